@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds in Release into build/ and solves the
+# bundled example instance; further options are passed on to zor.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZOR_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)" -- --no-print-directory >/dev/null
+exec ./build/zor -xml=data/example.xml "$@"
