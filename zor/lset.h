@@ -1,0 +1,3 @@
+#ifndef ZOR_LSET_HEADER_FILE
+#define ZOR_LSET_HEADER_FILE
+#endif

@@ -1,0 +1,3 @@
+#ifndef ZOR_YAT_HEADER_FILE
+#define ZOR_YAT_HEADER_FILE
+#endif

@@ -1,0 +1,1 @@
+int zor_engine_anchor = 0;
