@@ -1,1 +1,0 @@
-int zor_engine_anchor = 0;
