@@ -1,0 +1,808 @@
+// Solving a model: linear programs with CLP, models with integer variables
+// with CBC's standalone solver (so that its cuts and heuristics run), the
+// completion of partial starts, the irreducible infeasible subset and
+// presolve.
+#include <coin/CbcEventHandler.hpp>
+#include <coin/CbcModel.hpp>
+#include <coin/CbcSolver.hpp>
+#include <coin/ClpPresolve.hpp>
+#include <coin/ClpSimplex.hpp>
+#include <coin/ClpSolve.hpp>
+#include <coin/CoinError.hpp>
+#include <coin/CoinFinite.hpp>
+#include <coin/CoinPackedMatrix.hpp>
+#include <coin/OsiClpSolverInterface.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <new>
+
+#include "model_impl.h"
+
+namespace mip {
+
+using detail::ConstrRec;
+using detail::ModelImpl;
+using detail::VarRec;
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+double SecondsSince(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Tolerances for judging a start and the rows of a solution.
+const double kFeasTol = 1e-6;
+const double kIntTol = 1e-6;
+// How long the irreducible infeasible subset's deletion filter may run.
+const double kIISSeconds = 30.0;
+
+double ToCoin(double bound) {
+  if (bound >= INFINITY_BOUND) return COIN_DBL_MAX;
+  if (bound <= -INFINITY_BOUND) return -COIN_DBL_MAX;
+  return bound;
+}
+
+double FromCoin(double bound) {
+  if (bound >= 1e30) return INFINITY_BOUND;
+  if (bound <= -1e30) return -INFINITY_BOUND;
+  return bound;
+}
+
+// The model as arrays: columns in position order, a column-ordered matrix
+// and row bounds.
+struct Problem {
+  int n = 0, m = 0;
+  std::vector<double> collb, colub, obj;
+  std::vector<char> isInt;
+  std::vector<CoinBigIndex> start;  // n + 1 column starts
+  std::vector<int> index;           // row of each element
+  std::vector<double> value;
+  std::vector<double> rowlb, rowub;
+  double objCon = 0.0;
+
+  bool AnyInteger() const {
+    return std::find(isInt.begin(), isInt.end(), 1) != isInt.end();
+  }
+};
+
+Problem Build(const ModelImpl &mi) {
+  Problem p;
+  p.n = static_cast<int>(mi.vars.size());
+  p.m = static_cast<int>(mi.constrs.size());
+  p.objCon = mi.objCon;
+  size_t n = mi.vars.size();
+  p.collb.resize(n);
+  p.colub.resize(n);
+  p.obj.resize(n);
+  p.isInt.resize(n);
+  for (size_t j = 0; j < n; j++) {
+    const VarRec &v = *mi.vars[j];
+    double lb = v.lb, ub = v.ub;
+    if (v.type == BINARY) {
+      lb = std::max(lb, 0.0);
+      ub = std::min(ub, 1.0);
+    }
+    p.collb[j] = ToCoin(lb);
+    p.colub[j] = ToCoin(ub);
+    p.obj[j] = v.obj;
+    p.isInt[j] = v.type != CONTINUOUS;
+  }
+  std::vector<CoinBigIndex> count(n + 1, 0);
+  for (const auto &c : mi.constrs)
+    for (VarRec *v : c->vars) count[static_cast<size_t>(v->index) + 1]++;
+  for (size_t j = 0; j < n; j++) count[j + 1] += count[j];
+  p.start = count;
+  p.index.resize(static_cast<size_t>(count[n]));
+  p.value.resize(static_cast<size_t>(count[n]));
+  std::vector<CoinBigIndex> fill(count.begin(), count.end() - 1);
+  p.rowlb.resize(mi.constrs.size());
+  p.rowub.resize(mi.constrs.size());
+  for (size_t i = 0; i < mi.constrs.size(); i++) {
+    const ConstrRec &c = *mi.constrs[i];
+    for (size_t t = 0; t < c.vars.size(); t++) {
+      size_t j = static_cast<size_t>(c.vars[t]->index);
+      CoinBigIndex at = fill[j]++;
+      p.index[static_cast<size_t>(at)] = static_cast<int>(i);
+      p.value[static_cast<size_t>(at)] = c.coefs[t];
+    }
+    double rhs = ToCoin(c.rhs);
+    p.rowlb[i] = c.sense == LESS_EQUAL ? -COIN_DBL_MAX : rhs;
+    p.rowub[i] = c.sense == GREATER_EQUAL ? COIN_DBL_MAX : rhs;
+  }
+  return p;
+}
+
+// The outcome of one solve.
+struct Outcome {
+  int status = STATUS_LOADED;
+  bool hasX = false;
+  std::vector<double> x;
+  bool hasPi = false;
+  std::vector<double> pi;
+};
+
+void RoundIntegers(const Problem &p, std::vector<double> &x) {
+  for (size_t j = 0; j < x.size(); j++)
+    if (p.isInt[j]) x[j] = std::round(x[j]);
+}
+
+bool IsFeasible(const Problem &p, const std::vector<double> &x) {
+  for (int j = 0; j < p.n; j++) {
+    double v = x[static_cast<size_t>(j)];
+    if (!std::isfinite(v)) return false;
+    if (v < p.collb[static_cast<size_t>(j)] - kFeasTol ||
+        v > p.colub[static_cast<size_t>(j)] + kFeasTol)
+      return false;
+    if (p.isInt[static_cast<size_t>(j)] && std::fabs(v - std::round(v)) > kIntTol)
+      return false;
+  }
+  std::vector<double> act(static_cast<size_t>(p.m), 0.0);
+  for (int j = 0; j < p.n; j++)
+    for (CoinBigIndex k = p.start[static_cast<size_t>(j)];
+         k < p.start[static_cast<size_t>(j) + 1]; k++)
+      act[static_cast<size_t>(p.index[static_cast<size_t>(k)])] +=
+          p.value[static_cast<size_t>(k)] * x[static_cast<size_t>(j)];
+  for (size_t i = 0; i < act.size(); i++) {
+    double tol = kFeasTol * (1.0 + std::fabs(act[i]));
+    if (act[i] < p.rowlb[i] - tol || act[i] > p.rowub[i] + tol) return false;
+  }
+  return true;
+}
+
+double Objective(const Problem &p, const std::vector<double> &x) {
+  double z = p.objCon;
+  for (size_t j = 0; j < x.size(); j++) z += p.obj[j] * x[j];
+  return z;
+}
+
+// A model without rows, or without columns, is solved here: CBC and CLP
+// are not made for them.
+Outcome SolveTrivial(const Problem &p) {
+  Outcome out;
+  for (int i = 0; i < p.m; i++) {
+    // Without columns every row is empty: its activity is 0.
+    if (p.rowlb[static_cast<size_t>(i)] > kFeasTol ||
+        p.rowub[static_cast<size_t>(i)] < -kFeasTol) {
+      out.status = STATUS_INFEASIBLE;
+      return out;
+    }
+  }
+  std::vector<double> x(static_cast<size_t>(p.n));
+  for (size_t j = 0; j < x.size(); j++) {
+    double lb = p.collb[j], ub = p.colub[j];
+    if (p.isInt[j]) {
+      if (lb > -COIN_DBL_MAX) lb = std::ceil(lb - kIntTol);
+      if (ub < COIN_DBL_MAX) ub = std::floor(ub + kIntTol);
+    }
+    if (lb > ub + kFeasTol) {
+      out.status = STATUS_INFEASIBLE;
+      return out;
+    }
+    double c = p.obj[j];
+    double v;
+    if (c > 0.0 || (c == 0.0 && lb > -COIN_DBL_MAX))
+      v = lb;
+    else if (c < 0.0 || ub < COIN_DBL_MAX)
+      v = ub;
+    else
+      v = 0.0;
+    if (v <= -COIN_DBL_MAX || v >= COIN_DBL_MAX) {
+      out.status = STATUS_UNBOUNDED;
+      return out;
+    }
+    x[j] = v;
+  }
+  out.status = STATUS_OPTIMAL;
+  out.hasX = true;
+  out.x = x;
+  // The duals of rows without columns are 0.
+  out.hasPi = !p.AnyInteger();
+  out.pi.assign(static_cast<size_t>(p.m), 0.0);
+  return out;
+}
+
+void LoadClp(ClpSimplex &clp, const Problem &p) {
+  clp.loadProblem(p.n, p.m, p.start.data(), p.index.data(), p.value.data(),
+                  p.collb.data(), p.colub.data(), p.obj.data(),
+                  p.rowlb.data(), p.rowub.data());
+}
+
+// A linear program (integrality is ignored) with CLP under a wall-clock
+// limit of the given seconds (infinite when at least INFINITY_BOUND).
+Outcome SolveLP(const Problem &p, const Env &env, double seconds) {
+  if (p.n == 0 || p.m == 0) return SolveTrivial(p);
+  Outcome out;
+  if (seconds <= 0.0) {
+    out.status = STATUS_TIME_LIMIT;
+    return out;
+  }
+  ClpSimplex clp;
+  LoadClp(clp, p);
+  clp.setLogLevel(env.get(IntParam::OutputFlag) ? 1 : 0);
+  if (seconds < INFINITY_BOUND) clp.setMaximumWallSeconds(seconds);
+  ClpSolve how;
+  how.setPresolveType(env.get(IntParam::Presolve) == 0 ? ClpSolve::presolveOff
+                                                       : ClpSolve::presolveOn);
+  clp.initialSolve(how);
+  int st = clp.status();
+  switch (st) {
+    case 0:
+      out.status = STATUS_OPTIMAL;
+      break;
+    case 1:
+      out.status = STATUS_INFEASIBLE;
+      return out;
+    case 2:
+      out.status = STATUS_UNBOUNDED;
+      return out;
+    case 3:
+      out.status = STATUS_TIME_LIMIT;
+      return out;
+    default:
+      throw SolverError("CLP failed to solve the linear program (status " +
+                            std::to_string(st) + ")",
+                        ERROR_SOLVER);
+  }
+  const double *x = clp.primalColumnSolution();
+  const double *pi = clp.dualRowSolution();
+  if (x == nullptr || pi == nullptr)
+    throw SolverError("CLP returned no solution", ERROR_SOLVER);
+  out.hasX = true;
+  out.x.assign(x, x + p.n);
+  out.hasPi = true;
+  out.pi.assign(pi, pi + p.m);
+  return out;
+}
+
+// What CBC's callback needs of the solve in progress (the callback takes
+// no user data; the solve runs on the calling thread).
+struct CbcContext {
+  CbcModel *outer = nullptr;       // the model handed to CBC
+  int n = 0;
+  std::vector<double> atEnd;       // best solution when the search ended
+};
+thread_local CbcContext *tCbcContext = nullptr;
+
+void LiftLpLimit(CbcModel *model) {
+  if (model == nullptr) return;
+  OsiClpSolverInterface *clp =
+      dynamic_cast<OsiClpSolverInterface *>(model->solver());
+  if (clp != nullptr) clp->getModelPtr()->setDblParam(ClpMaxWallSeconds, -1.0);
+}
+
+int CbcCallBack(CbcModel *model, int whereFrom) {
+  CbcContext *ctx = tCbcContext;
+  if (ctx == nullptr || whereFrom != 4) return 0;
+  // The search is over.  Keep its best solution, and let the final LP
+  // solves that clean it up run to the end: stopped by the deadline they
+  // would leave a solution that is not one.
+  if (model != nullptr && model->bestSolution() != nullptr &&
+      model->getNumCols() == ctx->n)
+    ctx->atEnd.assign(model->bestSolution(), model->bestSolution() + ctx->n);
+  LiftLpLimit(model);
+  LiftLpLimit(ctx->outer);
+  return 0;
+}
+
+// Asks CBC to stop at its next event once the deadline has passed (CBC's
+// own check comes too late on large models, for instance only after it
+// has started its threads).
+class DeadlineHandler : public CbcEventHandler {
+ public:
+  explicit DeadlineHandler(Clock::time_point deadline) : deadline_(deadline) {}
+  CbcEventHandler *clone() const override {
+    return new DeadlineHandler(*this);
+  }
+  CbcAction event(CbcEvent whichEvent) override {
+    return Clock::now() >= deadline_ ? stop : noAction;
+  }
+  CbcAction event(CbcEvent whichEvent, void *data) override {
+    return event(whichEvent);
+  }
+
+ private:
+  Clock::time_point deadline_;
+};
+
+// A model with integer variables with CBC's standalone solver.  incumbent,
+// when given, is a feasible solution that CBC starts from.
+Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
+                 const std::vector<double> *incumbent) {
+  if (p.n == 0 || p.m == 0) return SolveTrivial(p);
+  Outcome out;
+  if (seconds <= 0.0) {
+    out.status = STATUS_TIME_LIMIT;
+    if (incumbent != nullptr) {
+      out.hasX = true;
+      out.x = *incumbent;
+    }
+    return out;
+  }
+  Clock::time_point t0 = Clock::now();
+  OsiClpSolverInterface si;
+  si.loadProblem(p.n, p.m, p.start.data(), p.index.data(), p.value.data(),
+                 p.collb.data(), p.colub.data(), p.obj.data(), p.rowlb.data(),
+                 p.rowub.data());
+  for (int j = 0; j < p.n; j++)
+    if (p.isInt[static_cast<size_t>(j)]) si.setInteger(j);
+  bool quiet = env.get(IntParam::OutputFlag) == 0;
+  if (quiet) si.messageHandler()->setLogLevel(0);
+  // CBC looks at the clock only between its steps, and one LP solve of a
+  // heuristic can run for many seconds on a large model; the LP solver
+  // (copied into every clone that CBC makes) stops at the same deadline.
+  if (seconds < INFINITY_BOUND) si.getModelPtr()->setMaximumWallSeconds(seconds);
+
+  CbcModel cbc(si);
+  if (seconds < INFINITY_BOUND) {
+    DeadlineHandler handler(
+        t0 + std::chrono::duration_cast<Clock::duration>(
+                 std::chrono::duration<double>(seconds)));
+    cbc.passInEventHandler(&handler);
+  }
+  CbcSolverUsefulData data;
+  // The program keeps its own signal handling.
+  data.useSignalHandler_ = false;
+  data.noPrinting_ = quiet;
+  CbcMain0(cbc, data);
+  if (quiet) {
+    cbc.messageHandler()->setLogLevel(0);
+    cbc.solver()->messageHandler()->setLogLevel(0);
+  }
+  if (incumbent != nullptr)
+    cbc.setBestSolution(incumbent->data(), p.n,
+                        Objective(p, *incumbent) - p.objCon, true);
+
+  std::vector<std::string> args;
+  args.push_back("zor");
+  args.push_back("-log");
+  args.push_back(quiet ? "0" : "1");
+  args.push_back("-slog");
+  args.push_back(quiet ? "0" : "1");
+  if (seconds < INFINITY_BOUND) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.6f", seconds);
+    args.push_back("-timeMode");
+    args.push_back("elapsed");
+    args.push_back("-seconds");
+    args.push_back(buf);
+    // A limit that expires during CBC's integer preprocessing crashes it.
+    args.push_back("-preprocess");
+    args.push_back("off");
+  }
+  int threads = env.get(IntParam::Threads);
+  if (threads > 1) {
+    args.push_back("-threads");
+    args.push_back(std::to_string(threads));
+  }
+  int presolve = env.get(IntParam::Presolve);
+  if (presolve == 0) {
+    args.push_back("-presolve");
+    args.push_back("off");
+  } else if (presolve == 2) {
+    args.push_back("-presolve");
+    args.push_back("more");
+  }
+  if (env.get(IntParam::MIPFocus) == 1) {
+    // Emphasis on finding good solutions: more improvement heuristics.
+    args.push_back("-Dins");
+    args.push_back("on");
+    args.push_back("-proximity");
+    args.push_back("on");
+  }
+  args.push_back("-solve");
+  args.push_back("-quit");
+  std::vector<const char *> argv;
+  for (const std::string &a : args) argv.push_back(a.c_str());
+
+  int rc;
+  CbcContext ctx;
+  ctx.outer = &cbc;
+  ctx.n = p.n;
+  struct Scope {
+    explicit Scope(CbcContext *c) { tCbcContext = c; }
+    ~Scope() { tCbcContext = nullptr; }
+  } scope(&ctx);
+  try {
+    rc = CbcMain1(static_cast<int>(argv.size()), argv.data(), cbc,
+                  CbcCallBack, data);
+  } catch (const std::exception &e) {
+    throw SolverError(std::string("CBC failed: ") + e.what(), ERROR_SOLVER);
+  } catch (const CoinError &e) {
+    throw SolverError("CBC failed in " + e.className() + "::" +
+                          e.methodName() + ": " + e.message(),
+                      ERROR_SOLVER);
+  } catch (...) {
+    throw SolverError("CBC failed with an unknown error", ERROR_SOLVER);
+  }
+  if (rc != 0)
+    throw SolverError("CBC failed (return code " + std::to_string(rc) + ")",
+                      ERROR_SOLVER);
+
+  // The solution: CBC's final one, or else the best when its search
+  // ended, or else the start, whichever is first found feasible.
+  std::vector<std::vector<double>> candidates;
+  if (cbc.bestSolution() != nullptr)
+    candidates.emplace_back(cbc.bestSolution(), cbc.bestSolution() + p.n);
+  if (!ctx.atEnd.empty()) candidates.push_back(ctx.atEnd);
+  if (incumbent != nullptr) candidates.push_back(*incumbent);
+  for (std::vector<double> &c : candidates) {
+    RoundIntegers(p, c);
+    if (IsFeasible(p, c)) {
+      out.hasX = true;
+      out.x = c;
+      break;
+    }
+  }
+  if (!out.hasX && !candidates.empty()) {
+    // Beyond our tolerances everywhere: trust CBC's solution from the end
+    // of its search (its final one may come from an LP stopped early).
+    out.hasX = true;
+    out.x = ctx.atEnd.empty() ? candidates.front() : ctx.atEnd;
+    RoundIntegers(p, out.x);
+  }
+  int st = cbc.status(), sec = cbc.secondaryStatus();
+  // An LP solve stopped by the deadline can look infeasible to CBC and end
+  // its search early: once the deadline has passed only the time limit is
+  // believed, with whatever feasible solution there is.
+  bool late = seconds < INFINITY_BOUND && SecondsSince(t0) >= seconds;
+  bool optimal = !late && st == 0 && out.hasX &&
+                 (cbc.isProvenOptimal() || sec == 0 || sec == 2);
+  if (optimal) {
+    out.status = STATUS_OPTIMAL;
+  } else if (late || st == 1 || st == 5) {
+    out.status = STATUS_TIME_LIMIT;
+  } else if (cbc.isProvenInfeasible() || sec == 1) {
+    out.status = STATUS_INFEASIBLE;
+    out.hasX = false;
+  } else if (sec == 7) {
+    out.status = STATUS_UNBOUNDED;
+    out.hasX = false;
+  } else {
+    throw SolverError("CBC abandoned the solve (status " + std::to_string(st) +
+                          ", secondary status " + std::to_string(sec) + ")",
+                      ERROR_SOLVER);
+  }
+  return out;
+}
+
+// See MakeStart.
+bool CompleteStart(const Problem &p, const ModelImpl &m, double seconds,
+                   std::vector<double> &x) {
+  std::vector<double> start(static_cast<size_t>(p.n));
+  bool any = false, all = true;
+  for (size_t j = 0; j < start.size(); j++) {
+    start[j] = m.vars[j]->start;
+    if (start[j] >= UNDEFINED)
+      all = false;
+    else
+      any = true;
+  }
+  if (!any) return false;
+  if (all) {
+    RoundIntegers(p, start);
+    if (IsFeasible(p, start)) {
+      x = start;
+      return true;
+    }
+  }
+  if (seconds <= 0.0) return false;
+  Problem q = p;
+  bool free = false;
+  for (size_t j = 0; j < start.size(); j++) {
+    if (!q.isInt[j]) continue;
+    double s = m.vars[j]->start;
+    if (s >= UNDEFINED) {
+      free = true;
+      continue;
+    }
+    s = std::round(s);
+    if (s < q.collb[j] - kFeasTol || s > q.colub[j] + kFeasTol) return false;
+    q.collb[j] = q.colub[j] = s;
+  }
+  Env quiet = m.env;
+  quiet.set(IntParam::OutputFlag, 0);
+  Outcome c = free ? SolveMIP(q, quiet, seconds, nullptr)
+                   : SolveLP(q, quiet, seconds);
+  if (!c.hasX) return false;
+  RoundIntegers(p, c.x);
+  x = c.x;
+  return true;
+}
+
+// Runs f, turning the errors of CBC, CLP and the library into ours.
+template <class F>
+void Guard(F f) {
+  try {
+    f();
+  } catch (const SolverError &) {
+    throw;
+  } catch (const CoinError &e) {
+    throw SolverError("Solver error in " + e.className() + "::" +
+                          e.methodName() + ": " + e.message(),
+                      ERROR_SOLVER);
+  } catch (const std::bad_alloc &) {
+    throw SolverError("Out of memory in the solver", ERROR_SOLVER);
+  } catch (const std::exception &e) {
+    throw SolverError(std::string("Solver error: ") + e.what(), ERROR_SOLVER);
+  }
+}
+
+}  // namespace
+
+bool detail::MakeStart(const ModelImpl &m, double seconds,
+                       std::vector<double> &x) {
+  return CompleteStart(Build(m), m, seconds, x);
+}
+
+// ---------------------------------------------------------------------------
+// optimize
+
+void Model::optimize() {
+  Guard([&] { OptimizeBody(); });
+}
+
+void Model::OptimizeBody() {
+  update();
+  ModelImpl &m = *impl_;
+  Clock::time_point t0 = Clock::now();
+  m.ClearSolution();
+  m.ClearIIS();
+  m.status = STATUS_LOADED;
+  double limit = m.env.get(DoubleParam::TimeLimit);
+  auto remaining = [&]() {
+    return limit >= INFINITY_BOUND ? INFINITY_BOUND : limit - SecondsSince(t0);
+  };
+
+  Problem p = Build(m);
+  Outcome out;
+  if (!p.AnyInteger()) {
+    out = SolveLP(p, m.env, remaining());
+  } else {
+    double brief = limit >= INFINITY_BOUND
+                       ? 60.0
+                       : std::min(remaining(), std::max(1.0, 0.2 * limit));
+    std::vector<double> start;
+    bool haveStart = CompleteStart(p, m, brief, start);
+    out = SolveMIP(p, m.env, remaining(), haveStart ? &start : nullptr);
+  }
+
+  m.status = out.status;
+  if (out.hasX) {
+    RoundIntegers(p, out.x);
+    for (size_t j = 0; j < out.x.size(); j++) {
+      m.vars[j]->x = out.x[j];
+      m.vars[j]->hasX = true;
+    }
+    m.objVal = Objective(p, out.x);
+    m.hasSolution = true;
+  }
+  if (out.hasPi && out.status == STATUS_OPTIMAL) {
+    for (size_t i = 0; i < out.pi.size(); i++) {
+      m.constrs[i]->pi = out.pi[i];
+      m.constrs[i]->hasPi = true;
+    }
+    m.hasDuals = true;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// computeIIS
+
+void Model::computeIIS() {
+  update();
+  bool infeasible = impl_->status == STATUS_INFEASIBLE;
+  try {
+    Guard([&] { ComputeIISBody(); });
+  } catch (const SolverError &e) {
+    // A model that a solve found infeasible always gets a subset: when the
+    // search for a smaller one fails, the whole model.
+    if (!infeasible) throw;
+    impl_->ClearIIS();
+    impl_->hasIIS = true;
+    impl_->iisWhole = true;
+    impl_->iisNote = "No smaller subset could be found (" + e.getMessage() +
+                     "), so this is the whole model";
+  }
+}
+
+void Model::ComputeIISBody() {
+  update();
+  ModelImpl &m = *impl_;
+  m.ClearIIS();
+  Problem p = Build(m);
+  // The subset is sought on the LP relaxation with a zero objective, so
+  // that only feasibility matters.
+  std::fill(p.obj.begin(), p.obj.end(), 0.0);
+  std::fill(p.isInt.begin(), p.isInt.end(), 0);
+
+  std::vector<int> keep;  // rows of the subset
+  bool lpInfeasible;
+  if (p.n == 0 || p.m == 0) {
+    Outcome t = SolveTrivial(p);
+    lpInfeasible = t.status == STATUS_INFEASIBLE;
+    if (lpInfeasible && p.n == 0) {
+      // Without columns a single empty row that excludes 0 is the subset.
+      for (int i = 0; i < p.m; i++)
+        if (p.rowlb[static_cast<size_t>(i)] > kFeasTol ||
+            p.rowub[static_cast<size_t>(i)] < -kFeasTol) {
+          keep.push_back(i);
+          break;
+        }
+    }
+  } else {
+    Clock::time_point t0 = Clock::now();
+    ClpSimplex clp;
+    LoadClp(clp, p);
+    clp.setLogLevel(0);
+    clp.dual();
+    int st = clp.status();
+    if (st != 0 && st != 1)
+      throw SolverError("CLP failed on the LP relaxation (status " +
+                            std::to_string(st) + ")",
+                        ERROR_SOLVER);
+    lpInfeasible = st == 1;
+    if (lpInfeasible) {
+      // Candidates: the rows of a Farkas ray, when CLP has one and it
+      // proves infeasibility on its own; otherwise every row.
+      std::vector<char> in(static_cast<size_t>(p.m), 1);
+      double *ray = clp.infeasibilityRay();
+      if (ray != nullptr) {
+        std::vector<char> cand(static_cast<size_t>(p.m), 0);
+        for (int i = 0; i < p.m; i++)
+          cand[static_cast<size_t>(i)] = std::fabs(ray[i]) > 1e-9;
+        delete[] ray;
+        for (int i = 0; i < p.m; i++)
+          if (!cand[static_cast<size_t>(i)])
+            clp.setRowBounds(i, -COIN_DBL_MAX, COIN_DBL_MAX);
+        clp.dual();
+        if (clp.status() == 1) {
+          in = cand;
+        } else {
+          for (int i = 0; i < p.m; i++)
+            clp.setRowBounds(i, p.rowlb[static_cast<size_t>(i)],
+                             p.rowub[static_cast<size_t>(i)]);
+          clp.dual();
+        }
+      }
+      // Deletion filter: drop each row whose removal leaves the rest
+      // infeasible.  When time runs out the rest is kept: still infeasible,
+      // though perhaps not irreducible.
+      for (int i = 0; i < p.m; i++) {
+        size_t ui = static_cast<size_t>(i);
+        if (!in[ui]) continue;
+        if (SecondsSince(t0) > kIISSeconds) break;
+        clp.setRowBounds(i, -COIN_DBL_MAX, COIN_DBL_MAX);
+        clp.dual();
+        if (clp.status() == 1) {
+          in[ui] = 0;
+        } else {
+          clp.setRowBounds(i, p.rowlb[ui], p.rowub[ui]);
+        }
+      }
+      for (int i = 0; i < p.m; i++)
+        if (in[static_cast<size_t>(i)]) keep.push_back(i);
+    }
+  }
+
+  if (!lpInfeasible) {
+    if (m.status != STATUS_INFEASIBLE)
+      throw SolverError("Cannot compute an IIS of a model that is not "
+                        "infeasible",
+                        ERROR_IIS_NOT_INFEASIBLE);
+    // The infeasibility is integer only: the subset is the whole model.
+    m.hasIIS = true;
+    m.iisWhole = true;
+    m.iisNote = "The LP relaxation is feasible: the infeasibility is "
+                "integer only, so this is the whole model";
+    return;
+  }
+  std::vector<char> used(static_cast<size_t>(p.n), 0);
+  for (int i : keep) {
+    ConstrRec *c = m.constrs[static_cast<size_t>(i)].get();
+    m.iisRows.push_back(c);
+    for (VarRec *v : c->vars) used[static_cast<size_t>(v->index)] = 1;
+  }
+  for (int j = 0; j < p.n; j++) {
+    size_t uj = static_cast<size_t>(j);
+    // A variable whose own bounds conflict belongs to the subset too.
+    if (p.collb[uj] > p.colub[uj] + kFeasTol) used[uj] = 1;
+    if (used[uj]) m.iisVars.push_back(m.vars[uj].get());
+  }
+  m.hasIIS = true;
+}
+
+// ---------------------------------------------------------------------------
+// presolve
+
+Model Model::presolve() {
+  Model result(std::unique_ptr<ModelImpl>(nullptr));
+  Guard([&] { result = PresolveBody(); });
+  return result;
+}
+
+Model Model::PresolveBody() {
+  update();
+  ModelImpl &m = *impl_;
+  std::unique_ptr<ModelImpl> out(new ModelImpl());
+  ModelImpl &r = *out;
+  r.env = m.env;
+  r.name = m.name;
+
+  auto copyWhole = [&]() {
+    Model copy(std::move(out));
+    for (const auto &v : m.vars)
+      copy.addVar(v->lb, v->ub, v->obj, v->type, v->name);
+    for (const auto &c : m.constrs) {
+      LinExpr e;
+      for (size_t t = 0; t < c->vars.size(); t++)
+        e.addTerm(c->coefs[t], copy.getVar(c->vars[t]->index));
+      copy.addConstr(e, c->sense, c->rhs, c->name);
+    }
+    copy.impl_->objCon = m.objCon;
+    return copy;
+  };
+
+  Problem p = Build(m);
+  if (p.n == 0 || p.m == 0) return copyWhole();
+  ClpSimplex clp;
+  LoadClp(clp, p);
+  clp.setLogLevel(0);
+  for (int j = 0; j < p.n; j++)
+    if (p.isInt[static_cast<size_t>(j)]) clp.setInteger(j);
+  std::vector<std::string> rowNames, colNames;
+  for (const auto &c : m.constrs) rowNames.push_back(c->name);
+  for (const auto &v : m.vars) colNames.push_back(v->name);
+  clp.copyNames(rowNames, colNames);
+  ClpPresolve pre;
+  ClpSimplex *q = pre.presolvedModel(clp, 1e-8, true, 5, false);
+  if (q == nullptr) {
+    // Presolve proved the model infeasible or unbounded: the copy is the
+    // model itself, whose solve will say which.
+    return copyWhole();
+  }
+  std::unique_ptr<ClpSimplex> owned(q);
+  Model result(std::move(out));
+  const int *orig = pre.originalColumns();
+  int n = q->numberColumns(), rows = q->numberRows();
+  std::vector<Var> cols;
+  for (int j = 0; j < n; j++) {
+    const VarRec &o = *m.vars[static_cast<size_t>(orig[j])];
+    cols.push_back(result.addVar(FromCoin(q->columnLower()[j]),
+                                 FromCoin(q->columnUpper()[j]),
+                                 q->objective()[j], o.type,
+                                 q->getColumnName(j)));
+  }
+  std::vector<LinExpr> exprs(static_cast<size_t>(rows));
+  const CoinPackedMatrix *mat = q->matrix();
+  const CoinBigIndex *cs = mat->getVectorStarts();
+  const int *len = mat->getVectorLengths();
+  const int *ri = mat->getIndices();
+  const double *el = mat->getElements();
+  for (int j = 0; j < n; j++)
+    for (CoinBigIndex k = cs[j]; k < cs[j] + len[j]; k++)
+      exprs[static_cast<size_t>(ri[k])].addTerm(el[k],
+                                                cols[static_cast<size_t>(j)]);
+  for (int i = 0; i < rows; i++) {
+    double lo = q->rowLower()[i], up = q->rowUpper()[i];
+    const LinExpr &e = exprs[static_cast<size_t>(i)];
+    std::string name = q->getRowName(i);
+    bool hasLo = lo > -1e30, hasUp = up < 1e30;
+    if (hasLo && hasUp && lo == up) {
+      result.addConstr(e, EQUAL, lo, name);
+    } else {
+      if (hasLo) result.addConstr(e, GREATER_EQUAL, lo, name);
+      if (hasUp) result.addConstr(e, LESS_EQUAL, up, name);
+    }
+  }
+  // CLP keeps the negative of the objective constant.
+  result.impl_->objCon = m.objCon - q->objectiveOffset();
+  return result;
+}
+
+}  // namespace mip
