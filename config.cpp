@@ -431,3 +431,45 @@ int Config::getRemainingTime() const
 {
   return ClampToInt((long long) startTime + timeLimit - (long long) time(NULL));
 }
+
+/*****************************************************************************/
+/*                                                                           */
+/*  The constraint kinds present                                             */
+/*                                                                           */
+/*****************************************************************************/
+
+void Config::setPresenceFlags(ZOR_INSTANCE ins)
+{
+  /* the flag of each constraint tag, in tag order */
+  int Config::*const flags[] = {
+    &Config::hasAssignResource,         /* assign resource         */
+    &Config::hasAssignTime,             /* assign time             */
+    &Config::hasSplitEvents,            /* split events            */
+    &Config::hasDistributeSplitEvents,  /* distribute split events */
+    &Config::hasPreferResources,        /* prefer resources        */
+    &Config::hasPreferTimes,            /* prefer times            */
+    &Config::hasAvoidSplitAssignments,  /* avoid split assignments */
+    &Config::hasSpreadEvents,           /* spread events           */
+    &Config::hasLinkEvents,             /* link events             */
+    &Config::hasOrderEvents,            /* order events            */
+    nullptr,                            /* avoid clashes: no flag  */
+    &Config::hasAvoidUnavailableTimes,  /* avoid unavailable times */
+    &Config::hasLimitIdleTimes,         /* limit idle times        */
+    &Config::hasClusterBusyTimes,       /* cluster busy times      */
+    &Config::hasLimitBusyTimes,         /* limit busy times        */
+    &Config::hasLimitWorkload,          /* limit workload          */
+  };
+  const int nflags = (int) (sizeof(flags) / sizeof(flags[0]));
+  for( int i = 0; i < nflags; i++ )
+    if( flags[i] != nullptr )
+      this->*flags[i] = 0;
+  hasAvoidClashes = 0;
+  for( int i = 0; i < ZorInstanceConstraintCount(ins); i++ )
+  {
+    int tag = ZorConstraintTag(ZorInstanceConstraint(ins, i));
+    MAssert(tag >= 0 && tag < nflags,
+      "Config::setPresenceFlags: constraint tag %d out of range", tag);
+    if( flags[tag] != nullptr )
+      this->*flags[tag] = 1;
+  }
+}

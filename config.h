@@ -17,6 +17,8 @@
 #include <stdio.h>
 #include <string>
 
+#include "zor.h"
+
 class Config {
 public:
   std::string xml;            /* -xml: input archive (required)             */
@@ -87,6 +89,11 @@ public:
   int hasLimitWorkload;
   int hasAvoidSplitAssignments;
   int hasAvoidUnavailableTimes;
+
+  /* Sets the flag of each constraint kind to 1 when ins has a constraint
+     of that kind, else to 0.  Avoid clashes constraints set no flag:
+     hasAvoidClashes is always 0 afterwards. */
+  void setPresenceFlags(ZOR_INSTANCE ins);
 
   /* The integer program's phase flag: the current solution has hard cost 0. */
   int isFeasible;

@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -453,4 +454,119 @@ TEST(ConfigClock, RunAndRemainingTime)
   /* The largest limit must not overflow into a negative remainder. */
   c.timeLimit = INT_MAX;
   EXPECT_GT(c.getRemainingTime(), 0);
+}
+
+/*****************************************************************************/
+/*  The constraint kinds present                                             */
+/*****************************************************************************/
+
+namespace {
+
+/* Archives live until the program ends; kept reachable for the leak
+   checker. */
+std::vector<ZOR_ARCHIVE> kept_archives;
+
+/* An archive of one instance (two times, one teacher, one event) holding
+   the given constraints. */
+ZOR_INSTANCE InstanceWithConstraints(const std::string &constraints)
+{
+  std::string text =
+    "<HighSchoolTimetableArchive Id=\"A\"><Instances><Instance Id=\"I\">"
+    "<MetaData><Name>I</Name><Contributor>c</Contributor><Date>d</Date>"
+    "<Country>c</Country><Description>d</Description></MetaData>"
+    "<Times><Time Id=\"T1\"><Name>T1</Name></Time>"
+    "<Time Id=\"T2\"><Name>T2</Name></Time></Times>"
+    "<Resources><ResourceTypes><ResourceType Id=\"Teacher\">"
+    "<Name>Teacher</Name></ResourceType></ResourceTypes>"
+    "<Resource Id=\"R1\"><Name>R1</Name><ResourceType Reference=\"Teacher\"/>"
+    "</Resource></Resources>"
+    "<Events><Event Id=\"E1\"><Name>E1</Name><Duration>1</Duration>"
+    "<Resources><Resource Reference=\"R1\"/></Resources></Event></Events>"
+    "<Constraints>" + constraints + "</Constraints>"
+    "</Instance></Instances></HighSchoolTimetableArchive>";
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
+  bool ok = ZorArchiveReadFromString(text.c_str(), &archive, &ke, true, true);
+  EXPECT_TRUE(ok) << (ok ? "" : YatErrorString(ke));
+  if( !ok )
+  {
+    YatErrorFree(ke);
+    return NULL;
+  }
+  kept_archives.push_back(archive);
+  return ZorArchiveInstance(archive, 0);
+}
+
+std::string Constraint(const char *kind, const char *appliesTo,
+  const char *extra = "")
+{
+  return std::string("<") + kind + " Id=\"" + kind + "\"><Name>n</Name>"
+    "<Required>true</Required><Weight>1</Weight>"
+    "<CostFunction>Linear</CostFunction><AppliesTo>" + appliesTo +
+    "</AppliesTo>" + extra + "</" + kind + ">";
+}
+
+const char *const kToEvent = "<Events><Event Reference=\"E1\"/></Events>";
+const char *const kToResource =
+  "<Resources><Resource Reference=\"R1\"/></Resources>";
+
+int Config::*const kPresenceFlags[] = {
+  &Config::hasAssignResource, &Config::hasAssignTime,
+  &Config::hasSplitEvents, &Config::hasDistributeSplitEvents,
+  &Config::hasPreferResources, &Config::hasPreferTimes,
+  &Config::hasAvoidSplitAssignments, &Config::hasSpreadEvents,
+  &Config::hasLinkEvents, &Config::hasOrderEvents, &Config::hasAvoidClashes,
+  &Config::hasAvoidUnavailableTimes, &Config::hasLimitIdleTimes,
+  &Config::hasClusterBusyTimes, &Config::hasLimitBusyTimes,
+  &Config::hasLimitWorkload,
+};
+
+}  // namespace
+
+/* Each case: the constraints and the flags that must be 1 afterwards; all
+   others must be 0, also when they held 1 before. */
+TEST(ConfigPresenceFlags, ExactlyTheKindsPresentAreSet)
+{
+  const struct {
+    const char *what;
+    std::string constraints;
+    std::vector<int Config::*> set;
+  } cases[] = {
+    {"no constraints", "", {}},
+    {"assign time and limit workload",
+      Constraint("AssignTimeConstraint", kToEvent) +
+      Constraint("LimitWorkloadConstraint", kToResource,
+        "<Minimum>0</Minimum><Maximum>6</Maximum>"),
+      {&Config::hasAssignTime, &Config::hasLimitWorkload}},
+    {"avoid clashes sets no flag",
+      Constraint("AvoidClashesConstraint", kToResource), {}},
+    {"two of one kind, with avoid clashes",
+      Constraint("AssignTimeConstraint", kToEvent) +
+      "<AssignTimeConstraint Id=\"AT2\"><Name>n</Name>"
+      "<Required>false</Required><Weight>3</Weight>"
+      "<CostFunction>Linear</CostFunction><AppliesTo>" + std::string(kToEvent) +
+      "</AppliesTo></AssignTimeConstraint>" +
+      Constraint("AvoidClashesConstraint", kToResource),
+      {&Config::hasAssignTime}},
+  };
+  for( const auto &t : cases )
+  {
+    ZOR_INSTANCE ins = InstanceWithConstraints(t.constraints);
+    ASSERT_NE(ins, nullptr) << t.what;
+    for( int previous : {0, 1} )
+    {
+      Config config;
+      for( int Config::*f : kPresenceFlags )
+        config.*f = previous;
+      config.setPresenceFlags(ins);
+      for( size_t i = 0; i < sizeof(kPresenceFlags) / sizeof(kPresenceFlags[0]);
+           i++ )
+      {
+        int Config::*f = kPresenceFlags[i];
+        bool expected = std::find(t.set.begin(), t.set.end(), f) != t.set.end();
+        EXPECT_EQ(config.*f, expected ? 1 : 0) << t.what << ", flag " << i
+          << ", before " << previous;
+      }
+    }
+  }
 }

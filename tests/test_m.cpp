@@ -471,6 +471,20 @@ TEST(MTest, TraceOfTheSelfTest)
   // the deleted 67 is gone: its walk visits nothing
   EXPECT_NE(out.find("MTableForEachWithKey(table, 67, value, pos):\n"
     "  MTableForEachWithKey(table, 78"), std::string::npos);
+  // only the retrieval of 56 asks for the next slot; 67 is retrieved and
+  // then deleted, in both forms
+  for (const char *form : {"MTable", "MWTable"}) {
+    std::string next = std::string("  ") + form + "RetrieveNext(table, ";
+    size_t first = out.find(next, out.find(std::string(form) + "Retrieve("));
+    EXPECT_NE(first, std::string::npos) << form;
+    size_t at67 = out.find(std::string("  ") + form + "Retrieve(table, " +
+      (form[1] == 'W' ? "L" : "") + "\"67\"");
+    ASSERT_NE(at67, std::string::npos) << form;
+    EXPECT_LT(first, at67) << form;
+    size_t eol = out.find('\n', at67);
+    EXPECT_EQ(out.compare(eol + 1, strlen(form) + 9,
+      std::string("  ") + form + "Delete("), 0) << form;
+  }
 }
 
 }  // namespace

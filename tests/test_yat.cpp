@@ -197,6 +197,13 @@ TEST(YatTree, BuildingByHand)
   EXPECT_STREQ(YatText(b), "  hello");
   YatAddText(c, " \n ");
   EXPECT_EQ(YatText(c), nullptr);
+  // pieces join as the reader joins them: blanks between pieces, and a
+  // blank-only piece between words, survive; trailing ones do not
+  YatAddText(c, "one ");
+  EXPECT_STREQ(YatText(c), " \n one");
+  YatAddText(c, "\n");
+  YatAddText(c, "two  ");
+  EXPECT_STREQ(YatText(c), " \n one \ntwo");
   EXPECT_EQ(YatParent(b), a);
   YatDeleteChild(a, b);
   EXPECT_EQ(YatParent(b), nullptr);

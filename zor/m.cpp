@@ -469,17 +469,21 @@ static void MTestRetrieve(FILE *fp, MTable(MTEST_VAL) *table, const char *key,
 {
   MTEST_VAL mt;
   fprintf(fp, "  MTableRetrieve(table, \"%s\", &mt, &pos) = ", key);
-  if (MTableRetrieve(*table, key, &mt, pos)) {
+  if (MTableRetrieve(*table, key, &mt, pos))
     fprintf(fp, "true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, *pos);
-    int next = *pos;
-    fprintf(fp, "  MTableRetrieveNext(table, &mt, &pos %d) = ", next);
-    if (MTableRetrieveNext(*table, &mt, &next))
-      fprintf(fp, " true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, next);
-    else
-      fprintf(fp, " false\n");
-  }
   else
     fprintf(fp, "false\n");
+}
+
+/* the next slot holding the key at *pos */
+static void MTestRetrieveNext(FILE *fp, MTable(MTEST_VAL) *table, int *pos)
+{
+  MTEST_VAL mt;
+  fprintf(fp, "  MTableRetrieveNext(table, &mt, &pos %d) = ", *pos);
+  if (MTableRetrieveNext(*table, &mt, pos))
+    fprintf(fp, " true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, *pos);
+  else
+    fprintf(fp, " false\n");
 }
 
 static void MTestForEach(FILE *fp, MTable(MTEST_VAL) *table)
@@ -524,17 +528,20 @@ static void MWTestRetrieve(FILE *fp, MWTable(MTEST_VAL) *table,
 {
   MTEST_VAL mt;
   fprintf(fp, "  MWTableRetrieve(table, L\"%ls\", &mt, &pos) = ", key);
-  if (MWTableRetrieve(*table, key, &mt, pos)) {
+  if (MWTableRetrieve(*table, key, &mt, pos))
     fprintf(fp, "true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, *pos);
-    int next = *pos;
-    fprintf(fp, "  MWTableRetrieveNext(table, &mt, &pos %d) = ", next);
-    if (MWTableRetrieveNext(*table, &mt, &next))
-      fprintf(fp, " true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, next);
-    else
-      fprintf(fp, " false\n");
-  }
   else
     fprintf(fp, "false\n");
+}
+
+static void MWTestRetrieveNext(FILE *fp, MWTable(MTEST_VAL) *table, int *pos)
+{
+  MTEST_VAL mt;
+  fprintf(fp, "  MWTableRetrieveNext(table, &mt, &pos %d) = ", *pos);
+  if (MWTableRetrieveNext(*table, &mt, pos))
+    fprintf(fp, " true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, *pos);
+  else
+    fprintf(fp, " false\n");
 }
 
 static void MWTestForEach(FILE *fp, MWTable(MTEST_VAL) *table)
@@ -604,6 +611,8 @@ void MTest(FILE *fp)
   MTestInsert(fp, &table, "45", 4, 50);
   MTestForEach(fp, &table);
   MTestRetrieve(fp, &table, "56", &pos);
+  if (IsKey(table.keys[pos]))
+    MTestRetrieveNext(fp, &table, &pos);
   MTestRetrieve(fp, &table, "67", &pos);
   if (IsKey(table.keys[pos])) {
     fprintf(fp, "  MTableDelete(table, %d)\n", pos);
@@ -633,6 +642,8 @@ void MTest(FILE *fp)
   MWTestInsert(fp, &wtable, L"45", 4, 50);
   MWTestForEach(fp, &wtable);
   MWTestRetrieve(fp, &wtable, L"56", &pos);
+  if (IsKey(wtable.keys[pos]))
+    MWTestRetrieveNext(fp, &wtable, &pos);
   MWTestRetrieve(fp, &wtable, L"67", &pos);
   if (IsKey(wtable.keys[pos])) {
     fprintf(fp, "  MWTableDelete(table, %d)\n", pos);

@@ -38,6 +38,8 @@ struct yat_elt_rec {
   MArray(YatElt) children;
   char *text;
   int text_len;              /* strlen(text) while text is non-NULL */
+  char *raw;                 /* YatAddText's pieces as given, blanks kept */
+  int raw_len;
   struct yat_pool *pool;     /* non-NULL only for a reader's pseudo-root */
 };
 
@@ -193,6 +195,9 @@ char *YatExtractText(YatElt elt)
   char *res = elt->text;
   elt->text = NULL;
   elt->text_len = 0;
+  free(elt->raw);
+  elt->raw = NULL;
+  elt->raw_len = 0;
   return res != NULL ? res : MStringCopy("");
 }
 
@@ -215,6 +220,8 @@ YatElt YatMakeElt(int line, int column, const char *label)
   MArrayInit(res->children);
   res->text = NULL;
   res->text_len = 0;
+  res->raw = NULL;
+  res->raw_len = 0;
   res->pool = NULL;
   return res;
 }
@@ -259,12 +266,31 @@ static void FinishText(YatElt elt)
   }
 }
 
+/* The pieces are joined as the reader joins an element's character data:
+   every piece is kept, blanks included, and the text is then finished, so
+   that blanks between two pieces survive while trailing ones do not. The
+   pieces as given are kept in raw for the next call. */
 void YatAddText(YatElt elt, const char *text)
 {
   int len = (int) strlen(text);
   MAssert(YatChildCount(elt) == 0 || AllBlank(text, len),
     "YatAddText: element <%s> has children", elt->label);
-  AppendText(elt, text, len);
+  if (YatChildCount(elt) > 0)
+    return;  /* blanks after a child are not text */
+  if (elt->raw == NULL && elt->text != NULL) {
+    elt->raw = MStringCopy(elt->text);
+    elt->raw_len = elt->text_len;
+  }
+  char *r = (char *) realloc(elt->raw, (size_t) elt->raw_len + len + 1);
+  MAssert(r != NULL, "YatAddText: out of memory");
+  memcpy(r + elt->raw_len, text, (size_t) len);
+  elt->raw_len += len;
+  r[elt->raw_len] = '\0';
+  elt->raw = r;
+  free(elt->text);
+  elt->text = NULL;
+  elt->text_len = 0;
+  AppendText(elt, elt->raw, elt->raw_len);
   FinishText(elt);
 }
 
@@ -307,6 +333,7 @@ static void FreeSubtree(YatElt elt, bool free_attribute_values,
         free(v);
     if (free_text)
       free(e->text);
+    free(e->raw);
     MArrayFree(e->attribute_names);
     MArrayFree(e->attribute_values);
     MArrayFree(e->children);
@@ -610,6 +637,8 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
       "YatReadFileIncremental: end_label of length %d", (int) len);
     MAssert(leftover != NULL && leftover_len != NULL,
       "YatReadFileIncremental: end_label without leftover arguments");
+    *leftover = NULL;       /* so that a failed read leaves nothing to free */
+    *leftover_len = 0;
   }
   buf = (char *) malloc(YAT_BLOCK);
   MAssert(buf != NULL, "YatReadFileIncremental: out of memory");
