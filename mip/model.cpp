@@ -102,6 +102,20 @@ void CheckNumber(const char *what, double value) {
                       ERROR_INVALID_ARGUMENT);
 }
 
+// Coefficients of rows and of the objective must be finite and of a sane
+// size: CLP aborts the process on an objective coefficient of 1e25 or more
+// and turns an infinite one into a NaN objective.
+const double kMaxCoefficient = 1e20;
+
+static void CheckCoefficient(const char *what, double value) {
+  CheckNumber(what, value);
+  if (!(std::fabs(value) < kMaxCoefficient))
+    throw SolverError(std::string("Invalid ") + what + ": " +
+                          std::to_string(value) + " is not below 1e20 in "
+                          "magnitude",
+                      ERROR_INVALID_ARGUMENT);
+}
+
 void ModelImpl::ClearSolution() {
   hasSolution = false;
   hasDuals = false;
@@ -193,7 +207,7 @@ void Var::set(DoubleAttr attr, double value) {
       r->ub = value;
       return;
     case DoubleAttr::Obj:
-      detail::CheckNumber("objective coefficient", value);
+      detail::CheckCoefficient("objective coefficient", value);
       r->obj = value;
       return;
     default: break;
@@ -391,7 +405,7 @@ Var Model::addVar(double lb, double ub, double obj, char type,
                       ERROR_INVALID_ARGUMENT);
   detail::CheckNumber("lower bound", lb);
   detail::CheckNumber("upper bound", ub);
-  detail::CheckNumber("objective coefficient", obj);
+  detail::CheckCoefficient("objective coefficient", obj);
   std::unique_ptr<VarRec> rec(new VarRec());
   rec->model = &m;
   rec->index = static_cast<int>(m.vars.size());
@@ -422,7 +436,7 @@ Constr Model::addConstr(const TempConstr &tc, const std::string &name) {
     VarRec *v = e.vars_[i];
     if (v == nullptr || v->index < 0 || v->model != &m)
       throw SolverError("Variable not in model", ERROR_NOT_IN_MODEL);
-    detail::CheckNumber("coefficient", e.coefs_[i]);
+    detail::CheckCoefficient("coefficient", e.coefs_[i]);
   }
   for (size_t i = 0; i < e.vars_.size(); i++) {
     VarRec *v = e.vars_[i];

@@ -235,7 +235,9 @@ class Model {
   Env &getEnv();
 
   // Adds a variable.  Bounds at or beyond +-1e100 are infinite; binaries
-  // are solved within [0, 1] whatever bounds they are given.
+  // are solved within [0, 1] whatever bounds they are given.  Objective
+  // and row coefficients must be finite and below 1e20 in magnitude
+  // (ERROR_INVALID_ARGUMENT otherwise).
   Var addVar(double lb, double ub, double obj, char type,
              const std::string &name = "");
   // Adds a row; repeated variables are merged, an empty row is legal.

@@ -802,3 +802,60 @@ TEST_F(MainTest, InPlaceAndRerunOnBenchmarkArchives)
       SolnSignature(ZorSolnGroupSoln(last, 0))) << name;
   }
 }
+
+/* Which stages run, and so which lines are printed, by the options; each
+   line carries the costs and the run time. */
+TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
+{
+  WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
+  const char *const kAlg = "ALGORITHM SOLN";
+  const char *const kFormStar = "FORMULATION* SOLN";
+  const char *const kForm = "FORMULATION SOLN";
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> labels;   /* after INSTANCE and INITIAL SOLN */
+  } cases[] = {
+    {{"-algorithm=NONE", "-formulation=NONE"}, {}},
+    {{"-algorithm=SVNS", "-formulation=NONE"}, {kAlg}},
+    {{"-algorithm=NoSuchThing", "-formulation=NONE"}, {kAlg}},
+    {{"-algorithm=SA-ILS", "-formulation=NONE"}, {kAlg}},
+    {{"-algorithm=SVNS", "-alg_timelimit=0", "-formulation=NONE"}, {}},
+    {{"-algorithm=NONE"}, {kFormStar, kForm}},
+    {{"-algorithm=NONE", "-formulation=LR"}, {kFormStar, kForm}},
+    {{"-algorithm=NONE", "-formulation=CG", "-form_timelimit=0"}, {}},
+    {{}, {kAlg, kFormStar, kForm}},
+  };
+  for( const auto &t : cases )
+  {
+    std::vector<std::string> args = {"-xml=in.xml", "-sol=out.xml",
+      "-initial_soln=LOAD"};
+    args.insert(args.end(), t.args.begin(), t.args.end());
+    std::string what;
+    for( const std::string &a : t.args )
+      what += a + " ";
+    RunResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << what << r.err;
+
+    /* split into lines and check each against its label */
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for( std::string line; std::getline(in, line); )
+      lines.push_back(line);
+    std::vector<std::string> labels = {"INITIAL SOLN"};
+    labels.insert(labels.end(), t.labels.begin(), t.labels.end());
+    ASSERT_EQ(lines.size(), labels.size() + 1) << what << r.out;
+    EXPECT_EQ(lines[0], std::string("INSTANCE: ") + kTinyName) << what;
+    for( size_t i = 0; i < labels.size(); i++ )
+    {
+      const std::string &line = lines[i + 1];
+      std::string head = labels[i] + ": (0, 0) ";
+      EXPECT_EQ(line.rfind(head, 0), 0u) << what << line;
+      std::string secs = line.substr(std::min(head.size(), line.size()));
+      size_t digits = secs.find_first_not_of("0123456789");
+      EXPECT_GT(digits, 0u) << what << line;
+      EXPECT_EQ(secs.substr(digits == std::string::npos ? 0 : digits),
+        " secs") << what << line;
+    }
+    EXPECT_EQ(r.out.back(), '\n') << what;
+  }
+}

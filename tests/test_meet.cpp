@@ -320,7 +320,11 @@ TEST_F(MeetTest, AutomaticDomainSwitchChecksBothDirections)
   EXPECT_TRUE(ZorMeetSetAutoDomain(parent, true));
   EXPECT_EQ(ZorMeetDomain(parent), (ZOR_TIME_GROUP) NULL);
   EXPECT_TRUE(ZorMeetSetAutoDomain(parent, true));
+  EXPECT_TRUE(ZorTimeGroupEqual(ZorMeetDescendantsDomain(parent),
+    ZorInstanceFullTimeGroup(f.ins)));
   ASSERT_TRUE(ZorMeetAssign(child, parent, 1));
+  EXPECT_TRUE(ZorTimeGroupEqual(ZorMeetDescendantsDomain(parent),
+    ZorTimeSingletonTimeGroup(f.t[0])));
   /* an explicit full domain would let the child start anywhere */
   EXPECT_FALSE(ZorMeetSetAutoDomainCheck(parent, false));
   EXPECT_FALSE(ZorMeetSetAutoDomain(parent, false));

@@ -166,6 +166,13 @@ TEST(ModelRemoval, HandlesOutOfRangeEmptyOrForeignAreRefused) {
        mip::ERROR_INVALID_ARGUMENT},
       {"NaN coefficient", [&] { m.addConstr(x + NAN * x <= 1); },
        mip::ERROR_INVALID_ARGUMENT},
+      // CLP aborts the process on these, so they never reach it
+      {"infinite coefficient", [&] { m.addConstr(HUGE_VAL * x >= 1); },
+       mip::ERROR_INVALID_ARGUMENT},
+      {"infinite objective", [&] { m.addVar(0, 1, -HUGE_VAL, BINARY, "o"); },
+       mip::ERROR_INVALID_ARGUMENT},
+      {"huge objective", [&] { x.set(DoubleAttr::Obj, 1e30); },
+       mip::ERROR_INVALID_ARGUMENT},
   };
   for (const Case &c : cases) EXPECT_EQ(ErrorCode(c.f), c.code) << c.what;
   // The failed additions left nothing behind, not even in how the next

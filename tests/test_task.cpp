@@ -509,8 +509,7 @@ TEST_F(TaskTest, CopyKeepsTasksAssignmentsBoundsAndTaskings)
   EXPECT_EQ(ZorTaskAsst(c2), c1);
   EXPECT_EQ(ZorTaskAsstResource(c2), f.b);
   EXPECT_EQ(Assigned(f.b), (std::vector<ZOR_TASK>{c1, c2}));
-  EXPECT_EQ(ZorTaskMeet(c1), ZorMeetTask(ZorTaskMeet(c1), 0) == c1 ?
-    ZorTaskMeet(c1) : (ZOR_MEET) NULL);
+  EXPECT_EQ(ZorMeetTask(ZorTaskMeet(c1), ZorTaskMeetIndex(c1)), c1);
   EXPECT_EQ(ZorMeetSoln(ZorTaskMeet(c1)), copy);
   ASSERT_EQ(ZorTaskTaskBoundCount(c1), 2);
   EXPECT_EQ(ZorTaskBoundSoln(ZorTaskTaskBound(c1, 0)), copy);

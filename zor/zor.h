@@ -1549,7 +1549,7 @@ void ZorSolnAddMonitorLinkToFreeList(ZOR_SOLN soln, ZOR_MONITOR_LINK link);
 ZOR_TRACE ZorSolnGetTraceFromFreeList(ZOR_SOLN soln);
 void ZorSolnAddTraceToFreeList(ZOR_SOLN soln, ZOR_TRACE t);
 
-/* Representation (their bodies come with the solution reader) */
+/* Representation (defined with the solution reader) */
 bool ZorSolnMakeCompleteRepresentation(ZOR_SOLN soln, ZOR_EVENT *problem_event);
 void ZorSolnAssignPreassignedTimes(ZOR_SOLN soln);
 void ZorSolnAssignPreassignedResources(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt);
