@@ -270,8 +270,9 @@ TEST(ArchiveRead, ReaderErrors)
     {"<Foo/>", "1:1: file does not begin with <HighSchoolTimetableArchive>"},
     {Archive("<Instances>" + Instance("I1") + "\n" + Instance("I1") +
       "</Instances>"), "2:1: instance Id \"I1\" used previously"},
-    {Archive("<SolutionGroups>" + Group("G", 1) + "\n" + Group("G", 0) +
-      "</SolutionGroups>"), "2:1: <SolutionGroup> Id \"G\" used previously"},
+    {Archive("<Instances>" + Instance("I1") + "</Instances><SolutionGroups>" +
+      Group("G", 1) + "\n" + Group("G", 0) + "</SolutionGroups>"),
+      "2:1: <SolutionGroup> Id \"G\" used previously"},
     {Archive("<SolutionGroups>\n<Solution Reference=\"I1\"/>"
       "</SolutionGroups>"),
       "2:1: <Solution> does not lie within <SolutionGroup>"},
@@ -317,6 +318,51 @@ TEST(ArchiveRead, ReaderErrors)
     if (c.error.find("does not lie within") == std::string::npos) {
       EXPECT_EQ(ReadString(c.xml, &archive), c.error);
     }
+  }
+}
+
+// The file reader makes the archive as soon as the first Instance, Solution
+// or SolutionGroup ends; what comes after that at the archive or group level
+// is refused just as the whole-tree reader refuses it, never dropped.
+TEST(ArchiveRead, LateMisplacedChildrenAreRefused)
+{
+  std::string ins1 = "<Instances>" + Instance("I1") + "</Instances>";
+  std::string group = Group("G", 1);
+  group.insert(group.find("</SolutionGroup>"), "\n<Foo/>");
+  std::string group_twice_meta = Group("G", 1);
+  group_twice_meta.insert(group_twice_meta.find("</SolutionGroup>"),
+    "\n<MetaData/>");
+  struct { std::string xml, error; } cases[] = {
+    // archive metadata after the instances would be lost on write-back
+    {Archive(ins1 + "\n" + kArchiveMetaData),
+     "2:1: unexpected (out of order?) child <MetaData> in "
+     "<HighSchoolTimetableArchive>"},
+    {Archive(ins1 + "\n<Instances>" + Instance("I2") + "</Instances>"),
+     "2:1: unexpected (out of order?) child <Instances> in "
+     "<HighSchoolTimetableArchive>"},
+    {Archive("<SolutionGroups>" + Group("G", 0) + "</SolutionGroups>\n" +
+      ins1),
+     "2:1: unexpected (out of order?) child <Instances> in "
+     "<HighSchoolTimetableArchive>"},
+    {Archive("<Instances>" + Instance("I1") + "\n<Foo/></Instances>"),
+     "2:1: unexpected (out of order?) child <Foo> in <Instances>"},
+    {Archive(ins1 + "<SolutionGroups>" + Group("G", 0) +
+      "\n<Foo/></SolutionGroups>"),
+     "2:1: unexpected (out of order?) child <Foo> in <SolutionGroups>"},
+    {Archive(ins1 + "<SolutionGroups>" + group + "</SolutionGroups>"),
+     "2:1: unexpected (out of order?) child <Foo> in <SolutionGroup>"},
+    {Archive(ins1 + "<SolutionGroups>" + group_twice_meta +
+      "</SolutionGroups>"),
+     "2:1: unexpected (out of order?) child <MetaData> in <SolutionGroup>"},
+    // an archive element that is not the root
+    {"<Root>" + Archive(ins1) + "</Root>",
+     "1:1: file does not begin with <HighSchoolTimetableArchive>"},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.xml);
+    ZOR_ARCHIVE archive;
+    EXPECT_EQ(ReadFile(c.xml, &archive), c.error);
+    EXPECT_EQ(ReadString(c.xml, &archive), c.error);
   }
 }
 
@@ -400,7 +446,8 @@ TEST(ArchiveRead, CallbacksFollowTheFile)
       "</SolutionGroups>"),
      {"archive+1", "group+G1", "group-G1", "group+G2", "group-G2",
       "archive-2"}},
-    {Archive("<SolutionGroups>" + Group("G1", 0) + Group("G2", 1) +
+    // no instances: the archive is made when the first group ends
+    {Archive("<SolutionGroups>" + Group("G1", 0) + Group("G2", 0) +
       "</SolutionGroups>"),
      {"archive+0", "group+G1", "group-G1", "group+G2", "group-G2",
       "archive-2"}},

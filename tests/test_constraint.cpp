@@ -649,6 +649,15 @@ static std::vector<ErrorCase> ErrorCases()
      "<Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
      "</SpreadEventsConstraint>\n",
      "<TimeGroup> Reference Nope unknown", "<TimeGroup Reference"},
+    /* the common children are read before the time spread, so a bad
+       weight is reported even when a time group is bad too */
+    {"SpreadEventsWeightBeforeTimeGroups",
+     "<SpreadEventsConstraint " + Common("SP", "true", "1001") +
+     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
+     "</AppliesTo><TimeGroups><TimeGroup Reference=\"Nope\">"
+     "<Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
+     "</SpreadEventsConstraint>\n",
+     "<Weight> is too large (maximum is 1000)", "<Weight>1001"},
     {"SpreadEventsNoGroups",
      "<SpreadEventsConstraint " + Common("SP") +
      "<AppliesTo><EventGroups/></AppliesTo><TimeGroups/>"

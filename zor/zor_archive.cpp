@@ -32,6 +32,8 @@ struct zor_archive_rec {
 };
 
 #define ARCHIVE_LABEL "HighSchoolTimetableArchive"
+#define ARCHIVE_PATTERN "+Id : +MetaData +Instances +SolutionGroups"
+#define SOLN_GROUP_PATTERN "Id : MetaData *Solution"
 
 /*****************************************************************************/
 /*                                                                           */
@@ -261,7 +263,7 @@ bool ZorSolnGroupMakeFromYat(YatElt elt, ZOR_ARCHIVE archive,
   bool allow_invalid_solns, YatErrorRecord *ke)
 {
   ZOR_SOLN_GROUP sg;  int i;
-  if( !YatCheck(elt, "Id : MetaData *Solution", ke) )
+  if( !YatCheck(elt, SOLN_GROUP_PATTERN, ke) )
     return false;
   if( ZorArchiveRetrieveSolnGroup(archive, YatAttributeValue(elt, 0), &sg) )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
@@ -284,11 +286,11 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
 
   /* 1-2: the element, its pattern, the archive */
   *archive = NULL;
+  *ke = NULL;
   if( strcmp(YatLabel(archive_elt), ARCHIVE_LABEL) != 0 )
     return YatError(ke, YatLineNum(archive_elt), YatColNum(archive_elt),
       "file does not begin with <" ARCHIVE_LABEL ">");
-  if( !YatCheck(archive_elt, "+Id : +MetaData +Instances +SolutionGroups",
-	ke) )
+  if( !YatCheck(archive_elt, ARCHIVE_PATTERN, ke) )
     return false;
   res = ZorArchiveMake(YatAttributeCount(archive_elt) > 0 ?
     YatExtractAttributeValue(archive_elt, 0) : NULL, NULL);
@@ -560,7 +562,17 @@ static void ReadSolnGroupElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
     ZorReadEndSolnGroup(rs);
   }
   else if( rs->soln_group != NULL )
+  {
+    /* its solutions are gone from the tree; what is left must still fit
+       the pattern, or a child after the first solution (a second MetaData,
+       a stray element) would be dropped without a word */
+    if( !YatCheck(elt, SOLN_GROUP_PATTERN, &ke) )
+    {
+      YatReadFail(ri, ke);
+      return;
+    }
     ZorReadEndSolnGroup(rs);
+  }
   else
   {
     /* a group without solutions */
@@ -574,6 +586,33 @@ static void ReadSolnGroupElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
     ZorReadBeginSolnGroup(rs, LastSolnGroup(rs, 9));
     ZorReadEndSolnGroup(rs);
   }
+}
+
+/* After an incremental read that built the archive on the way, the tree
+   keeps only what was not built: the archive element's own children, the
+   emptied Instances and the SolutionGroup elements without solutions. The
+   archive was built when its first Instance, Solution or SolutionGroup
+   ended, so anything that came later at the archive level (a MetaData
+   after the Instances, a second Instances, Instances after SolutionGroups,
+   a stray child of Instances or SolutionGroups) and an archive element
+   nested inside another root were never checked; they are checked here,
+   so that they are refused as the whole-tree reader refuses them instead
+   of being dropped. */
+static bool CheckArchiveRemains(YatElt elt, YatErrorRecord *ke)
+{
+  YatElt child;
+  if( strcmp(YatLabel(elt), ARCHIVE_LABEL) != 0 )
+    return YatError(ke, YatLineNum(elt), YatColNum(elt),
+      "file does not begin with <" ARCHIVE_LABEL ">");
+  if( !YatCheck(elt, ARCHIVE_PATTERN, ke) )
+    return false;
+  if( YatContainsChild(elt, "Instances", &child) &&
+      !YatCheck(child, ": *Instance", ke) )
+    return false;
+  if( YatContainsChild(elt, "SolutionGroups", &child) &&
+      !YatCheck(child, ": *SolutionGroup", ke) )
+    return false;
+  return true;
 }
 
 /* called by the XML reader at the end of each element of depth <= 3 */
@@ -630,6 +669,11 @@ bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
   /* 5: an archive was built during the read */
   if( rs_rec.archive != NULL )
   {
+    if( !CheckArchiveRemains(elt, ke) )
+    {
+      YatFree(elt, true, true);
+      return false;
+    }
     ZorReadEndArchive(&rs_rec);
     YatFree(elt, true, true);
     *archive = rs_rec.archive;

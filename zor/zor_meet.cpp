@@ -729,9 +729,8 @@ bool ZorMeetUnAssign(ZOR_MEET meet)
 /* The cycle meet holding t and t's offset in it. */
 static ZOR_MEET ZorMeetTimeCycleMeet(ZOR_SOLN soln, ZOR_TIME t, int *offset)
 {
-  int index = ZorTimeIndex(t);
-  *offset = MArrayGet(soln->time_to_cycle_offset, index);
-  return MArrayGet(soln->time_to_cycle_meet, index);
+  *offset = ZorSolnTimeCycleMeetOffset(soln, t);
+  return ZorSolnTimeCycleMeet(soln, t);
 }
 
 bool ZorMeetMoveTimeCheck(ZOR_MEET meet, ZOR_TIME t)

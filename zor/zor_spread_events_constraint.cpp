@@ -276,12 +276,14 @@ bool ZorSpreadEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   ZOR_SPREAD_EVENTS_CONSTRAINT c;
   ZOR_TIME_SPREAD ts;
   YatElt applies_to;
+  /* the common children are checked first, so that their errors come
+     before any error of the time spread */
   if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
         "TimeGroups", ke) ||
-      !ZorTimeSpreadMakeFromYat(elt, ins, &ts, ke))
+      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
     return false;
-  if (!ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke)) {
-    ZorTimeSpreadFree(ts);
+  if (!ZorTimeSpreadMakeFromYat(elt, ins, &ts, ke)) {
+    free(id), free(name);
     return false;
   }
   if (!ZorSpreadEventsConstraintMake(ins, id, name, required, weight, cf, ts,
