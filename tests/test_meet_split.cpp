@@ -169,12 +169,13 @@ TEST_F(SplitTest, MeetAcrossTheCutNeedsARecursiveSplit)
   EXPECT_EQ(ZorMeetAsstTime(rest), f.t[2]);
 }
 
-/* Merge positions: meets of G (duration 1 each after splitting). */
+/* Merging the two halves of a meet of G, each left unassigned (-1) or
+   placed at an offset of a host meet of duration 3. */
 struct MergeCase {
   const char *name;
-  int place1, place2;      /* offset in a host meet of H's..., -1 unassigned */
+  int place1, place2;      /* offsets in the host, or -1 */
   bool expected;
-  int first;               /* 1 or 2: which survives */
+  int first;               /* 1 or 2: the half that survives */
 };
 
 const MergeCase kMergeCases[] = {
@@ -225,7 +226,8 @@ TEST_F(SplitTest, MergeNeedsPairableTasks)
     ZorTaskBoundMake(soln, ZorResourceSingletonResourceGroup(f.a))));
   EXPECT_FALSE(ZorTaskMergeCheck(ZorMeetTask(m1, 0), ZorMeetTask(m2, 0)));
   EXPECT_FALSE(ZorMeetMergeCheck(m1, m2));
-  /* different event resources never pair, whatever the order */
+  /* tasks of different event resources never pair, but tasks listed in
+     another order are paired by their event resources */
   EXPECT_FALSE(ZorTaskMergeCheck(ZorMeetTask(m1, 0), ZorMeetTask(m1, 1)));
   ZOR_MEET m3 = ZorMeetMake(soln, 2, f.e);
   ZorTaskMake(soln, f.teacher, m3, f.e2);
@@ -321,10 +323,14 @@ TEST_F(SplitTest, UndoOfAMergeRestoresTheAbsorbedTasksChildrenAndBounds)
   ASSERT_TRUE(ZorTaskAddTaskBound(s, tb));
   ASSERT_TRUE(ZorTaskAddTaskBound(ZorMeetTask(m, 0), tb));
   ASSERT_TRUE(ZorTaskAssign(child, s));
+  ZOR_RESOURCE_GROUP domain = ZorTaskDomain(ZorMeetTask(m, 0));
   ZOR_MARK mark = ZorMarkBegin(soln);
   ASSERT_TRUE(ZorMeetMerge(m, n, false, &res));
   EXPECT_EQ(ZorTaskAsst(child), ZorMeetTask(m, 0));
+  /* the surviving task keeps the bound and its domain */
   EXPECT_EQ(ZorTaskBoundTaskCount(tb), 1);
+  EXPECT_EQ(ZorTaskBoundTask(tb, 0), ZorMeetTask(m, 0));
+  EXPECT_EQ(ZorTaskDomain(ZorMeetTask(m, 0)), domain);
   ZorMarkEnd(mark, true);
   EXPECT_EQ(ZorTaskAsst(child), s);
   ASSERT_EQ(ZorTaskAssignedToCount(s), 1);

@@ -211,6 +211,24 @@ TEST_F(TaskBoundTest, UndoRestoresBoundsDomainsAndDeletedBounds)
   EXPECT_EQ(ZorTaskBoundMake(soln, f.ab), b2);
 }
 
+TEST_F(TaskBoundTest, DeletingATaskLeavesItsSharedBoundsToTheOthers)
+{
+  ZOR_TASK gone = NewTask(), kept = NewTask(), child = NewTask();
+  ZOR_TASK_BOUND shared = ZorTaskBoundMake(soln, f.ab);
+  ZOR_TASK_BOUND narrow = ZorTaskBoundMake(soln, f.bc);
+  ASSERT_TRUE(ZorTaskAddTaskBound(gone, shared));
+  ASSERT_TRUE(ZorTaskAddTaskBound(gone, narrow));
+  ASSERT_TRUE(ZorTaskAddTaskBound(kept, shared));
+  ASSERT_TRUE(ZorTaskAddTaskBound(kept, narrow));
+  ASSERT_TRUE(ZorTaskAssign(child, kept));
+  ZorTaskDelete(gone);
+  EXPECT_EQ(ZorTaskBoundTaskCount(shared), 1);
+  EXPECT_EQ(ZorTaskBoundTask(narrow, 0), kept);
+  EXPECT_EQ(ZorTaskTaskBoundCount(kept), 2);
+  EXPECT_TRUE(Equal(ZorTaskDomain(kept), {f.b}));
+  EXPECT_EQ(ZorTaskAsst(child), kept);
+}
+
 TEST_F(TaskBoundTest, MisuseIsFatal)
 {
   ZOR_TASK t = NewTask();
