@@ -877,3 +877,54 @@ TEST(SplitRandom, NestedMarksUndoAndRedoTasksSplitsAndMergesExactly)
 }
 
 }  // namespace
+
+/* Whenever the split check accepts, the split itself must succeed: the
+   second part takes over every meet bound of the meet it comes from, so the
+   check must already know that each bound suits the second part's duration
+   and place. A meet of G with an automatic domain sits in an unassigned meet
+   of E whose explicit domain is narrowed by a bound of its own, and carries
+   one bound itself; random sets of times, occupancy or not, offsets and
+   cuts are tried, splitting the meet of G directly or the meet of E
+   recursively. */
+TEST_F(SplitTest, AcceptedSplitsNeverFailOnTheBoundsTheyCarry)
+{
+  const unsigned seed = 20261214;
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937 rng(seed);
+  int accepted = 0, refused = 0, round, i;
+  for (round = 0; round < 4000; round++) {
+    int host_set = (int) (rng() % 63) + 1, inner_set = (int) (rng() % 63) + 1;
+    bool host_occ = rng() % 2, inner_occ = rng() % 2;
+    bool recursive = rng() % 2;
+    int offset = (int) (rng() % 3);
+    ZOR_SOLN s = ZorSolnMake(f.ins);
+    ZOR_MEET host = ZorMeetMake(s, 4, f.e);
+    ZOR_MEET inner = ZorMeetMake(s, 2, f.g), m1, m2;
+    ZOR_MEET_BOUND hb, ib;
+    ZorSolnTimeGroupBegin(s);
+    for (i = 0; i < 6; i++)
+      if (host_set & (1 << i))
+        ZorSolnTimeGroupAddTime(s, f.t[i]);
+    hb = ZorMeetBoundMake(s, host_occ, ZorSolnTimeGroupEnd(s));
+    ZorSolnTimeGroupBegin(s);
+    for (i = 0; i < 6; i++)
+      if (inner_set & (1 << i))
+        ZorSolnTimeGroupAddTime(s, f.t[i]);
+    ib = ZorMeetBoundMake(s, inner_occ, ZorSolnTimeGroupEnd(s));
+    if (ZorMeetAddMeetBound(host, hb) && ZorMeetMove(inner, host, offset) &&
+        ZorMeetSetAutoDomain(inner, true) && ZorMeetAddMeetBound(inner, ib)) {
+      ZOR_MEET target = recursive ? host : inner;
+      int durn1 = recursive ? offset + 1 : 1;
+      if (ZorMeetSplitCheck(target, durn1, recursive)) {
+        EXPECT_TRUE(ZorMeetSplit(target, durn1, recursive, &m1, &m2))
+          << "round " << round;
+        accepted++;
+      }
+      else
+        refused++;
+    }
+    ZorSolnDelete(s);
+  }
+  EXPECT_GT(accepted, 0);
+  EXPECT_GT(refused, 0);
+}

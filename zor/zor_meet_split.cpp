@@ -246,11 +246,20 @@ void ZorMeetKernelMergeUndo(ZOR_MEET meet1, ZOR_MEET meet2, int durn1)
 
 /* Whether meet m can be split at durn1, its first part being placed at
    offset o1 of t1 and its second at o2 of t2 (t1 and t2 are NULL when
-   nothing outside constrains the parts). */
+   nothing outside constrains the parts). The second part takes over every
+   meet bound of m, and adding a bound is checked against the nearest
+   explicit domain above the new meet at the moment it is made: that is
+   domain be at offset bo (be NULL when there is none). */
 static bool ZorMeetDoSplitCheck(ZOR_MEET m, bool recursive, int durn1,
-  ZOR_TIME_GROUP t1, int o1, int durn2, ZOR_TIME_GROUP t2, int o2)
+  ZOR_TIME_GROUP t1, int o1, int durn2, ZOR_TIME_GROUP t2, int o2,
+  ZOR_TIME_GROUP be, int bo)
 {
-  ZOR_TIME_GROUP d1, d2;  ZOR_MEET a;  int i, off, d;
+  ZOR_TIME_GROUP d1, d2;  ZOR_MEET a;  ZOR_MEET_BOUND mb;  int i, off, d;
+  if (be != NULL)
+    MArrayForEach(m->meet_bounds, mb, i)
+      if (!ZorTimeGroupDomainsAllowAssignment(ZorMeetBoundTimeGroup(mb, durn2),
+            be, bo))
+        return false;
   if (m->domain != NULL) {
     d1 = ZorMeetRevisedDomain(m, durn1, NULL);
     d2 = durn1 == durn2 ? d1 : ZorMeetRevisedDomain(m, durn2, NULL);
@@ -263,7 +272,7 @@ static bool ZorMeetDoSplitCheck(ZOR_MEET m, bool recursive, int durn1,
       d = a->duration;
       if (off < durn1 && durn1 < off + d) {
         if (!recursive || !ZorMeetDoSplitCheck(a, true, durn1 - off, d1, off,
-            off + d - durn1, d2, 0))
+            off + d - durn1, d2, 0, m->domain, durn1))
           return false;
       }
       else if (off + d <= durn1) {
@@ -281,7 +290,7 @@ static bool ZorMeetDoSplitCheck(ZOR_MEET m, bool recursive, int durn1,
       d = a->duration;
       if (off < durn1 && durn1 < off + d) {
         if (!recursive || !ZorMeetDoSplitCheck(a, true, durn1 - off, t1,
-            o1 + off, off + d - durn1, t2, o2))
+            o1 + off, off + d - durn1, t2, o2, t2, o2))
           return false;
       }
       else if (off + d <= durn1) {
@@ -298,7 +307,7 @@ static bool ZorMeetDoSplitCheck(ZOR_MEET m, bool recursive, int durn1,
       d = a->duration;
       if (off < durn1 && durn1 < off + d &&
           (!recursive || !ZorMeetDoSplitCheck(a, true, durn1 - off, NULL, -1,
-            off + d - durn1, NULL, -1)))
+            off + d - durn1, NULL, -1, NULL, -1)))
         return false;
     }
   }
@@ -319,7 +328,7 @@ bool ZorMeetSplitCheck(ZOR_MEET meet, int durn1, bool recursive)
   else
     e = NULL;
   return ZorMeetDoSplitCheck(meet, recursive, durn1, e, o1,
-    meet->duration - durn1, e, o2);
+    meet->duration - durn1, e, o2, e, o2);
 }
 
 /* A new meet record with empty lists, never taken from the free list. */
