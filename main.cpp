@@ -361,10 +361,18 @@ int main(int argc, char *argv[])
   /* the initial solution */
   ZOR_SOLN soln = ZorSolnMake(ins);
   if( config.initialSoln == "LOAD" )
+  {
+    ZorSolnDelete(soln);
     soln = LoadSoln(archive, xml);
+  }
   else if( config.initialSoln == "ZOR" )
+  {
+    ZOR_OPTIONS options = ZorOptionsMake();
+    ZorSolnDelete(soln);
     soln = ZorInstanceParallelSolve(ins, config.threads, config.threads,
-      &ZorGeneralSolve2014, ZorOptionsMake());
+      &ZorGeneralSolve2014, options);
+    ZorOptionsDelete(options);
+  }
   PrintSolnLine("INITIAL SOLN", soln, config);
   srand((unsigned) config.seed);
 
