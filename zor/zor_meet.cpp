@@ -87,8 +87,8 @@ int ZorMeetReferenceCount(ZOR_MEET meet)
   return meet->reference_count;
 }
 
-/* A new record with empty arrays. */
-static ZOR_MEET ZorMeetDoMake(void)
+/* A new record with empty arrays, never taken from the free list. */
+ZOR_MEET ZorMeetDoMake(void)
 {
   ZOR_MEET meet = (ZOR_MEET) calloc(1, sizeof(*meet));
   MAssert(meet != NULL, "ZorMeetMake: out of memory");

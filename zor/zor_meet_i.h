@@ -54,6 +54,9 @@ void ZorMeetDoSetDomain(ZOR_MEET meet, ZOR_TIME_GROUP tg);
 bool ZorMeetNearestExplicitDomain(ZOR_MEET meet, ZOR_TIME_GROUP *tg,
   int *offset);
 
+/* A new meet record with empty lists, never taken from the free list. */
+ZOR_MEET ZorMeetDoMake(void);
+
 /* Whether meet allows a start in tg at offset (see the domain rules). */
 bool ZorMeetDomainAllowsAssignment(ZOR_MEET meet, ZOR_TIME_GROUP tg,
   int offset);

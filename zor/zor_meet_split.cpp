@@ -331,21 +331,6 @@ bool ZorMeetSplitCheck(ZOR_MEET meet, int durn1, bool recursive)
     meet->duration - durn1, e, o2, e, o2);
 }
 
-/* A new meet record with empty lists, never taken from the free list. */
-static ZOR_MEET ZorMeetSplitNewRecord(void)
-{
-  ZOR_MEET meet = (ZOR_MEET) calloc(1, sizeof(*meet));
-  MAssert(meet != NULL, "ZorMeetSplit: out of memory");
-  MArrayInit(meet->assigned_meets);
-  MArrayInit(meet->meet_bounds);
-  MArrayInit(meet->tasks);
-  MArrayInit(meet->zones);
-  MArrayInit(meet->supply_chunks);
-  MArrayInit(meet->demand_chunks);
-  meet->reference_count = 0;
-  return meet;
-}
-
 static void ZorMeetSplitUnchecked(ZOR_MEET m, int durn1, bool recursive,
   ZOR_MEET *meet1, ZOR_MEET *meet2)
 {
@@ -363,7 +348,7 @@ static void ZorMeetSplitUnchecked(ZOR_MEET m, int durn1, bool recursive,
           &junk2);
     }
 
-  n = ZorMeetSplitNewRecord();
+  n = ZorMeetDoMake();
   ZorMeetKernelSplit(m, n, durn1);
   MArrayForEach(m->meet_bounds, mb, i)
     MAssert(ZorMeetAddMeetBound(n, mb),
