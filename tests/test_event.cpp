@@ -391,9 +391,9 @@ TEST(EventReadWrite, ResourceGroupsExpandIntoPreassignedEventResources)
     EXPECT_EQ(ZorEventResourceRole(er), nullptr);
     EXPECT_EQ(ZorEventResourceWorkload(er), 4);
   }
-  EXPECT_EQ(Printed([&](FILE *fp) { ZorEventResourceGroupDebug(erg, 1, 0,
+  EXPECT_EQ(Capture([&](FILE *fp) { ZorEventResourceGroupDebug(erg, 1, 0,
       fp); }), "A:H\n");
-  EXPECT_EQ(Printed([&](FILE *fp) { ZorEventResourceDebug(
+  EXPECT_EQ(Capture([&](FILE *fp) { ZorEventResourceDebug(
       ZorEventResource(a, 2), 1, -1, fp); }), "A.2");
 
   /* written back as the group, not as its event resources */
@@ -492,11 +492,11 @@ TEST(EventGroup, SetOperationsAndDebug)
   EXPECT_EQ(ZorEventGroupEvent(g, 0), e[1]);
   EXPECT_EQ(ZorEventGroupEvent(g, 1), e[3]);
   EXPECT_TRUE(ZorEventGroupEqual(h, ZorEventSingletonEventGroup(e[1])));
-  EXPECT_EQ(Printed([&](FILE *fp) { ZorEventGroupDebug(g, 2, 1, fp); }),
+  EXPECT_EQ(Capture([&](FILE *fp) { ZorEventGroupDebug(g, 2, 1, fp); }),
     " EventGroup G{e1, e3}\n");
-  EXPECT_EQ(Printed([&](FILE *fp) { ZorEventGroupDebug(h, 1, -1, fp); }),
+  EXPECT_EQ(Capture([&](FILE *fp) { ZorEventGroupDebug(h, 1, -1, fp); }),
     "Course H");
-  EXPECT_EQ(Printed([&](FILE *fp) { ZorEventGroupDebug(
+  EXPECT_EQ(Capture([&](FILE *fp) { ZorEventGroupDebug(
       ZorInstanceEmptyEventGroup(ins), 2, -1, fp); }), "EventGroup -{}");
   ZorInstanceMakeEnd(ins, false);
   /* G's array was built before the end: each event lists G once */

@@ -5,20 +5,11 @@
 #include <string.h>
 #include <string>
 #include "zor.h"
+#include "test_support.h"
 
 namespace {
 
-template <typename F> std::string Capture(F f)
-{
-  char *buf = NULL;
-  size_t len = 0;
-  FILE *fp = open_memstream(&buf, &len);
-  f(fp);
-  fclose(fp);
-  std::string res(buf, len);
-  free(buf);
-  return res;
-}
+using zor_test::Capture;
 
 const char *kMetaData = "<MetaData><Name>N</Name><Contributor>C</Contributor>"
   "<Date>D</Date><Country>X</Country><Description>E</Description>"

@@ -10,20 +10,11 @@
 #include <string>
 #include <vector>
 #include "zor.h"
+#include "test_support.h"
 
 namespace {
 
-template <typename F> std::string Capture(F f)
-{
-  char *buf = NULL;
-  size_t len = 0;
-  FILE *fp = open_memstream(&buf, &len);
-  f(fp);
-  fclose(fp);
-  std::string res(buf, len);
-  free(buf);
-  return res;
-}
+using zor_test::Capture;
 
 std::string WriteSoln(ZOR_SOLN soln)
 {

@@ -85,7 +85,7 @@ template <typename F> std::string Written(F write)
 }
 
 /* What a printing function writes to a file. */
-template <typename F> std::string Printed(F print)
+template <typename F> std::string Capture(F print)
 {
   char *buf = NULL;  size_t len = 0;
   FILE *fp = open_memstream(&buf, &len);

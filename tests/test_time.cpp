@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include "zor.h"
+#include "test_support.h"
 
 namespace {
 
@@ -23,17 +24,7 @@ ZOR_INSTANCE MakeTimes(int n)
   return ins;
 }
 
-template <typename F> std::string Capture(F f)
-{
-  char *buf = NULL;
-  size_t len = 0;
-  FILE *fp = open_memstream(&buf, &len);
-  f(fp);
-  fclose(fp);
-  std::string res(buf, len);
-  free(buf);
-  return res;
-}
+using zor_test::Capture;
 
 // Reads the Times-like element xml into ins: its TimeGroups children, then
 // its Time children, stopping at the first error (returned, "" if none).

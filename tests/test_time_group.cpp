@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "zor.h"
+#include "test_support.h"
 
 namespace {
 
@@ -42,17 +43,7 @@ std::vector<int> Indexes(ZOR_TIME_GROUP tg)
   return res;
 }
 
-template <typename F> std::string Capture(F f)
-{
-  char *buf = NULL;
-  size_t len = 0;
-  FILE *fp = open_memstream(&buf, &len);
-  f(fp);
-  fclose(fp);
-  std::string res(buf, len);
-  free(buf);
-  return res;
-}
+using zor_test::Capture;
 
 }  // namespace
 
