@@ -135,6 +135,26 @@ TEST_F(MeetBoundTest, DeletingLogsOneOperationPerSlotAndUndoRestoresThem)
   EXPECT_EQ(ZorMeetBoundDefaultTimeGroup(mb), f.mid);
 }
 
+/* A slot that was empty when the bound's deletion was saved may be filled
+   on request before the path is redone; the redo must still go through. */
+TEST_F(MeetBoundTest, RedoOfDeletionAfterASlotWasFilledOnRequest)
+{
+  ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, true, f.mid);
+  ZorMeetBoundTimeGroup(mb, 2);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ASSERT_TRUE(ZorMeetBoundDelete(mb));
+  ZOR_PATH path = ZorMarkAddPath(mark);
+  ZorMarkUndo(mark);
+  EXPECT_EQ(ZorMeetBoundTimeGroup(mb, 1), f.mid);
+  ZorPathRedo(path);
+  EXPECT_EQ(ZorMeetBoundSolnIndex(mb), -1);
+  ZorMarkUndo(mark);
+  EXPECT_EQ(ZorMeetBoundSolnIndex(mb), 0);
+  EXPECT_EQ(ZorMeetBoundTimeGroup(mb, 1), f.mid);
+  EXPECT_EQ(Times(ZorMeetBoundTimeGroup(mb, 2)), "2 3 4");
+  ZorMarkEnd(mark, false);
+}
+
 TEST_F(MeetBoundTest, DisjointBoundsLeaveAnEmptyDomain)
 {
   ZOR_MEET m = ZorMeetMake(soln, 1, NULL);
@@ -223,6 +243,10 @@ TEST_F(MeetBoundTest, MisuseIsFatal)
   ZOR_MEET m = ZorMeetMake(soln, 1, NULL);
   EXPECT_DEATH(ZorMeetBoundTimeGroup(mb, 1001),
     "ZorMeetBoundTimeGroup: unreasonably large duration \\(1001\\)");
+  EXPECT_DEATH(ZorMeetBoundTimeGroup(mb, 0),
+    "ZorMeetBoundTimeGroup: invalid duration \\(0\\)");
+  EXPECT_DEATH(ZorMeetBoundAddTimeGroup(mb, 0, f.mid),
+    "ZorMeetBoundAddTimeGroup: invalid duration \\(0\\)");
   EXPECT_DEATH(ZorMeetBoundAddTimeGroup(mb, 1001, f.mid),
     "ZorMeetBoundAddTimeGroup: unreasonably large duration \\(1001\\)");
   EXPECT_DEATH(ZorMeetBoundMake(soln, false, NULL),

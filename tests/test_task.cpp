@@ -586,6 +586,25 @@ TEST_F(TaskTest, UndoOfADeleteBringsBackTheSameRecordWithItsBounds)
   EXPECT_EQ(ZorEventResourceTask(soln, f.pa, 0), t);
 }
 
+/* A meet may switch to an automatic domain while it has tasks; undoing the
+   deletion of one of them must put it back without tripping over the
+   explicit-domain rule that applies only to making tasks. */
+TEST_F(TaskTest, UndoOfADeleteFromAMeetWithAnAutomaticDomain)
+{
+  ZOR_TASK t = TeacherTask();
+  ZOR_MEET meet = ZorTaskMeet(t);
+  ASSERT_TRUE(ZorMeetSetAutoDomain(meet, true));
+  int demand = ZorMeetDemand(meet);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ZorTaskDelete(t);
+  EXPECT_EQ(ZorMeetTaskCount(meet), 0);
+  ZorMarkEnd(mark, true);
+  ASSERT_EQ(ZorMeetTaskCount(meet), 1);
+  EXPECT_EQ(ZorMeetTask(meet, 0), t);
+  EXPECT_EQ(ZorTaskMeet(t), meet);
+  EXPECT_EQ(ZorMeetDemand(meet), demand);
+}
+
 /*****************************************************************************/
 /*                                                                           */
 /*  Writing and debug                                                        */

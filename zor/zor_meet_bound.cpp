@@ -214,12 +214,16 @@ void ZorMeetBoundKernelAddTimeGroupUndo(ZOR_MEET_BOUND mb, int duration,
 
 /* Slots filled on request are not logged, so a redo may meet a slot that
    the original run had filled but this run has not asked for yet: such a
-   slot is filled again first (the same request gives the same group). */
+   slot is filled again first (the same request gives the same group).
+   Conversely a slot that was empty then may have been filled on request
+   since; that group is only a cached answer, so it is dropped first. */
 void ZorMeetBoundKernelDeleteTimeGroup(ZOR_MEET_BOUND mb, int duration,
   ZOR_TIME_GROUP tg)
 {
-  if (tg == NULL)
+  if (tg == NULL) {
     ZorMeetBoundGrow(mb, duration);
+    MArrayPut(mb->time_groups, duration - 1, (ZOR_TIME_GROUP) NULL);
+  }
   else if (duration > MArraySize(mb->time_groups) ||
       MArrayGet(mb->time_groups, duration - 1) == NULL)
     ZorMeetBoundTimeGroup(mb, duration);
@@ -285,6 +289,8 @@ bool ZorMeetBoundDelete(ZOR_MEET_BOUND mb)
 void ZorMeetBoundAddTimeGroup(ZOR_MEET_BOUND mb, int duration,
   ZOR_TIME_GROUP tg)
 {
+  MAssert(duration >= 1, "ZorMeetBoundAddTimeGroup: invalid duration (%d)",
+    duration);
   MAssert(duration <= ZOR_MAX_DURATION,
     "ZorMeetBoundAddTimeGroup: unreasonably large duration (%d)", duration);
   MAssert(MArraySize(mb->meets) == 0, "ZorMeetBoundAddTimeGroup: mb has meets");
@@ -298,6 +304,8 @@ void ZorMeetBoundAddTimeGroup(ZOR_MEET_BOUND mb, int duration,
 ZOR_TIME_GROUP ZorMeetBoundTimeGroup(ZOR_MEET_BOUND mb, int duration)
 {
   ZOR_TIME_GROUP tg;
+  MAssert(duration >= 1, "ZorMeetBoundTimeGroup: invalid duration (%d)",
+    duration);
   MAssert(duration <= ZOR_MAX_DURATION,
     "ZorMeetBoundTimeGroup: unreasonably large duration (%d)", duration);
   ZorMeetBoundGrow(mb, duration);

@@ -274,15 +274,21 @@ static ZOR_EVENT_RESOURCE_IN_SOLN ZorTaskFindEventResourceInSoln(
 
 static void ZorTaskDoAssignFixRecursive(ZOR_TASK task);
 
-/* The steps of a task add before its log. */
+/* The steps of a task add before its log. Only making a task needs its
+   meet's domain to be explicit: a deleted task comes back (undo) into its
+   meet even when the meet has switched to an automatic domain since. */
 static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
-  ZOR_MEET meet, ZOR_EVENT_RESOURCE er)
+  ZOR_MEET meet, ZOR_EVENT_RESOURCE er, bool making)
 {
   ZOR_RESOURCE r;
   task->back = NULL;
   ZorSolnAddTask(soln, task);
-  if (meet != NULL)
+  if (meet != NULL && making)
     ZorMeetAddTask(meet, task, true);
+  else if (meet != NULL) {
+    ZorMeetAddTask(meet, task, false);
+    ZorTaskMeetChainAddDemand(meet, meet->duration);
+  }
   else {
     task->meet = NULL;
     task->meet_index = -1;
@@ -330,7 +336,7 @@ static void ZorTaskUnAdd(ZOR_TASK task)
 void ZorTaskKernelAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   ZOR_MEET meet, ZOR_EVENT_RESOURCE er)
 {
-  ZorTaskDoAdd(task, soln, rt, meet, er);
+  ZorTaskDoAdd(task, soln, rt, meet, er, true);
   ZorSolnOpTaskAdd(soln, task, rt, meet, er);
 }
 
@@ -354,7 +360,7 @@ void ZorTaskKernelDeleteUndo(ZOR_TASK task, ZOR_SOLN soln,
 {
   ZOR_RESOURCE_GROUP domain = task->domain;  void *back = task->back;
   bool fixed = task->fixed;
-  ZorTaskDoAdd(task, soln, rt, meet, er);
+  ZorTaskDoAdd(task, soln, rt, meet, er, false);
   task->domain = domain;
   task->back = back;
   if (fixed) {
