@@ -493,10 +493,7 @@ class RandomRun {
     int durn1;
     switch (Pick(3)) {
       case 0:
-        /* a meet with an automatic domain and bounds is left unsplit: the
-           second part could not take the bounds */
-        if (ZorMeetDuration(m) < 2 ||
-            (ZorMeetDomain(m) == NULL && ZorMeetMeetBoundCount(m) > 0))
+        if (ZorMeetDuration(m) < 2)
           break;
         durn1 = 1 + Pick(ZorMeetDuration(m) - 1);
         check = ZorMeetSplitCheck(m, durn1, rec);
