@@ -1,7 +1,7 @@
 // The modelling layer's records, handles, expressions and model bookkeeping.
 // Solving, presolve and the irreducible infeasible subset are in
 // model_solve.cpp, the model files in model_write.cpp.
-#include "model_impl.h"
+#include "mip/model_impl.h"
 
 #include <cmath>
 #include <utility>

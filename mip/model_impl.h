@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model.h"
+#include "mip/model.h"
 
 namespace mip {
 namespace detail {

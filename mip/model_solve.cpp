@@ -20,7 +20,7 @@
 #include <limits>
 #include <new>
 
-#include "model_impl.h"
+#include "mip/model_impl.h"
 
 namespace mip {
 

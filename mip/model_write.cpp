@@ -8,7 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "model_impl.h"
+#include "mip/model_impl.h"
 
 namespace mip {
 namespace detail {

@@ -15,9 +15,9 @@
 #include <stdint.h>
 #include <stdbool.h>
 
-#include "m.h"
-#include "lset.h"
-#include "yat.h"
+#include "zor/base/m.h"
+#include "zor/base/lset.h"
+#include "zor/base/yat.h"
 
 /*****************************************************************************/
 /*                                                                           */

@@ -1,0 +1,395 @@
+/*
+ * main.cpp - the program's entry: one timetabling run.
+ *
+ * The run reads the input archive and checks that it holds one instance,
+ * builds or loads an initial solution, improves it with the metaheuristic
+ * and then the integer-programming stage named on the command line, and
+ * writes a new solution group holding the result.
+ *
+ * The input is only ever read; the output is written to a temporary file
+ * in the target's directory and renamed over the target after a complete,
+ * checked write, so a failed write never damages an existing file.  The
+ * output counts as the input when it is the same file (device and inode,
+ * or the resolved path when the output does not exist yet), however the
+ * two paths are spelled; then the whole archive, the input's solution
+ * groups included, is written back.
+ */
+#include <errno.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/config.h"
+#include "app/heuristics.h"
+#include "ip/mipModel.h"
+#include "app/moves.h"
+#include "zor/zor.h"
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Files                                                                    */
+/*                                                                           */
+/*****************************************************************************/
+
+static void CannotRead(const std::string &path)
+{
+  fprintf(stderr, "zor: cannot open file \"%s\" for reading\n", path.c_str());
+  exit(1);
+}
+
+static void CannotOpenForWriting(const std::string &path)
+{
+  fprintf(stderr, "zor: cannot open file \"%s\" for writing\n", path.c_str());
+  exit(1);
+}
+
+/* The directory part of path ("." when it has none) and the rest. */
+static void SplitPath(const std::string &path, std::string *dir,
+  std::string *base)
+{
+  size_t slash = path.rfind('/');
+  if( slash == std::string::npos )
+  {
+    *dir = ".";
+    *base = path;
+  }
+  else
+  {
+    *dir = slash == 0 ? "/" : path.substr(0, slash);
+    *base = path.substr(slash + 1);
+  }
+}
+
+/* The resolved form of path, which need not exist: its directory resolved
+   with its last component appended; empty when the directory does not
+   resolve. */
+static std::string ResolvedPath(const std::string &path)
+{
+  char buf[PATH_MAX];
+  if( realpath(path.c_str(), buf) != NULL )
+    return buf;
+  std::string dir, base;
+  SplitPath(path, &dir, &base);
+  if( realpath(dir.c_str(), buf) == NULL )
+    return "";
+  std::string res = buf;
+  if( res.empty() || res[res.size() - 1] != '/' )
+    res += "/";
+  return res + base;
+}
+
+/* True when the output path names the input file. */
+static bool SameFile(const std::string &xml, const std::string &sol)
+{
+  struct stat xs, ss;
+  if( stat(sol.c_str(), &ss) == 0 )
+    return stat(xml.c_str(), &xs) == 0 && xs.st_dev == ss.st_dev &&
+      xs.st_ino == ss.st_ino;
+  std::string rs = ResolvedPath(sol);
+  return !rs.empty() && rs == ResolvedPath(xml);
+}
+
+/* The path the output is finally renamed to: the file a symbolic link
+   leads to when the output exists, so that the link itself survives. */
+static std::string OutputTarget(const std::string &sol)
+{
+  char buf[PATH_MAX];
+  struct stat ss;
+  if( stat(sol.c_str(), &ss) == 0 && realpath(sol.c_str(), buf) != NULL )
+    return buf;
+  return sol;
+}
+
+/* Checks, before any solving, that the output can be written: its
+   directory must be writable, and an existing output must be a writable
+   file.  This covers the input itself in an in-place run. */
+static void CheckWritable(const std::string &sol)
+{
+  std::string target = OutputTarget(sol), dir, base;
+  struct stat ts;
+  SplitPath(target, &dir, &base);
+  if( base.empty() || access(dir.c_str(), W_OK | X_OK) != 0 )
+    CannotOpenForWriting(sol);
+  if( stat(target.c_str(), &ts) == 0 &&
+      (!S_ISREG(ts.st_mode) || access(target.c_str(), W_OK) != 0) )
+    CannotOpenForWriting(sol);
+}
+
+/* The temporary file's path while it exists, for removal when the program
+   is ended by a signal (a failed internal check aborts) mid-write. */
+static char pending_temp_path[PATH_MAX + 16];
+
+static void RemovePendingTemp(int sig)
+{
+  if( pending_temp_path[0] != '\0' )
+    unlink(pending_temp_path);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+/* A temporary file beside the output, not yet renamed into place. */
+struct PendingOutput {
+  std::string target;   /* the path renamed over at the end */
+  std::string temp;     /* the temporary file's path */
+  FILE *fp;
+};
+
+static PendingOutput OpenOutput(const std::string &sol)
+{
+  PendingOutput res;
+  struct stat ts;
+  mode_t mode, mask;
+  res.target = OutputTarget(sol);
+  res.temp = res.target + ".XXXXXX";
+  if( res.temp.size() >= sizeof(pending_temp_path) )
+    CannotOpenForWriting(sol);
+  int fd = mkstemp(&res.temp[0]);
+  if( fd < 0 )
+    CannotOpenForWriting(sol);
+  strcpy(pending_temp_path, res.temp.c_str());
+  signal(SIGABRT, &RemovePendingTemp);
+  signal(SIGSEGV, &RemovePendingTemp);
+  signal(SIGBUS, &RemovePendingTemp);
+
+  /* the permissions of the file replaced, or of a new file */
+  if( stat(res.target.c_str(), &ts) == 0 )
+    mode = ts.st_mode & 07777;
+  else
+  {
+    mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  res.fp = fchmod(fd, mode) == 0 ? fdopen(fd, "w") : NULL;
+  if( res.fp == NULL )
+  {
+    close(fd);
+    unlink(res.temp.c_str());
+    CannotOpenForWriting(sol);
+  }
+  return res;
+}
+
+/* Finishes a write: checks the stream, closes it and renames the
+   temporary file over the target; on any failure removes the temporary
+   file and exits. */
+static void CloseOutput(PendingOutput *po, const std::string &sol)
+{
+  bool ok = !ferror(po->fp);
+  ok = fflush(po->fp) == 0 && ok;
+  ok = fsync(fileno(po->fp)) == 0 && ok;
+  ok = fclose(po->fp) == 0 && ok;
+  ok = ok && rename(po->temp.c_str(), po->target.c_str()) == 0;
+  if( ok )
+    pending_temp_path[0] = '\0';
+  else
+  {
+    unlink(po->temp.c_str());
+    pending_temp_path[0] = '\0';
+    fprintf(stderr, "zor: cannot write file \"%s\"\n", sol.c_str());
+    exit(1);
+  }
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  The run                                                                  */
+/*                                                                           */
+/*****************************************************************************/
+
+/* Prints one "<label>: (hard, soft) secs" line. */
+static void PrintSolnLine(const char *label, ZOR_SOLN soln,
+  const Config &config)
+{
+  zor_cost cost = ZorSolnCost(soln);
+  printf("%s: (%d, %d) %d secs\n", label, ZorHardCost(cost),
+    ZorSoftCost(cost), config.getRunTime());
+  fflush(stdout);
+}
+
+/* A copy of the first solution of the input file's last solution group,
+   which is the archive's next-to-last group now; exits when there is none
+   or it is invalid. */
+static ZOR_SOLN LoadSoln(ZOR_ARCHIVE archive, const std::string &xml)
+{
+  int groups = ZorArchiveSolnGroupCount(archive);
+  ZOR_SOLN_GROUP sg;
+  ZOR_SOLN soln;
+  if( groups < 2 )
+  {
+    fprintf(stderr, "zor: no solution to load in \"%s\"\n", xml.c_str());
+    exit(1);
+  }
+  sg = ZorArchiveSolnGroup(archive, groups - 2);
+  if( ZorSolnGroupSolnCount(sg) == 0 )
+  {
+    fprintf(stderr, "zor: no solution to load in \"%s\"\n", xml.c_str());
+    exit(1);
+  }
+
+  /* an invalid solution is also a placeholder: test it first */
+  soln = ZorSolnGroupSoln(sg, 0);
+  if( ZorSolnIsInvalid(soln) )
+  {
+    fprintf(stderr, "zor: solution to load in \"%s\" is invalid: %s\n",
+      xml.c_str(), YatErrorString(ZorSolnInvalidError(soln)));
+    exit(1);
+  }
+  if( ZorSolnIsPlaceholder(soln) )
+  {
+    fprintf(stderr, "zor: no solution to load in \"%s\"\n", xml.c_str());
+    exit(1);
+  }
+  return ZorSolnCopy(soln);
+}
+
+/* The metaheuristic stage. */
+static ZOR_SOLN RunMetaheuristic(ZOR_SOLN soln, Config &config)
+{
+  configureMoves(soln);
+  config.algStart = (int) time(NULL);
+  soln = runAlgorithm(config.algorithm, soln, config);
+  PrintSolnLine("ALGORITHM SOLN", soln, config);
+  return soln;
+}
+
+/* The integer-programming stage: works on a copy, keeps the current
+   solution unless the copy ends strictly cheaper. */
+static ZOR_SOLN RunIntegerProgram(ZOR_INSTANCE ins, ZOR_SOLN soln,
+  Config &config)
+{
+  ZOR_SOLN copy = ZorSolnCopy(soln);
+  config.isFeasible = ZorHardCost(ZorSolnCost(soln)) == 0 ? 1 : 0;
+  try
+  {
+    if( config.getRemainingTime() > 0 && config.isFeasible == 0 )
+      copy = mipModel(ins, copy, config);
+    if( ZorHardCost(ZorSolnCost(copy)) == 0 )
+      config.isFeasible = 1;
+    if( config.getRemainingTime() > 0 && config.isFeasible == 1 )
+    {
+      if( config.formulation == "CG" )
+        copy = columnGeneration(ins, copy, config);
+      else if( config.formulation == "CG2" )
+        copy = columnGeneration2(ins, copy, config);
+      else if( config.formulation == "LR" )
+        copy = linearRelaxation(ins, copy, config);
+      else
+        copy = mipModel(ins, copy, config);
+    }
+  }
+  catch( const mip::SolverError &e )
+  {
+    printf("Exception on IP solver: %s\n", e.getMessage().c_str());
+    fflush(stdout);
+  }
+
+  PrintSolnLine("FORMULATION* SOLN", copy, config);
+  zor_cost cc = ZorSolnCost(copy), sc = ZorSolnCost(soln);
+  if( ZorHardCost(cc) < ZorHardCost(sc) ||
+      (ZorHardCost(cc) == ZorHardCost(sc) && ZorSoftCost(cc) < ZorSoftCost(sc)) )
+    soln = ZorSolnCopy(copy);
+  PrintSolnLine("FORMULATION SOLN", soln, config);
+  return soln;
+}
+
+int main(int argc, char *argv[])
+{
+  /* options */
+  Config config;
+  config.setParameters(argc, argv);
+  const std::string &xml = config.xml, &sol = config.sol;
+
+  /* the input, read-only; a directory is no input */
+  FILE *fp = fopen(xml.c_str(), "r");
+  struct stat xs;
+  if( fp == NULL || fstat(fileno(fp), &xs) != 0 || S_ISDIR(xs.st_mode) )
+    CannotRead(xml);
+
+  /* the archive */
+  ZOR_ARCHIVE archive;
+  YatErrorRecord ke;
+  char *leftover = NULL;
+  int leftover_len = 0;
+  if( !ZorArchiveRead(fp, &archive, &ke, true, true, &leftover,
+        &leftover_len, NULL) )
+  {
+    fprintf(stderr, "%s:%d:%d: %s\n", xml.c_str(), YatErrorLineNum(ke),
+      YatErrorColNum(ke), YatErrorString(ke));
+    exit(1);
+  }
+  free(leftover);
+  fclose(fp);
+  if( ZorArchiveInstanceCount(archive) != 1 )
+  {
+    fprintf(stderr, "Please enter a XML with only one instance.\n");
+    exit(1);
+  }
+  ZOR_INSTANCE ins = ZorArchiveInstance(archive, 0);
+  printf("INSTANCE: %s\n", ZorInstanceName(ins));
+  fflush(stdout);
+
+  /* the output must be writable before any work is done */
+  bool in_place = SameFile(xml, sol);
+  CheckWritable(sol);
+  config.setPresenceFlags(ins);
+
+  /* the new solution group, named and described by the local time */
+  time_t now = time(NULL);
+  const char *time_text = asctime(localtime(&now));
+  char remarks[100], group_id[256];
+  snprintf(remarks, sizeof(remarks), "Random seed = %d Time limit = %d",
+    config.seed, config.timeLimit);
+  ZOR_SOLN_GROUP_METADATA md = ZorSolnGroupMetaDataMake(
+    "NOVIR team: Ardvel and colleagues", "void", time_text,
+    "Ardvel's PhD thesis", remarks);
+  snprintf(group_id, sizeof(group_id), "NOVIR team %s", time_text);
+  ZOR_SOLN_GROUP group;
+  if( !ZorSolnGroupMake(archive, group_id, md, &group) )
+  {
+    fprintf(stderr, "error.\n");
+    exit(1);
+  }
+
+  /* the initial solution */
+  ZOR_SOLN soln = ZorSolnMake(ins);
+  if( config.initialSoln == "LOAD" )
+  {
+    ZorSolnDelete(soln);
+    soln = LoadSoln(archive, xml);
+  }
+  else if( config.initialSoln == "ZOR" )
+  {
+    ZOR_OPTIONS options = ZorOptionsMake();
+    ZorSolnDelete(soln);
+    soln = ZorInstanceParallelSolve(ins, config.threads, config.threads,
+      &ZorGeneralSolve2014, options);
+    ZorOptionsDelete(options);
+  }
+  PrintSolnLine("INITIAL SOLN", soln, config);
+  srand((unsigned) config.seed);
+
+  /* improvement */
+  if( config.algorithm != "NONE" && config.algTimelimit != 0 )
+    soln = RunMetaheuristic(soln, config);
+  if( config.formulation != "NONE" && config.formTimelimit != 0 )
+    soln = RunIntegerProgram(ins, soln, config);
+
+  /* the output: only the new group, or the whole archive when in place */
+  ZorSolnSetDescription(soln, "Ardvel's PhD thesis");
+  ZorSolnGroupAddSoln(group, soln);
+  PendingOutput po = OpenOutput(sol);
+  if( in_place )
+    ZorArchiveWrite(archive, true, po.fp);
+  else
+    ZorArchiveWriteSolnGroup(archive, group, true, po.fp);
+  CloseOutput(&po, sol);
+  return 0;
+}

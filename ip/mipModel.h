@@ -1,0 +1,33 @@
+/*
+ * mipModel.h - the entry points of the integer-programming stage.
+ *
+ * Each takes the instance, the solution to start from and the run's
+ * Config (copied whole into the integer program's module data), and
+ * returns a solution of the instance: a new one owned by the caller, or
+ * the one it was given.  Each may raise mip::SolverError (mip/model.h),
+ * which the run driver catches and reports.
+ */
+#ifndef ZOR_MIP_MODEL_ENTRY_HEADER_FILE
+#define ZOR_MIP_MODEL_ENTRY_HEADER_FILE
+
+#include "app/config.h"
+#include "mip/model.h"
+#include "zor/zor.h"
+
+/* The full model ("FULL") or fix-and-optimize (any other formulation),
+   with the phase flag taken from config.isFeasible. */
+ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config);
+
+/* The linear relaxation of the model, for a bound. */
+ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,
+  const Config &config);
+
+/* The first column-generation scheme, for a bound. */
+ZOR_SOLN columnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
+  const Config &config);
+
+/* The second column-generation scheme, for a bound. */
+ZOR_SOLN columnGeneration2(ZOR_INSTANCE instance, ZOR_SOLN soln,
+  const Config &config);
+
+#endif

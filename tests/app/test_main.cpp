@@ -1,0 +1,861 @@
+/*
+ * test_main.cpp - the program as a whole: runs the built zor binary as a
+ * child process and checks what it prints and its exit status.
+ *
+ * The child runs with leak detection off: the program keeps what it reads
+ * until it exits, by design; leaks are the module tests' business.
+ */
+#include <gtest/gtest.h>
+
+#include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "zor/zor.h"
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const kZor = ZOR_BINARY_DIR "/zor";
+
+struct RunResult {
+  int status;       /* exit status, or -1 when the child did not exit */
+  std::string out;  /* standard output */
+  std::string err;  /* standard error */
+};
+
+std::string ReadWholeFile(const fs::path &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteWholeFile(const fs::path &path, const std::string &text)
+{
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+/* The usage text the program prints when run as kZor. */
+std::string UsageText()
+{
+  char *buf = nullptr;
+  size_t len = 0;
+  FILE *fp = open_memstream(&buf, &len);
+  Config::usage(kZor, fp);
+  fclose(fp);
+  std::string text(buf, len);
+  free(buf);
+  return text;
+}
+
+/* A fresh directory of its own for each test, removed afterwards. */
+class MainTest : public ::testing::Test {
+protected:
+  fs::path dir;
+
+  void SetUp() override
+  {
+    std::string templ = (fs::temp_directory_path() / "zor_main_XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr) << strerror(errno);
+    dir = templ;
+  }
+
+  void TearDown() override
+  {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  /* Run zor with args in dir; its output is caught in two files there. */
+  RunResult Run(const std::vector<std::string> &args)
+  {
+    RunResult r{-1, "", ""};
+    fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
+
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(kZor));
+    for( const std::string &a : args )
+      argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+
+    /* The environment as it is, with leak detection switched off. */
+    std::vector<std::string> env;
+    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+    for( char **e = environ; *e != nullptr; e++ )
+    {
+      if( strncmp(*e, "ASAN_OPTIONS=", 13) == 0 )
+        asan = std::string(*e) + ":detect_leaks=0";
+      else
+        env.push_back(*e);
+    }
+    env.push_back(asan);
+    std::vector<char *> envp;
+    for( std::string &e : env )
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid;
+    int rc = posix_spawn(&pid, kZor, &actions, nullptr, argv.data(),
+      envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start " << kZor << ": " << strerror(rc);
+    if( rc != 0 )
+      return r;
+
+    int wstatus;
+    EXPECT_EQ(waitpid(pid, &wstatus, 0), pid);
+    if( WIFEXITED(wstatus) )
+      r.status = WEXITSTATUS(wstatus);
+    r.out = ReadWholeFile(outPath);
+    r.err = ReadWholeFile(errPath);
+    return r;
+  }
+};
+
+}  /* namespace */
+
+TEST_F(MainTest, NoArgumentsAsksForXml)
+{
+  RunResult r = Run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, UsageText() +
+    "ERROR: You must inform at least the parameter -xml\n\n");
+
+  r = Run({"-sol=out.xml", "-seed=3"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, UsageText() +
+    "ERROR: You must inform at least the parameter -xml\n\n");
+}
+
+TEST_F(MainTest, InvalidParametersAreReported)
+{
+  /* Each case is a command line and the argument it must report; the
+     -xml given names a good file, so only the bad argument can fail. */
+  WriteWholeFile(dir / "in.xml", "<A/>\n");
+  const struct { std::vector<std::string> args; const char *bad; } cases[] = {
+    {{"-seed=abc"}, "-seed=abc"},
+    {{"seed=1"}, "seed=1"},
+    {{"-xml="}, "-xml="},
+    {{"-unknown=1"}, "-unknown=1"},
+    {{"-xml=in.xml", "-threads=0"}, "-threads=0"},
+    {{"-xml=in.xml", "-ils_pertmax=-1"}, "-ils_pertmax=-1"},
+    {{"-xml=in.xml", "-time_limit=-5"}, "-time_limit=-5"},
+    {{"-xml=in.xml", "-seed=2147483648"}, "-seed=2147483648"},
+    {{"-xml=in.xml", "-seed=x", "-unknown=1"}, "-seed=x"},
+  };
+  for( const auto &t : cases )
+  {
+    RunResult r = Run(t.args);
+    EXPECT_EQ(r.status, 1) << t.bad;
+    EXPECT_EQ(r.out, "") << t.bad;
+    EXPECT_EQ(r.err, UsageText() + "ERROR: Invalid parameter: " + t.bad +
+      "\n\n") << t.bad;
+  }
+}
+
+TEST_F(MainTest, UnopenableInputIsReported)
+{
+  /* a missing file, a missing directory on the way, and a directory */
+  fs::create_directory(dir / "sub");
+  const std::string paths[] = {
+    (dir / "missing.xml").string(),
+    (dir / "nodir" / "in.xml").string(),
+    (dir / "sub").string(),
+  };
+  for( const std::string &path : paths )
+  {
+    RunResult r = Run({"-xml=" + path});
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_EQ(r.out, "") << path;
+    EXPECT_EQ(r.err, "zor: cannot open file \"" + path + "\" for reading\n");
+  }
+}
+
+namespace {
+
+/* One instance: two times, one teacher, one lesson that must get a time. */
+std::string InstanceText(const char *id, const char *name)
+{
+  return std::string(
+    "    <Instance Id=\"") + id + "\">\n"
+    "      <MetaData>\n"
+    "        <Name>" + name + "</Name>\n"
+    "        <Contributor>Tester</Contributor>\n"
+    "        <Date>2026</Date>\n"
+    "        <Country>Nowhere</Country>\n"
+    "        <Description>Two times, one teacher, one lesson</Description>\n"
+    "      </MetaData>\n"
+    "      <Times>\n"
+    "        <Time Id=\"T1\"><Name>T1</Name></Time>\n"
+    "        <Time Id=\"T2\"><Name>T2</Name></Time>\n"
+    "      </Times>\n"
+    "      <Resources>\n"
+    "        <ResourceTypes>\n"
+    "          <ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>\n"
+    "        </ResourceTypes>\n"
+    "        <Resource Id=\"R1\">\n"
+    "          <Name>R1</Name>\n"
+    "          <ResourceType Reference=\"Teacher\"/>\n"
+    "        </Resource>\n"
+    "      </Resources>\n"
+    "      <Events>\n"
+    "        <Event Id=\"E1\">\n"
+    "          <Name>E1</Name>\n"
+    "          <Duration>1</Duration>\n"
+    "          <Resources><Resource Reference=\"R1\"/></Resources>\n"
+    "        </Event>\n"
+    "      </Events>\n"
+    "      <Constraints>\n"
+    "        <AssignTimeConstraint Id=\"AT\">\n"
+    "          <Name>AssignTimes</Name>\n"
+    "          <Required>true</Required>\n"
+    "          <Weight>1</Weight>\n"
+    "          <CostFunction>Linear</CostFunction>\n"
+    "          <AppliesTo><Events><Event Reference=\"E1\"/></Events></AppliesTo>\n"
+    "        </AssignTimeConstraint>\n"
+    "      </Constraints>\n"
+    "    </Instance>\n";
+}
+
+/* A solution group without solutions. */
+std::string EmptyGroupText(const std::string &id)
+{
+  return "    <SolutionGroup Id=\"" + id + "\">\n"
+    "      <MetaData>\n"
+    "        <Contributor>Tester</Contributor>\n"
+    "        <Date>2026</Date>\n"
+    "        <Description>no solutions</Description>\n"
+    "      </MetaData>\n"
+    "    </SolutionGroup>\n";
+}
+
+/* An archive holding the given instances and solution groups (each part
+   left out when empty). */
+std::string ArchiveText(const std::string &instances,
+  const std::string &groups = "")
+{
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<HighSchoolTimetableArchive Id=\"Small\">\n";
+  if( !instances.empty() )
+    text += "  <Instances>\n" + instances + "  </Instances>\n";
+  if( !groups.empty() )
+    text += "  <SolutionGroups>\n" + groups + "  </SolutionGroups>\n";
+  return text + "</HighSchoolTimetableArchive>\n";
+}
+
+const char *const kTinyName = "Tiny School";
+
+std::string TinyArchive(const std::string &groups = "")
+{
+  return ArchiveText(InstanceText("Tiny", kTinyName), groups);
+}
+
+/* The names of the files in dir, but the captured output streams. */
+std::set<std::string> FilesIn(const fs::path &dir)
+{
+  std::set<std::string> res;
+  for( const auto &entry : fs::directory_iterator(dir) )
+  {
+    std::string name = entry.path().filename().string();
+    if( name != "stdout.txt" && name != "stderr.txt" )
+      res.insert(name);
+  }
+  return res;
+}
+
+}  /* namespace */
+
+TEST_F(MainTest, MalformedXmlIsReportedWithItsPosition)
+{
+  /* Each case: the file's content and the line at which the read fails. */
+  const struct { const char *name, *text; int line; } cases[] = {
+    {"empty", "", 1},
+    {"mismatched", "<HighSchoolTimetableArchive>\n  <B>\n  </C>\n"
+      "</HighSchoolTimetableArchive>\n", 3},
+    {"unclosed", "<HighSchoolTimetableArchive>\n  <B/>\n", 3},
+    {"bad_attribute", "<HighSchoolTimetableArchive>\n<B x=1/>\n"
+      "</HighSchoolTimetableArchive>\n", 2},
+    {"not_an_archive", "<A/>\n", 1},
+  };
+  for( const auto &t : cases )
+  {
+    std::string file = (dir / (std::string(t.name) + ".xml")).string();
+    WriteWholeFile(file, t.text);
+    RunResult r = Run({"-xml=" + file});
+    EXPECT_EQ(r.status, 1) << t.name;
+    EXPECT_EQ(r.out, "") << t.name;
+
+    /* "<file>:<line>:<column>: <message>" and one line end */
+    std::string prefix = file + ":" + std::to_string(t.line) + ":";
+    ASSERT_EQ(r.err.compare(0, prefix.size(), prefix), 0)
+      << t.name << ": " << r.err;
+    std::string rest = r.err.substr(prefix.size());
+    size_t colon = rest.find(": ");
+    ASSERT_NE(colon, std::string::npos) << t.name << ": " << r.err;
+    ASSERT_GT(colon, 0u) << t.name;
+    EXPECT_TRUE(std::all_of(rest.begin(), rest.begin() + colon,
+      [](char ch) { return ch >= '0' && ch <= '9'; })) << t.name << ": " << r.err;
+    EXPECT_GT(rest.size(), colon + 3) << t.name << ": message missing";
+    EXPECT_EQ(rest.find('\n'), rest.size() - 1) << t.name << ": " << r.err;
+  }
+}
+
+/* Input the reader refuses is reported at the element. */
+TEST_F(MainTest, ReaderErrorsAreReportedAtTheElement)
+{
+  const struct { const char *name, *text, *expected; } cases[] = {
+    {"empty_value", "<HighSchoolTimetableArchive>\n  <B x=\"\"/>\n"
+      "</HighSchoolTimetableArchive>\n",
+      ":2:3: in <B>, attribute x has an empty value\n"},
+    {"mixed", "<HighSchoolTimetableArchive>\n  <B/>\n  text\n"
+      "</HighSchoolTimetableArchive>\n",
+      ":1:1: element <HighSchoolTimetableArchive> contains both children and "
+      "text\n"},
+  };
+  for( const auto &t : cases )
+  {
+    std::string file = (dir / (std::string(t.name) + ".xml")).string();
+    WriteWholeFile(file, t.text);
+    RunResult r = Run({"-xml=" + file});
+    EXPECT_EQ(r.status, 1) << t.name;
+    EXPECT_EQ(r.err, file + t.expected) << t.name;
+  }
+}
+
+/* Archives without exactly one instance are refused before anything is
+   printed; text after the archive's end tag is ignored. */
+TEST_F(MainTest, ArchiveMustHoldExactlyOneInstance)
+{
+  const struct { const char *name; std::string text; } cases[] = {
+    {"no_instances", ArchiveText("")},
+    {"no_instances_with_group", ArchiveText("", EmptyGroupText("G"))},
+    {"two_instances", ArchiveText(InstanceText("I1", "One") +
+      InstanceText("I2", "Two"))},
+    {"two_instances_text_after", ArchiveText(InstanceText("I1", "One") +
+      InstanceText("I2", "Two")) + "<Trailer/>\njunk\n"},
+  };
+  for( const auto &t : cases )
+  {
+    WriteWholeFile(dir / "in.xml", t.text);
+    RunResult r = Run({"-xml=in.xml", "-algorithm=NONE", "-formulation=NONE"});
+    EXPECT_EQ(r.status, 1) << t.name;
+    EXPECT_EQ(r.out, "") << t.name;
+    EXPECT_EQ(r.err, "Please enter a XML with only one instance.\n") << t.name;
+    EXPECT_EQ(FilesIn(dir), std::set<std::string>{"in.xml"}) << t.name;
+  }
+}
+
+/* LOAD needs a solution in the input file's last solution group. */
+TEST_F(MainTest, LoadWithoutASolutionIsRefused)
+{
+  const struct { const char *name; std::string text; } cases[] = {
+    {"no_groups", TinyArchive()},
+    {"empty_group", TinyArchive(EmptyGroupText("G"))},
+  };
+  for( const auto &t : cases )
+  {
+    WriteWholeFile(dir / "in.xml", t.text);
+    RunResult r = Run({"-xml=in.xml", "-initial_soln=LOAD",
+      "-algorithm=NONE", "-formulation=NONE"});
+    EXPECT_EQ(r.status, 1) << t.name;
+    EXPECT_EQ(r.out, std::string("INSTANCE: ") + kTinyName + "\n") << t.name;
+    EXPECT_EQ(r.err, "zor: no solution to load in \"in.xml\"\n") << t.name;
+    EXPECT_EQ(FilesIn(dir), std::set<std::string>{"in.xml"}) << t.name;
+    EXPECT_EQ(ReadWholeFile(dir / "in.xml"), t.text) << t.name;
+  }
+}
+
+/* The group's Id is the local time's asctime text: an input already
+   holding a group of that Id is refused.  The input holds the Ids of the
+   next few seconds, so that the run starting late cannot miss them. */
+TEST_F(MainTest, TakenGroupIdIsRefused)
+{
+  std::string groups;
+  time_t now = time(NULL);
+  for( int i = 0; i < 5; i++ )
+  {
+    time_t t = now + i;
+    std::string text = asctime(localtime(&t));
+    ASSERT_EQ(text.back(), '\n');
+    text.pop_back();   /* the line end, written as a reference */
+    groups += EmptyGroupText("NOVIR team " + text + "&#10;");
+  }
+  std::string input = TinyArchive(groups);
+  WriteWholeFile(dir / "in.xml", input);
+  RunResult r = Run({"-xml=in.xml", "-initial_soln=NONE", "-algorithm=NONE",
+    "-formulation=NONE"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, std::string("INSTANCE: ") + kTinyName + "\n");
+  EXPECT_EQ(r.err, "error.\n");
+  EXPECT_EQ(ReadWholeFile(dir / "in.xml"), input);
+}
+
+/* An output that cannot be written is reported after the instance is read
+   and before any solving; the input is left as it was and no temporary
+   file remains. */
+TEST_F(MainTest, UnwritableOutputIsReported)
+{
+  const std::string input = TinyArchive(EmptyGroupText("G"));
+  fs::create_directory(dir / "sub");
+  std::vector<std::string> outputs = {
+    "nodir/out.xml",
+    "sub",
+    (dir / "nodir" / "out.xml").string(),
+  };
+
+  /* permissions only bind a user other than the superuser */
+  if( geteuid() != 0 )
+  {
+    WriteWholeFile(dir / "readonly.xml", "old\n");
+    fs::permissions(dir / "readonly.xml", fs::perms::owner_read);
+    outputs.push_back("readonly.xml");
+  }
+  for( const std::string &out : outputs )
+  {
+    WriteWholeFile(dir / "in.xml", input);
+    std::set<std::string> before = FilesIn(dir);
+    RunResult r = Run({"-xml=in.xml", "-sol=" + out, "-initial_soln=NONE",
+      "-algorithm=NONE", "-formulation=NONE"});
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_EQ(r.out, std::string("INSTANCE: ") + kTinyName + "\n") << out;
+    EXPECT_EQ(r.err, "zor: cannot open file \"" + out + "\" for writing\n")
+      << out;
+    EXPECT_EQ(ReadWholeFile(dir / "in.xml"), input) << out;
+    EXPECT_EQ(FilesIn(dir), before) << out;
+  }
+
+  /* an input that is the output and not writable */
+  if( geteuid() != 0 )
+  {
+    WriteWholeFile(dir / "in.xml", input);
+    fs::permissions(dir / "in.xml", fs::perms::owner_read);
+    RunResult r = Run({"-xml=in.xml", "-sol=./in.xml", "-initial_soln=NONE",
+      "-algorithm=NONE", "-formulation=NONE"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zor: cannot open file \"./in.xml\" for writing\n");
+    EXPECT_EQ(ReadWholeFile(dir / "in.xml"), input);
+  }
+}
+
+/*****************************************************************************/
+/*  The benchmark archives                                                   */
+/*****************************************************************************/
+
+namespace {
+
+/* The name of the (first) instance in an archive's text. */
+std::string InstanceNameOf(const std::string &text)
+{
+  size_t ins = text.find("<Instance ");
+  size_t b = text.find("<Name>", ins);
+  size_t e = text.find("</Name>", b);
+  if( ins == std::string::npos || b == std::string::npos ||
+      e == std::string::npos )
+    return "";
+  return text.substr(b + 6, e - b - 6);
+}
+
+/* What a solution assigns, as sorted text: one entry per meet (event,
+   duration, time) and one per task (event, resource). */
+std::vector<std::string> SolnSignature(ZOR_SOLN soln)
+{
+  std::vector<std::string> res;
+  for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
+  {
+    ZOR_MEET meet = ZorSolnMeet(soln, i);
+    if( ZorMeetIsCycleMeet(meet) )
+      continue;
+    ZOR_TIME t = ZorMeetAsstTime(meet);
+    std::string m = std::string("meet ") + ZorEventId(ZorMeetEvent(meet)) +
+      " " + std::to_string(ZorMeetDuration(meet)) + " " +
+      (t == NULL ? "-" : ZorTimeId(t));
+    res.push_back(m);
+    for( int j = 0; j < ZorMeetTaskCount(meet); j++ )
+    {
+      ZOR_RESOURCE r = ZorTaskAsstResource(ZorMeetTask(meet, j));
+      res.push_back("task " + m + " " + (r == NULL ? "-" : ZorResourceId(r)));
+    }
+  }
+  std::sort(res.begin(), res.end());
+  return res;
+}
+
+/* Archives are kept reachable: they live until the program ends. */
+std::vector<ZOR_ARCHIVE> kept_archives;
+
+ZOR_ARCHIVE ReadArchive(const fs::path &path)
+{
+  FILE *fp = fopen(path.c_str(), "r");
+  EXPECT_NE(fp, nullptr) << path;
+  if( fp == NULL )
+    return NULL;
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
+  bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
+  fclose(fp);
+  EXPECT_TRUE(ok) << path << ": " << (ok ? "" : YatErrorString(ke));
+  if( ok )
+    kept_archives.push_back(archive);
+  return ok ? archive : NULL;
+}
+
+}  /* namespace */
+
+/* Every benchmark archive reads, its instance is named, and an output that
+   cannot be written is refused before solving with the input untouched. */
+class MainXhsttTest : public MainTest,
+  public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(MainXhsttTest, ReadsAndRefusesAnUnwritableOutput)
+{
+  fs::path source = fs::path(ZOR_SHARED_DATA_DIR) / GetParam();
+  fs::path copy = dir / GetParam();
+  ASSERT_TRUE(fs::copy_file(source, copy));
+  std::string text = ReadWholeFile(copy);
+  RunResult r = Run({"-xml=" + copy.string(), "-sol=nodir/out.xml"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "INSTANCE: " + InstanceNameOf(text) + "\n");
+  EXPECT_EQ(r.err, "zor: cannot open file \"nodir/out.xml\" for writing\n");
+  EXPECT_EQ(ReadWholeFile(copy), text);
+}
+
+/* The round trip through LOAD: the output holds the input's header and
+   instance and one new group whose solution equals the loaded one. */
+TEST_P(MainXhsttTest, LoadWritesTheSameSolution)
+{
+  fs::path source = fs::path(ZOR_SHARED_DATA_DIR) / GetParam();
+  if( ReadWholeFile(source).find("<Solution ") == std::string::npos )
+    GTEST_SKIP() << "no solution to load";
+  fs::path in = dir / "in.xml";
+  ASSERT_TRUE(fs::copy_file(source, in));
+  const std::string input = ReadWholeFile(in);
+  RunResult r = Run({"-xml=in.xml", "-sol=out.xml", "-initial_soln=LOAD",
+    "-algorithm=NONE", "-formulation=NONE"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("INSTANCE: " + InstanceNameOf(input) +
+    "\nINITIAL SOLN: (", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find('\n', r.out.find("INITIAL SOLN")), r.out.size() - 1)
+    << "no other line: " << r.out;
+  EXPECT_EQ(ReadWholeFile(in), input);
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"in.xml", "out.xml"}));
+
+  ZOR_ARCHIVE ia = ReadArchive(in), oa = ReadArchive(dir / "out.xml");
+  ASSERT_TRUE(ia != NULL && oa != NULL);
+  ASSERT_EQ(ZorArchiveInstanceCount(oa), 1);
+  EXPECT_STREQ(ZorInstanceId(ZorArchiveInstance(oa, 0)),
+    ZorInstanceId(ZorArchiveInstance(ia, 0)));
+  EXPECT_STREQ(ZorArchiveId(oa), ZorArchiveId(ia));
+  ASSERT_EQ(ZorArchiveSolnGroupCount(oa), 1);
+  ZOR_SOLN_GROUP last_in =
+    ZorArchiveSolnGroup(ia, ZorArchiveSolnGroupCount(ia) - 1);
+  ZOR_SOLN_GROUP out_group = ZorArchiveSolnGroup(oa, 0);
+  EXPECT_EQ(std::string(ZorSolnGroupId(out_group)).rfind("NOVIR team ", 0), 0u);
+  EXPECT_EQ(std::string(ZorSolnGroupId(out_group)).back(), '\n');
+  ASSERT_EQ(ZorSolnGroupSolnCount(out_group), 1);
+  ZOR_SOLN written = ZorSolnGroupSoln(out_group, 0);
+  EXPECT_STREQ(ZorSolnDescription(written), "Ardvel's PhD thesis");
+  EXPECT_EQ(SolnSignature(written), SolnSignature(ZorSolnGroupSoln(last_in, 0)));
+}
+
+static std::vector<std::string> XhsttFiles()
+{
+  std::vector<std::string> names;
+  std::error_code ec;
+  for( const auto &entry : fs::directory_iterator(ZOR_SHARED_DATA_DIR, ec) )
+    if( entry.path().extension() == ".xml" )
+      names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/* Without the data folder there is nothing to run. */
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MainXhsttTest);
+
+INSTANTIATE_TEST_SUITE_P(Xhstt, MainXhsttTest,
+  ::testing::ValuesIn(XhsttFiles()),
+  [](const ::testing::TestParamInfo<std::string> &info) {
+    std::string name = fs::path(info.param).stem().string();
+    for( char &ch : name )
+      if( !isalnum((unsigned char) ch) )
+        ch = '_';
+    return name;
+  });
+
+/* The default initial solution on four threads: built and written. */
+TEST_F(MainTest, ZorOnFourThreadsWritesASolution)
+{
+  WriteWholeFile(dir / "in.xml", TinyArchive());
+  RunResult r = Run({"-xml=in.xml", "-threads=4", "-algorithm=NONE",
+    "-formulation=NONE"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind(std::string("INSTANCE: ") + kTinyName +
+    "\nINITIAL SOLN: (0, 0) ", 0), 0u) << r.out;
+  ZOR_ARCHIVE out = ReadArchive(dir / "inSoln.xml");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(ZorArchiveSolnGroupCount(out), 1);
+  ZOR_SOLN_GROUP g = ZorArchiveSolnGroup(out, 0);
+  ASSERT_EQ(ZorSolnGroupSolnCount(g), 1);
+  std::vector<std::string> sig = SolnSignature(ZorSolnGroupSoln(g, 0));
+  ASSERT_EQ(sig.size(), 2u);
+  EXPECT_NE(sig[0].find("meet E1 1 T"), std::string::npos) << sig[0];
+  EXPECT_NE(sig[1].find(" R1"), std::string::npos) << sig[1];
+}
+
+/* A write that fails part way (the file size limit stops it) is reported,
+   the temporary file is removed and an existing output is left as it was. */
+TEST_F(MainTest, FailedWriteIsReportedAndLeavesNoFile)
+{
+  WriteWholeFile(dir / "in.xml", TinyArchive());
+  WriteWholeFile(dir / "out.xml", "old\n");
+  struct rlimit old_limit, limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  limit = old_limit;
+  limit.rlim_cur = 512;   /* the output is larger; the captured streams not */
+  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  RunResult r = Run({"-xml=in.xml", "-sol=out.xml", "-initial_soln=NONE",
+    "-algorithm=NONE", "-formulation=NONE"});
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zor: cannot write file \"out.xml\"\n");
+  EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n");
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"in.xml", "out.xml"}));
+}
+
+namespace {
+
+/* A solution group holding one solution of the tiny instance: E1 at T2. */
+std::string TinySolnGroupText(const std::string &id)
+{
+  return "    <SolutionGroup Id=\"" + id + "\">\n"
+    "      <MetaData>\n"
+    "        <Contributor>Tester</Contributor>\n"
+    "        <Date>2026</Date>\n"
+    "        <Description>one solution</Description>\n"
+    "      </MetaData>\n"
+    "      <Solution Reference=\"Tiny\">\n"
+    "        <Events>\n"
+    "          <Event Reference=\"E1\"><Time Reference=\"T2\"/></Event>\n"
+    "        </Events>\n"
+    "      </Solution>\n"
+    "    </SolutionGroup>\n";
+}
+
+/* The Ids of an archive's solution groups, in order. */
+std::vector<std::string> GroupIds(ZOR_ARCHIVE archive)
+{
+  std::vector<std::string> res;
+  for( int i = 0; i < ZorArchiveSolnGroupCount(archive); i++ )
+    res.push_back(ZorSolnGroupId(ZorArchiveSolnGroup(archive, i)));
+  return res;
+}
+
+}  /* namespace */
+
+/* However the output names the input file, the run is in place: the input
+   file gets the new group after its own, and a link to it stays a link. */
+TEST_F(MainTest, InPlaceWhateverTheSpelling)
+{
+  const std::string input = TinyArchive(TinySolnGroupText("Old"));
+  fs::create_directory(dir / "sub");
+  const std::string spellings[] = {
+    "in.xml", "./in.xml", "sub/../in.xml", (dir / "in.xml").string(),
+    "link.xml",
+  };
+  for( const std::string &sol : spellings )
+  {
+    WriteWholeFile(dir / "in.xml", input);
+    fs::remove(dir / "link.xml");
+    fs::create_symlink("in.xml", dir / "link.xml");
+    RunResult r = Run({"-xml=in.xml", "-sol=" + sol, "-initial_soln=LOAD",
+      "-algorithm=NONE", "-formulation=NONE"});
+    ASSERT_EQ(r.status, 0) << sol << ": " << r.err;
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"in.xml", "link.xml",
+      "sub"})) << sol;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.xml")) << sol;
+    ZOR_ARCHIVE a = ReadArchive(dir / "in.xml");
+    ASSERT_NE(a, nullptr) << sol;
+    std::vector<std::string> ids = GroupIds(a);
+    ASSERT_EQ(ids.size(), 2u) << sol;
+    EXPECT_EQ(ids[0], "Old") << sol;
+    EXPECT_EQ(ids[1].rfind("NOVIR team ", 0), 0u) << sol;
+    ZOR_SOLN old_soln = ZorSolnGroupSoln(ZorArchiveSolnGroup(a, 0), 0);
+    ZOR_SOLN new_soln = ZorSolnGroupSoln(ZorArchiveSolnGroup(a, 1), 0);
+    const std::vector<std::string> expected = {"meet E1 1 T2",
+      "task meet E1 1 T2 R1"};
+    EXPECT_EQ(SolnSignature(old_soln), expected) << sol;
+    EXPECT_EQ(SolnSignature(new_soln), expected) << sol;
+  }
+}
+
+/* A loaded solution that does not read is reported with its error. */
+TEST_F(MainTest, InvalidSolutionToLoadIsReported)
+{
+  std::string group = TinySolnGroupText("Old");
+  size_t pos = group.find("T2");
+  group.replace(pos, 2, "T9");
+  WriteWholeFile(dir / "in.xml", TinyArchive(group));
+  RunResult r = Run({"-xml=in.xml", "-initial_soln=LOAD", "-algorithm=NONE",
+    "-formulation=NONE"});
+  EXPECT_EQ(r.status, 1);
+  const std::string prefix =
+    "zor: solution to load in \"in.xml\" is invalid: ";
+  EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("T9"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"in.xml"});
+}
+
+/* In place on benchmark archives with several groups: every input group
+   keeps its solutions and the new one comes last; a run on the output a
+   second later (a new group Id) loads and writes the same solution. */
+TEST_F(MainTest, InPlaceAndRerunOnBenchmarkArchives)
+{
+  const char *const names[] = {"CzechVillageSchool.xml",
+    "BrazilInstance3.xml", "ItalyInstance1.xml"};
+  std::vector<ZOR_ARCHIVE> befores;
+  for( const char *name : names )
+  {
+    fs::path source = fs::path(ZOR_SHARED_DATA_DIR) / name;
+    if( !fs::exists(source) )
+      GTEST_SKIP() << "no benchmark data";
+    fs::path in = dir / name;
+    ASSERT_TRUE(fs::copy_file(source, in));
+    ZOR_ARCHIVE before = ReadArchive(in);
+    ASSERT_NE(before, nullptr) << name;
+    befores.push_back(before);
+    RunResult r = Run({"-xml=" + std::string(name), "-sol=./" +
+      std::string(name), "-initial_soln=LOAD", "-algorithm=NONE",
+      "-formulation=NONE"});
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+
+    ZOR_ARCHIVE after = ReadArchive(in);
+    ASSERT_NE(after, nullptr) << name;
+    int n = ZorArchiveSolnGroupCount(before);
+    ASSERT_EQ(ZorArchiveSolnGroupCount(after), n + 1) << name;
+    for( int i = 0; i < n; i++ )
+    {
+      ZOR_SOLN_GROUP g = ZorArchiveSolnGroup(before, i);
+      ZOR_SOLN_GROUP h = ZorArchiveSolnGroup(after, i);
+      EXPECT_STREQ(ZorSolnGroupId(h), ZorSolnGroupId(g)) << name;
+      ASSERT_EQ(ZorSolnGroupSolnCount(h), ZorSolnGroupSolnCount(g)) << name;
+      for( int j = 0; j < ZorSolnGroupSolnCount(g); j++ )
+        EXPECT_EQ(SolnSignature(ZorSolnGroupSoln(h, j)),
+          SolnSignature(ZorSolnGroupSoln(g, j))) << name << " " << i << " " << j;
+    }
+    ZOR_SOLN_GROUP added = ZorArchiveSolnGroup(after, n);
+    ASSERT_EQ(ZorSolnGroupSolnCount(added), 1) << name;
+    EXPECT_EQ(SolnSignature(ZorSolnGroupSoln(added, 0)),
+      SolnSignature(ZorSolnGroupSoln(ZorArchiveSolnGroup(before, n - 1), 0)))
+      << name;
+  }
+
+  /* the new groups' Ids hold the second they were made in */
+  sleep(1);
+  for( size_t k = 0; k < befores.size(); k++ )
+  {
+    std::string name = names[k];
+    RunResult r = Run({"-xml=" + name, "-sol=again.xml", "-initial_soln=LOAD",
+      "-algorithm=NONE", "-formulation=NONE"});
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    ZOR_ARCHIVE again = ReadArchive(dir / "again.xml");
+    ASSERT_NE(again, nullptr) << name;
+    ASSERT_EQ(ZorArchiveSolnGroupCount(again), 1) << name;
+    ZOR_SOLN_GROUP last = ZorArchiveSolnGroup(befores[k],
+      ZorArchiveSolnGroupCount(befores[k]) - 1);
+    EXPECT_EQ(SolnSignature(ZorSolnGroupSoln(ZorArchiveSolnGroup(again, 0), 0)),
+      SolnSignature(ZorSolnGroupSoln(last, 0))) << name;
+  }
+}
+
+/* Which stages run, and so which lines are printed, by the options; each
+   line carries the costs and the run time. */
+TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
+{
+  WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
+  const char *const kAlg = "ALGORITHM SOLN";
+  const char *const kFormStar = "FORMULATION* SOLN";
+  const char *const kForm = "FORMULATION SOLN";
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> labels;   /* after INSTANCE and INITIAL SOLN */
+  } cases[] = {
+    {{"-algorithm=NONE", "-formulation=NONE"}, {}},
+    {{"-algorithm=SVNS", "-formulation=NONE"}, {kAlg}},
+    {{"-algorithm=NoSuchThing", "-formulation=NONE"}, {kAlg}},
+    {{"-algorithm=SA-ILS", "-formulation=NONE"}, {kAlg}},
+    {{"-algorithm=SVNS", "-alg_timelimit=0", "-formulation=NONE"}, {}},
+    {{"-algorithm=NONE"}, {kFormStar, kForm}},
+    {{"-algorithm=NONE", "-formulation=LR"}, {kFormStar, kForm}},
+    {{"-algorithm=NONE", "-formulation=CG", "-form_timelimit=0"}, {}},
+    {{}, {kAlg, kFormStar, kForm}},
+  };
+  for( const auto &t : cases )
+  {
+    std::vector<std::string> args = {"-xml=in.xml", "-sol=out.xml",
+      "-initial_soln=LOAD"};
+    args.insert(args.end(), t.args.begin(), t.args.end());
+    std::string what;
+    for( const std::string &a : t.args )
+      what += a + " ";
+    RunResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << what << r.err;
+
+    /* split into lines and check each against its label */
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for( std::string line; std::getline(in, line); )
+      lines.push_back(line);
+    std::vector<std::string> labels = {"INITIAL SOLN"};
+    labels.insert(labels.end(), t.labels.begin(), t.labels.end());
+    ASSERT_EQ(lines.size(), labels.size() + 1) << what << r.out;
+    EXPECT_EQ(lines[0], std::string("INSTANCE: ") + kTinyName) << what;
+    for( size_t i = 0; i < labels.size(); i++ )
+    {
+      const std::string &line = lines[i + 1];
+      std::string head = labels[i] + ": (0, 0) ";
+      EXPECT_EQ(line.rfind(head, 0), 0u) << what << line;
+      std::string secs = line.substr(std::min(head.size(), line.size()));
+      size_t digits = secs.find_first_not_of("0123456789");
+      EXPECT_GT(digits, 0u) << what << line;
+      EXPECT_EQ(secs.substr(digits == std::string::npos ? 0 : digits),
+        " secs") << what << line;
+    }
+    EXPECT_EQ(r.out.back(), '\n') << what;
+  }
+}

@@ -1,0 +1,612 @@
+/*
+ * test_mark.cpp - marks and paths: undo to a mark, nesting and its misuse,
+ * saved paths and best paths, redo, reference counts of records deleted
+ * under marks, the main path's upkeep, debug output, and a randomised run
+ * of mixed meet and bound operations in nested marks on a real instance.
+ */
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+#include "zor/zor.h"
+#include "zor/soln/zor_soln_i.h"
+
+namespace {
+
+/* Ids are kept by the instance, not copied. */
+const char *const kTimeIds[] = {"T0", "T1", "T2", "T3"};
+
+/* Four times T0 .. T3 and two events: E (duration 2), F (duration 1). */
+struct Fixture {
+  ZOR_INSTANCE ins;
+  ZOR_TIME t[4];
+  ZOR_EVENT e, f;
+};
+
+const Fixture &Small()
+{
+  static Fixture fx;
+  static bool made = false;
+  if (!made) {
+    int i;
+    fx.ins = ZorInstanceMakeBegin("Marks", NULL);
+    for (i = 0; i < 4; i++) {
+      EXPECT_TRUE(ZorTimeMake(fx.ins, kTimeIds[i], NULL, false, &fx.t[i]));
+    }
+    EXPECT_TRUE(ZorEventMake(fx.ins, "E", NULL, NULL, 2, 2, NULL, &fx.e));
+    EXPECT_TRUE(ZorEventMake(fx.ins, "F", NULL, NULL, 1, 1, NULL, &fx.f));
+    ZorInstanceMakeEnd(fx.ins, false);
+    made = true;
+  }
+  return fx;
+}
+
+/* A child monitor of the solution whose cost the test sets, so that saved
+   paths can carry different costs. */
+ZOR_MONITOR CostStandIn(ZOR_SOLN soln)
+{
+  ZOR_GROUP_MONITOR gm = ZorGroupMonitorMake(soln, 0, "stand-in");
+  ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln),
+    ZorMonitorOfGroup(gm));
+  return ZorMonitorOfGroup(gm);
+}
+
+std::string Printed(void (*print)(void *, int, int, FILE *), void *x,
+  int verbosity, int indent)
+{
+  char *buf = NULL;  size_t len = 0;
+  FILE *fp = open_memstream(&buf, &len);
+  print(x, verbosity, indent, fp);
+  fclose(fp);
+  std::string res(buf);
+  free(buf);
+  return res;
+}
+
+class MarkTest : public ::testing::Test {
+ protected:
+  const Fixture &fx = Small();
+  ZOR_SOLN soln = NULL;
+
+  void SetUp() override { soln = ZorSolnMake(fx.ins); }
+  void TearDown() override { ZorSolnDelete(soln); }
+  int MainLength() { return ZorPathCount(ZorSolnMainPath(soln)); }
+};
+
+TEST_F(MarkTest, UndoRestoresAMovedMeetAndTheCost)
+{
+  ZOR_MEET m = ZorMeetMake(soln, 2, fx.e);
+  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[1]));
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  EXPECT_TRUE(ZorMarkIsCurrent(mark));
+  ASSERT_TRUE(ZorMeetMoveTime(m, fx.t[2]));
+  EXPECT_FALSE(ZorMarkIsCurrent(mark));
+  EXPECT_EQ(ZorMarkSoln(mark), soln);
+  ZorMarkEnd(mark, true);
+  EXPECT_EQ(ZorMeetAssignedTimeIndex(m), 1);
+  EXPECT_EQ(ZorMeetAsst(m), ZorSolnMeet(soln, 0));
+  EXPECT_EQ(ZorMeetAsstOffset(m), 1);
+  EXPECT_EQ(ZorSolnCost(soln), ZorMarkSolnCost(mark));
+}
+
+TEST_F(MarkTest, NothingIsLoggedWithoutAMark)
+{
+  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[0]));
+  ZorMeetSetBack(m, &m);
+  ZorMeetAssignFix(m);
+  EXPECT_EQ(MainLength(), 0);
+  ZorMeetDelete(m);
+  EXPECT_EQ(MainLength(), 0);
+  EXPECT_EQ(ZorMeetReferenceCount(m), 0);
+  EXPECT_EQ(ZorMeetMake(soln, 1, NULL), m);
+}
+
+TEST_F(MarkTest, InnerMarkUndoKeepsTheOuterMarksChanges)
+{
+  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MARK outer = ZorMarkBegin(soln);
+  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[0]));
+  ZOR_MARK inner = ZorMarkBegin(soln);
+  ASSERT_TRUE(ZorMeetMoveTime(m, fx.t[3]));
+  ZorMeetAssignFix(m);
+  ZorMarkUndo(inner);
+  EXPECT_TRUE(ZorMarkIsCurrent(inner));
+  EXPECT_EQ(ZorMeetAssignedTimeIndex(m), 0);
+  EXPECT_FALSE(ZorMeetAssignIsFixed(m));
+  ASSERT_TRUE(ZorMeetMoveTime(m, fx.t[2]));
+  ZorMarkEnd(inner, false);
+  EXPECT_EQ(ZorMeetAssignedTimeIndex(m), 2);
+  ZorMarkEnd(outer, true);
+  EXPECT_EQ(ZorMeetAsst(m), (ZOR_MEET) NULL);
+  EXPECT_EQ(MainLength(), 0);
+}
+
+TEST_F(MarkTest, MarkMisuseIsFatal)
+{
+  ZOR_MARK outer = ZorMarkBegin(soln);
+  ZOR_MARK inner = ZorMarkBegin(soln);
+  EXPECT_DEATH(ZorMarkEnd(outer, false), "ZorMarkEnd: wrong mark has ended");
+  EXPECT_DEATH(ZorMarkUndo(outer), "ZorMarkUndo: wrong mark");
+  EXPECT_DEATH(ZorMarkEnd(outer, true), "ZorMarkUndo: wrong mark");
+  ZorMarkEnd(inner, false);
+  EXPECT_DEATH(ZorMarkEnd(inner, false), "ZorMarkEnd: mark already ended");
+  ZorMarkEnd(outer, false);
+  EXPECT_DEATH(ZorMarkEnd(outer, false), "ZorMarkEnd: mark already ended");
+}
+
+TEST_F(MarkTest, DeletedMeetComesBackAndIsFreedOnlyWhenNothingHoldsIt)
+{
+  ZOR_MEET m = ZorMeetMake(soln, 2, fx.e), other;
+  ASSERT_TRUE(ZorMeetSetAutoDomain(m, true));
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ZorMeetDelete(m);
+  EXPECT_EQ(ZorSolnMeetCount(soln), 1);
+  ZOR_PATH path = ZorMarkAddPath(mark);
+  EXPECT_EQ(ZorPathMark(path), mark);
+  EXPECT_EQ(ZorMarkPathCount(mark), 1);
+  ZorMarkUndo(mark);
+  ASSERT_EQ(ZorSolnMeetCount(soln), 2);
+  EXPECT_EQ(ZorMeetDuration(m), 2);
+  EXPECT_EQ(ZorMeetEvent(m), fx.e);
+  EXPECT_EQ(ZorMeetDomain(m), (ZOR_TIME_GROUP) NULL);
+  /* the saved path's delete operation holds the meet */
+  EXPECT_EQ(ZorMeetReferenceCount(m), 2);
+  ZorPathRedo(path);
+  EXPECT_EQ(ZorSolnMeetCount(soln), 1);
+  other = ZorMeetMake(soln, 1, NULL);
+  EXPECT_NE(other, m);
+  ZorMarkEnd(mark, false);
+  EXPECT_EQ(ZorMeetReferenceCount(m), 0);
+  EXPECT_EQ(ZorMeetMake(soln, 1, NULL), m);
+}
+
+TEST_F(MarkTest, UndoOfAMeetsDeletionRestoresItsExplicitDomain)
+{
+  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, false,
+    ZorTimeSingletonTimeGroup(fx.t[2]));
+  ASSERT_TRUE(ZorMeetAddMeetBound(m, mb));
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ZorMeetDelete(m);
+  ZorMarkEnd(mark, true);
+  EXPECT_EQ(ZorMeetDomain(m), ZorTimeSingletonTimeGroup(fx.t[2]));
+  ASSERT_EQ(ZorMeetMeetBoundCount(m), 1);
+  EXPECT_EQ(ZorMeetMeetBound(m, 0), mb);
+}
+
+TEST_F(MarkTest, BestPathKeepsTheCheapest)
+{
+  ZOR_MONITOR cost = CostStandIn(soln);
+  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  const int costs[3] = {5, 3, 4};
+  ZOR_PATH got[3];
+  for (int i = 0; i < 3; i++) {
+    ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[i]));
+    ZorMonitorChangeCost(cost, costs[i]);
+    got[i] = ZorMarkAddBestPath(mark, 1);
+    ZorMarkUndo(mark);
+  }
+  EXPECT_NE(got[0], (ZOR_PATH) NULL);
+  EXPECT_NE(got[1], (ZOR_PATH) NULL);
+  EXPECT_EQ(got[2], (ZOR_PATH) NULL);
+  ASSERT_EQ(ZorMarkPathCount(mark), 1);
+  ZOR_PATH best = ZorMarkPath(mark, 0);
+  EXPECT_EQ(ZorPathSolnCost(best), 3);
+  ZorPathRedo(best);
+  EXPECT_EQ(ZorMeetAssignedTimeIndex(m), 1);
+  ZorMarkEnd(mark, false);
+  EXPECT_EQ(ZorMeetAssignedTimeIndex(m), 1);
+}
+
+TEST_F(MarkTest, BestPathsAreSortedAndTiesKeepTheOlder)
+{
+  ZOR_MONITOR cost = CostStandIn(soln);
+  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  const int costs[5] = {7, 2, 7, 9, 2};
+  ZOR_PATH got[5];
+  for (int i = 0; i < 5; i++) {
+    ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[i % 4]));
+    ZorMonitorChangeCost(cost, costs[i]);
+    got[i] = ZorMarkAddBestPath(mark, 2);
+    ZorMarkUndo(mark);
+  }
+  /* a tie with the k-th path keeps the older one */
+  EXPECT_EQ(got[2], (ZOR_PATH) NULL);
+  EXPECT_EQ(got[3], (ZOR_PATH) NULL);
+  ASSERT_NE(got[4], (ZOR_PATH) NULL);
+  ASSERT_EQ(ZorMarkPathCount(mark), 2);
+  std::vector<ZOR_PATH> kept = {ZorMarkPath(mark, 0), ZorMarkPath(mark, 1)};
+  std::sort(kept.begin(), kept.end());
+  std::vector<ZOR_PATH> expected = {got[1], got[4]};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(ZorPathSolnCost(ZorMarkPath(mark, 0)), 2);
+  EXPECT_EQ(ZorPathSolnCost(ZorMarkPath(mark, 1)), 2);
+  ZorMarkEnd(mark, true);
+}
+
+TEST_F(MarkTest, RedoFromAnotherStateIsFatal)
+{
+  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[0]));
+  ZOR_PATH path = ZorMarkAddPath(mark);
+  EXPECT_DEATH(ZorPathRedo(path),
+    "ZorPathRedo: solution is not in path's mark's state");
+  ZorMarkEnd(mark, true);
+}
+
+TEST_F(MarkTest, PathWithSetBackDeletesLikeAnyOther)
+{
+  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ZorMeetSetBack(m, &m);
+  ZorMeetSetBack(m, &m);
+  ZOR_PATH path = ZorMarkAddPath(mark);
+  EXPECT_EQ(ZorPathCount(path), 2);
+  ZorPathDelete(path);
+  EXPECT_EQ(ZorMarkPathCount(mark), 0);
+  ZorMarkEnd(mark, true);
+  EXPECT_EQ(ZorMeetBack(m), (void *) NULL);
+  EXPECT_EQ(ZorMeetReferenceCount(m), 1);
+}
+
+TEST_F(MarkTest, OutermostEndWithoutUndoEmptiesTheMainPath)
+{
+  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ZorMeetDelete(m);
+  EXPECT_GT(MainLength(), 0);
+  ZorMarkEnd(mark, false);
+  EXPECT_EQ(MainLength(), 0);
+  EXPECT_EQ(ZorMeetReferenceCount(m), 0);
+  mark = ZorMarkBegin(soln);
+  EXPECT_EQ(ZorMeetMake(soln, 1, NULL), m);
+  ZorMarkEnd(mark, true);
+  EXPECT_EQ(ZorSolnMeetCount(soln), 1);
+}
+
+TEST_F(MarkTest, DeletingASolutionWithOpenMarksReleasesEverything)
+{
+  ZOR_SOLN s = ZorSolnMake(fx.ins);
+  ZOR_MEET m = ZorMeetMake(s, 1, fx.f);
+  ZOR_MARK outer = ZorMarkBegin(s);
+  ZorMeetBoundDelete(ZorMeetBoundMake(s, false, ZorTimeSingletonTimeGroup(
+    fx.t[1])));
+  ZOR_MARK inner = ZorMarkBegin(s);
+  ZorMeetDelete(m);
+  ZorMarkAddPath(inner);
+  ZorMarkAddPath(outer);
+  /* LeakSanitizer reports anything the deletion misses */
+  ZorSolnDelete(s);
+}
+
+TEST_F(MarkTest, DebugOutput)
+{
+  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[1]));
+  ZorMeetAssignFix(m);
+  ZOR_PATH path = ZorMarkAddPath(mark);
+  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorMarkDebug,
+    mark, 1, -1), "[ Mark 0 (start_pos 0, cost 0.00000, 1 paths) ]");
+  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorPathDebug,
+    path, 1, -1), "[ Path MeetMove, MeetAssignFix ]");
+  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorPathDebug,
+    path, 1, 0), "[ Path\n  MeetMove\n  MeetAssignFix\n]\n");
+  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorPathDebug,
+    path, 2, -1),
+    "[ Path MeetMove(\"F\"d1, tm, to), MeetAssignFix(\"F\"d1) ]");
+  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorPathDebug,
+    path, 0, -1), "");
+  ZorMarkEnd(mark, true);
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Randomised run on a real instance                                        */
+/*                                                                           */
+/*****************************************************************************/
+
+struct MeetState {
+  int duration;
+  ZOR_EVENT event;
+  ZOR_MEET target;
+  int offset, time_index;
+  bool fixed;
+  ZOR_TIME_GROUP domain;
+  void *back;
+  std::vector<ZOR_MEET_BOUND> bounds;     /* sorted */
+  bool operator==(const MeetState &o) const
+  {
+    return duration == o.duration && event == o.event &&
+      target == o.target && offset == o.offset &&
+      time_index == o.time_index && fixed == o.fixed && domain == o.domain &&
+      back == o.back && bounds == o.bounds;
+  }
+};
+
+struct BoundState {
+  bool occupancy;
+  ZOR_TIME_GROUP dft;
+  std::vector<ZOR_MEET> meets;            /* sorted */
+  bool operator==(const BoundState &o) const
+  {
+    return occupancy == o.occupancy && dft == o.dft && meets == o.meets;
+  }
+};
+
+struct State {
+  std::map<ZOR_MEET, MeetState> meets;
+  std::map<ZOR_MEET_BOUND, BoundState> bounds;
+  std::map<ZOR_EVENT, std::vector<ZOR_MEET>> event_meets;   /* sorted */
+  bool operator==(const State &o) const
+  {
+    return meets == o.meets && bounds == o.bounds &&
+      event_meets == o.event_meets;
+  }
+};
+
+State Snapshot(ZOR_SOLN soln)
+{
+  State st;  int i, j;
+  for (i = 0; i < ZorSolnMeetCount(soln); i++) {
+    ZOR_MEET m = ZorSolnMeet(soln, i);
+    MeetState &ms = st.meets[m];
+    ms.duration = ZorMeetDuration(m);
+    ms.event = ZorMeetEvent(m);
+    ms.target = ZorMeetAsst(m);
+    ms.offset = ZorMeetAsstOffset(m);
+    ms.time_index = ZorMeetAssignedTimeIndex(m);
+    ms.fixed = ZorMeetAssignIsFixed(m);
+    ms.domain = ZorMeetDomain(m);
+    ms.back = ZorMeetBack(m);
+    for (j = 0; j < ZorMeetMeetBoundCount(m); j++)
+      ms.bounds.push_back(ZorMeetMeetBound(m, j));
+    std::sort(ms.bounds.begin(), ms.bounds.end());
+  }
+  for (i = 0; i < MArraySize(soln->meet_bounds); i++) {
+    ZOR_MEET_BOUND mb = MArrayGet(soln->meet_bounds, i);
+    BoundState &bs = st.bounds[mb];
+    bs.occupancy = ZorMeetBoundOccupancy(mb);
+    bs.dft = ZorMeetBoundDefaultTimeGroup(mb);
+    for (j = 0; j < ZorMeetBoundMeetCount(mb); j++)
+      bs.meets.push_back(ZorMeetBoundMeet(mb, j));
+    std::sort(bs.meets.begin(), bs.meets.end());
+  }
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  for (i = 0; i < ZorInstanceEventCount(ins); i++) {
+    ZOR_EVENT_IN_SOLN es = ZorSolnEventInSoln(soln, i);
+    std::vector<ZOR_MEET> &ms = st.event_meets[ZorInstanceEvent(ins, i)];
+    for (j = 0; j < ZorEventInSolnMeetCount(es); j++) {
+      ZOR_MEET m = ZorEventInSolnMeet(es, j);
+      EXPECT_EQ(ZorMeetEventInSoln(m), es);
+      EXPECT_EQ(st.meets.count(m), 1u);
+      ms.push_back(m);
+    }
+    std::sort(ms.begin(), ms.end());
+  }
+  return st;
+}
+
+class RandomRun {
+ public:
+  RandomRun(ZOR_SOLN soln, unsigned seed) : soln_(soln), rng_(seed)
+  {
+    ins_ = ZorSolnInstance(soln);
+    cost_ = CostStandIn(soln);
+  }
+
+  int ops = 0, undos = 0, redos = 0;
+
+  /* One mark: random operations and inner marks, then an end that checks
+     the state against the one the mark or its best path recorded. */
+  void Explore(int depth)
+  {
+    ZOR_MARK mark = ZorMarkBegin(soln_);
+    State start = Snapshot(soln_);
+    std::map<ZOR_PATH, State> saved;
+    int steps = 10 + Pick(30), k = 1 + Pick(3), i;
+    for (i = 0; i < steps; i++) {
+      int r = Pick(100);
+      if (r < 6 && depth < 4)
+        Explore(depth + 1);
+      else if (r < 12)
+        SavePath(mark, k, saved);
+      else if (r < 14) {
+        ZorMarkUndo(mark);
+        undos++;
+        ASSERT_TRUE(Snapshot(soln_) == start) << "undo at depth " << depth;
+      }
+      else
+        Step();
+      if (::testing::Test::HasFatalFailure())
+        return;
+    }
+    int end = Pick(3);
+    if (end == 0 || (end == 1 && ZorMarkPathCount(mark) == 0)) {
+      ZorMarkEnd(mark, true);
+      undos++;
+      ASSERT_TRUE(Snapshot(soln_) == start) << "end at depth " << depth;
+    }
+    else if (end == 1) {
+      ZOR_PATH best = ZorMarkPath(mark, 0);
+      ZorMarkUndo(mark);
+      ASSERT_TRUE(Snapshot(soln_) == start);
+      ZorPathRedo(best);
+      redos++;
+      ASSERT_TRUE(saved.count(best) == 1);
+      ASSERT_TRUE(Snapshot(soln_) == saved[best]) << "redo at depth " << depth;
+      ZorMarkEnd(mark, false);
+    }
+    else
+      ZorMarkEnd(mark, false);
+  }
+
+ private:
+  ZOR_SOLN soln_;
+  ZOR_INSTANCE ins_;
+  ZOR_MONITOR cost_;
+  std::mt19937 rng_;
+
+  int Pick(int n) { return (int) (rng_() % (unsigned) n); }
+
+  ZOR_MEET AnyMeet() { return ZorSolnMeet(soln_, Pick(ZorSolnMeetCount(soln_))); }
+
+  ZOR_TIME AnyTime() { return ZorInstanceTime(ins_, Pick(ZorInstanceTimeCount(ins_))); }
+
+  ZOR_TIME_GROUP AnyTimeGroup()
+  {
+    int n = ZorInstanceTimeGroupCount(ins_);
+    if (n == 0 || Pick(3) == 0)
+      return ZorTimeSingletonTimeGroup(AnyTime());
+    return ZorInstanceTimeGroup(ins_, Pick(n));
+  }
+
+  void SavePath(ZOR_MARK mark, int k, std::map<ZOR_PATH, State> &saved)
+  {
+    ZorMonitorChangeCost(cost_, Pick(50));
+    ZOR_PATH path = ZorMarkAddBestPath(mark, k);
+    std::map<ZOR_PATH, State> kept;
+    for (int i = 0; i < ZorMarkPathCount(mark); i++) {
+      ZOR_PATH p = ZorMarkPath(mark, i);
+      if (p == path)
+        kept[p] = Snapshot(soln_);
+      else {
+        ASSERT_TRUE(saved.count(p) == 1);
+        kept[p] = saved[p];
+      }
+    }
+    saved.swap(kept);
+  }
+
+  /* a split at a random place, or a merge with a meet of the same event,
+     or a swap of two meets */
+  void SplitOrMerge(ZOR_MEET m)
+  {
+    ZOR_MEET m1, m2, other = AnyMeet();  bool check, rec = Pick(2) == 0;
+    int durn1;
+    switch (Pick(3)) {
+      case 0:
+        if (ZorMeetDuration(m) < 2)
+          break;
+        durn1 = 1 + Pick(ZorMeetDuration(m) - 1);
+        check = ZorMeetSplitCheck(m, durn1, rec);
+        ASSERT_EQ(ZorMeetSplit(m, durn1, rec, &m1, &m2), check);
+        break;
+      case 1:
+        check = ZorMeetMergeCheck(m, other);
+        ASSERT_EQ(ZorMeetMerge(m, other, rec, &m1), check);
+        break;
+      default:
+        check = ZorMeetSwapCheck(m, other);
+        ASSERT_EQ(ZorMeetSwap(m, other), check);
+        break;
+    }
+  }
+
+  void Step()
+  {
+    ZOR_MEET m = AnyMeet(), target;  ZOR_MEET_BOUND mb;  ZOR_TIME t;
+    int offset;  bool check, done;
+    ops++;
+    switch (Pick(13)) {
+      case 0: case 1: case 2:
+        t = AnyTime();
+        check = ZorMeetMoveTimeCheck(m, t);
+        ASSERT_EQ(ZorMeetMoveTime(m, t), check);
+        break;
+      case 3: case 4:
+        target = AnyMeet();
+        offset = Pick(ZorMeetDuration(target) + 1) - (Pick(8) == 0 ? 1 : 0);
+        check = ZorMeetMoveCheck(m, target, offset);
+        ASSERT_EQ(ZorMeetMove(m, target, offset), check);
+        break;
+      case 5:
+        check = ZorMeetUnAssignCheck(m);
+        ASSERT_EQ(ZorMeetUnAssign(m), check);
+        break;
+      case 6:
+        if (Pick(2) == 0)
+          ZorMeetAssignFix(m);
+        else
+          ZorMeetAssignUnFix(m);
+        break;
+      case 7:
+        done = Pick(2) == 0;
+        check = ZorMeetSetAutoDomainCheck(m, done);
+        ASSERT_EQ(ZorMeetSetAutoDomain(m, done), check);
+        break;
+      case 8:
+        mb = ZorMeetBoundMake(soln_, Pick(2) == 0, AnyTimeGroup());
+        if (Pick(3) == 0)
+          ZorMeetBoundAddTimeGroup(mb, 1 + Pick(3), AnyTimeGroup());
+        check = ZorMeetAddMeetBoundCheck(m, mb);
+        ASSERT_EQ(ZorMeetAddMeetBound(m, mb), check);
+        break;
+      case 9:
+        if (ZorMeetMeetBoundCount(m) > 0) {
+          mb = ZorMeetMeetBound(m, Pick(ZorMeetMeetBoundCount(m)));
+          if (Pick(2) == 0) {
+            check = ZorMeetDeleteMeetBoundCheck(m, mb);
+            ASSERT_EQ(ZorMeetDeleteMeetBound(m, mb), check);
+          }
+          else {
+            check = ZorMeetBoundDeleteCheck(mb);
+            ASSERT_EQ(ZorMeetBoundDelete(mb), check);
+          }
+        }
+        break;
+      case 10:
+        if (ZorMeetIsCycleMeet(m) || ZorSolnMeetCount(soln_) < 20)
+          ZorMeetMake(soln_, 1 + Pick(3),
+            ZorInstanceEvent(ins_, Pick(ZorInstanceEventCount(ins_))));
+        else
+          ZorMeetDelete(m);
+        break;
+      case 11:
+        SplitOrMerge(m);
+        break;
+      default:
+        ZorMeetSetBack(m, Pick(2) == 0 ? NULL : (void *) this);
+        break;
+    }
+  }
+};
+
+TEST(MarkRandom, NestedMarksUndoAndRedoExactlyOnARealInstance)
+{
+  static ZOR_INSTANCE ins = NULL;
+  if (ins == NULL) {
+    std::string name = std::string(ZOR_SHARED_DATA_DIR) + "/BrazilInstance1.xml";
+    FILE *fp = fopen(name.c_str(), "r");
+    ASSERT_NE(fp, (FILE *) NULL) << name;
+    ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+    ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL,
+      NULL));
+    fclose(fp);
+    ins = ZorArchiveInstance(archive, 0);
+  }
+  const unsigned seed = 20261214;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  ZOR_SOLN soln = ZorSolnMake(ins);
+  int i;
+  for (i = 0; i < ZorInstanceEventCount(ins); i++) {
+    ZOR_EVENT e = ZorInstanceEvent(ins, i);
+    ZorMeetMake(soln, ZorEventDuration(e), e);
+  }
+  RandomRun run(soln, seed);
+  for (i = 0; i < 150 && !::testing::Test::HasFatalFailure(); i++)
+    run.Explore(0);
+  EXPECT_GT(run.ops, 10000);
+  EXPECT_GT(run.redos, 20);
+  EXPECT_EQ(ZorPathCount(ZorSolnMainPath(soln)), 0);
+  ZorSolnDelete(soln);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+/*
+ * zor_event_in_soln_copy.cpp - the two-phase copy of a solution's event
+ * records. Kept apart from the record's module so that only programs that
+ * copy solutions need the copy functions of the other records.
+ */
+#include "zor/zor.h"
+#include "zor/soln/zor_event_in_soln_i.h"
+
+ZOR_EVENT_IN_SOLN ZorEventInSolnCopyPhase1(ZOR_EVENT_IN_SOLN es)
+{
+  ZOR_EVENT_IN_SOLN copy;  int i;
+  if (es->copy != NULL)
+    return es->copy;
+  copy = (ZOR_EVENT_IN_SOLN) malloc(sizeof(*copy));
+  MAssert(copy != NULL, "ZorEventInSolnCopyPhase1: out of memory");
+  es->copy = copy;
+  copy->soln = ZorSolnCopyPhase1(es->soln);
+  copy->event = es->event;
+  MArrayInit(copy->meets);
+  for (i = 0; i < MArraySize(es->meets); i++)
+    MArrayAddLast(copy->meets, ZorMeetCopyPhase1(MArrayGet(es->meets, i)));
+  MArrayInit(copy->event_resources);
+  for (i = 0; i < MArraySize(es->event_resources); i++)
+    MArrayAddLast(copy->event_resources,
+      ZorEventResourceInSolnCopyPhase1(MArrayGet(es->event_resources, i)));
+  copy->copy = NULL;
+  return copy;
+}
+
+void ZorEventInSolnCopyPhase2(ZOR_EVENT_IN_SOLN es)
+{
+  int i;
+  if (es->copy == NULL)
+    return;
+  es->copy = NULL;
+  for (i = 0; i < MArraySize(es->event_resources); i++)
+    ZorEventResourceInSolnCopyPhase2(MArrayGet(es->event_resources, i));
+}
