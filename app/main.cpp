@@ -31,6 +31,7 @@
 #include "ip/mipModel.h"
 #include "app/moves.h"
 #include "zor/zor.h"
+#include "zor/solvers/zor_solvers.h"
 
 /*****************************************************************************/
 /*                                                                           */

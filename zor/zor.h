@@ -19,12 +19,9 @@
 #include "zor/base/lset.h"
 #include "zor/base/yat.h"
 
-/*****************************************************************************/
-/*                                                                           */
-/*  Handles of every engine record                                           */
-/*                                                                           */
-/*****************************************************************************/
+/* ==== Base types, kinds and costs ======================================== */
 
+/* Handles of the instance model's records and of solutions. */
 typedef struct zor_archive_rec *ZOR_ARCHIVE;
 typedef struct zor_archive_metadata_rec *ZOR_ARCHIVE_METADATA;
 typedef struct zor_soln_group_rec *ZOR_SOLN_GROUP;
@@ -47,11 +44,65 @@ typedef struct zor_soln_rec *ZOR_SOLN;
 /* The combined cost: hard cost times 2^32 plus soft cost. */
 typedef int64_t zor_cost;
 
-/*****************************************************************************/
-/*                                                                           */
-/*  Enumerations                                                             */
-/*                                                                           */
-/*****************************************************************************/
+/* Handles of the records a solution owns. */
+typedef struct zor_stats_timer_rec *ZOR_STATS_TIMER;
+typedef struct zor_monitor_rec *ZOR_MONITOR;
+typedef struct zor_group_monitor_rec *ZOR_GROUP_MONITOR;
+typedef struct zor_monitor_link_rec *ZOR_MONITOR_LINK;
+typedef struct zor_trace_rec *ZOR_TRACE;
+typedef struct zor_meet_rec *ZOR_MEET;
+typedef struct zor_meet_bound_rec *ZOR_MEET_BOUND;
+typedef struct zor_task_rec *ZOR_TASK;
+typedef struct zor_task_bound_rec *ZOR_TASK_BOUND;
+typedef struct zor_tasking_rec *ZOR_TASKING;
+typedef struct zor_node_rec *ZOR_NODE;
+typedef struct zor_layer_rec *ZOR_LAYER;
+typedef struct zor_zone_rec *ZOR_ZONE;
+typedef struct zor_path_rec *ZOR_PATH;
+typedef struct zor_mark_rec *ZOR_MARK;
+typedef struct zor_matching_rec *ZOR_MATCHING;
+typedef struct zor_matching_supply_chunk_rec *ZOR_MATCHING_SUPPLY_CHUNK;
+typedef struct zor_evenness_handler_rec *ZOR_EVENNESS_HANDLER;
+typedef struct zor_event_in_soln_rec *ZOR_EVENT_IN_SOLN;
+typedef struct zor_event_resource_in_soln_rec *ZOR_EVENT_RESOURCE_IN_SOLN;
+typedef struct zor_resource_in_soln_rec *ZOR_RESOURCE_IN_SOLN;
+typedef struct zor_timetable_monitor_rec *ZOR_TIMETABLE_MONITOR;
+typedef struct zor_matching_demand_chunk_rec *ZOR_MATCHING_DEMAND_CHUNK;
+
+/* Handles of the sixteen constraint kinds. A handle of any kind is also a
+   handle of its common head (ZOR_CONSTRAINT): use the ZorFrom... upcasts
+   and the checked ZorTo... downcasts below. */
+typedef struct zor_assign_resource_constraint_rec
+  *ZOR_ASSIGN_RESOURCE_CONSTRAINT;
+typedef struct zor_assign_time_constraint_rec *ZOR_ASSIGN_TIME_CONSTRAINT;
+typedef struct zor_split_events_constraint_rec *ZOR_SPLIT_EVENTS_CONSTRAINT;
+typedef struct zor_distribute_split_events_constraint_rec
+  *ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT;
+typedef struct zor_prefer_resources_constraint_rec
+  *ZOR_PREFER_RESOURCES_CONSTRAINT;
+typedef struct zor_prefer_times_constraint_rec *ZOR_PREFER_TIMES_CONSTRAINT;
+typedef struct zor_avoid_split_assignments_constraint_rec
+  *ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT;
+typedef struct zor_spread_events_constraint_rec
+  *ZOR_SPREAD_EVENTS_CONSTRAINT;
+typedef struct zor_link_events_constraint_rec *ZOR_LINK_EVENTS_CONSTRAINT;
+typedef struct zor_order_events_constraint_rec *ZOR_ORDER_EVENTS_CONSTRAINT;
+typedef struct zor_avoid_clashes_constraint_rec
+  *ZOR_AVOID_CLASHES_CONSTRAINT;
+typedef struct zor_avoid_unavailable_times_constraint_rec
+  *ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT;
+typedef struct zor_limit_idle_times_constraint_rec
+  *ZOR_LIMIT_IDLE_TIMES_CONSTRAINT;
+typedef struct zor_cluster_busy_times_constraint_rec
+  *ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT;
+typedef struct zor_limit_busy_times_constraint_rec
+  *ZOR_LIMIT_BUSY_TIMES_CONSTRAINT;
+typedef struct zor_limit_workload_constraint_rec
+  *ZOR_LIMIT_WORKLOAD_CONSTRAINT;
+
+/* The time spread of a spread events constraint and its limited groups. */
+typedef struct zor_time_spread_rec *ZOR_TIME_SPREAD;
+typedef struct zor_limited_time_group_rec *ZOR_LIMITED_TIME_GROUP;
 
 /* who made a time group */
 typedef enum {
@@ -125,11 +176,60 @@ typedef enum {
   ZOR_EVENT_GROUP_KIND_ORDINARY = 1
 } zor_event_group_kind;
 
-/*****************************************************************************/
-/*                                                                           */
-/*  Instances, times and time groups, archives and solution groups           */
-/*                                                                           */
-/*****************************************************************************/
+/* The kinds of monitors; 0 .. 15 equal the constraint tags. */
+typedef enum {
+  ZOR_ASSIGN_RESOURCE_MONITOR_TAG = 0,
+  ZOR_ASSIGN_TIME_MONITOR_TAG = 1,
+  ZOR_SPLIT_EVENTS_MONITOR_TAG = 2,
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG = 3,
+  ZOR_PREFER_RESOURCES_MONITOR_TAG = 4,
+  ZOR_PREFER_TIMES_MONITOR_TAG = 5,
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG = 6,
+  ZOR_SPREAD_EVENTS_MONITOR_TAG = 7,
+  ZOR_LINK_EVENTS_MONITOR_TAG = 8,
+  ZOR_ORDER_EVENTS_MONITOR_TAG = 9,
+  ZOR_AVOID_CLASHES_MONITOR_TAG = 10,
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG = 11,
+  ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG = 12,
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG = 13,
+  ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG = 14,
+  ZOR_LIMIT_WORKLOAD_MONITOR_TAG = 15,
+  ZOR_TIMETABLE_MONITOR_TAG = 16,
+  ZOR_TIME_GROUP_MONITOR_TAG = 17,
+  ZOR_ORDINARY_DEMAND_MONITOR_TAG = 18,
+  ZOR_WORKLOAD_DEMAND_MONITOR_TAG = 19,
+  ZOR_EVENNESS_MONITOR_TAG = 20,
+  ZOR_GROUP_MONITOR_TAG = 21
+} zor_monitor_tag;
+
+/* How meets and tasks describe their demand to the resource matching:
+   the meet's own time domain or its root meet's supply, and the task's
+   own resource domain or its root task's. Solutions use type 3. */
+typedef enum {
+  ZOR_MATCHING_OWN_MEET_OWN_TASK = 0,
+  ZOR_MATCHING_ROOT_MEET_OWN_TASK = 1,
+  ZOR_MATCHING_OWN_MEET_ROOT_TASK = 2,
+  ZOR_MATCHING_ROOT_MEET_ROOT_TASK = 3
+} zor_matching_type;
+
+/* Combined costs: hard * 2^32 + soft. */
+zor_cost ZorCost(int hard, int soft);
+int ZorHardCost(zor_cost cost);
+int ZorSoftCost(zor_cost cost);
+
+/* Comparing and showing combined costs; ZorCostCmp is negative when c1 is
+   the cheaper. */
+int ZorCostCmp(zor_cost c1, zor_cost c2);
+double ZorCostShow(zor_cost c);
+
+/* Wall-clock timer (gettimeofday). */
+ZOR_STATS_TIMER ZorStatsTimerMake(void);
+void ZorStatsTimerReset(ZOR_STATS_TIMER st);
+float ZorStatsTimerNow(ZOR_STATS_TIMER st);
+ZOR_STATS_TIMER ZorStatsTimerCopy(ZOR_STATS_TIMER st);
+void ZorStatsTimerDelete(ZOR_STATS_TIMER st);
+
+/* ==== Instances: times, resources, events and constraints ================ */
 
 /* ---- instances ---------------------------------------------------------- */
 
@@ -148,19 +248,6 @@ void ZorInstanceAddArchive(ZOR_INSTANCE ins, ZOR_ARCHIVE archive);
 void ZorInstanceDeleteArchive(ZOR_INSTANCE ins, ZOR_ARCHIVE archive);
 int ZorInstanceArchiveCount(ZOR_INSTANCE ins);
 ZOR_ARCHIVE ZorInstanceArchive(ZOR_INSTANCE ins, int i);
-
-/* registration, called by the entity constructors only */
-void ZorInstanceAddTimeGroup(ZOR_INSTANCE ins, ZOR_TIME_GROUP tg);
-void ZorInstanceAddTime(ZOR_INSTANCE ins, ZOR_TIME t);
-void ZorInstanceAddResourceType(ZOR_INSTANCE ins, ZOR_RESOURCE_TYPE rt,
-  int *index);
-void ZorInstanceAddPartition(ZOR_INSTANCE ins, ZOR_RESOURCE_GROUP rg,
-  int *index);
-void ZorInstanceAddResource(ZOR_INSTANCE ins, ZOR_RESOURCE r);
-void ZorInstanceAddEventGroup(ZOR_INSTANCE ins, ZOR_EVENT_GROUP eg);
-void ZorInstanceAddEvent(ZOR_INSTANCE ins, ZOR_EVENT e);
-void ZorInstanceAddEventResource(ZOR_INSTANCE ins, ZOR_EVENT_RESOURCE er);
-void ZorInstanceAddConstraint(ZOR_INSTANCE ins, ZOR_CONSTRAINT c);
 
 /* queries; a Retrieve leaves its out-parameter meaningless on false */
 int ZorInstanceTimeGroupCount(ZOR_INSTANCE ins);
@@ -292,131 +379,6 @@ void ZorTimeGroupPrintTimes(ZOR_TIME_GROUP tg, FILE *fp);
 void ZorTimeGroupDebug(ZOR_TIME_GROUP tg, int verbosity, int indent,
   FILE *fp);
 
-/* for the engine: the instance, the constraint kinds and solutions */
-ZOR_TIME_GROUP ZorTimeGroupMakeInternal(ZOR_INSTANCE ins,
-  zor_time_group_type origin, ZOR_SOLN soln, zor_time_group_kind kind,
-  const char *id, const char *name, LSet set);
-void ZorTimeGroupAddTimeInternal(ZOR_TIME_GROUP tg, ZOR_TIME t);
-void ZorTimeGroupSubTimeInternal(ZOR_TIME_GROUP tg, ZOR_TIME t);
-void ZorTimeGroupUnionInternal(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
-void ZorTimeGroupIntersectInternal(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
-void ZorTimeGroupDifferenceInternal(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
-void ZorTimeGroupSetTimesArrayInternal(ZOR_TIME_GROUP tg);
-void ZorTimeGroupFinalize(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
-  ZOR_TIME_GROUP_NHOOD nhood, int pos);
-void ZorTimeGroupDelete(ZOR_TIME_GROUP tg);
-ZOR_TIME_GROUP_NHOOD ZorTimeGroupNhoodMake(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
-  int *pos);
-ZOR_TIME_GROUP_NHOOD ZorTimeGroupNHoodMakeEmpty(int n);
-void ZorTimeGroupNHoodSetTimeGroup(ZOR_TIME_GROUP_NHOOD nhood, int pos,
-  ZOR_TIME_GROUP tg);
-ZOR_TIME_GROUP ZorTimeGroupNHoodNeighbour(ZOR_TIME_GROUP_NHOOD nhood,
-  int pos);
-void ZorTimeGroupNHoodDelete(ZOR_TIME_GROUP_NHOOD nhood);
-
-/* ---- archives ----------------------------------------------------------- */
-
-ZOR_ARCHIVE ZorArchiveMake(const char *id, ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveId(ZOR_ARCHIVE archive);
-void ZorArchiveSetBack(ZOR_ARCHIVE archive, void *back);
-void *ZorArchiveBack(ZOR_ARCHIVE archive);
-ZOR_ARCHIVE_METADATA ZorArchiveMetaData(ZOR_ARCHIVE archive);
-void ZorArchiveSetMetaData(ZOR_ARCHIVE archive, ZOR_ARCHIVE_METADATA md);
-bool ZorArchiveAddInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins);
-void ZorArchiveDeleteInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins);
-int ZorArchiveInstanceCount(ZOR_ARCHIVE archive);
-ZOR_INSTANCE ZorArchiveInstance(ZOR_ARCHIVE archive, int i);
-bool ZorArchiveRetrieveInstance(ZOR_ARCHIVE archive, const char *id,
-  ZOR_INSTANCE *ins);
-void ZorArchiveAddSolnGroup(ZOR_ARCHIVE archive, ZOR_SOLN_GROUP soln_group);
-int ZorArchiveSolnGroupCount(ZOR_ARCHIVE archive);
-ZOR_SOLN_GROUP ZorArchiveSolnGroup(ZOR_ARCHIVE archive, int i);
-bool ZorArchiveRetrieveSolnGroup(ZOR_ARCHIVE archive, const char *id,
-  ZOR_SOLN_GROUP *soln_group);
-
-ZOR_ARCHIVE_METADATA ZorArchiveMetaDataMake(const char *name,
-  const char *contributor, const char *date, const char *description,
-  const char *remarks);
-const char *ZorArchiveMetaDataName(ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveMetaDataContributor(ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveMetaDataDate(ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveMetaDataDescription(ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveMetaDataRemarks(ZOR_ARCHIVE_METADATA md);
-
-/* ---- solution groups ---------------------------------------------------- */
-
-bool ZorSolnGroupMake(ZOR_ARCHIVE archive, const char *id,
-  ZOR_SOLN_GROUP_METADATA md, ZOR_SOLN_GROUP *soln_group);
-void ZorSolnGroupSetBack(ZOR_SOLN_GROUP soln_group, void *back);
-void *ZorSolnGroupBack(ZOR_SOLN_GROUP soln_group);
-ZOR_ARCHIVE ZorSolnGroupArchive(ZOR_SOLN_GROUP soln_group);
-const char *ZorSolnGroupId(ZOR_SOLN_GROUP soln_group);
-ZOR_SOLN_GROUP_METADATA ZorSolnGroupMetaData(ZOR_SOLN_GROUP soln_group);
-void ZorSolnGroupSetMetaData(ZOR_SOLN_GROUP soln_group,
-  ZOR_SOLN_GROUP_METADATA md);
-void ZorSolnGroupAddSoln(ZOR_SOLN_GROUP soln_group, ZOR_SOLN soln);
-void ZorSolnGroupDeleteSoln(ZOR_SOLN_GROUP soln_group, ZOR_SOLN soln);
-int ZorSolnGroupSolnCount(ZOR_SOLN_GROUP soln_group);
-ZOR_SOLN ZorSolnGroupSoln(ZOR_SOLN_GROUP soln_group, int i);
-void SolnGroupDeleteSolnsForInstance(ZOR_SOLN_GROUP soln_group,
-  ZOR_INSTANCE ins);
-
-/* publication and remarks may be NULL */
-ZOR_SOLN_GROUP_METADATA ZorSolnGroupMetaDataMake(const char *contributor,
-  const char *date, const char *description, const char *publication,
-  const char *remarks);
-const char *ZorSolnGroupMetaDataContributor(ZOR_SOLN_GROUP_METADATA md);
-const char *ZorSolnGroupMetaDataDate(ZOR_SOLN_GROUP_METADATA md);
-const char *ZorSolnGroupMetaDataDescription(ZOR_SOLN_GROUP_METADATA md);
-const char *ZorSolnGroupMetaDataPublication(ZOR_SOLN_GROUP_METADATA md);
-const char *ZorSolnGroupMetaDataRemarks(ZOR_SOLN_GROUP_METADATA md);
-
-/* ---- XHSTT archive reading and writing ---------------------------------- */
-
-typedef void (*ZOR_ARCHIVE_FN)(ZOR_ARCHIVE archive, void *impl);
-typedef void (*ZOR_SOLN_GROUP_FN)(ZOR_SOLN_GROUP soln_group, void *impl);
-typedef void (*ZOR_SOLN_FN)(ZOR_SOLN soln, void *impl);
-
-/* With leftover non-NULL the read stops at the archive's end tag and
-   *leftover (newly allocated, the caller may free it) and *leftover_len
-   hold what follows it; leftover and leftover_len are NULL together. */
-bool ZorArchiveRead(FILE *fp, ZOR_ARCHIVE *archive, YatErrorRecord *ke,
-  bool infer_resource_partitions, bool allow_invalid_solns,
-  char **leftover, int *leftover_len, FILE *echo_fp);
-bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
-  YatErrorRecord *ke, bool infer_resource_partitions,
-  bool allow_invalid_solns, char **leftover, int *leftover_len,
-  FILE *echo_fp, ZOR_ARCHIVE_FN archive_begin_fn,
-  ZOR_ARCHIVE_FN archive_end_fn, ZOR_SOLN_GROUP_FN soln_group_begin_fn,
-  ZOR_SOLN_GROUP_FN soln_group_end_fn, ZOR_SOLN_FN soln_fn, void *impl);
-bool ZorArchiveReadFromString(const char *str, ZOR_ARCHIVE *archive,
-  YatErrorRecord *ke, bool infer_resource_partitions,
-  bool allow_invalid_solns);
-bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
-  bool infer_resource_partitions, bool allow_invalid_solns,
-  YatErrorRecord *ke);
-void ZorArchiveWrite(ZOR_ARCHIVE archive, bool with_reports, FILE *fp);
-void ZorArchiveWriteSolnGroup(ZOR_ARCHIVE archive, ZOR_SOLN_GROUP soln_group,
-  bool with_reports, FILE *fp);
-void ZorArchiveWriteWithoutSolnGroups(ZOR_ARCHIVE archive, FILE *fp);
-
-bool ZorArchiveMetaDataMakeFromYat(YatElt elt, ZOR_ARCHIVE archive,
-  YatErrorRecord *ke);
-void ZorArchiveMetaDataWrite(ZOR_ARCHIVE_METADATA md, YatFile kf);
-bool ZorSolnGroupMakeFromYat(YatElt elt, ZOR_ARCHIVE archive,
-  bool allow_invalid_solns, YatErrorRecord *ke);
-bool ZorSolnGroupMetaDataMakeFromYat(YatElt elt, ZOR_SOLN_GROUP soln_group,
-  YatErrorRecord *ke);
-void ZorSolnGroupWrite(ZOR_SOLN_GROUP soln_group, bool with_reports,
-  YatFile kf);
-void ZorSolnGroupMetaDataWrite(ZOR_SOLN_GROUP_METADATA md, YatFile kf);
-
-/*****************************************************************************/
-/*                                                                           */
-/*  Resource types, resources and resource groups                            */
-/*                                                                           */
-/*****************************************************************************/
-
 /* Texts given to the constructors (Ids, names) are kept, not copied, and
    live as long as the instance; texts returned are borrowed from it. */
 
@@ -533,32 +495,6 @@ void ZorResourceGroupWrite(ZOR_RESOURCE_GROUP rg, YatFile kf);
 void ZorResourceGroupDebug(ZOR_RESOURCE_GROUP rg, int verbosity, int indent,
   FILE *fp);
 
-/* Resource groups, for the engine (no checks) */
-ZOR_RESOURCE_GROUP ZorResourceGroupMakeInternal(ZOR_RESOURCE_TYPE rt,
-  zor_resource_group_type origin, ZOR_SOLN soln, const char *id,
-  const char *name, LSet set);
-void ZorResourceGroupAddResourceInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE r);
-void ZorResourceGroupSubResourceInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE r);
-void ZorResourceGroupUnionInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE_GROUP rg2);
-void ZorResourceGroupIntersectInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE_GROUP rg2);
-void ZorResourceGroupDifferenceInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE_GROUP rg2);
-void ZorResourceGroupSetResourcesArrayInternal(ZOR_RESOURCE_GROUP rg);
-void ZorResourceGroupSetPartition(ZOR_RESOURCE_GROUP rg);
-bool ZorResourceGroupEqualsCluster(ZOR_RESOURCE_GROUP rg,
-  MArray(ZOR_RESOURCE) *resources);
-void ZorResourceGroupDelete(ZOR_RESOURCE_GROUP rg);
-
-/*****************************************************************************/
-/*                                                                           */
-/*  Events, event groups and event resources                                 */
-/*                                                                           */
-/*****************************************************************************/
-
 /* Texts given to the constructors (Ids, names, colours, roles) are kept,
    not copied, and live as long as the instance; texts returned are
    borrowed from it. */
@@ -639,18 +575,6 @@ void ZorEventGroupWrite(ZOR_EVENT_GROUP eg, YatFile kf);
 void ZorEventGroupDebug(ZOR_EVENT_GROUP eg, int verbosity, int indent,
   FILE *fp);
 
-/* Event groups, for the engine (no checks) */
-ZOR_EVENT_GROUP ZorEventGroupMakeInternal(ZOR_INSTANCE ins,
-  zor_event_group_type origin, ZOR_SOLN soln, zor_event_group_kind kind,
-  const char *id, const char *name);
-void ZorEventGroupAddEventInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT e);
-void ZorEventGroupSubEventInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT e);
-void ZorEventGroupUnionInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
-void ZorEventGroupIntersectInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
-void ZorEventGroupDifferenceInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
-void ZorEventGroupSetEventsArrayInternal(ZOR_EVENT_GROUP eg);
-void ZorEventGroupDelete(ZOR_EVENT_GROUP eg);
-
 /* Event resources */
 bool ZorEventResourceMake(ZOR_EVENT e, ZOR_RESOURCE_TYPE rt,
   ZOR_RESOURCE preassigned_resource, const char *role, int workload,
@@ -690,52 +614,6 @@ ZOR_RESOURCE_GROUP ZorEventResourceGroupResourceGroup(
   ZOR_EVENT_RESOURCE_GROUP erg);
 void ZorEventResourceGroupDebug(ZOR_EVENT_RESOURCE_GROUP erg, int verbosity,
   int indent, FILE *fp);
-
-/*****************************************************************************/
-/*                                                                           */
-/*  Costs and constraints                                                    */
-/*                                                                           */
-/*****************************************************************************/
-
-/* Handles of the sixteen constraint kinds. A handle of any kind is also a
-   handle of its common head (ZOR_CONSTRAINT): use the ZorFrom... upcasts
-   and the checked ZorTo... downcasts below. */
-typedef struct zor_assign_resource_constraint_rec
-  *ZOR_ASSIGN_RESOURCE_CONSTRAINT;
-typedef struct zor_assign_time_constraint_rec *ZOR_ASSIGN_TIME_CONSTRAINT;
-typedef struct zor_split_events_constraint_rec *ZOR_SPLIT_EVENTS_CONSTRAINT;
-typedef struct zor_distribute_split_events_constraint_rec
-  *ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT;
-typedef struct zor_prefer_resources_constraint_rec
-  *ZOR_PREFER_RESOURCES_CONSTRAINT;
-typedef struct zor_prefer_times_constraint_rec *ZOR_PREFER_TIMES_CONSTRAINT;
-typedef struct zor_avoid_split_assignments_constraint_rec
-  *ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT;
-typedef struct zor_spread_events_constraint_rec
-  *ZOR_SPREAD_EVENTS_CONSTRAINT;
-typedef struct zor_link_events_constraint_rec *ZOR_LINK_EVENTS_CONSTRAINT;
-typedef struct zor_order_events_constraint_rec *ZOR_ORDER_EVENTS_CONSTRAINT;
-typedef struct zor_avoid_clashes_constraint_rec
-  *ZOR_AVOID_CLASHES_CONSTRAINT;
-typedef struct zor_avoid_unavailable_times_constraint_rec
-  *ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT;
-typedef struct zor_limit_idle_times_constraint_rec
-  *ZOR_LIMIT_IDLE_TIMES_CONSTRAINT;
-typedef struct zor_cluster_busy_times_constraint_rec
-  *ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT;
-typedef struct zor_limit_busy_times_constraint_rec
-  *ZOR_LIMIT_BUSY_TIMES_CONSTRAINT;
-typedef struct zor_limit_workload_constraint_rec
-  *ZOR_LIMIT_WORKLOAD_CONSTRAINT;
-
-/* The time spread of a spread events constraint and its limited groups. */
-typedef struct zor_time_spread_rec *ZOR_TIME_SPREAD;
-typedef struct zor_limited_time_group_rec *ZOR_LIMITED_TIME_GROUP;
-
-/* Combined costs: hard * 2^32 + soft. */
-zor_cost ZorCost(int hard, int soft);
-int ZorHardCost(zor_cost cost);
-int ZorSoftCost(zor_cost cost);
 
 /* The common head of every constraint. */
 void ZorConstraintSetBack(ZOR_CONSTRAINT c, void *back);
@@ -1329,87 +1207,106 @@ bool ZorLimitWorkloadConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
 void ZorLimitWorkloadConstraintWrite(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
   YatFile kf);
 
-/*****************************************************************************/
-/*                                                                           */
-/*  Solutions                                                                */
-/*                                                                           */
-/*  A solution is one timetable of one complete instance. It is also the     */
-/*  root group monitor: its cost is the sum of its child monitors' costs.    */
-/*  It owns every record below it, including the time, resource and event   */
-/*  groups it builds for itself.                                             */
-/*                                                                           */
-/*****************************************************************************/
+/* ==== Archives, solution groups and XHSTT reading and writing ============ */
 
-typedef struct zor_stats_timer_rec *ZOR_STATS_TIMER;
-typedef struct zor_monitor_rec *ZOR_MONITOR;
-typedef struct zor_group_monitor_rec *ZOR_GROUP_MONITOR;
-typedef struct zor_monitor_link_rec *ZOR_MONITOR_LINK;
-typedef struct zor_trace_rec *ZOR_TRACE;
-typedef struct zor_meet_rec *ZOR_MEET;
-typedef struct zor_meet_bound_rec *ZOR_MEET_BOUND;
-typedef struct zor_task_rec *ZOR_TASK;
-typedef struct zor_task_bound_rec *ZOR_TASK_BOUND;
-typedef struct zor_tasking_rec *ZOR_TASKING;
-typedef struct zor_node_rec *ZOR_NODE;
-typedef struct zor_layer_rec *ZOR_LAYER;
-typedef struct zor_zone_rec *ZOR_ZONE;
-typedef struct zor_path_rec *ZOR_PATH;
-typedef struct zor_mark_rec *ZOR_MARK;
-typedef struct zor_matching_rec *ZOR_MATCHING;
-typedef struct zor_matching_supply_chunk_rec *ZOR_MATCHING_SUPPLY_CHUNK;
-typedef struct zor_evenness_handler_rec *ZOR_EVENNESS_HANDLER;
-typedef struct zor_event_in_soln_rec *ZOR_EVENT_IN_SOLN;
-typedef struct zor_event_resource_in_soln_rec *ZOR_EVENT_RESOURCE_IN_SOLN;
-typedef struct zor_resource_in_soln_rec *ZOR_RESOURCE_IN_SOLN;
-typedef struct zor_timetable_monitor_rec *ZOR_TIMETABLE_MONITOR;
+/* ---- archives ----------------------------------------------------------- */
 
-/* The kinds of monitors; 0 .. 15 equal the constraint tags. */
-typedef enum {
-  ZOR_ASSIGN_RESOURCE_MONITOR_TAG = 0,
-  ZOR_ASSIGN_TIME_MONITOR_TAG = 1,
-  ZOR_SPLIT_EVENTS_MONITOR_TAG = 2,
-  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG = 3,
-  ZOR_PREFER_RESOURCES_MONITOR_TAG = 4,
-  ZOR_PREFER_TIMES_MONITOR_TAG = 5,
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG = 6,
-  ZOR_SPREAD_EVENTS_MONITOR_TAG = 7,
-  ZOR_LINK_EVENTS_MONITOR_TAG = 8,
-  ZOR_ORDER_EVENTS_MONITOR_TAG = 9,
-  ZOR_AVOID_CLASHES_MONITOR_TAG = 10,
-  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG = 11,
-  ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG = 12,
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG = 13,
-  ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG = 14,
-  ZOR_LIMIT_WORKLOAD_MONITOR_TAG = 15,
-  ZOR_TIMETABLE_MONITOR_TAG = 16,
-  ZOR_TIME_GROUP_MONITOR_TAG = 17,
-  ZOR_ORDINARY_DEMAND_MONITOR_TAG = 18,
-  ZOR_WORKLOAD_DEMAND_MONITOR_TAG = 19,
-  ZOR_EVENNESS_MONITOR_TAG = 20,
-  ZOR_GROUP_MONITOR_TAG = 21
-} zor_monitor_tag;
+ZOR_ARCHIVE ZorArchiveMake(const char *id, ZOR_ARCHIVE_METADATA md);
+const char *ZorArchiveId(ZOR_ARCHIVE archive);
+void ZorArchiveSetBack(ZOR_ARCHIVE archive, void *back);
+void *ZorArchiveBack(ZOR_ARCHIVE archive);
+ZOR_ARCHIVE_METADATA ZorArchiveMetaData(ZOR_ARCHIVE archive);
+void ZorArchiveSetMetaData(ZOR_ARCHIVE archive, ZOR_ARCHIVE_METADATA md);
+bool ZorArchiveAddInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins);
+void ZorArchiveDeleteInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins);
+int ZorArchiveInstanceCount(ZOR_ARCHIVE archive);
+ZOR_INSTANCE ZorArchiveInstance(ZOR_ARCHIVE archive, int i);
+bool ZorArchiveRetrieveInstance(ZOR_ARCHIVE archive, const char *id,
+  ZOR_INSTANCE *ins);
+void ZorArchiveAddSolnGroup(ZOR_ARCHIVE archive, ZOR_SOLN_GROUP soln_group);
+int ZorArchiveSolnGroupCount(ZOR_ARCHIVE archive);
+ZOR_SOLN_GROUP ZorArchiveSolnGroup(ZOR_ARCHIVE archive, int i);
+bool ZorArchiveRetrieveSolnGroup(ZOR_ARCHIVE archive, const char *id,
+  ZOR_SOLN_GROUP *soln_group);
 
-/* How meets and tasks describe their demand to the resource matching:
-   the meet's own time domain or its root meet's supply, and the task's
-   own resource domain or its root task's. Solutions use type 3. */
-typedef enum {
-  ZOR_MATCHING_OWN_MEET_OWN_TASK = 0,
-  ZOR_MATCHING_ROOT_MEET_OWN_TASK = 1,
-  ZOR_MATCHING_OWN_MEET_ROOT_TASK = 2,
-  ZOR_MATCHING_ROOT_MEET_ROOT_TASK = 3
-} zor_matching_type;
+ZOR_ARCHIVE_METADATA ZorArchiveMetaDataMake(const char *name,
+  const char *contributor, const char *date, const char *description,
+  const char *remarks);
+const char *ZorArchiveMetaDataName(ZOR_ARCHIVE_METADATA md);
+const char *ZorArchiveMetaDataContributor(ZOR_ARCHIVE_METADATA md);
+const char *ZorArchiveMetaDataDate(ZOR_ARCHIVE_METADATA md);
+const char *ZorArchiveMetaDataDescription(ZOR_ARCHIVE_METADATA md);
+const char *ZorArchiveMetaDataRemarks(ZOR_ARCHIVE_METADATA md);
 
-/* Wall-clock timer (gettimeofday). */
-ZOR_STATS_TIMER ZorStatsTimerMake(void);
-void ZorStatsTimerReset(ZOR_STATS_TIMER st);
-float ZorStatsTimerNow(ZOR_STATS_TIMER st);
-ZOR_STATS_TIMER ZorStatsTimerCopy(ZOR_STATS_TIMER st);
-void ZorStatsTimerDelete(ZOR_STATS_TIMER st);
+/* ---- solution groups ---------------------------------------------------- */
 
-/* Comparing and showing combined costs (ZorCost and its parts are with
-   the constraints). ZorCostCmp is negative when c1 is the cheaper. */
-int ZorCostCmp(zor_cost c1, zor_cost c2);
-double ZorCostShow(zor_cost c);
+bool ZorSolnGroupMake(ZOR_ARCHIVE archive, const char *id,
+  ZOR_SOLN_GROUP_METADATA md, ZOR_SOLN_GROUP *soln_group);
+void ZorSolnGroupSetBack(ZOR_SOLN_GROUP soln_group, void *back);
+void *ZorSolnGroupBack(ZOR_SOLN_GROUP soln_group);
+ZOR_ARCHIVE ZorSolnGroupArchive(ZOR_SOLN_GROUP soln_group);
+const char *ZorSolnGroupId(ZOR_SOLN_GROUP soln_group);
+ZOR_SOLN_GROUP_METADATA ZorSolnGroupMetaData(ZOR_SOLN_GROUP soln_group);
+void ZorSolnGroupSetMetaData(ZOR_SOLN_GROUP soln_group,
+  ZOR_SOLN_GROUP_METADATA md);
+void ZorSolnGroupAddSoln(ZOR_SOLN_GROUP soln_group, ZOR_SOLN soln);
+void ZorSolnGroupDeleteSoln(ZOR_SOLN_GROUP soln_group, ZOR_SOLN soln);
+int ZorSolnGroupSolnCount(ZOR_SOLN_GROUP soln_group);
+ZOR_SOLN ZorSolnGroupSoln(ZOR_SOLN_GROUP soln_group, int i);
+void SolnGroupDeleteSolnsForInstance(ZOR_SOLN_GROUP soln_group,
+  ZOR_INSTANCE ins);
+
+/* publication and remarks may be NULL */
+ZOR_SOLN_GROUP_METADATA ZorSolnGroupMetaDataMake(const char *contributor,
+  const char *date, const char *description, const char *publication,
+  const char *remarks);
+const char *ZorSolnGroupMetaDataContributor(ZOR_SOLN_GROUP_METADATA md);
+const char *ZorSolnGroupMetaDataDate(ZOR_SOLN_GROUP_METADATA md);
+const char *ZorSolnGroupMetaDataDescription(ZOR_SOLN_GROUP_METADATA md);
+const char *ZorSolnGroupMetaDataPublication(ZOR_SOLN_GROUP_METADATA md);
+const char *ZorSolnGroupMetaDataRemarks(ZOR_SOLN_GROUP_METADATA md);
+
+/* ---- XHSTT archive reading and writing ---------------------------------- */
+
+typedef void (*ZOR_ARCHIVE_FN)(ZOR_ARCHIVE archive, void *impl);
+typedef void (*ZOR_SOLN_GROUP_FN)(ZOR_SOLN_GROUP soln_group, void *impl);
+typedef void (*ZOR_SOLN_FN)(ZOR_SOLN soln, void *impl);
+
+/* With leftover non-NULL the read stops at the archive's end tag and
+   *leftover (newly allocated, the caller may free it) and *leftover_len
+   hold what follows it; leftover and leftover_len are NULL together. */
+bool ZorArchiveRead(FILE *fp, ZOR_ARCHIVE *archive, YatErrorRecord *ke,
+  bool infer_resource_partitions, bool allow_invalid_solns,
+  char **leftover, int *leftover_len, FILE *echo_fp);
+bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
+  YatErrorRecord *ke, bool infer_resource_partitions,
+  bool allow_invalid_solns, char **leftover, int *leftover_len,
+  FILE *echo_fp, ZOR_ARCHIVE_FN archive_begin_fn,
+  ZOR_ARCHIVE_FN archive_end_fn, ZOR_SOLN_GROUP_FN soln_group_begin_fn,
+  ZOR_SOLN_GROUP_FN soln_group_end_fn, ZOR_SOLN_FN soln_fn, void *impl);
+bool ZorArchiveReadFromString(const char *str, ZOR_ARCHIVE *archive,
+  YatErrorRecord *ke, bool infer_resource_partitions,
+  bool allow_invalid_solns);
+bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
+  bool infer_resource_partitions, bool allow_invalid_solns,
+  YatErrorRecord *ke);
+void ZorArchiveWrite(ZOR_ARCHIVE archive, bool with_reports, FILE *fp);
+void ZorArchiveWriteSolnGroup(ZOR_ARCHIVE archive, ZOR_SOLN_GROUP soln_group,
+  bool with_reports, FILE *fp);
+void ZorArchiveWriteWithoutSolnGroups(ZOR_ARCHIVE archive, FILE *fp);
+
+bool ZorArchiveMetaDataMakeFromYat(YatElt elt, ZOR_ARCHIVE archive,
+  YatErrorRecord *ke);
+void ZorArchiveMetaDataWrite(ZOR_ARCHIVE_METADATA md, YatFile kf);
+bool ZorSolnGroupMakeFromYat(YatElt elt, ZOR_ARCHIVE archive,
+  bool allow_invalid_solns, YatErrorRecord *ke);
+bool ZorSolnGroupMetaDataMakeFromYat(YatElt elt, ZOR_SOLN_GROUP soln_group,
+  YatErrorRecord *ke);
+void ZorSolnGroupWrite(ZOR_SOLN_GROUP soln_group, bool with_reports,
+  YatFile kf);
+void ZorSolnGroupMetaDataWrite(ZOR_SOLN_GROUP_METADATA md, YatFile kf);
+
+/* ==== Solutions ========================================================== */
 
 /* Making, deleting, reducing */
 ZOR_SOLN ZorSolnMake(ZOR_INSTANCE ins);
@@ -1505,49 +1402,15 @@ ZOR_TIMETABLE_MONITOR ZorEventTimetableMonitor(ZOR_SOLN soln, ZOR_EVENT e);
 ZOR_TIMETABLE_MONITOR ZorResourceTimetableMonitor(ZOR_SOLN soln,
   ZOR_RESOURCE r);
 
-/* Lists of the solution's records and their free lists (called by the
-   records' own make, delete and free operations; never logged). A take
-   from an empty free list returns NULL. */
-void ZorSolnAddMeet(ZOR_SOLN soln, ZOR_MEET meet);
-void ZorSolnDeleteMeet(ZOR_SOLN soln, ZOR_MEET meet);
+/* The solution's meets, tasks, taskings and nodes, in their list order */
 int ZorSolnMeetCount(ZOR_SOLN soln);
 ZOR_MEET ZorSolnMeet(ZOR_SOLN soln, int i);
-ZOR_MEET ZorSolnGetMeetFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddMeetToFreeList(ZOR_SOLN soln, ZOR_MEET meet);
-void ZorSolnAddMeetBound(ZOR_SOLN soln, ZOR_MEET_BOUND mb);
-void ZorSolnDeleteMeetBound(ZOR_SOLN soln, ZOR_MEET_BOUND mb);
-ZOR_MEET_BOUND ZorSolnGetMeetBoundFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddMeetBoundToFreeList(ZOR_SOLN soln, ZOR_MEET_BOUND mb);
-void ZorSolnAddTaskBound(ZOR_SOLN soln, ZOR_TASK_BOUND tb);
-void ZorSolnDeleteTaskBound(ZOR_SOLN soln, ZOR_TASK_BOUND tb);
-ZOR_TASK_BOUND ZorSolnGetTaskBoundFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddTaskBoundToFreeList(ZOR_SOLN soln, ZOR_TASK_BOUND tb);
-void ZorSolnAddTask(ZOR_SOLN soln, ZOR_TASK task);
-void ZorSolnDeleteTask(ZOR_SOLN soln, ZOR_TASK task);
 int ZorSolnTaskCount(ZOR_SOLN soln);
 ZOR_TASK ZorSolnTask(ZOR_SOLN soln, int i);
-ZOR_TASK ZorSolnGetTaskFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddTaskToFreeList(ZOR_SOLN soln, ZOR_TASK task);
-void ZorSolnAddTasking(ZOR_SOLN soln, ZOR_TASKING tasking);
-void ZorSolnDeleteTasking(ZOR_SOLN soln, ZOR_TASKING tasking);
 int ZorSolnTaskingCount(ZOR_SOLN soln);
 ZOR_TASKING ZorSolnTasking(ZOR_SOLN soln, int i);
-ZOR_TASKING ZorSolnGetTaskingFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddTaskingToFreeList(ZOR_SOLN soln, ZOR_TASKING tasking);
-void ZorSolnAddNode(ZOR_SOLN soln, ZOR_NODE node);
-void ZorSolnDeleteNode(ZOR_SOLN soln, ZOR_NODE node);
 int ZorSolnNodeCount(ZOR_SOLN soln);
 ZOR_NODE ZorSolnNode(ZOR_SOLN soln, int i);
-ZOR_NODE ZorSolnGetNodeFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddNodeToFreeList(ZOR_SOLN soln, ZOR_NODE node);
-ZOR_LAYER ZorSolnGetLayerFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddLayerToFreeList(ZOR_SOLN soln, ZOR_LAYER layer);
-ZOR_ZONE ZorSolnGetZoneFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddZoneToFreeList(ZOR_SOLN soln, ZOR_ZONE zone);
-ZOR_MONITOR_LINK ZorSolnGetMonitorLinkFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddMonitorLinkToFreeList(ZOR_SOLN soln, ZOR_MONITOR_LINK link);
-ZOR_TRACE ZorSolnGetTraceFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddTraceToFreeList(ZOR_SOLN soln, ZOR_TRACE t);
 
 /* Representation (defined with the solution reader) */
 bool ZorSolnMakeCompleteRepresentation(ZOR_SOLN soln, ZOR_EVENT *problem_event);
@@ -1583,485 +1446,78 @@ void ZorSolnEventGroupIntersect(ZOR_SOLN soln, ZOR_EVENT_GROUP eg);
 void ZorSolnEventGroupDifference(ZOR_SOLN soln, ZOR_EVENT_GROUP eg);
 ZOR_EVENT_GROUP ZorSolnEventGroupEnd(ZOR_SOLN soln);
 
-/* Registration by the group constructors (never by solvers) */
-void ZorSolnAddTimeGroup(ZOR_SOLN soln, ZOR_TIME_GROUP tg);
-void ZorSolnAddTimeNHood(ZOR_SOLN soln, ZOR_TIME_GROUP_NHOOD nhood);
-void ZorSolnAddResourceGroup(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg);
-void ZorSolnAddEventGroup(ZOR_SOLN soln, ZOR_EVENT_GROUP eg);
-
 /* The times at which a meet of duration d (d >= 1) can start and lie
    wholly inside the cycle meet holding its first time */
 ZOR_TIME_GROUP ZorSolnPackingTimeGroup(ZOR_SOLN soln, int d);
 
-/* For copying a solution: while soln's copy is being made, the copy's own
-   group standing for g (built in the copy's tables, so the copy owns it and
-   outlives soln); g itself when soln did not make g. */
-ZOR_TIME_GROUP ZorSolnTimeGroupCopyPhase1(ZOR_SOLN soln, ZOR_TIME_GROUP tg);
-ZOR_RESOURCE_GROUP ZorSolnResourceGroupCopyPhase1(ZOR_SOLN soln,
-  ZOR_RESOURCE_GROUP rg);
-ZOR_EVENT_GROUP ZorSolnEventGroupCopyPhase1(ZOR_SOLN soln,
-  ZOR_EVENT_GROUP eg);
-void ZorSolnGroupsCopyPhase2(ZOR_SOLN soln);
-
-/* Monitors: the common part of every monitor */
-ZOR_SOLN ZorMonitorSoln(ZOR_MONITOR m);
-zor_monitor_tag ZorMonitorTag(ZOR_MONITOR m);
-int ZorMonitorSolnIndex(ZOR_MONITOR m);
-void ZorMonitorSetSolnIndex(ZOR_MONITOR m, int soln_index);
-void *ZorMonitorBack(ZOR_MONITOR m);
-void ZorMonitorSetBack(ZOR_MONITOR m, void *back);
-zor_cost ZorMonitorLowerBound(ZOR_MONITOR m);
-zor_cost ZorMonitorCost(ZOR_MONITOR m);
-bool ZorMonitorAttachedToSoln(ZOR_MONITOR m);
-void ZorMonitorSetVisitNum(ZOR_MONITOR m, int num);
-int ZorMonitorVisitNum(ZOR_MONITOR m);
-void ZorMonitorVisit(ZOR_MONITOR m);
-void ZorMonitorUnVisit(ZOR_MONITOR m);
-bool ZorMonitorVisited(ZOR_MONITOR m, int slack);
-const char *ZorMonitorTagShow(zor_monitor_tag tag);
-const char *ZorMonitorLabel(ZOR_MONITOR m);
-int ZorMonitorParentMonitorCount(ZOR_MONITOR m);
-ZOR_GROUP_MONITOR ZorMonitorParentMonitor(ZOR_MONITOR m, int i);
-int ZorMonitorPathCount(ZOR_MONITOR m, ZOR_MONITOR target);
-bool ZorMonitorDescendant(ZOR_MONITOR m, ZOR_GROUP_MONITOR gm);
-void ZorMonitorAddParentLink(ZOR_MONITOR m, ZOR_MONITOR_LINK link);
-void ZorMonitorDeleteParentLink(ZOR_MONITOR m, ZOR_MONITOR_LINK link);
-bool ZorMonitorHasParentLink(ZOR_MONITOR m, ZOR_GROUP_MONITOR gm,
-  ZOR_MONITOR_LINK *link);
-void ZorMonitorDeleteAllParentMonitors(ZOR_MONITOR m);
-void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
-  zor_monitor_tag tag);
-void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost);
-void ZorMonitorDelete(ZOR_MONITOR m);
-void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp);
-void ZorMonitorDebugWithTagBegin(ZOR_MONITOR m, const char *label,
-  int indent, FILE *fp);
-void ZorMonitorDebugBegin(ZOR_MONITOR m, int indent, FILE *fp);
-void ZorMonitorDebugEnd(ZOR_MONITOR m, bool single_line, int indent,
-  FILE *fp);
-
-/* Group monitors (the solution is the root one) and traces */
-ZOR_GROUP_MONITOR ZorGroupMonitorMake(ZOR_SOLN soln, int sub_tag,
-  const char *sub_tag_label);
-int ZorGroupMonitorSubTag(ZOR_GROUP_MONITOR gm);
-const char *ZorGroupMonitorSubTagLabel(ZOR_GROUP_MONITOR gm);
-int ZorGroupMonitorChildMonitorCount(ZOR_GROUP_MONITOR gm);
-ZOR_MONITOR ZorGroupMonitorChildMonitor(ZOR_GROUP_MONITOR gm, int i);
-bool ZorGroupMonitorHasChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m);
-int ZorGroupMonitorDefectCount(ZOR_GROUP_MONITOR gm);
-ZOR_MONITOR ZorGroupMonitorDefect(ZOR_GROUP_MONITOR gm, int i);
-void ZorGroupMonitorAddChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m);
-void ZorGroupMonitorDeleteChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m);
-void ZorGroupMonitorDelete(ZOR_GROUP_MONITOR gm);
-void ZorGroupMonitorBypassAndDelete(ZOR_GROUP_MONITOR gm);
-zor_cost ZorGroupMonitorCostByType(ZOR_GROUP_MONITOR gm, zor_monitor_tag tag,
-  int *count);
-void ZorGroupMonitorCostByTypeDebug(ZOR_GROUP_MONITOR gm, int verbosity,
-  int indent, FILE *fp);
-void ZorGroupMonitorDebug(ZOR_GROUP_MONITOR gm, int verbosity, int indent,
-  FILE *fp);
-void ZorGroupMonitorDefectDebug(ZOR_GROUP_MONITOR gm, int verbosity,
-  int indent, FILE *fp);
-void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
-  ZOR_MONITOR_LINK link, zor_cost old_cost, zor_cost new_cost);
-void ZorGroupMonitorChangeLowerBound(ZOR_GROUP_MONITOR gm, zor_cost delta);
-void ZorGroupMonitorBeginTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t);
-void ZorGroupMonitorEndTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t);
-
-ZOR_TRACE ZorTraceMake(ZOR_GROUP_MONITOR gm);
-ZOR_GROUP_MONITOR ZorTraceGroupMonitor(ZOR_TRACE t);
-void ZorTraceBegin(ZOR_TRACE t);
-void ZorTraceEnd(ZOR_TRACE t);
-void ZorTraceDelete(ZOR_TRACE t);
-zor_cost ZorTraceInitCost(ZOR_TRACE t);
-int ZorTraceMonitorCount(ZOR_TRACE t);
-ZOR_MONITOR ZorTraceMonitor(ZOR_TRACE t, int i);
-zor_cost ZorTraceMonitorInitCost(ZOR_TRACE t, int i);
-void ZorTraceChangeCost(ZOR_TRACE t, ZOR_MONITOR m, zor_cost old_cost);
-void ZorTraceFree(ZOR_TRACE t);
-
 /* In-solution records of events and resources */
-ZOR_EVENT_IN_SOLN ZorEventInSolnMake(ZOR_SOLN soln, ZOR_EVENT e);
-void ZorEventInSolnDelete(ZOR_EVENT_IN_SOLN es);
 void ZorEventInSolnDebug(ZOR_EVENT_IN_SOLN es, int verbosity, int indent,
   FILE *fp);
-ZOR_RESOURCE_IN_SOLN ZorResourceInSolnMake(ZOR_SOLN soln, ZOR_RESOURCE r);
-void ZorResourceInSolnDelete(ZOR_RESOURCE_IN_SOLN rs);
 void ZorResourceInSolnDebug(ZOR_RESOURCE_IN_SOLN rs, int verbosity,
   int indent, FILE *fp);
 
-/*****************************************************************************/
-/*                                                                           */
-/*  Marks, paths, meets and meet bounds                                      */
-/*                                                                           */
-/*  Every change to meets, meet bounds, tasks, task bounds, nodes, layers    */
-/*  and zones goes through one kernel operation, which logs itself on the    */
-/*  solution's main path while a mark is open; a mark undoes back to where   */
-/*  it began, and a saved path redoes what it recorded.                      */
-/*                                                                           */
-/*****************************************************************************/
+/* The solution's record of one event: its meets (monitors are told of
+   meet changes through it) */
+ZOR_SOLN ZorEventInSolnSoln(ZOR_EVENT_IN_SOLN es);
+ZOR_EVENT ZorEventInSolnEvent(ZOR_EVENT_IN_SOLN es);
+const char *ZorEventInSolnId(ZOR_EVENT_IN_SOLN es);
+int ZorEventInSolnMeetCount(ZOR_EVENT_IN_SOLN es);
+ZOR_MEET ZorEventInSolnMeet(ZOR_EVENT_IN_SOLN es, int i);
+int ZorEventInSolnEventResourceInSolnCount(ZOR_EVENT_IN_SOLN es);
+ZOR_EVENT_RESOURCE_IN_SOLN ZorEventInSolnEventResourceInSoln(
+  ZOR_EVENT_IN_SOLN es, int i);
+int ZorEventInSolnMinTimeIndex(ZOR_EVENT_IN_SOLN es);
+int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es);
 
-typedef struct zor_matching_demand_chunk_rec *ZOR_MATCHING_DEMAND_CHUNK;
+/* The solution's record of one resource: the tasks assigned to it
+   (directly or through a chain of tasks), in the order kept by the task
+   kernel */
+ZOR_SOLN ZorResourceInSolnSoln(ZOR_RESOURCE_IN_SOLN rs);
+ZOR_RESOURCE ZorResourceInSolnResource(ZOR_RESOURCE_IN_SOLN rs);
+const char *ZorResourceInSolnId(ZOR_RESOURCE_IN_SOLN rs);
+int ZorResourceInSolnAssignedTaskCount(ZOR_RESOURCE_IN_SOLN rs);
+ZOR_TASK ZorResourceInSolnAssignedTask(ZOR_RESOURCE_IN_SOLN rs, int i);
 
-/* The kinds of path operations, in logging order of the kernel tables. */
-typedef enum {
-  ZOR_PATH_OP_MEET_SET_BACK = 0,
-  ZOR_PATH_OP_MEET_ADD,
-  ZOR_PATH_OP_MEET_DELETE,
-  ZOR_PATH_OP_MEET_SPLIT,
-  ZOR_PATH_OP_MEET_MERGE,
-  ZOR_PATH_OP_MEET_MOVE,
-  ZOR_PATH_OP_MEET_SET_AUTO_DOMAIN,
-  ZOR_PATH_OP_MEET_ASSIGN_FIX,
-  ZOR_PATH_OP_MEET_ASSIGN_UNFIX,
-  ZOR_PATH_OP_MEET_ADD_MEET_BOUND,
-  ZOR_PATH_OP_MEET_DELETE_MEET_BOUND,
-  ZOR_PATH_OP_MEET_BOUND_ADD,
-  ZOR_PATH_OP_MEET_BOUND_DELETE,
-  ZOR_PATH_OP_MEET_BOUND_ADD_TIME_GROUP,
-  ZOR_PATH_OP_MEET_BOUND_DELETE_TIME_GROUP,
-  ZOR_PATH_OP_TASK_SET_BACK,
-  ZOR_PATH_OP_TASK_ADD,
-  ZOR_PATH_OP_TASK_DELETE,
-  ZOR_PATH_OP_TASK_SPLIT,
-  ZOR_PATH_OP_TASK_MERGE,
-  ZOR_PATH_OP_TASK_MOVE,
-  ZOR_PATH_OP_TASK_ASSIGN_FIX,
-  ZOR_PATH_OP_TASK_ASSIGN_UNFIX,
-  ZOR_PATH_OP_TASK_ADD_TASK_BOUND,
-  ZOR_PATH_OP_TASK_DELETE_TASK_BOUND,
-  ZOR_PATH_OP_TASK_BOUND_ADD,
-  ZOR_PATH_OP_TASK_BOUND_DELETE,
-  ZOR_PATH_OP_NODE_SET_BACK,
-  ZOR_PATH_OP_NODE_ADD,
-  ZOR_PATH_OP_NODE_DELETE,
-  ZOR_PATH_OP_NODE_ADD_PARENT,
-  ZOR_PATH_OP_NODE_DELETE_PARENT,
-  ZOR_PATH_OP_NODE_SWAP_CHILD_NODES_AND_LAYERS,
-  ZOR_PATH_OP_NODE_ADD_MEET,
-  ZOR_PATH_OP_NODE_DELETE_MEET,
-  ZOR_PATH_OP_LAYER_SET_BACK,
-  ZOR_PATH_OP_LAYER_ADD,
-  ZOR_PATH_OP_LAYER_DELETE,
-  ZOR_PATH_OP_LAYER_ADD_CHILD_NODE,
-  ZOR_PATH_OP_LAYER_DELETE_CHILD_NODE,
-  ZOR_PATH_OP_LAYER_ADD_RESOURCE,
-  ZOR_PATH_OP_LAYER_DELETE_RESOURCE,
-  ZOR_PATH_OP_ZONE_SET_BACK,
-  ZOR_PATH_OP_ZONE_ADD,
-  ZOR_PATH_OP_ZONE_DELETE,
-  ZOR_PATH_OP_ZONE_ADD_MEET_OFFSET,
-  ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET
-} zor_path_op_kind;
+/* The solution's record of one event resource: its tasks (made with the
+   event's record, which owns it) */
+ZOR_EVENT_IN_SOLN ZorEventResourceInSolnEventInSoln(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers);
+ZOR_EVENT_RESOURCE ZorEventResourceInSolnEventResource(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers);
+int ZorEventResourceInSolnTaskCount(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+ZOR_TASK ZorEventResourceInSolnTask(ZOR_EVENT_RESOURCE_IN_SOLN ers, int i);
+void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  int verbosity, int indent, FILE *fp);
 
-/* Marks */
-ZOR_MARK ZorMarkBegin(ZOR_SOLN soln);
-void ZorMarkEnd(ZOR_MARK mark, bool undo);
-void ZorMarkUndo(ZOR_MARK mark);
-ZOR_SOLN ZorMarkSoln(ZOR_MARK mark);
-zor_cost ZorMarkSolnCost(ZOR_MARK mark);
-bool ZorMarkIsCurrent(ZOR_MARK mark);
-ZOR_PATH ZorMarkAddPath(ZOR_MARK mark);
-ZOR_PATH ZorMarkAddBestPath(ZOR_MARK mark, int k);
-int ZorMarkPathCount(ZOR_MARK mark);
-ZOR_PATH ZorMarkPath(ZOR_MARK mark, int i);
-void ZorMarkPathSort(ZOR_MARK mark,
-  int (*compar)(const void *, const void *));
-void ZorMarkDebug(ZOR_MARK mark, int verbosity, int indent, FILE *fp);
-void ZorMarkDeletePath(ZOR_MARK mark, ZOR_PATH path);
-void ZorMarkFree(ZOR_MARK mark);
+/* Copying a solution; the copy owns every group it refers to, so it stays
+   usable after its source is deleted */
+ZOR_SOLN ZorSolnCopy(ZOR_SOLN soln);
 
-/* Paths; ZorPathIncreasingSolnCostCmp compares two ZOR_PATH pointers */
-ZOR_SOLN ZorPathSoln(ZOR_PATH path);
-ZOR_MARK ZorPathMark(ZOR_PATH path);
-zor_cost ZorPathSolnCost(ZOR_PATH path);
-int ZorPathCount(ZOR_PATH path);
-int ZorPathIncreasingSolnCostCmp(const void *t1, const void *t2);
-void ZorPathRedo(ZOR_PATH path);
-void ZorPathDelete(ZOR_PATH path);
-void ZorPathDebug(ZOR_PATH path, int verbosity, int indent, FILE *fp);
-ZOR_PATH ZorPathMake(ZOR_SOLN soln);
-void ZorPathFree(ZOR_PATH path);
-ZOR_PATH ZorPathCopy(ZOR_PATH path, int start, ZOR_MARK mark);
-void ZorPathUndo(ZOR_PATH path, int position);
+/* The per-time cycle meet tables, and dividing the initial cycle meet into
+   blocks that no meet can cross */
+ZOR_MEET ZorSolnTimeCycleMeet(ZOR_SOLN soln, ZOR_TIME t);
+int ZorSolnTimeCycleMeetOffset(ZOR_SOLN soln, ZOR_TIME t);
+void ZorSolnSplitCycleMeet(ZOR_SOLN soln);
 
-/* The solution's side of marks and paths. ZorSolnUndoLogFree is the first
-   step of deleting a solution's contents: it releases every reference held
-   by the main path and by the open marks' paths, then frees the marks, the
-   free marks, the free paths and the main path. */
-ZOR_PATH ZorSolnMainPath(ZOR_SOLN soln);
-void ZorSolnMarkBegin(ZOR_SOLN soln, ZOR_MARK mark, int *index, int *start);
-void ZorSolnMarkEnd(ZOR_SOLN soln, ZOR_MARK mark);
-bool ZorSolnMarkOnTop(ZOR_SOLN soln, ZOR_MARK mark);
-ZOR_MARK ZorSolnTakeMarkFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddMarkToFreeList(ZOR_SOLN soln, ZOR_MARK mark);
-ZOR_PATH ZorSolnTakePathFromFreeList(ZOR_SOLN soln);
-void ZorSolnAddPathToFreeList(ZOR_SOLN soln, ZOR_PATH path);
-void ZorSolnUndoLogFree(ZOR_SOLN soln);
+/* Completing an event's meets and tasks (false with *e when its meets
+   already cover more than its duration), and writing its meets */
+bool ZorEventInSolnMakeCompleteRepresentation(ZOR_EVENT_IN_SOLN es,
+  ZOR_EVENT *e);
+void ZorEventInSolnWrite(ZOR_EVENT_IN_SOLN es, YatFile kf, bool *begun);
 
-/* Logging: ZorPathOp* append to a path (taking the reference of the kinds
-   that hold one); ZorSolnOp* append to the main path while a mark is
-   open and do nothing otherwise. Only kernel operations call these. */
-void ZorPathOpMeetSetBack(ZOR_PATH path, ZOR_MEET meet, void *old_back,
-  void *new_back);
-void ZorPathOpMeetAdd(ZOR_PATH path, ZOR_MEET meet, int duration,
-  ZOR_EVENT e);
-void ZorPathOpMeetDelete(ZOR_PATH path, ZOR_MEET meet, int duration,
-  ZOR_EVENT e);
-void ZorPathOpMeetSplit(ZOR_PATH path, ZOR_MEET meet1, ZOR_MEET meet2,
-  int durn1);
-void ZorPathOpMeetMerge(ZOR_PATH path, ZOR_MEET meet1, ZOR_MEET meet2,
-  int durn1);
-void ZorPathOpMeetMove(ZOR_PATH path, ZOR_MEET meet, ZOR_MEET old_target,
-  int old_offset, ZOR_MEET new_target, int new_offset);
-void ZorPathOpMeetSetAutoDomain(ZOR_PATH path, ZOR_MEET meet,
-  bool automatic);
-void ZorPathOpMeetAssignFix(ZOR_PATH path, ZOR_MEET meet);
-void ZorPathOpMeetAssignUnFix(ZOR_PATH path, ZOR_MEET meet);
-void ZorPathOpMeetAddMeetBound(ZOR_PATH path, ZOR_MEET meet,
-  ZOR_MEET_BOUND mb);
-void ZorPathOpMeetDeleteMeetBound(ZOR_PATH path, ZOR_MEET meet,
-  ZOR_MEET_BOUND mb);
-void ZorPathOpMeetBoundAdd(ZOR_PATH path, ZOR_MEET_BOUND mb, bool occupancy,
-  ZOR_TIME_GROUP dft_tg);
-void ZorPathOpMeetBoundDelete(ZOR_PATH path, ZOR_MEET_BOUND mb,
-  bool occupancy, ZOR_TIME_GROUP dft_tg);
-void ZorPathOpMeetBoundAddTimeGroup(ZOR_PATH path, ZOR_MEET_BOUND mb,
-  int duration, ZOR_TIME_GROUP tg);
-void ZorPathOpMeetBoundDeleteTimeGroup(ZOR_PATH path, ZOR_MEET_BOUND mb,
-  int duration, ZOR_TIME_GROUP tg);
-void ZorPathOpTaskSetBack(ZOR_PATH path, ZOR_TASK task, void *old_back,
-  void *new_back);
-void ZorPathOpTaskAdd(ZOR_PATH path, ZOR_TASK task, ZOR_RESOURCE_TYPE rt,
-  ZOR_MEET meet, ZOR_EVENT_RESOURCE er);
-void ZorPathOpTaskDelete(ZOR_PATH path, ZOR_TASK task, ZOR_RESOURCE_TYPE rt,
-  ZOR_MEET meet, ZOR_EVENT_RESOURCE er);
-void ZorPathOpTaskSplit(ZOR_PATH path, ZOR_TASK task1, ZOR_TASK task2,
-  int durn1, ZOR_MEET meet2);
-void ZorPathOpTaskMerge(ZOR_PATH path, ZOR_TASK task1, ZOR_TASK task2,
-  int durn1, ZOR_MEET meet2);
-void ZorPathOpTaskMove(ZOR_PATH path, ZOR_TASK task, ZOR_TASK old_target,
-  ZOR_TASK new_target);
-void ZorPathOpTaskAssignFix(ZOR_PATH path, ZOR_TASK task);
-void ZorPathOpTaskAssignUnFix(ZOR_PATH path, ZOR_TASK task);
-void ZorPathOpTaskAddTaskBound(ZOR_PATH path, ZOR_TASK task,
-  ZOR_TASK_BOUND tb);
-void ZorPathOpTaskDeleteTaskBound(ZOR_PATH path, ZOR_TASK task,
-  ZOR_TASK_BOUND tb);
-void ZorPathOpTaskBoundAdd(ZOR_PATH path, ZOR_TASK_BOUND tb,
-  ZOR_RESOURCE_GROUP rg);
-void ZorPathOpTaskBoundDelete(ZOR_PATH path, ZOR_TASK_BOUND tb,
-  ZOR_RESOURCE_GROUP rg);
-void ZorPathOpNodeSetBack(ZOR_PATH path, ZOR_NODE node, void *old_back,
-  void *new_back);
-void ZorPathOpNodeAdd(ZOR_PATH path, ZOR_NODE node);
-void ZorPathOpNodeDelete(ZOR_PATH path, ZOR_NODE node);
-void ZorPathOpNodeAddParent(ZOR_PATH path, ZOR_NODE node,
-  ZOR_NODE parent_node);
-void ZorPathOpNodeDeleteParent(ZOR_PATH path, ZOR_NODE node,
-  ZOR_NODE parent_node);
-void ZorPathOpNodeSwapChildNodesAndLayers(ZOR_PATH path, ZOR_NODE node1,
-  ZOR_NODE node2);
-void ZorPathOpNodeAddMeet(ZOR_PATH path, ZOR_NODE node, ZOR_MEET meet);
-void ZorPathOpNodeDeleteMeet(ZOR_PATH path, ZOR_NODE node, ZOR_MEET meet);
-void ZorPathOpLayerSetBack(ZOR_PATH path, ZOR_LAYER layer, void *old_back,
-  void *new_back);
-void ZorPathOpLayerAdd(ZOR_PATH path, ZOR_LAYER layer, ZOR_NODE parent_node);
-void ZorPathOpLayerDelete(ZOR_PATH path, ZOR_LAYER layer,
-  ZOR_NODE parent_node);
-void ZorPathOpLayerAddChildNode(ZOR_PATH path, ZOR_LAYER layer,
-  ZOR_NODE child_node);
-void ZorPathOpLayerDeleteChildNode(ZOR_PATH path, ZOR_LAYER layer,
-  ZOR_NODE child_node);
-void ZorPathOpLayerAddResource(ZOR_PATH path, ZOR_LAYER layer,
-  ZOR_RESOURCE r);
-void ZorPathOpLayerDeleteResource(ZOR_PATH path, ZOR_LAYER layer,
-  ZOR_RESOURCE r);
-void ZorPathOpZoneSetBack(ZOR_PATH path, ZOR_ZONE zone, void *old_back,
-  void *new_back);
-void ZorPathOpZoneAdd(ZOR_PATH path, ZOR_ZONE zone, ZOR_NODE node);
-void ZorPathOpZoneDelete(ZOR_PATH path, ZOR_ZONE zone, ZOR_NODE node);
-void ZorPathOpZoneAddMeetOffset(ZOR_PATH path, ZOR_ZONE zone, ZOR_MEET meet,
-  int offset);
-void ZorPathOpZoneDeleteMeetOffset(ZOR_PATH path, ZOR_ZONE zone,
-  ZOR_MEET meet, int offset);
+/* Reading a Solution element. With allow_invalid a solution that fails
+   after it is made is kept as an invalid solution and true is returned;
+   otherwise false with *ke. *soln is NULL when no solution was made. */
+bool ZorSolnMakeFromYat(YatElt soln_elt, ZOR_ARCHIVE archive,
+  bool allow_invalid, ZOR_SOLN *soln, YatErrorRecord *ke);
+bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke);
+bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet,
+  YatErrorRecord *ke);
 
-void ZorSolnOpMeetSetBack(ZOR_SOLN soln, ZOR_MEET meet, void *old_back,
-  void *new_back);
-void ZorSolnOpMeetAdd(ZOR_SOLN soln, ZOR_MEET meet, int duration,
-  ZOR_EVENT e);
-void ZorSolnOpMeetDelete(ZOR_SOLN soln, ZOR_MEET meet, int duration,
-  ZOR_EVENT e);
-void ZorSolnOpMeetSplit(ZOR_SOLN soln, ZOR_MEET meet1, ZOR_MEET meet2,
-  int durn1);
-void ZorSolnOpMeetMerge(ZOR_SOLN soln, ZOR_MEET meet1, ZOR_MEET meet2,
-  int durn1);
-void ZorSolnOpMeetMove(ZOR_SOLN soln, ZOR_MEET meet, ZOR_MEET old_target,
-  int old_offset, ZOR_MEET new_target, int new_offset);
-void ZorSolnOpMeetSetAutoDomain(ZOR_SOLN soln, ZOR_MEET meet,
-  bool automatic);
-void ZorSolnOpMeetAssignFix(ZOR_SOLN soln, ZOR_MEET meet);
-void ZorSolnOpMeetAssignUnFix(ZOR_SOLN soln, ZOR_MEET meet);
-void ZorSolnOpMeetAddMeetBound(ZOR_SOLN soln, ZOR_MEET meet,
-  ZOR_MEET_BOUND mb);
-void ZorSolnOpMeetDeleteMeetBound(ZOR_SOLN soln, ZOR_MEET meet,
-  ZOR_MEET_BOUND mb);
-void ZorSolnOpMeetBoundAdd(ZOR_SOLN soln, ZOR_MEET_BOUND mb, bool occupancy,
-  ZOR_TIME_GROUP dft_tg);
-void ZorSolnOpMeetBoundDelete(ZOR_SOLN soln, ZOR_MEET_BOUND mb,
-  bool occupancy, ZOR_TIME_GROUP dft_tg);
-void ZorSolnOpMeetBoundAddTimeGroup(ZOR_SOLN soln, ZOR_MEET_BOUND mb,
-  int duration, ZOR_TIME_GROUP tg);
-void ZorSolnOpMeetBoundDeleteTimeGroup(ZOR_SOLN soln, ZOR_MEET_BOUND mb,
-  int duration, ZOR_TIME_GROUP tg);
-void ZorSolnOpTaskSetBack(ZOR_SOLN soln, ZOR_TASK task, void *old_back,
-  void *new_back);
-void ZorSolnOpTaskAdd(ZOR_SOLN soln, ZOR_TASK task, ZOR_RESOURCE_TYPE rt,
-  ZOR_MEET meet, ZOR_EVENT_RESOURCE er);
-void ZorSolnOpTaskDelete(ZOR_SOLN soln, ZOR_TASK task, ZOR_RESOURCE_TYPE rt,
-  ZOR_MEET meet, ZOR_EVENT_RESOURCE er);
-void ZorSolnOpTaskSplit(ZOR_SOLN soln, ZOR_TASK task1, ZOR_TASK task2,
-  int durn1, ZOR_MEET meet2);
-void ZorSolnOpTaskMerge(ZOR_SOLN soln, ZOR_TASK task1, ZOR_TASK task2,
-  int durn1, ZOR_MEET meet2);
-void ZorSolnOpTaskMove(ZOR_SOLN soln, ZOR_TASK task, ZOR_TASK old_target,
-  ZOR_TASK new_target);
-void ZorSolnOpTaskAssignFix(ZOR_SOLN soln, ZOR_TASK task);
-void ZorSolnOpTaskAssignUnFix(ZOR_SOLN soln, ZOR_TASK task);
-void ZorSolnOpTaskAddTaskBound(ZOR_SOLN soln, ZOR_TASK task,
-  ZOR_TASK_BOUND tb);
-void ZorSolnOpTaskDeleteTaskBound(ZOR_SOLN soln, ZOR_TASK task,
-  ZOR_TASK_BOUND tb);
-void ZorSolnOpTaskBoundAdd(ZOR_SOLN soln, ZOR_TASK_BOUND tb,
-  ZOR_RESOURCE_GROUP rg);
-void ZorSolnOpTaskBoundDelete(ZOR_SOLN soln, ZOR_TASK_BOUND tb,
-  ZOR_RESOURCE_GROUP rg);
-void ZorSolnOpNodeSetBack(ZOR_SOLN soln, ZOR_NODE node, void *old_back,
-  void *new_back);
-void ZorSolnOpNodeAdd(ZOR_SOLN soln, ZOR_NODE node);
-void ZorSolnOpNodeDelete(ZOR_SOLN soln, ZOR_NODE node);
-void ZorSolnOpNodeAddParent(ZOR_SOLN soln, ZOR_NODE node,
-  ZOR_NODE parent_node);
-void ZorSolnOpNodeDeleteParent(ZOR_SOLN soln, ZOR_NODE node,
-  ZOR_NODE parent_node);
-void ZorSolnOpNodeSwapChildNodesAndLayers(ZOR_SOLN soln, ZOR_NODE node1,
-  ZOR_NODE node2);
-void ZorSolnOpNodeAddMeet(ZOR_SOLN soln, ZOR_NODE node, ZOR_MEET meet);
-void ZorSolnOpNodeDeleteMeet(ZOR_SOLN soln, ZOR_NODE node, ZOR_MEET meet);
-void ZorSolnOpLayerSetBack(ZOR_SOLN soln, ZOR_LAYER layer, void *old_back,
-  void *new_back);
-void ZorSolnOpLayerAdd(ZOR_SOLN soln, ZOR_LAYER layer, ZOR_NODE parent_node);
-void ZorSolnOpLayerDelete(ZOR_SOLN soln, ZOR_LAYER layer,
-  ZOR_NODE parent_node);
-void ZorSolnOpLayerAddChildNode(ZOR_SOLN soln, ZOR_LAYER layer,
-  ZOR_NODE child_node);
-void ZorSolnOpLayerDeleteChildNode(ZOR_SOLN soln, ZOR_LAYER layer,
-  ZOR_NODE child_node);
-void ZorSolnOpLayerAddResource(ZOR_SOLN soln, ZOR_LAYER layer,
-  ZOR_RESOURCE r);
-void ZorSolnOpLayerDeleteResource(ZOR_SOLN soln, ZOR_LAYER layer,
-  ZOR_RESOURCE r);
-void ZorSolnOpZoneSetBack(ZOR_SOLN soln, ZOR_ZONE zone, void *old_back,
-  void *new_back);
-void ZorSolnOpZoneAdd(ZOR_SOLN soln, ZOR_ZONE zone, ZOR_NODE node);
-void ZorSolnOpZoneDelete(ZOR_SOLN soln, ZOR_ZONE zone, ZOR_NODE node);
-void ZorSolnOpZoneAddMeetOffset(ZOR_SOLN soln, ZOR_ZONE zone, ZOR_MEET meet,
-  int offset);
-void ZorSolnOpZoneDeleteMeetOffset(ZOR_SOLN soln, ZOR_ZONE zone,
-  ZOR_MEET meet, int offset);
+/* Writing a Solution element, with a Report of its costs on request */
+void ZorSolnWrite(ZOR_SOLN soln, bool with_report, YatFile kf);
 
-/* Kernel operations of the records that later modules build (tasks, task
-   bounds, nodes, layers, zones), replayed by redo and undo */
-void ZorTaskKernelSetBack(ZOR_TASK task, void *new_back);
-void ZorTaskKernelSetBackUndo(ZOR_TASK task, void *old_back, void *new_back);
-void ZorTaskKernelAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
-  ZOR_MEET meet, ZOR_EVENT_RESOURCE er);
-void ZorTaskKernelAddUndo(ZOR_TASK task);
-void ZorTaskKernelDelete(ZOR_TASK task);
-void ZorTaskKernelDeleteUndo(ZOR_TASK task, ZOR_SOLN soln,
-  ZOR_RESOURCE_TYPE rt, ZOR_MEET meet, ZOR_EVENT_RESOURCE er);
-void ZorTaskKernelSplit(ZOR_TASK task1, ZOR_TASK task2, int durn1,
-  ZOR_MEET meet2);
-void ZorTaskKernelSplitUndo(ZOR_TASK task1, ZOR_TASK task2, int durn1,
-  ZOR_MEET meet2);
-void ZorTaskKernelMerge(ZOR_TASK task1, ZOR_TASK task2, int durn1,
-  ZOR_MEET meet2);
-void ZorTaskKernelMergeUndo(ZOR_TASK task1, ZOR_TASK task2, int durn1,
-  ZOR_MEET meet2);
-void ZorTaskKernelMove(ZOR_TASK task, ZOR_TASK target_task);
-void ZorTaskKernelMoveUndo(ZOR_TASK task, ZOR_TASK old_target_task,
-  ZOR_TASK new_target_task);
-void ZorTaskKernelAssignFix(ZOR_TASK task);
-void ZorTaskKernelAssignFixUndo(ZOR_TASK task);
-void ZorTaskKernelAssignUnFix(ZOR_TASK task);
-void ZorTaskKernelAssignUnFixUndo(ZOR_TASK task);
-void ZorTaskKernelAddTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb);
-void ZorTaskKernelAddTaskBoundUndo(ZOR_TASK task, ZOR_TASK_BOUND tb);
-void ZorTaskKernelDeleteTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb);
-void ZorTaskKernelDeleteTaskBoundUndo(ZOR_TASK task, ZOR_TASK_BOUND tb);
-void ZorTaskBoundKernelAdd(ZOR_TASK_BOUND tb, ZOR_SOLN soln,
-  ZOR_RESOURCE_GROUP rg);
-void ZorTaskBoundKernelAddUndo(ZOR_TASK_BOUND tb);
-void ZorTaskBoundKernelDelete(ZOR_TASK_BOUND tb);
-void ZorTaskBoundKernelDeleteUndo(ZOR_TASK_BOUND tb, ZOR_SOLN soln,
-  ZOR_RESOURCE_GROUP rg);
-void ZorTaskReferenceCountIncrement(ZOR_TASK task);
-void ZorTaskReferenceCountDecrement(ZOR_TASK task);
-void ZorTaskBoundReferenceCountIncrement(ZOR_TASK_BOUND tb);
-void ZorTaskBoundReferenceCountDecrement(ZOR_TASK_BOUND tb);
-
-void ZorNodeKernelSetBack(ZOR_NODE node, void *new_back);
-void ZorNodeKernelSetBackUndo(ZOR_NODE node, void *old_back, void *new_back);
-void ZorNodeKernelAdd(ZOR_NODE node, ZOR_SOLN soln);
-void ZorNodeKernelAddUndo(ZOR_NODE node);
-void ZorNodeKernelDelete(ZOR_NODE node);
-void ZorNodeKernelDeleteUndo(ZOR_NODE node, ZOR_SOLN soln);
-void ZorNodeKernelAddParent(ZOR_NODE node, ZOR_NODE parent_node);
-void ZorNodeKernelAddParentUndo(ZOR_NODE node, ZOR_NODE parent_node);
-void ZorNodeKernelDeleteParent(ZOR_NODE node, ZOR_NODE parent_node);
-void ZorNodeKernelDeleteParentUndo(ZOR_NODE node, ZOR_NODE parent_node);
-void ZorNodeKernelSwapChildNodesAndLayers(ZOR_NODE node1, ZOR_NODE node2);
-void ZorNodeKernelSwapChildNodesAndLayersUndo(ZOR_NODE node1,
-  ZOR_NODE node2);
-void ZorNodeKernelAddMeet(ZOR_NODE node, ZOR_MEET meet);
-void ZorNodeKernelAddMeetUndo(ZOR_NODE node, ZOR_MEET meet);
-void ZorNodeKernelDeleteMeet(ZOR_NODE node, ZOR_MEET meet);
-void ZorNodeKernelDeleteMeetUndo(ZOR_NODE node, ZOR_MEET meet);
-void ZorNodeReferenceCountIncrement(ZOR_NODE node);
-void ZorNodeReferenceCountDecrement(ZOR_NODE node);
-
-void ZorLayerKernelSetBack(ZOR_LAYER layer, void *new_back);
-void ZorLayerKernelSetBackUndo(ZOR_LAYER layer, void *old_back,
-  void *new_back);
-void ZorLayerKernelAdd(ZOR_LAYER layer, ZOR_NODE parent_node);
-void ZorLayerKernelAddUndo(ZOR_LAYER layer);
-void ZorLayerKernelDelete(ZOR_LAYER layer);
-void ZorLayerKernelDeleteUndo(ZOR_LAYER layer, ZOR_NODE parent_node);
-void ZorLayerKernelAddChildNode(ZOR_LAYER layer, ZOR_NODE child_node);
-void ZorLayerKernelAddChildNodeUndo(ZOR_LAYER layer, ZOR_NODE child_node);
-void ZorLayerKernelDeleteChildNode(ZOR_LAYER layer, ZOR_NODE child_node);
-void ZorLayerKernelDeleteChildNodeUndo(ZOR_LAYER layer, ZOR_NODE child_node);
-void ZorLayerKernelAddResource(ZOR_LAYER layer, ZOR_RESOURCE r);
-void ZorLayerKernelAddResourceUndo(ZOR_LAYER layer, ZOR_RESOURCE r);
-void ZorLayerKernelDeleteResource(ZOR_LAYER layer, ZOR_RESOURCE r);
-void ZorLayerKernelDeleteResourceUndo(ZOR_LAYER layer, ZOR_RESOURCE r);
-void ZorLayerReferenceCountIncrement(ZOR_LAYER layer);
-void ZorLayerReferenceCountDecrement(ZOR_LAYER layer);
-
-void ZorZoneKernelSetBack(ZOR_ZONE zone, void *new_back);
-void ZorZoneKernelSetBackUndo(ZOR_ZONE zone, void *old_back, void *new_back);
-void ZorZoneKernelAdd(ZOR_ZONE zone, ZOR_NODE node);
-void ZorZoneKernelAddUndo(ZOR_ZONE zone);
-void ZorZoneKernelDelete(ZOR_ZONE zone);
-void ZorZoneKernelDeleteUndo(ZOR_ZONE zone, ZOR_NODE node);
-void ZorZoneKernelAddMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset);
-void ZorZoneKernelAddMeetOffsetUndo(ZOR_ZONE zone, ZOR_MEET meet,
-  int offset);
-void ZorZoneKernelDeleteMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset);
-void ZorZoneKernelDeleteMeetOffsetUndo(ZOR_ZONE zone, ZOR_MEET meet,
-  int offset);
-void ZorZoneReferenceCountIncrement(ZOR_ZONE zone);
-void ZorZoneReferenceCountDecrement(ZOR_ZONE zone);
+/* ==== Meets ============================================================== */
 
 /* Meets: making and deleting */
 ZOR_MEET ZorMeetMake(ZOR_SOLN soln, int duration, ZOR_EVENT e);
@@ -2091,7 +1547,6 @@ ZOR_TASK ZorMeetTask(ZOR_MEET meet, int i);
 bool ZorMeetAssignIsFixed(ZOR_MEET meet);
 void *ZorMeetBack(ZOR_MEET meet);
 int ZorMeetVisitNum(ZOR_MEET meet);
-int ZorMeetReferenceCount(ZOR_MEET meet);
 
 /* Meets: visits (not logged) and the back pointer (logged) */
 void ZorMeetSetVisitNum(ZOR_MEET meet, int num);
@@ -2146,11 +1601,7 @@ void ZorMeetPartitionTaskCount(ZOR_MEET meet, int offset,
    with the layer tree) */
 bool ZorMeetAddNodeCheck(ZOR_MEET meet, ZOR_NODE node);
 bool ZorMeetDeleteNodeCheck(ZOR_MEET meet, ZOR_NODE node);
-void ZorMeetSetNode(ZOR_MEET meet, ZOR_NODE node);
-void ZorMeetSetNodeIndex(ZOR_MEET meet, int node_index);
 ZOR_ZONE ZorMeetOffsetZone(ZOR_MEET meet, int offset);
-void ZorMeetOffsetAddZone(ZOR_MEET meet, int offset, ZOR_ZONE zone);
-void ZorMeetOffsetDeleteZone(ZOR_MEET meet, int offset);
 
 /* Meets: resource matching (bodies come with the matching) */
 void ZorMeetMatchingBegin(ZOR_MEET meet);
@@ -2164,8 +1615,6 @@ void ZorMeetMatchingSetWeight(ZOR_MEET meet, zor_cost weight);
 
 /* Meets: copying and writing (defined with the solution copy and
    writer) */
-ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet);
-void ZorMeetCopyPhase2(ZOR_MEET meet);
 void ZorMeetCheckForWriting(ZOR_MEET meet);
 bool ZorMeetMustWrite(ZOR_MEET meet);
 void ZorMeetWrite(ZOR_MEET meet, YatFile kf);
@@ -2179,261 +1628,19 @@ void ZorMeetPartitionTaskDebug(ZOR_MEET meet, int offset,
   ZOR_RESOURCE_GROUP partition, int indent, FILE *fp);
 int ZorMeetAssignedTimeCmp(const void *t1, const void *t2);
 
-/* Meets: internal record operations (solution, paths, copy) */
-void ZorMeetSetSoln(ZOR_MEET meet, ZOR_SOLN soln);
-void ZorMeetSetSolnIndex(ZOR_MEET meet, int soln_index);
-void ZorMeetReferenceCountIncrement(ZOR_MEET meet);
-void ZorMeetReferenceCountDecrement(ZOR_MEET meet);
-void ZorMeetUnMake(ZOR_MEET meet);
-void ZorMeetSetAssignedTimeIndexAndDomain(ZOR_MEET meet, ZOR_TIME t);
+/* Meet split, merge and swaps; each refused call changes nothing */
+bool ZorMeetSplitCheck(ZOR_MEET meet, int durn1, bool recursive);
+bool ZorMeetSplit(ZOR_MEET meet, int durn1, bool recursive,
+  ZOR_MEET *meet1, ZOR_MEET *meet2);
+bool ZorMeetMergeCheck(ZOR_MEET meet1, ZOR_MEET meet2);
+bool ZorMeetMerge(ZOR_MEET meet1, ZOR_MEET meet2, bool recursive,
+  ZOR_MEET *res);
+bool ZorMeetSwapCheck(ZOR_MEET meet1, ZOR_MEET meet2);
+bool ZorMeetSwap(ZOR_MEET meet1, ZOR_MEET meet2);
+bool ZorMeetBlockSwapCheck(ZOR_MEET meet1, ZOR_MEET meet2);
+bool ZorMeetBlockSwap(ZOR_MEET meet1, ZOR_MEET meet2);
 
-/* Meets: kernel operations and their undo twins */
-void ZorMeetKernelSetBack(ZOR_MEET meet, void *back);
-void ZorMeetKernelSetBackUndo(ZOR_MEET meet, void *old_back, void *new_back);
-void ZorMeetKernelAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration,
-  ZOR_EVENT e);
-void ZorMeetKernelAddUndo(ZOR_MEET meet);
-void ZorMeetKernelDelete(ZOR_MEET meet);
-void ZorMeetKernelDeleteUndo(ZOR_MEET meet, ZOR_SOLN soln, int duration,
-  ZOR_EVENT e);
-void ZorMeetKernelMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset);
-void ZorMeetKernelMoveUndo(ZOR_MEET meet, ZOR_MEET old_target_meet,
-  int old_offset, ZOR_MEET new_target_meet, int new_offset);
-void ZorMeetKernelAssignFix(ZOR_MEET meet);
-void ZorMeetKernelAssignFixUndo(ZOR_MEET meet);
-void ZorMeetKernelAssignUnFix(ZOR_MEET meet);
-void ZorMeetKernelAssignUnFixUndo(ZOR_MEET meet);
-void ZorMeetKernelSetAutoDomain(ZOR_MEET meet, bool automatic);
-void ZorMeetKernelSetAutoDomainUndo(ZOR_MEET meet, bool automatic);
-void ZorMeetKernelSplit(ZOR_MEET meet1, ZOR_MEET meet2, int durn1);
-void ZorMeetKernelSplitUndo(ZOR_MEET meet1, ZOR_MEET meet2, int durn1);
-void ZorMeetKernelMerge(ZOR_MEET meet1, ZOR_MEET meet2, int durn1);
-void ZorMeetKernelMergeUndo(ZOR_MEET meet1, ZOR_MEET meet2, int durn1);
-
-/* Meet bounds */
-ZOR_MEET_BOUND ZorMeetBoundMake(ZOR_SOLN soln, bool occupancy,
-  ZOR_TIME_GROUP dft_tg);
-bool ZorMeetBoundDeleteCheck(ZOR_MEET_BOUND mb);
-bool ZorMeetBoundDelete(ZOR_MEET_BOUND mb);
-void ZorMeetBoundAddTimeGroup(ZOR_MEET_BOUND mb, int duration,
-  ZOR_TIME_GROUP tg);
-ZOR_TIME_GROUP ZorMeetBoundTimeGroup(ZOR_MEET_BOUND mb, int duration);
-ZOR_TIME_GROUP ZorSolnStartingTimeGroup(ZOR_SOLN soln, int duration,
-  ZOR_TIME_GROUP tg);
-ZOR_SOLN ZorMeetBoundSoln(ZOR_MEET_BOUND mb);
-int ZorMeetBoundSolnIndex(ZOR_MEET_BOUND mb);
-bool ZorMeetBoundOccupancy(ZOR_MEET_BOUND mb);
-ZOR_TIME_GROUP ZorMeetBoundDefaultTimeGroup(ZOR_MEET_BOUND mb);
-int ZorMeetBoundMeetCount(ZOR_MEET_BOUND mb);
-ZOR_MEET ZorMeetBoundMeet(ZOR_MEET_BOUND mb, int i);
-int ZorMeetBoundTimeGroupSlotCount(ZOR_MEET_BOUND mb);
-int ZorMeetBoundReferenceCount(ZOR_MEET_BOUND mb);
-void ZorMeetBoundSetSoln(ZOR_MEET_BOUND mb, ZOR_SOLN soln);
-void ZorMeetBoundSetSolnIndex(ZOR_MEET_BOUND mb, int soln_index);
-void ZorMeetBoundReferenceCountIncrement(ZOR_MEET_BOUND mb);
-void ZorMeetBoundReferenceCountDecrement(ZOR_MEET_BOUND mb);
-void ZorMeetBoundUnMake(ZOR_MEET_BOUND mb);
-ZOR_MEET_BOUND ZorMeetBoundCopyPhase1(ZOR_MEET_BOUND mb);
-void ZorMeetBoundCopyPhase2(ZOR_MEET_BOUND mb);
-void ZorMeetBoundAddMeet(ZOR_MEET_BOUND mb, ZOR_MEET meet);
-void ZorMeetBoundDeleteMeet(ZOR_MEET_BOUND mb, ZOR_MEET meet);
-void ZorMeetBoundDebug(ZOR_MEET_BOUND mb, int verbosity, int indent,
-  FILE *fp);
-
-/* Bounds of a meet, and its revised domain for a duration leaving out one
-   bound (or none) */
-bool ZorMeetAddMeetBoundCheck(ZOR_MEET meet, ZOR_MEET_BOUND mb);
-bool ZorMeetAddMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb);
-bool ZorMeetDeleteMeetBoundCheck(ZOR_MEET meet, ZOR_MEET_BOUND mb);
-bool ZorMeetDeleteMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb);
-int ZorMeetMeetBoundCount(ZOR_MEET meet);
-ZOR_MEET_BOUND ZorMeetMeetBound(ZOR_MEET meet, int i);
-ZOR_TIME_GROUP ZorMeetRevisedDomain(ZOR_MEET meet, int duration,
-  ZOR_MEET_BOUND leave_out);
-
-/* Kernel operations of meet bounds and their undo twins */
-void ZorMeetKernelAddMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb);
-void ZorMeetKernelAddMeetBoundUndo(ZOR_MEET meet, ZOR_MEET_BOUND mb);
-void ZorMeetKernelDeleteMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb);
-void ZorMeetKernelDeleteMeetBoundUndo(ZOR_MEET meet, ZOR_MEET_BOUND mb);
-void ZorMeetBoundKernelAdd(ZOR_MEET_BOUND mb, ZOR_SOLN soln, bool occupancy,
-  ZOR_TIME_GROUP dft_tg);
-void ZorMeetBoundKernelAddUndo(ZOR_MEET_BOUND mb);
-void ZorMeetBoundKernelDelete(ZOR_MEET_BOUND mb);
-void ZorMeetBoundKernelDeleteUndo(ZOR_MEET_BOUND mb, ZOR_SOLN soln,
-  bool occupancy, ZOR_TIME_GROUP dft_tg);
-void ZorMeetBoundKernelAddTimeGroup(ZOR_MEET_BOUND mb, int duration,
-  ZOR_TIME_GROUP tg);
-void ZorMeetBoundKernelAddTimeGroupUndo(ZOR_MEET_BOUND mb, int duration,
-  ZOR_TIME_GROUP tg);
-void ZorMeetBoundKernelDeleteTimeGroup(ZOR_MEET_BOUND mb, int duration,
-  ZOR_TIME_GROUP tg);
-void ZorMeetBoundKernelDeleteTimeGroupUndo(ZOR_MEET_BOUND mb, int duration,
-  ZOR_TIME_GROUP tg);
-
-/* The solution's record of one event: its meets (monitors are told of
-   meet changes through it) */
-ZOR_SOLN ZorEventInSolnSoln(ZOR_EVENT_IN_SOLN es);
-ZOR_EVENT ZorEventInSolnEvent(ZOR_EVENT_IN_SOLN es);
-const char *ZorEventInSolnId(ZOR_EVENT_IN_SOLN es);
-int ZorEventInSolnMeetCount(ZOR_EVENT_IN_SOLN es);
-ZOR_MEET ZorEventInSolnMeet(ZOR_EVENT_IN_SOLN es, int i);
-int ZorEventInSolnEventResourceInSolnCount(ZOR_EVENT_IN_SOLN es);
-ZOR_EVENT_RESOURCE_IN_SOLN ZorEventInSolnEventResourceInSoln(
-  ZOR_EVENT_IN_SOLN es, int i);
-int ZorEventInSolnMinTimeIndex(ZOR_EVENT_IN_SOLN es);
-int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es);
-void ZorEventInSolnAddMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet);
-void ZorEventInSolnDeleteMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet);
-void ZorEventInSolnSplitMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
-  ZOR_MEET new_meet);
-void ZorEventInSolnMergeMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
-  ZOR_MEET other);
-void ZorEventInSolnAssignTime(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
-  int time_index);
-void ZorEventInSolnUnAssignTime(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
-  int time_index);
-void ZorEventInSolnMeetAssignFix(ZOR_EVENT_IN_SOLN es);
-void ZorEventInSolnMeetAssignUnFix(ZOR_EVENT_IN_SOLN es);
-
-/*****************************************************************************/
-/*                                                                           */
-/*  Solver options, general solver and parallel solve                        */
-/*                                                                           */
-/*  Every engine solver takes an options record next to the solution. A     */
-/*  record serves one solution at a time: the parallel solve gives each      */
-/*  solution its own copy.                                                   */
-/*                                                                           */
-/*****************************************************************************/
-
-typedef struct zor_options_rec *ZOR_OPTIONS;
-typedef struct zor_split_analyser_rec *ZOR_SPLIT_ANALYSER;
-typedef struct zor_time_equiv_rec *ZOR_TIME_EQUIV;
-typedef struct zor_kempe_stats_rec *ZOR_KEMPE_STATS;
-typedef struct zor_ejector_rec *ZOR_EJECTOR;
-
-/* A general solver solves soln in place and returns it. */
-typedef ZOR_SOLN (*zor_general_solver)(ZOR_SOLN soln, ZOR_OPTIONS options);
-
-/* Making, copying and deleting options records. A copy shares the source's
-   schedules string only when that string is the constant default; a string
-   stored by ZorOptionsSetEjectorSchedulesString belongs to its record. */
-ZOR_OPTIONS ZorOptionsMake(void);
-ZOR_OPTIONS ZorOptionsCopy(ZOR_OPTIONS options);
-void ZorOptionsDelete(ZOR_OPTIONS options);
-void ZorEjectorsCopyUnique(ZOR_OPTIONS options, ZOR_OPTIONS copy);
-
-/* The options, in the record's order */
-bool ZorOptionsDiversify(ZOR_OPTIONS options);
-void ZorOptionsSetDiversify(ZOR_OPTIONS options, bool val);
-bool ZorOptionsMonitorEvenness(ZOR_OPTIONS options);
-void ZorOptionsSetMonitorEvenness(ZOR_OPTIONS options, bool val);
-bool ZorOptionsTimeAssignmentOnly(ZOR_OPTIONS options);
-void ZorOptionsSetTimeAssignmentOnly(ZOR_OPTIONS options, bool val);
-ZOR_TIME_EQUIV ZorOptionsStructuralTimeEquiv(ZOR_OPTIONS options);
-void ZorOptionsSetStructuralTimeEquiv(ZOR_OPTIONS options,
-  ZOR_TIME_EQUIV te);
-ZOR_SPLIT_ANALYSER ZorOptionsStructuralSplitAnalyser(ZOR_OPTIONS options);
-void ZorOptionsSetStructuralSplitAnalyser(ZOR_OPTIONS options,
-  ZOR_SPLIT_ANALYSER sa);
-bool ZorOptionsTimeClusterMeetDomains(ZOR_OPTIONS options);
-void ZorOptionsSetTimeClusterMeetDomains(ZOR_OPTIONS options, bool val);
-bool ZorOptionsTimeTightenDomains(ZOR_OPTIONS options);
-void ZorOptionsSetTimeTightenDomains(ZOR_OPTIONS options, bool val);
-bool ZorOptionsTimeNodeRepair(ZOR_OPTIONS options);
-void ZorOptionsSetTimeNodeRepair(ZOR_OPTIONS options, bool val);
-bool ZorOptionsTimeNodeRegularity(ZOR_OPTIONS options);
-void ZorOptionsSetTimeNodeRegularity(ZOR_OPTIONS options, bool val);
-bool ZorOptionsTimeLayerSwap(ZOR_OPTIONS options);
-void ZorOptionsSetTimeLayerSwap(ZOR_OPTIONS options, bool val);
-bool ZorOptionsTimeLayerRepair(ZOR_OPTIONS options);
-void ZorOptionsSetTimeLayerRepair(ZOR_OPTIONS options, bool val);
-bool ZorOptionsTimeLayerRepairBackoff(ZOR_OPTIONS options);
-void ZorOptionsSetTimeLayerRepairBackoff(ZOR_OPTIONS options, bool val);
-bool ZorOptionsTimeLayerRepairLong(ZOR_OPTIONS options);
-void ZorOptionsSetTimeLayerRepairLong(ZOR_OPTIONS options, bool val);
-ZOR_KEMPE_STATS ZorOptionsTimeKempeStats(ZOR_OPTIONS options);
-void ZorOptionsSetTimeKempeStats(ZOR_OPTIONS options, ZOR_KEMPE_STATS ks);
-bool ZorOptionsResourceInvariant(ZOR_OPTIONS options);
-void ZorOptionsSetResourceInvariant(ZOR_OPTIONS options, bool val);
-bool ZorOptionsResourceRematch(ZOR_OPTIONS options);
-void ZorOptionsSetResourceRematch(ZOR_OPTIONS options, bool val);
-int ZorOptionsResourcePair(ZOR_OPTIONS options);
-void ZorOptionsSetResourcePair(ZOR_OPTIONS options, int val);
-int ZorOptionsResourcePairCalls(ZOR_OPTIONS options);
-void ZorOptionsSetResourcePairCalls(ZOR_OPTIONS options, int val);
-int ZorOptionsResourcePairSuccesses(ZOR_OPTIONS options);
-void ZorOptionsSetResourcePairSuccesses(ZOR_OPTIONS options, int val);
-int ZorOptionsResourcePairTruncs(ZOR_OPTIONS options);
-void ZorOptionsSetResourcePairTruncs(ZOR_OPTIONS options, int val);
-ZOR_EJECTOR ZorOptionsEjector(ZOR_OPTIONS options, int index);
-void ZorOptionsSetEjector(ZOR_OPTIONS options, int index, ZOR_EJECTOR ej);
-const char *ZorOptionsEjectorSchedulesString(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorSchedulesString(ZOR_OPTIONS options,
-  const char *val);
-bool ZorOptionsEjectorPromoteDefects(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorPromoteDefects(ZOR_OPTIONS options, bool val);
-bool ZorOptionsEjectorFreshVisits(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorFreshVisits(ZOR_OPTIONS options, bool val);
-bool ZorOptionsEjectorRepairTimes(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorRepairTimes(ZOR_OPTIONS options, bool val);
-bool ZorOptionsEjectorVizierNode(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorVizierNode(ZOR_OPTIONS options, bool val);
-bool ZorOptionsEjectorNodesBeforeMeets(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorNodesBeforeMeets(ZOR_OPTIONS options, bool val);
-bool ZorOptionsEjectorUseFuzzyMoves(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorUseFuzzyMoves(ZOR_OPTIONS options, bool val);
-bool ZorOptionsEjectorUseSplitMoves(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorUseSplitMoves(ZOR_OPTIONS options, bool val);
-int ZorOptionsEjectorUseKempeMoves(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorUseKempeMoves(ZOR_OPTIONS options, int val);
-bool ZorOptionsEjectorEjectingNotBasic(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorEjectingNotBasic(ZOR_OPTIONS options, bool val);
-ZOR_NODE ZorOptionsEjectorLimitNode(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorLimitNode(ZOR_OPTIONS options, ZOR_NODE node);
-bool ZorOptionsEjectorRepairResources(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorRepairResources(ZOR_OPTIONS options, bool val);
-int ZorOptionsEjectorLimitDefects(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorLimitDefects(ZOR_OPTIONS options, int val);
-
-/* The objects an options record owns, and the ejectors its slots hold
-   (records of the general solver's own modules) */
-ZOR_SPLIT_ANALYSER ZorSplitAnalyserMake(void);
-void ZorSplitAnalyserDelete(ZOR_SPLIT_ANALYSER sa);
-ZOR_TIME_EQUIV ZorTimeEquivMake(void);
-void ZorTimeEquivDelete(ZOR_TIME_EQUIV te);
-ZOR_KEMPE_STATS ZorKempeStatsMake(void);
-void ZorKempeStatsDelete(ZOR_KEMPE_STATS ks);
-ZOR_EJECTOR ZorEjectorMakeBegin(void);
-ZOR_EJECTOR ZorEjectorCopy(ZOR_EJECTOR ej);
-void ZorEjectorDelete(ZOR_EJECTOR ej);
-
-/* The general solver the run driver uses */
-ZOR_SOLN ZorGeneralSolve2014(ZOR_SOLN soln, ZOR_OPTIONS options);
-
-/* Parallel solve: make_solns solutions with diversifiers 0, 1, ..., each
-   solved by solver with its own copy of options (when options is not
-   NULL) on the calling thread and thread_count - 1 further threads. The
-   instance form returns the cheapest (ties: the one finished first); the
-   archive form keeps the keep_solns cheapest of each instance and adds
-   them to soln_group when it is not NULL. */
-ZOR_SOLN ZorInstanceParallelSolve(ZOR_INSTANCE ins, int thread_count,
-  int make_solns, zor_general_solver solver, ZOR_OPTIONS options);
-void ZorArchiveParallelSolve(ZOR_ARCHIVE archive, int thread_count,
-  int make_solns, zor_general_solver solver, ZOR_OPTIONS options,
-  int keep_solns, ZOR_SOLN_GROUP soln_group);
-
-/*****************************************************************************/
-/*                                                                           */
-/*  Tasks, task bounds, taskings, split and merge                            */
-/*                                                                           */
-/*  A task is the demand for one resource during one meet. Assigning a      */
-/*  resource moves the task into that resource's cycle task; a task may     */
-/*  also be assigned to another task and then holds whatever resource that  */
-/*  task comes to hold. Task bounds narrow the resources a task may get;    */
-/*  taskings are unlogged ordered sets of tasks for the resource solvers.   */
-/*                                                                           */
-/*****************************************************************************/
+/* ==== Tasks and taskings ================================================= */
 
 /* Tasks: making and deleting */
 ZOR_TASK ZorTaskMake(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt, ZOR_MEET meet,
@@ -2441,7 +1648,6 @@ ZOR_TASK ZorTaskMake(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt, ZOR_MEET meet,
 ZOR_TASK ZorCycleTaskMake(ZOR_SOLN soln, ZOR_RESOURCE r);
 void ZorTaskDelete(ZOR_TASK task);
 ZOR_TASK ZorSolnResourceCycleTask(ZOR_SOLN soln, ZOR_RESOURCE r);
-ZOR_TASK ZorTaskDoGet(ZOR_SOLN soln);
 
 /* Tasks: accessors */
 ZOR_SOLN ZorTaskSoln(ZOR_TASK task);
@@ -2468,7 +1674,6 @@ int ZorTaskDemandMonitorCount(ZOR_TASK task);
 ZOR_MONITOR ZorTaskDemandMonitor(ZOR_TASK task, int i);
 void *ZorTaskBack(ZOR_TASK task);
 int ZorTaskVisitNum(ZOR_TASK task);
-int ZorTaskReferenceCount(ZOR_TASK task);
 ZOR_TASK ZorTaskFirstUnFixed(ZOR_TASK task);
 float ZorTaskWorkload(ZOR_TASK task);
 int ZorTaskTotalDuration(ZOR_TASK task);
@@ -2503,8 +1708,6 @@ void ZorTaskAssignFix(ZOR_TASK task);
 void ZorTaskAssignUnFix(ZOR_TASK task);
 
 /* Tasks: called by meets when the meet's time changes, and by merges */
-void ZorTaskAssignTime(ZOR_TASK task, int assigned_time_index);
-void ZorTaskUnAssignTime(ZOR_TASK task, int assigned_time_index);
 bool ZorTaskMergeCheck(ZOR_TASK task1, ZOR_TASK task2);
 
 /* Tasks: their demand monitors in the resource matching */
@@ -2520,38 +1723,6 @@ bool ZorTaskMustWrite(ZOR_TASK task);
 void ZorTaskWrite(ZOR_TASK task, YatFile kf);
 void ZorTaskDebug(ZOR_TASK task, int verbosity, int indent, FILE *fp);
 
-/* Tasks: internal record operations (meets, taskings, paths) */
-void ZorTaskSetMeet(ZOR_TASK task, ZOR_MEET meet);
-void ZorTaskSetMeetIndex(ZOR_TASK task, int meet_index);
-void ZorTaskSetSolnIndex(ZOR_TASK task, int soln_index);
-void ZorTaskSetTasking(ZOR_TASK task, ZOR_TASKING tasking);
-void ZorTaskSetTaskingIndex(ZOR_TASK task, int tasking_index);
-void ZorTaskUnMake(ZOR_TASK task);
-
-/* Task bounds */
-ZOR_TASK_BOUND ZorTaskBoundMake(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg);
-bool ZorTaskBoundDeleteCheck(ZOR_TASK_BOUND tb);
-bool ZorTaskBoundDelete(ZOR_TASK_BOUND tb);
-ZOR_SOLN ZorTaskBoundSoln(ZOR_TASK_BOUND tb);
-int ZorTaskBoundSolnIndex(ZOR_TASK_BOUND tb);
-ZOR_RESOURCE_GROUP ZorTaskBoundResourceGroup(ZOR_TASK_BOUND tb);
-int ZorTaskBoundTaskCount(ZOR_TASK_BOUND tb);
-ZOR_TASK ZorTaskBoundTask(ZOR_TASK_BOUND tb, int i);
-int ZorTaskBoundReferenceCount(ZOR_TASK_BOUND tb);
-void ZorTaskBoundSetSoln(ZOR_TASK_BOUND tb, ZOR_SOLN soln);
-void ZorTaskBoundSetSolnIndex(ZOR_TASK_BOUND tb, int soln_index);
-void ZorTaskBoundUnMake(ZOR_TASK_BOUND tb);
-void ZorTaskBoundAddTask(ZOR_TASK_BOUND tb, ZOR_TASK task);
-void ZorTaskBoundDeleteTask(ZOR_TASK_BOUND tb, ZOR_TASK task);
-
-/* Bounds of a task */
-bool ZorTaskAddTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb);
-bool ZorTaskAddTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb);
-bool ZorTaskDeleteTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb);
-bool ZorTaskDeleteTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb);
-int ZorTaskTaskBoundCount(ZOR_TASK task);
-ZOR_TASK_BOUND ZorTaskTaskBound(ZOR_TASK task, int i);
-
 /* Taskings (not logged) */
 ZOR_TASKING ZorTaskingMake(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt);
 void ZorTaskingDelete(ZOR_TASKING tasking);
@@ -2562,142 +1733,149 @@ ZOR_RESOURCE_TYPE ZorTaskingResourceType(ZOR_TASKING tasking);
 int ZorTaskingTaskCount(ZOR_TASKING tasking);
 ZOR_TASK ZorTaskingTask(ZOR_TASKING tasking, int i);
 int ZorTaskingSolnIndex(ZOR_TASKING tasking);
-void ZorTaskingSetSolnIndex(ZOR_TASKING tasking, int soln_index);
-void ZorTaskingFree(ZOR_TASKING tasking);
 void ZorTaskingDebug(ZOR_TASKING tasking, int verbosity, int indent,
   FILE *fp);
 
-/* Meet split, merge and swaps; each refused call changes nothing */
-bool ZorMeetSplitCheck(ZOR_MEET meet, int durn1, bool recursive);
-bool ZorMeetSplit(ZOR_MEET meet, int durn1, bool recursive,
-  ZOR_MEET *meet1, ZOR_MEET *meet2);
-bool ZorMeetMergeCheck(ZOR_MEET meet1, ZOR_MEET meet2);
-bool ZorMeetMerge(ZOR_MEET meet1, ZOR_MEET meet2, bool recursive,
-  ZOR_MEET *res);
-bool ZorMeetSwapCheck(ZOR_MEET meet1, ZOR_MEET meet2);
-bool ZorMeetSwap(ZOR_MEET meet1, ZOR_MEET meet2);
-bool ZorMeetBlockSwapCheck(ZOR_MEET meet1, ZOR_MEET meet2);
-bool ZorMeetBlockSwap(ZOR_MEET meet1, ZOR_MEET meet2);
+/* ==== Meet bounds and task bounds ======================================== */
 
-/* The per-time cycle meet tables follow splits and merges of cycle meets
-   (first is the earlier meet; called by the split and merge steps) */
-void ZorSolnCycleMeetSplit(ZOR_SOLN soln, ZOR_MEET first, ZOR_MEET second);
-void ZorSolnCycleMeetMerge(ZOR_SOLN soln, ZOR_MEET first, ZOR_MEET second);
+/* Meet bounds */
+ZOR_MEET_BOUND ZorMeetBoundMake(ZOR_SOLN soln, bool occupancy,
+  ZOR_TIME_GROUP dft_tg);
+bool ZorMeetBoundDeleteCheck(ZOR_MEET_BOUND mb);
+bool ZorMeetBoundDelete(ZOR_MEET_BOUND mb);
+void ZorMeetBoundAddTimeGroup(ZOR_MEET_BOUND mb, int duration,
+  ZOR_TIME_GROUP tg);
+ZOR_TIME_GROUP ZorMeetBoundTimeGroup(ZOR_MEET_BOUND mb, int duration);
+ZOR_TIME_GROUP ZorSolnStartingTimeGroup(ZOR_SOLN soln, int duration,
+  ZOR_TIME_GROUP tg);
+ZOR_SOLN ZorMeetBoundSoln(ZOR_MEET_BOUND mb);
+int ZorMeetBoundSolnIndex(ZOR_MEET_BOUND mb);
+bool ZorMeetBoundOccupancy(ZOR_MEET_BOUND mb);
+ZOR_TIME_GROUP ZorMeetBoundDefaultTimeGroup(ZOR_MEET_BOUND mb);
+int ZorMeetBoundMeetCount(ZOR_MEET_BOUND mb);
+ZOR_MEET ZorMeetBoundMeet(ZOR_MEET_BOUND mb, int i);
+int ZorMeetBoundTimeGroupSlotCount(ZOR_MEET_BOUND mb);
+void ZorMeetBoundDebug(ZOR_MEET_BOUND mb, int verbosity, int indent,
+  FILE *fp);
 
-/* The solution's record of one resource: the tasks assigned to it
-   (directly or through a chain of tasks), in the order kept by the task
-   kernel */
-ZOR_SOLN ZorResourceInSolnSoln(ZOR_RESOURCE_IN_SOLN rs);
-ZOR_RESOURCE ZorResourceInSolnResource(ZOR_RESOURCE_IN_SOLN rs);
-const char *ZorResourceInSolnId(ZOR_RESOURCE_IN_SOLN rs);
-int ZorResourceInSolnAssignedTaskCount(ZOR_RESOURCE_IN_SOLN rs);
-ZOR_TASK ZorResourceInSolnAssignedTask(ZOR_RESOURCE_IN_SOLN rs, int i);
-void ZorResourceInSolnAssignResource(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task);
-void ZorResourceInSolnUnAssignResource(ZOR_RESOURCE_IN_SOLN rs,
-  ZOR_TASK task);
-void ZorResourceInSolnSplitTask(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
-  ZOR_TASK new_task);
-void ZorResourceInSolnMergeTask(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
-  ZOR_TASK absorbed_task);
-void ZorResourceInSolnAssignTime(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
-  int assigned_time_index);
-void ZorResourceInSolnUnAssignTime(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
-  int assigned_time_index);
+/* Bounds of a meet, and its revised domain for a duration leaving out one
+   bound (or none) */
+bool ZorMeetAddMeetBoundCheck(ZOR_MEET meet, ZOR_MEET_BOUND mb);
+bool ZorMeetAddMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb);
+bool ZorMeetDeleteMeetBoundCheck(ZOR_MEET meet, ZOR_MEET_BOUND mb);
+bool ZorMeetDeleteMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb);
+int ZorMeetMeetBoundCount(ZOR_MEET meet);
+ZOR_MEET_BOUND ZorMeetMeetBound(ZOR_MEET meet, int i);
+ZOR_TIME_GROUP ZorMeetRevisedDomain(ZOR_MEET meet, int duration,
+  ZOR_MEET_BOUND leave_out);
 
-/* The solution's record of one event resource: its tasks (made with the
-   event's record, which owns it) */
-ZOR_EVENT_RESOURCE_IN_SOLN ZorEventResourceInSolnMake(ZOR_EVENT_IN_SOLN es,
-  ZOR_EVENT_RESOURCE er);
-void ZorEventResourceInSolnDelete(ZOR_EVENT_RESOURCE_IN_SOLN ers);
-ZOR_EVENT_IN_SOLN ZorEventResourceInSolnEventInSoln(
-  ZOR_EVENT_RESOURCE_IN_SOLN ers);
-ZOR_EVENT_RESOURCE ZorEventResourceInSolnEventResource(
-  ZOR_EVENT_RESOURCE_IN_SOLN ers);
-int ZorEventResourceInSolnTaskCount(ZOR_EVENT_RESOURCE_IN_SOLN ers);
-ZOR_TASK ZorEventResourceInSolnTask(ZOR_EVENT_RESOURCE_IN_SOLN ers, int i);
-void ZorEventResourceInSolnAddTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  ZOR_TASK task);
-void ZorEventResourceInSolnDeleteTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  ZOR_TASK task);
-void ZorEventResourceInSolnSplitTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  ZOR_TASK task, ZOR_TASK new_task);
-void ZorEventResourceInSolnMergeTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  ZOR_TASK task, ZOR_TASK other);
-void ZorEventResourceInSolnAssignResource(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  ZOR_TASK task, ZOR_RESOURCE r);
-void ZorEventResourceInSolnUnAssignResource(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  ZOR_TASK task, ZOR_RESOURCE r);
-void ZorEventResourceInSolnTaskAssignFix(ZOR_EVENT_RESOURCE_IN_SOLN ers);
-void ZorEventResourceInSolnTaskAssignUnFix(ZOR_EVENT_RESOURCE_IN_SOLN ers);
-void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  int verbosity, int indent, FILE *fp);
+/* Task bounds */
+ZOR_TASK_BOUND ZorTaskBoundMake(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg);
+bool ZorTaskBoundDeleteCheck(ZOR_TASK_BOUND tb);
+bool ZorTaskBoundDelete(ZOR_TASK_BOUND tb);
+ZOR_SOLN ZorTaskBoundSoln(ZOR_TASK_BOUND tb);
+int ZorTaskBoundSolnIndex(ZOR_TASK_BOUND tb);
+ZOR_RESOURCE_GROUP ZorTaskBoundResourceGroup(ZOR_TASK_BOUND tb);
+int ZorTaskBoundTaskCount(ZOR_TASK_BOUND tb);
+ZOR_TASK ZorTaskBoundTask(ZOR_TASK_BOUND tb, int i);
 
-/*****************************************************************************/
-/*                                                                           */
-/*  Solution copy, cycle meets, solution reading and writing                 */
-/*                                                                           */
-/*  A copy is made in two phases over the whole graph of a solution's        */
-/*  records: phase 1 makes (or finds, through the record's copy link) the    */
-/*  copy of each record, phase 2 clears the links again. Each record kind    */
-/*  defines its own pair; they are all declared here.                        */
-/*                                                                           */
-/*****************************************************************************/
+/* Bounds of a task */
+bool ZorTaskAddTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb);
+bool ZorTaskAddTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb);
+bool ZorTaskDeleteTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb);
+bool ZorTaskDeleteTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb);
+int ZorTaskTaskBoundCount(ZOR_TASK task);
+ZOR_TASK_BOUND ZorTaskTaskBound(ZOR_TASK task, int i);
 
-/* Copying a solution; the copy owns every group it refers to, so it stays
-   usable after its source is deleted */
-ZOR_SOLN ZorSolnCopy(ZOR_SOLN soln);
-ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln);
-void ZorSolnCopyPhase2(ZOR_SOLN soln);
+/* ==== Marks and paths ==================================================== */
 
-/* The phases of the records a solution owns */
-ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m);
-void ZorMonitorCopyPhase2(ZOR_MONITOR m);
-void ZorMonitorCopyCommonFieldsPhase1(ZOR_MONITOR copy, ZOR_MONITOR m);
-void ZorMonitorCopyCommonFieldsPhase2(ZOR_MONITOR m);
-ZOR_MONITOR_LINK ZorMonitorLinkCopyPhase1(ZOR_MONITOR_LINK link);
-void ZorMonitorLinkCopyPhase2(ZOR_MONITOR_LINK link);
-ZOR_GROUP_MONITOR ZorGroupMonitorCopyPhase1(ZOR_GROUP_MONITOR gm);
-void ZorGroupMonitorCopyPhase2(ZOR_GROUP_MONITOR gm);
-ZOR_EVENT_IN_SOLN ZorEventInSolnCopyPhase1(ZOR_EVENT_IN_SOLN es);
-void ZorEventInSolnCopyPhase2(ZOR_EVENT_IN_SOLN es);
-ZOR_EVENT_RESOURCE_IN_SOLN ZorEventResourceInSolnCopyPhase1(
-  ZOR_EVENT_RESOURCE_IN_SOLN ers);
-void ZorEventResourceInSolnCopyPhase2(ZOR_EVENT_RESOURCE_IN_SOLN ers);
-ZOR_RESOURCE_IN_SOLN ZorResourceInSolnCopyPhase1(ZOR_RESOURCE_IN_SOLN rs);
-void ZorResourceInSolnCopyPhase2(ZOR_RESOURCE_IN_SOLN rs);
-ZOR_TASK ZorTaskCopyPhase1(ZOR_TASK task);
-void ZorTaskCopyPhase2(ZOR_TASK task);
-ZOR_TASK_BOUND ZorTaskBoundCopyPhase1(ZOR_TASK_BOUND tb);
-void ZorTaskBoundCopyPhase2(ZOR_TASK_BOUND tb);
-ZOR_TASKING ZorTaskingCopyPhase1(ZOR_TASKING tasking);
-void ZorTaskingCopyPhase2(ZOR_TASKING tasking);
+/* Marks */
+ZOR_MARK ZorMarkBegin(ZOR_SOLN soln);
+void ZorMarkEnd(ZOR_MARK mark, bool undo);
+void ZorMarkUndo(ZOR_MARK mark);
+ZOR_SOLN ZorMarkSoln(ZOR_MARK mark);
+zor_cost ZorMarkSolnCost(ZOR_MARK mark);
+bool ZorMarkIsCurrent(ZOR_MARK mark);
+ZOR_PATH ZorMarkAddPath(ZOR_MARK mark);
+ZOR_PATH ZorMarkAddBestPath(ZOR_MARK mark, int k);
+int ZorMarkPathCount(ZOR_MARK mark);
+ZOR_PATH ZorMarkPath(ZOR_MARK mark, int i);
+void ZorMarkPathSort(ZOR_MARK mark,
+  int (*compar)(const void *, const void *));
+void ZorMarkDebug(ZOR_MARK mark, int verbosity, int indent, FILE *fp);
 
-/* The per-time cycle meet tables, and dividing the initial cycle meet into
-   blocks that no meet can cross */
-ZOR_MEET ZorSolnTimeCycleMeet(ZOR_SOLN soln, ZOR_TIME t);
-int ZorSolnTimeCycleMeetOffset(ZOR_SOLN soln, ZOR_TIME t);
-void ZorSolnSplitCycleMeet(ZOR_SOLN soln);
+/* Paths; ZorPathIncreasingSolnCostCmp compares two ZOR_PATH pointers */
+ZOR_SOLN ZorPathSoln(ZOR_PATH path);
+ZOR_MARK ZorPathMark(ZOR_PATH path);
+zor_cost ZorPathSolnCost(ZOR_PATH path);
+int ZorPathCount(ZOR_PATH path);
+int ZorPathIncreasingSolnCostCmp(const void *t1, const void *t2);
+void ZorPathRedo(ZOR_PATH path);
+void ZorPathDelete(ZOR_PATH path);
+void ZorPathDebug(ZOR_PATH path, int verbosity, int indent, FILE *fp);
 
-/* Completing an event's meets and tasks (false with *e when its meets
-   already cover more than its duration), and writing its meets */
-bool ZorEventInSolnMakeCompleteRepresentation(ZOR_EVENT_IN_SOLN es,
-  ZOR_EVENT *e);
-void ZorEventInSolnWrite(ZOR_EVENT_IN_SOLN es, YatFile kf, bool *begun);
+/* ==== Monitors =========================================================== */
 
-/* Reading a Solution element. With allow_invalid a solution that fails
-   after it is made is kept as an invalid solution and true is returned;
-   otherwise false with *ke. *soln is NULL when no solution was made. */
-bool ZorSolnMakeFromYat(YatElt soln_elt, ZOR_ARCHIVE archive,
-  bool allow_invalid, ZOR_SOLN *soln, YatErrorRecord *ke);
-bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke);
-bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet,
-  YatErrorRecord *ke);
+/* Monitors: the common part of every monitor */
+ZOR_SOLN ZorMonitorSoln(ZOR_MONITOR m);
+zor_monitor_tag ZorMonitorTag(ZOR_MONITOR m);
+int ZorMonitorSolnIndex(ZOR_MONITOR m);
+void ZorMonitorSetSolnIndex(ZOR_MONITOR m, int soln_index);
+void *ZorMonitorBack(ZOR_MONITOR m);
+void ZorMonitorSetBack(ZOR_MONITOR m, void *back);
+zor_cost ZorMonitorLowerBound(ZOR_MONITOR m);
+zor_cost ZorMonitorCost(ZOR_MONITOR m);
+bool ZorMonitorAttachedToSoln(ZOR_MONITOR m);
+void ZorMonitorSetVisitNum(ZOR_MONITOR m, int num);
+int ZorMonitorVisitNum(ZOR_MONITOR m);
+void ZorMonitorVisit(ZOR_MONITOR m);
+void ZorMonitorUnVisit(ZOR_MONITOR m);
+bool ZorMonitorVisited(ZOR_MONITOR m, int slack);
+const char *ZorMonitorTagShow(zor_monitor_tag tag);
+const char *ZorMonitorLabel(ZOR_MONITOR m);
+int ZorMonitorParentMonitorCount(ZOR_MONITOR m);
+ZOR_GROUP_MONITOR ZorMonitorParentMonitor(ZOR_MONITOR m, int i);
+int ZorMonitorPathCount(ZOR_MONITOR m, ZOR_MONITOR target);
+bool ZorMonitorDescendant(ZOR_MONITOR m, ZOR_GROUP_MONITOR gm);
+void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost);
+void ZorMonitorDelete(ZOR_MONITOR m);
+void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp);
+
+/* Group monitors (the solution is the root one) and traces */
+ZOR_GROUP_MONITOR ZorGroupMonitorMake(ZOR_SOLN soln, int sub_tag,
+  const char *sub_tag_label);
+int ZorGroupMonitorSubTag(ZOR_GROUP_MONITOR gm);
+const char *ZorGroupMonitorSubTagLabel(ZOR_GROUP_MONITOR gm);
+int ZorGroupMonitorChildMonitorCount(ZOR_GROUP_MONITOR gm);
+ZOR_MONITOR ZorGroupMonitorChildMonitor(ZOR_GROUP_MONITOR gm, int i);
+bool ZorGroupMonitorHasChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m);
+int ZorGroupMonitorDefectCount(ZOR_GROUP_MONITOR gm);
+ZOR_MONITOR ZorGroupMonitorDefect(ZOR_GROUP_MONITOR gm, int i);
+void ZorGroupMonitorAddChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m);
+void ZorGroupMonitorDeleteChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m);
+void ZorGroupMonitorDelete(ZOR_GROUP_MONITOR gm);
+void ZorGroupMonitorBypassAndDelete(ZOR_GROUP_MONITOR gm);
+zor_cost ZorGroupMonitorCostByType(ZOR_GROUP_MONITOR gm, zor_monitor_tag tag,
+  int *count);
+void ZorGroupMonitorCostByTypeDebug(ZOR_GROUP_MONITOR gm, int verbosity,
+  int indent, FILE *fp);
+void ZorGroupMonitorDebug(ZOR_GROUP_MONITOR gm, int verbosity, int indent,
+  FILE *fp);
+void ZorGroupMonitorDefectDebug(ZOR_GROUP_MONITOR gm, int verbosity,
+  int indent, FILE *fp);
+
+ZOR_TRACE ZorTraceMake(ZOR_GROUP_MONITOR gm);
+ZOR_GROUP_MONITOR ZorTraceGroupMonitor(ZOR_TRACE t);
+void ZorTraceBegin(ZOR_TRACE t);
+void ZorTraceEnd(ZOR_TRACE t);
+void ZorTraceDelete(ZOR_TRACE t);
+zor_cost ZorTraceInitCost(ZOR_TRACE t);
+int ZorTraceMonitorCount(ZOR_TRACE t);
+ZOR_MONITOR ZorTraceMonitor(ZOR_TRACE t, int i);
+zor_cost ZorTraceMonitorInitCost(ZOR_TRACE t, int i);
 
 /* The constraint a monitor checks (NULL for monitors of no constraint);
    defined with the monitor kinds */
 ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m);
-
-/* Writing a Solution element, with a Report of its costs on request */
-void ZorSolnWrite(ZOR_SOLN soln, bool with_report, YatFile kf);
 
 #endif

@@ -7,6 +7,7 @@
 #include <vector>
 #include "zor/zor.h"
 #include "tests/support/test_support.h"
+#include "zor/model/zor_model_i.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "zor/zor.h"
+#include "zor/soln/zor_kernel_i.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "zor/zor.h"
+#include "zor/soln/zor_kernel_i.h"
 
 namespace {
 

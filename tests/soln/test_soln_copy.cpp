@@ -11,6 +11,7 @@
 #include <vector>
 #include "zor/zor.h"
 #include "tests/support/test_support.h"
+#include "zor/soln/zor_kernel_i.h"
 
 namespace {
 

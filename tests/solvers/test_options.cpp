@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "zor/zor.h"
+#include "zor/solvers/zor_solvers.h"
 
 namespace {
 

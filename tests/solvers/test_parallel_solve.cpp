@@ -16,6 +16,7 @@
 #include <vector>
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
+#include "zor/solvers/zor_solvers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #ifndef ZOR_CONSTRAINT_I_HEADER_FILE
 #define ZOR_CONSTRAINT_I_HEADER_FILE
 
-#include "zor/zor.h"
+#include "zor/model/zor_model_i.h"
 
 struct zor_constraint_rec {
   void *back;                   /* free for the caller                       */

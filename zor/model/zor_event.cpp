@@ -7,6 +7,7 @@
  * groups that hold it and its singleton event group.
  */
 #include "zor/zor.h"
+#include "zor/model/zor_model_i.h"
 #include <errno.h>
 #include <limits.h>
 

@@ -7,6 +7,8 @@
  * themselves with their events when their array is first built.
  */
 #include "zor/zor.h"
+#include "zor/model/zor_model_i.h"
+#include "zor/soln/zor_kernel_i.h"
 
 struct zor_event_group_rec {
   void *back;

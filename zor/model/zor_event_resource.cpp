@@ -9,6 +9,7 @@
  * resources tied by avoid split assignments constraints share domains.
  */
 #include "zor/zor.h"
+#include "zor/model/zor_model_i.h"
 #include <errno.h>
 #include <limits.h>
 

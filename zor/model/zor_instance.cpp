@@ -9,6 +9,7 @@
  */
 #include <string.h>
 #include "zor/zor.h"
+#include "zor/model/zor_model_i.h"
 
 #define ZOR_CONSTRAINT_TAG_COUNT 16
 

@@ -9,6 +9,7 @@
  * hard-and-soft unavailable times.
  */
 #include "zor/zor.h"
+#include "zor/model/zor_model_i.h"
 
 /* Member arrays of groups hold 16-bit indexes: at most this many
    resources in an instance. */

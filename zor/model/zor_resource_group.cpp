@@ -10,6 +10,8 @@
  * partition field names the partition that holds the whole group, if any.
  */
 #include "zor/zor.h"
+#include "zor/model/zor_model_i.h"
+#include "zor/soln/zor_kernel_i.h"
 
 struct zor_resource_group_rec {
   void *back;

@@ -6,6 +6,7 @@
  * all and none of its resources.
  */
 #include "zor/zor.h"
+#include "zor/model/zor_model_i.h"
 #include <vector>
 
 struct zor_resource_type_rec {

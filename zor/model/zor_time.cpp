@@ -6,6 +6,7 @@
  */
 #include <string.h>
 #include "zor/zor.h"
+#include "zor/model/zor_model_i.h"
 
 /* member arrays of groups hold 16-bit indexes, so the cycle stops here */
 #define ZOR_MAX_TIMES 32768

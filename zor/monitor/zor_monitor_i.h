@@ -9,7 +9,7 @@
 #ifndef ZOR_MONITOR_I_HEADER_FILE
 #define ZOR_MONITOR_I_HEADER_FILE
 
-#include "zor/zor.h"
+#include "zor/soln/zor_kernel_i.h"
 
 /* The common head of every monitor. */
 struct zor_monitor_rec {
@@ -79,5 +79,29 @@ void ZorGroupMonitorFreeFields(ZOR_GROUP_MONITOR gm);
 
 /* Frees a monitor link record. */
 void ZorMonitorLinkFree(ZOR_MONITOR_LINK link);
+
+/* Parent links, common fields and debug helpers of every monitor kind */
+void ZorMonitorAddParentLink(ZOR_MONITOR m, ZOR_MONITOR_LINK link);
+void ZorMonitorDeleteParentLink(ZOR_MONITOR m, ZOR_MONITOR_LINK link);
+bool ZorMonitorHasParentLink(ZOR_MONITOR m, ZOR_GROUP_MONITOR gm,
+  ZOR_MONITOR_LINK *link);
+void ZorMonitorDeleteAllParentMonitors(ZOR_MONITOR m);
+void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
+  zor_monitor_tag tag);
+void ZorMonitorDebugWithTagBegin(ZOR_MONITOR m, const char *label,
+  int indent, FILE *fp);
+void ZorMonitorDebugBegin(ZOR_MONITOR m, int indent, FILE *fp);
+void ZorMonitorDebugEnd(ZOR_MONITOR m, bool single_line, int indent,
+  FILE *fp);
+
+/* Cost and lower-bound changes reported to group monitors, and traces */
+void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
+  ZOR_MONITOR_LINK link, zor_cost old_cost, zor_cost new_cost);
+void ZorGroupMonitorChangeLowerBound(ZOR_GROUP_MONITOR gm, zor_cost delta);
+void ZorGroupMonitorBeginTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t);
+void ZorGroupMonitorEndTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t);
+
+void ZorTraceChangeCost(ZOR_TRACE t, ZOR_MONITOR m, zor_cost old_cost);
+
 
 #endif

@@ -4,7 +4,7 @@
 #ifndef ZOR_EVENT_IN_SOLN_I_HEADER_FILE
 #define ZOR_EVENT_IN_SOLN_I_HEADER_FILE
 
-#include "zor/zor.h"
+#include "zor/soln/zor_kernel_i.h"
 
 struct zor_event_in_soln_rec {
   ZOR_SOLN soln;

@@ -5,7 +5,7 @@
 #ifndef ZOR_MEET_I_HEADER_FILE
 #define ZOR_MEET_I_HEADER_FILE
 
-#include "zor/zor.h"
+#include "zor/soln/zor_kernel_i.h"
 
 struct zor_meet_rec {
   void *back;                                 /* caller's pointer          */

@@ -5,7 +5,7 @@
 #ifndef ZOR_PATH_I_HEADER_FILE
 #define ZOR_PATH_I_HEADER_FILE
 
-#include "zor/zor.h"
+#include "zor/soln/zor_kernel_i.h"
 
 /* One logged kernel operation: value 1 is always the record changed;
    the others hold what the kind needs (a move keeps its two offsets in

@@ -13,6 +13,7 @@
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "zor/monitor/zor_monitor_i.h"
 #include <limits.h>
 
 /*****************************************************************************/

@@ -12,6 +12,7 @@
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "zor/model/zor_model_i.h"
 #include <unordered_map>
 #include <unordered_set>
 

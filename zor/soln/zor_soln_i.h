@@ -6,7 +6,7 @@
 #ifndef ZOR_SOLN_I_HEADER_FILE
 #define ZOR_SOLN_I_HEADER_FILE
 
-#include "zor/zor.h"
+#include "zor/soln/zor_kernel_i.h"
 #include "zor/monitor/zor_monitor_i.h"
 
 /* The solution-made groups' ownership and copy links (zor_soln_groups.cpp). */

@@ -5,7 +5,7 @@
 #ifndef ZOR_TASK_I_HEADER_FILE
 #define ZOR_TASK_I_HEADER_FILE
 
-#include "zor/zor.h"
+#include "zor/soln/zor_kernel_i.h"
 
 struct zor_task_rec {
   void *back;                                 /* caller's pointer          */

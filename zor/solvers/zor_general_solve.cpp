@@ -13,6 +13,7 @@
  * are built; the options are passed on to them and not read here.
  */
 #include "zor/zor.h"
+#include "zor/solvers/zor_solvers.h"
 
 /* the rotation start for n items: the diversifier modulo n */
 static int RotationStart(ZOR_SOLN soln, int n)

@@ -20,6 +20,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include "zor/zor.h"
+#include "zor/solvers/zor_solvers.h"
 
 static const char *const DEFAULT_EJECTOR_SCHEDULES = "1+,u-";
 

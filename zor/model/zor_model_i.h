@@ -1,0 +1,79 @@
+/*
+ * zor_model_i.h - internals of the instance model, private to the engine:
+ * registration of new records with their instance, and the unchecked
+ * group builders that the instance and solutions use for groups they make
+ * themselves.
+ */
+#ifndef ZOR_MODEL_I_HEADER_FILE
+#define ZOR_MODEL_I_HEADER_FILE
+
+#include "zor/zor.h"
+
+/* registration, called by the entity constructors only */
+void ZorInstanceAddTimeGroup(ZOR_INSTANCE ins, ZOR_TIME_GROUP tg);
+void ZorInstanceAddTime(ZOR_INSTANCE ins, ZOR_TIME t);
+void ZorInstanceAddResourceType(ZOR_INSTANCE ins, ZOR_RESOURCE_TYPE rt,
+  int *index);
+void ZorInstanceAddPartition(ZOR_INSTANCE ins, ZOR_RESOURCE_GROUP rg,
+  int *index);
+void ZorInstanceAddResource(ZOR_INSTANCE ins, ZOR_RESOURCE r);
+void ZorInstanceAddEventGroup(ZOR_INSTANCE ins, ZOR_EVENT_GROUP eg);
+void ZorInstanceAddEvent(ZOR_INSTANCE ins, ZOR_EVENT e);
+void ZorInstanceAddEventResource(ZOR_INSTANCE ins, ZOR_EVENT_RESOURCE er);
+void ZorInstanceAddConstraint(ZOR_INSTANCE ins, ZOR_CONSTRAINT c);
+
+/* for the engine: the instance, the constraint kinds and solutions */
+ZOR_TIME_GROUP ZorTimeGroupMakeInternal(ZOR_INSTANCE ins,
+  zor_time_group_type origin, ZOR_SOLN soln, zor_time_group_kind kind,
+  const char *id, const char *name, LSet set);
+void ZorTimeGroupAddTimeInternal(ZOR_TIME_GROUP tg, ZOR_TIME t);
+void ZorTimeGroupSubTimeInternal(ZOR_TIME_GROUP tg, ZOR_TIME t);
+void ZorTimeGroupUnionInternal(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
+void ZorTimeGroupIntersectInternal(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
+void ZorTimeGroupDifferenceInternal(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
+void ZorTimeGroupSetTimesArrayInternal(ZOR_TIME_GROUP tg);
+void ZorTimeGroupFinalize(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
+  ZOR_TIME_GROUP_NHOOD nhood, int pos);
+void ZorTimeGroupDelete(ZOR_TIME_GROUP tg);
+ZOR_TIME_GROUP_NHOOD ZorTimeGroupNhoodMake(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
+  int *pos);
+ZOR_TIME_GROUP_NHOOD ZorTimeGroupNHoodMakeEmpty(int n);
+void ZorTimeGroupNHoodSetTimeGroup(ZOR_TIME_GROUP_NHOOD nhood, int pos,
+  ZOR_TIME_GROUP tg);
+ZOR_TIME_GROUP ZorTimeGroupNHoodNeighbour(ZOR_TIME_GROUP_NHOOD nhood,
+  int pos);
+void ZorTimeGroupNHoodDelete(ZOR_TIME_GROUP_NHOOD nhood);
+
+/* Resource groups, for the engine (no checks) */
+ZOR_RESOURCE_GROUP ZorResourceGroupMakeInternal(ZOR_RESOURCE_TYPE rt,
+  zor_resource_group_type origin, ZOR_SOLN soln, const char *id,
+  const char *name, LSet set);
+void ZorResourceGroupAddResourceInternal(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE r);
+void ZorResourceGroupSubResourceInternal(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE r);
+void ZorResourceGroupUnionInternal(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE_GROUP rg2);
+void ZorResourceGroupIntersectInternal(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE_GROUP rg2);
+void ZorResourceGroupDifferenceInternal(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE_GROUP rg2);
+void ZorResourceGroupSetResourcesArrayInternal(ZOR_RESOURCE_GROUP rg);
+void ZorResourceGroupSetPartition(ZOR_RESOURCE_GROUP rg);
+bool ZorResourceGroupEqualsCluster(ZOR_RESOURCE_GROUP rg,
+  MArray(ZOR_RESOURCE) *resources);
+void ZorResourceGroupDelete(ZOR_RESOURCE_GROUP rg);
+
+/* Event groups, for the engine (no checks) */
+ZOR_EVENT_GROUP ZorEventGroupMakeInternal(ZOR_INSTANCE ins,
+  zor_event_group_type origin, ZOR_SOLN soln, zor_event_group_kind kind,
+  const char *id, const char *name);
+void ZorEventGroupAddEventInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT e);
+void ZorEventGroupSubEventInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT e);
+void ZorEventGroupUnionInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
+void ZorEventGroupIntersectInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
+void ZorEventGroupDifferenceInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
+void ZorEventGroupSetEventsArrayInternal(ZOR_EVENT_GROUP eg);
+void ZorEventGroupDelete(ZOR_EVENT_GROUP eg);
+
+#endif
