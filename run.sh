@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in Release into build/ and solves the
-# bundled example instance; further options are passed on to zor.
+# bundled example instance into build/exampleSoln.xml; further options are
+# passed on to zor.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZOR_SANITIZE=OFF -DZOR_TESTS=OFF >/dev/null
 cmake --build build -j"$(nproc)" -- --no-print-directory >/dev/null
-exec ./build/zor -xml=data/example.xml "$@"
+exec ./build/zor -xml=data/example.xml -sol=build/exampleSoln.xml "$@"

@@ -284,7 +284,7 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
 {
   ZOR_ARCHIVE res;  ZOR_INSTANCE ins;  YatElt child, ins_elt;  int i;
 
-  /* 1-2: the element, its pattern, the archive */
+  /* the element, its pattern, the archive */
   *archive = NULL;
   *ke = NULL;
   if( strcmp(YatLabel(archive_elt), ARCHIVE_LABEL) != 0 )
@@ -295,7 +295,7 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
   res = ZorArchiveMake(YatAttributeCount(archive_elt) > 0 ?
     YatExtractAttributeValue(archive_elt, 0) : NULL, NULL);
 
-  /* 3: metadata */
+  /* metadata */
   if( YatContainsChild(archive_elt, "MetaData", &child) &&
       !ZorArchiveMetaDataMakeFromYat(child, res, ke) )
   {
@@ -303,7 +303,7 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
     return false;
   }
 
-  /* 4: instances */
+  /* instances */
   if( YatContainsChild(archive_elt, "Instances", &child) )
   {
     if( !YatCheck(child, ": *Instance", ke) )
@@ -323,7 +323,7 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
     }
   }
 
-  /* 5: solution groups */
+  /* solution groups */
   if( YatContainsChild(archive_elt, "SolutionGroups", &child) )
   {
     if( !YatCheck(child, ": *SolutionGroup", ke) )
@@ -337,7 +337,7 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
       }
   }
 
-  /* 6: done */
+  /* done */
   *archive = res;
   *ke = NULL;
   return true;
@@ -637,7 +637,7 @@ bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
 {
   struct zor_archive_read_state rs_rec;  YatElt elt;  ZOR_ARCHIVE a;
 
-  /* 1: the read state */
+  /* the read state */
   *ke = NULL;
   *archive = NULL;
   MAssert((leftover == NULL) == (leftover_len == NULL),
@@ -653,7 +653,7 @@ bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
   rs_rec.soln_fn = soln_fn;
   rs_rec.impl = impl;
 
-  /* 2-3: the XML read, building as elements end */
+  /* the XML read, building as elements end */
   if( !YatReadFileIncremental(fp, &elt, ke,
 	leftover != NULL ? "</" ARCHIVE_LABEL ">" : NULL, leftover,
 	leftover_len, echo_fp, &ZorReadEltFn, (void *) &rs_rec, 3) )
@@ -662,11 +662,11 @@ bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
     return false;
   }
 
-  /* 4: every group has ended by now */
+  /* every group has ended by now */
   MAssert(rs_rec.soln_group == NULL,
     "ZorArchiveReadIncremental internal error 2");
 
-  /* 5: an archive was built during the read */
+  /* an archive was built during the read */
   if( rs_rec.archive != NULL )
   {
     if( !CheckArchiveRemains(elt, ke) )
@@ -680,7 +680,7 @@ bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
     return true;
   }
 
-  /* 6: no Instance, Solution or SolutionGroup: build it from the tree */
+  /* no Instance, Solution or SolutionGroup: build it from the tree */
   if( !ZorArchiveEltToArchive(elt, &a, infer_resource_partitions,
 	allow_invalid_solns, ke) )
   {

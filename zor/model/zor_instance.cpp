@@ -107,11 +107,11 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
   ZOR_TIME_GROUP tg;  ZOR_TIME t;  ZOR_RESOURCE_TYPE rt;  ZOR_EVENT_GROUP eg;
   ZOR_EVENT e;  ZOR_CONSTRAINT c;  ZOR_RESOURCE r;  int i;
 
-  /* 1-2: once only; the singleton neighbourhood */
+  /* once only; the singleton neighbourhood */
   MAssert(!ins->complete, "ZorInstanceMakeEnd called twice");
   ins->singleton_nhood = ZorTimeGroupNHoodMakeEmpty(MArraySize(ins->time_array));
 
-  /* 3-5: time groups, each with a neighbourhood; singletons share one */
+  /* time groups, each with a neighbourhood; singletons share one */
   MArrayForEach(ins->time_group_array, tg, i)
     ZorTimeGroupFinalize(tg, NULL, NULL, -1);
   ZorTimeGroupFinalize(ins->empty_time_group, NULL, NULL, -1);
@@ -124,11 +124,11 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
       ins->singleton_nhood, i);
   }
 
-  /* 6: resource types (their groups' member arrays and partitions) */
+  /* resource types (their groups' member arrays and partitions) */
   MArrayForEach(ins->resource_type_array, rt, i)
     ZorResourceTypeFinalize(rt);
 
-  /* 7: member arrays of event groups */
+  /* member arrays of event groups */
   MArrayForEach(ins->event_group_array, eg, i)
     ZorEventGroupSetEventsArrayInternal(eg);
   ZorEventGroupSetEventsArrayInternal(ins->full_event_group);
@@ -136,10 +136,10 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
   MArrayForEach(ins->event_array, e, i)
     ZorEventGroupSetEventsArrayInternal(ZorEventSingletonEventGroup(e));
 
-  /* 8: frozen from here on */
+  /* frozen from here on */
   ins->complete = true;
 
-  /* 9-11: constraints, then event resource domains, then unavailable times */
+  /* constraints, then event resource domains, then unavailable times */
   MArrayForEach(ins->constraint_array, c, i)
     ZorConstraintFinalize(c);
   MArrayForEach(ins->event_array, e, i)
@@ -147,7 +147,7 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
   MArrayForEach(ins->resource_array, r, i)
     ZorResourceFinalize(r);
 
-  /* 12: partitions, when asked for */
+  /* partitions, when asked for */
   if( infer_resource_partitions )
   {
     MArrayForEach(ins->event_array, e, i)
@@ -768,7 +768,7 @@ bool ZorInstanceMakeFromYat(YatElt elt, bool infer_resource_partitions,
   *ke = NULL;
   *ins = NULL;
 
-  /* 1-2: the pattern, then the instance itself */
+  /* the pattern, then the instance itself */
   if( !YatCheck(elt, "Id : MetaData Times Resources Events Constraints", ke) )
   {
     CheckReaderError(ke, "ZorInstanceMakeFromYat internal error 1");
@@ -776,7 +776,7 @@ bool ZorInstanceMakeFromYat(YatElt elt, bool infer_resource_partitions,
   }
   *ins = ZorInstanceMakeBegin(YatExtractAttributeValue(elt, 0), NULL);
 
-  /* 3: metadata */
+  /* metadata */
   YatContainsChild(elt, "MetaData", &child);
   if( !ZorInstanceMetaDataMakeFromYat(child, *ins, ke) )
   {
@@ -784,7 +784,7 @@ bool ZorInstanceMakeFromYat(YatElt elt, bool infer_resource_partitions,
     return false;
   }
 
-  /* 4-7: the sections, each naming only what earlier ones made */
+  /* the sections, each naming only what earlier ones made */
   YatContainsChild(elt, "Times", &child);
   if( !ReadTimes(child, *ins, ke) )
   {
@@ -810,7 +810,7 @@ bool ZorInstanceMakeFromYat(YatElt elt, bool infer_resource_partitions,
     return false;
   }
 
-  /* 8: finalise */
+  /* finalise */
   ZorInstanceMakeEnd(*ins, infer_resource_partitions);
   return true;
 }
@@ -849,7 +849,7 @@ void ZorInstanceWrite(ZOR_INSTANCE ins, YatFile kf)
   static const zor_time_group_kind kinds[] = {ZOR_TIME_GROUP_KIND_WEEK,
     ZOR_TIME_GROUP_KIND_DAY, ZOR_TIME_GROUP_KIND_ORDINARY};
 
-  /* 1: header and metadata */
+  /* header and metadata */
   YatBegin(kf, "Instance");
   MAssert(ins->id != NULL, "ZorArchiveWrite:  Id missing in Instance");
   YatAttribute(kf, "Id", ins->id);
@@ -857,7 +857,7 @@ void ZorInstanceWrite(ZOR_INSTANCE ins, YatFile kf)
     "ZorArchiveWrite:  MetaData missing in Instance");
   ZorInstanceMetaDataWrite(ins->metadata, kf);
 
-  /* 2: times, with Weeks, then Days, then TimeGroups */
+  /* times, with Weeks, then Days, then TimeGroups */
   YatBegin(kf, "Times");
   if( MArraySize(ins->time_group_array) > 0 )
   {
@@ -872,7 +872,7 @@ void ZorInstanceWrite(ZOR_INSTANCE ins, YatFile kf)
     ZorTimeWrite(t, kf);
   YatEnd(kf, "Times");
 
-  /* 3: resources, in three passes over the types */
+  /* resources, in three passes over the types */
   YatBegin(kf, "Resources");
   YatBegin(kf, "ResourceTypes");
   MArrayForEach(ins->resource_type_array, rt, i)
@@ -893,7 +893,7 @@ void ZorInstanceWrite(ZOR_INSTANCE ins, YatFile kf)
     ZorResourceTypeWriteResources(rt, kf);
   YatEnd(kf, "Resources");
 
-  /* 4: events, Courses before EventGroups */
+  /* events, Courses before EventGroups */
   YatBegin(kf, "Events");
   if( MArraySize(ins->event_group_array) > 0 )
   {
@@ -910,7 +910,7 @@ void ZorInstanceWrite(ZOR_INSTANCE ins, YatFile kf)
     ZorEventWrite(e, kf);
   YatEnd(kf, "Events");
 
-  /* 5-6: constraints, sorted by tag for good */
+  /* constraints, sorted by tag for good */
   SortConstraintsByTag(ins);
   YatBegin(kf, "Constraints");
   MArrayForEach(ins->constraint_array, c, i)

@@ -67,7 +67,7 @@ static bool ZorConstraintIsLive(ZOR_CONSTRAINT c)
   return ZorConstraintWeight(c) > 0;
 }
 
-/* Step 3: merge the classes of the events of every required link events
+/* Merge the classes of the events of every required link events
    constraint's event groups. */
 static void ZorEventClassesMergeLinked(ZOR_INSTANCE ins,
   std::vector<ZOR_EVENT_CLASS> &classes)
@@ -96,7 +96,7 @@ static void ZorEventClassesMergeLinked(ZOR_INSTANCE ins,
   }
 }
 
-/* Step 4.1: the class's live prefer times constraints, each once. */
+/* The class's live prefer times constraints, each once. */
 static void ZorEventClassCollectPreferTimes(ZOR_EVENT_CLASS ec)
 {
   ZOR_CONSTRAINT c;  ZOR_PREFER_TIMES_CONSTRAINT pc;  int i;
@@ -138,7 +138,7 @@ static void ZorBreaksClear(std::vector<bool> &breaks, int t, int d)
     breaks[i] = false;
 }
 
-/* Step 4: the flags that the root class ec clears. */
+/* The flags that the root class ec clears. */
 static void ZorEventClassClearBreaks(ZOR_EVENT_CLASS ec,
   std::vector<bool> &breaks)
 {
@@ -166,7 +166,7 @@ static void ZorEventClassClearBreaks(ZOR_EVENT_CLASS ec,
 	max_durn = ZorSplitEventsConstraintMaxDuration(sc);
     }
 
-  /* 4.3: a preassigned event decides the class alone */
+  /* a preassigned event decides the class alone */
   for (ZOR_EVENT e : ec->events)
     if ((t = ZorEventPreassignedTime(e)) != NULL) {
       if (max_durn >= 2)
@@ -174,7 +174,7 @@ static void ZorEventClassClearBreaks(ZOR_EVENT_CLASS ec,
       return;
     }
 
-  /* 4.4: every allowed start of every allowed duration */
+  /* every allowed start of every allowed duration */
   if (min_durn > max_durn || max_durn < 2)
     return;
   for (ti = 0; ti < n; ti++)
@@ -203,7 +203,7 @@ void ZorSolnSplitCycleMeet(ZOR_SOLN soln)
   ZOR_INSTANCE ins = soln->instance;  ZOR_MEET meet, cycle_meet, m1, m2;
   int i, n, count;
 
-  /* 1: the single initial cycle meet */
+  /* the single initial cycle meet */
   cycle_meet = NULL;
   MArrayForEach(soln->meets, meet, i)
     if (ZorMeetIsCycleMeet(meet)) {
@@ -216,7 +216,7 @@ void ZorSolnSplitCycleMeet(ZOR_SOLN soln)
   MAssert(ZorMeetDuration(cycle_meet) == n,
     "ZorSolnSplitCycleMeet: no single initial cycle meet");
 
-  /* 2-4: break flags and event classes */
+  /* break flags and event classes */
   std::vector<bool> breaks(n, true);
   std::vector<ZOR_EVENT_CLASS> classes;
   for (i = 0; i < ZorInstanceEventCount(ins); i++)
@@ -228,7 +228,7 @@ void ZorSolnSplitCycleMeet(ZOR_SOLN soln)
   for (ZOR_EVENT_CLASS ec : classes)
     delete ec;
 
-  /* 5-6: split after every time whose flag is still set */
+  /* split after every time whose flag is still set */
   breaks[n - 1] = false;
   count = 0;
   for (i = 0; i < n; i++) {

@@ -15,7 +15,7 @@ bool ZorEventInSolnMakeCompleteRepresentation(ZOR_EVENT_IN_SOLN es,
   ZOR_EVENT event = es->event;  ZOR_EVENT_RESOURCE er;  ZOR_MEET meet;
   ZOR_TASK task;  int total, i, j;
 
-  /* 1: the meets must not already cover more than the event */
+  /* the meets must not already cover more than the event */
   total = 0;
   MArrayForEach(es->meets, meet, i)
     total += ZorMeetDuration(meet);
@@ -24,11 +24,11 @@ bool ZorEventInSolnMakeCompleteRepresentation(ZOR_EVENT_IN_SOLN es,
     return false;
   }
 
-  /* 2: one further meet for what the meets do not cover */
+  /* one further meet for what the meets do not cover */
   if (total < ZorEventDuration(event))
     ZorMeetMake(es->soln, ZorEventDuration(event) - total, event);
 
-  /* 3: a task for each event resource that a meet lacks */
+  /* a task for each event resource that a meet lacks */
   MArrayForEach(es->meets, meet, i) {
     MAssert(ZorMeetSoln(meet) == es->soln,
       "ZorEventInSolnMakeCompleteRepresentation internal error (%p != %p)",

@@ -173,6 +173,8 @@ void ZorMeetBoundKernelDeleteUndo(ZOR_MEET_BOUND mb, ZOR_SOLN soln,
 }
 
 /* Lengthens the per-duration list with empty slots to at least len. */
+static void ZorMeetBoundEnsureTimeGroup(ZOR_MEET_BOUND mb, int duration);
+
 static void ZorMeetBoundGrow(ZOR_MEET_BOUND mb, int len)
 {
   while (MArraySize(mb->time_groups) < len)
@@ -226,7 +228,7 @@ void ZorMeetBoundKernelDeleteTimeGroup(ZOR_MEET_BOUND mb, int duration,
   }
   else if (duration > MArraySize(mb->time_groups) ||
       MArrayGet(mb->time_groups, duration - 1) == NULL)
-    ZorMeetBoundTimeGroup(mb, duration);
+    ZorMeetBoundEnsureTimeGroup(mb, duration);
   ZorSolnOpMeetBoundDeleteTimeGroup(mb->soln, mb, duration, tg);
   ZorMeetBoundDoDeleteTimeGroup(mb, duration, tg);
 }
@@ -301,22 +303,30 @@ void ZorMeetBoundAddTimeGroup(ZOR_MEET_BOUND mb, int duration,
   ZorMeetBoundKernelAddTimeGroup(mb, duration, tg);
 }
 
+/* Fills mb's cached time group for duration when the slot is empty; the
+   group of an occupancy bound is worked out from its default group. */
+static void ZorMeetBoundEnsureTimeGroup(ZOR_MEET_BOUND mb, int duration)
+{
+  MAssert(duration >= 1, "ZorMeetBoundEnsureTimeGroup: invalid duration (%d)",
+    duration);
+  MAssert(duration <= ZOR_MAX_DURATION,
+    "ZorMeetBoundEnsureTimeGroup: unreasonably large duration (%d)",
+    duration);
+  ZorMeetBoundGrow(mb, duration);
+  if (MArrayGet(mb->time_groups, duration - 1) == NULL)
+    MArrayPut(mb->time_groups, duration - 1, mb->occupancy ?
+      ZorSolnStartingTimeGroup(mb->soln, duration, mb->default_time_group) :
+      mb->default_time_group);
+}
+
 ZOR_TIME_GROUP ZorMeetBoundTimeGroup(ZOR_MEET_BOUND mb, int duration)
 {
-  ZOR_TIME_GROUP tg;
   MAssert(duration >= 1, "ZorMeetBoundTimeGroup: invalid duration (%d)",
     duration);
   MAssert(duration <= ZOR_MAX_DURATION,
     "ZorMeetBoundTimeGroup: unreasonably large duration (%d)", duration);
-  ZorMeetBoundGrow(mb, duration);
-  tg = MArrayGet(mb->time_groups, duration - 1);
-  if (tg == NULL) {
-    tg = mb->occupancy ?
-      ZorSolnStartingTimeGroup(mb->soln, duration, mb->default_time_group) :
-      mb->default_time_group;
-    MArrayPut(mb->time_groups, duration - 1, tg);
-  }
-  return tg;
+  ZorMeetBoundEnsureTimeGroup(mb, duration);
+  return MArrayGet(mb->time_groups, duration - 1);
 }
 
 ZOR_TIME_GROUP ZorSolnStartingTimeGroup(ZOR_SOLN soln, int duration,
@@ -374,7 +384,7 @@ ZOR_TIME_GROUP ZorMeetRevisedDomain(ZOR_MEET meet, int duration,
   for (i = 0; i < MArraySize(meet->meet_bounds); i++) {
     mb = MArrayGet(meet->meet_bounds, i);
     if (mb != leave_out) {
-      ZorMeetBoundTimeGroup(mb, duration);
+      ZorMeetBoundEnsureTimeGroup(mb, duration);
       only = mb;
       count++;
     }

@@ -71,7 +71,7 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
   ZOR_SOLN soln = m->soln;  ZOR_MEET a, p, last;  int i, tasks;
   ZorMeetSplitCheckNoLayerTree(m);
 
-  /* 1: the new record */
+  /* the new record */
   n->back = m->back;
   n->visit_num = m->visit_num;
   n->reference_count++;
@@ -84,14 +84,14 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
   MArrayClear(n->supply_chunks);
   MArrayClear(n->demand_chunks);
 
-  /* 2: durations and demands */
+  /* durations and demands */
   tasks = MArraySize(m->tasks);
   n->duration = m->duration - durn1;
   m->duration = durn1;
   m->demand = durn1 * tasks;
   n->demand = tasks * n->duration;
 
-  /* 3: the assigned meets lying wholly after the cut move to n */
+  /* the assigned meets lying wholly after the cut move to n */
   i = 0;
   while (i < MArraySize(m->assigned_meets)) {
     a = MArrayGet(m->assigned_meets, i);
@@ -115,7 +115,7 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
       MAssert(false, "ZorMeetDoSplit internal error 2");
   }
 
-  /* 4: n's position */
+  /* n's position */
   p = m->target_meet;
   if (p != NULL) {
     n->target_meet = p;
@@ -129,12 +129,12 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
     n->target_index = -1;
   }
 
-  /* 5: time and fix */
+  /* time and fix */
   n->assigned_time_index = m->assigned_time_index != -1 ?
     m->assigned_time_index + durn1 : -1;
   n->fixed = m->fixed;
 
-  /* 6: domains; a cycle meet keeps the singleton of its first time */
+  /* domains; a cycle meet keeps the singleton of its first time */
   if (!ZorMeetIsCycle(m)) {
     if (m->domain != NULL)
       ZorMeetDoSetDomain(m, ZorMeetRevisedDomain(m, durn1, NULL));
@@ -152,7 +152,7 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
     MArrayAddLast(n->zones, MArrayGet(m->zones, i));
   MArrayDropFromEnd(m->zones, MArraySize(m->zones) - durn1);
 
-  /* 10: the event's record */
+  /* the event's record */
   n->event_in_soln = m->event_in_soln;
   if (n->event_in_soln != NULL)
     ZorEventInSolnSplitMeet(n->event_in_soln, m, n);
@@ -173,13 +173,13 @@ static void ZorMeetDoMerge(ZOR_MEET m, ZOR_MEET n, int durn1)
   if (ZorMeetIsCycle(m))
     ZorSolnCycleMeetMerge(soln, m, n);
 
-  /* 3: duration and domain; a cycle meet keeps the singleton of its first
+  /* duration and domain; a cycle meet keeps the singleton of its first
      time */
   m->duration += n->duration;
   if (m->domain != NULL && !ZorMeetIsCycle(m))
     ZorMeetDoSetDomain(m, ZorMeetRevisedDomain(m, m->duration, NULL));
 
-  /* 4: n's assigned meets move to m */
+  /* n's assigned meets move to m */
   MArrayForEach(n->assigned_meets, a, i) {
     a->target_meet = m;
     a->target_offset += durn1;
@@ -189,12 +189,12 @@ static void ZorMeetDoMerge(ZOR_MEET m, ZOR_MEET n, int durn1)
   MArrayClear(n->assigned_meets);
   m->demand += n->demand;
 
-  /* 5: zone slots (all empty) */
+  /* zone slots (all empty) */
   for (i = 0; i < MArraySize(n->zones); i++)
     MArrayAddLast(m->zones, MArrayGet(n->zones, i));
   MArrayClear(n->zones);
 
-  /* 7: n leaves its target */
+  /* n leaves its target */
   p = n->target_meet;
   if (p != NULL) {
     pos = n->target_index;
@@ -210,7 +210,7 @@ static void ZorMeetDoMerge(ZOR_MEET m, ZOR_MEET n, int durn1)
     n->target_index = -1;
   }
 
-  /* 8: n leaves the solution; its tasks were absorbed by m's */
+  /* n leaves the solution; its tasks were absorbed by m's */
   MArrayClear(n->tasks);
   ZorSolnDeleteMeet(soln, n);
   ZorMeetReferenceCountDecrement(n);

@@ -195,7 +195,7 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
   ZOR_TASKING tasking;  ZOR_TIME_GROUP tg;  ZOR_RESOURCE_IN_SOLN rs;
   ZOR_EVENT_IN_SOLN es;  int i;
 
-  /* 1-2: the copy made already, or the reasons not to make one */
+  /* the copy made already, or the reasons not to make one */
   if (soln->copy != NULL)
     return soln->copy;
   MAssert(MArraySize(soln->gm.traces) == 0,
@@ -211,13 +211,13 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
   MAssert(MArraySize(soln->nodes) == 0,
     "ZorSolnCopy: layer tree not built yet");
 
-  /* 3: the copy and its link */
+  /* the copy and its link */
   copy = (ZOR_SOLN) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorSolnCopy: out of memory");
   soln->copy = copy;
   ZorSolnCopyPlainFields(soln, copy);
 
-  /* 4: the root group monitor; the copy is its own solution */
+  /* the root group monitor; the copy is its own solution */
   ZorMonitorCopyCommonFieldsPhase1(ZorSolnAsMonitor(copy),
     ZorSolnAsMonitor(soln));
   MArrayInit(copy->gm.child_links);

@@ -96,14 +96,14 @@ bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet,
   ZOR_RESOURCE_TYPE rt;  const char *role, *ref;  YatErrorRecord ke1 = NULL;
   ZOR_SOLN soln = ZorMeetSoln(meet);
 
-  /* 1: the pattern, with R accepted for Reference */
+  /* the pattern, with R accepted for Reference */
   if (!YatCheck(resource_elt, "Reference : $Role", &ke1)) {
     YatErrorFree(ke1);
     if (!YatCheck(resource_elt, "R : $Role", ke))
       return false;
   }
 
-  /* 2-3: the role and its event resource */
+  /* the role and its event resource */
   role = YatText(YatChild(resource_elt, 0));
   if (role == NULL)
     role = "";
@@ -113,13 +113,13 @@ bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet,
     return ZorEltError(ke, resource_elt,
       "<Role> \"%s\" unknown in <Event> \"%s\"", role, ZorIdShow(ZorEventId(e)));
 
-  /* 4: one task per role */
+  /* one task per role */
   if (ZorMeetRetrieveTask(meet, role, &task))
     return ZorEltError(ke, resource_elt,
       "<Role> \"%s\" already assigned in <Event> \"%s\"", role,
       ZorIdShow(ZorEventId(e)));
 
-  /* 5-7: the resource, consistent with the event resource */
+  /* the resource, consistent with the event resource */
   ref = YatAttributeValue(resource_elt, 0);
   if (!ZorInstanceRetrieveResource(ZorSolnInstance(soln), ref, &r))
     return ZorEltError(ke, resource_elt, "<Resource> Reference \"%s\" unknown",
@@ -136,7 +136,7 @@ bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet,
       ZorIdShow(ZorResourceTypeId(ZorResourceResourceType(r))),
       ZorIdShow(ZorResourceTypeId(rt)));
 
-  /* 8: the task, assigned */
+  /* the task, assigned */
   task = ZorTaskMake(soln, rt, meet, er);
   if (!ZorTaskAssignResource(task, r))
     return ZorEltError(ke, resource_elt, "<Resource> \"%s\" unassignable here",
@@ -170,14 +170,14 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
   ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_EVENT e;  ZOR_MEET meet;
   ZOR_TIME t, pt;  YatElt elt, resources_elt;  const char *ref;  int durn, i;
 
-  /* 1-2: the pattern and the event */
+  /* the pattern and the event */
   if (!YatCheck(event_elt, "Reference : +#Duration +Time +Resources", ke))
     return false;
   ref = YatAttributeValue(event_elt, 0);
   if (!ZorInstanceRetrieveEvent(ins, ref, &e))
     return ZorEltError(ke, event_elt, "<Event> Reference \"%s\" unknown", ref);
 
-  /* 3: the duration; a meet longer than its event can never be part of a
+  /* the duration; a meet longer than its event can never be part of a
      valid solution, and is reported at once as the over-long total it
      makes, at the Solution element (or at this element when it lies in
      no solution) */
@@ -196,10 +196,10 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
     }
   }
 
-  /* 4: the meet */
+  /* the meet */
   meet = ZorMeetMake(soln, durn, e);
 
-  /* 5: its time */
+  /* its time */
   if (YatContainsChild(event_elt, "Time", &elt)) {
     if (!YatCheck(elt, "Reference", ke))
       return false;
@@ -216,7 +216,7 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
 	"\"%s\"", ref, ZorIdShow(ZorEventId(e)));
   }
 
-  /* 6: its resources */
+  /* its resources */
   if (YatContainsChild(event_elt, "Resources", &resources_elt)) {
     if (!YatCheck(resources_elt, ": *Resource", ke))
       return false;
@@ -233,21 +233,21 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
 /*                                                                           */
 /*****************************************************************************/
 
-/* Steps 4 to 7 of reading soln_elt into soln: false with *ke when the
-   solution is faulty. */
+/* Reads the contents of soln_elt (all but the pattern and the instance)
+   into soln: false with *ke when the solution is faulty. */
 static bool ZorSolnReadContents(YatElt soln_elt, ZOR_SOLN soln,
   YatErrorRecord *ke)
 {
   ZOR_EVENT e;  ZOR_MEET meet;  YatElt elt;  const char *s;  int i;
 
-  /* 4-5: description and running time */
+  /* description and running time */
   if (YatContainsChild(soln_elt, "Description", &elt))
     ZorSolnSetDescription(soln, YatText(elt) != NULL ? YatText(elt) : "");
   if (YatContainsChild(soln_elt, "RunningTime", &elt) &&
       (s = YatText(elt)) != NULL)
     ZorSolnSetRunningTime(soln, strtof(s, NULL));
 
-  /* 6: the meets written */
+  /* the meets written */
   if (YatContainsChild(soln_elt, "Events", &elt)) {
     if (!YatCheck(elt, ": *Event", ke))
       return false;
@@ -256,7 +256,7 @@ static bool ZorSolnReadContents(YatElt soln_elt, ZOR_SOLN soln,
 	return false;
   }
 
-  /* 7: the meets and tasks not written, and the preassignments */
+  /* the meets and tasks not written, and the preassignments */
   if (!ZorSolnMakeCompleteRepresentation(soln, &e))
     return YatError(ke, YatLineNum(soln_elt), YatColNum(soln_elt),
       "<Solution> invalid total duration of meets of event \"%s\"",
@@ -276,7 +276,7 @@ bool ZorSolnMakeFromYat(YatElt soln_elt, ZOR_ARCHIVE archive,
 {
   ZOR_INSTANCE ins;  const char *ref;
 
-  /* 1-3: the pattern, the instance, an empty solution */
+  /* the pattern, the instance, an empty solution */
   *soln = NULL;
   if (!YatCheck(soln_elt,
 	"Reference : +$Description +%RunningTime +Events +Report", ke))
@@ -287,7 +287,7 @@ bool ZorSolnMakeFromYat(YatElt soln_elt, ZOR_ARCHIVE archive,
       "<Solution> Reference \"%s\" unknown", ref);
   *soln = ZorSolnMake(ins);
 
-  /* 4-8: the contents; a failure keeps an invalid solution when allowed,
+  /* the contents; a failure keeps an invalid solution when allowed,
      else the solution is deleted and the error goes to the caller */
   if (ZorSolnReadContents(soln_elt, *soln, ke))
     return true;
