@@ -12,6 +12,7 @@
 #include <vector>
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "tests/support/xhstt_data.h"
 
 namespace {
 
@@ -276,13 +277,33 @@ TEST_F(MarkTest, DeletingASolutionWithOpenMarksReleasesEverything)
   ZOR_SOLN s = ZorSolnMake(fx.ins);
   ZOR_MEET m = ZorMeetMake(s, 1, fx.f);
   ZOR_MARK outer = ZorMarkBegin(s);
-  ZorMeetBoundDelete(ZorMeetBoundMake(s, false, ZorTimeSingletonTimeGroup(
-    fx.t[1])));
+  ZOR_MEET_BOUND mb = ZorMeetBoundMake(s, false, ZorTimeSingletonTimeGroup(
+    fx.t[1]));
+  ZorMeetBoundDelete(mb);
   ZOR_MARK inner = ZorMarkBegin(s);
   ZorMeetDelete(m);
   ZorMarkAddPath(inner);
   ZorMarkAddPath(outer);
-  /* LeakSanitizer reports anything the deletion misses */
+  ASSERT_EQ(MArraySize(s->marks), 2);
+  EXPECT_GT(ZorMeetReferenceCount(m), 0);
+  EXPECT_EQ(MArraySize(s->free_meets), 0);
+  EXPECT_EQ(MArraySize(s->free_meet_bounds), 0);
+
+  /* the first step of the deletion lets go of the open marks, their paths
+     and the main path: the deleted meet and bound reach the free lists */
+  ZorSolnUndoLogFree(s);
+  EXPECT_EQ(MArraySize(s->marks), 0);
+  EXPECT_EQ(MArraySize(s->free_marks), 0);
+  EXPECT_EQ(MArraySize(s->free_paths), 0);
+  EXPECT_EQ(s->main_path, (ZOR_PATH) NULL);
+  EXPECT_EQ(ZorMeetReferenceCount(m), 0);
+  ASSERT_EQ(MArraySize(s->free_meets), 1);
+  EXPECT_EQ(MArrayGet(s->free_meets, 0), m);
+  EXPECT_EQ(MArraySize(s->meet_bounds), 0);
+  ASSERT_EQ(MArraySize(s->free_meet_bounds), 1);
+  EXPECT_EQ(MArrayGet(s->free_meet_bounds, 0), mb);
+
+  /* the rest; LeakSanitizer reports anything the deletion misses */
   ZorSolnDelete(s);
 }
 
@@ -581,17 +602,9 @@ class RandomRun {
 
 TEST(MarkRandom, NestedMarksUndoAndRedoExactlyOnARealInstance)
 {
-  static ZOR_INSTANCE ins = NULL;
-  if (ins == NULL) {
-    std::string name = std::string(ZOR_SHARED_DATA_DIR) + "/BrazilInstance1.xml";
-    FILE *fp = fopen(name.c_str(), "r");
-    ASSERT_NE(fp, (FILE *) NULL) << name;
-    ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
-    ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL,
-      NULL));
-    fclose(fp);
-    ins = ZorArchiveInstance(archive, 0);
-  }
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
+  ZOR_INSTANCE ins = zor_test::XhsttInstance("BrazilInstance1.xml");
+  ASSERT_NE(ins, (ZOR_INSTANCE) NULL);
   const unsigned seed = 20261214;
   SCOPED_TRACE("seed " + std::to_string(seed));
   ZOR_SOLN soln = ZorSolnMake(ins);

@@ -87,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoundGroups, ::testing::Values(
   GroupCase{false, 1, "2 3 4 5"}, GroupCase{false, 3, "2 3 4 5"},
   GroupCase{false, 1000, "2 3 4 5"}, GroupCase{true, 1, "2 3 4 5"},
   GroupCase{true, 2, "2 3 4"}, GroupCase{true, 4, "2"},
-  GroupCase{true, 5, ""}));
+  GroupCase{true, 5, ""}),
+  [](const ::testing::TestParamInfo<GroupCase> &info) {
+    return std::string(info.param.occupancy ? "Occupancy" : "Plain") +
+      "Duration" + std::to_string(info.param.duration);
+  });
 
 TEST_F(MeetBoundTest, StartingGroupsOfEqualSetsAreOneRecord)
 {

@@ -13,6 +13,7 @@
 #include <vector>
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "tests/support/xhstt_data.h"
 
 namespace {
 
@@ -841,18 +842,9 @@ class RandomRun {
 
 TEST(SplitRandom, NestedMarksUndoAndRedoTasksSplitsAndMergesExactly)
 {
-  static ZOR_INSTANCE ins = NULL;
-  if (ins == NULL) {
-    std::string name = std::string(ZOR_SHARED_DATA_DIR) +
-      "/BrazilInstance1.xml";
-    FILE *fp = fopen(name.c_str(), "r");
-    ASSERT_NE(fp, (FILE *) NULL) << name;
-    ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
-    ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL,
-      NULL));
-    fclose(fp);
-    ins = ZorArchiveInstance(archive, 0);
-  }
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
+  ZOR_INSTANCE ins = zor_test::XhsttInstance("BrazilInstance1.xml");
+  ASSERT_NE(ins, (ZOR_INSTANCE) NULL);
   for (unsigned seed = 20261214; seed < 20261214 + 4; seed++) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ZOR_SOLN soln = ZorSolnMake(ins);

@@ -11,6 +11,7 @@
 #include <vector>
 #include "zor/zor.h"
 #include "tests/support/test_support.h"
+#include "tests/support/xhstt_data.h"
 
 namespace {
 
@@ -329,10 +330,10 @@ TEST_F(SolnCopyTest, RefusesPlaceholdersAndInvalidSolutions)
    undoing the changes brings the copy back to the check copy. */
 TEST(SolnCopyBenchmark, CopyOfAPublishedSolution)
 {
-  std::string file = std::string(ZOR_SHARED_DATA_DIR) + "/BrazilInstance2.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance2.xml");
+  std::string file = zor_test::XhsttPath("BrazilInstance2.xml");
   FILE *fp = fopen(file.c_str(), "r");
-  if (fp == NULL)
-    GTEST_SKIP() << "no benchmark archive " << file;
+  ASSERT_NE(fp, (FILE *) NULL) << file;
   ZOR_ARCHIVE archive;  YatErrorRecord ke = NULL;
   ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL,
     NULL));
