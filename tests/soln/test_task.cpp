@@ -18,11 +18,8 @@ using zor_test::kTimeIds;
    E (duration 2: roles "T" teacher and "R" room), W (duration 3: "w3"
    teacher of workload 3 and "w1" of workload 1) and P (duration 1: "P"
    preassigned teacher A). */
-struct Fixture {
+struct Fixture : zor_test::TeachersAndRoom {
   ZOR_INSTANCE ins;
-  ZOR_RESOURCE_TYPE teacher, room;
-  ZOR_RESOURCE a, b, c, r;
-  ZOR_RESOURCE_GROUP ab, bc;
   ZOR_EVENT e, w, p;
   ZOR_EVENT_RESOURCE et, er, w3, w1, pa;
 };
@@ -33,19 +30,7 @@ void Build(Fixture &f)
   f.ins = ZorInstanceMakeBegin("Tasks", NULL);
   for (i = 0; i < 6; i++)
     EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &t));
-  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
-    &f.teacher));
-  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Room", NULL, false, &f.room));
-  EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
-  EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
-  EXPECT_TRUE(ZorResourceMake(f.teacher, "C", NULL, NULL, &f.c));
-  EXPECT_TRUE(ZorResourceMake(f.room, "R", NULL, NULL, &f.r));
-  EXPECT_TRUE(ZorResourceGroupMake(f.teacher, "AB", NULL, false, &f.ab));
-  ZorResourceGroupAddResource(f.ab, f.a);
-  ZorResourceGroupAddResource(f.ab, f.b);
-  EXPECT_TRUE(ZorResourceGroupMake(f.teacher, "BC", NULL, false, &f.bc));
-  ZorResourceGroupAddResource(f.bc, f.b);
-  ZorResourceGroupAddResource(f.bc, f.c);
+  zor_test::AddTeachersAndRoom(f.ins, f);
   EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 2, 2, NULL, &f.e));
   EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T", 2, &f.et));
   EXPECT_TRUE(ZorEventResourceMake(f.e, f.room, NULL, "R", 2, &f.er));

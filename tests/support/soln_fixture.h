@@ -1,7 +1,8 @@
 /*
  * soln_fixture.h - what the solution tests' small fixtures share: Ids with
- * static storage, a fixture instance built once on first use, and a test
- * over a new solution of it, deleted when the test ends.
+ * static storage, the teachers and room of the task tests, a fixture
+ * instance built once on first use, and a test over a new solution of it,
+ * deleted when the test ends.
  *
  * A test file declares its own record F (ZOR_INSTANCE ins and the times,
  * resources and events its tests name) and a function that builds it.
@@ -30,6 +31,30 @@ template <typename F> const F &BuiltOnce(void (*build)(F &f))
     build(*f);
   }
   return *f;
+}
+
+/* Resource types "Teacher" and "Room"; teachers A, B and C, with groups
+   AB and BC; room R. */
+struct TeachersAndRoom {
+  ZOR_RESOURCE_TYPE teacher, room;
+  ZOR_RESOURCE a, b, c, r;
+  ZOR_RESOURCE_GROUP ab, bc;
+};
+
+inline void AddTeachersAndRoom(ZOR_INSTANCE ins, TeachersAndRoom &f)
+{
+  EXPECT_TRUE(ZorResourceTypeMake(ins, "Teacher", NULL, false, &f.teacher));
+  EXPECT_TRUE(ZorResourceTypeMake(ins, "Room", NULL, false, &f.room));
+  EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
+  EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
+  EXPECT_TRUE(ZorResourceMake(f.teacher, "C", NULL, NULL, &f.c));
+  EXPECT_TRUE(ZorResourceMake(f.room, "R", NULL, NULL, &f.r));
+  EXPECT_TRUE(ZorResourceGroupMake(f.teacher, "AB", NULL, false, &f.ab));
+  ZorResourceGroupAddResource(f.ab, f.a);
+  ZorResourceGroupAddResource(f.ab, f.b);
+  EXPECT_TRUE(ZorResourceGroupMake(f.teacher, "BC", NULL, false, &f.bc));
+  ZorResourceGroupAddResource(f.bc, f.b);
+  ZorResourceGroupAddResource(f.bc, f.c);
 }
 
 /* A test over a new solution of the fixture instance f.ins, deleted when
