@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 #include "zor/zor.h"
