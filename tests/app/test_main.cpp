@@ -30,6 +30,7 @@
 
 #include "app/config.h"
 #include "zor/zor.h"
+#include "tests/support/xhstt_data.h"
 
 extern char **environ;
 
@@ -541,7 +542,8 @@ class MainXhsttTest : public MainTest,
 
 TEST_P(MainXhsttTest, ReadsAndRefusesAnUnwritableOutput)
 {
-  fs::path source = fs::path(ZOR_SHARED_DATA_DIR) / GetParam();
+  ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(GetParam());
+  fs::path source = zor_test::XhsttPath(GetParam());
   fs::path copy = dir / GetParam();
   ASSERT_TRUE(fs::copy_file(source, copy));
   std::string text = ReadWholeFile(copy);
@@ -552,16 +554,28 @@ TEST_P(MainXhsttTest, ReadsAndRefusesAnUnwritableOutput)
   EXPECT_EQ(ReadWholeFile(copy), text);
 }
 
+INSTANTIATE_TEST_SUITE_P(Xhstt, MainXhsttTest,
+  ::testing::ValuesIn(zor_test::XhsttArchiveParams()),
+  zor_test::XhsttParamName);
+
+/* The benchmark archives that hold a solution to load. */
+static bool HoldsASolution(const std::string &path)
+{
+  return ReadWholeFile(path).find("<Solution ") != std::string::npos;
+}
+
 /* The round trip through LOAD: the output holds the input's header and
    instance and one new group whose solution equals the loaded one. */
-TEST_P(MainXhsttTest, LoadWritesTheSameSolution)
+class MainXhsttLoadTest : public MainXhsttTest {};
+
+TEST_P(MainXhsttLoadTest, LoadWritesTheSameSolution)
 {
-  fs::path source = fs::path(ZOR_SHARED_DATA_DIR) / GetParam();
-  if( ReadWholeFile(source).find("<Solution ") == std::string::npos )
-    GTEST_SKIP() << "no solution to load";
+  ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(GetParam());
+  fs::path source = zor_test::XhsttPath(GetParam());
   fs::path in = dir / "in.xml";
   ASSERT_TRUE(fs::copy_file(source, in));
   const std::string input = ReadWholeFile(in);
+  ASSERT_NE(input.find("<Solution "), std::string::npos);
   RunResult r = Run({"-xml=in.xml", "-sol=out.xml", "-initial_soln=LOAD",
     "-algorithm=NONE", "-formulation=NONE"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -591,29 +605,9 @@ TEST_P(MainXhsttTest, LoadWritesTheSameSolution)
   EXPECT_EQ(SolnSignature(written), SolnSignature(ZorSolnGroupSoln(last_in, 0)));
 }
 
-static std::vector<std::string> XhsttFiles()
-{
-  std::vector<std::string> names;
-  std::error_code ec;
-  for( const auto &entry : fs::directory_iterator(ZOR_SHARED_DATA_DIR, ec) )
-    if( entry.path().extension() == ".xml" )
-      names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-/* Without the data folder there is nothing to run. */
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MainXhsttTest);
-
-INSTANTIATE_TEST_SUITE_P(Xhstt, MainXhsttTest,
-  ::testing::ValuesIn(XhsttFiles()),
-  [](const ::testing::TestParamInfo<std::string> &info) {
-    std::string name = fs::path(info.param).stem().string();
-    for( char &ch : name )
-      if( !isalnum((unsigned char) ch) )
-        ch = '_';
-    return name;
-  });
+INSTANTIATE_TEST_SUITE_P(Xhstt, MainXhsttLoadTest,
+  ::testing::ValuesIn(zor_test::XhsttArchiveParams(&HoldsASolution)),
+  zor_test::XhsttParamName);
 
 /* The default initial solution on four threads: built and written. */
 TEST_F(MainTest, ZorOnFourThreadsWritesASolution)
@@ -748,12 +742,12 @@ TEST_F(MainTest, InPlaceAndRerunOnBenchmarkArchives)
 {
   const char *const names[] = {"CzechVillageSchool.xml",
     "BrazilInstance3.xml", "ItalyInstance1.xml"};
+  for( const char *name : names )
+    ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
   std::vector<ZOR_ARCHIVE> befores;
   for( const char *name : names )
   {
-    fs::path source = fs::path(ZOR_SHARED_DATA_DIR) / name;
-    if( !fs::exists(source) )
-      GTEST_SKIP() << "no benchmark data";
+    fs::path source = zor_test::XhsttPath(name);
     fs::path in = dir / name;
     ASSERT_TRUE(fs::copy_file(source, in));
     ZOR_ARCHIVE before = ReadArchive(in);

@@ -1,7 +1,6 @@
 // Tests of the XML element tree: readers, the pattern checker, the writer.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "zor/base/yat.h"
+#include "tests/support/xhstt_data.h"
 
 namespace {
 
@@ -457,38 +457,34 @@ TEST(YatReadIncremental, FailureStopsTheReadWithTheCallbacksError)
   }
 }
 
-TEST(YatReadIncremental, EveryBenchmarkArchiveReads)
+/* Every benchmark archive reads, stopping at the archive's end tag with
+   little left over. */
+class YatArchiveTest : public zor_test::XhsttArchiveTest {};
+
+TEST_P(YatArchiveTest, ReadsUpToTheArchiveEnd)
 {
-  std::string dir = ZOR_SHARED_DATA_DIR;
-  DIR *d = opendir(dir.c_str());
-  if (d == NULL)
-    GTEST_SKIP() << "no " << dir;
-  std::vector<std::string> files;
-  while (struct dirent *e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n.size() > 4 && n.substr(n.size() - 4) == ".xml")
-      files.push_back(dir + "/" + n);
-  }
-  closedir(d);
-  ASSERT_FALSE(files.empty());
-  for (auto &f : files) {
-    FILE *fp = fopen(f.c_str(), "r");
-    ASSERT_NE(fp, nullptr) << f;
-    YatElt elt;
-    YatErrorRecord ke;
-    char *leftover;
-    int len;
-    bool ok = YatReadFile(fp, &elt, &ke, "</HighSchoolTimetableArchive>",
-      &leftover, &len, NULL);
-    fclose(fp);
-    ASSERT_TRUE(ok) << f << ":" << YatErrorLineNum(ke) << ":"
-      << YatErrorColNum(ke) << ": " << YatErrorString(ke);
-    EXPECT_STREQ(YatLabel(elt), "HighSchoolTimetableArchive") << f;
-    EXPECT_LE(len, 1024);
-    free(leftover);
-    YatFree(elt, true, true);
-  }
+  ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(GetParam());
+  std::string f = Path();
+  FILE *fp = fopen(f.c_str(), "r");
+  ASSERT_NE(fp, nullptr) << f;
+  YatElt elt;
+  YatErrorRecord ke;
+  char *leftover;
+  int len;
+  bool ok = YatReadFile(fp, &elt, &ke, "</HighSchoolTimetableArchive>",
+    &leftover, &len, NULL);
+  fclose(fp);
+  ASSERT_TRUE(ok) << f << ":" << YatErrorLineNum(ke) << ":"
+    << YatErrorColNum(ke) << ": " << YatErrorString(ke);
+  EXPECT_STREQ(YatLabel(elt), "HighSchoolTimetableArchive") << f;
+  EXPECT_LE(len, 1024);
+  free(leftover);
+  YatFree(elt, true, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Xhstt, YatArchiveTest,
+  ::testing::ValuesIn(zor_test::XhsttArchiveParams()),
+  zor_test::XhsttParamName);
 
 /*****************************************************************************/
 /*                                                                           */

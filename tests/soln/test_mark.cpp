@@ -7,16 +7,17 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "tests/support/undo_driver.h"
+#include "tests/support/xhstt_data.h"
+#include "tests/support/soln_fixture.h"
 
 namespace {
 
-/* Ids are kept by the instance, not copied. */
-const char *const kTimeIds[] = {"T0", "T1", "T2", "T3"};
+using zor_test::kTimeIds;
 
 /* Four times T0 .. T3 and two events: E (duration 2), F (duration 1). */
 struct Fixture {
@@ -25,23 +26,19 @@ struct Fixture {
   ZOR_EVENT e, f;
 };
 
-const Fixture &Small()
+void Build(Fixture &f)
 {
-  static Fixture fx;
-  static bool made = false;
-  if (!made) {
-    int i;
-    fx.ins = ZorInstanceMakeBegin("Marks", NULL);
-    for (i = 0; i < 4; i++) {
-      EXPECT_TRUE(ZorTimeMake(fx.ins, kTimeIds[i], NULL, false, &fx.t[i]));
-    }
-    EXPECT_TRUE(ZorEventMake(fx.ins, "E", NULL, NULL, 2, 2, NULL, &fx.e));
-    EXPECT_TRUE(ZorEventMake(fx.ins, "F", NULL, NULL, 1, 1, NULL, &fx.f));
-    ZorInstanceMakeEnd(fx.ins, false);
-    made = true;
+  int i;
+  f.ins = ZorInstanceMakeBegin("Marks", NULL);
+  for (i = 0; i < 4; i++) {
+    EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
   }
-  return fx;
+  EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 2, 2, NULL, &f.e));
+  EXPECT_TRUE(ZorEventMake(f.ins, "F", NULL, NULL, 1, 1, NULL, &f.f));
+  ZorInstanceMakeEnd(f.ins, false);
 }
+
+const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
 
 /* A child monitor of the solution whose cost the test sets, so that saved
    paths can carry different costs. */
@@ -65,23 +62,18 @@ std::string Printed(void (*print)(void *, int, int, FILE *), void *x,
   return res;
 }
 
-class MarkTest : public ::testing::Test {
+class MarkTest : public zor_test::SolnTest<Fixture, Small> {
  protected:
-  const Fixture &fx = Small();
-  ZOR_SOLN soln = NULL;
-
-  void SetUp() override { soln = ZorSolnMake(fx.ins); }
-  void TearDown() override { ZorSolnDelete(soln); }
   int MainLength() { return ZorPathCount(ZorSolnMainPath(soln)); }
 };
 
 TEST_F(MarkTest, UndoRestoresAMovedMeetAndTheCost)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 2, fx.e);
-  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[1]));
+  ZOR_MEET m = ZorMeetMake(soln, 2, f.e);
+  ASSERT_TRUE(ZorMeetAssignTime(m, f.t[1]));
   ZOR_MARK mark = ZorMarkBegin(soln);
   EXPECT_TRUE(ZorMarkIsCurrent(mark));
-  ASSERT_TRUE(ZorMeetMoveTime(m, fx.t[2]));
+  ASSERT_TRUE(ZorMeetMoveTime(m, f.t[2]));
   EXPECT_FALSE(ZorMarkIsCurrent(mark));
   EXPECT_EQ(ZorMarkSoln(mark), soln);
   ZorMarkEnd(mark, true);
@@ -93,8 +85,8 @@ TEST_F(MarkTest, UndoRestoresAMovedMeetAndTheCost)
 
 TEST_F(MarkTest, NothingIsLoggedWithoutAMark)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
-  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[0]));
+  ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
+  ASSERT_TRUE(ZorMeetAssignTime(m, f.t[0]));
   ZorMeetSetBack(m, &m);
   ZorMeetAssignFix(m);
   EXPECT_EQ(MainLength(), 0);
@@ -106,17 +98,17 @@ TEST_F(MarkTest, NothingIsLoggedWithoutAMark)
 
 TEST_F(MarkTest, InnerMarkUndoKeepsTheOuterMarksChanges)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
   ZOR_MARK outer = ZorMarkBegin(soln);
-  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[0]));
+  ASSERT_TRUE(ZorMeetAssignTime(m, f.t[0]));
   ZOR_MARK inner = ZorMarkBegin(soln);
-  ASSERT_TRUE(ZorMeetMoveTime(m, fx.t[3]));
+  ASSERT_TRUE(ZorMeetMoveTime(m, f.t[3]));
   ZorMeetAssignFix(m);
   ZorMarkUndo(inner);
   EXPECT_TRUE(ZorMarkIsCurrent(inner));
   EXPECT_EQ(ZorMeetAssignedTimeIndex(m), 0);
   EXPECT_FALSE(ZorMeetAssignIsFixed(m));
-  ASSERT_TRUE(ZorMeetMoveTime(m, fx.t[2]));
+  ASSERT_TRUE(ZorMeetMoveTime(m, f.t[2]));
   ZorMarkEnd(inner, false);
   EXPECT_EQ(ZorMeetAssignedTimeIndex(m), 2);
   ZorMarkEnd(outer, true);
@@ -139,7 +131,7 @@ TEST_F(MarkTest, MarkMisuseIsFatal)
 
 TEST_F(MarkTest, DeletedMeetComesBackAndIsFreedOnlyWhenNothingHoldsIt)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 2, fx.e), other;
+  ZOR_MEET m = ZorMeetMake(soln, 2, f.e), other;
   ASSERT_TRUE(ZorMeetSetAutoDomain(m, true));
   ZOR_MARK mark = ZorMarkBegin(soln);
   ZorMeetDelete(m);
@@ -150,7 +142,7 @@ TEST_F(MarkTest, DeletedMeetComesBackAndIsFreedOnlyWhenNothingHoldsIt)
   ZorMarkUndo(mark);
   ASSERT_EQ(ZorSolnMeetCount(soln), 2);
   EXPECT_EQ(ZorMeetDuration(m), 2);
-  EXPECT_EQ(ZorMeetEvent(m), fx.e);
+  EXPECT_EQ(ZorMeetEvent(m), f.e);
   EXPECT_EQ(ZorMeetDomain(m), (ZOR_TIME_GROUP) NULL);
   /* the saved path's delete operation holds the meet */
   EXPECT_EQ(ZorMeetReferenceCount(m), 2);
@@ -165,14 +157,14 @@ TEST_F(MarkTest, DeletedMeetComesBackAndIsFreedOnlyWhenNothingHoldsIt)
 
 TEST_F(MarkTest, UndoOfAMeetsDeletionRestoresItsExplicitDomain)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
   ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, false,
-    ZorTimeSingletonTimeGroup(fx.t[2]));
+    ZorTimeSingletonTimeGroup(f.t[2]));
   ASSERT_TRUE(ZorMeetAddMeetBound(m, mb));
   ZOR_MARK mark = ZorMarkBegin(soln);
   ZorMeetDelete(m);
   ZorMarkEnd(mark, true);
-  EXPECT_EQ(ZorMeetDomain(m), ZorTimeSingletonTimeGroup(fx.t[2]));
+  EXPECT_EQ(ZorMeetDomain(m), ZorTimeSingletonTimeGroup(f.t[2]));
   ASSERT_EQ(ZorMeetMeetBoundCount(m), 1);
   EXPECT_EQ(ZorMeetMeetBound(m, 0), mb);
 }
@@ -180,12 +172,12 @@ TEST_F(MarkTest, UndoOfAMeetsDeletionRestoresItsExplicitDomain)
 TEST_F(MarkTest, BestPathKeepsTheCheapest)
 {
   ZOR_MONITOR cost = CostStandIn(soln);
-  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
   ZOR_MARK mark = ZorMarkBegin(soln);
   const int costs[3] = {5, 3, 4};
   ZOR_PATH got[3];
   for (int i = 0; i < 3; i++) {
-    ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[i]));
+    ASSERT_TRUE(ZorMeetAssignTime(m, f.t[i]));
     ZorMonitorChangeCost(cost, costs[i]);
     got[i] = ZorMarkAddBestPath(mark, 1);
     ZorMarkUndo(mark);
@@ -205,12 +197,12 @@ TEST_F(MarkTest, BestPathKeepsTheCheapest)
 TEST_F(MarkTest, BestPathsAreSortedAndTiesKeepTheOlder)
 {
   ZOR_MONITOR cost = CostStandIn(soln);
-  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
   ZOR_MARK mark = ZorMarkBegin(soln);
   const int costs[5] = {7, 2, 7, 9, 2};
   ZOR_PATH got[5];
   for (int i = 0; i < 5; i++) {
-    ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[i % 4]));
+    ASSERT_TRUE(ZorMeetAssignTime(m, f.t[i % 4]));
     ZorMonitorChangeCost(cost, costs[i]);
     got[i] = ZorMarkAddBestPath(mark, 2);
     ZorMarkUndo(mark);
@@ -232,9 +224,9 @@ TEST_F(MarkTest, BestPathsAreSortedAndTiesKeepTheOlder)
 
 TEST_F(MarkTest, RedoFromAnotherStateIsFatal)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
   ZOR_MARK mark = ZorMarkBegin(soln);
-  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[0]));
+  ASSERT_TRUE(ZorMeetAssignTime(m, f.t[0]));
   ZOR_PATH path = ZorMarkAddPath(mark);
   EXPECT_DEATH(ZorPathRedo(path),
     "ZorPathRedo: solution is not in path's mark's state");
@@ -243,7 +235,7 @@ TEST_F(MarkTest, RedoFromAnotherStateIsFatal)
 
 TEST_F(MarkTest, PathWithSetBackDeletesLikeAnyOther)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
   ZOR_MARK mark = ZorMarkBegin(soln);
   ZorMeetSetBack(m, &m);
   ZorMeetSetBack(m, &m);
@@ -258,7 +250,7 @@ TEST_F(MarkTest, PathWithSetBackDeletesLikeAnyOther)
 
 TEST_F(MarkTest, OutermostEndWithoutUndoEmptiesTheMainPath)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
   ZOR_MARK mark = ZorMarkBegin(soln);
   ZorMeetDelete(m);
   EXPECT_GT(MainLength(), 0);
@@ -273,24 +265,44 @@ TEST_F(MarkTest, OutermostEndWithoutUndoEmptiesTheMainPath)
 
 TEST_F(MarkTest, DeletingASolutionWithOpenMarksReleasesEverything)
 {
-  ZOR_SOLN s = ZorSolnMake(fx.ins);
-  ZOR_MEET m = ZorMeetMake(s, 1, fx.f);
+  ZOR_SOLN s = ZorSolnMake(f.ins);
+  ZOR_MEET m = ZorMeetMake(s, 1, f.f);
   ZOR_MARK outer = ZorMarkBegin(s);
-  ZorMeetBoundDelete(ZorMeetBoundMake(s, false, ZorTimeSingletonTimeGroup(
-    fx.t[1])));
+  ZOR_MEET_BOUND mb = ZorMeetBoundMake(s, false, ZorTimeSingletonTimeGroup(
+    f.t[1]));
+  ZorMeetBoundDelete(mb);
   ZOR_MARK inner = ZorMarkBegin(s);
   ZorMeetDelete(m);
   ZorMarkAddPath(inner);
   ZorMarkAddPath(outer);
-  /* LeakSanitizer reports anything the deletion misses */
+  ASSERT_EQ(MArraySize(s->marks), 2);
+  EXPECT_GT(ZorMeetReferenceCount(m), 0);
+  EXPECT_EQ(MArraySize(s->free_meets), 0);
+  EXPECT_EQ(MArraySize(s->free_meet_bounds), 0);
+
+  /* the first step of the deletion lets go of the open marks, their paths
+     and the main path: the deleted meet and bound reach the free lists */
+  ZorSolnUndoLogFree(s);
+  EXPECT_EQ(MArraySize(s->marks), 0);
+  EXPECT_EQ(MArraySize(s->free_marks), 0);
+  EXPECT_EQ(MArraySize(s->free_paths), 0);
+  EXPECT_EQ(s->main_path, (ZOR_PATH) NULL);
+  EXPECT_EQ(ZorMeetReferenceCount(m), 0);
+  ASSERT_EQ(MArraySize(s->free_meets), 1);
+  EXPECT_EQ(MArrayGet(s->free_meets, 0), m);
+  EXPECT_EQ(MArraySize(s->meet_bounds), 0);
+  ASSERT_EQ(MArraySize(s->free_meet_bounds), 1);
+  EXPECT_EQ(MArrayGet(s->free_meet_bounds, 0), mb);
+
+  /* the rest; LeakSanitizer reports anything the deletion misses */
   ZorSolnDelete(s);
 }
 
 TEST_F(MarkTest, DebugOutput)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
+  ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
   ZOR_MARK mark = ZorMarkBegin(soln);
-  ASSERT_TRUE(ZorMeetAssignTime(m, fx.t[1]));
+  ASSERT_TRUE(ZorMeetAssignTime(m, f.t[1]));
   ZorMeetAssignFix(m);
   ZOR_PATH path = ZorMarkAddPath(mark);
   EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorMarkDebug,
@@ -341,20 +353,37 @@ struct BoundState {
   }
 };
 
-struct State {
+/* The meets, meet bounds and each event's meets, for the undo driver. */
+struct MarkSnapshot {
   std::map<ZOR_MEET, MeetState> meets;
   std::map<ZOR_MEET_BOUND, BoundState> bounds;
   std::map<ZOR_EVENT, std::vector<ZOR_MEET>> event_meets;   /* sorted */
-  bool operator==(const State &o) const
+  bool operator==(const MarkSnapshot &o) const
   {
     return meets == o.meets && bounds == o.bounds &&
       event_meets == o.event_meets;
   }
+  static MarkSnapshot Capture(ZOR_SOLN soln);
+  static std::string Diff(const MarkSnapshot &a, const MarkSnapshot &b);
 };
 
-State Snapshot(ZOR_SOLN soln)
+std::string MarkSnapshot::Diff(const MarkSnapshot &a, const MarkSnapshot &b)
 {
-  State st;  int i, j;
+  if (a.meets.size() != b.meets.size())
+    return "meet count " + std::to_string(a.meets.size()) + " vs " +
+      std::to_string(b.meets.size());
+  if (a.meets != b.meets)
+    return "meets";
+  if (a.bounds != b.bounds)
+    return "meet bounds";
+  if (a.event_meets != b.event_meets)
+    return "events' meets";
+  return "no difference";
+}
+
+MarkSnapshot MarkSnapshot::Capture(ZOR_SOLN soln)
+{
+  MarkSnapshot st;  int i, j;
   for (i = 0; i < ZorSolnMeetCount(soln); i++) {
     ZOR_MEET m = ZorSolnMeet(soln, i);
     MeetState &ms = st.meets[m];
@@ -394,97 +423,13 @@ State Snapshot(ZOR_SOLN soln)
   return st;
 }
 
-class RandomRun {
+/* Mixed meet and meet bound operations, each through its Check twin when
+   it has one. */
+class MarkRun : public zor_test::UndoDriver<MarkSnapshot> {
  public:
-  RandomRun(ZOR_SOLN soln, unsigned seed) : soln_(soln), rng_(seed)
-  {
-    ins_ = ZorSolnInstance(soln);
-    cost_ = CostStandIn(soln);
-  }
-
-  int ops = 0, undos = 0, redos = 0;
-
-  /* One mark: random operations and inner marks, then an end that checks
-     the state against the one the mark or its best path recorded. */
-  void Explore(int depth)
-  {
-    ZOR_MARK mark = ZorMarkBegin(soln_);
-    State start = Snapshot(soln_);
-    std::map<ZOR_PATH, State> saved;
-    int steps = 10 + Pick(30), k = 1 + Pick(3), i;
-    for (i = 0; i < steps; i++) {
-      int r = Pick(100);
-      if (r < 6 && depth < 4)
-        Explore(depth + 1);
-      else if (r < 12)
-        SavePath(mark, k, saved);
-      else if (r < 14) {
-        ZorMarkUndo(mark);
-        undos++;
-        ASSERT_TRUE(Snapshot(soln_) == start) << "undo at depth " << depth;
-      }
-      else
-        Step();
-      if (::testing::Test::HasFatalFailure())
-        return;
-    }
-    int end = Pick(3);
-    if (end == 0 || (end == 1 && ZorMarkPathCount(mark) == 0)) {
-      ZorMarkEnd(mark, true);
-      undos++;
-      ASSERT_TRUE(Snapshot(soln_) == start) << "end at depth " << depth;
-    }
-    else if (end == 1) {
-      ZOR_PATH best = ZorMarkPath(mark, 0);
-      ZorMarkUndo(mark);
-      ASSERT_TRUE(Snapshot(soln_) == start);
-      ZorPathRedo(best);
-      redos++;
-      ASSERT_TRUE(saved.count(best) == 1);
-      ASSERT_TRUE(Snapshot(soln_) == saved[best]) << "redo at depth " << depth;
-      ZorMarkEnd(mark, false);
-    }
-    else
-      ZorMarkEnd(mark, false);
-  }
+  MarkRun(ZOR_SOLN soln, unsigned seed) : UndoDriver(soln, seed) {}
 
  private:
-  ZOR_SOLN soln_;
-  ZOR_INSTANCE ins_;
-  ZOR_MONITOR cost_;
-  std::mt19937 rng_;
-
-  int Pick(int n) { return (int) (rng_() % (unsigned) n); }
-
-  ZOR_MEET AnyMeet() { return ZorSolnMeet(soln_, Pick(ZorSolnMeetCount(soln_))); }
-
-  ZOR_TIME AnyTime() { return ZorInstanceTime(ins_, Pick(ZorInstanceTimeCount(ins_))); }
-
-  ZOR_TIME_GROUP AnyTimeGroup()
-  {
-    int n = ZorInstanceTimeGroupCount(ins_);
-    if (n == 0 || Pick(3) == 0)
-      return ZorTimeSingletonTimeGroup(AnyTime());
-    return ZorInstanceTimeGroup(ins_, Pick(n));
-  }
-
-  void SavePath(ZOR_MARK mark, int k, std::map<ZOR_PATH, State> &saved)
-  {
-    ZorMonitorChangeCost(cost_, Pick(50));
-    ZOR_PATH path = ZorMarkAddBestPath(mark, k);
-    std::map<ZOR_PATH, State> kept;
-    for (int i = 0; i < ZorMarkPathCount(mark); i++) {
-      ZOR_PATH p = ZorMarkPath(mark, i);
-      if (p == path)
-        kept[p] = Snapshot(soln_);
-      else {
-        ASSERT_TRUE(saved.count(p) == 1);
-        kept[p] = saved[p];
-      }
-    }
-    saved.swap(kept);
-  }
-
   /* a split at a random place, or a merge with a meet of the same event,
      or a swap of two meets */
   void SplitOrMerge(ZOR_MEET m)
@@ -510,7 +455,7 @@ class RandomRun {
     }
   }
 
-  void Step()
+  void Step() override
   {
     ZOR_MEET m = AnyMeet(), target;  ZOR_MEET_BOUND mb;  ZOR_TIME t;
     int offset;  bool check, done;
@@ -581,17 +526,9 @@ class RandomRun {
 
 TEST(MarkRandom, NestedMarksUndoAndRedoExactlyOnARealInstance)
 {
-  static ZOR_INSTANCE ins = NULL;
-  if (ins == NULL) {
-    std::string name = std::string(ZOR_SHARED_DATA_DIR) + "/BrazilInstance1.xml";
-    FILE *fp = fopen(name.c_str(), "r");
-    ASSERT_NE(fp, (FILE *) NULL) << name;
-    ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
-    ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL,
-      NULL));
-    fclose(fp);
-    ins = ZorArchiveInstance(archive, 0);
-  }
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
+  ZOR_INSTANCE ins = zor_test::XhsttInstance("BrazilInstance1.xml");
+  ASSERT_NE(ins, (ZOR_INSTANCE) NULL);
   const unsigned seed = 20261214;
   SCOPED_TRACE("seed " + std::to_string(seed));
   ZOR_SOLN soln = ZorSolnMake(ins);
@@ -600,9 +537,8 @@ TEST(MarkRandom, NestedMarksUndoAndRedoExactlyOnARealInstance)
     ZOR_EVENT e = ZorInstanceEvent(ins, i);
     ZorMeetMake(soln, ZorEventDuration(e), e);
   }
-  RandomRun run(soln, seed);
-  for (i = 0; i < 150 && !::testing::Test::HasFatalFailure(); i++)
-    run.Explore(0);
+  MarkRun run(soln, seed);
+  run.Run(150);
   EXPECT_GT(run.ops, 10000);
   EXPECT_GT(run.redos, 20);
   EXPECT_EQ(ZorPathCount(ZorSolnMainPath(soln)), 0);

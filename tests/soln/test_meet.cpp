@@ -8,11 +8,11 @@
 #include <vector>
 #include "zor/zor.h"
 #include "zor/soln/zor_kernel_i.h"
+#include "tests/support/soln_fixture.h"
 
 namespace {
 
-/* Ids are kept by the instance, not copied. */
-const char *const kTimeIds[] = {"T0", "T1", "T2", "T3", "T4", "T5"};
+using zor_test::kTimeIds;
 
 /* Six times T0 .. T5; events E2 (duration 2), E1 (duration 1), P
    (duration 1, preassigned T3) and L (duration 6). */
@@ -22,39 +22,24 @@ struct Fixture {
   ZOR_EVENT e2, e1, p, l;
 };
 
-const Fixture &Small()
+void Build(Fixture &f)
 {
-  static Fixture f;
-  static bool made = false;
-  if (!made) {
-    int i;
-    f.ins = ZorInstanceMakeBegin("Small", NULL);
-    for (i = 0; i < 6; i++) {
-      EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
-    }
-    EXPECT_TRUE(ZorEventMake(f.ins, "E2", NULL, NULL, 2, 2, NULL, &f.e2));
-    EXPECT_TRUE(ZorEventMake(f.ins, "E1", NULL, NULL, 1, 1, NULL, &f.e1));
-    EXPECT_TRUE(ZorEventMake(f.ins, "P", NULL, NULL, 1, 1, f.t[3], &f.p));
-    EXPECT_TRUE(ZorEventMake(f.ins, "L", NULL, NULL, 6, 6, NULL, &f.l));
-    ZorInstanceMakeEnd(f.ins, false);
-    made = true;
+  int i;
+  f.ins = ZorInstanceMakeBegin("Small", NULL);
+  for (i = 0; i < 6; i++) {
+    EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
   }
-  return f;
+  EXPECT_TRUE(ZorEventMake(f.ins, "E2", NULL, NULL, 2, 2, NULL, &f.e2));
+  EXPECT_TRUE(ZorEventMake(f.ins, "E1", NULL, NULL, 1, 1, NULL, &f.e1));
+  EXPECT_TRUE(ZorEventMake(f.ins, "P", NULL, NULL, 1, 1, f.t[3], &f.p));
+  EXPECT_TRUE(ZorEventMake(f.ins, "L", NULL, NULL, 6, 6, NULL, &f.l));
+  ZorInstanceMakeEnd(f.ins, false);
 }
 
-class MeetTest : public ::testing::Test {
+const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+
+class MeetTest : public zor_test::SolnTest<Fixture, Small> {
  protected:
-  const Fixture &f = Small();
-  ZOR_SOLN soln = NULL;
-  ZOR_MEET cycle = NULL;
-
-  void SetUp() override
-  {
-    soln = ZorSolnMake(f.ins);
-    cycle = ZorSolnMeet(soln, 0);
-  }
-  void TearDown() override { ZorSolnDelete(soln); }
-
   std::string Debug(ZOR_MEET meet, int verbosity)
   {
     char *buf = NULL;  size_t len = 0;

@@ -7,11 +7,11 @@
 #include <string>
 #include "zor/zor.h"
 #include "zor/soln/zor_kernel_i.h"
+#include "tests/support/soln_fixture.h"
 
 namespace {
 
-/* Ids are kept by the instance, not copied. */
-const char *const kTimeIds[] = {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7"};
+using zor_test::kTimeIds;
 
 /* Eight times T0 .. T7 and the time group Mid = {T2, T3, T4, T5}. */
 struct Fixture {
@@ -20,39 +20,24 @@ struct Fixture {
   ZOR_TIME_GROUP mid;
 };
 
-const Fixture &Small()
+void Build(Fixture &f)
 {
-  static Fixture f;
-  static bool made = false;
-  if (!made) {
-    int i;
-    f.ins = ZorInstanceMakeBegin("Bounds", NULL);
-    for (i = 0; i < 8; i++) {
-      EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
-    }
-    EXPECT_TRUE(ZorTimeGroupMake(f.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "Mid",
-      NULL, &f.mid));
-    for (i = 2; i <= 5; i++)
-      ZorTimeGroupAddTime(f.mid, f.t[i]);
-    ZorInstanceMakeEnd(f.ins, false);
-    made = true;
+  int i;
+  f.ins = ZorInstanceMakeBegin("Bounds", NULL);
+  for (i = 0; i < 8; i++) {
+    EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
   }
-  return f;
+  EXPECT_TRUE(ZorTimeGroupMake(f.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "Mid",
+    NULL, &f.mid));
+  for (i = 2; i <= 5; i++)
+    ZorTimeGroupAddTime(f.mid, f.t[i]);
+  ZorInstanceMakeEnd(f.ins, false);
 }
 
-class MeetBoundTest : public ::testing::Test {
+const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+
+class MeetBoundTest : public zor_test::SolnTest<Fixture, Small> {
  protected:
-  const Fixture &f = Small();
-  ZOR_SOLN soln = NULL;
-  ZOR_MEET cycle = NULL;
-
-  void SetUp() override
-  {
-    soln = ZorSolnMake(f.ins);
-    cycle = ZorSolnMeet(soln, 0);
-  }
-  void TearDown() override { ZorSolnDelete(soln); }
-
   ZOR_TIME_GROUP Single(int i) { return ZorTimeSingletonTimeGroup(f.t[i]); }
 
   /* the indexes of tg's times, as text: "2 3 4" */
@@ -88,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoundGroups, ::testing::Values(
   GroupCase{false, 1, "2 3 4 5"}, GroupCase{false, 3, "2 3 4 5"},
   GroupCase{false, 1000, "2 3 4 5"}, GroupCase{true, 1, "2 3 4 5"},
   GroupCase{true, 2, "2 3 4"}, GroupCase{true, 4, "2"},
-  GroupCase{true, 5, ""}));
+  GroupCase{true, 5, ""}),
+  [](const ::testing::TestParamInfo<GroupCase> &info) {
+    return std::string(info.param.occupancy ? "Occupancy" : "Plain") +
+      "Duration" + std::to_string(info.param.duration);
+  });
 
 TEST_F(MeetBoundTest, StartingGroupsOfEqualSetsAreOneRecord)
 {

@@ -13,10 +13,13 @@
 #include <vector>
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "tests/support/undo_driver.h"
+#include "tests/support/xhstt_data.h"
+#include "tests/support/soln_fixture.h"
 
 namespace {
 
-const char *const kTimeIds[] = {"T0", "T1", "T2", "T3", "T4", "T5"};
+using zor_test::kTimeIds;
 
 /* Six times; teachers A and B; events E (duration 4, teacher roles "T1"
    and "T2"), G (duration 2, teacher role "T1") and H (duration 1, no
@@ -30,44 +33,29 @@ struct Fixture {
   ZOR_EVENT_RESOURCE e1, e2, g1;
 };
 
-const Fixture &Small()
+void Build(Fixture &f)
 {
-  static Fixture f;
-  static bool made = false;
-  if (!made) {
-    int i;
-    f.ins = ZorInstanceMakeBegin("Split", NULL);
-    for (i = 0; i < 6; i++)
-      EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
-    EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
-      &f.teacher));
-    EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
-    EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
-    EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 4, 4, NULL, &f.e));
-    EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T1", 4, &f.e1));
-    EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T2", 4, &f.e2));
-    EXPECT_TRUE(ZorEventMake(f.ins, "G", NULL, NULL, 2, 2, NULL, &f.g));
-    EXPECT_TRUE(ZorEventResourceMake(f.g, f.teacher, NULL, "T1", 2, &f.g1));
-    EXPECT_TRUE(ZorEventMake(f.ins, "H", NULL, NULL, 1, 1, NULL, &f.h));
-    ZorInstanceMakeEnd(f.ins, false);
-    made = true;
-  }
-  return f;
+  int i;
+  f.ins = ZorInstanceMakeBegin("Split", NULL);
+  for (i = 0; i < 6; i++)
+    EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
+  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
+    &f.teacher));
+  EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
+  EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
+  EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 4, 4, NULL, &f.e));
+  EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T1", 4, &f.e1));
+  EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T2", 4, &f.e2));
+  EXPECT_TRUE(ZorEventMake(f.ins, "G", NULL, NULL, 2, 2, NULL, &f.g));
+  EXPECT_TRUE(ZorEventResourceMake(f.g, f.teacher, NULL, "T1", 2, &f.g1));
+  EXPECT_TRUE(ZorEventMake(f.ins, "H", NULL, NULL, 1, 1, NULL, &f.h));
+  ZorInstanceMakeEnd(f.ins, false);
 }
 
-class SplitTest : public ::testing::Test {
+const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+
+class SplitTest : public zor_test::SolnTest<Fixture, Small> {
  protected:
-  const Fixture &f = Small();
-  ZOR_SOLN soln = NULL;
-  ZOR_MEET cycle = NULL;
-
-  void SetUp() override
-  {
-    soln = ZorSolnMake(f.ins);
-    cycle = ZorSolnMeet(soln, 0);
-  }
-  void TearDown() override { ZorSolnDelete(soln); }
-
   /* A meet of E with its two tasks. */
   ZOR_MEET MeetOfE(int duration)
   {
@@ -399,7 +387,9 @@ struct TaskState {
   }
 };
 
-struct State {
+/* Meets, tasks, task bounds, the tasks of each resource and event
+   resource, and the cycle meet table, for the undo driver. */
+struct SplitSnapshot {
   std::map<ZOR_MEET, MeetState> meets;
   std::map<ZOR_TASK, TaskState> tasks;
   std::map<ZOR_TASK_BOUND, std::pair<ZOR_RESOURCE_GROUP,
@@ -407,17 +397,19 @@ struct State {
   std::map<ZOR_RESOURCE, std::vector<ZOR_TASK> > by_resource;   /* sorted */
   std::map<ZOR_EVENT_RESOURCE, std::vector<ZOR_TASK> > by_er;   /* sorted */
   std::vector<ZOR_MEET> cycle_meets;      /* by time */
-  bool operator==(const State &o) const
+  bool operator==(const SplitSnapshot &o) const
   {
     return meets == o.meets && tasks == o.tasks &&
       task_bounds == o.task_bounds && by_resource == o.by_resource &&
       by_er == o.by_er && cycle_meets == o.cycle_meets;
   }
+  static SplitSnapshot Capture(ZOR_SOLN soln);
+  static std::string Diff(const SplitSnapshot &a, const SplitSnapshot &b);
 };
 
-State Snapshot(ZOR_SOLN soln)
+SplitSnapshot SplitSnapshot::Capture(ZOR_SOLN soln)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  State st;  int i, j, k;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);  SplitSnapshot st;  int i, j, k;
   for (i = 0; i < ZorSolnMeetCount(soln); i++) {
     ZOR_MEET m = ZorSolnMeet(soln, i);
     MeetState &ms = st.meets[m];
@@ -485,7 +477,8 @@ State Snapshot(ZOR_SOLN soln)
 }
 
 /* The first difference between two states, for failure messages. */
-std::string Diff(const State &a, const State &b)
+std::string SplitSnapshot::Diff(const SplitSnapshot &a,
+  const SplitSnapshot &b)
 {
   char buf[200];
   if (a.meets.size() != b.meets.size())
@@ -591,115 +584,21 @@ void CheckInvariants(ZOR_SOLN soln)
   }
 }
 
-class RandomRun {
+/* Meet, task, bound, split, merge and swap operations, each through its
+   Check twin when it has one; after every step the invariants hold. */
+class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
  public:
-  RandomRun(ZOR_SOLN soln, unsigned seed) : soln_(soln), rng_(seed)
+  SplitRun(ZOR_SOLN soln, unsigned seed) : UndoDriver(soln, seed)
   {
-    ins_ = ZorSolnInstance(soln);
-    ZOR_GROUP_MONITOR gm = ZorGroupMonitorMake(soln, 0, "stand-in");
-    ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln),
-      ZorMonitorOfGroup(gm));
-    cost_ = ZorMonitorOfGroup(gm);
     tasking_ = ZorTaskingMake(soln, NULL);
   }
 
-  int ops = 0, undos = 0, redos = 0, splits = 0, merges = 0;
-
-  void Explore(int depth)
-  {
-    ZOR_MARK mark = ZorMarkBegin(soln_);
-    State start = Snapshot(soln_);
-    std::map<ZOR_PATH, State> saved;
-    int steps = 10 + Pick(30), k = 1 + Pick(3), i;
-    for (i = 0; i < steps; i++) {
-      int r = Pick(100);
-      if (r < 6 && depth < 4)
-        Explore(depth + 1);
-      else if (r < 12)
-        SavePath(mark, k, saved);
-      else if (r < 14) {
-        ZorMarkUndo(mark);
-        undos++;
-        { State now = Snapshot(soln_);
-        ASSERT_TRUE(now == start) << "undo at depth " << depth << ": " <<
-          Diff(start, now); }
-      }
-      else
-        Step();
-      if (::testing::Test::HasFatalFailure())
-        return;
-      CheckInvariants(soln_);
-      if (::testing::Test::HasFatalFailure())
-        return;
-    }
-    int end = Pick(3);
-    if (end == 0 || (end == 1 && ZorMarkPathCount(mark) == 0)) {
-      ZorMarkEnd(mark, true);
-      undos++;
-      State now = Snapshot(soln_);
-      ASSERT_TRUE(now == start) << "end at depth " << depth << ": " <<
-        Diff(start, now);
-    }
-    else if (end == 1) {
-      ZOR_PATH best = ZorMarkPath(mark, 0);
-      ZorMarkUndo(mark);
-      State now = Snapshot(soln_);
-      ASSERT_TRUE(now == start) << "undo before redo: " << Diff(start, now);
-      ZorPathRedo(best);
-      redos++;
-      ASSERT_TRUE(saved.count(best) == 1);
-      now = Snapshot(soln_);
-      ASSERT_TRUE(now == saved[best]) << "redo at depth " << depth << ": " <<
-        Diff(saved[best], now);
-      ZorMarkEnd(mark, false);
-    }
-    else
-      ZorMarkEnd(mark, false);
-    CheckInvariants(soln_);
-  }
+  int splits = 0, merges = 0;
 
  private:
-  ZOR_SOLN soln_;
-  ZOR_INSTANCE ins_;
-  ZOR_MONITOR cost_;
   ZOR_TASKING tasking_;
-  std::mt19937 rng_;
 
-  int Pick(int n) { return (int) (rng_() % (unsigned) n); }
-
-  ZOR_MEET AnyMeet() { return ZorSolnMeet(soln_, Pick(ZorSolnMeetCount(soln_))); }
-  ZOR_TASK AnyTask() { return ZorSolnTask(soln_, Pick(ZorSolnTaskCount(soln_))); }
-  ZOR_TIME AnyTime() { return ZorInstanceTime(ins_, Pick(ZorInstanceTimeCount(ins_))); }
-
-  ZOR_RESOURCE AnyResourceOf(ZOR_RESOURCE_TYPE rt)
-  {
-    return ZorResourceTypeResource(rt, Pick(ZorResourceTypeResourceCount(rt)));
-  }
-
-  ZOR_RESOURCE_GROUP AnyGroupOf(ZOR_RESOURCE_TYPE rt)
-  {
-    int n = ZorResourceTypeResourceGroupCount(rt);
-    if (n == 0 || Pick(3) == 0)
-      return ZorResourceSingletonResourceGroup(AnyResourceOf(rt));
-    return ZorResourceTypeResourceGroup(rt, Pick(n));
-  }
-
-  void SavePath(ZOR_MARK mark, int k, std::map<ZOR_PATH, State> &saved)
-  {
-    ZorMonitorChangeCost(cost_, Pick(50));
-    ZOR_PATH path = ZorMarkAddBestPath(mark, k);
-    std::map<ZOR_PATH, State> kept;
-    for (int i = 0; i < ZorMarkPathCount(mark); i++) {
-      ZOR_PATH p = ZorMarkPath(mark, i);
-      if (p == path)
-        kept[p] = Snapshot(soln_);
-      else {
-        ASSERT_TRUE(saved.count(p) == 1);
-        kept[p] = saved[p];
-      }
-    }
-    saved.swap(kept);
-  }
+  void CheckStep() override { CheckInvariants(soln_); }
 
   void MeetStep(ZOR_MEET m)
   {
@@ -829,7 +728,7 @@ class RandomRun {
     }
   }
 
-  void Step()
+  void Step() override
   {
     ops++;
     if (Pick(2) == 0)
@@ -841,18 +740,9 @@ class RandomRun {
 
 TEST(SplitRandom, NestedMarksUndoAndRedoTasksSplitsAndMergesExactly)
 {
-  static ZOR_INSTANCE ins = NULL;
-  if (ins == NULL) {
-    std::string name = std::string(ZOR_SHARED_DATA_DIR) +
-      "/BrazilInstance1.xml";
-    FILE *fp = fopen(name.c_str(), "r");
-    ASSERT_NE(fp, (FILE *) NULL) << name;
-    ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
-    ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL,
-      NULL));
-    fclose(fp);
-    ins = ZorArchiveInstance(archive, 0);
-  }
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
+  ZOR_INSTANCE ins = zor_test::XhsttInstance("BrazilInstance1.xml");
+  ASSERT_NE(ins, (ZOR_INSTANCE) NULL);
   for (unsigned seed = 20261214; seed < 20261214 + 4; seed++) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ZOR_SOLN soln = ZorSolnMake(ins);
@@ -864,9 +754,8 @@ TEST(SplitRandom, NestedMarksUndoAndRedoTasksSplitsAndMergesExactly)
         ZorTaskMake(soln, ZorEventResourceResourceType(ZorEventResource(e, j)),
           m, ZorEventResource(e, j));
     }
-    RandomRun run(soln, seed);
-    for (i = 0; i < 30 && !::testing::Test::HasFatalFailure(); i++)
-      run.Explore(0);
+    SplitRun run(soln, seed);
+    run.Run(30);
     EXPECT_GT(run.splits, 0);
     EXPECT_GT(run.merges, 0);
     EXPECT_GT(run.redos, 0);

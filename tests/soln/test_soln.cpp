@@ -1,8 +1,8 @@
 // Tests of the solution object: combined costs, making, deleting and
 // reducing solutions, settings, the monitor list and the root group
-// monitor, the debug print, and a solution of every benchmark archive.
+// monitor and the debug print (a solution of every benchmark archive is
+// made in test_soln_read_write.cpp).
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <algorithm>
 #include <deque>
 #include <climits>
@@ -655,56 +655,6 @@ TEST(SolnDebug, HeaderTableAndClosingLine)
   EXPECT_NE(s.find("[ Event Monitor \"E0\""), std::string::npos) << s;
   EXPECT_NE(s.find("[ Resource R2"), std::string::npos) << s;
   ZorSolnDelete(soln);
-}
-
-/*****************************************************************************/
-/*  Every benchmark archive                                                  */
-/*****************************************************************************/
-
-std::vector<ZOR_ARCHIVE> kept_archives;
-
-TEST(SolnArchives, SolutionOfEveryArchiveMakesAndDeletes)
-{
-  const char *dir_name = ZOR_SHARED_DATA_DIR;
-  DIR *dir = opendir(dir_name);
-  ASSERT_NE(dir, nullptr) << dir_name;
-  std::vector<std::string> files;
-  for (struct dirent *de; (de = readdir(dir)) != NULL; ) {
-    std::string name = de->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".xml")
-      files.push_back(std::string(dir_name) + "/" + name);
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty());
-
-  for (const std::string &file : files) {
-    FILE *fp = fopen(file.c_str(), "r");
-    ASSERT_NE(fp, nullptr) << file;
-    ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
-    bool ok = ZorArchiveRead(fp, &archive, &ke, false, true, NULL, NULL,
-      NULL);
-    fclose(fp);
-    ASSERT_TRUE(ok) << file;
-    kept_archives.push_back(archive);
-    ASSERT_GE(ZorArchiveInstanceCount(archive), 1) << file;
-    for (int i = 0; i < ZorArchiveInstanceCount(archive); i++) {
-      ZOR_INSTANCE ins = ZorArchiveInstance(archive, i);
-      ZOR_SOLN soln = ZorSolnMake(ins);
-      EXPECT_EQ(ZorSolnCost(soln), 0) << file;
-      EXPECT_EQ(MArraySize(soln->events_in_soln),
-        ZorInstanceEventCount(ins)) << file;
-      EXPECT_EQ(MArraySize(soln->resources_in_soln),
-        ZorInstanceResourceCount(ins)) << file;
-      EXPECT_EQ(MArraySize(soln->time_to_cycle_offset),
-        ZorInstanceTimeCount(ins)) << file;
-      ZorSolnTimeGroupBegin(soln);
-      ZorSolnTimeGroupUnion(soln, ZorInstanceFullTimeGroup(ins));
-      EXPECT_EQ(ZorTimeGroupTimeCount(ZorSolnTimeGroupEnd(soln)),
-        ZorInstanceTimeCount(ins)) << file;
-      ZorSolnDelete(soln);
-    }
-  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "zor/zor.h"
 #include "tests/support/test_support.h"
 #include "zor/soln/zor_kernel_i.h"
+#include "tests/support/xhstt_data.h"
+#include "tests/support/soln_fixture.h"
 
 namespace {
 
@@ -94,54 +96,42 @@ struct Fixture {
   ZOR_TIME t[6];
 };
 
-const Fixture &Small()
+void Build(Fixture &f)
 {
-  static Fixture x;
-  static bool made = false;
   static const char *const ids[] = {"t0", "t1", "t2", "t3", "t4", "t5"};
-  if (!made) {
-    ZOR_EVENT_RESOURCE er;
-    x.ins = ZorInstanceMakeBegin("Copy", NULL);
-    for (int i = 0; i < 6; i++)
-      EXPECT_TRUE(ZorTimeMake(x.ins, ids[i], NULL, false, &x.t[i]));
-    EXPECT_TRUE(ZorResourceTypeMake(x.ins, "Teacher", NULL, false,
-      &x.teacher));
-    EXPECT_TRUE(ZorResourceMake(x.teacher, "A", NULL, NULL, &x.a));
-    EXPECT_TRUE(ZorResourceMake(x.teacher, "B", NULL, NULL, &x.b));
-    EXPECT_TRUE(ZorResourceMake(x.teacher, "C", NULL, NULL, &x.c));
-    EXPECT_TRUE(ZorEventMake(x.ins, "E", NULL, NULL, 2, 2, NULL, &x.e));
-    EXPECT_TRUE(ZorEventResourceMake(x.e, x.teacher, NULL, "T", 2, &er));
-    EXPECT_TRUE(ZorEventMake(x.ins, "F", NULL, NULL, 1, 1, x.t[3], &x.f));
-    EXPECT_TRUE(ZorEventResourceMake(x.f, x.teacher, x.a, "T", 1, &er));
-    ZorInstanceMakeEnd(x.ins, false);
-    made = true;
-  }
-  return x;
+  ZOR_EVENT_RESOURCE er;
+  f.ins = ZorInstanceMakeBegin("Copy", NULL);
+  for (int i = 0; i < 6; i++)
+    EXPECT_TRUE(ZorTimeMake(f.ins, ids[i], NULL, false, &f.t[i]));
+  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
+    &f.teacher));
+  EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
+  EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
+  EXPECT_TRUE(ZorResourceMake(f.teacher, "C", NULL, NULL, &f.c));
+  EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 2, 2, NULL, &f.e));
+  EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T", 2, &er));
+  EXPECT_TRUE(ZorEventMake(f.ins, "F", NULL, NULL, 1, 1, f.t[3], &f.f));
+  EXPECT_TRUE(ZorEventResourceMake(f.f, f.teacher, f.a, "T", 1, &er));
+  ZorInstanceMakeEnd(f.ins, false);
 }
 
-class SolnCopyTest : public ::testing::Test {
- protected:
-  const Fixture &x = Small();
-  ZOR_SOLN soln = NULL;
+const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
 
+class SolnCopyTest : public zor_test::SolnTest<Fixture, Small> {
+ protected:
   /* A completed solution with E's meet at t0 holding B. */
   void SetUp() override
   {
     ZOR_EVENT e;
-    soln = ZorSolnMake(x.ins);
+    SolnTest::SetUp();
     ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &e));
     ZorSolnAssignPreassignedTimes(soln);
     ZorSolnAssignPreassignedResources(soln, NULL);
-    ASSERT_TRUE(ZorMeetAssignTime(EMeet(soln), x.t[0]));
-    ASSERT_TRUE(ZorTaskAssignResource(ZorMeetTask(EMeet(soln), 0), x.b));
-  }
-  void TearDown() override
-  {
-    if (soln != NULL)
-      ZorSolnDelete(soln);
+    ASSERT_TRUE(ZorMeetAssignTime(EMeet(soln), f.t[0]));
+    ASSERT_TRUE(ZorTaskAssignResource(ZorMeetTask(EMeet(soln), 0), f.b));
   }
 
-  ZOR_MEET EMeet(ZOR_SOLN s) { return ZorEventMeet(s, x.e, 0); }
+  ZOR_MEET EMeet(ZOR_SOLN s) { return ZorEventMeet(s, f.e, 0); }
 
   /* Which times E's meet may move to and which teachers its task may be
    assigned to after unassignment ("1" for yes), in index order. */
@@ -149,13 +139,13 @@ class SolnCopyTest : public ::testing::Test {
   {
     std::string res = "times ";
     for (int i = 0; i < 6; i++)
-      res += ZorMeetMoveTimeCheck(EMeet(s), x.t[i]) ? "1" : "0";
+      res += ZorMeetMoveTimeCheck(EMeet(s), f.t[i]) ? "1" : "0";
     res += " teachers";
     ZOR_TASK task = ZorMeetTask(EMeet(s), 0);
     ZOR_RESOURCE held = ZorTaskAsstResource(task);
     EXPECT_TRUE(ZorTaskUnAssignResource(task));
     res += " ";
-    for (ZOR_RESOURCE r : {x.a, x.b, x.c})
+    for (ZOR_RESOURCE r : {f.a, f.b, f.c})
       res += ZorTaskAssignResourceCheck(task, r) ? "1" : "0";
     EXPECT_TRUE(ZorTaskAssignResource(task, held));
     return res;
@@ -170,7 +160,7 @@ TEST_F(SolnCopyTest, CopyRepeatsItsSourceRecordForRecord)
   ZorSolnSetTimeLimit(soln, 100.0f);
   ZorSolnSetRunningTime(soln, 3.5f);
   ZOR_SOLN copy = ZorSolnCopy(soln);
-  EXPECT_EQ(ZorSolnInstance(copy), x.ins);
+  EXPECT_EQ(ZorSolnInstance(copy), f.ins);
   EXPECT_EQ(State(copy), State(soln));
   EXPECT_EQ(WriteSoln(copy), WriteSoln(soln));
   EXPECT_EQ(ZorSolnDiversifier(copy), 7);
@@ -179,10 +169,10 @@ TEST_F(SolnCopyTest, CopyRepeatsItsSourceRecordForRecord)
   EXPECT_EQ(ZorSolnSolnGroupCount(copy), 0);
   EXPECT_EQ(ZorPathCount(ZorSolnMainPath(copy)), 0);
   /* the event and resource records follow the copied meets and tasks */
-  EXPECT_EQ(ZorEventMeetCount(copy, x.e), 1);
+  EXPECT_EQ(ZorEventMeetCount(copy, f.e), 1);
   EXPECT_EQ(ZorMeetSoln(EMeet(copy)), copy);
-  EXPECT_EQ(ZorResourceAssignedTaskCount(copy, x.b), 1);
-  EXPECT_EQ(ZorTaskSoln(ZorResourceAssignedTask(copy, x.b, 0)), copy);
+  EXPECT_EQ(ZorResourceAssignedTaskCount(copy, f.b), 1);
+  EXPECT_EQ(ZorTaskSoln(ZorResourceAssignedTask(copy, f.b, 0)), copy);
   ZorSolnDelete(copy);
 }
 
@@ -207,8 +197,8 @@ TEST_F(SolnCopyTest, CopyAndSourceChangeIndependently)
   ZOR_SOLN copy = ZorSolnCopy(soln);
 
   /* changing the copy leaves the source alone */
-  ASSERT_TRUE(ZorMeetMoveTime(EMeet(copy), x.t[4]));
-  ASSERT_TRUE(ZorTaskMoveResource(ZorMeetTask(EMeet(copy), 0), x.c));
+  ASSERT_TRUE(ZorMeetMoveTime(EMeet(copy), f.t[4]));
+  ASSERT_TRUE(ZorTaskMoveResource(ZorMeetTask(EMeet(copy), 0), f.c));
   EXPECT_EQ(State(soln), before);
   std::string copy_state = State(copy);
   EXPECT_NE(copy_state, before);
@@ -224,7 +214,7 @@ TEST_F(SolnCopyTest, CopyAndSourceChangeIndependently)
 TEST_F(SolnCopyTest, SourceMarksStayWithTheSource)
 {
   ZOR_MARK mark = ZorMarkBegin(soln);
-  ASSERT_TRUE(ZorMeetMoveTime(EMeet(soln), x.t[2]));
+  ASSERT_TRUE(ZorMeetMoveTime(EMeet(soln), f.t[2]));
   ZOR_SOLN copy = ZorSolnCopy(soln);
   std::string copy_state = State(copy);
   EXPECT_EQ(ZorPathCount(ZorSolnMainPath(copy)), 0);
@@ -235,7 +225,7 @@ TEST_F(SolnCopyTest, SourceMarksStayWithTheSource)
 
   /* the copy keeps its own undo log */
   ZOR_MARK mark2 = ZorMarkBegin(copy);
-  ASSERT_TRUE(ZorMeetMoveTime(EMeet(copy), x.t[4]));
+  ASSERT_TRUE(ZorMeetMoveTime(EMeet(copy), f.t[4]));
   ZorMarkEnd(mark2, true);
   EXPECT_EQ(State(copy), copy_state);
   ZorSolnDelete(copy);
@@ -250,16 +240,16 @@ TEST_F(SolnCopyTest, CopyOutlivesItsSourceAndItsGroups)
   ZOR_MEET_BOUND mb;  ZOR_TASK_BOUND tb;
 
   ZorSolnTimeGroupBegin(soln);
-  ZorSolnTimeGroupAddTime(soln, x.t[0]);
-  ZorSolnTimeGroupAddTime(soln, x.t[1]);
-  ZorSolnTimeGroupAddTime(soln, x.t[4]);
+  ZorSolnTimeGroupAddTime(soln, f.t[0]);
+  ZorSolnTimeGroupAddTime(soln, f.t[1]);
+  ZorSolnTimeGroupAddTime(soln, f.t[4]);
   tg = ZorSolnTimeGroupEnd(soln);
   mb = ZorMeetBoundMake(soln, false, tg);
   ASSERT_TRUE(ZorMeetAddMeetBound(EMeet(soln), mb));
 
-  ZorSolnResourceGroupBegin(soln, x.teacher);
-  ZorSolnResourceGroupAddResource(soln, x.b);
-  ZorSolnResourceGroupAddResource(soln, x.c);
+  ZorSolnResourceGroupBegin(soln, f.teacher);
+  ZorSolnResourceGroupAddResource(soln, f.b);
+  ZorSolnResourceGroupAddResource(soln, f.c);
   rg = ZorSolnResourceGroupEnd(soln);
   tb = ZorTaskBoundMake(soln, rg);
   ASSERT_TRUE(ZorTaskAddTaskBound(ZorMeetTask(EMeet(soln), 0), tb));
@@ -281,14 +271,14 @@ TEST_F(SolnCopyTest, CopyOutlivesItsSourceAndItsGroups)
   ASSERT_EQ(ZorMeetMeetBoundCount(meet), 1);
   ZOR_TIME_GROUP dft = ZorMeetBoundDefaultTimeGroup(ZorMeetMeetBound(meet, 0));
   EXPECT_EQ(ZorTimeGroupTimeCount(dft), 3);
-  EXPECT_TRUE(ZorTimeGroupContains(dft, x.t[4]));
+  EXPECT_TRUE(ZorTimeGroupContains(dft, f.t[4]));
   ZOR_TASK task = ZorMeetTask(meet, 0);
   EXPECT_EQ(ZorResourceGroupResourceCount(ZorTaskDomain(task)), 2);
   EXPECT_EQ(ZorTimeGroupTimeCount(ZorSolnPackingTimeGroup(copy, 2)), 5);
 
   /* and the copy's bounds still rule its meets and tasks */
   EXPECT_EQ(Checks(copy), checks);
-  EXPECT_TRUE(ZorMeetMoveTime(meet, x.t[4]));
+  EXPECT_TRUE(ZorMeetMoveTime(meet, f.t[4]));
   ZorSolnDelete(copy);
 }
 
@@ -299,7 +289,7 @@ TEST_F(SolnCopyTest, RefusesWhileAGroupIsUnderConstruction)
   EXPECT_DEATH(ZorSolnCopy(soln),
     "ZorSolnCopy called while time group under construction");
   ZorSolnTimeGroupEnd(soln);
-  ZorSolnResourceGroupBegin(soln, x.teacher);
+  ZorSolnResourceGroupBegin(soln, f.teacher);
   EXPECT_DEATH(ZorSolnCopy(soln),
     "ZorSolnCopy called while resource group under construction");
   ZorSolnResourceGroupEnd(soln);
@@ -330,10 +320,10 @@ TEST_F(SolnCopyTest, RefusesPlaceholdersAndInvalidSolutions)
    undoing the changes brings the copy back to the check copy. */
 TEST(SolnCopyBenchmark, CopyOfAPublishedSolution)
 {
-  std::string file = std::string(ZOR_SHARED_DATA_DIR) + "/BrazilInstance2.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance2.xml");
+  std::string file = zor_test::XhsttPath("BrazilInstance2.xml");
   FILE *fp = fopen(file.c_str(), "r");
-  if (fp == NULL)
-    GTEST_SKIP() << "no benchmark archive " << file;
+  ASSERT_NE(fp, (FILE *) NULL) << file;
   ZOR_ARCHIVE archive;  YatErrorRecord ke = NULL;
   ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL,
     NULL));

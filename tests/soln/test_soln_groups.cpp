@@ -5,6 +5,7 @@
 #include <vector>
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "tests/support/soln_fixture.h"
 
 namespace {
 
@@ -22,51 +23,48 @@ struct Fixture {
   ZOR_EVENT_GROUP pair;
 };
 
-const Fixture &F()
+void Build(Fixture &f)
 {
-  static Fixture *f = nullptr;
-  if (f != nullptr)
-    return *f;
   static const char *time_ids[] = {"t0", "t1", "t2", "t3", "t4", "t5"};
   static const char *teacher_ids[] = {"T0", "T1", "T2"};
   static const char *room_ids[] = {"R0", "R1"};
   static const char *event_ids[] = {"E0", "E1", "E2"};
-  f = new Fixture;
-  f->ins = ZorInstanceMakeBegin("Groups", NULL);
+  f.ins = ZorInstanceMakeBegin("Groups", NULL);
   for (int i = 0; i < 6; i++)
-    EXPECT_TRUE(ZorTimeMake(f->ins, time_ids[i], NULL, false, &f->times[i]));
-  EXPECT_TRUE(ZorResourceTypeMake(f->ins, "Teacher", NULL, false,
-    &f->teacher_type));
-  EXPECT_TRUE(ZorResourceTypeMake(f->ins, "Room", NULL, false,
-    &f->room_type));
+    EXPECT_TRUE(ZorTimeMake(f.ins, time_ids[i], NULL, false, &f.times[i]));
+  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
+    &f.teacher_type));
+  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Room", NULL, false,
+    &f.room_type));
   for (int i = 0; i < 3; i++)
-    EXPECT_TRUE(ZorResourceMake(f->teacher_type, teacher_ids[i], NULL, NULL,
-      &f->teachers[i]));
+    EXPECT_TRUE(ZorResourceMake(f.teacher_type, teacher_ids[i], NULL, NULL,
+      &f.teachers[i]));
   for (int i = 0; i < 2; i++)
-    EXPECT_TRUE(ZorResourceMake(f->room_type, room_ids[i], NULL, NULL,
-      &f->rooms[i]));
+    EXPECT_TRUE(ZorResourceMake(f.room_type, room_ids[i], NULL, NULL,
+      &f.rooms[i]));
   for (int i = 0; i < 3; i++)
-    EXPECT_TRUE(ZorEventMake(f->ins, event_ids[i], NULL, NULL, 1, 1, NULL,
-      &f->events[i]));
-  EXPECT_TRUE(ZorTimeGroupMake(f->ins, ZOR_TIME_GROUP_KIND_ORDINARY,
-    "Morning", NULL, &f->morning));
+    EXPECT_TRUE(ZorEventMake(f.ins, event_ids[i], NULL, NULL, 1, 1, NULL,
+      &f.events[i]));
+  EXPECT_TRUE(ZorTimeGroupMake(f.ins, ZOR_TIME_GROUP_KIND_ORDINARY,
+    "Morning", NULL, &f.morning));
   for (int i = 0; i < 3; i++)
-    ZorTimeGroupAddTime(f->morning, f->times[i]);
-  EXPECT_TRUE(ZorResourceGroupMake(f->teacher_type, "Teachers01", NULL,
-    false, &f->teachers01));
-  ZorResourceGroupAddResource(f->teachers01, f->teachers[0]);
-  ZorResourceGroupAddResource(f->teachers01, f->teachers[1]);
-  EXPECT_TRUE(ZorResourceGroupMake(f->room_type, "Rooms", NULL, false,
-    &f->all_rooms));
-  ZorResourceGroupAddResource(f->all_rooms, f->rooms[0]);
-  ZorResourceGroupAddResource(f->all_rooms, f->rooms[1]);
-  EXPECT_TRUE(ZorEventGroupMake(f->ins, ZOR_EVENT_GROUP_KIND_ORDINARY,
-    "Pair", NULL, &f->pair));
-  ZorEventGroupAddEvent(f->pair, f->events[0]);
-  ZorEventGroupAddEvent(f->pair, f->events[1]);
-  ZorInstanceMakeEnd(f->ins, false);
-  return *f;
+    ZorTimeGroupAddTime(f.morning, f.times[i]);
+  EXPECT_TRUE(ZorResourceGroupMake(f.teacher_type, "Teachers01", NULL,
+    false, &f.teachers01));
+  ZorResourceGroupAddResource(f.teachers01, f.teachers[0]);
+  ZorResourceGroupAddResource(f.teachers01, f.teachers[1]);
+  EXPECT_TRUE(ZorResourceGroupMake(f.room_type, "Rooms", NULL, false,
+    &f.all_rooms));
+  ZorResourceGroupAddResource(f.all_rooms, f.rooms[0]);
+  ZorResourceGroupAddResource(f.all_rooms, f.rooms[1]);
+  EXPECT_TRUE(ZorEventGroupMake(f.ins, ZOR_EVENT_GROUP_KIND_ORDINARY,
+    "Pair", NULL, &f.pair));
+  ZorEventGroupAddEvent(f.pair, f.events[0]);
+  ZorEventGroupAddEvent(f.pair, f.events[1]);
+  ZorInstanceMakeEnd(f.ins, false);
 }
+
+const Fixture &F() { return zor_test::BuiltOnce(&Build); }
 
 std::vector<int> TimeIndexes(ZOR_TIME_GROUP tg)
 {

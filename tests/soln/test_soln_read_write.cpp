@@ -2,15 +2,17 @@
  * test_soln_read_write.cpp - reading Solution elements (every read error
  * at its element, invalid solutions kept when allowed), completing a
  * solution's representation, writing solutions with and without a report,
- * and the round trip over every benchmark archive.
+ * and, per benchmark archive, a new solution of each instance and the
+ * round trip of its solutions.
  */
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <algorithm>
 #include <string>
 #include <vector>
 #include "zor/zor.h"
+#include "zor/soln/zor_soln_i.h"
 #include "tests/support/test_support.h"
+#include "tests/support/xhstt_data.h"
 
 namespace {
 
@@ -576,22 +578,6 @@ TEST_F(SolnWriteTest, InvalidSolution)
 
 namespace {
 
-std::vector<std::string> BenchmarkFiles()
-{
-  std::vector<std::string> res;
-  DIR *dir = opendir(ZOR_SHARED_DATA_DIR);
-  if (dir == NULL)
-    return res;
-  while (struct dirent *d = readdir(dir)) {
-    std::string name = d->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".xml")
-      res.push_back(std::string(ZOR_SHARED_DATA_DIR) + "/" + name);
-  }
-  closedir(dir);
-  std::sort(res.begin(), res.end());
-  return res;
-}
-
 std::vector<ZOR_SOLN> Solns(ZOR_ARCHIVE archive)
 {
   std::vector<ZOR_SOLN> res;
@@ -603,34 +589,63 @@ std::vector<ZOR_SOLN> Solns(ZOR_ARCHIVE archive)
   return res;
 }
 
+/* Archives live until the program ends, by design; kept reachable here. */
+std::vector<ZOR_ARCHIVE> kept_archives;
+
 }  // namespace
 
-/* Every solution of every benchmark archive reads as a valid solution;
-   writing and reading it again gives the same meets, times and resources,
-   and the second write repeats the first byte for byte. */
-TEST(SolnBenchmarks, EverySolutionReadsAndRoundTrips)
+class SolnArchiveTest : public zor_test::XhsttArchiveTest {};
+
+/* Every benchmark archive reads with every solution valid; a new solution
+   of each instance starts at cost 0 with a record for every event,
+   resource and time, and is deleted again; every solution, written and
+   read again, gives the same meets, times and resources, and the second
+   write repeats the first byte for byte. */
+TEST_P(SolnArchiveTest, SolutionsMakeDeleteAndRoundTrip)
 {
-  std::vector<std::string> files = BenchmarkFiles();
-  if (files.empty())
-    GTEST_SKIP() << "no benchmark archives in " << ZOR_SHARED_DATA_DIR;
-  for (const std::string &file : files) {
-    SCOPED_TRACE(file);
-    FILE *fp = fopen(file.c_str(), "r");
-    ASSERT_NE(fp, (FILE *) NULL);
-    ZOR_ARCHIVE archive, again;  YatErrorRecord ke = NULL;
-    bool ok = ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL,
-      NULL);
-    fclose(fp);
-    ASSERT_TRUE(ok) << ErrorText(ke);
-    std::string text = Capture([&](FILE *out) {
-      ZorArchiveWrite(archive, false, out); });
-    ASSERT_TRUE(ZorArchiveReadFromString(text.c_str(), &again, &ke, true,
-      false)) << ErrorText(ke);
-    std::vector<ZOR_SOLN> s1 = Solns(archive), s2 = Solns(again);
-    ASSERT_EQ(s1.size(), s2.size());
-    for (size_t i = 0; i < s1.size(); i++)
-      EXPECT_EQ(Content(s1[i]), Content(s2[i])) << "solution " << i;
-    EXPECT_EQ(Capture([&](FILE *out) { ZorArchiveWrite(again, false, out); }),
-      text);
+  ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(GetParam());
+  std::string file = Path();
+  FILE *fp = fopen(file.c_str(), "r");
+  ASSERT_NE(fp, (FILE *) NULL) << file;
+  ZOR_ARCHIVE archive, again;  YatErrorRecord ke = NULL;
+  bool ok = ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL,
+    NULL);
+  fclose(fp);
+  ASSERT_TRUE(ok) << ErrorText(ke);
+  kept_archives.push_back(archive);
+
+  /* a new solution of each instance */
+  ASSERT_GE(ZorArchiveInstanceCount(archive), 1);
+  for (int i = 0; i < ZorArchiveInstanceCount(archive); i++) {
+    ZOR_INSTANCE ins = ZorArchiveInstance(archive, i);
+    ZOR_SOLN soln = ZorSolnMake(ins);
+    EXPECT_EQ(ZorSolnCost(soln), 0);
+    EXPECT_EQ(MArraySize(soln->events_in_soln), ZorInstanceEventCount(ins));
+    EXPECT_EQ(MArraySize(soln->resources_in_soln),
+      ZorInstanceResourceCount(ins));
+    EXPECT_EQ(MArraySize(soln->time_to_cycle_offset),
+      ZorInstanceTimeCount(ins));
+    ZorSolnTimeGroupBegin(soln);
+    ZorSolnTimeGroupUnion(soln, ZorInstanceFullTimeGroup(ins));
+    EXPECT_EQ(ZorTimeGroupTimeCount(ZorSolnTimeGroupEnd(soln)),
+      ZorInstanceTimeCount(ins));
+    ZorSolnDelete(soln);
   }
+
+  /* the archive's solutions, written and read back */
+  std::string text = Capture([&](FILE *out) {
+    ZorArchiveWrite(archive, false, out); });
+  ASSERT_TRUE(ZorArchiveReadFromString(text.c_str(), &again, &ke, true,
+    false)) << ErrorText(ke);
+  kept_archives.push_back(again);
+  std::vector<ZOR_SOLN> s1 = Solns(archive), s2 = Solns(again);
+  ASSERT_EQ(s1.size(), s2.size());
+  for (size_t i = 0; i < s1.size(); i++)
+    EXPECT_EQ(Content(s1[i]), Content(s2[i])) << "solution " << i;
+  EXPECT_EQ(Capture([&](FILE *out) { ZorArchiveWrite(again, false, out); }),
+    text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Xhstt, SolnArchiveTest,
+  ::testing::ValuesIn(zor_test::XhsttArchiveParams()),
+  zor_test::XhsttParamName);

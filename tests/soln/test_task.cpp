@@ -8,68 +8,44 @@
 #include <string>
 #include <vector>
 #include "zor/zor.h"
+#include "tests/support/soln_fixture.h"
 
 namespace {
+
+using zor_test::kTimeIds;
 
 /* Six times; teachers A, B, C (groups AB and BC) and room R; events
    E (duration 2: roles "T" teacher and "R" room), W (duration 3: "w3"
    teacher of workload 3 and "w1" of workload 1) and P (duration 1: "P"
    preassigned teacher A). */
-struct Fixture {
+struct Fixture : zor_test::TeachersAndRoom {
   ZOR_INSTANCE ins;
-  ZOR_RESOURCE_TYPE teacher, room;
-  ZOR_RESOURCE a, b, c, r;
-  ZOR_RESOURCE_GROUP ab, bc;
   ZOR_EVENT e, w, p;
   ZOR_EVENT_RESOURCE et, er, w3, w1, pa;
 };
 
-const char *const kTimeIds[] = {"T0", "T1", "T2", "T3", "T4", "T5"};
-
-const Fixture &Small()
+void Build(Fixture &f)
 {
-  static Fixture f;
-  static bool made = false;
-  if (!made) {
-    ZOR_TIME t;  int i;
-    f.ins = ZorInstanceMakeBegin("Tasks", NULL);
-    for (i = 0; i < 6; i++)
-      EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &t));
-    EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
-      &f.teacher));
-    EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Room", NULL, false, &f.room));
-    EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
-    EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
-    EXPECT_TRUE(ZorResourceMake(f.teacher, "C", NULL, NULL, &f.c));
-    EXPECT_TRUE(ZorResourceMake(f.room, "R", NULL, NULL, &f.r));
-    EXPECT_TRUE(ZorResourceGroupMake(f.teacher, "AB", NULL, false, &f.ab));
-    ZorResourceGroupAddResource(f.ab, f.a);
-    ZorResourceGroupAddResource(f.ab, f.b);
-    EXPECT_TRUE(ZorResourceGroupMake(f.teacher, "BC", NULL, false, &f.bc));
-    ZorResourceGroupAddResource(f.bc, f.b);
-    ZorResourceGroupAddResource(f.bc, f.c);
-    EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 2, 2, NULL, &f.e));
-    EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T", 2, &f.et));
-    EXPECT_TRUE(ZorEventResourceMake(f.e, f.room, NULL, "R", 2, &f.er));
-    EXPECT_TRUE(ZorEventMake(f.ins, "W", NULL, NULL, 3, 3, NULL, &f.w));
-    EXPECT_TRUE(ZorEventResourceMake(f.w, f.teacher, NULL, "w3", 3, &f.w3));
-    EXPECT_TRUE(ZorEventResourceMake(f.w, f.teacher, NULL, "w1", 1, &f.w1));
-    EXPECT_TRUE(ZorEventMake(f.ins, "P", NULL, NULL, 1, 1, NULL, &f.p));
-    EXPECT_TRUE(ZorEventResourceMake(f.p, f.teacher, f.a, "P", 1, &f.pa));
-    ZorInstanceMakeEnd(f.ins, false);
-    made = true;
-  }
-  return f;
+  ZOR_TIME t;  int i;
+  f.ins = ZorInstanceMakeBegin("Tasks", NULL);
+  for (i = 0; i < 6; i++)
+    EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &t));
+  zor_test::AddTeachersAndRoom(f.ins, f);
+  EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 2, 2, NULL, &f.e));
+  EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T", 2, &f.et));
+  EXPECT_TRUE(ZorEventResourceMake(f.e, f.room, NULL, "R", 2, &f.er));
+  EXPECT_TRUE(ZorEventMake(f.ins, "W", NULL, NULL, 3, 3, NULL, &f.w));
+  EXPECT_TRUE(ZorEventResourceMake(f.w, f.teacher, NULL, "w3", 3, &f.w3));
+  EXPECT_TRUE(ZorEventResourceMake(f.w, f.teacher, NULL, "w1", 1, &f.w1));
+  EXPECT_TRUE(ZorEventMake(f.ins, "P", NULL, NULL, 1, 1, NULL, &f.p));
+  EXPECT_TRUE(ZorEventResourceMake(f.p, f.teacher, f.a, "P", 1, &f.pa));
+  ZorInstanceMakeEnd(f.ins, false);
 }
 
-class TaskTest : public ::testing::Test {
+const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+
+class TaskTest : public zor_test::SolnTest<Fixture, Small> {
  protected:
-  const Fixture &f = Small();
-  ZOR_SOLN soln = NULL;
-
-  void SetUp() override { soln = ZorSolnMake(f.ins); }
-  void TearDown() override { ZorSolnDelete(soln); }
-
   /* A task of the teacher role of a new meet of E. */
   ZOR_TASK TeacherTask()
   {

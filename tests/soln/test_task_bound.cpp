@@ -7,57 +7,33 @@
 #include <string>
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "tests/support/soln_fixture.h"
 
 namespace {
 
 /* Teachers A, B, C with groups AB and BC, room R; event E (duration 1)
    with a teacher role "T". */
-struct Fixture {
+struct Fixture : zor_test::TeachersAndRoom {
   ZOR_INSTANCE ins;
-  ZOR_RESOURCE_TYPE teacher, room;
-  ZOR_RESOURCE a, b, c, r;
-  ZOR_RESOURCE_GROUP ab, bc;
   ZOR_EVENT e;
   ZOR_EVENT_RESOURCE et;
 };
 
-const Fixture &Small()
+void Build(Fixture &f)
 {
-  static Fixture f;
-  static bool made = false;
-  if (!made) {
-    ZOR_TIME t;
-    f.ins = ZorInstanceMakeBegin("Bounds", NULL);
-    EXPECT_TRUE(ZorTimeMake(f.ins, "T0", NULL, false, &t));
-    EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
-      &f.teacher));
-    EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Room", NULL, false, &f.room));
-    EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
-    EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
-    EXPECT_TRUE(ZorResourceMake(f.teacher, "C", NULL, NULL, &f.c));
-    EXPECT_TRUE(ZorResourceMake(f.room, "R", NULL, NULL, &f.r));
-    EXPECT_TRUE(ZorResourceGroupMake(f.teacher, "AB", NULL, false, &f.ab));
-    ZorResourceGroupAddResource(f.ab, f.a);
-    ZorResourceGroupAddResource(f.ab, f.b);
-    EXPECT_TRUE(ZorResourceGroupMake(f.teacher, "BC", NULL, false, &f.bc));
-    ZorResourceGroupAddResource(f.bc, f.b);
-    ZorResourceGroupAddResource(f.bc, f.c);
-    EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 1, 1, NULL, &f.e));
-    EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T", 1, &f.et));
-    ZorInstanceMakeEnd(f.ins, false);
-    made = true;
-  }
-  return f;
+  ZOR_TIME t;
+  f.ins = ZorInstanceMakeBegin("Bounds", NULL);
+  EXPECT_TRUE(ZorTimeMake(f.ins, "T0", NULL, false, &t));
+  zor_test::AddTeachersAndRoom(f.ins, f);
+  EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 1, 1, NULL, &f.e));
+  EXPECT_TRUE(ZorEventResourceMake(f.e, f.teacher, NULL, "T", 1, &f.et));
+  ZorInstanceMakeEnd(f.ins, false);
 }
 
-class TaskBoundTest : public ::testing::Test {
+const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+
+class TaskBoundTest : public zor_test::SolnTest<Fixture, Small> {
  protected:
-  const Fixture &f = Small();
-  ZOR_SOLN soln = NULL;
-
-  void SetUp() override { soln = ZorSolnMake(f.ins); }
-  void TearDown() override { ZorSolnDelete(soln); }
-
   ZOR_TASK NewTask()
   {
     return ZorTaskMake(soln, f.teacher, ZorMeetMake(soln, 1, f.e), f.et);

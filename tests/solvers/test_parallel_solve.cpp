@@ -17,6 +17,7 @@
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
 #include "zor/solvers/zor_solvers.h"
+#include "tests/support/xhstt_data.h"
 
 namespace {
 
@@ -361,10 +362,10 @@ TEST(GeneralSolve2014, AssignsEverythingAndVariesWithTheDiversifier)
    it: a complete timetable comes back. */
 TEST(GeneralSolve2014, CompletesABenchmarkInstanceInParallel)
 {
-  std::string path = std::string(ZOR_SHARED_DATA_DIR) + "/ArtificialSudoku4x4.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialSudoku4x4.xml");
+  std::string path = zor_test::XhsttPath("ArtificialSudoku4x4.xml");
   FILE *fp = fopen(path.c_str(), "r");
-  if( fp == NULL )
-    GTEST_SKIP() << "no benchmark data";
+  ASSERT_NE(fp, (FILE *) NULL) << path;
   ZOR_ARCHIVE archive = NULL;
   YatErrorRecord ke = NULL;
   bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
