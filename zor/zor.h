@@ -1362,6 +1362,7 @@ typedef struct zor_event_in_soln_rec *ZOR_EVENT_IN_SOLN;
 typedef struct zor_event_resource_in_soln_rec *ZOR_EVENT_RESOURCE_IN_SOLN;
 typedef struct zor_resource_in_soln_rec *ZOR_RESOURCE_IN_SOLN;
 typedef struct zor_timetable_monitor_rec *ZOR_TIMETABLE_MONITOR;
+typedef struct zor_time_group_monitor_rec *ZOR_TIME_GROUP_MONITOR;
 
 /* The kinds of monitors; 0 .. 15 equal the constraint tags. */
 typedef enum {
@@ -1679,6 +1680,137 @@ ZOR_MONITOR ZorTraceMonitor(ZOR_TRACE t, int i);
 zor_cost ZorTraceMonitorInitCost(ZOR_TRACE t, int i);
 void ZorTraceChangeCost(ZOR_TRACE t, ZOR_MONITOR m, zor_cost old_cost);
 void ZorTraceFree(ZOR_TRACE t);
+
+/* Attaching and detaching monitors, and what every kind answers */
+void ZorMonitorAttachToSoln(ZOR_MONITOR m);
+void ZorMonitorDetachFromSoln(ZOR_MONITOR m);
+const char *ZorMonitorAppliesToName(ZOR_MONITOR m);
+int ZorMonitorDeviation(ZOR_MONITOR m);
+/* a new string, which the caller frees */
+char *ZorMonitorDeviationDescription(ZOR_MONITOR m);
+void ZorSolnEnsureOfficialCost(ZOR_SOLN soln);
+int ZorGroupMonitorDeviationCount(ZOR_GROUP_MONITOR gm);
+int ZorGroupMonitorDeviation(ZOR_GROUP_MONITOR gm, int i);
+char *ZorGroupMonitorDeviationDescription(ZOR_GROUP_MONITOR gm, int i);
+
+/* Dispatch of the solution's events to the monitors the hubs hold: each
+   passes the event to the handler of the monitor's kind */
+void ZorMonitorAddMeet(ZOR_MONITOR m, ZOR_MEET meet);
+void ZorMonitorDeleteMeet(ZOR_MONITOR m, ZOR_MEET meet);
+void ZorMonitorSplitMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET new_meet);
+void ZorMonitorMergeMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET other_meet);
+void ZorMonitorAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
+  int assigned_time_index);
+void ZorMonitorUnAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
+  int assigned_time_index);
+void ZorMonitorAddTask(ZOR_MONITOR m, ZOR_TASK task);
+void ZorMonitorDeleteTask(ZOR_MONITOR m, ZOR_TASK task);
+void ZorMonitorSplitTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK new_task);
+void ZorMonitorMergeTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK other_task);
+void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r);
+void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task,
+  ZOR_RESOURCE r);
+void ZorMonitorTaskAssignTime(ZOR_MONITOR m, ZOR_TASK task,
+  int assigned_time_index);
+void ZorMonitorTaskUnAssignTime(ZOR_MONITOR m, ZOR_TASK task,
+  int assigned_time_index);
+void ZorMonitorAssignNonClash(ZOR_MONITOR m, int assigned_time_index);
+void ZorMonitorUnAssignNonClash(ZOR_MONITOR m, int assigned_time_index);
+void ZorMonitorFlush(ZOR_MONITOR m);
+void ZorMonitorAddBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count);
+void ZorMonitorDeleteBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count);
+void ZorMonitorChangeBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int old_busy_count, int new_busy_count, int old_idle_count,
+  int new_idle_count);
+
+/* Timetable monitors: per time of the cycle, the meets occupying it in a
+   resource's or an event's timetable. Made detached with the resource's or
+   event's record; attached while some monitor depends on them. */
+ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,
+  ZOR_RESOURCE_IN_SOLN rs, ZOR_EVENT_IN_SOLN es);
+ZOR_RESOURCE_IN_SOLN ZorTimetableMonitorResourceInSoln(
+  ZOR_TIMETABLE_MONITOR tt);
+ZOR_EVENT_IN_SOLN ZorTimetableMonitorEventInSoln(ZOR_TIMETABLE_MONITOR tt);
+int ZorTimetableMonitorTimeMeetCount(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t);
+ZOR_MEET ZorTimetableMonitorTimeMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t,
+  int i);
+bool ZorTimetableMonitorTimeAvailable(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_MEET meet, ZOR_TIME t);
+int ZorTimetableMonitorClashingTimeCount(ZOR_TIMETABLE_MONITOR tt);
+ZOR_TIME ZorTimetableMonitorClashingTime(ZOR_TIMETABLE_MONITOR tt, int i);
+bool ZorTimetableMonitorContainsTimeGroupMonitor(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TIME_GROUP tg, ZOR_TIME_GROUP_MONITOR *tgm);
+void ZorTimetableMonitorAttachToSoln(ZOR_TIMETABLE_MONITOR tt);
+void ZorTimetableMonitorDetachFromSoln(ZOR_TIMETABLE_MONITOR tt);
+void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_MONITOR m);
+void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_MONITOR m);
+void ZorTimetableMonitorAddMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet);
+void ZorTimetableMonitorDeleteMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet);
+void ZorTimetableMonitorSplitMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  ZOR_MEET new_meet);
+void ZorTimetableMonitorMergeMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  ZOR_MEET other_meet);
+void ZorTimetableMonitorAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  int assigned_time_index);
+void ZorTimetableMonitorUnAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  int assigned_time_index);
+void ZorTimetableMonitorSplitTask(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
+  ZOR_TASK new_task);
+void ZorTimetableMonitorMergeTask(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
+  ZOR_TASK other_task);
+void ZorTimetableMonitorTaskAssignTime(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TASK task, int assigned_time_index);
+void ZorTimetableMonitorTaskUnAssignTime(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TASK task, int assigned_time_index);
+void ZorTimetableMonitorAssignResource(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TASK task);
+void ZorTimetableMonitorUnAssignResource(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TASK task);
+int ZorTimetableMonitorDeviationCount(ZOR_TIMETABLE_MONITOR tt);
+int ZorTimetableMonitorDeviation(ZOR_TIMETABLE_MONITOR tt, int i);
+char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt,
+  int i);
+void ZorTimetableMonitorDelete(ZOR_TIMETABLE_MONITOR tt);
+void ZorTimetableMonitorDebug(ZOR_TIMETABLE_MONITOR tt, int verbosity,
+  int indent, FILE *fp);
+void ZorTimetableMonitorPrintTimetable(ZOR_TIMETABLE_MONITOR tt,
+  int cell_width, int indent, FILE *fp);
+void ZorPrintRuleLine(int cols, int cell_width, int indent, FILE *fp);
+
+/* Time group monitors: the busy and idle counts of one set of times in one
+   timetable, shared by the monitors that need those times */
+ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorMake(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TIME_GROUP tg);
+ZOR_TIMETABLE_MONITOR ZorTimeGroupMonitorTimetableMonitor(
+  ZOR_TIME_GROUP_MONITOR tgm);
+ZOR_TIME_GROUP ZorTimeGroupMonitorTimeGroup(ZOR_TIME_GROUP_MONITOR tgm);
+int ZorTimeGroupMonitorBusyCount(ZOR_TIME_GROUP_MONITOR tgm);
+int ZorTimeGroupMonitorIdleCount(ZOR_TIME_GROUP_MONITOR tgm);
+/* times has room for two */
+void ZorTimeGroupMonitorFirstAndLastBusyTimes(ZOR_TIME_GROUP_MONITOR tgm,
+  ZOR_TIME times[2], int *count);
+void ZorTimeGroupMonitorAttachToSoln(ZOR_TIME_GROUP_MONITOR tgm);
+void ZorTimeGroupMonitorDetachFromSoln(ZOR_TIME_GROUP_MONITOR tgm);
+void ZorTimeGroupMonitorAttachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
+  ZOR_MONITOR m);
+void ZorTimeGroupMonitorDetachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
+  ZOR_MONITOR m);
+void ZorTimeGroupMonitorAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
+  int assigned_time_index);
+void ZorTimeGroupMonitorUnAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
+  int assigned_time_index);
+void ZorTimeGroupMonitorFlush(ZOR_TIME_GROUP_MONITOR tgm);
+int ZorTimeGroupMonitorDeviationCount(ZOR_TIME_GROUP_MONITOR tgm);
+int ZorTimeGroupMonitorDeviation(ZOR_TIME_GROUP_MONITOR tgm, int i);
+char *ZorTimeGroupMonitorDeviationDescription(ZOR_TIME_GROUP_MONITOR tgm,
+  int i);
+void ZorTimeGroupMonitorDelete(ZOR_TIME_GROUP_MONITOR tgm);
+void ZorTimeGroupMonitorDebug(ZOR_TIME_GROUP_MONITOR tgm, int verbosity,
+  int indent, FILE *fp);
 
 /* In-solution records of events and resources */
 ZOR_EVENT_IN_SOLN ZorEventInSolnMake(ZOR_SOLN soln, ZOR_EVENT e);
@@ -2295,6 +2427,15 @@ void ZorEventInSolnUnAssignTime(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   int time_index);
 void ZorEventInSolnMeetAssignFix(ZOR_EVENT_IN_SOLN es);
 void ZorEventInSolnMeetAssignUnFix(ZOR_EVENT_IN_SOLN es);
+ZOR_TIMETABLE_MONITOR ZorEventInSolnTimetableMonitor(ZOR_EVENT_IN_SOLN es);
+int ZorEventInSolnMonitorCount(ZOR_EVENT_IN_SOLN es);
+ZOR_MONITOR ZorEventInSolnMonitor(ZOR_EVENT_IN_SOLN es, int i);
+zor_cost ZorEventInSolnCost(ZOR_EVENT_IN_SOLN es);
+zor_cost ZorEventInSolnMonitorCost(ZOR_EVENT_IN_SOLN es, zor_monitor_tag tag);
+void ZorEventInSolnAddMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m);
+void ZorEventInSolnDeleteMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m);
+void ZorEventInSolnAttachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m);
+void ZorEventInSolnDetachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m);
 
 /*****************************************************************************/
 /*                                                                           */
@@ -2603,6 +2744,17 @@ void ZorResourceInSolnAssignTime(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
   int assigned_time_index);
 void ZorResourceInSolnUnAssignTime(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
   int assigned_time_index);
+ZOR_TIMETABLE_MONITOR ZorResourceInSolnTimetableMonitor(
+  ZOR_RESOURCE_IN_SOLN rs);
+int ZorResourceInSolnMonitorCount(ZOR_RESOURCE_IN_SOLN rs);
+ZOR_MONITOR ZorResourceInSolnMonitor(ZOR_RESOURCE_IN_SOLN rs, int i);
+zor_cost ZorResourceInSolnCost(ZOR_RESOURCE_IN_SOLN rs);
+zor_cost ZorResourceInSolnMonitorCost(ZOR_RESOURCE_IN_SOLN rs,
+  zor_monitor_tag tag);
+void ZorResourceInSolnAddMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m);
+void ZorResourceInSolnDeleteMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m);
+void ZorResourceInSolnAttachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m);
+void ZorResourceInSolnDetachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m);
 
 /* The solution's record of one event resource: its tasks (made with the
    event's record, which owns it) */
@@ -2629,6 +2781,22 @@ void ZorEventResourceInSolnUnAssignResource(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task, ZOR_RESOURCE r);
 void ZorEventResourceInSolnTaskAssignFix(ZOR_EVENT_RESOURCE_IN_SOLN ers);
 void ZorEventResourceInSolnTaskAssignUnFix(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+int ZorEventResourceInSolnMonitorCount(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+ZOR_MONITOR ZorEventResourceInSolnMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  int i);
+zor_cost ZorEventResourceInSolnCost(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+zor_cost ZorEventResourceInSolnMonitorCost(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  zor_monitor_tag tag);
+const char *ZorEventResourceInSolnEventInSolnId(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers);
+void ZorEventResourceInSolnAddMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m);
+void ZorEventResourceInSolnDeleteMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m);
+void ZorEventResourceInSolnAttachMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m);
+void ZorEventResourceInSolnDetachMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m);
 void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   int verbosity, int indent, FILE *fp);
 
@@ -2665,6 +2833,11 @@ ZOR_EVENT_RESOURCE_IN_SOLN ZorEventResourceInSolnCopyPhase1(
 void ZorEventResourceInSolnCopyPhase2(ZOR_EVENT_RESOURCE_IN_SOLN ers);
 ZOR_RESOURCE_IN_SOLN ZorResourceInSolnCopyPhase1(ZOR_RESOURCE_IN_SOLN rs);
 void ZorResourceInSolnCopyPhase2(ZOR_RESOURCE_IN_SOLN rs);
+ZOR_TIMETABLE_MONITOR ZorTimetableMonitorCopyPhase1(ZOR_TIMETABLE_MONITOR tt);
+void ZorTimetableMonitorCopyPhase2(ZOR_TIMETABLE_MONITOR tt);
+ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorCopyPhase1(
+  ZOR_TIME_GROUP_MONITOR tgm);
+void ZorTimeGroupMonitorCopyPhase2(ZOR_TIME_GROUP_MONITOR tgm);
 ZOR_TASK ZorTaskCopyPhase1(ZOR_TASK task);
 void ZorTaskCopyPhase2(ZOR_TASK task);
 ZOR_TASK_BOUND ZorTaskBoundCopyPhase1(ZOR_TASK_BOUND tb);
