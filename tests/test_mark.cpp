@@ -12,6 +12,7 @@
 #include <vector>
 #include "zor.h"
 #include "zor_soln_i.h"
+#include "timetable_check.h"
 
 namespace {
 
@@ -427,6 +428,9 @@ class RandomRun {
         Step();
       if (::testing::Test::HasFatalFailure())
         return;
+      MonitorCheck();
+      if (::testing::Test::HasFatalFailure())
+        return;
     }
     int end = Pick(3);
     if (end == 0 || (end == 1 && ZorMarkPathCount(mark) == 0)) {
@@ -446,6 +450,7 @@ class RandomRun {
     }
     else
       ZorMarkEnd(mark, false);
+    MonitorCheck();
   }
 
  private:
@@ -455,6 +460,18 @@ class RandomRun {
   std::mt19937 rng_;
 
   int Pick(int n) { return (int) (rng_() % (unsigned) n); }
+
+  /* The timetables and time group monitors attached to the solution equal
+     a recount after every step, undo and redo; now and then a copy of the
+     solution is checked too (apart from the random choices, so that these
+     checks leave the run's course as it was). */
+  int checks_ = 0;
+  void MonitorCheck()
+  {
+    zor_test::CheckTimetables(soln_);
+    if (++checks_ % 300 == 0 && !::testing::Test::HasFatalFailure())
+      zor_test::CheckCopy(soln_);
+  }
 
   ZOR_MEET AnyMeet() { return ZorSolnMeet(soln_, Pick(ZorSolnMeetCount(soln_))); }
 
@@ -600,6 +617,9 @@ TEST(MarkRandom, NestedMarksUndoAndRedoExactlyOnARealInstance)
     ZOR_EVENT e = ZorInstanceEvent(ins, i);
     ZorMeetMake(soln, ZorEventDuration(e), e);
   }
+  /* every timetable, with a time group monitor of each day and week in
+     every resource's, follows the run */
+  zor_test::AttachTimetables(soln, true);
   RandomRun run(soln, seed);
   for (i = 0; i < 150 && !::testing::Test::HasFatalFailure(); i++)
     run.Explore(0);

@@ -13,6 +13,7 @@
 #include <vector>
 #include "zor.h"
 #include "zor_soln_i.h"
+#include "timetable_check.h"
 
 namespace {
 
@@ -631,6 +632,9 @@ class RandomRun {
       CheckInvariants(soln_);
       if (::testing::Test::HasFatalFailure())
         return;
+      MonitorCheck();
+      if (::testing::Test::HasFatalFailure())
+        return;
     }
     int end = Pick(3);
     if (end == 0 || (end == 1 && ZorMarkPathCount(mark) == 0)) {
@@ -656,6 +660,7 @@ class RandomRun {
     else
       ZorMarkEnd(mark, false);
     CheckInvariants(soln_);
+    MonitorCheck();
   }
 
  private:
@@ -666,6 +671,18 @@ class RandomRun {
   std::mt19937 rng_;
 
   int Pick(int n) { return (int) (rng_() % (unsigned) n); }
+
+  /* The timetables and time group monitors attached to the solution equal
+     a recount after every step, undo and redo; now and then a copy of the
+     solution is checked too (apart from the random choices, so that these
+     checks leave the run's course as it was). */
+  int checks_ = 0;
+  void MonitorCheck()
+  {
+    zor_test::CheckTimetables(soln_);
+    if (++checks_ % 300 == 0 && !::testing::Test::HasFatalFailure())
+      zor_test::CheckCopy(soln_);
+  }
 
   ZOR_MEET AnyMeet() { return ZorSolnMeet(soln_, Pick(ZorSolnMeetCount(soln_))); }
   ZOR_TASK AnyTask() { return ZorSolnTask(soln_, Pick(ZorSolnTaskCount(soln_))); }
@@ -864,6 +881,9 @@ TEST(SplitRandom, NestedMarksUndoAndRedoTasksSplitsAndMergesExactly)
         ZorTaskMake(soln, ZorEventResourceResourceType(ZorEventResource(e, j)),
           m, ZorEventResource(e, j));
     }
+    /* every timetable, with a time group monitor of each day and week in
+       every resource's, follows the run */
+    zor_test::AttachTimetables(soln, true);
     RandomRun run(soln, seed);
     for (i = 0; i < 30 && !::testing::Test::HasFatalFailure(); i++)
       run.Explore(0);
