@@ -679,6 +679,65 @@ TEST_F(TimetableTest, RecordsSumTheirMonitorsCosts)
     LeafDelete(m);
 }
 
+/* The dispatch returns at once for the kinds that ignore an event, and
+   stops for a kind that neither receives nor ignores it. */
+TEST_F(TimetableTest, DispatchIgnoresWhatTheKindIgnores)
+{
+  ZOR_MEET m = MeetF(0, fx.a);
+  ZOR_TASK task = ZorMeetTask(m, 0);
+  ZOR_MONITOR lw = LeafMake(soln, ZOR_LIMIT_WORKLOAD_MONITOR_TAG);
+  ZOR_MONITOR wd = LeafMake(soln, ZOR_WORKLOAD_DEMAND_MONITOR_TAG);
+  ZOR_MONITOR ar = LeafMake(soln, ZOR_ASSIGN_RESOURCE_MONITOR_TAG);
+  ZorMonitorSplitTask(lw, task, task);
+  ZorMonitorMergeTask(lw, task, task);
+  for (ZOR_MONITOR x : {lw, wd}) {
+    ZorMonitorTaskAssignTime(x, task, 0);
+    ZorMonitorTaskUnAssignTime(x, task, 0);
+    EXPECT_EQ(ZorMonitorCost(x), 0);
+  }
+  EXPECT_DEATH(ZorMonitorTaskAssignTime(ar, task, 0),
+    "ZOR error: ZorMonitorTaskAssignTime: invalid monitor type tag");
+  EXPECT_DEATH(ZorMonitorSplitTask(wd, task, task),
+    "ZOR error: ZorMonitorSplitTask: invalid monitor type tag");
+  for (ZOR_MONITOR x : {lw, wd, ar})
+    LeafDelete(x);
+}
+
+/* A timetable attaching to an event record hears of its meets in the
+   record's order, and of their leaving when it detaches. */
+TEST_F(TimetableTest, EventRecordReplaysItsMeetsInOrder)
+{
+  ZOR_MEET m1 = MeetF(3, NULL), m2 = MeetF(3, NULL), m3 = MeetF(3, NULL);
+  ZOR_TIMETABLE_MONITOR tf = ZorEventTimetableMonitor(soln, fx.f);
+  ZorMonitorAttachToSoln(M(tf));
+  ASSERT_EQ(ZorTimetableMonitorTimeMeetCount(tf, fx.t[3]), 3);
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(ZorTimetableMonitorTimeMeet(tf, fx.t[3], i),
+      ZorEventMeet(soln, fx.f, i));
+  EXPECT_EQ(ZorEventMeet(soln, fx.f, 0), m1);
+  ZorMonitorDetachFromSoln(M(tf));
+  EXPECT_EQ(ZorTimetableMonitorTimeMeetCount(tf, fx.t[3]), 0);
+  ASSERT_TRUE(ZorMeetUnAssign(m2));
+  ZorMonitorAttachToSoln(M(tf));
+  EXPECT_EQ(ZorTimetableMonitorTimeMeet(tf, fx.t[3], 1), m3);
+  Recount();
+}
+
+/* A solution reduced to a placeholder, or deleted, with its timetables
+   attached and full, leaves nothing behind (the sanitizer build checks
+   that). */
+TEST_F(TimetableTest, FullTimetablesGoWithTheSolution)
+{
+  MeetE(0, fx.a, fx.b);
+  MeetF(1, fx.a);
+  zor_test::AttachTimetables(soln, true);
+  ZOR_SOLN copy = ZorSolnCopy(soln);
+  zor_test::CheckTimetables(copy);
+  ZorSolnReduceToPlaceholder(copy);
+  EXPECT_EQ(ZorSolnMonitorCount(copy), 1);
+  ZorSolnDelete(copy);
+}
+
 /* With only timetables, time group monitors and group monitors, making
    the cost official changes no cost, no attachment and no grouping. */
 TEST_F(TimetableTest, OfficialCostLeavesTimetablesAndGroupsAlone)
