@@ -561,6 +561,18 @@ std::vector<DeathCase> DeathCases()
     {"TimeMeetNegative", [](TimetableTest *t) {
        ZorTimetableMonitorTimeMeet(t->ta, t->fx.t[1], -1); },
      "ZorTimetableMonitorTimeMeet: i \\(-1\\) out of range"},
+    {"AssignTimeBeforeTheCycle", [](TimetableTest *t) {
+       ZorTimetableMonitorAssignTime(t->ta, t->MeetE(-1, NULL, NULL), -1); },
+     "ZorTimetableMonitorAssignTime internal error 1"},
+    {"AssignTimePastTheCycle", [](TimetableTest *t) {
+       ZorTimetableMonitorAssignTime(t->ta, t->MeetE(-1, NULL, NULL), 6); },
+     "ZorTimetableMonitorAssignTime internal error 2"},
+    {"UnAssignTimeOfAnAbsentMeet", [](TimetableTest *t) {
+       ZorTimetableMonitorUnAssignTime(t->ta, t->MeetF(-1, NULL), 2); },
+     "ZorTimetableMonitorUnAssignTime internal error 1"},
+    {"UnAssignTimePastTheCycle", [](TimetableTest *t) {
+       ZorTimetableMonitorUnAssignTime(t->ta, t->MeetE(-1, NULL, NULL), 6); },
+     "ZorTimetableMonitorUnAssignTime internal error 1"},
     {"GroupAsDependent", [](TimetableTest *t) {
        ZorTimetableMonitorAttachMonitor(t->ta, ZorSolnAsMonitor(t->soln)); },
      "ZorTimetableMonitorAttachMonitor given illegal monitor type"},
