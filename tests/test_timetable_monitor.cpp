@@ -800,6 +800,43 @@ TEST_F(TimetableTest, OfficialCostLeavesTimetablesAndGroupsAlone)
   Recount();
 }
 
+/* A constraint monitor (a stand-in, attached by hand) reached by two paths
+   ends as a direct child of the solution only, counted once; one reached by
+   no path becomes a child; one whose single path runs through a group
+   monitor keeps it. */
+TEST_F(TimetableTest, OfficialCostCountsEachConstraintMonitorOnce)
+{
+  ZOR_GROUP_MONITOR root = ZorSolnAsGroupMonitor(soln);
+  ZOR_GROUP_MONITOR g1 = ZorGroupMonitorMake(soln, 1, "g1");
+  ZOR_GROUP_MONITOR g2 = ZorGroupMonitorMake(soln, 2, "g2");
+  ZOR_MONITOR twice = LeafMake(soln, ZOR_AVOID_CLASHES_MONITOR_TAG);
+  ZOR_MONITOR orphan = LeafMake(soln, ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG);
+  ZOR_MONITOR once = LeafMake(soln, ZOR_PREFER_TIMES_MONITOR_TAG);
+  for (ZOR_MONITOR m : {twice, orphan, once})
+    m->attached = true;
+  ZorGroupMonitorAddChildMonitor(root, M(g1));
+  ZorGroupMonitorAddChildMonitor(root, M(g2));
+  ZorGroupMonitorAddChildMonitor(g1, twice);
+  ZorGroupMonitorAddChildMonitor(g2, twice);
+  ZorGroupMonitorAddChildMonitor(g2, once);
+  ZorMonitorChangeCost(twice, ZorCost(1, 0));
+  ZorMonitorChangeCost(orphan, ZorCost(0, 2));
+  ZorMonitorChangeCost(once, ZorCost(0, 5));
+  EXPECT_EQ(ZorSolnCost(soln), ZorCost(2, 5));
+
+  ZorSolnEnsureOfficialCost(soln);
+  EXPECT_EQ(ZorSolnCost(soln), ZorCost(1, 7));
+  ASSERT_EQ(ZorMonitorParentMonitorCount(twice), 1);
+  EXPECT_EQ(ZorMonitorParentMonitor(twice, 0), root);
+  ASSERT_EQ(ZorMonitorParentMonitorCount(orphan), 1);
+  EXPECT_EQ(ZorMonitorParentMonitor(orphan, 0), root);
+  ASSERT_EQ(ZorMonitorParentMonitorCount(once), 1);
+  EXPECT_EQ(ZorMonitorParentMonitor(once, 0), g2);
+  EXPECT_EQ(ZorMonitorCost(M(g1)), 0);
+  for (ZOR_MONITOR m : {twice, orphan, once})
+    LeafDelete(m);
+}
+
 /*****************************************************************************/
 /*  Debug output and the printed timetable                                   */
 /*****************************************************************************/
