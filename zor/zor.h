@@ -67,6 +67,7 @@ typedef struct zor_event_in_soln_rec *ZOR_EVENT_IN_SOLN;
 typedef struct zor_event_resource_in_soln_rec *ZOR_EVENT_RESOURCE_IN_SOLN;
 typedef struct zor_resource_in_soln_rec *ZOR_RESOURCE_IN_SOLN;
 typedef struct zor_timetable_monitor_rec *ZOR_TIMETABLE_MONITOR;
+typedef struct zor_time_group_monitor_rec *ZOR_TIME_GROUP_MONITOR;
 typedef struct zor_matching_demand_chunk_rec *ZOR_MATCHING_DEMAND_CHUNK;
 
 /* Handles of the sixteen constraint kinds. A handle of any kind is also a
@@ -1456,8 +1457,8 @@ void ZorEventInSolnDebug(ZOR_EVENT_IN_SOLN es, int verbosity, int indent,
 void ZorResourceInSolnDebug(ZOR_RESOURCE_IN_SOLN rs, int verbosity,
   int indent, FILE *fp);
 
-/* The solution's record of one event: its meets (monitors are told of
-   meet changes through it) */
+/* The solution's record of one event: its meets, its timetable and the
+   monitors that watch it */
 ZOR_SOLN ZorEventInSolnSoln(ZOR_EVENT_IN_SOLN es);
 ZOR_EVENT ZorEventInSolnEvent(ZOR_EVENT_IN_SOLN es);
 const char *ZorEventInSolnId(ZOR_EVENT_IN_SOLN es);
@@ -1468,24 +1469,44 @@ ZOR_EVENT_RESOURCE_IN_SOLN ZorEventInSolnEventResourceInSoln(
   ZOR_EVENT_IN_SOLN es, int i);
 int ZorEventInSolnMinTimeIndex(ZOR_EVENT_IN_SOLN es);
 int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es);
+ZOR_TIMETABLE_MONITOR ZorEventInSolnTimetableMonitor(ZOR_EVENT_IN_SOLN es);
+int ZorEventInSolnMonitorCount(ZOR_EVENT_IN_SOLN es);
+ZOR_MONITOR ZorEventInSolnMonitor(ZOR_EVENT_IN_SOLN es, int i);
+zor_cost ZorEventInSolnCost(ZOR_EVENT_IN_SOLN es);
+zor_cost ZorEventInSolnMonitorCost(ZOR_EVENT_IN_SOLN es, zor_monitor_tag tag);
 
 /* The solution's record of one resource: the tasks assigned to it
    (directly or through a chain of tasks), in the order kept by the task
-   kernel */
+   kernel, its timetable and the monitors that watch it */
 ZOR_SOLN ZorResourceInSolnSoln(ZOR_RESOURCE_IN_SOLN rs);
 ZOR_RESOURCE ZorResourceInSolnResource(ZOR_RESOURCE_IN_SOLN rs);
 const char *ZorResourceInSolnId(ZOR_RESOURCE_IN_SOLN rs);
 int ZorResourceInSolnAssignedTaskCount(ZOR_RESOURCE_IN_SOLN rs);
 ZOR_TASK ZorResourceInSolnAssignedTask(ZOR_RESOURCE_IN_SOLN rs, int i);
+ZOR_TIMETABLE_MONITOR ZorResourceInSolnTimetableMonitor(
+  ZOR_RESOURCE_IN_SOLN rs);
+int ZorResourceInSolnMonitorCount(ZOR_RESOURCE_IN_SOLN rs);
+ZOR_MONITOR ZorResourceInSolnMonitor(ZOR_RESOURCE_IN_SOLN rs, int i);
+zor_cost ZorResourceInSolnCost(ZOR_RESOURCE_IN_SOLN rs);
+zor_cost ZorResourceInSolnMonitorCost(ZOR_RESOURCE_IN_SOLN rs,
+  zor_monitor_tag tag);
 
-/* The solution's record of one event resource: its tasks (made with the
-   event's record, which owns it) */
+/* The solution's record of one event resource (owned by the event's
+   record): its tasks and the monitors that watch it */
 ZOR_EVENT_IN_SOLN ZorEventResourceInSolnEventInSoln(
   ZOR_EVENT_RESOURCE_IN_SOLN ers);
 ZOR_EVENT_RESOURCE ZorEventResourceInSolnEventResource(
   ZOR_EVENT_RESOURCE_IN_SOLN ers);
 int ZorEventResourceInSolnTaskCount(ZOR_EVENT_RESOURCE_IN_SOLN ers);
 ZOR_TASK ZorEventResourceInSolnTask(ZOR_EVENT_RESOURCE_IN_SOLN ers, int i);
+int ZorEventResourceInSolnMonitorCount(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+ZOR_MONITOR ZorEventResourceInSolnMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  int i);
+zor_cost ZorEventResourceInSolnCost(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+zor_cost ZorEventResourceInSolnMonitorCost(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  zor_monitor_tag tag);
+const char *ZorEventResourceInSolnEventInSolnId(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers);
 void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   int verbosity, int indent, FILE *fp);
 
@@ -1877,5 +1898,68 @@ zor_cost ZorTraceMonitorInitCost(ZOR_TRACE t, int i);
 /* The constraint a monitor checks (NULL for monitors of no constraint);
    defined with the monitor kinds */
 ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m);
+
+/* Attaching and detaching monitors, and what every kind answers; the
+   description is a new string, which the caller frees */
+void ZorMonitorAttachToSoln(ZOR_MONITOR m);
+void ZorMonitorDetachFromSoln(ZOR_MONITOR m);
+const char *ZorMonitorAppliesToName(ZOR_MONITOR m);
+int ZorMonitorDeviation(ZOR_MONITOR m);
+char *ZorMonitorDeviationDescription(ZOR_MONITOR m);
+int ZorGroupMonitorDeviationCount(ZOR_GROUP_MONITOR gm);
+int ZorGroupMonitorDeviation(ZOR_GROUP_MONITOR gm, int i);
+char *ZorGroupMonitorDeviationDescription(ZOR_GROUP_MONITOR gm, int i);
+
+/* The solution's cost as the constraints define it: demand and evenness
+   monitors detached, every constraint monitor attached once */
+void ZorSolnEnsureOfficialCost(ZOR_SOLN soln);
+
+/* Timetable monitors: per time of the cycle, the meets occupying it in a
+   resource's or an event's timetable. Made detached with the resource's or
+   event's record; attached while some monitor depends on them. */
+ZOR_RESOURCE_IN_SOLN ZorTimetableMonitorResourceInSoln(
+  ZOR_TIMETABLE_MONITOR tt);
+ZOR_EVENT_IN_SOLN ZorTimetableMonitorEventInSoln(ZOR_TIMETABLE_MONITOR tt);
+int ZorTimetableMonitorTimeMeetCount(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t);
+ZOR_MEET ZorTimetableMonitorTimeMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t,
+  int i);
+bool ZorTimetableMonitorTimeAvailable(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_MEET meet, ZOR_TIME t);
+int ZorTimetableMonitorClashingTimeCount(ZOR_TIMETABLE_MONITOR tt);
+ZOR_TIME ZorTimetableMonitorClashingTime(ZOR_TIMETABLE_MONITOR tt, int i);
+bool ZorTimetableMonitorContainsTimeGroupMonitor(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TIME_GROUP tg, ZOR_TIME_GROUP_MONITOR *tgm);
+void ZorTimetableMonitorAttachToSoln(ZOR_TIMETABLE_MONITOR tt);
+void ZorTimetableMonitorDetachFromSoln(ZOR_TIMETABLE_MONITOR tt);
+int ZorTimetableMonitorDeviationCount(ZOR_TIMETABLE_MONITOR tt);
+int ZorTimetableMonitorDeviation(ZOR_TIMETABLE_MONITOR tt, int i);
+char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt,
+  int i);
+void ZorTimetableMonitorDebug(ZOR_TIMETABLE_MONITOR tt, int verbosity,
+  int indent, FILE *fp);
+void ZorTimetableMonitorPrintTimetable(ZOR_TIMETABLE_MONITOR tt,
+  int cell_width, int indent, FILE *fp);
+void ZorPrintRuleLine(int cols, int cell_width, int indent, FILE *fp);
+
+/* Time group monitors: the busy and idle counts of one set of times in one
+   timetable, shared by the monitors that need those times; times of
+   ZorTimeGroupMonitorFirstAndLastBusyTimes has room for two */
+ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorMake(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TIME_GROUP tg);
+ZOR_TIMETABLE_MONITOR ZorTimeGroupMonitorTimetableMonitor(
+  ZOR_TIME_GROUP_MONITOR tgm);
+ZOR_TIME_GROUP ZorTimeGroupMonitorTimeGroup(ZOR_TIME_GROUP_MONITOR tgm);
+int ZorTimeGroupMonitorBusyCount(ZOR_TIME_GROUP_MONITOR tgm);
+int ZorTimeGroupMonitorIdleCount(ZOR_TIME_GROUP_MONITOR tgm);
+void ZorTimeGroupMonitorFirstAndLastBusyTimes(ZOR_TIME_GROUP_MONITOR tgm,
+  ZOR_TIME times[2], int *count);
+void ZorTimeGroupMonitorAttachToSoln(ZOR_TIME_GROUP_MONITOR tgm);
+void ZorTimeGroupMonitorDetachFromSoln(ZOR_TIME_GROUP_MONITOR tgm);
+int ZorTimeGroupMonitorDeviationCount(ZOR_TIME_GROUP_MONITOR tgm);
+int ZorTimeGroupMonitorDeviation(ZOR_TIME_GROUP_MONITOR tgm, int i);
+char *ZorTimeGroupMonitorDeviationDescription(ZOR_TIME_GROUP_MONITOR tgm,
+  int i);
+void ZorTimeGroupMonitorDebug(ZOR_TIME_GROUP_MONITOR tgm, int verbosity,
+  int indent, FILE *fp);
 
 #endif

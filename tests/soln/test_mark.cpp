@@ -13,7 +13,9 @@
 #include "zor/soln/zor_soln_i.h"
 #include "tests/support/undo_driver.h"
 #include "tests/support/xhstt_data.h"
+#include "tests/support/timetable_check.h"
 #include "tests/support/soln_fixture.h"
+#include "zor/monitor/zor_monitor_i.h"
 
 namespace {
 
@@ -430,6 +432,20 @@ class MarkRun : public zor_test::UndoDriver<MarkSnapshot> {
   MarkRun(ZOR_SOLN soln, unsigned seed) : UndoDriver(soln, seed) {}
 
  private:
+  void CheckStep() override { MonitorCheck(); }
+
+  /* The timetables and time group monitors attached to the solution equal
+     a recount after every step, undo and redo; now and then a copy of the
+     solution is checked too (apart from the random choices, so that these
+     checks leave the run's course as it was). */
+  int checks_ = 0;
+  void MonitorCheck()
+  {
+    zor_test::CheckTimetables(soln_);
+    if (++checks_ % 300 == 0 && !::testing::Test::HasFatalFailure())
+      zor_test::CheckCopy(soln_);
+  }
+
   /* a split at a random place, or a merge with a meet of the same event,
      or a swap of two meets */
   void SplitOrMerge(ZOR_MEET m)
@@ -537,6 +553,9 @@ TEST(MarkRandom, NestedMarksUndoAndRedoExactlyOnARealInstance)
     ZOR_EVENT e = ZorInstanceEvent(ins, i);
     ZorMeetMake(soln, ZorEventDuration(e), e);
   }
+  /* every timetable, with a time group monitor of each day and week in
+     every resource's, follows the run */
+  zor_test::AttachTimetables(soln, true);
   MarkRun run(soln, seed);
   run.Run(150);
   EXPECT_GT(run.ops, 10000);

@@ -15,6 +15,7 @@
 #include "zor/soln/zor_soln_i.h"
 #include "tests/support/undo_driver.h"
 #include "tests/support/xhstt_data.h"
+#include "tests/support/timetable_check.h"
 #include "tests/support/soln_fixture.h"
 
 namespace {
@@ -598,7 +599,24 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
  private:
   ZOR_TASKING tasking_;
 
-  void CheckStep() override { CheckInvariants(soln_); }
+  void CheckStep() override
+  {
+    CheckInvariants(soln_);
+    if (!::testing::Test::HasFatalFailure())
+      MonitorCheck();
+  }
+
+  /* The timetables and time group monitors attached to the solution equal
+     a recount after every step, undo and redo; now and then a copy of the
+     solution is checked too (apart from the random choices, so that these
+     checks leave the run's course as it was). */
+  int checks_ = 0;
+  void MonitorCheck()
+  {
+    zor_test::CheckTimetables(soln_);
+    if (++checks_ % 300 == 0 && !::testing::Test::HasFatalFailure())
+      zor_test::CheckCopy(soln_);
+  }
 
   void MeetStep(ZOR_MEET m)
   {
@@ -754,6 +772,9 @@ TEST(SplitRandom, NestedMarksUndoAndRedoTasksSplitsAndMergesExactly)
         ZorTaskMake(soln, ZorEventResourceResourceType(ZorEventResource(e, j)),
           m, ZorEventResource(e, j));
     }
+    /* every timetable, with a time group monitor of each day and week in
+       every resource's, follows the run */
+    zor_test::AttachTimetables(soln, true);
     SplitRun run(soln, seed);
     run.Run(30);
     EXPECT_GT(run.splits, 0);

@@ -181,7 +181,9 @@ TEST(SolnMake, NewSolutionIsItsOwnRootMonitor)
   ZOR_MONITOR m = ZorSolnMonitor(soln, 0);
 
   EXPECT_EQ(ZorSolnInstance(soln), ins);
-  EXPECT_EQ(ZorSolnMonitorCount(soln), 1);
+  // itself, then one timetable per resource and one per event
+  EXPECT_EQ(ZorSolnMonitorCount(soln), 1 + ZorInstanceResourceCount(ins) +
+    ZorInstanceEventCount(ins));
   EXPECT_EQ((void *) m, (void *) soln);
   EXPECT_EQ(ZorMonitorSoln(m), soln);
   EXPECT_EQ(ZorMonitorTag(m), ZOR_GROUP_MONITOR_TAG);
@@ -473,17 +475,18 @@ TEST(SolnSolnGroups, GroupsInOrderAndLeftOnDelete)
 TEST(SolnMonitors, ListKeepsIndexesByLastIntoGap)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());
+  int n0 = ZorSolnMonitorCount(soln);     // the solution and its timetables
   ZOR_GROUP_MONITOR g1 = ZorGroupMonitorMake(soln, 1, "g1");
   ZOR_GROUP_MONITOR g2 = ZorGroupMonitorMake(soln, 2, "g2");
   ZOR_GROUP_MONITOR g3 = ZorGroupMonitorMake(soln, 3, "g3");
-  ASSERT_EQ(ZorSolnMonitorCount(soln), 4);
-  EXPECT_EQ(ZorMonitorSolnIndex((ZOR_MONITOR) g2), 2);
+  ASSERT_EQ(ZorSolnMonitorCount(soln), n0 + 3);
+  EXPECT_EQ(ZorMonitorSolnIndex((ZOR_MONITOR) g2), n0 + 1);
 
   ZorGroupMonitorDelete(g1);
-  ASSERT_EQ(ZorSolnMonitorCount(soln), 3);
-  EXPECT_EQ(ZorSolnMonitor(soln, 1), (ZOR_MONITOR) g3);
-  EXPECT_EQ(ZorMonitorSolnIndex((ZOR_MONITOR) g3), 1);
-  EXPECT_EQ(ZorSolnMonitor(soln, 2), (ZOR_MONITOR) g2);
+  ASSERT_EQ(ZorSolnMonitorCount(soln), n0 + 2);
+  EXPECT_EQ(ZorSolnMonitor(soln, n0), (ZOR_MONITOR) g3);
+  EXPECT_EQ(ZorMonitorSolnIndex((ZOR_MONITOR) g3), n0);
+  EXPECT_EQ(ZorSolnMonitor(soln, n0 + 1), (ZOR_MONITOR) g2);
   for (int i = 0; i < ZorSolnMonitorCount(soln); i++)
     EXPECT_EQ(ZorMonitorSolnIndex(ZorSolnMonitor(soln, i)), i);
 
@@ -528,6 +531,7 @@ TEST(SolnMonitors, CostsReachTheSolutionAlongEveryPath)
 TEST(SolnMonitors, BypassAndDeleteAllGroupMonitorsKeepsTheCost)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());
+  int n0 = ZorSolnMonitorCount(soln);     // the solution and its timetables
   ZOR_GROUP_MONITOR root = ZorSolnAsGroupMonitor(soln);
   ZOR_GROUP_MONITOR g1 = ZorGroupMonitorMake(soln, 1, "g1");
   ZOR_GROUP_MONITOR g2 = ZorGroupMonitorMake(soln, 2, "g2");
@@ -554,7 +558,7 @@ TEST(SolnMonitors, BypassAndDeleteAllGroupMonitorsKeepsTheCost)
   EXPECT_EQ(count, 0);
 
   ZorSolnBypassAndDeleteAllGroupMonitors(soln);
-  EXPECT_EQ(ZorSolnMonitorCount(soln), 4);
+  EXPECT_EQ(ZorSolnMonitorCount(soln), n0 + 3);
   EXPECT_EQ(ZorSolnCost(soln), ZorCost(1, 3));
   EXPECT_EQ(ZorSolnDefectCount(soln), 2);
   EXPECT_EQ(ZorSolnChildMonitorCount(soln), 3);

@@ -1,7 +1,8 @@
 /*
  * zor_monitor.cpp - what every monitor shares: the common head, parent
  * links, cost changes and their propagation; group monitors (the solution
- * is the root one), their defects and traces.
+ * is the root one), their defects and traces; the solution's official
+ * cost.
  *
  * The kinds of monitors dispatch by tag. A kind whose module is not part of
  * the engine yet falls into the default case of each switch, which is the
@@ -232,6 +233,12 @@ void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost)
 void ZorMonitorDelete(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorDelete(ZorTimetableOfMonitor(m));
+      break;
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+      ZorTimeGroupMonitorDelete(ZorTimeGroupMonitorOfMonitor(m));
+      break;
     case ZOR_GROUP_MONITOR_TAG:
       ZorGroupMonitorDelete(ZorGroupOfMonitor(m));
       break;
@@ -249,6 +256,14 @@ void ZorMonitorDelete(ZOR_MONITOR m)
 void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp)
 {
   switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorDebug(ZorTimetableOfMonitor(m), verbosity, indent,
+        fp);
+      break;
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+      ZorTimeGroupMonitorDebug(ZorTimeGroupMonitorOfMonitor(m), verbosity,
+        indent, fp);
+      break;
     case ZOR_GROUP_MONITOR_TAG:
       ZorGroupMonitorDebug(ZorGroupOfMonitor(m), verbosity, indent, fp);
       break;
@@ -574,6 +589,85 @@ void ZorGroupMonitorDefectDebug(ZOR_GROUP_MONITOR gm, int verbosity,
   int indent, FILE *fp)
 {
   ZorGroupMonitorDoDebug(gm, true, verbosity, indent, fp);
+}
+
+/* A group monitor has no deviation of its own: its children have. */
+int ZorGroupMonitorDeviationCount(ZOR_GROUP_MONITOR gm)
+{
+  return 0;
+}
+
+int ZorGroupMonitorDeviation(ZOR_GROUP_MONITOR gm, int i)
+{
+  MAssert(false, "ZorGroupMonitorDeviation: i out of range");
+  return 0;
+}
+
+char *ZorGroupMonitorDeviationDescription(ZOR_GROUP_MONITOR gm, int i)
+{
+  MAssert(false, "ZorGroupMonitorDeviationDescription: i out of range");
+  return NULL;
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Official cost                                                            */
+/*                                                                           */
+/*****************************************************************************/
+
+/* Solvers regroup and detach monitors as they like; this puts back the
+   form in which the solution's cost is the one the instance defines: every
+   constraint monitor attached and counted exactly once below the solution,
+   the auxiliary costs of the matching and of evenness gone. Timetables,
+   time group monitors and group monitors cost nothing of their own and
+   keep their state. A constraint monitor whose one path runs through group
+   monitors keeps it. Monitors that attaching makes (time group monitors)
+   join the end of the list and are seen, and left alone, in turn. */
+void ZorSolnEnsureOfficialCost(ZOR_SOLN soln)
+{
+  ZOR_MONITOR m, sm = ZorSolnAsMonitor(soln);  int i;
+  for (i = 0; i < ZorSolnMonitorCount(soln); i++) {
+    m = ZorSolnMonitor(soln, i);
+    switch (m->tag) {
+      case ZOR_TIMETABLE_MONITOR_TAG:
+      case ZOR_TIME_GROUP_MONITOR_TAG:
+      case ZOR_GROUP_MONITOR_TAG:
+        break;
+      case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+      case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      case ZOR_EVENNESS_MONITOR_TAG:
+        if (m->attached)
+          ZorMonitorDetachFromSoln(m);
+        break;
+      case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      case ZOR_PREFER_TIMES_MONITOR_TAG:
+      case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      case ZOR_LINK_EVENTS_MONITOR_TAG:
+      case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+        if (!m->attached)
+          ZorMonitorAttachToSoln(m);
+        if (ZorMonitorPathCount(m, sm) != 1) {
+          while (MArraySize(m->parent_links) > 0)
+            ZorGroupMonitorDeleteChildMonitor(
+              MArrayFirst(m->parent_links)->parent, m);
+          ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln), m);
+        }
+        break;
+      default:
+        MAssert(false, "ZorSolnEnsureOfficialCost internal error");
+    }
+  }
 }
 
 /*****************************************************************************/

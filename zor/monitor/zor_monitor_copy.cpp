@@ -14,6 +14,12 @@
 ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      return ZorMonitorOfTimetable(
+        ZorTimetableMonitorCopyPhase1(ZorTimetableOfMonitor(m)));
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+      return ZorMonitorOfTimeGroupMonitor(
+        ZorTimeGroupMonitorCopyPhase1(ZorTimeGroupMonitorOfMonitor(m)));
     case ZOR_GROUP_MONITOR_TAG:
       return ZorMonitorOfGroup(ZorGroupMonitorCopyPhase1(ZorGroupOfMonitor(m)));
     default:
@@ -25,6 +31,12 @@ ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
 void ZorMonitorCopyPhase2(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorCopyPhase2(ZorTimetableOfMonitor(m));
+      break;
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+      ZorTimeGroupMonitorCopyPhase2(ZorTimeGroupMonitorOfMonitor(m));
+      break;
     case ZOR_GROUP_MONITOR_TAG:
       ZorGroupMonitorCopyPhase2(ZorGroupOfMonitor(m));
       break;

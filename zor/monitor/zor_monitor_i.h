@@ -4,7 +4,9 @@
  * Every monitor record begins with a zor_monitor_rec (its first member),
  * so a handle of any kind converts to ZOR_MONITOR and back. A group
  * monitor adds its child links, defects and traces; the solution record
- * begins with a zor_group_monitor_rec, being the root group monitor.
+ * begins with a zor_group_monitor_rec, being the root group monitor. The
+ * timetable and time group monitors, which other monitors depend on, are
+ * here too.
  */
 #ifndef ZOR_MONITOR_I_HEADER_FILE
 #define ZOR_MONITOR_I_HEADER_FILE
@@ -54,6 +56,42 @@ struct zor_trace_rec {
   MArray(zor_cost) init_costs;            /* each one's cost before it     */
 };
 
+/* One time of a timetable. */
+typedef struct zor_time_cell_rec *ZOR_TIME_CELL;
+
+struct zor_time_cell_rec {
+  ZOR_TIME time;
+  MArray(ZOR_MEET) meets;                 /* arrival order, one per arrival */
+  MArray(ZOR_MONITOR) monitors;           /* dependents watching this time */
+  ZOR_TIME_CELL copy;                     /* while a copy is being made    */
+};
+
+/* A timetable: the meets at each time of one resource or one event. */
+struct zor_timetable_monitor_rec {
+  struct zor_monitor_rec head;
+  ZOR_RESOURCE_IN_SOLN resource_in_soln;  /* the owner, or NULL           */
+  ZOR_EVENT_IN_SOLN event_in_soln;        /* the owner, or NULL           */
+  MArray(struct zor_time_cell_rec) cells; /* by time index                */
+  MArray(ZOR_MONITOR) avoid_clashes_monitors;   /* in attach order        */
+  MArray(ZOR_MONITOR) other_dependents;   /* time groups first, then links */
+  MArray(ZOR_TIME) clashing_times;        /* in order of becoming so      */
+  int32_t dependent_count;                /* attached dependents of all kinds */
+  ZOR_TIMETABLE_MONITOR copy;             /* while a copy is being made    */
+};
+
+/* The busy and idle counts of one set of times within one timetable. */
+struct zor_time_group_monitor_rec {
+  struct zor_monitor_rec head;
+  ZOR_TIMETABLE_MONITOR timetable;
+  ZOR_TIME_GROUP time_group;
+  MArray(ZOR_MONITOR) dependents;         /* in attach order              */
+  int32_t reported_busy_count;            /* as last passed on            */
+  int32_t current_busy_count;             /* times holding a meet         */
+  int32_t reported_idle_count;            /* 0 unless idle is monitored   */
+  LSet busy_positions;                    /* while idle is monitored, else NULL */
+  ZOR_TIME_GROUP_MONITOR copy;            /* while a copy is being made    */
+};
+
 /* Conversions between the kinds sharing the common head. */
 inline ZOR_MONITOR ZorMonitorOfGroup(ZOR_GROUP_MONITOR gm)
 {
@@ -63,6 +101,26 @@ inline ZOR_MONITOR ZorMonitorOfGroup(ZOR_GROUP_MONITOR gm)
 inline ZOR_GROUP_MONITOR ZorGroupOfMonitor(ZOR_MONITOR m)
 {
   return reinterpret_cast<ZOR_GROUP_MONITOR>(m);
+}
+
+inline ZOR_MONITOR ZorMonitorOfTimetable(ZOR_TIMETABLE_MONITOR tt)
+{
+  return &tt->head;
+}
+
+inline ZOR_TIMETABLE_MONITOR ZorTimetableOfMonitor(ZOR_MONITOR m)
+{
+  return reinterpret_cast<ZOR_TIMETABLE_MONITOR>(m);
+}
+
+inline ZOR_MONITOR ZorMonitorOfTimeGroupMonitor(ZOR_TIME_GROUP_MONITOR tgm)
+{
+  return &tgm->head;
+}
+
+inline ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorOfMonitor(ZOR_MONITOR m)
+{
+  return reinterpret_cast<ZOR_TIME_GROUP_MONITOR>(m);
 }
 
 /* The solution as a monitor and as a group monitor. */
@@ -103,5 +161,86 @@ void ZorGroupMonitorEndTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t);
 
 void ZorTraceChangeCost(ZOR_TRACE t, ZOR_MONITOR m, zor_cost old_cost);
 
+/* Starting and stopping the upkeep of a time group monitor's busy
+   positions and idle count; done by the monitor itself as limit idle times
+   dependents come and go. */
+void ZorTimeGroupMonitorBeginIdleTimes(ZOR_TIME_GROUP_MONITOR tgm);
+void ZorTimeGroupMonitorEndIdleTimes(ZOR_TIME_GROUP_MONITOR tgm);
+
+/* Dispatch of the solution's events to the monitors the records hold:
+   each passes the event to the handler of the monitor's kind */
+void ZorMonitorAddMeet(ZOR_MONITOR m, ZOR_MEET meet);
+void ZorMonitorDeleteMeet(ZOR_MONITOR m, ZOR_MEET meet);
+void ZorMonitorSplitMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET new_meet);
+void ZorMonitorMergeMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET other_meet);
+void ZorMonitorAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
+  int assigned_time_index);
+void ZorMonitorUnAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
+  int assigned_time_index);
+void ZorMonitorAddTask(ZOR_MONITOR m, ZOR_TASK task);
+void ZorMonitorDeleteTask(ZOR_MONITOR m, ZOR_TASK task);
+void ZorMonitorSplitTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK new_task);
+void ZorMonitorMergeTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK other_task);
+void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r);
+void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task,
+  ZOR_RESOURCE r);
+void ZorMonitorTaskAssignTime(ZOR_MONITOR m, ZOR_TASK task,
+  int assigned_time_index);
+void ZorMonitorTaskUnAssignTime(ZOR_MONITOR m, ZOR_TASK task,
+  int assigned_time_index);
+void ZorMonitorAssignNonClash(ZOR_MONITOR m, int assigned_time_index);
+void ZorMonitorUnAssignNonClash(ZOR_MONITOR m, int assigned_time_index);
+void ZorMonitorFlush(ZOR_MONITOR m);
+void ZorMonitorAddBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count);
+void ZorMonitorDeleteBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count);
+void ZorMonitorChangeBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int old_busy_count, int new_busy_count, int old_idle_count,
+  int new_idle_count);
+
+/* Timetable monitors: made by the resource and event records; their
+   handlers and dependents */
+ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,
+  ZOR_RESOURCE_IN_SOLN rs, ZOR_EVENT_IN_SOLN es);
+void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_MONITOR m);
+void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_MONITOR m);
+void ZorTimetableMonitorAddMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet);
+void ZorTimetableMonitorDeleteMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet);
+void ZorTimetableMonitorSplitMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  ZOR_MEET new_meet);
+void ZorTimetableMonitorMergeMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  ZOR_MEET other_meet);
+void ZorTimetableMonitorAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  int assigned_time_index);
+void ZorTimetableMonitorUnAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  int assigned_time_index);
+void ZorTimetableMonitorSplitTask(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
+  ZOR_TASK new_task);
+void ZorTimetableMonitorMergeTask(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
+  ZOR_TASK other_task);
+void ZorTimetableMonitorTaskAssignTime(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TASK task, int assigned_time_index);
+void ZorTimetableMonitorTaskUnAssignTime(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TASK task, int assigned_time_index);
+void ZorTimetableMonitorAssignResource(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TASK task);
+void ZorTimetableMonitorUnAssignResource(ZOR_TIMETABLE_MONITOR tt,
+  ZOR_TASK task);
+void ZorTimetableMonitorDelete(ZOR_TIMETABLE_MONITOR tt);
+
+/* Time group monitors: their dependents and handlers */
+void ZorTimeGroupMonitorAttachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
+  ZOR_MONITOR m);
+void ZorTimeGroupMonitorDetachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
+  ZOR_MONITOR m);
+void ZorTimeGroupMonitorAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
+  int assigned_time_index);
+void ZorTimeGroupMonitorUnAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
+  int assigned_time_index);
+void ZorTimeGroupMonitorFlush(ZOR_TIME_GROUP_MONITOR tgm);
+void ZorTimeGroupMonitorDelete(ZOR_TIME_GROUP_MONITOR tgm);
 
 #endif

@@ -2,16 +2,19 @@
  * zor_event_in_soln.cpp - the solution's record of one event: the event's
  * meets in the solution, kept up to date by the meet kernel, the records of
  * its event resources, and the hub through which meet changes reach the
- * event's monitors.
+ * event's monitors: each change is passed, in list order, to the attached
+ * monitors that receive it (the event's timetable among them, while it is
+ * attached).
  *
- * Monitors attach to these records through the monitor dispatch, which
- * comes with the event monitors; until then no monitor is attached and the
- * notifications below have nobody to tell.
+ * The monitors of the event kinds register, attach and detach here as
+ * their kinds join the engine; today the event's timetable is the one
+ * monitor that attaches, and any other tag is refused.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
 #include "zor/soln/zor_event_in_soln_i.h"
+#include "zor/monitor/zor_monitor_i.h"
 #include <limits.h>
 
 ZOR_EVENT_IN_SOLN ZorEventInSolnMake(ZOR_SOLN soln, ZOR_EVENT e)
@@ -27,6 +30,10 @@ ZOR_EVENT_IN_SOLN ZorEventInSolnMake(ZOR_SOLN soln, ZOR_EVENT e)
   for (i = 0; i < ZorEventResourceCount(e); i++)
     MArrayAddLast(es->event_resources,
       ZorEventResourceInSolnMake(es, ZorEventResource(e, i)));
+  MArrayInit(es->monitors);
+  MArrayInit(es->meet_monitors);
+  MArrayInit(es->time_monitors);
+  es->timetable = ZorTimetableMonitorMake(soln, NULL, es);
   es->copy = NULL;
   return es;
 }
@@ -39,6 +46,9 @@ void ZorEventInSolnDelete(ZOR_EVENT_IN_SOLN es)
     ZorEventResourceInSolnDelete(MArrayGet(es->event_resources, i));
   MArrayFree(es->event_resources);
   MArrayFree(es->meets);
+  MArrayFree(es->monitors);
+  MArrayFree(es->meet_monitors);
+  MArrayFree(es->time_monitors);
   free(es);
 }
 
@@ -84,6 +94,66 @@ ZOR_EVENT_RESOURCE_IN_SOLN ZorEventInSolnEventResourceInSoln(
   return MArrayGet(es->event_resources, i);
 }
 
+ZOR_TIMETABLE_MONITOR ZorEventInSolnTimetableMonitor(ZOR_EVENT_IN_SOLN es)
+{
+  return es->timetable;
+}
+
+ZOR_TIMETABLE_MONITOR ZorEventTimetableMonitor(ZOR_SOLN soln, ZOR_EVENT e)
+{
+  return ZorSolnEventInSoln(soln, ZorEventIndex(e))->timetable;
+}
+
+int ZorEventInSolnMonitorCount(ZOR_EVENT_IN_SOLN es)
+{
+  return MArraySize(es->monitors);
+}
+
+ZOR_MONITOR ZorEventInSolnMonitor(ZOR_EVENT_IN_SOLN es, int i)
+{
+  return MArrayGet(es->monitors, i);
+}
+
+int ZorSolnEventMonitorCount(ZOR_SOLN soln, ZOR_EVENT e)
+{
+  return ZorEventInSolnMonitorCount(ZorSolnEventInSoln(soln,
+    ZorEventIndex(e)));
+}
+
+ZOR_MONITOR ZorSolnEventMonitor(ZOR_SOLN soln, ZOR_EVENT e, int i)
+{
+  return ZorEventInSolnMonitor(ZorSolnEventInSoln(soln, ZorEventIndex(e)), i);
+}
+
+zor_cost ZorEventInSolnCost(ZOR_EVENT_IN_SOLN es)
+{
+  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  MArrayForEach(es->monitors, m, i)
+    res += ZorMonitorCost(m);
+  return res;
+}
+
+zor_cost ZorEventInSolnMonitorCost(ZOR_EVENT_IN_SOLN es, zor_monitor_tag tag)
+{
+  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  MArrayForEach(es->monitors, m, i)
+    if (ZorMonitorTag(m) == tag)
+      res += ZorMonitorCost(m);
+  return res;
+}
+
+zor_cost ZorSolnEventCost(ZOR_SOLN soln, ZOR_EVENT e)
+{
+  return ZorEventInSolnCost(ZorSolnEventInSoln(soln, ZorEventIndex(e)));
+}
+
+zor_cost ZorSolnEventMonitorCost(ZOR_SOLN soln, ZOR_EVENT e,
+  zor_monitor_tag tag)
+{
+  return ZorEventInSolnMonitorCost(ZorSolnEventInSoln(soln, ZorEventIndex(e)),
+    tag);
+}
+
 int ZorEventInSolnMinTimeIndex(ZOR_EVENT_IN_SOLN es)
 {
   int i, res = INT_MAX, index;
@@ -115,45 +185,63 @@ int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es)
 
 void ZorEventInSolnAddMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet)
 {
+  int i;
   MAssert(ZorMeetDuration(meet) > 0, "ZorEventInSolnAddMeet internal error");
   MArrayAddLast(es->meets, meet);
+  for (i = 0; i < MArraySize(es->meet_monitors); i++)
+    ZorMonitorAddMeet(MArrayGet(es->meet_monitors, i), meet);
 }
 
+/* The monitors hear of the deletion while the meet is still listed. */
 void ZorEventInSolnDeleteMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet)
 {
-  int pos;
+  int pos, i;
   MAssert(MArrayContains(es->meets, meet, &pos),
     "ZorEventInSolnDeleteMeet:  meet absent (already deleted?)");
+  for (i = 0; i < MArraySize(es->meet_monitors); i++)
+    ZorMonitorDeleteMeet(MArrayGet(es->meet_monitors, i), meet);
   MArrayRemoveFast(es->meets, pos);
 }
 
 void ZorEventInSolnSplitMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   ZOR_MEET new_meet)
 {
+  int i;
   MAssert(ZorMeetDuration(meet) > 0, "ZorEventInSolnSplitMeet internal error 1");
   MAssert(ZorMeetDuration(new_meet) > 0,
     "ZorEventInSolnSplitMeet internal error 2");
   MArrayAddLast(es->meets, new_meet);
+  for (i = 0; i < MArraySize(es->meet_monitors); i++)
+    ZorMonitorSplitMeet(MArrayGet(es->meet_monitors, i), meet, new_meet);
 }
 
+/* The monitors hear of the merge while both meets have their own
+   durations and other is still listed. */
 void ZorEventInSolnMergeMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   ZOR_MEET other)
 {
-  int pos;
+  int pos, i;
+  for (i = 0; i < MArraySize(es->meet_monitors); i++)
+    ZorMonitorMergeMeet(MArrayGet(es->meet_monitors, i), meet, other);
   MAssert(MArrayContains(es->meets, other, &pos),
     "ZorEventInSolnMergeMeet internal error");
   MArrayRemoveFast(es->meets, pos);
 }
 
-/* Time events go to the attached monitors that receive them. */
 void ZorEventInSolnAssignTime(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   int time_index)
 {
+  int i;
+  for (i = 0; i < MArraySize(es->time_monitors); i++)
+    ZorMonitorAssignTime(MArrayGet(es->time_monitors, i), meet, time_index);
 }
 
 void ZorEventInSolnUnAssignTime(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   int time_index)
 {
+  int i;
+  for (i = 0; i < MArraySize(es->time_monitors); i++)
+    ZorMonitorUnAssignTime(MArrayGet(es->time_monitors, i), meet, time_index);
 }
 
 /* Fix events go to the event's link events and order events monitors. */
@@ -163,6 +251,57 @@ void ZorEventInSolnMeetAssignFix(ZOR_EVENT_IN_SOLN es)
 
 void ZorEventInSolnMeetAssignUnFix(ZOR_EVENT_IN_SOLN es)
 {
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Monitors                                                                 */
+/*                                                                           */
+/*****************************************************************************/
+
+void ZorEventInSolnAddMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
+{
+  MArrayAddLast(es->monitors, m);
+}
+
+void ZorEventInSolnDeleteMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
+{
+  MAssert(MArrayRemove(es->monitors, m),
+    "ZorEventInSolnDeleteMonitor internal error");
+}
+
+/* A monitor that attaches hears of every meet the event has so far. */
+void ZorEventInSolnAttachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
+{
+  int i;
+  switch (ZorMonitorTag(m)) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      MArrayAddLast(es->time_monitors, m);
+      MArrayAddLast(es->meet_monitors, m);
+      for (i = 0; i < MArraySize(es->meets); i++)
+        ZorMonitorAddMeet(m, MArrayGet(es->meets, i));
+      break;
+    default:
+      MAssert(false, "ZorEventInSolnAttachMonitor internal error");
+  }
+}
+
+/* A monitor that detaches hears of every meet leaving it. */
+void ZorEventInSolnDetachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
+{
+  int i;
+  switch (ZorMonitorTag(m)) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      MAssert(MArrayRemove(es->time_monitors, m),
+        "ZorEventInSolnDetachMonitor internal error 1");
+      for (i = 0; i < MArraySize(es->meets); i++)
+        ZorMonitorDeleteMeet(m, MArrayGet(es->meets, i));
+      MAssert(MArrayRemove(es->meet_monitors, m),
+        "ZorEventInSolnDetachMonitor internal error 2");
+      break;
+    default:
+      MAssert(false, "ZorEventInSolnDetachMonitor internal error");
+  }
 }
 
 /*****************************************************************************/
@@ -190,5 +329,8 @@ void ZorEventInSolnDebug(ZOR_EVENT_IN_SOLN es, int verbosity, int indent,
   for (i = 0; i < MArraySize(es->event_resources); i++)
     ZorEventResourceInSolnDebug(MArrayGet(es->event_resources, i), verbosity,
       indent + 2, fp);
+  for (i = 0; i < MArraySize(es->meet_monitors); i++)
+    ZorMonitorDebug(MArrayGet(es->meet_monitors, i), verbosity, indent + 2,
+      fp);
   fprintf(fp, "%*s]\n", indent, "");
 }

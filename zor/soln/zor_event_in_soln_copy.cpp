@@ -6,6 +6,23 @@
 #include "zor/zor.h"
 #include "zor/soln/zor_event_in_soln_i.h"
 
+/* Each monitor of from, copied into to in the same order. */
+static void ZorEventInSolnMonitorsCopyPhase1(MArray(ZOR_MONITOR) *to,
+  MArray(ZOR_MONITOR) *from)
+{
+  int i;
+  MArrayInit(*to);
+  for (i = 0; i < MArraySize(*from); i++)
+    MArrayAddLast(*to, ZorMonitorCopyPhase1(MArrayGet(*from, i)));
+}
+
+static void ZorEventInSolnMonitorsCopyPhase2(MArray(ZOR_MONITOR) *ms)
+{
+  int i;
+  for (i = 0; i < MArraySize(*ms); i++)
+    ZorMonitorCopyPhase2(MArrayGet(*ms, i));
+}
+
 ZOR_EVENT_IN_SOLN ZorEventInSolnCopyPhase1(ZOR_EVENT_IN_SOLN es)
 {
   ZOR_EVENT_IN_SOLN copy;  int i;
@@ -23,6 +40,10 @@ ZOR_EVENT_IN_SOLN ZorEventInSolnCopyPhase1(ZOR_EVENT_IN_SOLN es)
   for (i = 0; i < MArraySize(es->event_resources); i++)
     MArrayAddLast(copy->event_resources,
       ZorEventResourceInSolnCopyPhase1(MArrayGet(es->event_resources, i)));
+  copy->timetable = ZorTimetableMonitorCopyPhase1(es->timetable);
+  ZorEventInSolnMonitorsCopyPhase1(&copy->monitors, &es->monitors);
+  ZorEventInSolnMonitorsCopyPhase1(&copy->meet_monitors, &es->meet_monitors);
+  ZorEventInSolnMonitorsCopyPhase1(&copy->time_monitors, &es->time_monitors);
   copy->copy = NULL;
   return copy;
 }
@@ -35,4 +56,8 @@ void ZorEventInSolnCopyPhase2(ZOR_EVENT_IN_SOLN es)
   es->copy = NULL;
   for (i = 0; i < MArraySize(es->event_resources); i++)
     ZorEventResourceInSolnCopyPhase2(MArrayGet(es->event_resources, i));
+  ZorTimetableMonitorCopyPhase2(es->timetable);
+  ZorEventInSolnMonitorsCopyPhase2(&es->monitors);
+  ZorEventInSolnMonitorsCopyPhase2(&es->meet_monitors);
+  ZorEventInSolnMonitorsCopyPhase2(&es->time_monitors);
 }

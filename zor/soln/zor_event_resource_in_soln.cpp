@@ -4,17 +4,21 @@
  * by the task kernel. The event's record owns it.
  *
  * The record is also the hub through which task changes reach the event
- * resource's monitors. Those monitors attach to it through the monitor
- * dispatch, which comes with the event-resource monitors; until then no
- * monitor is attached and the notifications below have nobody to tell.
+ * resource's monitors: each change is passed, in list order, to every
+ * attached monitor. Those monitors (assign resource, prefer resources,
+ * avoid split assignments) come with their kinds; until then none is
+ * attached and the notifications below have nobody to tell.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "zor/monitor/zor_monitor_i.h"
 
 struct zor_event_resource_in_soln_rec {
   ZOR_EVENT_IN_SOLN event_in_soln;
   ZOR_EVENT_RESOURCE event_resource;
   MArray(ZOR_TASK) tasks;                     /* in order of arrival       */
+  MArray(ZOR_MONITOR) monitors;               /* registered, making order  */
+  MArray(ZOR_MONITOR) attached_monitors;      /* in order of attachment    */
   ZOR_EVENT_RESOURCE_IN_SOLN copy;
 };
 
@@ -27,6 +31,8 @@ ZOR_EVENT_RESOURCE_IN_SOLN ZorEventResourceInSolnMake(ZOR_EVENT_IN_SOLN es,
   ers->event_in_soln = es;
   ers->event_resource = er;
   MArrayInit(ers->tasks);
+  MArrayInit(ers->monitors);
+  MArrayInit(ers->attached_monitors);
   ers->copy = NULL;
   return ers;
 }
@@ -36,6 +42,8 @@ void ZorEventResourceInSolnDelete(ZOR_EVENT_RESOURCE_IN_SOLN ers)
   MAssert(MArraySize(ers->tasks) == 0,
     "ZorEventResourceInSolnDelete internal error");
   MArrayFree(ers->tasks);
+  MArrayFree(ers->monitors);
+  MArrayFree(ers->attached_monitors);
   free(ers);
 }
 
@@ -67,6 +75,41 @@ ZOR_TASK ZorEventResourceInSolnTask(ZOR_EVENT_RESOURCE_IN_SOLN ers, int i)
   return MArrayGet(ers->tasks, i);
 }
 
+int ZorEventResourceInSolnMonitorCount(ZOR_EVENT_RESOURCE_IN_SOLN ers)
+{
+  return MArraySize(ers->monitors);
+}
+
+ZOR_MONITOR ZorEventResourceInSolnMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  int i)
+{
+  return MArrayGet(ers->monitors, i);
+}
+
+zor_cost ZorEventResourceInSolnCost(ZOR_EVENT_RESOURCE_IN_SOLN ers)
+{
+  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  MArrayForEach(ers->monitors, m, i)
+    res += ZorMonitorCost(m);
+  return res;
+}
+
+zor_cost ZorEventResourceInSolnMonitorCost(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  zor_monitor_tag tag)
+{
+  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  MArrayForEach(ers->monitors, m, i)
+    if (ZorMonitorTag(m) == tag)
+      res += ZorMonitorCost(m);
+  return res;
+}
+
+const char *ZorEventResourceInSolnEventInSolnId(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers)
+{
+  return ZorEventInSolnId(ers->event_in_soln);
+}
+
 static ZOR_EVENT_RESOURCE_IN_SOLN ZorSolnEventResourceInSoln(ZOR_SOLN soln,
   ZOR_EVENT_RESOURCE er)
 {
@@ -83,6 +126,29 @@ int ZorEventResourceTaskCount(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er)
 ZOR_TASK ZorEventResourceTask(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er, int i)
 {
   return MArrayGet(ZorSolnEventResourceInSoln(soln, er)->tasks, i);
+}
+
+int ZorSolnEventResourceMonitorCount(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er)
+{
+  return MArraySize(ZorSolnEventResourceInSoln(soln, er)->monitors);
+}
+
+ZOR_MONITOR ZorSolnEventResourceMonitor(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er,
+  int i)
+{
+  return MArrayGet(ZorSolnEventResourceInSoln(soln, er)->monitors, i);
+}
+
+zor_cost ZorSolnEventResourceCost(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er)
+{
+  return ZorEventResourceInSolnCost(ZorSolnEventResourceInSoln(soln, er));
+}
+
+zor_cost ZorSolnEventResourceMonitorCost(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er,
+  zor_monitor_tag tag)
+{
+  return ZorEventResourceInSolnMonitorCost(
+    ZorSolnEventResourceInSoln(soln, er), tag);
 }
 
 void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
@@ -105,6 +171,9 @@ void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
     fprintf(fp, "%*s[ Event Resource In Soln\n", indent, "");
     for (i = 0; i < MArraySize(ers->tasks); i++)
       fprintf(fp, "%*s  soln_resource\n", indent, "");
+    for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+      ZorMonitorDebug(MArrayGet(ers->attached_monitors, i), verbosity,
+        indent + 2, fp);
     fprintf(fp, "%*s]\n", indent, "");
   }
 }
@@ -118,13 +187,19 @@ void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 void ZorEventResourceInSolnAddTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task)
 {
+  int i;
   MArrayAddLast(ers->tasks, task);
+  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+    ZorMonitorAddTask(MArrayGet(ers->attached_monitors, i), task);
 }
 
+/* The monitors hear of a deletion or a merge while the task is listed. */
 void ZorEventResourceInSolnDeleteTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task)
 {
-  int pos;
+  int pos, i;
+  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+    ZorMonitorDeleteTask(MArrayGet(ers->attached_monitors, i), task);
   MAssert(MArrayContains(ers->tasks, task, &pos),
     "ZorEventResourceInSolnDeleteTask internal error");
   MArrayRemoveFast(ers->tasks, pos);
@@ -133,13 +208,18 @@ void ZorEventResourceInSolnDeleteTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 void ZorEventResourceInSolnSplitTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task, ZOR_TASK new_task)
 {
+  int i;
   MArrayAddLast(ers->tasks, new_task);
+  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+    ZorMonitorSplitTask(MArrayGet(ers->attached_monitors, i), task, new_task);
 }
 
 void ZorEventResourceInSolnMergeTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task, ZOR_TASK other)
 {
-  int pos;
+  int pos, i;
+  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+    ZorMonitorMergeTask(MArrayGet(ers->attached_monitors, i), task, other);
   MAssert(MArrayContains(ers->tasks, other, &pos),
     "ZorEventResourceInSolnMergeTask internal error");
   MArrayRemoveFast(ers->tasks, pos);
@@ -148,13 +228,17 @@ void ZorEventResourceInSolnMergeTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 void ZorEventResourceInSolnAssignResource(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task, ZOR_RESOURCE r)
 {
-  /* only the attached monitors care (see the head of this file) */
+  int i;
+  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+    ZorMonitorAssignResource(MArrayGet(ers->attached_monitors, i), task, r);
 }
 
 void ZorEventResourceInSolnUnAssignResource(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task, ZOR_RESOURCE r)
 {
-  /* only the attached monitors care (see the head of this file) */
+  int i;
+  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+    ZorMonitorUnAssignResource(MArrayGet(ers->attached_monitors, i), task, r);
 }
 
 void ZorEventResourceInSolnTaskAssignFix(ZOR_EVENT_RESOURCE_IN_SOLN ers)
@@ -169,6 +253,46 @@ void ZorEventResourceInSolnTaskAssignUnFix(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 
 /*****************************************************************************/
 /*                                                                           */
+/*  Monitors                                                                 */
+/*                                                                           */
+/*****************************************************************************/
+
+void ZorEventResourceInSolnAddMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m)
+{
+  MArrayAddLast(ers->monitors, m);
+}
+
+void ZorEventResourceInSolnDeleteMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m)
+{
+  MAssert(MArrayRemove(ers->monitors, m),
+    "ZorEventResourceInSolnDeleteMonitor internal error");
+}
+
+/* Every monitor attached here receives every task event, so there is no
+   test of its kind; it first hears of the tasks listed so far. */
+void ZorEventResourceInSolnAttachMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m)
+{
+  int i;
+  MArrayAddLast(ers->attached_monitors, m);
+  for (i = 0; i < MArraySize(ers->tasks); i++)
+    ZorMonitorAddTask(m, MArrayGet(ers->tasks, i));
+}
+
+void ZorEventResourceInSolnDetachMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m)
+{
+  int i;
+  for (i = 0; i < MArraySize(ers->tasks); i++)
+    ZorMonitorDeleteTask(m, MArrayGet(ers->tasks, i));
+  MAssert(MArrayRemove(ers->attached_monitors, m),
+    "ZorEventResourceInSolnDetachMonitor internal error");
+}
+
+/*****************************************************************************/
+/*                                                                           */
 /*  Copying                                                                  */
 /*                                                                           */
 /*****************************************************************************/
@@ -176,7 +300,7 @@ void ZorEventResourceInSolnTaskAssignUnFix(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 ZOR_EVENT_RESOURCE_IN_SOLN ZorEventResourceInSolnCopyPhase1(
   ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
-  ZOR_EVENT_RESOURCE_IN_SOLN copy;  ZOR_TASK task;  int i;
+  ZOR_EVENT_RESOURCE_IN_SOLN copy;  ZOR_TASK task;  ZOR_MONITOR m;  int i;
   if (ers->copy != NULL)
     return ers->copy;
   copy = (ZOR_EVENT_RESOURCE_IN_SOLN) malloc(sizeof(*copy));
@@ -187,11 +311,24 @@ ZOR_EVENT_RESOURCE_IN_SOLN ZorEventResourceInSolnCopyPhase1(
   copy->event_resource = ers->event_resource;
   MArrayForEach(ers->tasks, task, i)
     MArrayAddLast(copy->tasks, ZorTaskCopyPhase1(task));
+  MArrayInit(copy->monitors);
+  MArrayForEach(ers->monitors, m, i)
+    MArrayAddLast(copy->monitors, ZorMonitorCopyPhase1(m));
+  MArrayInit(copy->attached_monitors);
+  MArrayForEach(ers->attached_monitors, m, i)
+    MArrayAddLast(copy->attached_monitors, ZorMonitorCopyPhase1(m));
   copy->copy = NULL;
   return copy;
 }
 
 void ZorEventResourceInSolnCopyPhase2(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
+  ZOR_MONITOR m;  int i;
+  if (ers->copy == NULL)
+    return;
   ers->copy = NULL;
+  MArrayForEach(ers->monitors, m, i)
+    ZorMonitorCopyPhase2(m);
+  MArrayForEach(ers->attached_monitors, m, i)
+    ZorMonitorCopyPhase2(m);
 }

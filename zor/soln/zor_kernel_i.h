@@ -601,4 +601,30 @@ int ZorTaskReferenceCount(ZOR_TASK task);
 int ZorMeetBoundReferenceCount(ZOR_MEET_BOUND mb);
 int ZorTaskBoundReferenceCount(ZOR_TASK_BOUND tb);
 
+/* The monitor lists of the per-event, per-event-resource and per-resource
+   records */
+void ZorEventInSolnAddMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m);
+void ZorEventInSolnDeleteMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m);
+void ZorEventInSolnAttachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m);
+void ZorEventInSolnDetachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m);
+void ZorResourceInSolnAddMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m);
+void ZorResourceInSolnDeleteMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m);
+void ZorResourceInSolnAttachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m);
+void ZorResourceInSolnDetachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m);
+void ZorEventResourceInSolnAddMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m);
+void ZorEventResourceInSolnDeleteMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m);
+void ZorEventResourceInSolnAttachMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m);
+void ZorEventResourceInSolnDetachMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_MONITOR m);
+
+/* Copy phases of timetable and time group monitors */
+ZOR_TIMETABLE_MONITOR ZorTimetableMonitorCopyPhase1(ZOR_TIMETABLE_MONITOR tt);
+void ZorTimetableMonitorCopyPhase2(ZOR_TIMETABLE_MONITOR tt);
+ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorCopyPhase1(
+  ZOR_TIME_GROUP_MONITOR tgm);
+void ZorTimeGroupMonitorCopyPhase2(ZOR_TIME_GROUP_MONITOR tgm);
+
 #endif

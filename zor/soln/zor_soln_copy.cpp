@@ -22,6 +22,7 @@
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
+#include "zor/monitor/zor_monitor_i.h"
 
 /*****************************************************************************/
 /*                                                                           */

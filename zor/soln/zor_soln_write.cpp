@@ -13,9 +13,8 @@
  * and the reader gives it the preassigned time back. Writing never stops
  * the program over the state of a solution.
  *
- * The Report's lists come from the monitors registered with resources,
- * events and event resources; until the monitor kinds are linked in there
- * are none to list and the Report holds the two cost values only.
+ * The Report's lists come from the constraint monitors registered with
+ * resources, events and event resources.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_meet_i.h"
@@ -105,26 +104,6 @@ void ZorMeetWrite(ZOR_MEET meet, YatFile kf)
 /*  The Report                                                               */
 /*                                                                           */
 /*****************************************************************************/
-
-/* The monitor lists of resources, events and event resources come with the
-   monitors; where they are not linked in, no monitor is registered with
-   anything and the lists below are empty. */
-#pragma weak ZorSolnResourceMonitorCount
-#pragma weak ZorSolnResourceMonitor
-#pragma weak ZorSolnEventMonitorCount
-#pragma weak ZorSolnEventMonitor
-#pragma weak ZorSolnEventResourceMonitorCount
-#pragma weak ZorSolnEventResourceMonitor
-#pragma weak ZorMonitorConstraint
-
-static bool ZorReportMonitorsLinked(void)
-{
-  return &ZorSolnResourceMonitorCount != NULL &&
-    &ZorSolnResourceMonitor != NULL && &ZorSolnEventMonitorCount != NULL &&
-    &ZorSolnEventMonitor != NULL &&
-    &ZorSolnEventResourceMonitorCount != NULL &&
-    &ZorSolnEventResourceMonitor != NULL && &ZorMonitorConstraint != NULL;
-}
 
 /* One Constraint element: for a required constraint the hard part of the
    monitor's cost, else its soft part. */
@@ -222,7 +201,7 @@ static void ZorReportWrite(ZOR_SOLN soln, YatFile kf)
   YatBegin(kf, "Report");
   YatEltFmtText(kf, "InfeasibilityValue", "%d", ZorHardCost(cost));
   YatEltFmtText(kf, "ObjectiveValue", "%d", ZorSoftCost(cost));
-  if (!ZorSolnIsPlaceholder(soln) && ZorReportMonitorsLinked()) {
+  if (!ZorSolnIsPlaceholder(soln)) {
     ZorReportResourcesWrite(soln, kf);
     ZorReportEventsWrite(soln, kf);
   }

@@ -1,0 +1,382 @@
+/*
+ * zor_monitor_dispatch.cpp - attaching monitors to their solution and
+ * detaching them, the dispatch of the solution's events from the hubs to
+ * the monitors' kinds, and what every kind answers about itself (its
+ * constraint, the name of what it applies to, its deviation).
+ *
+ * Each operation switches on the monitor's tag. A tag that the operation
+ * ignores returns at once; a tag whose kind receives the event goes to that
+ * kind's handler. A kind whose module is not part of the engine yet falls
+ * into the default case, the fatal "invalid monitor type tag" error naming
+ * the operation.
+ */
+#include "zor/zor.h"
+#include "zor/monitor/zor_monitor_i.h"
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Attachment                                                               */
+/*                                                                           */
+/*****************************************************************************/
+
+/* A group monitor's attached flag stays false and its cost is its
+   children's, so it is refused before the other checks look at either. */
+void ZorMonitorAttachToSoln(ZOR_MONITOR m)
+{
+  MAssert(m->tag != ZOR_GROUP_MONITOR_TAG,
+    "ZorMonitorAttachToSoln: m is a group monitor");
+  MAssert(!m->attached, "ZorMonitorAttachToSoln: monitor is already attached");
+  MAssert(m->cost == 0, "ZorMonitorAttachToSoln internal error");
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorAttachToSoln(ZorTimetableOfMonitor(m));
+      break;
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+      ZorTimeGroupMonitorAttachToSoln(ZorTimeGroupMonitorOfMonitor(m));
+      break;
+    default:
+      MAssert(false, "ZorMonitorAttachToSoln: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
+{
+  MAssert(m->tag != ZOR_GROUP_MONITOR_TAG,
+    "ZorMonitorDetachFromSoln: m is a group monitor");
+  MAssert(m->attached,
+    "ZorMonitorDetachFromSoln: monitor is already detached");
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorDetachFromSoln(ZorTimetableOfMonitor(m));
+      break;
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+      ZorTimeGroupMonitorDetachFromSoln(ZorTimeGroupMonitorOfMonitor(m));
+      break;
+    default:
+      MAssert(false, "ZorMonitorDetachFromSoln: invalid monitor type tag");
+  }
+  MAssert(m->cost == 0,
+    "ZorMonitorDetachFromSoln internal error (final cost)");
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  What every kind answers                                                  */
+/*                                                                           */
+/*****************************************************************************/
+
+ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+    case ZOR_EVENNESS_MONITOR_TAG:
+    case ZOR_GROUP_MONITOR_TAG:
+      return NULL;
+    default:
+      MAssert(false, "ZorMonitorConstraint: invalid monitor type tag");
+      return NULL;
+  }
+}
+
+const char *ZorMonitorAppliesToName(ZOR_MONITOR m)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+    case ZOR_EVENNESS_MONITOR_TAG:
+    case ZOR_GROUP_MONITOR_TAG:
+      return NULL;
+    default:
+      MAssert(false, "ZorMonitorAppliesToName: invalid monitor type tag");
+      return NULL;
+  }
+}
+
+int ZorMonitorDeviation(ZOR_MONITOR m)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+    case ZOR_GROUP_MONITOR_TAG:
+      return 0;
+    default:
+      MAssert(false, "ZorMonitorDeviation: invalid monitor type tag");
+      return 0;
+  }
+}
+
+char *ZorMonitorDeviationDescription(ZOR_MONITOR m)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+    case ZOR_GROUP_MONITOR_TAG:
+      MAssert(false,
+        "ZorMonitorDeviationDescription: not legal for this monitor");
+      return NULL;
+    default:
+      MAssert(false, "ZorMonitorDeviationDescription: invalid monitor tag");
+      return NULL;
+  }
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Meet events (from the event records)                                     */
+/*                                                                           */
+/*****************************************************************************/
+
+void ZorMonitorAddMeet(ZOR_MONITOR m, ZOR_MEET meet)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorAddMeet(ZorTimetableOfMonitor(m), meet);
+      break;
+    default:
+      MAssert(false, "ZorMonitorAddMeet: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorDeleteMeet(ZOR_MONITOR m, ZOR_MEET meet)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorDeleteMeet(ZorTimetableOfMonitor(m), meet);
+      break;
+    default:
+      MAssert(false, "ZorMonitorDeleteMeet: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorSplitMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET new_meet)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorSplitMeet(ZorTimetableOfMonitor(m), meet, new_meet);
+      break;
+    default:
+      MAssert(false, "ZorMonitorSplitMeet: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorMergeMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET other_meet)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorMergeMeet(ZorTimetableOfMonitor(m), meet,
+        other_meet);
+      break;
+    default:
+      MAssert(false, "ZorMonitorMergeMeet: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
+  int assigned_time_index)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorAssignTime(ZorTimetableOfMonitor(m), meet,
+        assigned_time_index);
+      break;
+    default:
+      MAssert(false, "ZorMonitorAssignTime: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorUnAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
+  int assigned_time_index)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorUnAssignTime(ZorTimetableOfMonitor(m), meet,
+        assigned_time_index);
+      break;
+    default:
+      MAssert(false, "ZorMonitorUnAssignTime: invalid monitor type tag");
+  }
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Task events (from the event resource and resource records)               */
+/*                                                                           */
+/*****************************************************************************/
+
+void ZorMonitorAddTask(ZOR_MONITOR m, ZOR_TASK task)
+{
+  switch (m->tag) {
+    default:
+      MAssert(false, "ZorMonitorAddTask: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorDeleteTask(ZOR_MONITOR m, ZOR_TASK task)
+{
+  switch (m->tag) {
+    default:
+      MAssert(false, "ZorMonitorDeleteTask: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorSplitTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK new_task)
+{
+  switch (m->tag) {
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      break;
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorSplitTask(ZorTimetableOfMonitor(m), task, new_task);
+      break;
+    default:
+      MAssert(false, "ZorMonitorSplitTask: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorMergeTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK other_task)
+{
+  switch (m->tag) {
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      break;
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorMergeTask(ZorTimetableOfMonitor(m), task,
+        other_task);
+      break;
+    default:
+      MAssert(false, "ZorMonitorMergeTask: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorAssignResource(ZorTimetableOfMonitor(m), task);
+      break;
+    default:
+      MAssert(false, "ZorMonitorAssignResource: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task,
+  ZOR_RESOURCE r)
+{
+  switch (m->tag) {
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorUnAssignResource(ZorTimetableOfMonitor(m), task);
+      break;
+    default:
+      MAssert(false, "ZorMonitorUnAssignResource: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorTaskAssignTime(ZOR_MONITOR m, ZOR_TASK task,
+  int assigned_time_index)
+{
+  switch (m->tag) {
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      break;
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorTaskAssignTime(ZorTimetableOfMonitor(m), task,
+        assigned_time_index);
+      break;
+    default:
+      MAssert(false, "ZorMonitorTaskAssignTime: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorTaskUnAssignTime(ZOR_MONITOR m, ZOR_TASK task,
+  int assigned_time_index)
+{
+  switch (m->tag) {
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      break;
+    case ZOR_TIMETABLE_MONITOR_TAG:
+      ZorTimetableMonitorTaskUnAssignTime(ZorTimetableOfMonitor(m), task,
+        assigned_time_index);
+      break;
+    default:
+      MAssert(false, "ZorMonitorTaskUnAssignTime: invalid monitor type tag");
+  }
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Timetable events (from the timetable monitors)                           */
+/*                                                                           */
+/*****************************************************************************/
+
+void ZorMonitorAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
+{
+  switch (m->tag) {
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+      ZorTimeGroupMonitorAssignNonClash(ZorTimeGroupMonitorOfMonitor(m),
+        assigned_time_index);
+      break;
+    default:
+      MAssert(false, "ZorMonitorAssignNonClash: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorUnAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
+{
+  switch (m->tag) {
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+      ZorTimeGroupMonitorUnAssignNonClash(ZorTimeGroupMonitorOfMonitor(m),
+        assigned_time_index);
+      break;
+    default:
+      MAssert(false, "ZorMonitorUnAssignNonClash: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorFlush(ZOR_MONITOR m)
+{
+  switch (m->tag) {
+    case ZOR_TIME_GROUP_MONITOR_TAG:
+      ZorTimeGroupMonitorFlush(ZorTimeGroupMonitorOfMonitor(m));
+      break;
+    default:
+      MAssert(false, "ZorMonitorFlush: invalid monitor type tag");
+  }
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Time group events (from the time group monitors)                         */
+/*                                                                           */
+/*****************************************************************************/
+
+void ZorMonitorAddBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count)
+{
+  switch (m->tag) {
+    default:
+      MAssert(false, "ZorMonitorAddBusyAndIdle: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorDeleteBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count)
+{
+  switch (m->tag) {
+    default:
+      MAssert(false, "ZorMonitorDeleteBusyAndIdle: invalid monitor type tag");
+  }
+}
+
+void ZorMonitorChangeBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int old_busy_count, int new_busy_count, int old_idle_count,
+  int new_idle_count)
+{
+  switch (m->tag) {
+    default:
+      MAssert(false, "ZorMonitorChangeBusyAndIdle: invalid monitor type tag");
+  }
+}
