@@ -403,6 +403,40 @@ TEST_F(WMatchTest, SpecialModeSetsEdgesAsideAndRestoresThem)
   EXPECT_EQ(std::make_pair(0, (int64_t) 8), Eval());
 }
 
+// A pair fixed outside special mode has no edges left; unfixed inside it,
+// the two nodes are built afresh rather than left out of the network.
+TEST_F(WMatchTest, UnfixInSpecialModeRebuildsNodesThatHaveNoEdges)
+{
+  Build({{1, 2}, {3, 4}}, 2);
+  ASSERT_EQ(std::make_pair(0, (int64_t) 5), Eval());
+  ZorWMatchEdgeFix(d[0], s[0]);
+  ASSERT_EQ(std::make_pair(0, (int64_t) 4), Eval());
+  ZorWMatchSpecialModeBegin(wm);
+  ZorWMatchEdgeUnFix(d[0]);
+  world.calls.clear();
+  EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
+  // d0 about both supply nodes, d1 about s0 only: each pair once
+  std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {1, 0}};
+  std::sort(world.calls.begin(), world.calls.end());
+  EXPECT_EQ(expected, world.calls);
+  ZorWMatchSpecialModeEnd(wm);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
+  // and it is restricted like any other node in special mode
+  ZorWMatchSpecialModeBegin(wm);
+  world.row[0][1] = -1;
+  ZorWMatchDemandNodeNotifyDirty(d[0]);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
+  EXPECT_EQ(0, AssignedTo(0));
+  ZorWMatchSpecialModeEnd(wm);
+}
+
+TEST_F(WMatchTest, AverageEdgeCost)
+{
+  Build({{1, 4, 6}, {-1, -1, -1}}, 3);
+  EXPECT_EQ(3, ZorWMatchDemandNodeAverageEdgeCost(d[0]));  // 11 / 3
+  EXPECT_EQ(0, ZorWMatchDemandNodeAverageEdgeCost(d[1]));
+}
+
 TEST_F(WMatchTest, ForcedAssignmentTest)
 {
   // no nodes added: false

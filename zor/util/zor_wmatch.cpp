@@ -1009,9 +1009,63 @@ static void CleanSpecialNode(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
   NodeMakeNotDirty(n);
 }
 
+/* True when n has its edge from the source (demand) or to the sink
+   (supply), in use or set aside. */
+static bool NodeHasEndEdge(ZOR_WMATCH_NODE n)
+{
+  ZOR_WMATCH_EDGE e;
+  ZOR_WMATCH_NODE end = n->kind == ZOR_WMATCH_DEMAND ? n->wmatch->source :
+    n->wmatch->sink;
+  ForEachEdge(&n->edges, e)
+    if( e->target == end )
+      return true;
+  ForEachEdge(&n->set_aside, e)
+    if( e->target == end )
+      return true;
+  return false;
+}
+
+/* A node unfixed in special mode after being fixed outside it has no
+   edges at all, set aside or not, so nothing could be put back: it is
+   built afresh, as outside special mode, with the edges that edge_fn
+   accepts now. Each pair is asked about once. */
+static void CleanSpecialBuildBare(ZOR_WMATCH wm)
+{
+  ZOR_WMATCH_NODE d, s;
+  int64_t cost;
+  ForEachNode(&wm->demand_nodes, d)
+    if( d->state == ZOR_WMATCH_DIRTY && !NodeHasEndEdge(d) )
+    {
+      NodeMakeNotDirty(d);
+      InsertEdge(wm, wm->source, d, 0);
+      ForEachNode(&wm->supply_nodes, s)
+      {
+        cost = 0;
+        if( wm->edge_fn(d->back, s->back, &cost) )
+          InsertEdge(wm, d, s, cost);
+      }
+      d->visit = wm->search_counter;  /* built: not asked about again below */
+    }
+  ForEachNode(&wm->supply_nodes, s)
+    if( s->state == ZOR_WMATCH_DIRTY && !NodeHasEndEdge(s) )
+    {
+      NodeMakeNotDirty(s);
+      InsertEdge(wm, s, wm->sink, 0);
+      ForEachNode(&wm->demand_nodes, d)
+        if( d->visit != wm->search_counter )
+        {
+          cost = 0;
+          if( wm->edge_fn(d->back, s->back, &cost) )
+            InsertEdge(wm, d, s, cost);
+        }
+    }
+}
+
 static void CleanSpecial(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE n;
+  wm->search_counter++;
+  CleanSpecialBuildBare(wm);
   ForEachNode(&wm->demand_nodes, n)
     if( n->state == ZOR_WMATCH_DIRTY )
       CleanSpecialNode(wm, n);
