@@ -125,6 +125,13 @@ TEST(Partition, SizesBelowOneAreNeverParts)
   ZorPartitionFree(p);
 }
 
+ZOR_PARTITION Make65535Of65535()
+{
+  ZOR_PARTITION p = FromParts({65535});
+  ZorPartitionMul(p, 65535);
+  return p;
+}
+
 TEST(PartitionDeathTest, OverflowsAndBadSizesAreFatal)
 {
   ZOR_PARTITION full = ZorPartitionUnitary(65535);
@@ -146,6 +153,19 @@ TEST(PartitionDeathTest, OverflowsAndBadSizesAreFatal)
   EXPECT_DEATH(ZorPartitionDivAndRound(p, -2), "ZOR error: ZorPartitionDivAndRound: i is 0 or negative");
   EXPECT_DEATH(ZorPartitionDivAndRoundUp(p, 0), "ZOR error: ZorPartitionDivAndRoundUp: i is 0 or negative");
   EXPECT_DEATH(ZorPartitionReduce(p, -1), "ZOR error: ZorPartitionReduce: i is negative");
+  // totals past 32 bits: 65535 parts of size 65535, or of every size
+  ZOR_PARTITION wide = ZorPartitionMake();
+  for (int i = 65535; i >= 1; i--)
+    ZorPartitionAdd(wide, i);
+  EXPECT_EQ(65535, ZorPartitionParts(wide));
+  ZorPartitionMul(wide, 65535);
+  EXPECT_DEATH(ZorPartitionParts(wide), "ZOR error: ZorPartitionParts: count overflow");
+  EXPECT_DEATH(ZorPartitionSize(wide), "ZOR error: ZorPartitionSize: size overflow");
+  ZOR_PARTITION tall = Make65535Of65535();
+  EXPECT_DEATH(ZorPartitionSize(tall), "ZOR error: ZorPartitionSize: size overflow");
+  EXPECT_EQ(65535, ZorPartitionParts(tall));
+  ZorPartitionFree(wide);
+  ZorPartitionFree(tall);
   ZOR_PARTITION empty = ZorPartitionMake();
   EXPECT_DEATH(ZorPartitionMin(empty), "ZOR error: ZorPartitionMin given empty partition");
   // nothing changed on the way to a failed check

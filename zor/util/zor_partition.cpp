@@ -103,20 +103,26 @@ bool ZorPartitionIsEmpty(ZOR_PARTITION p)
   return MAXP(p) == 0;
 }
 
+/* The totals can pass 32 bits (65535 parts of size 65535 do): they are
+   summed in 64 bits and checked rather than wrapped. */
 int ZorPartitionSize(ZOR_PARTITION p)
 {
-  int i, res = 0;
+  int64_t res = 0;
+  int i;
   for( i = 1;  i <= MAXP(p);  i++ )
-    res += i * p->counts[i];
-  return res;
+    res += (int64_t) i * p->counts[i];
+  MAssert(res <= INT32_MAX, "ZorPartitionSize: size overflow");
+  return (int) res;
 }
 
 int ZorPartitionParts(ZOR_PARTITION p)
 {
-  int i, res = 0;
+  int64_t res = 0;
+  int i;
   for( i = 1;  i <= MAXP(p);  i++ )
     res += p->counts[i];
-  return res;
+  MAssert(res <= INT32_MAX, "ZorPartitionParts: count overflow");
+  return (int) res;
 }
 
 int ZorPartitionPartsWithSize(ZOR_PARTITION p, int i)
