@@ -327,6 +327,42 @@ TEST_F(WMatchTest, FreezingHoldsADemandNodeToOneSupplyNode)
   EXPECT_FALSE(ZorWMatchEdgeFreeze(d[0], s[1]));
 }
 
+// A frozen node stays held to its supply node while other supply nodes
+// are added, made dirty or deleted; their edges wait, set aside, for the
+// unfreeze.
+TEST_F(WMatchTest, FreezeHoldsWhileOtherSupplyNodesChange)
+{
+  Build({{5, 9, 1}}, 2);
+  ASSERT_EQ(std::make_pair(0, (int64_t) 5), Eval());
+  ASSERT_TRUE(ZorWMatchEdgeFreeze(d[0], s[1]));
+  ASSERT_EQ(std::make_pair(0, (int64_t) 9), Eval());
+  s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(2), NULL));  // cost 1 from d0
+  EXPECT_EQ(std::make_pair(0, (int64_t) 9), Eval());
+  ZorWMatchSupplyNodeNotifyDirty(s[0]);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 9), Eval());
+  ZorWMatchSupplyNodeNotifyDirty(s[1]);  // its own supply node comes back
+  EXPECT_EQ(std::make_pair(0, (int64_t) 9), Eval());
+  EXPECT_EQ(1, AssignedTo(0));
+  ZorWMatchEdgeUnFreeze(d[0]);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 1), Eval());
+  // its supply node deleted, a frozen node has nowhere to go until unfrozen
+  ASSERT_TRUE(ZorWMatchEdgeFreeze(d[0], s[1]));
+  ZorWMatchSupplyNodeDelete(s[1]);
+  s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(1), NULL));  // a new record
+  EXPECT_EQ(std::make_pair(1, (int64_t) 0), Eval());
+  ZorWMatchEdgeUnFreeze(d[0]);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 1), Eval());
+  // in special mode, a frozen node made dirty gets back only its own edge
+  ASSERT_TRUE(ZorWMatchEdgeFreeze(d[0], s[0]));
+  ZorWMatchSpecialModeBegin(wm);
+  ZorWMatchDemandNodeNotifyDirty(d[0]);
+  ZorWMatchSupplyNodeNotifyDirty(s[2]);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
+  ZorWMatchEdgeUnFreeze(d[0]);
+  ZorWMatchSpecialModeEnd(wm);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 1), Eval());
+}
+
 // A frozen node made dirty is rebuilt from edge_fn; unfreezing it later
 // must not bring back the edges it had set aside, beside the new ones
 // (with them it could take two supply nodes at once).
@@ -545,6 +581,8 @@ struct Run {
   std::vector<ZOR_WMATCH_NODE> dn, sn;          // NULL once deleted
   std::vector<int> dfix;                         // supply, or -1
   std::vector<int> ring;                         // class of the ring, or -1
+  std::vector<bool> frozen;                      // held by a freeze
+  std::vector<int> frozen_to;                    // to this supply, or -1
   std::set<int> dirty_d, dirty_s;                // dirty since the last solve
   std::vector<ZOR_WMATCH_CATEGORY> dcats, scats;
 
@@ -558,6 +596,22 @@ struct Run {
     return false;
   }
   bool SFree(int j) const { return SLive(j) && !SFixed(j); }
+  // whether free demand i may go to free supply j
+  bool Allowed(int i, int j) const {
+    return SFree(j) && Cost(i, j) >= 0 && (!frozen[i] || frozen_to[i] == j);
+  }
+  void Notified(int i) {   // demand node i told it is dirty
+    if (DFree(i)) {
+      dirty_d.insert(i);
+      frozen[i] = false;
+      frozen_to[i] = -1;
+    }
+  }
+  void SupplyGone(int j) {  // deleted or fixed: freezes to it hold to nothing
+    for (size_t i = 0; i < frozen_to.size(); i++)
+      if (frozen_to[i] == j)
+        frozen_to[i] = -1;
+  }
   int LiveCount(bool demand) const {
     int n = 0;
     for (auto x : (demand ? dn : sn))
@@ -594,6 +648,8 @@ void AddDemand(Run &r, std::mt19937 &rng)
   r.dn.push_back(ZorWMatchDemandNodeMake(r.wm, DBack(i), cat, 1));
   r.dfix.push_back(-1);
   r.ring.push_back(-1);
+  r.frozen.push_back(false);
+  r.frozen_to.push_back(-1);
   r.dirty_d.insert(i);
   // join the ring of its class, its members made dirty first
   if (rng() % 2 == 0) {
@@ -604,7 +660,7 @@ void AddDemand(Run &r, std::mt19937 &rng)
     if (member >= 0)
       for (int k : r.RingOf(member)) {
         ZorWMatchDemandNodeNotifyDirty(r.dn[k]);
-        r.dirty_d.insert(k);
+        r.Notified(k);
       }
     if (member >= 0)
       ZorWMatchDemandNodeEquivalent(r.dn[i], r.dn[member]);
@@ -644,7 +700,7 @@ void RandomChange(Run &r, std::mt19937 &rng)
   for (size_t j = 0; j < r.sn.size(); j++)
     if (r.SFree((int) j))
       free_s.push_back((int) j);
-  switch (rng() % 9) {
+  switch (rng() % 11) {
     case 0:
       if (r.LiveCount(true) < 7)
         AddDemand(r, rng);
@@ -661,6 +717,7 @@ void RandomChange(Run &r, std::mt19937 &rng)
         if (r.dfix[i] >= 0)
           r.dirty_s.insert(r.dfix[i]);  // the partner is unfixed first
         ZorWMatchDemandNodeDelete(r.dn[i]);
+        r.frozen[i] = false;
         r.dn[i] = NULL;
         r.dirty_d.erase(i);
         r.dfix[i] = -1;
@@ -678,6 +735,7 @@ void RandomChange(Run &r, std::mt19937 &rng)
             r.dirty_d.insert((int) i);
           }
         ZorWMatchSupplyNodeDelete(r.sn[j]);
+        r.SupplyGone(j);
         r.sn[j] = NULL;
         r.dirty_s.erase(j);
       }
@@ -691,8 +749,7 @@ void RandomChange(Run &r, std::mt19937 &rng)
         for (size_t i = 0; i < r.dn.size(); i++)
           if (r.DLive((int) i) && r.world.cls[i] == c) {
             ZorWMatchDemandNodeNotifyDirty(r.dn[i]);
-            if (r.dfix[i] < 0)
-              r.dirty_d.insert((int) i);
+            r.Notified((int) i);
           }
       }
       break;
@@ -711,6 +768,9 @@ void RandomChange(Run &r, std::mt19937 &rng)
       if (!free_d.empty() && !free_s.empty()) {
         int i = free_d[rng() % free_d.size()], j = free_s[rng() % free_s.size()];
         ZorWMatchEdgeFix(r.dn[i], r.sn[j]);
+        r.SupplyGone(j);
+        r.frozen[i] = false;
+        r.frozen_to[i] = -1;
         r.dfix[i] = j;
         r.ring[i] = -1;
         r.dirty_d.erase(i);
@@ -730,10 +790,33 @@ void RandomChange(Run &r, std::mt19937 &rng)
         else
           ZorWMatchDemandNodeAddToCategory(r.dn[i],
             r.dcats[rng() % r.dcats.size()], 1 + (int) (rng() % 2));
+        r.Notified(i);
         for (int k : r.RingOf(i)) {   // its ring must stay all dirty or all clean
           ZorWMatchDemandNodeNotifyDirty(r.dn[k]);
-          r.dirty_d.insert(k);
+          r.Notified(k);
         }
+      }
+      break;
+    case 9:
+      // a freeze holds when both nodes are clean and the edge is in use
+      // (or the node is already held to that supply node)
+      if (!free_d.empty() && !free_s.empty()) {
+        int i = free_d[rng() % free_d.size()], j = free_s[rng() % free_s.size()];
+        bool expected = !r.dirty_d.count(i) && !r.dirty_s.count(j) &&
+          Cost(i, j) >= 0 && (!r.frozen[i] || r.frozen_to[i] == j);
+        ASSERT_EQ(expected, ZorWMatchEdgeFreeze(r.dn[i], r.sn[j])) << "d" << i << " s" << j;
+        if (expected) {
+          r.frozen[i] = true;
+          r.frozen_to[i] = j;
+        }
+      }
+      break;
+    case 10:
+      if (!free_d.empty()) {
+        int i = free_d[rng() % free_d.size()];
+        ZorWMatchEdgeUnFreeze(r.dn[i]);
+        r.frozen[i] = false;
+        r.frozen_to[i] = -1;
       }
       break;
   }
@@ -747,7 +830,7 @@ std::pair<int, int64_t> Reference(const Run &r)
     if (r.DFree((int) i)) {
       std::vector<std::pair<int, int64_t>> a;
       for (size_t j = 0; j < r.sn.size(); j++)
-        if (r.SFree((int) j) && Cost((int) i, (int) j) >= 0)
+        if (r.Allowed((int) i, (int) j))
           a.push_back({(int) j, Cost((int) i, (int) j)});
       allowed.push_back(a);
     }
@@ -796,7 +879,7 @@ void CheckHallSets(Run &r, std::set<int> &unmatched)
       int i = DNum(ZorWMatchHallSetDemandNode(r.wm, h, k));
       ASSERT_TRUE(in_sets.insert(i).second);
       for (size_t j = 0; j < r.sn.size(); j++) {
-        if (r.SFree((int) j) && Cost(i, (int) j) >= 0) {
+        if (r.Allowed(i, (int) j)) {
           ASSERT_TRUE(sup.count((int) j)) << "d" << i << " s" << j;
         }
       }
@@ -826,8 +909,11 @@ void RunRandom(unsigned seed, bool categories)
   for (int step = 0; step < 40; step++) {
     SCOPED_TRACE("step " + std::to_string(step));
     int changes = (int) (rng() % 3);
-    for (int k = 0; k < changes; k++)
+    for (int k = 0; k < changes; k++) {
       RandomChange(r, rng);
+      if (::testing::Test::HasFatalFailure())
+        return;
+    }
     int unmatched = -1;
     int64_t cost = -1;
     ZorWMatchEval(r.wm, &unmatched, &cost);

@@ -64,6 +64,8 @@ struct zor_wmatch_node_rec {
   int64_t forced_mark;
   ZOR_WMATCH_HALL_SET hall_set;
   ZOR_WMATCH_NODE equivalent;
+  bool frozen;                      /* demand node held by a freeze */
+  ZOR_WMATCH_NODE frozen_to;        /* the supply node it is held to */
 };
 
 struct zor_wmatch_category_rec {
@@ -254,6 +256,17 @@ static void EdgePutBack(ZOR_WMATCH_EDGE e)
   EdgeListAddLast(&e->target->edges, e->reverse);
 }
 
+/* Makes an edge from demand node d to supply node s; when d is held to
+   another supply node by a freeze, the edge waits set aside for the
+   unfreeze. */
+static void InsertDemandEdge(ZOR_WMATCH wm, ZOR_WMATCH_NODE d,
+  ZOR_WMATCH_NODE s, int64_t cost)
+{
+  InsertEdge(wm, d, s, cost);
+  if( d->frozen && s != d->frozen_to )
+    EdgeSetAside(d->edges.prev);
+}
+
 /* The residual capacity of e. */
 static int EdgeResidual(ZOR_WMATCH_EDGE e)
 {
@@ -396,7 +409,12 @@ static void NodeMakeDirty(ZOR_WMATCH_NODE n)
   if( wm->special_mode )
     NodeSetAsideAllEdges(n);
   else
+  {
+    /* rebuilt from edge_fn, so no longer held by a freeze */
     NodeDeleteAllEdges(wm, n);
+    n->frozen = false;
+    n->frozen_to = NULL;
+  }
   wm->dirty_count++;
   n->state = ZOR_WMATCH_DIRTY;
   wm->dirty = true;
@@ -442,6 +460,8 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
   n->partner = NULL;
   n->forced_mark = -1;
   n->hall_set = NULL;
+  n->frozen = false;
+  n->frozen_to = NULL;
   return n;
 }
 
@@ -769,10 +789,20 @@ void ZorWMatchSupplyNodeNotifyDirty(ZOR_WMATCH_NODE node)
   NodeMakeDirty(node);
 }
 
+/* Demand nodes frozen to supply node s stay frozen, held to no node. */
+static void SupplyNodeForgetFreezes(ZOR_WMATCH_NODE s)
+{
+  ZOR_WMATCH_NODE d;
+  ForEachNode(&s->wmatch->demand_nodes, d)
+    if( d->frozen_to == s )
+      d->frozen_to = NULL;
+}
+
 void ZorWMatchSupplyNodeDelete(ZOR_WMATCH_NODE node)
 {
   ZOR_WMATCH wm = node->wmatch;
   MAssert(!wm->special_mode, "ZorWMatchSupplyNodeDelete internal error");
+  SupplyNodeForgetFreezes(node);
   if( node->state == ZOR_WMATCH_FIXED )
     ZorWMatchEdgeUnFix(node->partner);
   wm->supply_count--;
@@ -821,6 +851,8 @@ static void NodeFix(ZOR_WMATCH_NODE n, ZOR_WMATCH_NODE partner)
   NodeListAddLast(&wm->fixed_nodes, n);
   n->state = ZOR_WMATCH_FIXED;
   n->partner = partner;
+  n->frozen = false;
+  n->frozen_to = NULL;
 }
 
 void ZorWMatchEdgeFix(ZOR_WMATCH_NODE demand_node, ZOR_WMATCH_NODE supply_node)
@@ -829,6 +861,7 @@ void ZorWMatchEdgeFix(ZOR_WMATCH_NODE demand_node, ZOR_WMATCH_NODE supply_node)
   if( demand_node->state == ZOR_WMATCH_FIXED )
     return;
   ZorWMatchDemandNodeDeleteEquivalent(demand_node);
+  SupplyNodeForgetFreezes(supply_node);
   NodeFix(demand_node, supply_node);
   NodeFix(supply_node, demand_node);
   wm->dirty = true;
@@ -890,6 +923,8 @@ bool ZorWMatchEdgeFreeze(ZOR_WMATCH_NODE demand_node,
   NodeSetAsideAllEdges(demand_node);
   EdgePutBack(to_source);
   EdgePutBack(to_supply);
+  demand_node->frozen = true;
+  demand_node->frozen_to = supply_node;
   return true;
 }
 
@@ -906,6 +941,8 @@ void ZorWMatchEdgeUnFreeze(ZOR_WMATCH_NODE demand_node)
   ZOR_WMATCH_EDGE e, next;
   MAssert(demand_node->state != ZOR_WMATCH_FIXED, "MakeNotDirty internal error");
   wm->dirty = true;
+  demand_node->frozen = false;
+  demand_node->frozen_to = NULL;
   /* a dirty node keeps its state: its edges are rebuilt when it is cleaned */
   if( demand_node->state == ZOR_WMATCH_DIRTY )
     return;
@@ -934,7 +971,7 @@ static void AddRingEdges(ZOR_WMATCH wm, ZOR_WMATCH_NODE d, ZOR_WMATCH_NODE s)
     m = d;
     do
     {
-      InsertEdge(wm, m, s, cost);
+      InsertDemandEdge(wm, m, s, cost);
       m = m->equivalent;
     } while( m != d );
   }
@@ -999,6 +1036,9 @@ static void CleanSpecialNode(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
       ok = true;
     else if( !EdgeMayReturn(e) )
       ok = false;
+    else if( n->kind == ZOR_WMATCH_DEMAND ? n->frozen && t != n->frozen_to :
+        t->frozen && n != t->frozen_to )
+      ok = false;   /* held aside by a freeze */
     else if( n->kind == ZOR_WMATCH_DEMAND )
       ok = wm->edge_fn(n->back, t->back, NULL);
     else
@@ -1056,7 +1096,7 @@ static void CleanSpecialBuildBare(ZOR_WMATCH wm)
         {
           cost = 0;
           if( wm->edge_fn(d->back, s->back, &cost) )
-            InsertEdge(wm, d, s, cost);
+            InsertDemandEdge(wm, d, s, cost);
         }
     }
 }
