@@ -2062,6 +2062,11 @@ void ZorWMatchSupplyNodeDeleteFromCategory(ZOR_WMATCH_NODE node);
 void ZorWMatchEval(ZOR_WMATCH wm, int *unmatched, int64_t *cost);
 bool ZorWMatchFullyMatchable(ZOR_WMATCH wm, int64_t *cost);
 
+/* Fixing takes a pair out of the network until it is unfixed. Freezing
+   holds a clean demand node to a supply node it has an edge to; edges to
+   other supply nodes, old or new, wait set aside until the unfreeze. A
+   frozen node made dirty outside special mode is rebuilt from edge_fn and
+   no longer frozen. */
 void ZorWMatchEdgeFix(ZOR_WMATCH_NODE demand_node, ZOR_WMATCH_NODE supply_node);
 void ZorWMatchEdgeUnFix(ZOR_WMATCH_NODE demand_node);
 bool ZorWMatchEdgeFreeze(ZOR_WMATCH_NODE demand_node,

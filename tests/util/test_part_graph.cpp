@@ -214,10 +214,12 @@ TEST(PartGraph, RandomGraphsAgreeWithReferences)
         for (int x : nodes)
           for (int y : nodes) {
             ASSERT_NE(-1, side[x]);
-            if (g_rel[x][y] == ZOR_PART_GRAPH_REL_SAME)
+            if (g_rel[x][y] == ZOR_PART_GRAPH_REL_SAME) {
               ASSERT_EQ(side[x], side[y]);
-            if (g_rel[x][y] == ZOR_PART_GRAPH_REL_DIFFERENT)
+            }
+            if (g_rel[x][y] == ZOR_PART_GRAPH_REL_DIFFERENT) {
               ASSERT_NE(side[x], side[y]);
+            }
           }
       }
     }
@@ -225,8 +227,9 @@ TEST(PartGraph, RandomGraphsAgreeWithReferences)
     // nodes of different components are never related
     for (int a = 0; a < n; a++)
       for (int b = 0; b < n; b++)
-        if (comp_of[a] != comp_of[b])
+        if (comp_of[a] != comp_of[b]) {
           ASSERT_EQ(0, g_rel[a][b]);
+        }
     ZorPartGraphDelete(g);
   }
 }

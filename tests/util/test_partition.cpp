@@ -631,6 +631,23 @@ TEST(Partition, SelfTestPacksTheFirstAndMiddleCases)
   }
 }
 
+// One partition as both operands: assigning keeps it (a clear first would
+// leave nothing to copy), summing doubles it, the difference empties it.
+TEST(Partition, OneOperandTwice)
+{
+  ZOR_PARTITION p = FromParts({3, 1, 1});
+  ZorPartitionAssign(p, p);
+  EXPECT_EQ("(3 1 1)", Show(p));
+  ZorPartitionSum(p, p);
+  EXPECT_EQ("(3 3 1 1 1 1)", Show(p));
+  EXPECT_TRUE(ZorPartitionCovers(p, p));
+  ZorPartitionMaxToLimit(p, p, 100);
+  EXPECT_EQ("(3 3 1 1 1 1)", Show(p));
+  ZorPartitionDifference(p, p);
+  EXPECT_TRUE(ZorPartitionIsEmpty(p));
+  ZorPartitionFree(p);
+}
+
 TEST(Partition, ListEqual)
 {
   MArray(ZOR_PARTITION) a, b;
