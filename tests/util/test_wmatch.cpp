@@ -464,6 +464,19 @@ TEST_F(WMatchTest, UnfixInSpecialModeRebuildsNodesThatHaveNoEdges)
   EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
   EXPECT_EQ(0, AssignedTo(0));
   ZorWMatchSpecialModeEnd(wm);
+  // an edge refused while it was built bare comes when special mode ends
+  world.row[0][1] = 2;
+  ZorWMatchEdgeFix(d[0], s[0]);
+  ZorWMatchSpecialModeBegin(wm);
+  world.row[0][1] = -1;
+  ZorWMatchEdgeUnFix(d[0]);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
+  world.row[0][1] = 2;
+  ZorWMatchSpecialModeEnd(wm);
+  world.row[1] = {3, -1};   // d1 can only take s0 now, so d0 needs s1
+  ZorWMatchDemandNodeNotifyDirty(d[1]);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
+  EXPECT_EQ(1, AssignedTo(0));
 }
 
 TEST_F(WMatchTest, AverageEdgeCost)

@@ -64,6 +64,7 @@ struct zor_wmatch_node_rec {
   int64_t forced_mark;
   ZOR_WMATCH_HALL_SET hall_set;
   ZOR_WMATCH_NODE equivalent;
+  bool rebuild;                     /* built bare in special mode */
   bool frozen;                      /* demand node held by a freeze */
   ZOR_WMATCH_NODE frozen_to;        /* the supply node it is held to */
 };
@@ -460,6 +461,7 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
   n->partner = NULL;
   n->forced_mark = -1;
   n->hall_set = NULL;
+  n->rebuild = false;
   n->frozen = false;
   n->frozen_to = NULL;
   return n;
@@ -851,6 +853,7 @@ static void NodeFix(ZOR_WMATCH_NODE n, ZOR_WMATCH_NODE partner)
   NodeListAddLast(&wm->fixed_nodes, n);
   n->state = ZOR_WMATCH_FIXED;
   n->partner = partner;
+  n->rebuild = false;
   n->frozen = false;
   n->frozen_to = NULL;
 }
@@ -1068,7 +1071,9 @@ static bool NodeHasEndEdge(ZOR_WMATCH_NODE n)
 /* A node unfixed in special mode after being fixed outside it has no
    edges at all, set aside or not, so nothing could be put back: it is
    built afresh, as outside special mode, with the edges that edge_fn
-   accepts now. Each pair is asked about once. */
+   accepts now. Each pair is asked about once. The edges refused now are
+   not set aside, so such a node is built once more when special mode
+   ends. */
 static void CleanSpecialBuildBare(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE d, s;
@@ -1077,6 +1082,7 @@ static void CleanSpecialBuildBare(ZOR_WMATCH wm)
     if( d->state == ZOR_WMATCH_DIRTY && !NodeHasEndEdge(d) )
     {
       NodeMakeNotDirty(d);
+      d->rebuild = true;
       InsertEdge(wm, wm->source, d, 0);
       ForEachNode(&wm->supply_nodes, s)
       {
@@ -1090,6 +1096,7 @@ static void CleanSpecialBuildBare(ZOR_WMATCH wm)
     if( s->state == ZOR_WMATCH_DIRTY && !NodeHasEndEdge(s) )
     {
       NodeMakeNotDirty(s);
+      s->rebuild = true;
       InsertEdge(wm, s, wm->sink, 0);
       ForEachNode(&wm->demand_nodes, d)
         if( d->visit != wm->search_counter )
@@ -1134,9 +1141,28 @@ void ZorWMatchSpecialModeBegin(ZOR_WMATCH wm)
 
 void ZorWMatchSpecialModeEnd(ZOR_WMATCH wm)
 {
+  ZOR_WMATCH_NODE n, m;
   MAssert(wm->special_mode, "ZorWMatchSpecialModeEnd: not in special mode");
   ZorWMatchMakeNodesClean(wm);
   wm->special_mode = false;
+  /* nodes built bare in special mode get the edges refused then */
+  ForEachNode(&wm->demand_nodes, n)
+    if( n->rebuild )
+    {
+      m = n;
+      do
+      {
+        m->rebuild = false;
+        NodeMakeDirty(m);
+        m = m->equivalent;
+      } while( m != n );
+    }
+  ForEachNode(&wm->supply_nodes, n)
+    if( n->rebuild )
+    {
+      n->rebuild = false;
+      NodeMakeDirty(n);
+    }
 }
 
 /*****************************************************************************/
