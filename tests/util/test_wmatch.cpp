@@ -352,6 +352,17 @@ TEST_F(WMatchTest, FreezeHoldsWhileOtherSupplyNodesChange)
   EXPECT_EQ(std::make_pair(1, (int64_t) 0), Eval());
   ZorWMatchEdgeUnFreeze(d[0]);
   EXPECT_EQ(std::make_pair(0, (int64_t) 1), Eval());
+  // in special mode an unfreeze brings back only edges edge_fn accepts
+  ASSERT_TRUE(ZorWMatchEdgeFreeze(d[0], s[0]));
+  ZorWMatchSpecialModeBegin(wm);
+  world.row[0][2] = -1;
+  ZorWMatchDemandNodeNotifyDirty(d[0]);
+  ZorWMatchEdgeUnFreeze(d[0]);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
+  world.row[0][2] = 1;
+  ZorWMatchDemandNodeNotifyDirty(d[0]);
+  ZorWMatchSpecialModeEnd(wm);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 1), Eval());
   // in special mode, a frozen node made dirty gets back only its own edge
   ASSERT_TRUE(ZorWMatchEdgeFreeze(d[0], s[0]));
   ZorWMatchSpecialModeBegin(wm);
@@ -439,8 +450,9 @@ TEST_F(WMatchTest, SpecialModeSetsEdgesAsideAndRestoresThem)
   EXPECT_EQ(std::make_pair(0, (int64_t) 8), Eval());
 }
 
-// A pair fixed outside special mode has no edges left; unfixed inside it,
-// the two nodes are built afresh rather than left out of the network.
+// A pair unfixed in special mode is built afresh: fixed outside special
+// mode it has no edges left, and fixed inside it, the edges it set aside
+// may have lost pairs since.
 TEST_F(WMatchTest, UnfixInSpecialModeRebuildsNodesThatHaveNoEdges)
 {
   Build({{1, 2}, {3, 4}}, 2);
@@ -477,6 +489,23 @@ TEST_F(WMatchTest, UnfixInSpecialModeRebuildsNodesThatHaveNoEdges)
   ZorWMatchDemandNodeNotifyDirty(d[1]);
   EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
   EXPECT_EQ(1, AssignedTo(0));
+  // fixed in special mode; outside it s1 is rebuilt and s2 comes; unfixed
+  // in special mode again, d0 has its edges to both
+  world.row[0].push_back(1);
+  world.row[1].push_back(-1);
+  ZorWMatchSpecialModeBegin(wm);
+  ZorWMatchEdgeFix(d[0], s[0]);
+  ZorWMatchSpecialModeEnd(wm);
+  ZorWMatchSupplyNodeNotifyDirty(s[1]);
+  s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(2), NULL));
+  EXPECT_EQ(std::make_pair(1, (int64_t) 0), Eval());   // d1 has no edge left
+  ZorWMatchSpecialModeBegin(wm);
+  ZorWMatchEdgeUnFix(d[0]);
+  EXPECT_EQ(std::make_pair(0, (int64_t) 4), Eval());   // d0 to s2, d1 to s0
+  world.row[1][0] = -1;
+  ZorWMatchDemandNodeNotifyDirty(d[1]);
+  EXPECT_EQ(std::make_pair(1, (int64_t) 1), Eval());
+  ZorWMatchSpecialModeEnd(wm);
 }
 
 TEST_F(WMatchTest, AverageEdgeCost)
@@ -598,6 +627,8 @@ struct Run {
   std::vector<int> frozen_to;                    // to this supply, or -1
   std::set<int> dirty_d, dirty_s;                // dirty since the last solve
   std::vector<ZOR_WMATCH_CATEGORY> dcats, scats;
+  bool special = false;
+  std::vector<std::vector<int64_t>> row_at_begin;  // rows when special mode began
 
   bool DLive(int i) const { return dn[i] != NULL; }
   bool DFree(int i) const { return dn[i] != NULL && dfix[i] < 0; }
@@ -616,8 +647,10 @@ struct Run {
   void Notified(int i) {   // demand node i told it is dirty
     if (DFree(i)) {
       dirty_d.insert(i);
-      frozen[i] = false;
-      frozen_to[i] = -1;
+      if (!special) {        // rebuilt, so no longer frozen
+        frozen[i] = false;
+        frozen_to[i] = -1;
+      }
     }
   }
   void SupplyGone(int j) {  // deleted or fixed: freezes to it hold to nothing
@@ -663,6 +696,7 @@ void AddDemand(Run &r, std::mt19937 &rng)
   r.ring.push_back(-1);
   r.frozen.push_back(false);
   r.frozen_to.push_back(-1);
+
   r.dirty_d.insert(i);
   // join the ring of its class, its members made dirty first
   if (rng() % 2 == 0) {
@@ -700,6 +734,8 @@ void UnfixDemand(Run &r, int i)
   r.dirty_s.insert(j);
 }
 
+void CheckCalls(const Run &r);
+
 // One random change to the matching and the world behind it.
 void RandomChange(Run &r, std::mt19937 &rng)
 {
@@ -713,7 +749,34 @@ void RandomChange(Run &r, std::mt19937 &rng)
   for (size_t j = 0; j < r.sn.size(); j++)
     if (r.SFree((int) j))
       free_s.push_back((int) j);
-  switch (rng() % 11) {
+  int op = (int) (rng() % 12);
+  if (r.special && op <= 3)
+    return;  // no nodes are made or deleted in special mode
+  if (r.special && (op == 4 || op == 5)) {
+    // in special mode edges are only refused and accepted again, at their
+    // old costs: entries toggle between their value at the start and -1
+    if (op == 4 && !r.world.row.empty()) {
+      int c = (int) (rng() % r.world.row.size()), j = (int) (rng() % 8);
+      if (r.row_at_begin[c][j] < 0)
+        return;
+      r.world.row[c][j] = r.world.row[c][j] < 0 ? r.row_at_begin[c][j] : -1;
+      for (size_t i = 0; i < r.dn.size(); i++)
+        if (r.DLive((int) i) && r.world.cls[i] == c) {
+          ZorWMatchDemandNodeNotifyDirty(r.dn[i]);
+          r.Notified((int) i);
+        }
+    }
+    if (op == 5 && !free_s.empty()) {
+      int j = free_s[rng() % free_s.size()];
+      for (size_t c = 0; c < r.world.row.size(); c++)
+        if (r.row_at_begin[c][j] >= 0 && rng() % 2 == 0)
+          r.world.row[c][j] = r.world.row[c][j] < 0 ? r.row_at_begin[c][j] : -1;
+      ZorWMatchSupplyNodeNotifyDirty(r.sn[j]);
+      r.dirty_s.insert(j);
+    }
+    return;
+  }
+  switch (op) {
     case 0:
       if (r.LiveCount(true) < 7)
         AddDemand(r, rng);
@@ -791,7 +854,9 @@ void RandomChange(Run &r, std::mt19937 &rng)
       }
       break;
     case 7:
-      if (!fixed_d.empty())
+      // unfixing in special mode builds the nodes bare, with no set-aside
+      // edges for edge_fn to accept again later (tested on its own)
+      if (!fixed_d.empty() && !r.special)
         UnfixDemand(r, fixed_d[rng() % fixed_d.size()]);
       break;
     case 8:
@@ -822,6 +887,34 @@ void RandomChange(Run &r, std::mt19937 &rng)
           r.frozen[i] = true;
           r.frozen_to[i] = j;
         }
+      }
+      break;
+    case 11:
+      if (!r.special) {
+        ZorWMatchSpecialModeBegin(r.wm);   // cleans as a solve would
+        if (!r.categories)
+          CheckCalls(r);
+        r.world.calls.clear();
+        r.dirty_d.clear();
+        r.dirty_s.clear();
+        r.special = true;
+        r.row_at_begin = r.world.row;
+      } else {
+        // every refused edge of a free demand node is accepted again
+        for (size_t c = 0; c < r.world.row.size(); c++)
+          if (r.world.row[c] != r.row_at_begin[c]) {
+            r.world.row[c] = r.row_at_begin[c];
+            for (size_t i = 0; i < r.dn.size(); i++)
+              if (r.DLive((int) i) && r.world.cls[i] == (int) c) {
+                ZorWMatchDemandNodeNotifyDirty(r.dn[i]);
+                r.Notified((int) i);
+              }
+          }
+        ZorWMatchSpecialModeEnd(r.wm);
+        r.special = false;
+        r.world.calls.clear();
+        r.dirty_d.clear();
+        r.dirty_s.clear();
       }
       break;
     case 10:
@@ -937,7 +1030,8 @@ void RunRandom(unsigned seed, bool categories)
     ASSERT_EQ(free_count - ref.first, unmatched);
     if (!categories) {
       ASSERT_EQ(ref.second, cost);
-      CheckCalls(r);
+      if (!r.special)
+        CheckCalls(r);
     }
     r.world.calls.clear();
     r.dirty_d.clear();

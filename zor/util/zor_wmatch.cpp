@@ -870,12 +870,16 @@ void ZorWMatchEdgeFix(ZOR_WMATCH_NODE demand_node, ZOR_WMATCH_NODE supply_node)
   wm->dirty = true;
 }
 
-/* Brings a fixed node back to the end of its list, dirty. */
+/* Brings a fixed node back to the end of its list, dirty. In special mode
+   the edges it set aside when it was fixed are dropped: pairs may have
+   gone and nodes may have come since, so it is built afresh instead. */
 static void NodeUnFix(ZOR_WMATCH_NODE n, const char *msg)
 {
   ZOR_WMATCH wm = n->wmatch;
   NodeListDeleteNode(n);
   MAssert(EdgeListEmpty(&n->edges), "%s", msg);
+  if( wm->special_mode )
+    NodeDeleteAllEdges(wm, n);
   n->distance = n->potential = 0;
   n->flow = 0;
   n->partner = NULL;
@@ -949,10 +953,12 @@ void ZorWMatchEdgeUnFreeze(ZOR_WMATCH_NODE demand_node)
   /* a dirty node keeps its state: its edges are rebuilt when it is cleaned */
   if( demand_node->state == ZOR_WMATCH_DIRTY )
     return;
+  /* in special mode an edge comes back only while edge_fn accepts it */
   for( e = demand_node->set_aside.next;  e != &demand_node->set_aside;  e = next )
   {
     next = e->next;
-    if( EdgeMayReturn(e) )
+    if( EdgeMayReturn(e) && (!wm->special_mode || e->target == wm->source ||
+          wm->edge_fn(demand_node->back, e->target->back, NULL)) )
       EdgePutBack(e);
   }
 }
@@ -1068,12 +1074,11 @@ static bool NodeHasEndEdge(ZOR_WMATCH_NODE n)
   return false;
 }
 
-/* A node unfixed in special mode after being fixed outside it has no
-   edges at all, set aside or not, so nothing could be put back: it is
-   built afresh, as outside special mode, with the edges that edge_fn
-   accepts now. Each pair is asked about once. The edges refused now are
-   not set aside, so such a node is built once more when special mode
-   ends. */
+/* A node unfixed in special mode has no edges at all, set aside or not,
+   so nothing could be put back: it is built afresh, as outside special
+   mode, with the edges that edge_fn accepts now. Each pair is asked about
+   once. The edges refused now are not set aside, so such a node is built
+   once more when special mode ends. */
 static void CleanSpecialBuildBare(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE d, s;
