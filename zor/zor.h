@@ -1962,4 +1962,220 @@ char *ZorTimeGroupMonitorDeviationDescription(ZOR_TIME_GROUP_MONITOR tgm,
 void ZorTimeGroupMonitorDebug(ZOR_TIME_GROUP_MONITOR tgm, int verbosity,
   int indent, FILE *fp);
 
+/* ==== Solver utilities =================================================== */
+
+/* Priority queue: a binary min-heap of the caller's entries, ordered by a
+   64-bit key that the caller computes. Each entry stores its own heap
+   position (through index_get and index_set), so that an entry can be
+   removed or moved after a key change without a search. A new entry's
+   position must be 0; the queue writes 0 when it removes an entry. Keys
+   must not change during a queue operation. */
+typedef struct zor_priqueue_rec *ZOR_PRIQUEUE;
+typedef int64_t (*ZOR_PRIQUEUE_KEY_FN)(void *entry);
+typedef int (*ZOR_PRIQUEUE_INDEX_GET_FN)(void *entry);
+typedef void (*ZOR_PRIQUEUE_INDEX_SET_FN)(void *entry, int index);
+
+ZOR_PRIQUEUE ZorPriQueueMake(ZOR_PRIQUEUE_KEY_FN key,
+  ZOR_PRIQUEUE_INDEX_GET_FN index_get, ZOR_PRIQUEUE_INDEX_SET_FN index_set);
+void ZorPriQueueDelete(ZOR_PRIQUEUE p);
+bool ZorPriQueueEmpty(ZOR_PRIQUEUE p);
+void ZorPriQueueInsert(ZOR_PRIQUEUE p, void *entry);
+void *ZorPriQueueFindMin(ZOR_PRIQUEUE p);
+void *ZorPriQueueDeleteMin(ZOR_PRIQUEUE p);
+void ZorPriQueueDeleteEntry(ZOR_PRIQUEUE p, void *entry);
+void ZorPriQueueNotifyKeyChange(ZOR_PRIQUEUE p, void *entry);
+
+/* The self-test and the entry functions of its test entries */
+int64_t ZorPriQueueTestKey(void *entry);
+int ZorPriQueueTestIndex(void *entry);
+void ZorPriQueueTestIndexSet(void *entry, int index);
+void ZorPriQueueTest(FILE *fp);
+
+/* Integer partitions: multisets of part sizes, held as a count per size.
+   Part sizes and the count of each size are at most 65535; an operation
+   that would pass either limit fails with "<function>: count overflow"
+   (or "ZorPartitionAdd: i too large" for a size) instead of wrapping. */
+typedef struct zor_partition_rec *ZOR_PARTITION;
+
+ZOR_PARTITION ZorPartitionMake(void);
+void ZorPartitionFree(ZOR_PARTITION p);
+void ZorPartitionClear(ZOR_PARTITION p);
+ZOR_PARTITION ZorPartitionCopy(ZOR_PARTITION p);
+void ZorPartitionAssign(ZOR_PARTITION p1, ZOR_PARTITION p2);
+bool ZorPartitionEqual(ZOR_PARTITION p1, ZOR_PARTITION p2);
+bool ZorPartitionListEqual(MArray(ZOR_PARTITION) *a1,
+  MArray(ZOR_PARTITION) *a2);
+bool ZorPartitionIsEmpty(ZOR_PARTITION p);
+int ZorPartitionSize(ZOR_PARTITION p);
+int ZorPartitionParts(ZOR_PARTITION p);
+int ZorPartitionPartsWithSize(ZOR_PARTITION p, int i);
+int ZorPartitionMax(ZOR_PARTITION p);
+int ZorPartitionMin(ZOR_PARTITION p);
+bool ZorPartitionContains(ZOR_PARTITION p, int i);
+bool ZorPartitionContainsAtLeast(ZOR_PARTITION p, int i, int *j);
+bool ZorPartitionContainsAtMost(ZOR_PARTITION p, int i, int *j);
+bool ZorPartitionCovers(ZOR_PARTITION p1, ZOR_PARTITION p2);
+void ZorPartitionAdd(ZOR_PARTITION p, int i);
+void ZorPartitionSub(ZOR_PARTITION p, int i);
+void ZorPartitionSum(ZOR_PARTITION p1, ZOR_PARTITION p2);
+void ZorPartitionDifference(ZOR_PARTITION p1, ZOR_PARTITION p2);
+void ZorPartitionMul(ZOR_PARTITION p, int i);
+void ZorPartitionDiv(ZOR_PARTITION p, int i);
+void ZorPartitionDivAndRound(ZOR_PARTITION p, int i);
+void ZorPartitionDivAndRoundUp(ZOR_PARTITION p, int i);
+void ZorPartitionReduce(ZOR_PARTITION p, int i);
+void ZorPartitionMaxToLimit(ZOR_PARTITION p1, ZOR_PARTITION p2, int limit);
+ZOR_PARTITION ZorPartitionUnitary(int n);
+ZOR_PARTITION ZorPartitionMake4(int a, int b, int c, int d);
+
+/* Generation: each appends newly made partitions to *res */
+void ZorPartitionsOf(int n, int m, MArray(ZOR_PARTITION) *res);
+void ZorPartitionsUpTo(int n, int m, MArray(ZOR_PARTITION) *res);
+
+/* Texts. Each show function returns a new string, also for the empty
+   partition ("()" or "None"); the caller frees it. */
+char *ZorPartitionShow(ZOR_PARTITION p);
+char *ZorPartitionShowRaw(ZOR_PARTITION p);
+char *ZorPartitionShowBrief(ZOR_PARTITION p);
+
+/* Reads blank-separated part sizes ("" and "None" give the empty
+   partition). *p is always a new partition (the caller frees it); on
+   false *error is a constant message and *p holds the parts read so
+   far. Numbers above max, or above 65535, are oversize. */
+bool ZorPartitionFromString(const char *str, int max, ZOR_PARTITION *p,
+  const char **error);
+
+/* Bin packing. ZorPartitionBinPack leaves items and bins as they were.
+   ZorPartitionBinPackAndHow clears *how (without freeing what it held)
+   unless the items are larger in total than the bins, and on success
+   appends one new partition per bin, bins in decreasing size, holding
+   the items placed in that bin; the caller frees them. */
+bool ZorPartitionBinPack(ZOR_PARTITION items, ZOR_PARTITION bins);
+bool ZorPartitionBinPackAndHow(ZOR_PARTITION items, ZOR_PARTITION bins,
+  MArray(ZOR_PARTITION) *how);
+void ZorPartitionBinPackTest(ZOR_PARTITION items, ZOR_PARTITION bins,
+  FILE *fp);
+void ZorPartitionTest(FILE *fp);
+
+/* Part graphs: the caller's nodes, a relation between any two of them,
+   connected components, and a split of each component into two parts
+   that obeys every relation. */
+typedef enum {
+  ZOR_PART_GRAPH_REL_NONE,
+  ZOR_PART_GRAPH_REL_DIFFERENT,
+  ZOR_PART_GRAPH_REL_SAME
+} zor_part_graph_rel;
+
+typedef struct zor_part_graph_rec *ZOR_PART_GRAPH;
+typedef struct zor_part_graph_component_rec *ZOR_PART_GRAPH_COMPONENT;
+typedef struct zor_part_graph_part_rec *ZOR_PART_GRAPH_PART;
+typedef zor_part_graph_rel (*ZOR_PART_GRAPH_REL_FN)(void *node1, void *node2);
+
+ZOR_PART_GRAPH ZorPartGraphMake(ZOR_PART_GRAPH_REL_FN rel_fn);
+void ZorPartGraphDelete(ZOR_PART_GRAPH graph);
+void ZorPartGraphAddNode(ZOR_PART_GRAPH graph, void *node);
+int ZorPartGraphNodeCount(ZOR_PART_GRAPH graph);
+void *ZorPartGraphNode(ZOR_PART_GRAPH graph, int i);
+void ZorPartGraphFindConnectedComponents(ZOR_PART_GRAPH graph);
+int ZorPartGraphComponentCount(ZOR_PART_GRAPH graph);
+ZOR_PART_GRAPH_COMPONENT ZorPartGraphComponent(ZOR_PART_GRAPH graph, int i);
+ZOR_PART_GRAPH ZorPartGraphComponentGraph(ZOR_PART_GRAPH_COMPONENT comp);
+int ZorPartGraphComponentNodeCount(ZOR_PART_GRAPH_COMPONENT comp);
+void *ZorPartGraphComponentNode(ZOR_PART_GRAPH_COMPONENT comp, int i);
+void ZorPartGraphComponentFindParts(ZOR_PART_GRAPH_COMPONENT comp);
+bool ZorPartGraphComponentParts(ZOR_PART_GRAPH_COMPONENT comp,
+  ZOR_PART_GRAPH_PART *part1, ZOR_PART_GRAPH_PART *part2);
+ZOR_PART_GRAPH_COMPONENT ZorPartGraphPartComponent(ZOR_PART_GRAPH_PART part);
+int ZorPartGraphPartNodeCount(ZOR_PART_GRAPH_PART part);
+void *ZorPartGraphPartNode(ZOR_PART_GRAPH_PART part, int i);
+
+/* Weighted bipartite matching: an incremental minimum-cost matching of
+   demand nodes to supply nodes, asking edge_fn only about nodes declared
+   dirty and solving lazily when a result is read. All members of a ring
+   of equivalent demand nodes must be made dirty together. edge_fn gives
+   a cost of at least 0 through its cost pointer, which is NULL when only
+   the edge's existence is asked (special mode keeps the old cost). */
+typedef struct zor_wmatch_rec *ZOR_WMATCH;
+typedef struct zor_wmatch_node_rec *ZOR_WMATCH_NODE;
+typedef struct zor_wmatch_category_rec *ZOR_WMATCH_CATEGORY;
+
+typedef void (*ZOR_WMATCH_DEBUG_FN)(void *back, int verbosity, int indent,
+  FILE *fp);
+typedef bool (*ZOR_WMATCH_EDGE_FN)(void *demand_back, void *supply_back,
+  int64_t *cost);
+typedef void (*ZOR_WMATCH_COST_DEBUG_FN)(int64_t cost, FILE *fp);
+
+ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
+  ZOR_WMATCH_DEBUG_FN demand_back_debug, ZOR_WMATCH_DEBUG_FN supply_back_debug,
+  ZOR_WMATCH_EDGE_FN edge_fn, ZOR_WMATCH_COST_DEBUG_FN cost_debug,
+  int64_t category_cost);
+void ZorWMatchDelete(ZOR_WMATCH wm);
+bool ZorWMatchUseCategories(ZOR_WMATCH wm);
+ZOR_WMATCH_CATEGORY ZorWMatchNewCategory(ZOR_WMATCH wm);
+void ZorWMatchCategoryDelete(ZOR_WMATCH_CATEGORY cat);
+ZOR_WMATCH ZorWMatchCategoryWMatch(ZOR_WMATCH_CATEGORY cat);
+
+ZOR_WMATCH_NODE ZorWMatchDemandNodeMake(ZOR_WMATCH wm, void *back,
+  ZOR_WMATCH_CATEGORY cat, int category_strength);
+ZOR_WMATCH ZorWMatchDemandNodeWMatch(ZOR_WMATCH_NODE node);
+void *ZorWMatchDemandNodeBack(ZOR_WMATCH_NODE node);
+ZOR_WMATCH_CATEGORY ZorWMatchDemandNodeCategory(ZOR_WMATCH_NODE node);
+int ZorWMatchDemandNodeCategoryStrength(ZOR_WMATCH_NODE node);
+void ZorWMatchDemandNodeNotifyDirty(ZOR_WMATCH_NODE node);
+void ZorWMatchDemandNodeDelete(ZOR_WMATCH_NODE node);
+void ZorWMatchDemandNodeAddToCategory(ZOR_WMATCH_NODE node,
+  ZOR_WMATCH_CATEGORY cat, int category_strength);
+void ZorWMatchDemandNodeDeleteFromCategory(ZOR_WMATCH_NODE node);
+void ZorWMatchDemandNodeEquivalent(ZOR_WMATCH_NODE node1,
+  ZOR_WMATCH_NODE node2);
+void ZorWMatchDemandNodeDeleteEquivalent(ZOR_WMATCH_NODE node);
+void *ZorWMatchDemandNodeAssignedTo(ZOR_WMATCH_NODE node, int64_t *cost);
+int64_t ZorWMatchDemandNodeAverageEdgeCost(ZOR_WMATCH_NODE node);
+
+ZOR_WMATCH_NODE ZorWMatchSupplyNodeMake(ZOR_WMATCH wm, void *back,
+  ZOR_WMATCH_CATEGORY cat);
+ZOR_WMATCH ZorWMatchSupplyNodeWMatch(ZOR_WMATCH_NODE node);
+void *ZorWMatchSupplyNodeBack(ZOR_WMATCH_NODE node);
+ZOR_WMATCH_CATEGORY ZorWMatchSupplyNodeCategory(ZOR_WMATCH_NODE node);
+void ZorWMatchSupplyNodeNotifyDirty(ZOR_WMATCH_NODE node);
+void ZorWMatchSupplyNodeDelete(ZOR_WMATCH_NODE node);
+void ZorWMatchSupplyNodeAddToCategory(ZOR_WMATCH_NODE node,
+  ZOR_WMATCH_CATEGORY cat);
+void ZorWMatchSupplyNodeDeleteFromCategory(ZOR_WMATCH_NODE node);
+
+void ZorWMatchEval(ZOR_WMATCH wm, int *unmatched, int64_t *cost);
+bool ZorWMatchFullyMatchable(ZOR_WMATCH wm, int64_t *cost);
+
+/* Fixing takes a pair out of the network until it is unfixed. Freezing
+   holds a clean demand node to a supply node it has an edge to; edges to
+   other supply nodes, old or new, wait set aside until the unfreeze. A
+   frozen node made dirty outside special mode is rebuilt from edge_fn and
+   no longer frozen. */
+void ZorWMatchEdgeFix(ZOR_WMATCH_NODE demand_node, ZOR_WMATCH_NODE supply_node);
+void ZorWMatchEdgeUnFix(ZOR_WMATCH_NODE demand_node);
+bool ZorWMatchEdgeFreeze(ZOR_WMATCH_NODE demand_node,
+  ZOR_WMATCH_NODE supply_node);
+void ZorWMatchEdgeUnFreeze(ZOR_WMATCH_NODE demand_node);
+
+void ZorWMatchSpecialModeBegin(ZOR_WMATCH wm);
+void ZorWMatchSpecialModeEnd(ZOR_WMATCH wm);
+
+/* Diagnostics: the forced-assignment test, Hall sets (objects, not
+   nodes), debug printing and the self-tests */
+void ZorWMatchForcedAsstTestBegin(ZOR_WMATCH wm);
+void ZorWMatchForcedAsstTestAddNode(ZOR_WMATCH wm, ZOR_WMATCH_NODE node);
+bool ZorWMatchForcedAsstTestEnd(ZOR_WMATCH wm);
+
+int ZorWMatchHallSetCount(ZOR_WMATCH wm);
+int ZorWMatchHallSetDemandNodeCount(ZOR_WMATCH wm, int i);
+void *ZorWMatchHallSetDemandNode(ZOR_WMATCH wm, int i, int j);
+int ZorWMatchHallSetSupplyNodeCount(ZOR_WMATCH wm, int i);
+void *ZorWMatchHallSetSupplyNode(ZOR_WMATCH wm, int i, int j);
+void ZorWMatchHallSetDebug(ZOR_WMATCH wm, int verbosity, int indent,
+  FILE *fp);
+
+void ZorWMatchDebug(ZOR_WMATCH wm, int verbosity, int indent, FILE *fp);
+bool ZorWMatchTest(FILE *fp);
+void ZorWMatchTest2(void);
+
 #endif
