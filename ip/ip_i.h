@@ -1,0 +1,215 @@
+/*
+ * ip_i.h - the integer program's shared state and the services its
+ * subsystems share: module data, subevents, names, variable builders and
+ * decoders.
+ *
+ * The integer program keeps its whole state in the module data below,
+ * namespace-level members of namespace ip that live for the whole process.
+ * Builders, decoders and strategies are free functions over that data; the
+ * only thing passed between them is the solver model.  Variables are never
+ * passed either: a user rebuilds a variable's name with varName and asks
+ * the model for it.  Exactly one model is built at a time, on one thread.
+ *
+ * Private to ip/ and its tests; the run driver calls ip/mipModel.h only.
+ */
+#ifndef ZOR_IP_I_HEADER_FILE
+#define ZOR_IP_I_HEADER_FILE
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/config.h"
+#include "mip/model.h"
+#include "zor/zor.h"
+
+namespace ip {
+
+/* ==== Module data ========================================================= */
+
+/* Handles and run settings.  At process start instance and soln are null,
+   config holds the Config defaults and feasible is false; enterStrategy
+   sets all five. */
+extern ZOR_INSTANCE instance;     /* the instance being solved              */
+extern ZOR_SOLN soln;             /* input solution, then the decoded one   */
+extern Config config;             /* whole copy of the caller's settings    */
+extern bool feasible;             /* phase flag: input has hard cost 0      */
+extern std::vector<int> iValues;  /* 0, 1, ..., config.formIsize            */
+
+/* Subevent tables.  subevents[e][s] is the record of the s-th subevent of
+   instance event e: {name, event Id, duration in decimal, the resource type
+   Id of each event resource of the event}.  subeventTimeStarts[e][s][i] is
+   the list of the Ids of the start times from which that subevent covers
+   time index i: times i, i-1, ..., i-d+1, stopping at time 0. */
+extern std::vector<std::vector<std::vector<std::string>>> subevents;
+extern std::vector<std::vector<std::vector<std::vector<std::string>>>>
+  subeventTimeStarts;
+
+/* Variable vectors: the handle of every variable a family's builders added
+   since the last teardown, in creation order.  resourceIds holds the v
+   variables. */
+extern std::vector<mip::Var> x, y, w, u, q, p, resourceIds;
+extern std::vector<mip::Var> k, o, l, hlastE, hfirstE2;
+extern std::vector<mip::Var> hlastRTG, hfirstRTG, hRTG, hRTGT, a;
+extern std::vector<mip::Var> f, lambda;
+
+/* The objective variable "z", its defining row, and the row that defines
+   "zAUX" in a pricing model; they belong to the solve strategies. */
+extern mip::Var z;
+extern mip::Constr zCon, zAuxCon;
+
+/* The constraint kinds that have penalty variables, by their short names
+   2, 3, 4a, 4b, 5 ... 17.  For every kind K the module has the slack
+   vector sK, the step indicator vector uK, the one-hot vector sKi, and the
+   penalty link rows linkSKF, linkSKU, linkSKI and linkSKI2 (s4a, u4a, s4ai,
+   linkS4aF, ...). */
+#define IP_PENALTY_KINDS(X)                                               \
+  X(2) X(3) X(4a) X(4b) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13)  \
+  X(14) X(15) X(16) X(17)
+
+#define IP_DECLARE_PENALTY_MEMBERS(K)                                     \
+  extern std::vector<mip::Var> s##K, u##K, s##K##i;                       \
+  extern std::vector<mip::Constr> linkS##K##F, linkS##K##U, linkS##K##I,  \
+    linkS##K##I2;
+IP_PENALTY_KINDS(IP_DECLARE_PENALTY_MEMBERS)
+
+/* Row vectors, one per row family (some shared by several families).
+   Nothing reads them back: rows are found by name when needed. */
+extern std::vector<mip::Constr> preassigned, onlyOneStartingTime, linkXY,
+  linkXV, linkXQ, linkXW, startingTimes, linkWU, linkYU, subeventsNotActive,
+  linkVQ, subeventsSumDuration, linkVQ2, linkQP, linkQP2;
+extern std::vector<mip::Constr> assignResource, assignTime,
+  splitEventsAmountLB, splitEventsAmountUB, splitEventsDuration,
+  distributeSplitEventsLB, distributeSplitEventsUB, preferResources,
+  preferTimes, linkWK, avoidSplitAssignments, spreadEventsLB, spreadEventsUB,
+  linkYO, linkYO2, linkOL, linkEvents, linkEventsAlternative, linkYHLASTE,
+  linkYHFIRSTE2, orderEventsLB, orderEventsUB;
+extern std::vector<mip::Constr> avoidClashes, avoidUnavailableTimes,
+  clusterBusyTimesLB, clusterBusyTimesUB, clusterBusyTimesCut,
+  limitBusyTimesLB, limitBusyTimesUB, limitWorkloadLB, limitWorkloadUB;
+extern std::vector<mip::Constr> linkQHfirstRTG, linkQHlastRTG,
+  linkHRTGHfirstHlast, linkQHRTGT, limitIdleTimesLB, limitIdleTimesUB,
+  flowConservation;
+extern std::vector<mip::Constr> convexity, linkLambdaQ, linkLambdaX;
+
+/* Index maps, filled by xVar and xVarR: per instance event, and per
+   instance resource, the positions in x of the event's x variables and of
+   the x variables that name the resource.  They describe the latest
+   build only. */
+extern std::vector<std::vector<int>> xIndexByEvent, xIndexByResource;
+
+/* Fix-and-optimize data. */
+extern std::vector<std::vector<std::pair<std::string, int>>> resourcesGraph;
+extern std::vector<double> resourcesViolations, resourcesProbabilities;
+
+/* Column-generation data: [resource][column][time index] patterns and
+   [resource][column] costs of the two masters, the duals, and the columns
+   found by the last pricing step. */
+extern std::vector<std::vector<std::vector<int>>> qPARAM, qNEW;
+extern std::vector<std::vector<int>> cPARAM, cNEW;
+extern std::vector<std::vector<std::vector<std::string>>> xPARAM, xNEW;
+extern std::vector<std::vector<int>> cPARAM2, cNEW2;
+extern std::vector<double> piAlpha, piBeta;
+extern std::vector<mip::Constr> piBetaAux;
+
+/* Members of the split-pattern enumeration and of other variants that no
+   strategy calls; kept so that the module data is complete. */
+extern std::vector<std::vector<std::string>> eventsPossibleSubevents;
+extern std::vector<int> durations;
+extern std::vector<std::string> combinations;
+extern std::vector<std::vector<std::string>> combinations2;
+extern std::vector<mip::Constr> onePattern, linkULambda;
+extern std::vector<std::vector<int>> yIndexByEvent, wIndexByResource;
+extern mip::Var zHard;
+
+/* Every strategy's first step: sets instance and soln, copies cfg whole
+   into config, sets feasible from cfg.isFeasible and makes iValues
+   0 .. cfg.formIsize (empty when that is negative). */
+void enterStrategy(ZOR_INSTANCE ins, ZOR_SOLN s, const Config &cfg);
+
+/* ==== Subevents =========================================================== */
+
+/* Each appends one entry per instance event to its table.  The candidate
+   generators print "#Subevents: %d\n" (every candidate) and
+   "Subevents: %d\n" (only the candidates the required split events
+   constraints allow) with the number of records made.  An event that the
+   restriction would leave without any candidate gets every candidate
+   instead, so that its duration can still be covered. */
+void generateSubevents();
+void generateSubeventsTimeStarts();
+void generateOnlyValidSubevents();
+void generateOnlyValidSubeventsTimeStarts();
+
+/* The name of the k-th subevent of duration d of the event with Id
+   eventId: eventId|d|k. */
+std::string subeventName(std::string_view eventId, int d, int k);
+
+/* ==== Names =============================================================== */
+
+/* A variable or row name: prefix, "(", the fields joined by ",", ")". */
+std::string varName(std::string_view prefix,
+  std::initializer_list<std::string_view> fields);
+
+/* The key of an event resource: its resource type's Id, "|", and its role
+   (nothing when it has none). */
+std::string eventResourceKey(ZOR_EVENT_RESOURCE er);
+
+/* The pieces of text between occurrences of delim.  Empty pieces between
+   two delimiters and a leading empty piece are kept; an empty last piece
+   is not, so "a||b" gives a, "" and b, "T|" gives T, "|" gives one empty
+   piece and "" none.  The second form appends to *pieces. */
+std::vector<std::string> split(const std::string &text, char delim);
+void split(const std::string &text, char delim,
+  std::vector<std::string> *pieces);
+
+/* "" when ins can be modelled, else the first reason why not: an Id (of an
+   event, event group, time, time group, resource, resource type or
+   constraint) or an event resource's role containing ',' or '|', which
+   the names cannot carry; or an event with two resource slots of one key
+   that can take the same resource, whose x, w and row names would
+   coincide. */
+std::string ipUnsupportedReason(ZOR_INSTANCE ins);
+
+/* ==== Variables =========================================================== */
+
+/* The start times of an event: its preassigned time alone when it has
+   one, else every time of the instance in index order. */
+std::vector<ZOR_TIME> eventStartTimes(ZOR_EVENT e);
+
+/* The candidate resources of an event resource: its preassigned resource
+   alone when it has one, else every resource of the instance, in index
+   order, whose resource type has the same Id. */
+std::vector<ZOR_RESOURCE> slotCandidates(ZOR_EVENT_RESOURCE er);
+
+/* The start variables x(subevent,time,key,resource), 0-1 (xVar) or
+   continuous (xVarR), with the index maps rebuilt. */
+void xVar(mip::Model *model);
+void xVarR(mip::Model *model);
+
+/* The core families: y(subevent,time), v(time,resource) into resourceIds,
+   w(subevent,key,resource), u(subevent), q(resource,time),
+   p(resource,time group). */
+void yVar(mip::Model *model);
+void vVar(mip::Model *model);
+void wVar(mip::Model *model);
+void uVar(mip::Model *model);
+void qVar(mip::Model *model);
+void pVar(mip::Model *model);
+
+/* ==== Decoding ============================================================ */
+
+/* A variable counts as set when its value exceeds this. */
+const double IN_USE = 0.0001;
+
+/* Build a new solution of instance from the values of the x variables
+   (decodeXVar2: and of the y variables, for events that got no meet from
+   x) and store it in soln.  When the model has no solution the layer's
+   error passes on and soln is left as it was. */
+void decodeXVar();
+void decodeXVar2();
+
+}  // namespace ip
+
+#endif
