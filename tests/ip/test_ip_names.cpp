@@ -134,4 +134,47 @@ TEST(IpNames, UnsupportedInstances)
   EXPECT_EQ(ip::ipUnsupportedReason(Fixture()), "");
 }
 
+/* Slots the reader refuses (role-less without a preassignment) can still
+   be made through the engine: a slot open to a type shares its resources
+   with a role-less slot of the same type. */
+TEST(IpNames, RepeatedKeysBuiltDirectly)
+{
+  struct Slot { const char *type; const char *pre; const char *role; };
+  struct Case { const char *what; std::vector<Slot> slots; bool reported; };
+  const Case cases[] = {
+    {"open and preassigned", {{"T", NULL, NULL}, {"T", "R0", NULL}}, true},
+    {"both open", {{"T", NULL, NULL}, {"T", NULL, NULL}}, true},
+    {"empty role and none", {{"T", NULL, ""}, {"T", NULL, NULL}}, true},
+    {"type without resources", {{"U", NULL, NULL}, {"U", NULL, NULL}}, false},
+    {"different preassignments", {{"T", "R0", NULL}, {"T", "R1", NULL}},
+      false},
+    {"different keys", {{"T", NULL, NULL}, {"T", NULL, "x"}}, false},
+  };
+  for( const Case &c : cases )
+  {
+    ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
+    ZOR_RESOURCE_TYPE t, u;  ZOR_RESOURCE r;  ZOR_EVENT e;
+    ZOR_EVENT_RESOURCE er;  ZOR_TIME time;
+    ASSERT_TRUE(ZorTimeMake(ins, "t", "t", false, &time));
+    ASSERT_TRUE(ZorResourceTypeMake(ins, "T", "T", false, &t));
+    ASSERT_TRUE(ZorResourceTypeMake(ins, "U", "U", false, &u));
+    ASSERT_TRUE(ZorResourceMake(t, "R0", "R0", NULL, &r));
+    ASSERT_TRUE(ZorResourceMake(t, "R1", "R1", NULL, &r));
+    ASSERT_TRUE(ZorEventMake(ins, "E", "E", NULL, 1, 1, NULL, &e));
+    for( const Slot &slot : c.slots )
+    {
+      ZOR_RESOURCE pre = NULL;
+      if( slot.pre != NULL )
+	ASSERT_TRUE(ZorInstanceRetrieveResource(ins, slot.pre, &pre));
+      ASSERT_TRUE(ZorEventResourceMake(e, slot.type[0] == 'T' ? t : u, pre,
+	slot.role, 1, &er)) << c.what;
+    }
+    ZorInstanceMakeEnd(ins, false);
+    std::string expected = !c.reported ? "" : std::string("event \"E\" has "
+      "two resource slots with key \"") + c.slots[0].type + "|\" that can "
+      "take the same resource";
+    EXPECT_EQ(ip::ipUnsupportedReason(ins), expected) << c.what;
+  }
+}
+
 }  // namespace
