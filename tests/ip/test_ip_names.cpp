@@ -165,7 +165,9 @@ TEST(IpNames, RepeatedKeysBuiltDirectly)
     {
       ZOR_RESOURCE pre = NULL;
       if( slot.pre != NULL )
+      {
 	ASSERT_TRUE(ZorInstanceRetrieveResource(ins, slot.pre, &pre));
+      }
       ASSERT_TRUE(ZorEventResourceMake(e, slot.type[0] == 'T' ? t : u, pre,
 	slot.role, 1, &er)) << c.what;
     }
