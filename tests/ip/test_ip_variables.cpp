@@ -162,6 +162,26 @@ TEST_F(IpVariables, CoreFamilies)
   EXPECT_TRUE(ip::p.empty());
 }
 
+/* No events: empty tables and event map, one empty list per resource. */
+TEST(IpModuleData, InstanceWithoutEvents)
+{
+  ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
+  ZOR_TIME t;  ZOR_RESOURCE_TYPE rt;  ZOR_RESOURCE r;
+  ASSERT_TRUE(ZorTimeMake(ins, "t", "t", false, &t));
+  ASSERT_TRUE(ZorResourceTypeMake(ins, "T", "T", false, &rt));
+  ASSERT_TRUE(ZorResourceMake(rt, "R", "R", NULL, &r));
+  ZorInstanceMakeEnd(ins, false);
+  EXPECT_EQ(EnterAndGenerate(ins, true), "Subevents: 0\n");
+  EXPECT_TRUE(ip::subevents.empty());
+  EXPECT_TRUE(ip::subeventTimeStarts.empty());
+  mip::Model model{mip::Env()};
+  ip::xVar(&model);
+  EXPECT_TRUE(ip::x.empty());
+  EXPECT_TRUE(ip::xIndexByEvent.empty());
+  EXPECT_EQ(ip::xIndexByResource, (std::vector<std::vector<int>>{{}}));
+  ResetIp();
+}
+
 /* Strategy entry: the settings are copied whole, every time. */
 TEST(IpModuleData, EnterStrategy)
 {
