@@ -700,6 +700,65 @@ TEST_F(EventMonitorTest, OrderEventsRestsWhileItsMeetsAreFixedInOrder)
 
 /*****************************************************************************/
 /*                                                                           */
+/*  Internal errors and debug output                                         */
+/*                                                                           */
+/*****************************************************************************/
+
+TEST_F(EventMonitorTest, InconsistentNoticesStopTheProgram)
+{
+  ZOR_MONITOR asa = ResourceMonitor(f.er1,
+    ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
+  ZOR_MONITOR at = EventMonitor(f.x, ZOR_ASSIGN_TIME_MONITOR_TAG);
+  ZOR_MONITOR le = GroupMonitor(f.gl, ZOR_LINK_EVENTS_MONITOR_TAG);
+  ZOR_MONITOR le1 = GroupMonitor(f.gl1, ZOR_LINK_EVENTS_MONITOR_TAG);
+  ZOR_TASK t = Task(Meet(f.r1, 2), f.er1);
+  ZOR_MEET m = Meet(f.x, 4, 0);
+  EXPECT_DEATH(ZorAvoidSplitAssignmentsMonitorUnAssignResource(
+    (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) asa, t, f.c),
+    "ZOR error: ZorAvoidSplitAssignmentsMonitorUnAssignResource internal "
+    "error");
+  EXPECT_DEATH(ZorAssignTimeMonitorAssignTime((ZOR_ASSIGN_TIME_MONITOR) at,
+    m, 0), "ZOR error: ZorAssignTimeMonitorAssignTime internal error");
+  EXPECT_DEATH(ZorLinkEventsMonitorUnAssignNonClash(
+    (ZOR_LINK_EVENTS_MONITOR) le, 0),
+    "ZOR error: ZorLinkEventsMonitorUnAssignNonClash internal error");
+  EXPECT_DEATH({
+    ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) le1, 0);
+    ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) le1, 0);
+  }, "ZOR error: ZorLinkEventsMonitorAssignNonClash internal error");
+  EXPECT_DEATH(ZorMonitorAttachToSoln(at),
+    "ZOR error: ZorMonitorAttachToSoln: monitor is already attached");
+}
+
+/* Each kind prints its head and what it watches on one line. */
+TEST_F(EventMonitorTest, DebugNamesWhatEachMonitorWatches)
+{
+  struct Case { ZOR_MONITOR m; const char *tail; };
+  Meet(f.o1, 2, 0);
+  std::vector<Case> cases = {
+    {ResourceMonitor(f.er1, ZOR_ASSIGN_RESOURCE_MONITOR_TAG),
+      " Teacher:R1:T ]"},
+    {ResourceMonitor(f.er1, ZOR_PREFER_RESOURCES_MONITOR_TAG),
+      " Teacher:R1:T ]"},
+    {EventMonitor(f.x, ZOR_SPLIT_EVENTS_MONITOR_TAG), " \"X\" ]"},
+    {EventMonitor(f.y, ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG),
+      " \"Y\" ]"},
+    {EventMonitor(f.p, ZOR_PREFER_TIMES_MONITOR_TAG), " \"P\" ]"},
+    {OrderMonitor(f.o1), " OE ]"},
+  };
+  for (const Case &k : cases) {
+    std::string text = Debug(k.m, 1);
+    ASSERT_GE(text.size(), strlen(k.tail));
+    EXPECT_EQ(text.substr(text.size() - strlen(k.tail)), k.tail);
+    EXPECT_EQ(text.find("[ A1 "), 0u) << text;
+    EXPECT_NE(text.find(ZorMonitorTagShow(ZorMonitorTag(k.m))),
+      std::string::npos) << text;
+    EXPECT_EQ(Debug(k.m, 0), "");
+  }
+}
+
+/*****************************************************************************/
+/*                                                                           */
 /*  The report and copies                                                    */
 /*                                                                           */
 /*****************************************************************************/
