@@ -359,10 +359,6 @@ void ZorLinkEventsMonitorMeetAssignUnFix(ZOR_LINK_EVENTS_MONITOR m);
 void ZorOrderEventsMonitorMeetAssignFix(ZOR_ORDER_EVENTS_MONITOR m);
 void ZorOrderEventsMonitorMeetAssignUnFix(ZOR_ORDER_EVENTS_MONITOR m);
 
-/* The record of event resource er in soln */
-ZOR_EVENT_RESOURCE_IN_SOLN ZorSolnEventResourceInSolnOf(ZOR_SOLN soln,
-  ZOR_EVENT_RESOURCE er);
-
 /* Timetable monitors: made by the resource and event records; their
    handlers and dependents */
 ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,
