@@ -599,6 +599,25 @@ TEST_F(EventMonitorTest, LinkEventsRestsWhileItsMeetsAreFixedTogether)
   EXPECT_EQ(Dev(le), 2);
 }
 
+/* An event without meets passes the record's test of a fix: its attached
+   link events monitors of cost 0 hear of it, and with no meets anywhere in
+   their groups they rest; its order events monitor, whose test wants one
+   meet per event, stays. */
+TEST_F(EventMonitorTest, FixOfAnEventWithoutMeetsReachesItsMonitors)
+{
+  ZOR_MONITOR le = GroupMonitor(f.gl, ZOR_LINK_EVENTS_MONITOR_TAG);
+  ZOR_MONITOR le1 = GroupMonitor(f.gl1, ZOR_LINK_EVENTS_MONITOR_TAG);
+  ZOR_MONITOR oe = OrderMonitor(f.o1);
+  ZorEventInSolnMeetAssignFix(ZorSolnEventInSoln(soln, ZorEventIndex(f.l1)));
+  EXPECT_FALSE(ZorMonitorAttachedToSoln(le));
+  EXPECT_FALSE(ZorMonitorAttachedToSoln(le1));
+  ZorEventInSolnMeetAssignFix(ZorSolnEventInSoln(soln, ZorEventIndex(f.o1)));
+  EXPECT_TRUE(ZorMonitorAttachedToSoln(oe));
+  ZorEventInSolnMeetAssignUnFix(ZorSolnEventInSoln(soln,
+    ZorEventIndex(f.l1)));
+  EXPECT_FALSE(ZorMonitorAttachedToSoln(le));
+}
+
 /* O1 (duration 2) before O2 (duration 1), separation 0 .. 2147483647. */
 TEST_F(EventMonitorTest, OrderEventsMeasuresTheSeparation)
 {
