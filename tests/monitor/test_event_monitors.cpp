@@ -599,6 +599,39 @@ TEST_F(EventMonitorTest, LinkEventsRestsWhileItsMeetsAreFixedTogether)
   EXPECT_EQ(Dev(le), 2);
 }
 
+/* A resting monitor stops being sure of cost 0 when a meet or a task
+   joins one of its events or event resources, unfixed: it checks again and
+   attaches itself when its test fails, so its cost is right again. */
+TEST_F(EventMonitorTest, RestingMonitorsWakeWhenAMeetOrTaskJoins)
+{
+  ZOR_MONITOR le = GroupMonitor(f.gl, ZOR_LINK_EVENTS_MONITOR_TAG);
+  ZOR_MONITOR asa = ResourceMonitor(f.er1,
+    ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
+  ZOR_MEET host = ZorMeetMake(soln, 4, NULL);
+  ZOR_MEET m1 = Meet(f.l1, 2), m2 = Meet(f.l2, 2);
+  ASSERT_TRUE(ZorMeetMove(m1, host, 1));
+  ASSERT_TRUE(ZorMeetMove(m2, host, 1));
+  ZorMeetAssignFix(m1);
+  ZorMeetAssignFix(m2);
+  ASSERT_FALSE(ZorMonitorAttachedToSoln(le));
+  Meet(f.l1, 1, 6);
+  EXPECT_TRUE(ZorMonitorAttachedToSoln(le));
+  EXPECT_EQ(Dev(le), 1);
+
+  ZOR_TASK t1 = Task(Meet(f.r1, 2), f.er1), t2 = Task(Meet(f.r2, 1), f.er2);
+  ZOR_TASK t3 = Task(Meet(f.r3, 2), f.er3);
+  ASSERT_TRUE(ZorTaskMove(t2, t1));
+  ASSERT_TRUE(ZorTaskMove(t3, t1));
+  ZorTaskAssignFix(t2);
+  ZorTaskAssignFix(t3);
+  ASSERT_FALSE(ZorMonitorAttachedToSoln(asa));
+  ZOR_TASK t4 = Task(Meet(f.r1, 1), f.er1);
+  EXPECT_TRUE(ZorMonitorAttachedToSoln(asa));
+  ASSERT_TRUE(ZorTaskMoveResource(t4, f.a));
+  ASSERT_TRUE(ZorTaskMoveResource(t1, f.b));
+  EXPECT_EQ(Dev(asa), 1);
+}
+
 /* An event without meets passes the record's test of a fix: its attached
    link events monitors of cost 0 hear of it, and with no meets anywhere in
    their groups they rest; its order events monitor, whose test wants one

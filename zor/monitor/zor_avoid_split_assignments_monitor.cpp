@@ -16,7 +16,9 @@
  * them always hold the same resource and the monitor can rest. The fix
  * handler then detaches it. The unfix handler attaches a detached monitor
  * whenever that test fails, whoever detached it: a monitor that a solver
- * detached on purpose is attached again too.
+ * detached on purpose is attached again too. The event resource records
+ * run the same check when a new task joins, since that task is not fixed
+ * with the others.
  */
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"

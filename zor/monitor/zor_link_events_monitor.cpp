@@ -15,7 +15,8 @@
  * and the monitor can rest. The fix handler then detaches it. The unfix
  * handler attaches a detached monitor whenever that test fails, whoever
  * detached it: a monitor that a solver detached on purpose is attached
- * again too.
+ * again too. The event records run the same check when a new meet joins
+ * one of the events, since that meet is not fixed with the others.
  */
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"

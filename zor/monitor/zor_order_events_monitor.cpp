@@ -24,7 +24,8 @@
  * limits, the monitor can rest. The fix handler then detaches it. The
  * unfix handler attaches a detached monitor whenever that test fails,
  * whoever detached it: a monitor that a solver detached on purpose is
- * attached again too.
+ * attached again too. The event records run the same check when a new
+ * meet joins either event.
  */
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"

@@ -184,6 +184,31 @@ int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es)
 /*                                                                           */
 /*****************************************************************************/
 
+/* A link events or order events monitor that rests because its events'
+   meets are fixed together stops being sure of cost 0 when a new meet
+   joins one of its events: the meet is not fixed with the others. So a
+   new meet makes each resting monitor of the event check again, as after
+   an unfix, and attach itself when its test now fails. */
+static void ZorEventInSolnRecheckRestingMonitors(ZOR_EVENT_IN_SOLN es)
+{
+  ZOR_MONITOR m;  int i;
+  for (i = 0; i < MArraySize(es->monitors); i++) {
+    m = MArrayGet(es->monitors, i);
+    if (ZorMonitorAttachedToSoln(m))
+      continue;
+    switch (ZorMonitorTag(m)) {
+      case ZOR_LINK_EVENTS_MONITOR_TAG:
+        ZorLinkEventsMonitorMeetAssignUnFix((ZOR_LINK_EVENTS_MONITOR) m);
+        break;
+      case ZOR_ORDER_EVENTS_MONITOR_TAG:
+        ZorOrderEventsMonitorMeetAssignUnFix((ZOR_ORDER_EVENTS_MONITOR) m);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 void ZorEventInSolnAddMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet)
 {
   int i;
@@ -191,6 +216,7 @@ void ZorEventInSolnAddMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet)
   MArrayAddLast(es->meets, meet);
   for (i = 0; i < MArraySize(es->meet_monitors); i++)
     ZorMonitorAddMeet(MArrayGet(es->meet_monitors, i), meet);
+  ZorEventInSolnRecheckRestingMonitors(es);
 }
 
 /* The monitors hear of the deletion while the meet is still listed. */
