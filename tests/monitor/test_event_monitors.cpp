@@ -618,7 +618,8 @@ TEST_F(EventMonitorTest, RestingMonitorsWakeWhenAMeetOrTaskJoins)
   EXPECT_TRUE(ZorMonitorAttachedToSoln(le));
   EXPECT_EQ(Dev(le), 1);
 
-  ZOR_TASK t1 = Task(Meet(f.r1, 2), f.er1), t2 = Task(Meet(f.r2, 1), f.er2);
+  ZOR_MEET r1 = Meet(f.r1, 2), p1, p2;
+  ZOR_TASK t1 = Task(r1, f.er1), t2 = Task(Meet(f.r2, 1), f.er2);
   ZOR_TASK t3 = Task(Meet(f.r3, 2), f.er3);
   ASSERT_TRUE(ZorTaskMove(t2, t1));
   ASSERT_TRUE(ZorTaskMove(t3, t1));
@@ -630,6 +631,16 @@ TEST_F(EventMonitorTest, RestingMonitorsWakeWhenAMeetOrTaskJoins)
   ASSERT_TRUE(ZorTaskMoveResource(t4, f.a));
   ASSERT_TRUE(ZorTaskMoveResource(t1, f.b));
   EXPECT_EQ(Dev(asa), 1);
+
+  /* a task split off the common task is loose too */
+  ZorTaskDelete(t4);
+  ASSERT_TRUE(ZorTaskUnAssign(t1));
+  ZorTaskAssignUnFix(t3);
+  ZorTaskAssignFix(t3);
+  ASSERT_FALSE(ZorMonitorAttachedToSoln(asa));
+  ASSERT_TRUE(ZorMeetSplit(r1, 1, true, &p1, &p2));
+  EXPECT_TRUE(ZorMonitorAttachedToSoln(asa));
+  EXPECT_EQ(Dev(asa), 0);
 }
 
 /* An event without meets passes the record's test of a fix: its attached

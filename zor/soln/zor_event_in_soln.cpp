@@ -186,9 +186,10 @@ int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es)
 
 /* A link events or order events monitor that rests because its events'
    meets are fixed together stops being sure of cost 0 when a new meet
-   joins one of its events: the meet is not fixed with the others. So a
-   new meet makes each resting monitor of the event check again, as after
-   an unfix, and attach itself when its test now fails. */
+   joins one of its events (made, or split off): the meet need not be
+   fixed with the others. So a new meet makes each resting monitor of the
+   event check again, as after an unfix, and attach itself when its test
+   now fails. */
 static void ZorEventInSolnRecheckRestingMonitors(ZOR_EVENT_IN_SOLN es)
 {
   ZOR_MONITOR m;  int i;
@@ -240,6 +241,7 @@ void ZorEventInSolnSplitMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   MArrayAddLast(es->meets, new_meet);
   for (i = 0; i < MArraySize(es->meet_monitors); i++)
     ZorMonitorSplitMeet(MArrayGet(es->meet_monitors, i), meet, new_meet);
+  ZorEventInSolnRecheckRestingMonitors(es);
 }
 
 /* The monitors hear of the merge while both meets have their own

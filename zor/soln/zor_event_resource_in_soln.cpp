@@ -190,16 +190,14 @@ void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 /*****************************************************************************/
 
 /* An avoid split assignments monitor that rests because its tasks are
-   fixed to one task stops being sure of cost 0 when a new task joins: the
-   task is not fixed with the others. So a new task makes each resting
-   monitor of the event resource check again, as after an unfix. */
-void ZorEventResourceInSolnAddTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  ZOR_TASK task)
+   fixed to one task stops being sure of cost 0 when a new task joins (made,
+   or split off): the task need not be fixed with the others. So a new task
+   makes each resting monitor of the event resource check again, as after
+   an unfix. */
+static void ZorEventResourceInSolnRecheckRestingMonitors(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
   ZOR_MONITOR m;  int i;
-  MArrayAddLast(ers->tasks, task);
-  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
-    ZorMonitorAddTask(MArrayGet(ers->attached_monitors, i), task);
   for (i = 0; i < MArraySize(ers->monitors); i++) {
     m = MArrayGet(ers->monitors, i);
     if (ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
@@ -207,6 +205,16 @@ void ZorEventResourceInSolnAddTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
       ZorAvoidSplitAssignmentsMonitorTaskAssignUnFix(
         (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
   }
+}
+
+void ZorEventResourceInSolnAddTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
+  ZOR_TASK task)
+{
+  int i;
+  MArrayAddLast(ers->tasks, task);
+  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+    ZorMonitorAddTask(MArrayGet(ers->attached_monitors, i), task);
+  ZorEventResourceInSolnRecheckRestingMonitors(ers);
 }
 
 /* The monitors hear of a deletion or a merge while the task is listed. */
@@ -228,6 +236,7 @@ void ZorEventResourceInSolnSplitTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   MArrayAddLast(ers->tasks, new_task);
   for (i = 0; i < MArraySize(ers->attached_monitors); i++)
     ZorMonitorSplitTask(MArrayGet(ers->attached_monitors, i), task, new_task);
+  ZorEventResourceInSolnRecheckRestingMonitors(ers);
 }
 
 void ZorEventResourceInSolnMergeTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
