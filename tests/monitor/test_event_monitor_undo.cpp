@@ -82,12 +82,13 @@ void CheckFromScratch(ZOR_SOLN soln, const std::string &what)
   }
 }
 
-/* Random meet and task operations on a loaded solution. */
+/* Random meet and task operations on a loaded solution, fixes and unfixes
+   among them, so that monitors come to rest and wake again. */
 class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
  public:
   EventMonitorRun(ZOR_SOLN soln, unsigned seed) : UndoDriver(soln, seed) {}
 
-  int copies = 0;
+  int copies = 0, rested = 0;
 
  private:
   int checks_ = 0;
@@ -99,6 +100,10 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
     ASSERT_EQ(ZorSolnCost(soln_), CostSnapshot::Capture(soln_).total +
       ZorMonitorCost(cost_));
     CheckFromScratch(soln_, "step " + std::to_string(ops));
+    for (int i = 0; i < ZorSolnMonitorCount(soln_); i++)
+      if (IsEventKind(ZorSolnMonitor(soln_, i)) &&
+          !ZorMonitorAttachedToSoln(ZorSolnMonitor(soln_, i)))
+        rested++;
     if (++checks_ % 100 == 0 && !::testing::Test::HasFatalFailure())
       CheckCopy();
   }
@@ -133,7 +138,13 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
   {
     ZOR_MEET other, m1, m2;  ZOR_EVENT e;  ZOR_TIME t;  bool check, rec;
     int i, d, offset;
-    switch (Pick(9)) {
+    switch (Pick(10)) {
+      case 9:
+        if (Pick(2) == 0)
+          ZorMeetAssignFix(m);
+        else
+          ZorMeetAssignUnFix(m);
+        break;
       case 0: case 1: case 2:
         t = AnyTime();
         check = ZorMeetMoveTimeCheck(m, t);
@@ -190,7 +201,13 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
     ZOR_RESOURCE r;  bool check;
     if (ZorTaskIsCycleTask(t))
       return;
-    switch (Pick(4)) {
+    switch (Pick(5)) {
+      case 4:
+        if (Pick(2) == 0)
+          ZorTaskAssignFix(t);
+        else
+          ZorTaskAssignUnFix(t);
+        break;
       case 0: case 1:
         r = AnyResourceOf(rt);
         check = ZorTaskMoveResourceCheck(t, r);
@@ -267,5 +284,70 @@ TEST_P(EventMonitorUndo, IncrementalCostsEqualCostsFromScratch)
 INSTANTIATE_TEST_SUITE_P(Xhstt, EventMonitorUndo,
   ::testing::Values("BrazilInstance1", "CzechVillageSchool", "AustraliaTES99",
     "NetherlandsKottenpark2008"));
+
+/* Linked events, ordered events and split-avoiding event resources of a
+   small instance, with meets to host them: random moves into other meets
+   and fixes bring monitors to rest, and unfixes and newcomers wake them. */
+ZOR_INSTANCE RestingInstance()
+{
+  static ZOR_INSTANCE ins = NULL;
+  if (ins != NULL)
+    return ins;
+  ZOR_TIME t;  ZOR_RESOURCE_TYPE rt;  ZOR_RESOURCE r;  ZOR_EVENT e[6];
+  ZOR_EVENT_RESOURCE er;  ZOR_EVENT_GROUP gl, gr;  ZOR_EVENT bad;
+  static const char *const times[] = {"T0", "T1", "T2", "T3", "T4", "T5"};
+  static const char *const events[] = {"L1", "L2", "O1", "O2", "R1", "R2"};
+  static const char *const teachers[] = {"A", "B"};
+  int i;
+  ins = ZorInstanceMakeBegin("Resting", NULL);
+  for (i = 0; i < 6; i++)
+    EXPECT_TRUE(ZorTimeMake(ins, times[i], times[i], false, &t));
+  EXPECT_TRUE(ZorResourceTypeMake(ins, "Teacher", "Teacher", false, &rt));
+  for (i = 0; i < 2; i++)
+    EXPECT_TRUE(ZorResourceMake(rt, teachers[i], teachers[i], NULL, &r));
+  for (i = 0; i < 6; i++)
+    EXPECT_TRUE(ZorEventMake(ins, events[i], events[i], NULL, 2, 2, NULL,
+      &e[i]));
+  for (i = 4; i < 6; i++)
+    EXPECT_TRUE(ZorEventResourceMake(e[i], rt, NULL, "T", 2, &er));
+  EXPECT_TRUE(ZorEventGroupMake(ins, ZOR_EVENT_GROUP_KIND_ORDINARY, "GL",
+    "GL", &gl));
+  ZorEventGroupAddEvent(gl, e[0]);
+  ZorEventGroupAddEvent(gl, e[1]);
+  EXPECT_TRUE(ZorEventGroupMake(ins, ZOR_EVENT_GROUP_KIND_ORDINARY, "GR",
+    "GR", &gr));
+  ZorEventGroupAddEvent(gr, e[4]);
+  ZorEventGroupAddEvent(gr, e[5]);
+  ZOR_LINK_EVENTS_CONSTRAINT lec;  ZOR_ORDER_EVENTS_CONSTRAINT oec;
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT asac;
+  EXPECT_TRUE(ZorLinkEventsConstraintMake(ins, "LE", "LE", false, 1,
+    ZOR_LINEAR_COST_FUNCTION, &lec));
+  ZorLinkEventsConstraintAddEventGroup(lec, gl);
+  EXPECT_TRUE(ZorOrderEventsConstraintMake(ins, "OE", "OE", false, 1,
+    ZOR_LINEAR_COST_FUNCTION, &oec));
+  ZorOrderEventsConstraintAddEventPair(oec, e[2], e[3], 0, 1);
+  EXPECT_TRUE(ZorAvoidSplitAssignmentsConstraintMake(ins, "ASA", "ASA",
+    false, 1, ZOR_LINEAR_COST_FUNCTION, "T", &asac));
+  EXPECT_TRUE(ZorAvoidSplitAssignmentsConstraintAddEventGroup(asac, gr,
+    &bad));
+  ZorInstanceMakeEnd(ins, false);
+  return ins;
+}
+
+TEST(EventMonitorRest, RestingMonitorsCostNothingAndWakeWhenTheyMust)
+{
+  ZOR_INSTANCE ins = RestingInstance();
+  const unsigned seed = 20261215;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  ZOR_SOLN soln = ZorSolnMake(ins);
+  ZOR_EVENT problem;
+  ZorMeetMake(soln, 4, NULL);
+  ZorMeetMake(soln, 4, NULL);
+  ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
+  EventMonitorRun run(soln, seed);
+  run.Run(60);
+  EXPECT_GT(run.rested, 20);
+  ZorSolnDelete(soln);
+}
 
 }  // namespace
