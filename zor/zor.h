@@ -1943,7 +1943,8 @@ ZOR_EVENT_RESOURCE ZorPreferResourcesMonitorEventResource(
 int ZorPreferResourcesMonitorDeviation(ZOR_PREFER_RESOURCES_MONITOR m);
 void ZorPreferResourcesMonitorTaskDomainFix(ZOR_PREFER_RESOURCES_MONITOR m);
 void ZorPreferResourcesMonitorTaskDomainUnFix(ZOR_PREFER_RESOURCES_MONITOR m);
-ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ZorAvoidSplitAssignmentsMonitorConstraint(
+ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT
+  ZorAvoidSplitAssignmentsMonitorConstraint(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
 int ZorAvoidSplitAssignmentsMonitorEventGroupIndex(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);

@@ -72,7 +72,8 @@ ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR ZorAvoidSplitAssignmentsMonitorMake(
   return m;
 }
 
-ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ZorAvoidSplitAssignmentsMonitorConstraint(
+ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT
+  ZorAvoidSplitAssignmentsMonitorConstraint(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
   return m->constraint;

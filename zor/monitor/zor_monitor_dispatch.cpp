@@ -38,7 +38,8 @@ void ZorMonitorAttachToSoln(ZOR_MONITOR m)
       ZorSplitEventsMonitorAttachToSoln((ZOR_SPLIT_EVENTS_MONITOR) m);
       break;
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-      ZorDistributeSplitEventsMonitorAttachToSoln((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+      ZorDistributeSplitEventsMonitorAttachToSoln(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
       ZorPreferResourcesMonitorAttachToSoln((ZOR_PREFER_RESOURCES_MONITOR) m);
@@ -47,7 +48,8 @@ void ZorMonitorAttachToSoln(ZOR_MONITOR m)
       ZorPreferTimesMonitorAttachToSoln((ZOR_PREFER_TIMES_MONITOR) m);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      ZorAvoidSplitAssignmentsMonitorAttachToSoln((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+      ZorAvoidSplitAssignmentsMonitorAttachToSoln(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
       break;
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
       ZorSpreadEventsMonitorAttachToSoln((ZOR_SPREAD_EVENTS_MONITOR) m);
@@ -86,16 +88,19 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
       ZorSplitEventsMonitorDetachFromSoln((ZOR_SPLIT_EVENTS_MONITOR) m);
       break;
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-      ZorDistributeSplitEventsMonitorDetachFromSoln((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+      ZorDistributeSplitEventsMonitorDetachFromSoln(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorDetachFromSoln((ZOR_PREFER_RESOURCES_MONITOR) m);
+      ZorPreferResourcesMonitorDetachFromSoln(
+        (ZOR_PREFER_RESOURCES_MONITOR) m);
       break;
     case ZOR_PREFER_TIMES_MONITOR_TAG:
       ZorPreferTimesMonitorDetachFromSoln((ZOR_PREFER_TIMES_MONITOR) m);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      ZorAvoidSplitAssignmentsMonitorDetachFromSoln((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+      ZorAvoidSplitAssignmentsMonitorDetachFromSoln(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
       break;
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
       ZorSpreadEventsMonitorDetachFromSoln((ZOR_SPREAD_EVENTS_MONITOR) m);
@@ -139,7 +144,8 @@ ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m)
         ZorSplitEventsMonitorConstraint((ZOR_SPLIT_EVENTS_MONITOR) m));
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
       return ZorFromDistributeSplitEventsConstraint(
-        ZorDistributeSplitEventsMonitorConstraint((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m));
+        ZorDistributeSplitEventsMonitorConstraint(
+          (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m));
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
       return ZorFromPreferResourcesConstraint(
         ZorPreferResourcesMonitorConstraint((ZOR_PREFER_RESOURCES_MONITOR) m));
@@ -148,7 +154,8 @@ ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m)
         ZorPreferTimesMonitorConstraint((ZOR_PREFER_TIMES_MONITOR) m));
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
       return ZorFromAvoidSplitAssignmentsConstraint(
-        ZorAvoidSplitAssignmentsMonitorConstraint((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m));
+        ZorAvoidSplitAssignmentsMonitorConstraint(
+          (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m));
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
       return ZorFromSpreadEventsConstraint(
         ZorSpreadEventsMonitorConstraint((ZOR_SPREAD_EVENTS_MONITOR) m));
@@ -236,19 +243,23 @@ int ZorMonitorDeviation(ZOR_MONITOR m)
 {
   switch (m->tag) {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      return ZorAssignResourceMonitorDeviation((ZOR_ASSIGN_RESOURCE_MONITOR) m);
+      return ZorAssignResourceMonitorDeviation(
+        (ZOR_ASSIGN_RESOURCE_MONITOR) m);
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
       return ZorAssignTimeMonitorDeviation((ZOR_ASSIGN_TIME_MONITOR) m);
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
       return ZorSplitEventsMonitorDeviation((ZOR_SPLIT_EVENTS_MONITOR) m);
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-      return ZorDistributeSplitEventsMonitorDeviation((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+      return ZorDistributeSplitEventsMonitorDeviation(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      return ZorPreferResourcesMonitorDeviation((ZOR_PREFER_RESOURCES_MONITOR) m);
+      return ZorPreferResourcesMonitorDeviation(
+        (ZOR_PREFER_RESOURCES_MONITOR) m);
     case ZOR_PREFER_TIMES_MONITOR_TAG:
       return ZorPreferTimesMonitorDeviation((ZOR_PREFER_TIMES_MONITOR) m);
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      return ZorAvoidSplitAssignmentsMonitorDeviation((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+      return ZorAvoidSplitAssignmentsMonitorDeviation(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
       return ZorSpreadEventsMonitorDeviation((ZOR_SPREAD_EVENTS_MONITOR) m);
     case ZOR_LINK_EVENTS_MONITOR_TAG:
@@ -269,25 +280,35 @@ char *ZorMonitorDeviationDescription(ZOR_MONITOR m)
 {
   switch (m->tag) {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      return ZorAssignResourceMonitorDeviationDescription((ZOR_ASSIGN_RESOURCE_MONITOR) m);
+      return ZorAssignResourceMonitorDeviationDescription(
+        (ZOR_ASSIGN_RESOURCE_MONITOR) m);
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
-      return ZorAssignTimeMonitorDeviationDescription((ZOR_ASSIGN_TIME_MONITOR) m);
+      return ZorAssignTimeMonitorDeviationDescription(
+        (ZOR_ASSIGN_TIME_MONITOR) m);
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
-      return ZorSplitEventsMonitorDeviationDescription((ZOR_SPLIT_EVENTS_MONITOR) m);
+      return ZorSplitEventsMonitorDeviationDescription(
+        (ZOR_SPLIT_EVENTS_MONITOR) m);
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-      return ZorDistributeSplitEventsMonitorDeviationDescription((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+      return ZorDistributeSplitEventsMonitorDeviationDescription(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      return ZorPreferResourcesMonitorDeviationDescription((ZOR_PREFER_RESOURCES_MONITOR) m);
+      return ZorPreferResourcesMonitorDeviationDescription(
+        (ZOR_PREFER_RESOURCES_MONITOR) m);
     case ZOR_PREFER_TIMES_MONITOR_TAG:
-      return ZorPreferTimesMonitorDeviationDescription((ZOR_PREFER_TIMES_MONITOR) m);
+      return ZorPreferTimesMonitorDeviationDescription(
+        (ZOR_PREFER_TIMES_MONITOR) m);
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      return ZorAvoidSplitAssignmentsMonitorDeviationDescription((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+      return ZorAvoidSplitAssignmentsMonitorDeviationDescription(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
-      return ZorSpreadEventsMonitorDeviationDescription((ZOR_SPREAD_EVENTS_MONITOR) m);
+      return ZorSpreadEventsMonitorDeviationDescription(
+        (ZOR_SPREAD_EVENTS_MONITOR) m);
     case ZOR_LINK_EVENTS_MONITOR_TAG:
-      return ZorLinkEventsMonitorDeviationDescription((ZOR_LINK_EVENTS_MONITOR) m);
+      return ZorLinkEventsMonitorDeviationDescription(
+        (ZOR_LINK_EVENTS_MONITOR) m);
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
-      return ZorOrderEventsMonitorDeviationDescription((ZOR_ORDER_EVENTS_MONITOR) m);
+      return ZorOrderEventsMonitorDeviationDescription(
+        (ZOR_ORDER_EVENTS_MONITOR) m);
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_GROUP_MONITOR_TAG:
@@ -316,7 +337,8 @@ void ZorMonitorAddMeet(ZOR_MONITOR m, ZOR_MEET meet)
       ZorSplitEventsMonitorAddMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet);
       break;
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-      ZorDistributeSplitEventsMonitorAddMeet((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet);
+      ZorDistributeSplitEventsMonitorAddMeet(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet);
       break;
     case ZOR_PREFER_TIMES_MONITOR_TAG:
       ZorPreferTimesMonitorAddMeet((ZOR_PREFER_TIMES_MONITOR) m, meet);
@@ -345,7 +367,8 @@ void ZorMonitorDeleteMeet(ZOR_MONITOR m, ZOR_MEET meet)
       ZorSplitEventsMonitorDeleteMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet);
       break;
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-      ZorDistributeSplitEventsMonitorDeleteMeet((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet);
+      ZorDistributeSplitEventsMonitorDeleteMeet(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet);
       break;
     case ZOR_PREFER_TIMES_MONITOR_TAG:
       ZorPreferTimesMonitorDeleteMeet((ZOR_PREFER_TIMES_MONITOR) m, meet);
@@ -368,22 +391,28 @@ void ZorMonitorSplitMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET new_meet)
 {
   switch (m->tag) {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
-      ZorAssignTimeMonitorSplitMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet, new_meet);
+      ZorAssignTimeMonitorSplitMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet,
+        new_meet);
       break;
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
-      ZorSplitEventsMonitorSplitMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet, new_meet);
+      ZorSplitEventsMonitorSplitMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet,
+        new_meet);
       break;
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-      ZorDistributeSplitEventsMonitorSplitMeet((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet, new_meet);
+      ZorDistributeSplitEventsMonitorSplitMeet(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet, new_meet);
       break;
     case ZOR_PREFER_TIMES_MONITOR_TAG:
-      ZorPreferTimesMonitorSplitMeet((ZOR_PREFER_TIMES_MONITOR) m, meet, new_meet);
+      ZorPreferTimesMonitorSplitMeet((ZOR_PREFER_TIMES_MONITOR) m, meet,
+        new_meet);
       break;
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
-      ZorSpreadEventsMonitorSplitMeet((ZOR_SPREAD_EVENTS_MONITOR) m, meet, new_meet);
+      ZorSpreadEventsMonitorSplitMeet((ZOR_SPREAD_EVENTS_MONITOR) m, meet,
+        new_meet);
       break;
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
-      ZorOrderEventsMonitorSplitMeet((ZOR_ORDER_EVENTS_MONITOR) m, meet, new_meet);
+      ZorOrderEventsMonitorSplitMeet((ZOR_ORDER_EVENTS_MONITOR) m, meet,
+        new_meet);
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorSplitMeet(ZorTimetableOfMonitor(m), meet, new_meet);
@@ -397,22 +426,28 @@ void ZorMonitorMergeMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET other_meet)
 {
   switch (m->tag) {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
-      ZorAssignTimeMonitorMergeMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet, other_meet);
+      ZorAssignTimeMonitorMergeMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet,
+        other_meet);
       break;
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
-      ZorSplitEventsMonitorMergeMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet, other_meet);
+      ZorSplitEventsMonitorMergeMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet,
+        other_meet);
       break;
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-      ZorDistributeSplitEventsMonitorMergeMeet((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet, other_meet);
+      ZorDistributeSplitEventsMonitorMergeMeet(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet, other_meet);
       break;
     case ZOR_PREFER_TIMES_MONITOR_TAG:
-      ZorPreferTimesMonitorMergeMeet((ZOR_PREFER_TIMES_MONITOR) m, meet, other_meet);
+      ZorPreferTimesMonitorMergeMeet((ZOR_PREFER_TIMES_MONITOR) m, meet,
+        other_meet);
       break;
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
-      ZorSpreadEventsMonitorMergeMeet((ZOR_SPREAD_EVENTS_MONITOR) m, meet, other_meet);
+      ZorSpreadEventsMonitorMergeMeet((ZOR_SPREAD_EVENTS_MONITOR) m, meet,
+        other_meet);
       break;
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
-      ZorOrderEventsMonitorMergeMeet((ZOR_ORDER_EVENTS_MONITOR) m, meet, other_meet);
+      ZorOrderEventsMonitorMergeMeet((ZOR_ORDER_EVENTS_MONITOR) m, meet,
+        other_meet);
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorMergeMeet(ZorTimetableOfMonitor(m), meet,
@@ -497,7 +532,8 @@ void ZorMonitorAddTask(ZOR_MONITOR m, ZOR_TASK task)
       ZorPreferResourcesMonitorAddTask((ZOR_PREFER_RESOURCES_MONITOR) m, task);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      ZorAvoidSplitAssignmentsMonitorAddTask((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task);
+      ZorAvoidSplitAssignmentsMonitorAddTask(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task);
       break;
     default:
       MAssert(false, "ZorMonitorAddTask: invalid monitor type tag");
@@ -508,13 +544,16 @@ void ZorMonitorDeleteTask(ZOR_MONITOR m, ZOR_TASK task)
 {
   switch (m->tag) {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      ZorAssignResourceMonitorDeleteTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task);
+      ZorAssignResourceMonitorDeleteTask((ZOR_ASSIGN_RESOURCE_MONITOR) m,
+        task);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorDeleteTask((ZOR_PREFER_RESOURCES_MONITOR) m, task);
+      ZorPreferResourcesMonitorDeleteTask((ZOR_PREFER_RESOURCES_MONITOR) m,
+        task);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      ZorAvoidSplitAssignmentsMonitorDeleteTask((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task);
+      ZorAvoidSplitAssignmentsMonitorDeleteTask(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task);
       break;
     default:
       MAssert(false, "ZorMonitorDeleteTask: invalid monitor type tag");
@@ -525,13 +564,16 @@ void ZorMonitorSplitTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK new_task)
 {
   switch (m->tag) {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      ZorAssignResourceMonitorSplitTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task, new_task);
+      ZorAssignResourceMonitorSplitTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task,
+        new_task);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorSplitTask((ZOR_PREFER_RESOURCES_MONITOR) m, task, new_task);
+      ZorPreferResourcesMonitorSplitTask((ZOR_PREFER_RESOURCES_MONITOR) m,
+        task, new_task);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      ZorAvoidSplitAssignmentsMonitorSplitTask((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, new_task);
+      ZorAvoidSplitAssignmentsMonitorSplitTask(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, new_task);
       break;
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
       break;
@@ -547,13 +589,16 @@ void ZorMonitorMergeTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK other_task)
 {
   switch (m->tag) {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      ZorAssignResourceMonitorMergeTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task, other_task);
+      ZorAssignResourceMonitorMergeTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task,
+        other_task);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorMergeTask((ZOR_PREFER_RESOURCES_MONITOR) m, task, other_task);
+      ZorPreferResourcesMonitorMergeTask((ZOR_PREFER_RESOURCES_MONITOR) m,
+        task, other_task);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      ZorAvoidSplitAssignmentsMonitorMergeTask((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, other_task);
+      ZorAvoidSplitAssignmentsMonitorMergeTask(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, other_task);
       break;
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
       break;
@@ -573,13 +618,16 @@ void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
       ZorTimetableMonitorAssignResource(ZorTimetableOfMonitor(m), task);
       break;
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      ZorAssignResourceMonitorAssignResource((ZOR_ASSIGN_RESOURCE_MONITOR) m, task, r);
+      ZorAssignResourceMonitorAssignResource((ZOR_ASSIGN_RESOURCE_MONITOR) m,
+        task, r);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorAssignResource((ZOR_PREFER_RESOURCES_MONITOR) m, task, r);
+      ZorPreferResourcesMonitorAssignResource(
+        (ZOR_PREFER_RESOURCES_MONITOR) m, task, r);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      ZorAvoidSplitAssignmentsMonitorAssignResource((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, r);
+      ZorAvoidSplitAssignmentsMonitorAssignResource(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, r);
       break;
     default:
       MAssert(false, "ZorMonitorAssignResource: invalid monitor type tag");
@@ -594,13 +642,16 @@ void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task,
       ZorTimetableMonitorUnAssignResource(ZorTimetableOfMonitor(m), task);
       break;
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      ZorAssignResourceMonitorUnAssignResource((ZOR_ASSIGN_RESOURCE_MONITOR) m, task, r);
+      ZorAssignResourceMonitorUnAssignResource(
+        (ZOR_ASSIGN_RESOURCE_MONITOR) m, task, r);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorUnAssignResource((ZOR_PREFER_RESOURCES_MONITOR) m, task, r);
+      ZorPreferResourcesMonitorUnAssignResource(
+        (ZOR_PREFER_RESOURCES_MONITOR) m, task, r);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
-      ZorAvoidSplitAssignmentsMonitorUnAssignResource((ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, r);
+      ZorAvoidSplitAssignmentsMonitorUnAssignResource(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, r);
       break;
     default:
       MAssert(false, "ZorMonitorUnAssignResource: invalid monitor type tag");
@@ -649,7 +700,8 @@ void ZorMonitorAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 {
   switch (m->tag) {
     case ZOR_LINK_EVENTS_MONITOR_TAG:
-      ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m, assigned_time_index);
+      ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
+        assigned_time_index);
       break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorAssignNonClash(ZorTimeGroupMonitorOfMonitor(m),
@@ -664,7 +716,8 @@ void ZorMonitorUnAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 {
   switch (m->tag) {
     case ZOR_LINK_EVENTS_MONITOR_TAG:
-      ZorLinkEventsMonitorUnAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m, assigned_time_index);
+      ZorLinkEventsMonitorUnAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
+        assigned_time_index);
       break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorUnAssignNonClash(ZorTimeGroupMonitorOfMonitor(m),

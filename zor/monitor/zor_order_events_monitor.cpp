@@ -46,8 +46,8 @@ static ZOR_MONITOR ZorAsMonitor(ZOR_ORDER_EVENTS_MONITOR m)
   return &m->head;
 }
 
-static ZOR_EVENT_IN_SOLN ZorOrderEventsMonitorRecord(ZOR_ORDER_EVENTS_MONITOR m,
-  ZOR_EVENT e)
+static ZOR_EVENT_IN_SOLN ZorOrderEventsMonitorRecord(
+  ZOR_ORDER_EVENTS_MONITOR m, ZOR_EVENT e)
 {
   return ZorSolnEventInSoln(m->head.soln, ZorEventIndex(e));
 }
