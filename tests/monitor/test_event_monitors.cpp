@@ -818,6 +818,12 @@ TEST_F(EventMonitorTest, DebugNamesWhatEachMonitorWatches)
       std::string::npos) << text;
     EXPECT_EQ(Debug(k.m, 0), "");
   }
+
+  /* the whole solution, every record and monitor, with its cost table */
+  std::string all = zor_test::Capture([&](FILE *fp) {
+    ZorSolnDebug(soln, 4, 0, fp); });
+  EXPECT_NE(all.find("SpreadEventsMonitor"), std::string::npos);
+  EXPECT_NE(all.find("[ Event Monitor \"O1\""), std::string::npos);
 }
 
 /*****************************************************************************/
