@@ -40,6 +40,8 @@ struct Fixture {
      (Y, 2), prefer times with duration 2 and domain {T0, T1} (P, 4),
      prefer times with the empty domain (Q, 2) */
   ZOR_EVENT x, y, p, q;
+  /* split events with a minimum amount (3) above the maximum (1): Z, 4 */
+  ZOR_EVENT z;
   /* spread events over GS = {S1 (1), S2 (3), S3 (1)} and over the group
      GE without events */
   ZOR_EVENT s1, s2, s3;
@@ -105,6 +107,7 @@ void Build(Fixture &f)
   f.y = MakeEvent(ins, "Y", 2);
   f.p = MakeEvent(ins, "P", 4);
   f.q = MakeEvent(ins, "Q", 2);
+  f.z = MakeEvent(ins, "Z", 4);
   f.s1 = MakeEvent(ins, "S1", 1);
   f.s2 = MakeEvent(ins, "S2", 3);
   f.s3 = MakeEvent(ins, "S3", 1);
@@ -131,6 +134,10 @@ void Build(Fixture &f)
   EXPECT_TRUE(ZorSplitEventsConstraintMake(ins, "SE", "SE", false, 1,
     kLinear, 1, 2, 2, 3, &sec));
   ZorSplitEventsConstraintAddEvent(sec, f.x);
+  ZOR_SPLIT_EVENTS_CONSTRAINT sec2;
+  EXPECT_TRUE(ZorSplitEventsConstraintMake(ins, "SE2", "SE2", false, 1,
+    kLinear, 1, 4, 3, 1, &sec2));
+  ZorSplitEventsConstraintAddEvent(sec2, f.z);
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT dsc;
   EXPECT_TRUE(ZorDistributeSplitEventsConstraintMake(ins, "DS", "DS", false,
     1, kLinear, 1, 2, 2, &dsc));
@@ -269,8 +276,9 @@ class EventMonitorTest : public zor_test::SolnTest<Fixture, Small> {
 /*****************************************************************************/
 
 /* One monitor per point, attached and a child of the solution; a new
-   solution costs what the minimums ask for: 2 (split events of X) + 2
-   (distribute split events of Y) + 2 + 2 (spread events of GS and GE). */
+   solution costs what the minimums ask for: 2 + 3 (split events of X and
+   Z) + 2 (distribute split events of Y) + 2 + 2 (spread events of GS and
+   GE). */
 TEST_F(EventMonitorTest, NewSolutionHasEveryMonitorAttached)
 {
   int counts[10] = {0}, i, n;
@@ -283,11 +291,11 @@ TEST_F(EventMonitorTest, NewSolutionHasEveryMonitorAttached)
     EXPECT_TRUE(ZorGroupMonitorHasChildMonitor(ZorSolnAsGroupMonitor(soln),
       m));
   }
-  const int expected[10] = {3, 1, 1, 1, 1, 2, 1, 2, 2, 2};
+  const int expected[10] = {3, 1, 2, 1, 1, 2, 1, 2, 2, 2};
   for (i = 0; i < 10; i++)
     EXPECT_EQ(counts[i], expected[i]) << ZorMonitorTagShow(
       (zor_monitor_tag) i);
-  EXPECT_EQ(ZorSolnCost(soln), ZorCost(0, 8));
+  EXPECT_EQ(ZorSolnCost(soln), ZorCost(0, 11));
   EXPECT_EQ(ZorSolnCostByType(soln, ZOR_SPREAD_EVENTS_MONITOR_TAG, &n),
     ZorCost(0, 4));
   EXPECT_EQ(n, 2);
@@ -466,6 +474,29 @@ TEST_F(EventMonitorTest, SplitEventsCountsAmountsAndUnwantedDurations)
   EXPECT_EQ(Dev(se), 0);
   ZorMonitorAttachToSoln(se);
   EXPECT_EQ(Dev(se), 1);
+}
+
+/* With the minimum amount above the maximum, a count between them lies
+   below the one and above the other: both terms count, whichever way the
+   count moves. */
+TEST_F(EventMonitorTest, SplitEventsWithAmountsTheWrongWayRound)
+{
+  ZOR_MONITOR se = EventMonitor(f.z, ZOR_SPLIT_EVENTS_MONITOR_TAG);
+  ZOR_MEET m = Meet(f.z, 4), m1, m2, m3, m4, merged;
+  const int expected[4] = {3, 2, 2, 2};   /* by number of meets */
+  EXPECT_EQ(Dev(se), expected[1]);
+  ASSERT_TRUE(ZorMeetSplit(m, 2, true, &m1, &m2));
+  EXPECT_EQ(Dev(se), expected[2]);
+  ASSERT_TRUE(ZorMeetSplit(m1, 1, true, &m3, &m4));
+  EXPECT_EQ(Dev(se), expected[3]);
+  ASSERT_TRUE(ZorMeetMerge(m3, m4, true, &merged));
+  EXPECT_EQ(Dev(se), expected[2]);
+  ZorMonitorDetachFromSoln(se);
+  ZorMonitorAttachToSoln(se);
+  EXPECT_EQ(Dev(se), expected[2]);
+  ZorMeetDelete(m2);
+  ZorMeetDelete(merged);
+  EXPECT_EQ(Dev(se), expected[0]);
 }
 
 /* The distribute split events monitor of Y: duration 1, 2 .. 2 meets. */
