@@ -101,6 +101,21 @@ typedef struct zor_limit_busy_times_constraint_rec
 typedef struct zor_limit_workload_constraint_rec
   *ZOR_LIMIT_WORKLOAD_CONSTRAINT;
 
+/* Handles of the monitors of the event constraint kinds (tags 0 to 9);
+   each is also a ZOR_MONITOR (cast the handle). */
+typedef struct zor_assign_resource_monitor_rec *ZOR_ASSIGN_RESOURCE_MONITOR;
+typedef struct zor_assign_time_monitor_rec *ZOR_ASSIGN_TIME_MONITOR;
+typedef struct zor_split_events_monitor_rec *ZOR_SPLIT_EVENTS_MONITOR;
+typedef struct zor_distribute_split_events_monitor_rec
+  *ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR;
+typedef struct zor_prefer_resources_monitor_rec *ZOR_PREFER_RESOURCES_MONITOR;
+typedef struct zor_prefer_times_monitor_rec *ZOR_PREFER_TIMES_MONITOR;
+typedef struct zor_avoid_split_assignments_monitor_rec
+  *ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR;
+typedef struct zor_spread_events_monitor_rec *ZOR_SPREAD_EVENTS_MONITOR;
+typedef struct zor_link_events_monitor_rec *ZOR_LINK_EVENTS_MONITOR;
+typedef struct zor_order_events_monitor_rec *ZOR_ORDER_EVENTS_MONITOR;
+
 /* The time spread of a spread events constraint and its limited groups. */
 typedef struct zor_time_spread_rec *ZOR_TIME_SPREAD;
 typedef struct zor_limited_time_group_rec *ZOR_LIMITED_TIME_GROUP;
@@ -1913,6 +1928,80 @@ char *ZorGroupMonitorDeviationDescription(ZOR_GROUP_MONITOR gm, int i);
 /* The solution's cost as the constraints define it: demand and evenness
    monitors detached, every constraint monitor attached once */
 void ZorSolnEnsureOfficialCost(ZOR_SOLN soln);
+
+/* Event-resource monitors: assign resource, prefer resources and avoid
+   split assignments */
+ZOR_ASSIGN_RESOURCE_CONSTRAINT ZorAssignResourceMonitorConstraint(
+  ZOR_ASSIGN_RESOURCE_MONITOR m);
+ZOR_EVENT_RESOURCE ZorAssignResourceMonitorEventResource(
+  ZOR_ASSIGN_RESOURCE_MONITOR m);
+int ZorAssignResourceMonitorDeviation(ZOR_ASSIGN_RESOURCE_MONITOR m);
+ZOR_PREFER_RESOURCES_CONSTRAINT ZorPreferResourcesMonitorConstraint(
+  ZOR_PREFER_RESOURCES_MONITOR m);
+ZOR_EVENT_RESOURCE ZorPreferResourcesMonitorEventResource(
+  ZOR_PREFER_RESOURCES_MONITOR m);
+int ZorPreferResourcesMonitorDeviation(ZOR_PREFER_RESOURCES_MONITOR m);
+void ZorPreferResourcesMonitorTaskDomainFix(ZOR_PREFER_RESOURCES_MONITOR m);
+void ZorPreferResourcesMonitorTaskDomainUnFix(ZOR_PREFER_RESOURCES_MONITOR m);
+ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT
+  ZorAvoidSplitAssignmentsMonitorConstraint(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+int ZorAvoidSplitAssignmentsMonitorEventGroupIndex(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+int ZorAvoidSplitAssignmentsMonitorResourceCount(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+ZOR_RESOURCE ZorAvoidSplitAssignmentsMonitorResource(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, int i);
+int ZorAvoidSplitAssignmentsMonitorResourceMultiplicity(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, int i);
+int ZorAvoidSplitAssignmentsMonitorDeviation(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+
+/* Event monitors: assign time, split events, distribute split events and
+   prefer times */
+ZOR_ASSIGN_TIME_CONSTRAINT ZorAssignTimeMonitorConstraint(
+  ZOR_ASSIGN_TIME_MONITOR m);
+ZOR_EVENT ZorAssignTimeMonitorEvent(ZOR_ASSIGN_TIME_MONITOR m);
+int ZorAssignTimeMonitorDeviation(ZOR_ASSIGN_TIME_MONITOR m);
+ZOR_SPLIT_EVENTS_CONSTRAINT ZorSplitEventsMonitorConstraint(
+  ZOR_SPLIT_EVENTS_MONITOR m);
+ZOR_EVENT ZorSplitEventsMonitorEvent(ZOR_SPLIT_EVENTS_MONITOR m);
+int ZorSplitEventsMonitorDeviation(ZOR_SPLIT_EVENTS_MONITOR m);
+void ZorSplitEventsMonitorLimits(ZOR_SPLIT_EVENTS_MONITOR m,
+  int *min_duration, int *max_duration, int *min_amount, int *max_amount);
+ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT
+  ZorDistributeSplitEventsMonitorConstraint(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
+ZOR_EVENT ZorDistributeSplitEventsMonitorEvent(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
+int ZorDistributeSplitEventsMonitorDeviation(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
+void ZorDistributeEventsMonitorLimits(ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m,
+  int *duration, int *minimum, int *maximum, int *meet_count);
+ZOR_PREFER_TIMES_CONSTRAINT ZorPreferTimesMonitorConstraint(
+  ZOR_PREFER_TIMES_MONITOR m);
+ZOR_EVENT ZorPreferTimesMonitorEvent(ZOR_PREFER_TIMES_MONITOR m);
+int ZorPreferTimesMonitorDeviation(ZOR_PREFER_TIMES_MONITOR m);
+
+/* Event-group monitors: spread events, link events and order events */
+ZOR_SPREAD_EVENTS_CONSTRAINT ZorSpreadEventsMonitorConstraint(
+  ZOR_SPREAD_EVENTS_MONITOR m);
+ZOR_EVENT_GROUP ZorSpreadEventsMonitorEventGroup(ZOR_SPREAD_EVENTS_MONITOR m);
+int ZorSpreadEventsMonitorTimeGroupCount(ZOR_SPREAD_EVENTS_MONITOR m);
+void ZorSpreadEventsMonitorTimeGroup(ZOR_SPREAD_EVENTS_MONITOR m, int i,
+  ZOR_TIME_GROUP *tg, int *minimum, int *maximum, int *incidences);
+int ZorSpreadEventsMonitorDeviation(ZOR_SPREAD_EVENTS_MONITOR m);
+ZOR_LINK_EVENTS_CONSTRAINT ZorLinkEventsMonitorConstraint(
+  ZOR_LINK_EVENTS_MONITOR m);
+ZOR_EVENT_GROUP ZorLinkEventsMonitorEventGroup(ZOR_LINK_EVENTS_MONITOR m);
+int ZorLinkEventsMonitorDeviation(ZOR_LINK_EVENTS_MONITOR m);
+ZOR_ORDER_EVENTS_CONSTRAINT ZorOrderEventsMonitorConstraint(
+  ZOR_ORDER_EVENTS_MONITOR m);
+ZOR_EVENT ZorOrderEventsMonitorFirstEvent(ZOR_ORDER_EVENTS_MONITOR m);
+ZOR_EVENT ZorOrderEventsMonitorSecondEvent(ZOR_ORDER_EVENTS_MONITOR m);
+int ZorOrderEventsMonitorMinSeparation(ZOR_ORDER_EVENTS_MONITOR m);
+int ZorOrderEventsMonitorMaxSeparation(ZOR_ORDER_EVENTS_MONITOR m);
+int ZorOrderEventsMonitorDeviation(ZOR_ORDER_EVENTS_MONITOR m);
 
 /* Timetable monitors: per time of the cycle, the meets occupying it in a
    resource's or an event's timetable. Made detached with the resource's or

@@ -55,11 +55,12 @@ std::vector<std::string> BenchmarkFiles()
 /*  Every new solution has its timetables                                    */
 /*****************************************************************************/
 
-/* A new solution lists itself, then the detached timetable of each
-   resource and then of each event, in index order, each owned by the
-   entity's record; deleting it, or reducing it to a placeholder with its
-   timetables attached, leaves nothing behind (the sanitizer build checks
-   that). */
+/* A new solution lists itself, then the timetable of each resource and
+   then of each event, in index order, each owned by the entity's record,
+   then its constraint monitors; a timetable is attached only when a link
+   events monitor of its event depends on it. Deleting the solution, or
+   reducing it to a placeholder with its timetables attached, leaves
+   nothing behind (the sanitizer build checks that). */
 TEST(TimetableArchives, NewSolutionListsOneTimetablePerResourceThenEvent)
 {
   std::vector<std::string> files = BenchmarkFiles();
@@ -72,13 +73,24 @@ TEST(TimetableArchives, NewSolutionListsOneTimetablePerResourceThenEvent)
     ZOR_INSTANCE ins = ZorArchiveInstance(archive, 0);
     int R = ZorInstanceResourceCount(ins), E = ZorInstanceEventCount(ins);
     ZOR_SOLN soln = ZorSolnMake(ins);
-    ASSERT_EQ(ZorSolnMonitorCount(soln), 1 + R + E);
+    ASSERT_GE(ZorSolnMonitorCount(soln), 1 + R + E);
     EXPECT_EQ(ZorSolnMonitor(soln, 0), ZorSolnAsMonitor(soln));
+    for (int i = 1 + R + E; i < ZorSolnMonitorCount(soln); i++)
+      EXPECT_LT(ZorMonitorTag(ZorSolnMonitor(soln, i)),
+        ZOR_AVOID_CLASHES_MONITOR_TAG) << i;
     for (int i = 1; i < 1 + R + E; i++) {
       ZOR_MONITOR m = ZorSolnMonitor(soln, i);
       ZOR_TIMETABLE_MONITOR tt = (ZOR_TIMETABLE_MONITOR) m;
       ASSERT_EQ(ZorMonitorTag(m), ZOR_TIMETABLE_MONITOR_TAG) << i;
-      EXPECT_FALSE(ZorMonitorAttachedToSoln(m));
+      bool linked = false;
+      if (i > R) {
+        ZOR_EVENT e = ZorInstanceEvent(ins, i - 1 - R);
+        for (int j = 0; j < ZorSolnEventMonitorCount(soln, e); j++)
+          if (ZorMonitorTag(ZorSolnEventMonitor(soln, e, j)) ==
+              ZOR_LINK_EVENTS_MONITOR_TAG)
+            linked = true;
+      }
+      EXPECT_EQ(ZorMonitorAttachedToSoln(m), linked) << i;
       EXPECT_EQ(ZorMonitorCost(m), 0);
       EXPECT_EQ(ZorMonitorParentMonitorCount(m), 0);
       if (i <= R) {

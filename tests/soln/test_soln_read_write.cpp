@@ -597,7 +597,9 @@ std::vector<ZOR_ARCHIVE> kept_archives;
 class SolnArchiveTest : public zor_test::XhsttArchiveTest {};
 
 /* Every benchmark archive reads with every solution valid; a new solution
-   of each instance starts at cost 0 with a record for every event,
+   of each instance, which has no meets, costs only what the minimums of
+   split events, distribute split events and spread events constraints
+   ask for, and has a record for every event,
    resource and time, and is deleted again; every solution, written and
    read again, gives the same meets, times and resources, and the second
    write repeats the first byte for byte. */
@@ -619,7 +621,12 @@ TEST_P(SolnArchiveTest, SolutionsMakeDeleteAndRoundTrip)
   for (int i = 0; i < ZorArchiveInstanceCount(archive); i++) {
     ZOR_INSTANCE ins = ZorArchiveInstance(archive, i);
     ZOR_SOLN soln = ZorSolnMake(ins);
-    EXPECT_EQ(ZorSolnCost(soln), 0);
+    int count;
+    EXPECT_EQ(ZorSolnCost(soln),
+      ZorSolnCostByType(soln, ZOR_SPLIT_EVENTS_MONITOR_TAG, &count) +
+      ZorSolnCostByType(soln, ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG,
+        &count) +
+      ZorSolnCostByType(soln, ZOR_SPREAD_EVENTS_MONITOR_TAG, &count));
     EXPECT_EQ(MArraySize(soln->events_in_soln), ZorInstanceEventCount(ins));
     EXPECT_EQ(MArraySize(soln->resources_in_soln),
       ZorInstanceResourceCount(ins));

@@ -233,6 +233,38 @@ void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost)
 void ZorMonitorDelete(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorDelete((ZOR_ASSIGN_RESOURCE_MONITOR) m);
+      break;
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorDelete((ZOR_ASSIGN_TIME_MONITOR) m);
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      ZorSplitEventsMonitorDelete((ZOR_SPLIT_EVENTS_MONITOR) m);
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      ZorDistributeSplitEventsMonitorDelete(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorDelete((ZOR_PREFER_RESOURCES_MONITOR) m);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorDelete((ZOR_PREFER_TIMES_MONITOR) m);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorDelete(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorDelete((ZOR_SPREAD_EVENTS_MONITOR) m);
+      break;
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      ZorLinkEventsMonitorDelete((ZOR_LINK_EVENTS_MONITOR) m);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorDelete((ZOR_ORDER_EVENTS_MONITOR) m);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorDelete(ZorTimetableOfMonitor(m));
       break;
@@ -256,6 +288,46 @@ void ZorMonitorDelete(ZOR_MONITOR m)
 void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorDebug((ZOR_ASSIGN_RESOURCE_MONITOR) m,
+        verbosity, indent, fp);
+      break;
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorDebug((ZOR_ASSIGN_TIME_MONITOR) m, verbosity,
+        indent, fp);
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      ZorSplitEventsMonitorDebug((ZOR_SPLIT_EVENTS_MONITOR) m, verbosity,
+        indent, fp);
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      ZorDistributeSplitEventsMonitorDebug(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, verbosity, indent, fp);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorDebug((ZOR_PREFER_RESOURCES_MONITOR) m,
+        verbosity, indent, fp);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorDebug((ZOR_PREFER_TIMES_MONITOR) m, verbosity,
+        indent, fp);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorDebug(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, verbosity, indent, fp);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorDebug((ZOR_SPREAD_EVENTS_MONITOR) m, verbosity,
+        indent, fp);
+      break;
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      ZorLinkEventsMonitorDebug((ZOR_LINK_EVENTS_MONITOR) m, verbosity,
+        indent, fp);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorDebug((ZOR_ORDER_EVENTS_MONITOR) m, verbosity,
+        indent, fp);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorDebug(ZorTimetableOfMonitor(m), verbosity, indent,
         fp);

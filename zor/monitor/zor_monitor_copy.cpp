@@ -14,6 +14,36 @@
 ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorAssignResourceMonitorCopyPhase1(
+        (ZOR_ASSIGN_RESOURCE_MONITOR) m);
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorAssignTimeMonitorCopyPhase1(
+        (ZOR_ASSIGN_TIME_MONITOR) m);
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorSplitEventsMonitorCopyPhase1(
+        (ZOR_SPLIT_EVENTS_MONITOR) m);
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorDistributeSplitEventsMonitorCopyPhase1(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorPreferResourcesMonitorCopyPhase1(
+        (ZOR_PREFER_RESOURCES_MONITOR) m);
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorPreferTimesMonitorCopyPhase1(
+        (ZOR_PREFER_TIMES_MONITOR) m);
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorAvoidSplitAssignmentsMonitorCopyPhase1(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorSpreadEventsMonitorCopyPhase1(
+        (ZOR_SPREAD_EVENTS_MONITOR) m);
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorLinkEventsMonitorCopyPhase1(
+        (ZOR_LINK_EVENTS_MONITOR) m);
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorOrderEventsMonitorCopyPhase1(
+        (ZOR_ORDER_EVENTS_MONITOR) m);
     case ZOR_TIMETABLE_MONITOR_TAG:
       return ZorMonitorOfTimetable(
         ZorTimetableMonitorCopyPhase1(ZorTimetableOfMonitor(m)));
@@ -31,6 +61,38 @@ ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
 void ZorMonitorCopyPhase2(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorCopyPhase2((ZOR_ASSIGN_RESOURCE_MONITOR) m);
+      break;
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorCopyPhase2((ZOR_ASSIGN_TIME_MONITOR) m);
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      ZorSplitEventsMonitorCopyPhase2((ZOR_SPLIT_EVENTS_MONITOR) m);
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      ZorDistributeSplitEventsMonitorCopyPhase2(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorCopyPhase2((ZOR_PREFER_RESOURCES_MONITOR) m);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorCopyPhase2((ZOR_PREFER_TIMES_MONITOR) m);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorCopyPhase2(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorCopyPhase2((ZOR_SPREAD_EVENTS_MONITOR) m);
+      break;
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      ZorLinkEventsMonitorCopyPhase2((ZOR_LINK_EVENTS_MONITOR) m);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorCopyPhase2((ZOR_ORDER_EVENTS_MONITOR) m);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorCopyPhase2(ZorTimetableOfMonitor(m));
       break;

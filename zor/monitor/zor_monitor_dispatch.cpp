@@ -28,6 +28,38 @@ void ZorMonitorAttachToSoln(ZOR_MONITOR m)
   MAssert(!m->attached, "ZorMonitorAttachToSoln: monitor is already attached");
   MAssert(m->cost == 0, "ZorMonitorAttachToSoln internal error");
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorAttachToSoln((ZOR_ASSIGN_RESOURCE_MONITOR) m);
+      break;
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorAttachToSoln((ZOR_ASSIGN_TIME_MONITOR) m);
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      ZorSplitEventsMonitorAttachToSoln((ZOR_SPLIT_EVENTS_MONITOR) m);
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      ZorDistributeSplitEventsMonitorAttachToSoln(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorAttachToSoln((ZOR_PREFER_RESOURCES_MONITOR) m);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorAttachToSoln((ZOR_PREFER_TIMES_MONITOR) m);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorAttachToSoln(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorAttachToSoln((ZOR_SPREAD_EVENTS_MONITOR) m);
+      break;
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      ZorLinkEventsMonitorAttachToSoln((ZOR_LINK_EVENTS_MONITOR) m);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorAttachToSoln((ZOR_ORDER_EVENTS_MONITOR) m);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorAttachToSoln(ZorTimetableOfMonitor(m));
       break;
@@ -46,6 +78,39 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
   MAssert(m->attached,
     "ZorMonitorDetachFromSoln: monitor is already detached");
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorDetachFromSoln((ZOR_ASSIGN_RESOURCE_MONITOR) m);
+      break;
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorDetachFromSoln((ZOR_ASSIGN_TIME_MONITOR) m);
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      ZorSplitEventsMonitorDetachFromSoln((ZOR_SPLIT_EVENTS_MONITOR) m);
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      ZorDistributeSplitEventsMonitorDetachFromSoln(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorDetachFromSoln(
+        (ZOR_PREFER_RESOURCES_MONITOR) m);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorDetachFromSoln((ZOR_PREFER_TIMES_MONITOR) m);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorDetachFromSoln(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorDetachFromSoln((ZOR_SPREAD_EVENTS_MONITOR) m);
+      break;
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      ZorLinkEventsMonitorDetachFromSoln((ZOR_LINK_EVENTS_MONITOR) m);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorDetachFromSoln((ZOR_ORDER_EVENTS_MONITOR) m);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorDetachFromSoln(ZorTimetableOfMonitor(m));
       break;
@@ -68,6 +133,38 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
 ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      return ZorFromAssignResourceConstraint(
+        ZorAssignResourceMonitorConstraint((ZOR_ASSIGN_RESOURCE_MONITOR) m));
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      return ZorFromAssignTimeConstraint(
+        ZorAssignTimeMonitorConstraint((ZOR_ASSIGN_TIME_MONITOR) m));
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      return ZorFromSplitEventsConstraint(
+        ZorSplitEventsMonitorConstraint((ZOR_SPLIT_EVENTS_MONITOR) m));
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      return ZorFromDistributeSplitEventsConstraint(
+        ZorDistributeSplitEventsMonitorConstraint(
+          (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m));
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      return ZorFromPreferResourcesConstraint(
+        ZorPreferResourcesMonitorConstraint((ZOR_PREFER_RESOURCES_MONITOR) m));
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      return ZorFromPreferTimesConstraint(
+        ZorPreferTimesMonitorConstraint((ZOR_PREFER_TIMES_MONITOR) m));
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      return ZorFromAvoidSplitAssignmentsConstraint(
+        ZorAvoidSplitAssignmentsMonitorConstraint(
+          (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m));
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      return ZorFromSpreadEventsConstraint(
+        ZorSpreadEventsMonitorConstraint((ZOR_SPREAD_EVENTS_MONITOR) m));
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      return ZorFromLinkEventsConstraint(
+        ZorLinkEventsMonitorConstraint((ZOR_LINK_EVENTS_MONITOR) m));
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      return ZorFromOrderEventsConstraint(
+        ZorOrderEventsMonitorConstraint((ZOR_ORDER_EVENTS_MONITOR) m));
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
@@ -81,9 +178,54 @@ ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m)
   }
 }
 
+/* For an order events monitor the name is a new string, which the caller
+   frees; every other name belongs to the instance. */
 const char *ZorMonitorAppliesToName(ZOR_MONITOR m)
 {
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asam;  ZOR_ORDER_EVENTS_MONITOR oem;
+  ZOR_EVENT_GROUP eg;  const char *n1, *n2;  MString ms;
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      return ZorEventName(ZorEventResourceEvent(
+        ZorAssignResourceMonitorEventResource(
+        (ZOR_ASSIGN_RESOURCE_MONITOR) m)));
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      return ZorEventName(ZorEventResourceEvent(
+        ZorPreferResourcesMonitorEventResource(
+        (ZOR_PREFER_RESOURCES_MONITOR) m)));
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      return ZorEventName(ZorAssignTimeMonitorEvent(
+        (ZOR_ASSIGN_TIME_MONITOR) m));
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      return ZorEventName(ZorSplitEventsMonitorEvent(
+        (ZOR_SPLIT_EVENTS_MONITOR) m));
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      return ZorEventName(ZorDistributeSplitEventsMonitorEvent(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m));
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      return ZorEventName(ZorPreferTimesMonitorEvent(
+        (ZOR_PREFER_TIMES_MONITOR) m));
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      asam = (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m;
+      eg = ZorAvoidSplitAssignmentsConstraintEventGroup(
+        ZorAvoidSplitAssignmentsMonitorConstraint(asam),
+        ZorAvoidSplitAssignmentsMonitorEventGroupIndex(asam));
+      return eg == NULL ? NULL : ZorEventGroupName(eg);
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      return ZorEventGroupName(ZorSpreadEventsMonitorEventGroup(
+        (ZOR_SPREAD_EVENTS_MONITOR) m));
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      return ZorEventGroupName(ZorLinkEventsMonitorEventGroup(
+        (ZOR_LINK_EVENTS_MONITOR) m));
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      oem = (ZOR_ORDER_EVENTS_MONITOR) m;
+      n1 = ZorEventName(ZorOrderEventsMonitorFirstEvent(oem));
+      n2 = ZorEventName(ZorOrderEventsMonitorSecondEvent(oem));
+      MStringInit(ms);
+      MStringAddString(ms, n1 != NULL ? n1 : "?");
+      MStringAddString(ms, ",");
+      MStringAddString(ms, n2 != NULL ? n2 : "?");
+      return MStringVal(ms);
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
@@ -100,6 +242,30 @@ const char *ZorMonitorAppliesToName(ZOR_MONITOR m)
 int ZorMonitorDeviation(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      return ZorAssignResourceMonitorDeviation(
+        (ZOR_ASSIGN_RESOURCE_MONITOR) m);
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      return ZorAssignTimeMonitorDeviation((ZOR_ASSIGN_TIME_MONITOR) m);
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      return ZorSplitEventsMonitorDeviation((ZOR_SPLIT_EVENTS_MONITOR) m);
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      return ZorDistributeSplitEventsMonitorDeviation(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      return ZorPreferResourcesMonitorDeviation(
+        (ZOR_PREFER_RESOURCES_MONITOR) m);
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      return ZorPreferTimesMonitorDeviation((ZOR_PREFER_TIMES_MONITOR) m);
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      return ZorAvoidSplitAssignmentsMonitorDeviation(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      return ZorSpreadEventsMonitorDeviation((ZOR_SPREAD_EVENTS_MONITOR) m);
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      return ZorLinkEventsMonitorDeviation((ZOR_LINK_EVENTS_MONITOR) m);
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      return ZorOrderEventsMonitorDeviation((ZOR_ORDER_EVENTS_MONITOR) m);
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_GROUP_MONITOR_TAG:
@@ -113,6 +279,36 @@ int ZorMonitorDeviation(ZOR_MONITOR m)
 char *ZorMonitorDeviationDescription(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      return ZorAssignResourceMonitorDeviationDescription(
+        (ZOR_ASSIGN_RESOURCE_MONITOR) m);
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      return ZorAssignTimeMonitorDeviationDescription(
+        (ZOR_ASSIGN_TIME_MONITOR) m);
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      return ZorSplitEventsMonitorDeviationDescription(
+        (ZOR_SPLIT_EVENTS_MONITOR) m);
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      return ZorDistributeSplitEventsMonitorDeviationDescription(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      return ZorPreferResourcesMonitorDeviationDescription(
+        (ZOR_PREFER_RESOURCES_MONITOR) m);
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      return ZorPreferTimesMonitorDeviationDescription(
+        (ZOR_PREFER_TIMES_MONITOR) m);
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      return ZorAvoidSplitAssignmentsMonitorDeviationDescription(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      return ZorSpreadEventsMonitorDeviationDescription(
+        (ZOR_SPREAD_EVENTS_MONITOR) m);
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      return ZorLinkEventsMonitorDeviationDescription(
+        (ZOR_LINK_EVENTS_MONITOR) m);
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      return ZorOrderEventsMonitorDeviationDescription(
+        (ZOR_ORDER_EVENTS_MONITOR) m);
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_GROUP_MONITOR_TAG:
@@ -134,6 +330,25 @@ char *ZorMonitorDeviationDescription(ZOR_MONITOR m)
 void ZorMonitorAddMeet(ZOR_MONITOR m, ZOR_MEET meet)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorAddMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet);
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      ZorSplitEventsMonitorAddMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet);
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      ZorDistributeSplitEventsMonitorAddMeet(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorAddMeet((ZOR_PREFER_TIMES_MONITOR) m, meet);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorAddMeet((ZOR_SPREAD_EVENTS_MONITOR) m, meet);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorAddMeet((ZOR_ORDER_EVENTS_MONITOR) m, meet);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorAddMeet(ZorTimetableOfMonitor(m), meet);
       break;
@@ -145,6 +360,25 @@ void ZorMonitorAddMeet(ZOR_MONITOR m, ZOR_MEET meet)
 void ZorMonitorDeleteMeet(ZOR_MONITOR m, ZOR_MEET meet)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorDeleteMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet);
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      ZorSplitEventsMonitorDeleteMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet);
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      ZorDistributeSplitEventsMonitorDeleteMeet(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorDeleteMeet((ZOR_PREFER_TIMES_MONITOR) m, meet);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorDeleteMeet((ZOR_SPREAD_EVENTS_MONITOR) m, meet);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorDeleteMeet((ZOR_ORDER_EVENTS_MONITOR) m, meet);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorDeleteMeet(ZorTimetableOfMonitor(m), meet);
       break;
@@ -156,6 +390,30 @@ void ZorMonitorDeleteMeet(ZOR_MONITOR m, ZOR_MEET meet)
 void ZorMonitorSplitMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET new_meet)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorSplitMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet,
+        new_meet);
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      ZorSplitEventsMonitorSplitMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet,
+        new_meet);
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      ZorDistributeSplitEventsMonitorSplitMeet(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet, new_meet);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorSplitMeet((ZOR_PREFER_TIMES_MONITOR) m, meet,
+        new_meet);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorSplitMeet((ZOR_SPREAD_EVENTS_MONITOR) m, meet,
+        new_meet);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorSplitMeet((ZOR_ORDER_EVENTS_MONITOR) m, meet,
+        new_meet);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorSplitMeet(ZorTimetableOfMonitor(m), meet, new_meet);
       break;
@@ -167,6 +425,30 @@ void ZorMonitorSplitMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET new_meet)
 void ZorMonitorMergeMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET other_meet)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorMergeMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet,
+        other_meet);
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+      ZorSplitEventsMonitorMergeMeet((ZOR_SPLIT_EVENTS_MONITOR) m, meet,
+        other_meet);
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      ZorDistributeSplitEventsMonitorMergeMeet(
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m, meet, other_meet);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorMergeMeet((ZOR_PREFER_TIMES_MONITOR) m, meet,
+        other_meet);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorMergeMeet((ZOR_SPREAD_EVENTS_MONITOR) m, meet,
+        other_meet);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorMergeMeet((ZOR_ORDER_EVENTS_MONITOR) m, meet,
+        other_meet);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorMergeMeet(ZorTimetableOfMonitor(m), meet,
         other_meet);
@@ -180,6 +462,22 @@ void ZorMonitorAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
   int assigned_time_index)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorAssignTime((ZOR_ASSIGN_TIME_MONITOR) m, meet,
+        assigned_time_index);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorAssignTime((ZOR_PREFER_TIMES_MONITOR) m, meet,
+        assigned_time_index);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorAssignTime((ZOR_SPREAD_EVENTS_MONITOR) m, meet,
+        assigned_time_index);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorAssignTime((ZOR_ORDER_EVENTS_MONITOR) m, meet,
+        assigned_time_index);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorAssignTime(ZorTimetableOfMonitor(m), meet,
         assigned_time_index);
@@ -193,6 +491,22 @@ void ZorMonitorUnAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
   int assigned_time_index)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+      ZorAssignTimeMonitorUnAssignTime((ZOR_ASSIGN_TIME_MONITOR) m, meet,
+        assigned_time_index);
+      break;
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+      ZorPreferTimesMonitorUnAssignTime((ZOR_PREFER_TIMES_MONITOR) m, meet,
+        assigned_time_index);
+      break;
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      ZorSpreadEventsMonitorUnAssignTime((ZOR_SPREAD_EVENTS_MONITOR) m, meet,
+        assigned_time_index);
+      break;
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
+      ZorOrderEventsMonitorUnAssignTime((ZOR_ORDER_EVENTS_MONITOR) m, meet,
+        assigned_time_index);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorUnAssignTime(ZorTimetableOfMonitor(m), meet,
         assigned_time_index);
@@ -211,6 +525,16 @@ void ZorMonitorUnAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
 void ZorMonitorAddTask(ZOR_MONITOR m, ZOR_TASK task)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorAddTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorAddTask((ZOR_PREFER_RESOURCES_MONITOR) m, task);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorAddTask(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task);
+      break;
     default:
       MAssert(false, "ZorMonitorAddTask: invalid monitor type tag");
   }
@@ -219,6 +543,18 @@ void ZorMonitorAddTask(ZOR_MONITOR m, ZOR_TASK task)
 void ZorMonitorDeleteTask(ZOR_MONITOR m, ZOR_TASK task)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorDeleteTask((ZOR_ASSIGN_RESOURCE_MONITOR) m,
+        task);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorDeleteTask((ZOR_PREFER_RESOURCES_MONITOR) m,
+        task);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorDeleteTask(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task);
+      break;
     default:
       MAssert(false, "ZorMonitorDeleteTask: invalid monitor type tag");
   }
@@ -227,6 +563,18 @@ void ZorMonitorDeleteTask(ZOR_MONITOR m, ZOR_TASK task)
 void ZorMonitorSplitTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK new_task)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorSplitTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task,
+        new_task);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorSplitTask((ZOR_PREFER_RESOURCES_MONITOR) m,
+        task, new_task);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorSplitTask(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, new_task);
+      break;
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
@@ -240,6 +588,18 @@ void ZorMonitorSplitTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK new_task)
 void ZorMonitorMergeTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK other_task)
 {
   switch (m->tag) {
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorMergeTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task,
+        other_task);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorMergeTask((ZOR_PREFER_RESOURCES_MONITOR) m,
+        task, other_task);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorMergeTask(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, other_task);
+      break;
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
@@ -257,6 +617,18 @@ void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorAssignResource(ZorTimetableOfMonitor(m), task);
       break;
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorAssignResource((ZOR_ASSIGN_RESOURCE_MONITOR) m,
+        task, r);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorAssignResource(
+        (ZOR_PREFER_RESOURCES_MONITOR) m, task, r);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorAssignResource(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, r);
+      break;
     default:
       MAssert(false, "ZorMonitorAssignResource: invalid monitor type tag");
   }
@@ -268,6 +640,18 @@ void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task,
   switch (m->tag) {
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorUnAssignResource(ZorTimetableOfMonitor(m), task);
+      break;
+    case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
+      ZorAssignResourceMonitorUnAssignResource(
+        (ZOR_ASSIGN_RESOURCE_MONITOR) m, task, r);
+      break;
+    case ZOR_PREFER_RESOURCES_MONITOR_TAG:
+      ZorPreferResourcesMonitorUnAssignResource(
+        (ZOR_PREFER_RESOURCES_MONITOR) m, task, r);
+      break;
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      ZorAvoidSplitAssignmentsMonitorUnAssignResource(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, r);
       break;
     default:
       MAssert(false, "ZorMonitorUnAssignResource: invalid monitor type tag");
@@ -315,6 +699,10 @@ void ZorMonitorTaskUnAssignTime(ZOR_MONITOR m, ZOR_TASK task,
 void ZorMonitorAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 {
   switch (m->tag) {
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
+        assigned_time_index);
+      break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorAssignNonClash(ZorTimeGroupMonitorOfMonitor(m),
         assigned_time_index);
@@ -327,6 +715,10 @@ void ZorMonitorAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 void ZorMonitorUnAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 {
   switch (m->tag) {
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      ZorLinkEventsMonitorUnAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
+        assigned_time_index);
+      break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorUnAssignNonClash(ZorTimeGroupMonitorOfMonitor(m),
         assigned_time_index);
@@ -339,6 +731,9 @@ void ZorMonitorUnAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 void ZorMonitorFlush(ZOR_MONITOR m)
 {
   switch (m->tag) {
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      ZorLinkEventsMonitorFlush((ZOR_LINK_EVENTS_MONITOR) m);
+      break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorFlush(ZorTimeGroupMonitorOfMonitor(m));
       break;

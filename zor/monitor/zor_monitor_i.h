@@ -199,6 +199,244 @@ void ZorMonitorChangeBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
   int old_busy_count, int new_busy_count, int old_idle_count,
   int new_idle_count);
 
+/* The monitors of the event constraint kinds (tags 0 to 9): makers, called
+   by ZorSolnMake, and the kind operations that the dispatch reaches. Each
+   kind's record is private to its own file. */
+ZOR_ASSIGN_RESOURCE_MONITOR ZorAssignResourceMonitorMake(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers, ZOR_ASSIGN_RESOURCE_CONSTRAINT c);
+ZOR_PREFER_RESOURCES_MONITOR ZorPreferResourcesMonitorMake(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers, ZOR_PREFER_RESOURCES_CONSTRAINT c);
+ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR ZorAvoidSplitAssignmentsMonitorMake(
+  ZOR_SOLN soln, ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c, int i);
+ZOR_ASSIGN_TIME_MONITOR ZorAssignTimeMonitorMake(ZOR_EVENT_IN_SOLN es,
+  ZOR_ASSIGN_TIME_CONSTRAINT c);
+ZOR_SPLIT_EVENTS_MONITOR ZorSplitEventsMonitorMake(ZOR_EVENT_IN_SOLN es,
+  ZOR_SPLIT_EVENTS_CONSTRAINT c);
+ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR ZorDistributeSplitEventsMonitorMake(
+  ZOR_EVENT_IN_SOLN es, ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c);
+ZOR_PREFER_TIMES_MONITOR ZorPreferTimesMonitorMake(ZOR_EVENT_IN_SOLN es,
+  ZOR_PREFER_TIMES_CONSTRAINT c);
+ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorMake(ZOR_SOLN soln,
+  ZOR_SPREAD_EVENTS_CONSTRAINT c, ZOR_EVENT_GROUP eg);
+ZOR_LINK_EVENTS_MONITOR ZorLinkEventsMonitorMake(ZOR_SOLN soln,
+  ZOR_LINK_EVENTS_CONSTRAINT c, ZOR_EVENT_GROUP eg);
+ZOR_ORDER_EVENTS_MONITOR ZorOrderEventsMonitorMake(ZOR_SOLN soln,
+  ZOR_ORDER_EVENTS_CONSTRAINT c, ZOR_EVENT first, ZOR_EVENT second,
+  int min_separation, int max_separation);
+
+void ZorAssignResourceMonitorAttachToSoln(ZOR_ASSIGN_RESOURCE_MONITOR m);
+void ZorAssignResourceMonitorDetachFromSoln(ZOR_ASSIGN_RESOURCE_MONITOR m);
+void ZorAssignResourceMonitorDelete(ZOR_ASSIGN_RESOURCE_MONITOR m);
+char *ZorAssignResourceMonitorDeviationDescription(
+  ZOR_ASSIGN_RESOURCE_MONITOR m);
+void ZorAssignResourceMonitorDebug(ZOR_ASSIGN_RESOURCE_MONITOR m,
+  int verbosity, int indent, FILE *fp);
+ZOR_ASSIGN_RESOURCE_MONITOR ZorAssignResourceMonitorCopyPhase1(
+  ZOR_ASSIGN_RESOURCE_MONITOR m);
+void ZorAssignResourceMonitorCopyPhase2(ZOR_ASSIGN_RESOURCE_MONITOR m);
+void ZorAssignResourceMonitorAddTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
+  ZOR_TASK task);
+void ZorAssignResourceMonitorDeleteTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
+  ZOR_TASK task);
+void ZorAssignResourceMonitorSplitTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
+  ZOR_TASK task, ZOR_TASK new_task);
+void ZorAssignResourceMonitorMergeTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
+  ZOR_TASK task, ZOR_TASK other);
+void ZorAssignResourceMonitorAssignResource(ZOR_ASSIGN_RESOURCE_MONITOR m,
+  ZOR_TASK task, ZOR_RESOURCE r);
+void ZorAssignResourceMonitorUnAssignResource(ZOR_ASSIGN_RESOURCE_MONITOR m,
+  ZOR_TASK task, ZOR_RESOURCE r);
+void ZorPreferResourcesMonitorAttachToSoln(ZOR_PREFER_RESOURCES_MONITOR m);
+void ZorPreferResourcesMonitorDetachFromSoln(ZOR_PREFER_RESOURCES_MONITOR m);
+void ZorPreferResourcesMonitorDelete(ZOR_PREFER_RESOURCES_MONITOR m);
+char *ZorPreferResourcesMonitorDeviationDescription(
+  ZOR_PREFER_RESOURCES_MONITOR m);
+void ZorPreferResourcesMonitorDebug(ZOR_PREFER_RESOURCES_MONITOR m,
+  int verbosity, int indent, FILE *fp);
+ZOR_PREFER_RESOURCES_MONITOR ZorPreferResourcesMonitorCopyPhase1(
+  ZOR_PREFER_RESOURCES_MONITOR m);
+void ZorPreferResourcesMonitorCopyPhase2(ZOR_PREFER_RESOURCES_MONITOR m);
+void ZorPreferResourcesMonitorAddTask(ZOR_PREFER_RESOURCES_MONITOR m,
+  ZOR_TASK task);
+void ZorPreferResourcesMonitorDeleteTask(ZOR_PREFER_RESOURCES_MONITOR m,
+  ZOR_TASK task);
+void ZorPreferResourcesMonitorSplitTask(ZOR_PREFER_RESOURCES_MONITOR m,
+  ZOR_TASK task, ZOR_TASK new_task);
+void ZorPreferResourcesMonitorMergeTask(ZOR_PREFER_RESOURCES_MONITOR m,
+  ZOR_TASK task, ZOR_TASK other);
+void ZorPreferResourcesMonitorAssignResource(ZOR_PREFER_RESOURCES_MONITOR m,
+  ZOR_TASK task, ZOR_RESOURCE r);
+void ZorPreferResourcesMonitorUnAssignResource(ZOR_PREFER_RESOURCES_MONITOR m,
+  ZOR_TASK task, ZOR_RESOURCE r);
+void ZorAvoidSplitAssignmentsMonitorAttachToSoln(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+void ZorAvoidSplitAssignmentsMonitorDetachFromSoln(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+void ZorAvoidSplitAssignmentsMonitorDelete(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+char *ZorAvoidSplitAssignmentsMonitorDeviationDescription(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+void ZorAvoidSplitAssignmentsMonitorDebug(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, int verbosity, int indent, FILE *fp);
+ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR ZorAvoidSplitAssignmentsMonitorCopyPhase1(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+void ZorAvoidSplitAssignmentsMonitorCopyPhase2(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+void ZorAvoidSplitAssignmentsMonitorAddTask(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task);
+void ZorAvoidSplitAssignmentsMonitorDeleteTask(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task);
+void ZorAvoidSplitAssignmentsMonitorSplitTask(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task, ZOR_TASK new_task);
+void ZorAvoidSplitAssignmentsMonitorMergeTask(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task, ZOR_TASK other);
+void ZorAvoidSplitAssignmentsMonitorAssignResource(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r);
+void ZorAvoidSplitAssignmentsMonitorUnAssignResource(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r);
+void ZorAssignTimeMonitorAttachToSoln(ZOR_ASSIGN_TIME_MONITOR m);
+void ZorAssignTimeMonitorDetachFromSoln(ZOR_ASSIGN_TIME_MONITOR m);
+void ZorAssignTimeMonitorDelete(ZOR_ASSIGN_TIME_MONITOR m);
+char *ZorAssignTimeMonitorDeviationDescription(ZOR_ASSIGN_TIME_MONITOR m);
+void ZorAssignTimeMonitorDebug(ZOR_ASSIGN_TIME_MONITOR m, int verbosity,
+  int indent, FILE *fp);
+ZOR_ASSIGN_TIME_MONITOR ZorAssignTimeMonitorCopyPhase1(
+  ZOR_ASSIGN_TIME_MONITOR m);
+void ZorAssignTimeMonitorCopyPhase2(ZOR_ASSIGN_TIME_MONITOR m);
+void ZorAssignTimeMonitorAddMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet);
+void ZorAssignTimeMonitorDeleteMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet);
+void ZorAssignTimeMonitorSplitMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET new_meet);
+void ZorAssignTimeMonitorMergeMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET other);
+void ZorAssignTimeMonitorAssignTime(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
+  int time_index);
+void ZorAssignTimeMonitorUnAssignTime(ZOR_ASSIGN_TIME_MONITOR m,
+  ZOR_MEET meet, int time_index);
+void ZorSplitEventsMonitorAttachToSoln(ZOR_SPLIT_EVENTS_MONITOR m);
+void ZorSplitEventsMonitorDetachFromSoln(ZOR_SPLIT_EVENTS_MONITOR m);
+void ZorSplitEventsMonitorDelete(ZOR_SPLIT_EVENTS_MONITOR m);
+char *ZorSplitEventsMonitorDeviationDescription(ZOR_SPLIT_EVENTS_MONITOR m);
+void ZorSplitEventsMonitorDebug(ZOR_SPLIT_EVENTS_MONITOR m, int verbosity,
+  int indent, FILE *fp);
+ZOR_SPLIT_EVENTS_MONITOR ZorSplitEventsMonitorCopyPhase1(
+  ZOR_SPLIT_EVENTS_MONITOR m);
+void ZorSplitEventsMonitorCopyPhase2(ZOR_SPLIT_EVENTS_MONITOR m);
+void ZorSplitEventsMonitorAddMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet);
+void ZorSplitEventsMonitorDeleteMeet(ZOR_SPLIT_EVENTS_MONITOR m,
+  ZOR_MEET meet);
+void ZorSplitEventsMonitorSplitMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET new_meet);
+void ZorSplitEventsMonitorMergeMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET other);
+void ZorDistributeSplitEventsMonitorAttachToSoln(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
+void ZorDistributeSplitEventsMonitorDetachFromSoln(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
+void ZorDistributeSplitEventsMonitorDelete(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
+char *ZorDistributeSplitEventsMonitorDeviationDescription(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
+void ZorDistributeSplitEventsMonitorDebug(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, int verbosity, int indent, FILE *fp);
+ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR ZorDistributeSplitEventsMonitorCopyPhase1(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
+void ZorDistributeSplitEventsMonitorCopyPhase2(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
+void ZorDistributeSplitEventsMonitorAddMeet(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet);
+void ZorDistributeSplitEventsMonitorDeleteMeet(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet);
+void ZorDistributeSplitEventsMonitorSplitMeet(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet, ZOR_MEET new_meet);
+void ZorDistributeSplitEventsMonitorMergeMeet(
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet, ZOR_MEET other);
+void ZorPreferTimesMonitorAttachToSoln(ZOR_PREFER_TIMES_MONITOR m);
+void ZorPreferTimesMonitorDetachFromSoln(ZOR_PREFER_TIMES_MONITOR m);
+void ZorPreferTimesMonitorDelete(ZOR_PREFER_TIMES_MONITOR m);
+char *ZorPreferTimesMonitorDeviationDescription(ZOR_PREFER_TIMES_MONITOR m);
+void ZorPreferTimesMonitorDebug(ZOR_PREFER_TIMES_MONITOR m, int verbosity,
+  int indent, FILE *fp);
+ZOR_PREFER_TIMES_MONITOR ZorPreferTimesMonitorCopyPhase1(
+  ZOR_PREFER_TIMES_MONITOR m);
+void ZorPreferTimesMonitorCopyPhase2(ZOR_PREFER_TIMES_MONITOR m);
+void ZorPreferTimesMonitorAddMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet);
+void ZorPreferTimesMonitorDeleteMeet(ZOR_PREFER_TIMES_MONITOR m,
+  ZOR_MEET meet);
+void ZorPreferTimesMonitorSplitMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET new_meet);
+void ZorPreferTimesMonitorMergeMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET other);
+void ZorPreferTimesMonitorAssignTime(ZOR_PREFER_TIMES_MONITOR m,
+  ZOR_MEET meet, int time_index);
+void ZorPreferTimesMonitorUnAssignTime(ZOR_PREFER_TIMES_MONITOR m,
+  ZOR_MEET meet, int time_index);
+void ZorSpreadEventsMonitorAttachToSoln(ZOR_SPREAD_EVENTS_MONITOR m);
+void ZorSpreadEventsMonitorDetachFromSoln(ZOR_SPREAD_EVENTS_MONITOR m);
+void ZorSpreadEventsMonitorDelete(ZOR_SPREAD_EVENTS_MONITOR m);
+char *ZorSpreadEventsMonitorDeviationDescription(ZOR_SPREAD_EVENTS_MONITOR m);
+void ZorSpreadEventsMonitorDebug(ZOR_SPREAD_EVENTS_MONITOR m, int verbosity,
+  int indent, FILE *fp);
+ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorCopyPhase1(
+  ZOR_SPREAD_EVENTS_MONITOR m);
+void ZorSpreadEventsMonitorCopyPhase2(ZOR_SPREAD_EVENTS_MONITOR m);
+void ZorSpreadEventsMonitorAddMeet(ZOR_SPREAD_EVENTS_MONITOR m, ZOR_MEET meet);
+void ZorSpreadEventsMonitorDeleteMeet(ZOR_SPREAD_EVENTS_MONITOR m,
+  ZOR_MEET meet);
+void ZorSpreadEventsMonitorSplitMeet(ZOR_SPREAD_EVENTS_MONITOR m,
+  ZOR_MEET meet, ZOR_MEET new_meet);
+void ZorSpreadEventsMonitorMergeMeet(ZOR_SPREAD_EVENTS_MONITOR m,
+  ZOR_MEET meet, ZOR_MEET other);
+void ZorSpreadEventsMonitorAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
+  ZOR_MEET meet, int time_index);
+void ZorSpreadEventsMonitorUnAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
+  ZOR_MEET meet, int time_index);
+void ZorLinkEventsMonitorAttachToSoln(ZOR_LINK_EVENTS_MONITOR m);
+void ZorLinkEventsMonitorDetachFromSoln(ZOR_LINK_EVENTS_MONITOR m);
+void ZorLinkEventsMonitorDelete(ZOR_LINK_EVENTS_MONITOR m);
+char *ZorLinkEventsMonitorDeviationDescription(ZOR_LINK_EVENTS_MONITOR m);
+void ZorLinkEventsMonitorDebug(ZOR_LINK_EVENTS_MONITOR m, int verbosity,
+  int indent, FILE *fp);
+ZOR_LINK_EVENTS_MONITOR ZorLinkEventsMonitorCopyPhase1(
+  ZOR_LINK_EVENTS_MONITOR m);
+void ZorLinkEventsMonitorCopyPhase2(ZOR_LINK_EVENTS_MONITOR m);
+void ZorLinkEventsMonitorAssignNonClash(ZOR_LINK_EVENTS_MONITOR m,
+  int time_index);
+void ZorLinkEventsMonitorUnAssignNonClash(ZOR_LINK_EVENTS_MONITOR m,
+  int time_index);
+void ZorLinkEventsMonitorFlush(ZOR_LINK_EVENTS_MONITOR m);
+void ZorOrderEventsMonitorAttachToSoln(ZOR_ORDER_EVENTS_MONITOR m);
+void ZorOrderEventsMonitorDetachFromSoln(ZOR_ORDER_EVENTS_MONITOR m);
+void ZorOrderEventsMonitorDelete(ZOR_ORDER_EVENTS_MONITOR m);
+char *ZorOrderEventsMonitorDeviationDescription(ZOR_ORDER_EVENTS_MONITOR m);
+void ZorOrderEventsMonitorDebug(ZOR_ORDER_EVENTS_MONITOR m, int verbosity,
+  int indent, FILE *fp);
+ZOR_ORDER_EVENTS_MONITOR ZorOrderEventsMonitorCopyPhase1(
+  ZOR_ORDER_EVENTS_MONITOR m);
+void ZorOrderEventsMonitorCopyPhase2(ZOR_ORDER_EVENTS_MONITOR m);
+void ZorOrderEventsMonitorAddMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet);
+void ZorOrderEventsMonitorDeleteMeet(ZOR_ORDER_EVENTS_MONITOR m,
+  ZOR_MEET meet);
+void ZorOrderEventsMonitorSplitMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET new_meet);
+void ZorOrderEventsMonitorMergeMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET other);
+void ZorOrderEventsMonitorAssignTime(ZOR_ORDER_EVENTS_MONITOR m,
+  ZOR_MEET meet, int time_index);
+void ZorOrderEventsMonitorUnAssignTime(ZOR_ORDER_EVENTS_MONITOR m,
+  ZOR_MEET meet, int time_index);
+
+/* Fixed-zero-cost handlers, called by the event and event resource
+   records' fix events */
+void ZorAvoidSplitAssignmentsMonitorTaskAssignFix(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+void ZorAvoidSplitAssignmentsMonitorTaskAssignUnFix(
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
+void ZorLinkEventsMonitorMeetAssignFix(ZOR_LINK_EVENTS_MONITOR m);
+void ZorLinkEventsMonitorMeetAssignUnFix(ZOR_LINK_EVENTS_MONITOR m);
+void ZorOrderEventsMonitorMeetAssignFix(ZOR_ORDER_EVENTS_MONITOR m);
+void ZorOrderEventsMonitorMeetAssignUnFix(ZOR_ORDER_EVENTS_MONITOR m);
+
 /* Timetable monitors: made by the resource and event records; their
    handlers and dependents */
 ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,

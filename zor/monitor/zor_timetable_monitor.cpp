@@ -11,10 +11,11 @@
  * first meet or loses its last one is passed to the monitors watching that
  * time as it happens, and every dependent is flushed at the end.
  *
- * Time group monitors are the dependents built so far. Avoid clashes, link
- * events and the resource monitors that count busy times through time
- * group monitors join with their kinds; until then they are refused as
- * illegal dependents, and the lists that would hold them stay empty.
+ * Time group monitors and link events monitors are the dependents built
+ * so far. Avoid clashes and the resource monitors that count busy times
+ * through time group monitors join with their kinds; until then they are
+ * refused as illegal dependents, and the list that would hold avoid
+ * clashes monitors stays empty.
  */
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
@@ -168,6 +169,17 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
   if (!tt->head.attached)
     ZorTimetableMonitorAttachToSoln(tt);
   switch (m->tag) {
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      MArrayAddLast(tt->other_dependents, m);
+      for (index = 0; index < MArraySize(tt->cells); index++) {
+        cell = ZorTimetableCell(tt, index);
+        MArrayAddLast(cell->monitors, m);
+        if (MArraySize(cell->meets) > 0)
+          ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
+            index);
+      }
+      ZorLinkEventsMonitorFlush((ZOR_LINK_EVENTS_MONITOR) m);
+      break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       tgm = ZorTimeGroupMonitorOfMonitor(m);
       MArrayInsert(tt->other_dependents, 0, m);
@@ -194,6 +206,19 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
 {
   ZOR_TIME_GROUP_MONITOR tgm;  ZOR_TIME_CELL cell;  int i, index;
   switch (m->tag) {
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      MAssert(MArrayRemove(tt->other_dependents, m),
+        "ZorTimetableMonitorDetachLinkEventsMonitor internal error 1");
+      for (index = 0; index < MArraySize(tt->cells); index++) {
+        cell = ZorTimetableCell(tt, index);
+        MAssert(MArrayRemove(cell->monitors, m),
+          "ZorTimetableMonitorDetachLinkEventsMonitor internal error 2");
+        if (MArraySize(cell->meets) > 0)
+          ZorLinkEventsMonitorUnAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
+            index);
+      }
+      ZorLinkEventsMonitorFlush((ZOR_LINK_EVENTS_MONITOR) m);
+      break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       tgm = ZorTimeGroupMonitorOfMonitor(m);
       MAssert(MArrayRemove(tt->other_dependents, m),

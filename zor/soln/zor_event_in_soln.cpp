@@ -6,9 +6,10 @@
  * monitors that receive it (the event's timetable among them, while it is
  * attached).
  *
- * The monitors of the event kinds register, attach and detach here as
- * their kinds join the engine; today the event's timetable is the one
- * monitor that attaches, and any other tag is refused.
+ * The monitors of the event kinds register, attach and detach here:
+ * assign time, prefer times, spread events and order events hear of meets
+ * and times, split events and distribute split events of meets only, and
+ * link events depend on the event's timetable instead.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
@@ -183,6 +184,32 @@ int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es)
 /*                                                                           */
 /*****************************************************************************/
 
+/* A link events or order events monitor that rests because its events'
+   meets are fixed together stops being sure of cost 0 when a new meet
+   joins one of its events (made, or split off): the meet need not be
+   fixed with the others. So a new meet makes each resting monitor of the
+   event check again, as after an unfix, and attach itself when its test
+   now fails. */
+static void ZorEventInSolnRecheckRestingMonitors(ZOR_EVENT_IN_SOLN es)
+{
+  ZOR_MONITOR m;  int i;
+  for (i = 0; i < MArraySize(es->monitors); i++) {
+    m = MArrayGet(es->monitors, i);
+    if (ZorMonitorAttachedToSoln(m))
+      continue;
+    switch (ZorMonitorTag(m)) {
+      case ZOR_LINK_EVENTS_MONITOR_TAG:
+        ZorLinkEventsMonitorMeetAssignUnFix((ZOR_LINK_EVENTS_MONITOR) m);
+        break;
+      case ZOR_ORDER_EVENTS_MONITOR_TAG:
+        ZorOrderEventsMonitorMeetAssignUnFix((ZOR_ORDER_EVENTS_MONITOR) m);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 void ZorEventInSolnAddMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet)
 {
   int i;
@@ -190,6 +217,7 @@ void ZorEventInSolnAddMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet)
   MArrayAddLast(es->meets, meet);
   for (i = 0; i < MArraySize(es->meet_monitors); i++)
     ZorMonitorAddMeet(MArrayGet(es->meet_monitors, i), meet);
+  ZorEventInSolnRecheckRestingMonitors(es);
 }
 
 /* The monitors hear of the deletion while the meet is still listed. */
@@ -213,6 +241,7 @@ void ZorEventInSolnSplitMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   MArrayAddLast(es->meets, new_meet);
   for (i = 0; i < MArraySize(es->meet_monitors); i++)
     ZorMonitorSplitMeet(MArrayGet(es->meet_monitors, i), meet, new_meet);
+  ZorEventInSolnRecheckRestingMonitors(es);
 }
 
 /* The monitors hear of the merge while both meets have their own
@@ -244,13 +273,52 @@ void ZorEventInSolnUnAssignTime(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
     ZorMonitorUnAssignTime(MArrayGet(es->time_monitors, i), meet, time_index);
 }
 
-/* Fix events go to the event's link events and order events monitors. */
+/* Fix events go to the event's link events and order events monitors:
+   once every meet of the event is fixed, those attached at cost 0 may find
+   that they must stay at 0 and rest; after an unfix, the detached ones
+   check whether they must watch again. An event without meets passes the
+   test of the fix. */
 void ZorEventInSolnMeetAssignFix(ZOR_EVENT_IN_SOLN es)
 {
+  ZOR_MONITOR m;  int i;
+  for (i = 0; i < MArraySize(es->meets); i++)
+    if (!ZorMeetAssignIsFixed(MArrayGet(es->meets, i)))
+      return;
+  for (i = 0; i < MArraySize(es->monitors); i++) {
+    m = MArrayGet(es->monitors, i);
+    if (!ZorMonitorAttachedToSoln(m) || ZorMonitorCost(m) != 0)
+      continue;
+    switch (ZorMonitorTag(m)) {
+      case ZOR_LINK_EVENTS_MONITOR_TAG:
+        ZorLinkEventsMonitorMeetAssignFix((ZOR_LINK_EVENTS_MONITOR) m);
+        break;
+      case ZOR_ORDER_EVENTS_MONITOR_TAG:
+        ZorOrderEventsMonitorMeetAssignFix((ZOR_ORDER_EVENTS_MONITOR) m);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void ZorEventInSolnMeetAssignUnFix(ZOR_EVENT_IN_SOLN es)
 {
+  ZOR_MONITOR m;  int i;
+  for (i = 0; i < MArraySize(es->monitors); i++) {
+    m = MArrayGet(es->monitors, i);
+    if (ZorMonitorAttachedToSoln(m))
+      continue;
+    switch (ZorMonitorTag(m)) {
+      case ZOR_LINK_EVENTS_MONITOR_TAG:
+        ZorLinkEventsMonitorMeetAssignUnFix((ZOR_LINK_EVENTS_MONITOR) m);
+        break;
+      case ZOR_ORDER_EVENTS_MONITOR_TAG:
+        ZorOrderEventsMonitorMeetAssignUnFix((ZOR_ORDER_EVENTS_MONITOR) m);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 /*****************************************************************************/
@@ -275,11 +343,26 @@ void ZorEventInSolnAttachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
 {
   int i;
   switch (ZorMonitorTag(m)) {
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
     case ZOR_TIMETABLE_MONITOR_TAG:
       MArrayAddLast(es->time_monitors, m);
       MArrayAddLast(es->meet_monitors, m);
       for (i = 0; i < MArraySize(es->meets); i++)
         ZorMonitorAddMeet(m, MArrayGet(es->meets, i));
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      MArrayAddLast(es->meet_monitors, m);
+      for (i = 0; i < MArraySize(es->meets); i++)
+        ZorMonitorAddMeet(m, MArrayGet(es->meets, i));
+      break;
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      if (!ZorMonitorAttachedToSoln((ZOR_MONITOR) es->timetable))
+        ZorMonitorAttachToSoln((ZOR_MONITOR) es->timetable);
+      ZorTimetableMonitorAttachMonitor(es->timetable, m);
       break;
     default:
       MAssert(false, "ZorEventInSolnAttachMonitor internal error");
@@ -291,6 +374,10 @@ void ZorEventInSolnDetachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
 {
   int i;
   switch (ZorMonitorTag(m)) {
+    case ZOR_ASSIGN_TIME_MONITOR_TAG:
+    case ZOR_PREFER_TIMES_MONITOR_TAG:
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+    case ZOR_ORDER_EVENTS_MONITOR_TAG:
     case ZOR_TIMETABLE_MONITOR_TAG:
       MAssert(MArrayRemove(es->time_monitors, m),
         "ZorEventInSolnDetachMonitor internal error 1");
@@ -298,6 +385,16 @@ void ZorEventInSolnDetachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
         ZorMonitorDeleteMeet(m, MArrayGet(es->meets, i));
       MAssert(MArrayRemove(es->meet_monitors, m),
         "ZorEventInSolnDetachMonitor internal error 2");
+      break;
+    case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+      for (i = 0; i < MArraySize(es->meets); i++)
+        ZorMonitorDeleteMeet(m, MArrayGet(es->meets, i));
+      MAssert(MArrayRemove(es->meet_monitors, m),
+        "ZorEventInSolnDetachMonitor internal error 2");
+      break;
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      ZorTimetableMonitorDetachMonitor(es->timetable, m);
       break;
     default:
       MAssert(false, "ZorEventInSolnDetachMonitor internal error");

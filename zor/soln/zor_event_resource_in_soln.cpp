@@ -5,9 +5,8 @@
  *
  * The record is also the hub through which task changes reach the event
  * resource's monitors: each change is passed, in list order, to every
- * attached monitor. Those monitors (assign resource, prefer resources,
- * avoid split assignments) come with their kinds; until then none is
- * attached and the notifications below have nobody to tell.
+ * attached monitor: assign resource, prefer resources and avoid split
+ * assignments monitors.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
@@ -118,6 +117,12 @@ static ZOR_EVENT_RESOURCE_IN_SOLN ZorSolnEventResourceInSoln(ZOR_SOLN soln,
   return ZorEventInSolnEventResourceInSoln(es, ZorEventResourceEventIndex(er));
 }
 
+ZOR_EVENT_RESOURCE_IN_SOLN ZorSolnEventResourceInSolnOf(ZOR_SOLN soln,
+  ZOR_EVENT_RESOURCE er)
+{
+  return ZorSolnEventResourceInSoln(soln, er);
+}
+
 int ZorEventResourceTaskCount(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er)
 {
   return MArraySize(ZorSolnEventResourceInSoln(soln, er)->tasks);
@@ -184,6 +189,24 @@ void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 /*                                                                           */
 /*****************************************************************************/
 
+/* An avoid split assignments monitor that rests because its tasks are
+   fixed to one task stops being sure of cost 0 when a new task joins (made,
+   or split off): the task need not be fixed with the others. So a new task
+   makes each resting monitor of the event resource check again, as after
+   an unfix. */
+static void ZorEventResourceInSolnRecheckRestingMonitors(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers)
+{
+  ZOR_MONITOR m;  int i;
+  for (i = 0; i < MArraySize(ers->monitors); i++) {
+    m = MArrayGet(ers->monitors, i);
+    if (ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
+        !ZorMonitorAttachedToSoln(m))
+      ZorAvoidSplitAssignmentsMonitorTaskAssignUnFix(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+  }
+}
+
 void ZorEventResourceInSolnAddTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task)
 {
@@ -191,6 +214,7 @@ void ZorEventResourceInSolnAddTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   MArrayAddLast(ers->tasks, task);
   for (i = 0; i < MArraySize(ers->attached_monitors); i++)
     ZorMonitorAddTask(MArrayGet(ers->attached_monitors, i), task);
+  ZorEventResourceInSolnRecheckRestingMonitors(ers);
 }
 
 /* The monitors hear of a deletion or a merge while the task is listed. */
@@ -212,6 +236,7 @@ void ZorEventResourceInSolnSplitTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   MArrayAddLast(ers->tasks, new_task);
   for (i = 0; i < MArraySize(ers->attached_monitors); i++)
     ZorMonitorSplitTask(MArrayGet(ers->attached_monitors, i), task, new_task);
+  ZorEventResourceInSolnRecheckRestingMonitors(ers);
 }
 
 void ZorEventResourceInSolnMergeTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
@@ -241,14 +266,31 @@ void ZorEventResourceInSolnUnAssignResource(ZOR_EVENT_RESOURCE_IN_SOLN ers,
     ZorMonitorUnAssignResource(MArrayGet(ers->attached_monitors, i), task, r);
 }
 
+/* Only the avoid split assignments monitors care about fixes: those
+   attached at cost 0 may find that they must stay at 0 and rest, and after
+   an unfix the detached ones check whether they must watch again. */
 void ZorEventResourceInSolnTaskAssignFix(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
-  /* only the attached avoid split assignments monitors care */
+  ZOR_MONITOR m;  int i;
+  for (i = 0; i < MArraySize(ers->monitors); i++) {
+    m = MArrayGet(ers->monitors, i);
+    if (ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
+        ZorMonitorAttachedToSoln(m) && ZorMonitorCost(m) == 0)
+      ZorAvoidSplitAssignmentsMonitorTaskAssignFix(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+  }
 }
 
 void ZorEventResourceInSolnTaskAssignUnFix(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
-  /* only the avoid split assignments monitors care */
+  ZOR_MONITOR m;  int i;
+  for (i = 0; i < MArraySize(ers->monitors); i++) {
+    m = MArrayGet(ers->monitors, i);
+    if (ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
+        !ZorMonitorAttachedToSoln(m))
+      ZorAvoidSplitAssignmentsMonitorTaskAssignUnFix(
+        (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
+  }
 }
 
 /*****************************************************************************/

@@ -417,7 +417,10 @@ void ZorResourceInSolnUnAssignTime(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
   int assigned_time_index);
 
 /* The record of one event resource (made with the event's record, which
-   owns it), and the changes to its tasks reported to it */
+   owns it; found by ZorSolnEventResourceInSolnOf), and the changes to its
+   tasks reported to it */
+ZOR_EVENT_RESOURCE_IN_SOLN ZorSolnEventResourceInSolnOf(ZOR_SOLN soln,
+  ZOR_EVENT_RESOURCE er);
 ZOR_EVENT_RESOURCE_IN_SOLN ZorEventResourceInSolnMake(ZOR_EVENT_IN_SOLN es,
   ZOR_EVENT_RESOURCE er);
 void ZorEventResourceInSolnDelete(ZOR_EVENT_RESOURCE_IN_SOLN ers);

@@ -9,7 +9,7 @@
  * modules; the solution keeps their lists here. The steps of making and
  * deleting a solution that touch those records belong to their modules and
  * are entered here as each module joins the engine: today a solution has
- * no constraint monitors.
+ * the constraint monitors of the event kinds (tags 0 to 9) only.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
@@ -92,6 +92,206 @@ ZOR_MEET ZorEventMeet(ZOR_SOLN soln, ZOR_EVENT e, int i)
 /*  Making                                                                   */
 /*                                                                           */
 /*****************************************************************************/
+
+/* A new constraint monitor of soln, attached and made a child of soln. */
+static void ZorSolnAddConstraintMonitor(ZOR_SOLN soln, ZOR_MONITOR m)
+{
+  ZorMonitorAttachToSoln(m);
+  ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln), m);
+}
+
+static ZOR_EVENT_IN_SOLN ZorSolnEventRecord(ZOR_SOLN soln, ZOR_EVENT e)
+{
+  return ZorSolnEventInSoln(soln, ZorEventIndex(e));
+}
+
+/* One monitor of an event kind (assign time, split events, distribute
+   split events or prefer times) for the event e of constraint c. */
+static void ZorSolnAddEventMonitor(ZOR_SOLN soln, ZOR_CONSTRAINT c,
+  ZOR_EVENT e)
+{
+  ZOR_EVENT_IN_SOLN es = ZorSolnEventRecord(soln, e);  ZOR_MONITOR m;
+  switch (ZorConstraintTag(c)) {
+    case ZOR_ASSIGN_TIME_CONSTRAINT_TAG:
+      m = (ZOR_MONITOR) ZorAssignTimeMonitorMake(es,
+        ZorToAssignTimeConstraint(c));
+      break;
+    case ZOR_SPLIT_EVENTS_CONSTRAINT_TAG:
+      m = (ZOR_MONITOR) ZorSplitEventsMonitorMake(es,
+        ZorToSplitEventsConstraint(c));
+      break;
+    case ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG:
+      m = (ZOR_MONITOR) ZorDistributeSplitEventsMonitorMake(es,
+        ZorToDistributeSplitEventsConstraint(c));
+      break;
+    default:
+      m = (ZOR_MONITOR) ZorPreferTimesMonitorMake(es,
+        ZorToPreferTimesConstraint(c));
+      break;
+  }
+  ZorSolnAddConstraintMonitor(soln, m);
+}
+
+/* The events of an event constraint kind: those named directly, then those
+   of each of its event groups, groups in order. */
+static void ZorSolnAddEventMonitors(ZOR_SOLN soln, ZOR_CONSTRAINT c,
+  int event_count, ZOR_EVENT (*event)(ZOR_CONSTRAINT c, int i),
+  int group_count, ZOR_EVENT_GROUP (*group)(ZOR_CONSTRAINT c, int i))
+{
+  ZOR_EVENT_GROUP eg;  int i, j;
+  for (i = 0; i < event_count; i++)
+    ZorSolnAddEventMonitor(soln, c, event(c, i));
+  for (i = 0; i < group_count; i++) {
+    eg = group(c, i);
+    for (j = 0; j < ZorEventGroupEventCount(eg); j++)
+      ZorSolnAddEventMonitor(soln, c, ZorEventGroupEvent(eg, j));
+  }
+}
+
+static ZOR_EVENT ZorAssignTimeEvent(ZOR_CONSTRAINT c, int i)
+{
+  return ZorAssignTimeConstraintEvent(ZorToAssignTimeConstraint(c), i);
+}
+
+static ZOR_EVENT_GROUP ZorAssignTimeEventGroup(ZOR_CONSTRAINT c, int i)
+{
+  return ZorAssignTimeConstraintEventGroup(ZorToAssignTimeConstraint(c), i);
+}
+
+static ZOR_EVENT ZorSplitEventsEvent(ZOR_CONSTRAINT c, int i)
+{
+  return ZorSplitEventsConstraintEvent(ZorToSplitEventsConstraint(c), i);
+}
+
+static ZOR_EVENT_GROUP ZorSplitEventsEventGroup(ZOR_CONSTRAINT c, int i)
+{
+  return ZorSplitEventsConstraintEventGroup(ZorToSplitEventsConstraint(c), i);
+}
+
+static ZOR_EVENT ZorDistributeSplitEventsEvent(ZOR_CONSTRAINT c, int i)
+{
+  return ZorDistributeSplitEventsConstraintEvent(
+    ZorToDistributeSplitEventsConstraint(c), i);
+}
+
+static ZOR_EVENT_GROUP ZorDistributeSplitEventsEventGroup(ZOR_CONSTRAINT c,
+  int i)
+{
+  return ZorDistributeSplitEventsConstraintEventGroup(
+    ZorToDistributeSplitEventsConstraint(c), i);
+}
+
+static ZOR_EVENT ZorPreferTimesEvent(ZOR_CONSTRAINT c, int i)
+{
+  return ZorPreferTimesConstraintEvent(ZorToPreferTimesConstraint(c), i);
+}
+
+static ZOR_EVENT_GROUP ZorPreferTimesEventGroup(ZOR_CONSTRAINT c, int i)
+{
+  return ZorPreferTimesConstraintEventGroup(ZorToPreferTimesConstraint(c), i);
+}
+
+/* One monitor per point of application of every constraint, in index
+   order; a point that a constraint reaches twice gets two monitors. The
+   resource constraint kinds get theirs when their monitors join the
+   engine; until then they are passed over. */
+static void ZorSolnMakeAndAttachConstraintMonitors(ZOR_SOLN soln)
+{
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_CONSTRAINT c;  int i, j;
+  ZOR_ASSIGN_RESOURCE_CONSTRAINT arc;  ZOR_PREFER_RESOURCES_CONSTRAINT prc;
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT asac;
+  ZOR_SPREAD_EVENTS_CONSTRAINT sec;  ZOR_LINK_EVENTS_CONSTRAINT lec;
+  ZOR_ORDER_EVENTS_CONSTRAINT oec;
+  for (i = 0; i < ZorInstanceConstraintCount(ins); i++) {
+    c = ZorInstanceConstraint(ins, i);
+    switch (ZorConstraintTag(c)) {
+      case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
+        arc = ZorToAssignResourceConstraint(c);
+        for (j = 0; j < ZorAssignResourceConstraintEventResourceCount(arc);
+            j++)
+          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
+            ZorAssignResourceMonitorMake(ZorSolnEventResourceInSolnOf(soln,
+            ZorAssignResourceConstraintEventResource(arc, j)), arc));
+        break;
+      case ZOR_ASSIGN_TIME_CONSTRAINT_TAG:
+        ZorSolnAddEventMonitors(soln, c, ZorAssignTimeConstraintEventCount(
+          ZorToAssignTimeConstraint(c)), &ZorAssignTimeEvent,
+          ZorAssignTimeConstraintEventGroupCount(
+          ZorToAssignTimeConstraint(c)), &ZorAssignTimeEventGroup);
+        break;
+      case ZOR_SPLIT_EVENTS_CONSTRAINT_TAG:
+        ZorSolnAddEventMonitors(soln, c, ZorSplitEventsConstraintEventCount(
+          ZorToSplitEventsConstraint(c)), &ZorSplitEventsEvent,
+          ZorSplitEventsConstraintEventGroupCount(
+          ZorToSplitEventsConstraint(c)), &ZorSplitEventsEventGroup);
+        break;
+      case ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG:
+        ZorSolnAddEventMonitors(soln, c,
+          ZorDistributeSplitEventsConstraintEventCount(
+          ZorToDistributeSplitEventsConstraint(c)),
+          &ZorDistributeSplitEventsEvent,
+          ZorDistributeSplitEventsConstraintEventGroupCount(
+          ZorToDistributeSplitEventsConstraint(c)),
+          &ZorDistributeSplitEventsEventGroup);
+        break;
+      case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
+        prc = ZorToPreferResourcesConstraint(c);
+        for (j = 0; j < ZorPreferResourcesConstraintEventResourceCount(prc);
+            j++)
+          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
+            ZorPreferResourcesMonitorMake(ZorSolnEventResourceInSolnOf(soln,
+            ZorPreferResourcesConstraintEventResource(prc, j)), prc));
+        break;
+      case ZOR_PREFER_TIMES_CONSTRAINT_TAG:
+        ZorSolnAddEventMonitors(soln, c, ZorPreferTimesConstraintEventCount(
+          ZorToPreferTimesConstraint(c)), &ZorPreferTimesEvent,
+          ZorPreferTimesConstraintEventGroupCount(
+          ZorToPreferTimesConstraint(c)), &ZorPreferTimesEventGroup);
+        break;
+      case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
+        asac = ZorToAvoidSplitAssignmentsConstraint(c);
+        for (j = 0; j < ZorAvoidSplitAssignmentsConstraintEventGroupCount(
+            asac); j++)
+          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
+            ZorAvoidSplitAssignmentsMonitorMake(soln, asac, j));
+        break;
+      case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
+        sec = ZorToSpreadEventsConstraint(c);
+        for (j = 0; j < ZorSpreadEventsConstraintEventGroupCount(sec); j++)
+          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
+            ZorSpreadEventsMonitorMake(soln, sec,
+            ZorSpreadEventsConstraintEventGroup(sec, j)));
+        break;
+      case ZOR_LINK_EVENTS_CONSTRAINT_TAG:
+        lec = ZorToLinkEventsConstraint(c);
+        for (j = 0; j < ZorLinkEventsConstraintEventGroupCount(lec); j++)
+          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
+            ZorLinkEventsMonitorMake(soln, lec,
+            ZorLinkEventsConstraintEventGroup(lec, j)));
+        break;
+      case ZOR_ORDER_EVENTS_CONSTRAINT_TAG:
+        oec = ZorToOrderEventsConstraint(c);
+        for (j = 0; j < ZorOrderEventsConstraintEventPairCount(oec); j++)
+          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
+            ZorOrderEventsMonitorMake(soln, oec,
+            ZorOrderEventsConstraintFirstEvent(oec, j),
+            ZorOrderEventsConstraintSecondEvent(oec, j),
+            ZorOrderEventsConstraintMinSeparation(oec, j),
+            ZorOrderEventsConstraintMaxSeparation(oec, j)));
+        break;
+      case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
+      case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
+      case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+      case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      case ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG:
+        break;
+      default:
+        MAssert(false,
+          "ZorSolnMakeAndAttachConstraintMonitors illegal constraint tag");
+    }
+  }
+}
 
 ZOR_SOLN ZorSolnMake(ZOR_INSTANCE ins)
 {
@@ -184,6 +384,9 @@ ZOR_SOLN ZorSolnMake(ZOR_INSTANCE ins)
   soln->timer = ZorStatsTimerMake();
   soln->time_limit = -1.0;
   soln->copy = NULL;
+
+  /* the constraint monitors, attached, as children of the solution */
+  ZorSolnMakeAndAttachConstraintMonitors(soln);
   return soln;
 }
 

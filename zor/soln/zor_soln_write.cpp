@@ -14,7 +14,8 @@
  * the program over the state of a solution.
  *
  * The Report's lists come from the constraint monitors registered with
- * resources, events and event resources.
+ * resources, events and event resources; order events monitors are not
+ * reported.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_meet_i.h"
@@ -195,6 +196,93 @@ static void ZorReportEventsWrite(ZOR_SOLN soln, YatFile kf)
     YatEnd(kf, "Events");
 }
 
+/* The event group a monitor of an event-group kind concerns: for avoid
+   split assignments the constraint's group at the monitor's point; NULL
+   for the other kinds. */
+static ZOR_EVENT_GROUP ZorReportMonitorEventGroup(ZOR_MONITOR m)
+{
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asam;
+  switch (ZorMonitorTag(m)) {
+    case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
+      asam = (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m;
+      return ZorAvoidSplitAssignmentsConstraintEventGroup(
+        ZorAvoidSplitAssignmentsMonitorConstraint(asam),
+        ZorAvoidSplitAssignmentsMonitorEventGroupIndex(asam));
+    case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+      return ZorSpreadEventsMonitorEventGroup((ZOR_SPREAD_EVENTS_MONITOR) m);
+    case ZOR_LINK_EVENTS_MONITOR_TAG:
+      return ZorLinkEventsMonitorEventGroup((ZOR_LINK_EVENTS_MONITOR) m);
+    default:
+      return NULL;
+  }
+}
+
+/* Adds m to found when it concerns eg, costs something and is not there
+   yet. */
+static void ZorReportCollect(ZOR_MONITOR m, ZOR_EVENT_GROUP eg,
+  MArray(ZOR_MONITOR) *found)
+{
+  int pos;
+  if (ZorReportMonitorEventGroup(m) == eg && ZorMonitorCost(m) > 0 &&
+      !MArrayContains(*found, m, &pos))
+    MArrayAddLast(*found, m);
+}
+
+/* Each event group's costed monitors, found through its events (their
+   event monitors, then their event resources' monitors) in the order
+   first met. A spread events monitor of a group without events costs the
+   sum of its minimums but no event leads to it: such monitors are found
+   through the solution's monitor list, in list order, after the pass over
+   the events, so that the report's costs still add up. */
+static void ZorReportEventGroupsWrite(ZOR_SOLN soln, YatFile kf)
+{
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_EVENT_GROUP eg;
+  ZOR_EVENT e;  ZOR_EVENT_RESOURCE er;  ZOR_MONITOR m;
+  MArray(ZOR_MONITOR) found, unreached;  bool list_begun = false;
+  int i, j, k, l;
+  MArrayInit(found);
+  MArrayInit(unreached);
+  for (i = 0; i < ZorSolnMonitorCount(soln); i++) {
+    m = ZorSolnMonitor(soln, i);
+    if (ZorMonitorTag(m) == ZOR_SPREAD_EVENTS_MONITOR_TAG &&
+        ZorMonitorCost(m) > 0 && ZorEventGroupEventCount(
+          ZorSpreadEventsMonitorEventGroup((ZOR_SPREAD_EVENTS_MONITOR) m)) == 0)
+      MArrayAddLast(unreached, m);
+  }
+  for (i = 0; i < ZorInstanceEventGroupCount(ins); i++) {
+    eg = ZorInstanceEventGroup(ins, i);
+    MArrayClear(found);
+    for (j = 0; j < ZorEventGroupEventCount(eg); j++) {
+      e = ZorEventGroupEvent(eg, j);
+      for (k = 0; k < ZorSolnEventMonitorCount(soln, e); k++)
+        ZorReportCollect(ZorSolnEventMonitor(soln, e, k), eg, &found);
+      for (k = 0; k < ZorEventResourceCount(e); k++) {
+        er = ZorEventResource(e, k);
+        for (l = 0; l < ZorSolnEventResourceMonitorCount(soln, er); l++)
+          ZorReportCollect(ZorSolnEventResourceMonitor(soln, er, l), eg,
+            &found);
+      }
+    }
+    MArrayForEach(unreached, m, j)
+      ZorReportCollect(m, eg, &found);
+    if (MArraySize(found) == 0)
+      continue;
+    if (!list_begun) {
+      YatBegin(kf, "EventGroups");
+      list_begun = true;
+    }
+    YatBegin(kf, "EventGroup");
+    YatAttribute(kf, "Reference", ZorEventGroupId(eg));
+    MArrayForEach(found, m, j)
+      ZorReportConstraintWrite(m, ZorMonitorConstraint(m), kf);
+    YatEnd(kf, "EventGroup");
+  }
+  if (list_begun)
+    YatEnd(kf, "EventGroups");
+  MArrayFree(found);
+  MArrayFree(unreached);
+}
+
 static void ZorReportWrite(ZOR_SOLN soln, YatFile kf)
 {
   zor_cost cost = ZorSolnCost(soln);
@@ -204,6 +292,7 @@ static void ZorReportWrite(ZOR_SOLN soln, YatFile kf)
   if (!ZorSolnIsPlaceholder(soln)) {
     ZorReportResourcesWrite(soln, kf);
     ZorReportEventsWrite(soln, kf);
+    ZorReportEventGroupsWrite(soln, kf);
   }
   YatEnd(kf, "Report");
 }
