@@ -30,11 +30,19 @@ static void ZorTaskDemandMonitorsChange(ZOR_TASK task)
     task->soln->matching == NULL, "ZorTask: demand monitors not built yet");
 }
 
-/* The evenness handler hears of the task at each time of its meet. */
-static void ZorTaskEvennessChange(ZOR_TASK task)
+/* The evenness handler hears of the task at each time of its meet:
+   added when placed at time index, deleted when leaving it. */
+static void ZorTaskEvennessChange(ZOR_TASK task, int assigned_time_index,
+  bool add)
 {
-  MAssert(task->soln->evenness_handler == NULL,
-    "ZorTask: evenness handler not built yet");
+  if (task->soln->evenness_handler == NULL)
+    return;
+  if (add)
+    ZorEvennessHandlerAddTask(task->soln->evenness_handler, task,
+      assigned_time_index);
+  else
+    ZorEvennessHandlerDeleteTask(task->soln->evenness_handler, task,
+      assigned_time_index);
 }
 
 /*****************************************************************************/
@@ -884,7 +892,7 @@ void ZorTaskAssignTime(ZOR_TASK task, int assigned_time_index)
   if (task->resource_in_soln != NULL)
     ZorResourceInSolnAssignTime(task->resource_in_soln, task,
       assigned_time_index);
-  ZorTaskEvennessChange(task);
+  ZorTaskEvennessChange(task, assigned_time_index, true);
 }
 
 void ZorTaskUnAssignTime(ZOR_TASK task, int assigned_time_index)
@@ -892,16 +900,20 @@ void ZorTaskUnAssignTime(ZOR_TASK task, int assigned_time_index)
   if (task->resource_in_soln != NULL)
     ZorResourceInSolnUnAssignTime(task->resource_in_soln, task,
       assigned_time_index);
-  ZorTaskEvennessChange(task);
+  ZorTaskEvennessChange(task, assigned_time_index, false);
 }
 
 void ZorTaskDoSetDomain(ZOR_TASK task, ZOR_RESOURCE_GROUP rg)
 {
   if (MArraySize(task->demand_monitors) > 0)
     ZorTaskDemandMonitorsChange(task);
-  if (task->meet != NULL && task->meet->assigned_time_index != -1)
-    ZorTaskEvennessChange(task);
-  task->domain = rg;
+  if (task->meet != NULL && task->meet->assigned_time_index != -1) {
+    ZorTaskEvennessChange(task, task->meet->assigned_time_index, false);
+    task->domain = rg;
+    ZorTaskEvennessChange(task, task->meet->assigned_time_index, true);
+  }
+  else
+    task->domain = rg;
 }
 
 ZOR_RESOURCE_GROUP ZorTaskMatchingDomain(ZOR_TASK task)
