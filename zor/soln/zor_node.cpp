@@ -575,9 +575,14 @@ bool ZorNodeDeleteMeet(ZOR_NODE node, ZOR_MEET meet)
   return true;
 }
 
+/* A node below the other would become its own ancestor, so related nodes
+   are refused. */
 void ZorNodeSwapChildNodesAndLayers(ZOR_NODE node1, ZOR_NODE node2)
 {
   MAssert(node1 != node2, "ZorNodeSwapChildNodesAndLayers: node1 == node2");
+  MAssert(!ZorNodeIsDescendant(node1, node2) &&
+    !ZorNodeIsDescendant(node2, node1),
+    "ZorNodeSwapChildNodesAndLayers: one node lies below the other");
   ZorNodeKernelSwapChildNodesAndLayers(node1, node2);
 }
 

@@ -330,6 +330,8 @@ static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
    tasking once it has left the solution. */
 static void ZorTaskUnAdd(ZOR_TASK task)
 {
+  if (task->meet != NULL && task->meet->assigned_time_index != -1)
+    ZorTaskEvennessChange(task, task->meet->assigned_time_index, false);
   if (task->tasking != NULL)
     ZorTaskingDeleteTask(task->tasking, task);
   if (task->event_resource_in_soln != NULL)
@@ -345,6 +347,8 @@ void ZorTaskKernelAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   ZOR_MEET meet, ZOR_EVENT_RESOURCE er)
 {
   ZorTaskDoAdd(task, soln, rt, meet, er, true);
+  if (meet != NULL && meet->assigned_time_index != -1)
+    ZorTaskEvennessChange(task, meet->assigned_time_index, true);
   ZorSolnOpTaskAdd(soln, task, rt, meet, er);
 }
 
@@ -375,6 +379,8 @@ void ZorTaskKernelDeleteUndo(ZOR_TASK task, ZOR_SOLN soln,
     task->fixed = true;
     ZorTaskDoAssignFixRecursive(task);
   }
+  if (meet != NULL && meet->assigned_time_index != -1)
+    ZorTaskEvennessChange(task, meet->assigned_time_index, true);
 }
 
 /*****************************************************************************/
@@ -1005,7 +1011,16 @@ static void ZorTaskDoSplit(ZOR_TASK t, ZOR_TASK n, int durn1, ZOR_MEET meet)
 /* Task n is absorbed into task t. */
 static void ZorTaskDoMerge(ZOR_TASK t, ZOR_TASK n)
 {
-  ZOR_TASK child;
+  ZOR_TASK child;  int index;
+
+  /* the merge's preparation removed n's bounds, so its domain may be
+     wider than t's; from now on n's times count as t's, under t's domain */
+  if (n->meet != NULL && (index = n->meet->assigned_time_index) != -1 &&
+      n->domain != t->domain) {
+    ZorTaskEvennessChange(n, index, false);
+    n->domain = t->domain;
+    ZorTaskEvennessChange(n, index, true);
+  }
   if (n->tasking != NULL)
     ZorTaskingDeleteTask(n->tasking, n);
   if (n->target_task != NULL) {
