@@ -10,6 +10,8 @@
 #include "zor/monitor/zor_monitor_i.h"
 #include "tests/support/soln_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/support/undo_driver.h"
+#include <vector>
 
 namespace {
 
@@ -259,6 +261,152 @@ TEST_F(EvennessTest, MisuseIsFatal)
     "ZOR error: ZorSolnEvennessBegin: evenness monitoring already on");
   EXPECT_DEATH(ZorEvennessHandlerMonitorDetach(ZorSolnEvennessHandler(soln)),
     "ZOR error: ZorEvennessHandlerMonitorDetach internal error");
+}
+
+
+/* The counts and costs of the evenness monitors: what undo must bring
+   back. */
+struct EvenSnapshot {
+  std::vector<int> counts;
+  zor_cost cost;
+  bool operator==(const EvenSnapshot &o) const
+  {
+    return counts == o.counts && cost == o.cost;
+  }
+  static EvenSnapshot Capture(ZOR_SOLN soln)
+  {
+    EvenSnapshot st;  ZOR_EVENNESS_HANDLER h = ZorSolnEvennessHandler(soln);
+    ZOR_INSTANCE ins = ZorSolnInstance(soln);  int p, t;
+    ZOR_EVENNESS_MONITOR m;
+    st.cost = 0;
+    for (p = 0; p < ZorEvennessHandlerPartitionHandlerCount(h); p++)
+      for (t = 0; t < ZorInstanceTimeCount(ins); t++) {
+        m = ZorEvennessHandlerMonitor(h, p, t);
+        st.counts.push_back(ZorEvennessMonitorCount(m));
+        st.cost += ZorMonitorCost(ZorMonitorOfEvennessMonitor(m));
+      }
+    return st;
+  }
+  static std::string Diff(const EvenSnapshot &a, const EvenSnapshot &b)
+  {
+    size_t i;
+    for (i = 0; i < a.counts.size() && a.counts[i] == b.counts[i]; i++);
+    if (i < a.counts.size())
+      return "count " + std::to_string(i) + ": " +
+        std::to_string(a.counts[i]) + " vs " + std::to_string(b.counts[i]);
+    return "cost " + std::to_string(a.cost) + " vs " + std::to_string(b.cost);
+  }
+};
+
+/* Random placements, task makes and deletes, bounds, splits and merges
+   with evenness on; after every step each monitor's count equals a recount
+   from the cycle meets. */
+class EvenRun : public zor_test::UndoDriver<EvenSnapshot> {
+ public:
+  EvenRun(ZOR_SOLN soln, unsigned seed, const EvenFixture &f)
+    : UndoDriver(soln, seed), f_(f) {}
+
+ private:
+  const EvenFixture &f_;
+
+  void CheckStep() override
+  {
+    ZOR_EVENNESS_HANDLER h = ZorSolnEvennessHandler(soln_);  int p, t, n;
+    for (p = 0; p < ZorInstancePartitionCount(ins_); p++)
+      for (t = 0; t < ZorInstanceTimeCount(ins_); t++) {
+        ZOR_TIME time = ZorInstanceTime(ins_, t);
+        n = 0;
+        ZorMeetPartitionTaskCount(ZorSolnTimeCycleMeet(soln_, time),
+          ZorSolnTimeCycleMeetOffset(soln_, time), ZorInstancePartition(ins_,
+          p), &n);
+        ASSERT_EQ(ZorEvennessMonitorCount(ZorEvennessHandlerMonitor(h, p, t)),
+          n) << "partition " << p << " time " << t;
+      }
+  }
+
+  ZOR_RESOURCE_GROUP AnyGroup()
+  {
+    switch (Pick(3)) {
+      case 0: return f_.p6;
+      case 1: return f_.q;
+      default: return f_.span;
+    }
+  }
+
+  ZOR_MEET AnyEventMeet()
+  {
+    ZOR_MEET m = AnyMeet();
+    return ZorMeetIsCycleMeet(m) ? NULL : m;
+  }
+
+  void Step() override
+  {
+    ZOR_MEET m = AnyEventMeet(), m1, m2;  ZOR_TASK task;  ZOR_EVENT e;
+    ZOR_TASK_BOUND tb;  int i;
+    ops++;
+    if (m == NULL || ZorSolnMeetCount(soln_) < 6) {
+      e = Pick(2) == 0 ? f_.d : f_.x[Pick(6)];
+      ZorMeetMake(soln_, ZorEventDuration(e), e);
+      return;
+    }
+    switch (Pick(8)) {
+      case 0: case 1:
+        ZorMeetMoveTime(m, AnyTime());
+        break;
+      case 2:
+        ZorMeetUnAssign(m);
+        break;
+      case 3:
+        if (ZorMeetDomain(m) != NULL && ZorMeetTaskCount(m) < 3)
+          ZorTaskMake(soln_, f_.teacher, m, NULL);
+        else if (ZorMeetTaskCount(m) > 0)
+          ZorTaskDelete(ZorMeetTask(m, Pick(ZorMeetTaskCount(m))));
+        break;
+      case 4:
+        if (ZorMeetTaskCount(m) > 0) {
+          task = ZorMeetTask(m, Pick(ZorMeetTaskCount(m)));
+          if (ZorTaskTaskBoundCount(task) > 0 && Pick(2) == 0)
+            ZorTaskDeleteTaskBound(task, ZorTaskTaskBound(task,
+              Pick(ZorTaskTaskBoundCount(task))));
+          else {
+            tb = ZorTaskBoundMake(soln_, AnyGroup());
+            ZorTaskAddTaskBound(task, tb);
+          }
+        }
+        break;
+      case 5:
+        if (ZorMeetDuration(m) >= 2)
+          ZorMeetSplit(m, 1 + Pick(ZorMeetDuration(m) - 1), true, &m1, &m2);
+        break;
+      case 6:
+        e = ZorMeetEvent(m);
+        for (i = 0; e != NULL && i < ZorEventMeetCount(soln_, e); i++)
+          if (ZorMeetMerge(m, ZorEventMeet(soln_, e, i), true, &m1))
+            break;
+        break;
+      default:
+        if (Pick(4) == 0)
+          ZorMeetDelete(m);
+        break;
+    }
+  }
+};
+
+TEST_F(EvennessTest, RandomRunsKeepTheCountsAndUndoRestoresThem)
+{
+  for (unsigned seed = 20261230; seed < 20261230 + 4; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ZOR_SOLN s = ZorSolnMake(f.ins);
+    ZorSolnEvennessBegin(s);
+    ZorSolnSetAllEvennessMonitorWeights(s, ZorCost(0, 2));
+    ZorSolnAttachAllEvennessMonitors(s);
+    EvenRun run(s, seed, f);
+    run.Run(40);
+    EXPECT_GT(run.redos, 0);
+    ZorSolnDelete(s);
+    if (::testing::Test::HasFatalFailure())
+      break;
+  }
 }
 
 }  // namespace
