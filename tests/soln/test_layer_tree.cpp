@@ -7,6 +7,7 @@
  * tree.
  */
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -1405,6 +1406,66 @@ TEST(TreeRandom, NestedMarksUndoAndRedoTheTreeExactly)
     if (::testing::Test::HasFatalFailure())
       break;
   }
+}
+
+}  // namespace
+
+namespace {
+
+/* Internal inconsistencies of the tree's bookkeeping are fatal with their
+   messages. */
+class TreeInternal : public TreeTest {};
+
+TEST_F(TreeInternal, BookkeepingErrorsAreFatal)
+{
+  ZOR_NODE n = ZorNodeMake(soln), other = ZorNodeMake(soln);
+  ZOR_MEET m = ZorMeetMake(soln, 2, f.g), loose = ZorMeetMake(soln, 1, f.h);
+  ASSERT_TRUE(ZorNodeAddMeet(n, m));
+  ZOR_LAYER layer = ZorLayerMake(n);
+  ZOR_ZONE zone = ZorZoneMake(n);
+  struct { const char *what; std::function<void()> call; } cases[] = {
+    {"ZorNodeDeleteSplitMeet internal error",
+      [&] { ZorNodeDeleteSplitMeet(other, m); }},
+    {"ZorNodeDeleteChildLayer internal error",
+      [&] { ZorNodeDeleteChildLayer(other, layer); }},
+    {"ZorNodeDeleteZone internal error",
+      [&] { ZorNodeDeleteZone(other, zone); }},
+    {"ZorNodeDeleteParentLayer internal error",
+      [&] { ZorNodeDeleteParentLayer(n, layer); }},
+    {"ZorZoneUpdateMeetOffset internal error",
+      [&] { ZorZoneUpdateMeetOffset(zone, m, 0, loose, 0); }},
+    {"ZorLayerSubtractDuration internal error 1",
+      [&] { ZorLayerSubtractDuration(layer, 1); }},
+    {"ZorLayerSubtractDuration internal error 2",
+      [&] { ZorLayerSubtractDuration(layer, 0); }},
+    {"ZorNodeReferenceCountDecrement internal error",
+      [&] { ZorNodeReferenceCountDecrement(n);
+            ZorNodeReferenceCountDecrement(n); }},
+    {"ZorLayerReferenceCountDecrement internal error",
+      [&] { ZorLayerReferenceCountDecrement(layer);
+            ZorLayerReferenceCountDecrement(layer); }},
+    {"ZorZoneReferenceCountDecrement internal error",
+      [&] { ZorZoneReferenceCountDecrement(zone);
+            ZorZoneReferenceCountDecrement(zone); }},
+  };
+  for (auto &c : cases)
+    EXPECT_DEATH(c.call(), std::string("ZOR error: ") + c.what) << c.what;
+}
+
+TEST_F(TreeInternal, PathDebugNamesTheNodesOfParentChanges)
+{
+  ZOR_NODE p = ZorNodeMake(soln), c = ZorNodeMake(soln);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ASSERT_TRUE(ZorNodeAddParent(c, p));
+  ASSERT_TRUE(ZorNodeDeleteParent(c));
+  ZOR_PATH path = ZorMarkAddBestPath(mark, 1);
+  std::string sp = std::to_string(ZorNodeSolnIndex(p));
+  std::string sc = std::to_string(ZorNodeSolnIndex(c));
+  EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorPathDebug(path, 2, -1,
+    fp); }), "[ Path NodeAddParent(Node_" + sc + ", Node_" + sp + "), "
+    "NodeDeleteParent(Node_" + sc + ") was Node_" + sp + " ]");
+  ZorMarkEnd(mark, true);
+  EXPECT_EQ(ZorNodeParent(c), (ZOR_NODE) NULL);
 }
 
 }  // namespace
