@@ -1619,8 +1619,7 @@ void ZorMeetAssignPreassignedResources(ZOR_MEET meet, ZOR_RESOURCE_TYPE rt);
 void ZorMeetPartitionTaskCount(ZOR_MEET meet, int offset,
   ZOR_RESOURCE_GROUP partition, int *count);
 
-/* Meets: node and zone slots (the node checks and ZorMeetSetNode come
-   with the layer tree) */
+/* Meets: the node checks and the zone slots */
 bool ZorMeetAddNodeCheck(ZOR_MEET meet, ZOR_NODE node);
 bool ZorMeetDeleteNodeCheck(ZOR_MEET meet, ZOR_NODE node);
 ZOR_ZONE ZorMeetOffsetZone(ZOR_MEET meet, int offset);
