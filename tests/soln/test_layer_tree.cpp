@@ -1104,7 +1104,18 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
  private:
   ZOR_NODE root_;
 
-  void CheckStep() override { CheckTreeInvariants(soln_); }
+  /* Now and then a copy must hold the same tree (apart from the random
+     choices, so that the run's course stays as it was). */
+  int checks_ = 0;
+  void CheckStep() override
+  {
+    CheckTreeInvariants(soln_);
+    if (++checks_ % 250 == 0 && !::testing::Test::HasFatalFailure()) {
+      ZOR_SOLN copy = ZorSolnCopy(soln_);
+      ExpectSameTree(soln_, copy);
+      ZorSolnDelete(copy);
+    }
+  }
 
   ZOR_NODE AnyNode()
   {
