@@ -63,6 +63,7 @@ typedef struct zor_mark_rec *ZOR_MARK;
 typedef struct zor_matching_rec *ZOR_MATCHING;
 typedef struct zor_matching_supply_chunk_rec *ZOR_MATCHING_SUPPLY_CHUNK;
 typedef struct zor_evenness_handler_rec *ZOR_EVENNESS_HANDLER;
+typedef struct zor_evenness_monitor_rec *ZOR_EVENNESS_MONITOR;
 typedef struct zor_event_in_soln_rec *ZOR_EVENT_IN_SOLN;
 typedef struct zor_event_resource_in_soln_rec *ZOR_EVENT_RESOURCE_IN_SOLN;
 typedef struct zor_resource_in_soln_rec *ZOR_RESOURCE_IN_SOLN;
@@ -1633,8 +1634,7 @@ void ZorMeetAssignPreassignedResources(ZOR_MEET meet, ZOR_RESOURCE_TYPE rt);
 void ZorMeetPartitionTaskCount(ZOR_MEET meet, int offset,
   ZOR_RESOURCE_GROUP partition, int *count);
 
-/* Meets: node and zone slots (the node checks and ZorMeetSetNode come
-   with the layer tree) */
+/* Meets: the node checks and the zone slots */
 bool ZorMeetAddNodeCheck(ZOR_MEET meet, ZOR_NODE node);
 bool ZorMeetDeleteNodeCheck(ZOR_MEET meet, ZOR_NODE node);
 ZOR_ZONE ZorMeetOffsetZone(ZOR_MEET meet, int offset);
@@ -1822,6 +1822,169 @@ bool ZorTaskDeleteTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb);
 bool ZorTaskDeleteTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb);
 int ZorTaskTaskBoundCount(ZOR_TASK task);
 ZOR_TASK_BOUND ZorTaskTaskBound(ZOR_TASK task, int i);
+
+/* ==== Layer tree: nodes, layers and zones ================================ */
+
+/* Zones: sets of (meet, offset) positions of one node's meets */
+ZOR_ZONE ZorZoneMake(ZOR_NODE node);
+void ZorZoneDelete(ZOR_ZONE zone);
+void ZorZoneAddMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset);
+void ZorZoneDeleteMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset);
+int ZorZoneMeetOffsetCount(ZOR_ZONE zone);
+void ZorZoneMeetOffset(ZOR_ZONE zone, int i, ZOR_MEET *meet, int *offset);
+ZOR_NODE ZorZoneNode(ZOR_ZONE zone);
+int ZorZoneNodeIndex(ZOR_ZONE zone);
+ZOR_SOLN ZorZoneSoln(ZOR_ZONE zone);
+void ZorZoneSetBack(ZOR_ZONE zone, void *back);
+void *ZorZoneBack(ZOR_ZONE zone);
+void ZorZoneVisit(ZOR_ZONE zone);
+void ZorZoneUnVisit(ZOR_ZONE zone);
+bool ZorZoneVisited(ZOR_ZONE zone, int slack);
+int ZorZoneVisitNum(ZOR_ZONE zone);
+void ZorZoneSetVisitNum(ZOR_ZONE zone, int num);
+bool ZorMeetMovePreservesZones(ZOR_MEET meet1, int offset1, ZOR_MEET meet2,
+  int offset2, int durn);
+void ZorZoneDebug(ZOR_ZONE zone, int verbosity, int indent, FILE *fp);
+
+/* Nodes: making and deleting; a refused delete changes nothing */
+ZOR_NODE ZorNodeMake(ZOR_SOLN soln);
+bool ZorNodeDeleteCheck(ZOR_NODE node);
+bool ZorNodeDelete(ZOR_NODE node);
+
+/* Nodes: accessors */
+ZOR_SOLN ZorNodeSoln(ZOR_NODE node);
+int ZorNodeSolnIndex(ZOR_NODE node);
+void *ZorNodeBack(ZOR_NODE node);
+void ZorNodeSetVisitNum(ZOR_NODE node, int num);
+int ZorNodeVisitNum(ZOR_NODE node);
+void ZorNodeVisit(ZOR_NODE node);
+void ZorNodeUnVisit(ZOR_NODE node);
+bool ZorNodeVisited(ZOR_NODE node, int slack);
+int ZorNodeDuration(ZOR_NODE node);
+ZOR_NODE ZorNodeParent(ZOR_NODE node);
+int ZorNodeChildCount(ZOR_NODE node);
+ZOR_NODE ZorNodeChild(ZOR_NODE node, int i);
+int ZorNodeParentLayerCount(ZOR_NODE node);
+ZOR_LAYER ZorNodeParentLayer(ZOR_NODE node, int i);
+int ZorNodeChildLayerCount(ZOR_NODE node);
+ZOR_LAYER ZorNodeChildLayer(ZOR_NODE node, int i);
+int ZorNodeMeetCount(ZOR_NODE node);
+ZOR_MEET ZorNodeMeet(ZOR_NODE node, int i);
+int ZorNodeZoneCount(ZOR_NODE node);
+ZOR_ZONE ZorNodeZone(ZOR_NODE node, int i);
+bool ZorNodeIsCycleNode(ZOR_NODE node);
+int ZorNodeAssignedDuration(ZOR_NODE node);
+int ZorNodeDemand(ZOR_NODE node);
+bool ZorNodeIsDescendant(ZOR_NODE node, ZOR_NODE anc);
+bool ZorNodeIsProperDescendant(ZOR_NODE node, ZOR_NODE anc);
+bool ZorNodeSameParentLayers(ZOR_NODE node1, ZOR_NODE node2);
+int ZorNodeResourceDuration(ZOR_NODE node, ZOR_RESOURCE r);
+
+/* Nodes: changes (recorded); each refused call changes nothing */
+void ZorNodeSetBack(ZOR_NODE node, void *back);
+bool ZorNodeAddParentCheck(ZOR_NODE child_node, ZOR_NODE parent_node);
+bool ZorNodeAddParent(ZOR_NODE child_node, ZOR_NODE parent_node);
+bool ZorNodeDeleteParentCheck(ZOR_NODE child_node);
+bool ZorNodeDeleteParent(ZOR_NODE child_node);
+bool ZorNodeAddMeetCheck(ZOR_NODE node, ZOR_MEET meet);
+bool ZorNodeAddMeet(ZOR_NODE node, ZOR_MEET meet);
+bool ZorNodeDeleteMeetCheck(ZOR_NODE node, ZOR_MEET meet);
+bool ZorNodeDeleteMeet(ZOR_NODE node, ZOR_MEET meet);
+void ZorNodeSwapChildNodesAndLayers(ZOR_NODE node1, ZOR_NODE node2);
+void ZorNodeChildLayersDelete(ZOR_NODE node);
+void ZorNodeDeleteZones(ZOR_NODE node);
+
+/* Nodes: sorting (stable, so comparators need not be total orders); the
+   comparators compare two ZOR_MEET, ZOR_NODE or ZOR_LAYER pointers */
+void ZorNodeMeetSort(ZOR_NODE node, int (*cmp)(const void *, const void *));
+void ZorNodeChildLayersSort(ZOR_NODE node,
+  int (*cmp)(const void *, const void *));
+int ZorMeetDecreasingDurationCmp(const void *t1, const void *t2);
+int ZorMeetIncreasingAsstCmp(const void *t1, const void *t2);
+int ZorNodeDecreasingDurationCmp(const void *t1, const void *t2);
+
+/* Nodes: measures, debug and printing */
+bool ZorNodeSimilar(ZOR_NODE node1, ZOR_NODE node2);
+bool ZorNodeRegular(ZOR_NODE node1, ZOR_NODE node2, int *regular_count);
+int ZorNodeIrregularity(ZOR_NODE node);
+ZOR_MEET ZorMeetNamedMeet(ZOR_MEET meet);
+void ZorNodeAssignedDurationDebug(ZOR_NODE node, int verbosity, int indent,
+  FILE *fp);
+void ZorNodeDebug(ZOR_NODE node, int verbosity, int indent, FILE *fp);
+void ZorNodePrintTimetable(ZOR_NODE node, int cell_width, int indent,
+  FILE *fp);
+
+/* Layers: making, deleting and accessors */
+ZOR_LAYER ZorLayerMake(ZOR_NODE parent_node);
+void ZorLayerDelete(ZOR_LAYER layer);
+void *ZorLayerBack(ZOR_LAYER layer);
+void ZorLayerSetVisitNum(ZOR_LAYER layer, int num);
+int ZorLayerVisitNum(ZOR_LAYER layer);
+void ZorLayerVisit(ZOR_LAYER layer);
+void ZorLayerUnVisit(ZOR_LAYER layer);
+bool ZorLayerVisited(ZOR_LAYER layer, int slack);
+ZOR_NODE ZorLayerParentNode(ZOR_LAYER layer);
+int ZorLayerParentNodeIndex(ZOR_LAYER layer);
+ZOR_SOLN ZorLayerSoln(ZOR_LAYER layer);
+int ZorLayerDuration(ZOR_LAYER layer);
+int ZorLayerMeetCount(ZOR_LAYER layer);
+int ZorLayerChildNodeCount(ZOR_LAYER layer);
+ZOR_NODE ZorLayerChildNode(ZOR_LAYER layer, int i);
+int ZorLayerResourceCount(ZOR_LAYER layer);
+ZOR_RESOURCE ZorLayerResource(ZOR_LAYER layer, int i);
+int ZorLayerAssignedDuration(ZOR_LAYER layer);
+int ZorLayerDemand(ZOR_LAYER layer);
+
+/* Layers: set tests by their child nodes */
+bool ZorLayerEqual(ZOR_LAYER layer1, ZOR_LAYER layer2);
+bool ZorLayerSubset(ZOR_LAYER layer1, ZOR_LAYER layer2);
+bool ZorLayerDisjoint(ZOR_LAYER layer1, ZOR_LAYER layer2);
+bool ZorLayerContains(ZOR_LAYER layer, ZOR_NODE node);
+
+/* Layers: changes (recorded, except the sort) */
+void ZorLayerSetBack(ZOR_LAYER layer, void *back);
+void ZorLayerAddChildNode(ZOR_LAYER layer, ZOR_NODE child_node);
+void ZorLayerDeleteChildNode(ZOR_LAYER layer, ZOR_NODE child_node);
+void ZorLayerAddResource(ZOR_LAYER layer, ZOR_RESOURCE r);
+void ZorLayerDeleteResource(ZOR_LAYER layer, ZOR_RESOURCE r);
+void ZorLayerChildNodesSort(ZOR_LAYER layer,
+  int (*cmp)(const void *, const void *));
+void ZorLayerMerge(ZOR_LAYER layer1, ZOR_LAYER layer2, ZOR_LAYER *res);
+
+/* Layers: alignment under a pairing rule for nodes */
+typedef bool (*ZOR_NODE_PAIR_FN)(ZOR_NODE node1, ZOR_NODE node2);
+bool ZorLayerAlign(ZOR_LAYER layer1, ZOR_LAYER layer2, ZOR_NODE_PAIR_FN pair,
+  int *count);
+bool ZorLayerSame(ZOR_LAYER layer1, ZOR_LAYER layer2, int *count);
+bool ZorLayerSimilar(ZOR_LAYER layer1, ZOR_LAYER layer2, int *count);
+bool ZorLayerRegular(ZOR_LAYER layer1, ZOR_LAYER layer2, int *count);
+
+/* Layers built from the resources' layer events (by the time solvers):
+   one child layer of node for r, and a node's whole set of child layers */
+ZOR_LAYER ZorLayerMakeFromResource(ZOR_NODE node, ZOR_RESOURCE r);
+void ZorNodeChildLayersMake(ZOR_NODE node);
+
+/* Layers: debug */
+void ZorLayerDebug(ZOR_LAYER layer, int verbosity, int indent, FILE *fp);
+void ZorLayerAssignedDurationDebug(ZOR_LAYER layer, int verbosity,
+  int indent, FILE *fp);
+
+/* Evenness monitors (tag 20): per partition and time, the tasks running
+   then whose domains lie within the partition */
+ZOR_RESOURCE_GROUP ZorEvennessMonitorPartition(ZOR_EVENNESS_MONITOR m);
+ZOR_TIME ZorEvennessMonitorTime(ZOR_EVENNESS_MONITOR m);
+int ZorEvennessMonitorCount(ZOR_EVENNESS_MONITOR m);
+int ZorEvennessMonitorLimit(ZOR_EVENNESS_MONITOR m);
+zor_cost ZorEvennessMonitorWeight(ZOR_EVENNESS_MONITOR m);
+void ZorEvennessMonitorSetLimit(ZOR_EVENNESS_MONITOR m, int limit);
+void ZorEvennessMonitorSetWeight(ZOR_EVENNESS_MONITOR m, zor_cost weight);
+int ZorEvennessHandlerPartitionHandlerCount(ZOR_EVENNESS_HANDLER h);
+ZOR_EVENNESS_MONITOR ZorEvennessHandlerMonitor(ZOR_EVENNESS_HANDLER h,
+  int partition_index, int time_index);
+void ZorEvennessHandlerDebug(ZOR_EVENNESS_HANDLER h, int verbosity,
+  int indent, FILE *fp);
+void ZorEvennessMonitorDebug(ZOR_EVENNESS_MONITOR m, int verbosity,
+  int indent, FILE *fp);
 
 /* ==== Marks and paths ==================================================== */
 

@@ -274,6 +274,9 @@ void ZorMonitorDelete(ZOR_MONITOR m)
     case ZOR_GROUP_MONITOR_TAG:
       ZorGroupMonitorDelete(ZorGroupOfMonitor(m));
       break;
+    case ZOR_EVENNESS_MONITOR_TAG:
+      ZorEvennessMonitorDelete(ZorEvennessMonitorOfMonitor(m));
+      break;
     default:
       MAssert(false, "ZorMonitorDelete: invalid monitor type tag");
   }
@@ -338,6 +341,10 @@ void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp)
       break;
     case ZOR_GROUP_MONITOR_TAG:
       ZorGroupMonitorDebug(ZorGroupOfMonitor(m), verbosity, indent, fp);
+      break;
+    case ZOR_EVENNESS_MONITOR_TAG:
+      ZorEvennessMonitorDebug(ZorEvennessMonitorOfMonitor(m), verbosity,
+        indent, fp);
       break;
     default:
       MAssert(false, "ZorMonitorDebug: invalid monitor type tag");

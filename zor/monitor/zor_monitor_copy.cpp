@@ -52,6 +52,9 @@ ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
         ZorTimeGroupMonitorCopyPhase1(ZorTimeGroupMonitorOfMonitor(m)));
     case ZOR_GROUP_MONITOR_TAG:
       return ZorMonitorOfGroup(ZorGroupMonitorCopyPhase1(ZorGroupOfMonitor(m)));
+    case ZOR_EVENNESS_MONITOR_TAG:
+      return ZorMonitorOfEvennessMonitor(
+        ZorEvennessMonitorCopyPhase1(ZorEvennessMonitorOfMonitor(m)));
     default:
       MAssert(false, "ZorMonitorCopyPhase1: invalid monitor type tag");
       return NULL;
@@ -101,6 +104,9 @@ void ZorMonitorCopyPhase2(ZOR_MONITOR m)
       break;
     case ZOR_GROUP_MONITOR_TAG:
       ZorGroupMonitorCopyPhase2(ZorGroupOfMonitor(m));
+      break;
+    case ZOR_EVENNESS_MONITOR_TAG:
+      ZorEvennessMonitorCopyPhase2(ZorEvennessMonitorOfMonitor(m));
       break;
     default:
       MAssert(false, "ZorMonitorCopyPhase2: invalid monitor type tag");

@@ -66,6 +66,9 @@ void ZorMonitorAttachToSoln(ZOR_MONITOR m)
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorAttachToSoln(ZorTimeGroupMonitorOfMonitor(m));
       break;
+    case ZOR_EVENNESS_MONITOR_TAG:
+      ZorEvennessMonitorAttachToSoln(ZorEvennessMonitorOfMonitor(m));
+      break;
     default:
       MAssert(false, "ZorMonitorAttachToSoln: invalid monitor type tag");
   }
@@ -116,6 +119,9 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
       break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorDetachFromSoln(ZorTimeGroupMonitorOfMonitor(m));
+      break;
+    case ZOR_EVENNESS_MONITOR_TAG:
+      ZorEvennessMonitorDetachFromSoln(ZorEvennessMonitorOfMonitor(m));
       break;
     default:
       MAssert(false, "ZorMonitorDetachFromSoln: invalid monitor type tag");
@@ -270,6 +276,8 @@ int ZorMonitorDeviation(ZOR_MONITOR m)
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_GROUP_MONITOR_TAG:
       return 0;
+    case ZOR_EVENNESS_MONITOR_TAG:
+      return ZorEvennessMonitorDeviation(ZorEvennessMonitorOfMonitor(m));
     default:
       MAssert(false, "ZorMonitorDeviation: invalid monitor type tag");
       return 0;
@@ -315,6 +323,9 @@ char *ZorMonitorDeviationDescription(ZOR_MONITOR m)
       MAssert(false,
         "ZorMonitorDeviationDescription: not legal for this monitor");
       return NULL;
+    case ZOR_EVENNESS_MONITOR_TAG:
+      return ZorEvennessMonitorDeviationDescription(
+        ZorEvennessMonitorOfMonitor(m));
     default:
       MAssert(false, "ZorMonitorDeviationDescription: invalid monitor tag");
       return NULL;

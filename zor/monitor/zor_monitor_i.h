@@ -123,6 +123,36 @@ inline ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorOfMonitor(ZOR_MONITOR m)
   return reinterpret_cast<ZOR_TIME_GROUP_MONITOR>(m);
 }
 
+/* Evenness: the solution's handler, its partition handlers and their
+   monitors (tag 20), one per partition and time */
+ZOR_EVENNESS_HANDLER ZorEvennessHandlerMake(ZOR_SOLN soln);
+void ZorEvennessHandlerDelete(ZOR_EVENNESS_HANDLER h);
+ZOR_EVENNESS_HANDLER ZorEvennessHandlerCopyPhase1(ZOR_EVENNESS_HANDLER h);
+void ZorEvennessHandlerCopyPhase2(ZOR_EVENNESS_HANDLER h);
+void ZorEvennessHandlerAttachAllEvennessMonitors(ZOR_EVENNESS_HANDLER h);
+void ZorEvennessHandlerDetachAllEvennessMonitors(ZOR_EVENNESS_HANDLER h);
+void ZorEvennessHandleSetAllEvennessMonitorWeights(ZOR_EVENNESS_HANDLER h,
+  zor_cost weight);
+void ZorEvennessHandlerMonitorAttach(ZOR_EVENNESS_HANDLER h);
+void ZorEvennessHandlerMonitorDetach(ZOR_EVENNESS_HANDLER h);
+void ZorEvennessHandlerAddTask(ZOR_EVENNESS_HANDLER h, ZOR_TASK task,
+  int assigned_time_index);
+void ZorEvennessHandlerDeleteTask(ZOR_EVENNESS_HANDLER h, ZOR_TASK task,
+  int assigned_time_index);
+ZOR_EVENNESS_MONITOR ZorEvennessMonitorMake(ZOR_SOLN soln,
+  ZOR_RESOURCE_GROUP partition, ZOR_TIME t);
+void ZorEvennessMonitorAttachToSoln(ZOR_EVENNESS_MONITOR m);
+void ZorEvennessMonitorDetachFromSoln(ZOR_EVENNESS_MONITOR m);
+void ZorEvennessMonitorAddTask(ZOR_EVENNESS_MONITOR m);
+void ZorEvennessMonitorDeleteTask(ZOR_EVENNESS_MONITOR m);
+int ZorEvennessMonitorDeviation(ZOR_EVENNESS_MONITOR m);
+char *ZorEvennessMonitorDeviationDescription(ZOR_EVENNESS_MONITOR m);
+void ZorEvennessMonitorDelete(ZOR_EVENNESS_MONITOR m);
+ZOR_EVENNESS_MONITOR ZorEvennessMonitorCopyPhase1(ZOR_EVENNESS_MONITOR m);
+void ZorEvennessMonitorCopyPhase2(ZOR_EVENNESS_MONITOR m);
+ZOR_MONITOR ZorMonitorOfEvennessMonitor(ZOR_EVENNESS_MONITOR m);
+ZOR_EVENNESS_MONITOR ZorEvennessMonitorOfMonitor(ZOR_MONITOR m);
+
 /* The solution as a monitor and as a group monitor. */
 ZOR_MONITOR ZorSolnAsMonitor(ZOR_SOLN soln);
 ZOR_GROUP_MONITOR ZorSolnAsGroupMonitor(ZOR_SOLN soln);

@@ -467,8 +467,8 @@ void ZorTaskBoundCopyPhase2(ZOR_TASK_BOUND tb);
 ZOR_TASKING ZorTaskingCopyPhase1(ZOR_TASKING tasking);
 void ZorTaskingCopyPhase2(ZOR_TASKING tasking);
 
-/* Meets: node and zone slots (the node checks and ZorMeetSetNode come
-   with the layer tree) */
+/* Meets: node and zone slots; a meet changing node leaves its zones
+   first (recorded) */
 void ZorMeetSetNode(ZOR_MEET meet, ZOR_NODE node);
 void ZorMeetSetNodeIndex(ZOR_MEET meet, int node_index);
 void ZorMeetOffsetAddZone(ZOR_MEET meet, int offset, ZOR_ZONE zone);

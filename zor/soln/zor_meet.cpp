@@ -6,13 +6,14 @@
  * itself while a mark is open and has an undo twin.
  *
  * Tasks, nodes, zones and the resource matching hang off meets too. The
- * layer tree and the matching come with their own modules; until then a
- * meet lies in no node and has no demand chunks, and the places that would
- * tell them of a change check that this still holds.
+ * matching comes with its own module; until then a meet has no demand
+ * chunks, and the places that would tell them of a change check that this
+ * still holds.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
+#include "zor/soln/zor_node_i.h"
 
 /*****************************************************************************/
 /*                                                                           */
@@ -248,7 +249,9 @@ void ZorMeetDelete(ZOR_MEET meet)
   while (MArraySize(meet->meet_bounds) > 0)
     MAssert(ZorMeetDeleteMeetBound(meet, MArrayFirst(meet->meet_bounds)),
       "ZorMeetDelete internal error (meet bound)");
-  MAssert(meet->node == NULL, "ZorMeetDelete: nodes not built yet");
+  if (meet->node != NULL)
+    MAssert(ZorNodeDeleteMeet(meet->node, meet),
+      "ZorMeetDelete internal error (node)");
   ZorMeetKernelDelete(meet);
 }
 
@@ -663,12 +666,14 @@ void ZorMeetKernelMoveUndo(ZOR_MEET meet, ZOR_MEET old_target_meet,
 /*****************************************************************************/
 
 /* The node rule of a move: a meet in a node may move only into the node's
-   parent node's meets. Meets lie in no node until the layer tree is
-   built. */
+   parent node's meets. */
 static bool ZorMeetNodeAllowsTarget(ZOR_MEET meet, ZOR_MEET target_meet)
 {
-  MAssert(meet->node == NULL, "ZorMeetMoveCheck: nodes not built yet");
-  return true;
+  ZOR_NODE parent;
+  if (meet->node == NULL)
+    return true;
+  parent = ZorNodeParent(meet->node);
+  return parent != NULL && target_meet->node == parent;
 }
 
 bool ZorMeetMoveCheck(ZOR_MEET meet, ZOR_MEET target_meet, int offset)
@@ -892,6 +897,41 @@ void ZorMeetKernelSetAutoDomainUndo(ZOR_MEET meet, bool automatic)
 /*                                                                           */
 /*****************************************************************************/
 
+bool ZorMeetAddNodeCheck(ZOR_MEET meet, ZOR_NODE node)
+{
+  ZOR_NODE parent;
+  MAssert(meet->node == NULL,
+    "ZorNodeAddMeetCheck: meet already lies in a node");
+  if (meet->target_meet == NULL)
+    return true;
+  parent = ZorNodeParent(node);
+  return parent != NULL && meet->target_meet->node == parent;
+}
+
+bool ZorMeetDeleteNodeCheck(ZOR_MEET meet, ZOR_NODE node)
+{
+  ZOR_MEET child;  int i;
+  MAssert(meet->node == node,
+    "ZorNodeDeleteMeetCheck: meet does not lie in node");
+  MArrayForEach(meet->assigned_meets, child, i)
+    if (child->node != NULL)
+      return false;
+  return true;
+}
+
+/* Zones belong to the meet's node, so a meet changing node leaves its
+   zones first, by recorded operations. */
+void ZorMeetSetNode(ZOR_MEET meet, ZOR_NODE node)
+{
+  ZOR_ZONE zone;  int i;
+  if (node == meet->node)
+    return;
+  for (i = 0; i < MArraySize(meet->zones); i++)
+    if ((zone = MArrayGet(meet->zones, i)) != NULL)
+      ZorZoneDeleteMeetOffset(zone, meet, i);
+  meet->node = node;
+}
+
 void ZorMeetSetNodeIndex(ZOR_MEET meet, int node_index)
 {
   meet->node_index = node_index;
@@ -974,7 +1014,17 @@ void ZorMeetDebug(ZOR_MEET meet, int verbosity, int indent, FILE *fp)
       for (i = 0; i < MArraySize(meet->zones); i++)
         if (MArrayGet(meet->zones, i) != NULL)
           zones = true;
-      MAssert(!zones, "ZorMeetDebug: zones not built yet");
+      if (zones) {
+        fprintf(fp, " ");
+        for (i = 0; i < MArraySize(meet->zones); i++) {
+          if (i > 0)
+            fprintf(fp, ":");
+          if (MArrayGet(meet->zones, i) == NULL)
+            fprintf(fp, "_");
+          else
+            fprintf(fp, "%d", ZorZoneNodeIndex(MArrayGet(meet->zones, i)));
+        }
+      }
     }
     for (m = meet; m->target_meet != NULL; m = m->target_meet) {
       if (ZorMeetIsCycleMeet(m->target_meet)) {

@@ -10,6 +10,7 @@
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
 #include "zor/soln/zor_task_i.h"
+#include "zor/soln/zor_node_i.h"
 #include <vector>
 
 /*****************************************************************************/
@@ -46,15 +47,10 @@ void ZorSolnCycleMeetMerge(ZOR_SOLN soln, ZOR_MEET first, ZOR_MEET second)
 /*                                                                           */
 /*****************************************************************************/
 
-/* Zones and the layer tree come with their own modules: until then a meet
-   lies in no node and holds no zone and no matching chunk, so a split or
-   merge has nothing of theirs to carry over. */
-static void ZorMeetSplitCheckNoLayerTree(ZOR_MEET meet)
+/* The resource matching comes with its own module: until then a meet
+   holds no matching chunk, so a split or merge has none to carry over. */
+static void ZorMeetSplitCheckNoMatching(ZOR_MEET meet)
 {
-  ZOR_ZONE zone;  int i;
-  MAssert(meet->node == NULL, "ZorMeetSplit: nodes not built yet");
-  MArrayForEach(meet->zones, zone, i)
-    MAssert(zone == NULL, "ZorMeetSplit: zones not built yet");
   MAssert(MArraySize(meet->supply_chunks) == 0 &&
     MArraySize(meet->demand_chunks) == 0,
     "ZorMeetSplit: matching chunks not built yet");
@@ -68,8 +64,9 @@ static bool ZorMeetIsCycle(ZOR_MEET meet)
 /* Meet n becomes the part of meet m from durn1 on. */
 static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
 {
-  ZOR_SOLN soln = m->soln;  ZOR_MEET a, p, last;  int i, tasks;
-  ZorMeetSplitCheckNoLayerTree(m);
+  ZOR_SOLN soln = m->soln;  ZOR_MEET a, p, last;  ZOR_ZONE zone;
+  int i, tasks;
+  ZorMeetSplitCheckNoMatching(m);
 
   /* the new record */
   n->back = m->back;
@@ -145,11 +142,17 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
     ZorSolnCycleMeetSplit(soln, m, n);
   }
 
-  /* 7, 8, 9: node, zone slots (all empty, see above), chunks */
-  n->node = NULL;
+  /* node and zone slots; the zones' positions follow their slots */
+  n->node = m->node;
   n->node_index = -1;
-  for (i = durn1; i < MArraySize(m->zones); i++)
-    MArrayAddLast(n->zones, MArrayGet(m->zones, i));
+  if (n->node != NULL)
+    ZorNodeAddSplitMeet(n->node, n);
+  for (i = durn1; i < MArraySize(m->zones); i++) {
+    zone = MArrayGet(m->zones, i);
+    MArrayAddLast(n->zones, zone);
+    if (zone != NULL)
+      ZorZoneUpdateMeetOffset(zone, m, i, n, i - durn1);
+  }
   MArrayDropFromEnd(m->zones, MArraySize(m->zones) - durn1);
 
   /* the event's record */
@@ -163,9 +166,9 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
    duration before. */
 static void ZorMeetDoMerge(ZOR_MEET m, ZOR_MEET n, int durn1)
 {
-  ZOR_SOLN soln = m->soln;  ZOR_MEET a, p, last;  int i, pos;
-  ZorMeetSplitCheckNoLayerTree(m);
-  ZorMeetSplitCheckNoLayerTree(n);
+  ZOR_SOLN soln = m->soln;  ZOR_MEET a, p, last;  ZOR_ZONE zone;  int i, pos;
+  ZorMeetSplitCheckNoMatching(m);
+  ZorMeetSplitCheckNoMatching(n);
 
   /* 1, 2: the event's record and the cycle meet tables */
   if (n->event_in_soln != NULL)
@@ -189,10 +192,18 @@ static void ZorMeetDoMerge(ZOR_MEET m, ZOR_MEET n, int durn1)
   MArrayClear(n->assigned_meets);
   m->demand += n->demand;
 
-  /* zone slots (all empty) */
-  for (i = 0; i < MArraySize(n->zones); i++)
-    MArrayAddLast(m->zones, MArrayGet(n->zones, i));
+  /* zone slots, the zones' positions following them; n leaves its node */
+  for (i = 0; i < MArraySize(n->zones); i++) {
+    zone = MArrayGet(n->zones, i);
+    MArrayAddLast(m->zones, zone);
+    if (zone != NULL)
+      ZorZoneUpdateMeetOffset(zone, n, i, m, durn1 + i);
+  }
   MArrayClear(n->zones);
+  if (n->node != NULL) {
+    ZorNodeDeleteSplitMeet(n->node, n);
+    n->node = NULL;
+  }
 
   /* n leaves its target */
   p = n->target_meet;

@@ -79,11 +79,27 @@ static void ZorPathOpChangeReference(ZOR_PATH_OP *op, int delta)
       else
         ZorTaskBoundReferenceCountDecrement((ZOR_TASK_BOUND) op->record);
       break;
+    case ZOR_PATH_OP_NODE_ADD: case ZOR_PATH_OP_NODE_DELETE:
+      if (delta > 0)
+        ZorNodeReferenceCountIncrement((ZOR_NODE) op->record);
+      else
+        ZorNodeReferenceCountDecrement((ZOR_NODE) op->record);
+      break;
+    case ZOR_PATH_OP_LAYER_ADD: case ZOR_PATH_OP_LAYER_DELETE:
+      if (delta > 0)
+        ZorLayerReferenceCountIncrement((ZOR_LAYER) op->record);
+      else
+        ZorLayerReferenceCountDecrement((ZOR_LAYER) op->record);
+      break;
+    case ZOR_PATH_OP_ZONE_ADD: case ZOR_PATH_OP_ZONE_DELETE:
+      if (delta > 0)
+        ZorZoneReferenceCountIncrement((ZOR_ZONE) op->record);
+      else
+        ZorZoneReferenceCountDecrement((ZOR_ZONE) op->record);
+      break;
     default:
-      /* nodes, layers and zones hold references too; their records and
-         counts come with the layer tree */
       MAssert(!ZorPathOpHolds(op->kind),
-        "ZorPath: references of operation kind %d not built yet", op->kind);
+        "ZorPath internal error (references of kind %d)", op->kind);
       break;
   }
 }
@@ -189,13 +205,6 @@ ZOR_PATH ZorPathCopy(ZOR_PATH path, int start, ZOR_MARK mark)
 /*                                                                           */
 /*****************************************************************************/
 
-/* The node, layer and zone kinds cannot have been logged before the layer
-   tree exists; their kernel calls join here with it. */
-static void ZorPathNotBuilt(const char *what, int kind)
-{
-  MAssert(false, "%s: operation kind %d not built yet", what, kind);
-}
-
 static void ZorPathOpUndo(ZOR_SOLN soln, ZOR_PATH_OP *op)
 {
   switch (op->kind) {
@@ -298,10 +307,78 @@ static void ZorPathOpUndo(ZOR_SOLN soln, ZOR_PATH_OP *op)
       ZorTaskBoundKernelDeleteUndo((ZOR_TASK_BOUND) op->record, soln,
         (ZOR_RESOURCE_GROUP) op->v2.ptr);
       break;
+    case ZOR_PATH_OP_NODE_SET_BACK:
+      ZorNodeKernelSetBackUndo((ZOR_NODE) op->record, op->v2.ptr, op->v3.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_ADD:
+      ZorNodeKernelAddUndo((ZOR_NODE) op->record);
+      break;
+    case ZOR_PATH_OP_NODE_DELETE:
+      ZorNodeKernelDeleteUndo((ZOR_NODE) op->record, soln);
+      break;
+    case ZOR_PATH_OP_NODE_ADD_PARENT:
+      ZorNodeKernelAddParentUndo((ZOR_NODE) op->record, (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_DELETE_PARENT:
+      ZorNodeKernelDeleteParentUndo((ZOR_NODE) op->record,
+        (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_SWAP_CHILD_NODES_AND_LAYERS:
+      ZorNodeKernelSwapChildNodesAndLayersUndo((ZOR_NODE) op->record,
+        (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_ADD_MEET:
+      ZorNodeKernelAddMeetUndo((ZOR_NODE) op->record, (ZOR_MEET) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_DELETE_MEET:
+      ZorNodeKernelDeleteMeetUndo((ZOR_NODE) op->record,
+        (ZOR_MEET) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_SET_BACK:
+      ZorLayerKernelSetBackUndo((ZOR_LAYER) op->record, op->v2.ptr,
+        op->v3.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_ADD:
+      ZorLayerKernelAddUndo((ZOR_LAYER) op->record);
+      break;
+    case ZOR_PATH_OP_LAYER_DELETE:
+      ZorLayerKernelDeleteUndo((ZOR_LAYER) op->record, (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_ADD_CHILD_NODE:
+      ZorLayerKernelAddChildNodeUndo((ZOR_LAYER) op->record,
+        (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_DELETE_CHILD_NODE:
+      ZorLayerKernelDeleteChildNodeUndo((ZOR_LAYER) op->record,
+        (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_ADD_RESOURCE:
+      ZorLayerKernelAddResourceUndo((ZOR_LAYER) op->record,
+        (ZOR_RESOURCE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_DELETE_RESOURCE:
+      ZorLayerKernelDeleteResourceUndo((ZOR_LAYER) op->record,
+        (ZOR_RESOURCE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_ZONE_SET_BACK:
+      ZorZoneKernelSetBackUndo((ZOR_ZONE) op->record, op->v2.ptr, op->v3.ptr);
+      break;
+    case ZOR_PATH_OP_ZONE_ADD:
+      ZorZoneKernelAddUndo((ZOR_ZONE) op->record);
+      break;
+    case ZOR_PATH_OP_ZONE_DELETE:
+      ZorZoneKernelDeleteUndo((ZOR_ZONE) op->record, (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_ZONE_ADD_MEET_OFFSET:
+      ZorZoneKernelAddMeetOffsetUndo((ZOR_ZONE) op->record,
+        (ZOR_MEET) op->v2.ptr, op->v3.i);
+      break;
+    case ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET:
+      ZorZoneKernelDeleteMeetOffsetUndo((ZOR_ZONE) op->record,
+        (ZOR_MEET) op->v2.ptr, op->v3.i);
+      break;
     default:
-      MAssert(op->kind >= 0 && op->kind <= ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET,
-        "ZorPathUndo internal error");
-      ZorPathNotBuilt("ZorPathUndo", op->kind);
+      MAssert(false, "ZorPathUndo internal error");
   }
 }
 
@@ -405,10 +482,75 @@ static void ZorPathOpRedo(ZOR_SOLN soln, ZOR_PATH_OP *op)
     case ZOR_PATH_OP_TASK_BOUND_DELETE:
       ZorTaskBoundKernelDelete((ZOR_TASK_BOUND) op->record);
       break;
+    case ZOR_PATH_OP_NODE_SET_BACK:
+      ZorNodeKernelSetBack((ZOR_NODE) op->record, op->v3.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_ADD:
+      ZorNodeKernelAdd((ZOR_NODE) op->record, soln);
+      break;
+    case ZOR_PATH_OP_NODE_DELETE:
+      ZorNodeKernelDelete((ZOR_NODE) op->record);
+      break;
+    case ZOR_PATH_OP_NODE_ADD_PARENT:
+      ZorNodeKernelAddParent((ZOR_NODE) op->record, (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_DELETE_PARENT:
+      ZorNodeKernelDeleteParent((ZOR_NODE) op->record, (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_SWAP_CHILD_NODES_AND_LAYERS:
+      ZorNodeKernelSwapChildNodesAndLayers((ZOR_NODE) op->record,
+        (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_ADD_MEET:
+      ZorNodeKernelAddMeet((ZOR_NODE) op->record, (ZOR_MEET) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_NODE_DELETE_MEET:
+      ZorNodeKernelDeleteMeet((ZOR_NODE) op->record, (ZOR_MEET) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_SET_BACK:
+      ZorLayerKernelSetBack((ZOR_LAYER) op->record, op->v3.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_ADD:
+      ZorLayerKernelAdd((ZOR_LAYER) op->record, (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_DELETE:
+      ZorLayerKernelDelete((ZOR_LAYER) op->record);
+      break;
+    case ZOR_PATH_OP_LAYER_ADD_CHILD_NODE:
+      ZorLayerKernelAddChildNode((ZOR_LAYER) op->record,
+        (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_DELETE_CHILD_NODE:
+      ZorLayerKernelDeleteChildNode((ZOR_LAYER) op->record,
+        (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_ADD_RESOURCE:
+      ZorLayerKernelAddResource((ZOR_LAYER) op->record,
+        (ZOR_RESOURCE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_LAYER_DELETE_RESOURCE:
+      ZorLayerKernelDeleteResource((ZOR_LAYER) op->record,
+        (ZOR_RESOURCE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_ZONE_SET_BACK:
+      ZorZoneKernelSetBack((ZOR_ZONE) op->record, op->v3.ptr);
+      break;
+    case ZOR_PATH_OP_ZONE_ADD:
+      ZorZoneKernelAdd((ZOR_ZONE) op->record, (ZOR_NODE) op->v2.ptr);
+      break;
+    case ZOR_PATH_OP_ZONE_DELETE:
+      ZorZoneKernelDelete((ZOR_ZONE) op->record);
+      break;
+    case ZOR_PATH_OP_ZONE_ADD_MEET_OFFSET:
+      ZorZoneKernelAddMeetOffset((ZOR_ZONE) op->record, (ZOR_MEET) op->v2.ptr,
+        op->v3.i);
+      break;
+    case ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET:
+      ZorZoneKernelDeleteMeetOffset((ZOR_ZONE) op->record,
+        (ZOR_MEET) op->v2.ptr, op->v3.i);
+      break;
     default:
-      MAssert(op->kind >= 0 && op->kind <= ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET,
-        "ZorPathRedo internal error");
-      ZorPathNotBuilt("ZorPathRedo", op->kind);
+      MAssert(false, "ZorPathRedo internal error");
   }
 }
 
@@ -879,8 +1021,20 @@ static void ZorPathOpDebug(ZOR_PATH_OP *op, int verbosity, FILE *fp)
         fprintf(fp, "-");
       fprintf(fp, ")");
       break;
+    case ZOR_PATH_OP_NODE_ADD_PARENT:
+      fprintf(fp, "%s(", label);
+      ZorNodeDebug((ZOR_NODE) op->record, 1, -1, fp);
+      fprintf(fp, ", ");
+      ZorNodeDebug((ZOR_NODE) op->v2.ptr, 1, -1, fp);
+      fprintf(fp, ")");
+      break;
+    case ZOR_PATH_OP_NODE_DELETE_PARENT:
+      fprintf(fp, "%s(", label);
+      ZorNodeDebug((ZOR_NODE) op->record, 1, -1, fp);
+      fprintf(fp, ") was ");
+      ZorNodeDebug((ZOR_NODE) op->v2.ptr, 1, -1, fp);
+      break;
     default:
-      /* the nodes of kinds 30 and 31 print with the layer tree */
       fprintf(fp, "%s", label);
       break;
   }

@@ -13,6 +13,7 @@
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "zor/soln/zor_node_i.h"
 #include "zor/monitor/zor_monitor_i.h"
 #include <limits.h>
 
@@ -403,7 +404,7 @@ static void ZorSolnDeleteContents(ZOR_SOLN soln)
 {
   ZOR_MONITOR m;  ZOR_MONITOR_LINK link;  ZOR_TRACE t;  ZOR_MEET meet;
   ZOR_MEET_BOUND mb;  ZOR_TASK task;  ZOR_TASK_BOUND tb;  ZOR_TASKING tasking;
-  int i;
+  ZOR_NODE node;  ZOR_LAYER layer;  ZOR_ZONE zone;  int i;
 
   /* the undo log goes first, releasing what its paths hold, so that the
      deletions below log nothing */
@@ -436,6 +437,11 @@ static void ZorSolnDeleteContents(ZOR_SOLN soln)
     MAssert(ZorMeetBoundDelete(mb),
       "ZorSolnDelete internal error (meet bound not deletable)");
   }
+  while (MArraySize(soln->nodes) > 0) {
+    node = MArrayLast(soln->nodes);
+    MAssert(ZorNodeSoln(node) == soln, "ZorSolnDelete internal error 4");
+    MAssert(ZorNodeDelete(node), "ZorSolnDelete internal error 5");
+  }
 
   /* every monitor but the solution itself, last first */
   while (MArraySize(soln->monitors) > 1) {
@@ -465,8 +471,14 @@ static void ZorSolnDeleteContents(ZOR_SOLN soln)
   MArrayForEach(soln->free_meets, meet, i)
     ZorMeetUnMake(meet);
   MArrayFree(soln->free_meets);
+  MArrayForEach(soln->free_nodes, node, i)
+    ZorNodeUnMake(node);
   MArrayFree(soln->free_nodes);
+  MArrayForEach(soln->free_layers, layer, i)
+    ZorLayerUnMake(layer);
   MArrayFree(soln->free_layers);
+  MArrayForEach(soln->free_zones, zone, i)
+    ZorZoneUnMake(zone);
   MArrayFree(soln->free_zones);
   MArrayForEach(soln->free_task_bounds, tb, i)
     ZorTaskBoundUnMake(tb);
@@ -508,6 +520,8 @@ static void ZorSolnDeleteContents(ZOR_SOLN soln)
   soln->matching = NULL;
   MArrayFree(soln->matching_free_supply_chunks);
   MArrayFree(soln->matching_zero_domain);
+  if (soln->evenness_handler != NULL)
+    ZorEvennessHandlerDelete(soln->evenness_handler);
   soln->evenness_handler = NULL;
 }
 
@@ -913,6 +927,25 @@ ZOR_TASKING ZorSolnGetTaskingFromFreeList(ZOR_SOLN soln)
 void ZorSolnAddTaskingToFreeList(ZOR_SOLN soln, ZOR_TASKING tasking)
 {
   MArrayAddLast(soln->free_taskings, tasking);
+}
+
+void ZorSolnAddNode(ZOR_SOLN soln, ZOR_NODE node)
+{
+  node->soln = soln;
+  node->soln_index = MArraySize(soln->nodes);
+  MArrayAddLast(soln->nodes, node);
+}
+
+/* The last node moves into the gap; its layers learn its new index. */
+void ZorSolnDeleteNode(ZOR_SOLN soln, ZOR_NODE node)
+{
+  int pos = node->soln_index;
+  MAssert(pos >= 0 && pos < MArraySize(soln->nodes) &&
+    MArrayGet(soln->nodes, pos) == node, "ZorSolnDeleteNode internal error");
+  MArrayRemoveFast(soln->nodes, pos);
+  if (pos < MArraySize(soln->nodes))
+    ZorNodeSetSolnIndex(MArrayGet(soln->nodes, pos), pos);
+  node->soln_index = -1;
 }
 
 int ZorSolnNodeCount(ZOR_SOLN soln)

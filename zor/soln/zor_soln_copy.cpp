@@ -15,13 +15,13 @@
  * group of the copy (ZorSolnTimeGroupCopyPhase1 and its siblings), so the
  * copy stays usable after its source is deleted.
  *
- * The layer tree, the resource matching and evenness monitoring come with
- * their own modules, which add their records' phases here; until then a
- * solution holding any of them cannot be copied.
+ * The resource matching comes with its own module, which adds its records'
+ * phases here; until then a solution holding one cannot be copied.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
+#include "zor/soln/zor_node_i.h"
 #include "zor/monitor/zor_monitor_i.h"
 
 /*****************************************************************************/
@@ -42,12 +42,9 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
   int i;
   if (meet->copy != NULL)
     return meet->copy;
-  MAssert(meet->node == NULL, "ZorMeetCopyPhase1: layer tree not built yet");
   MAssert(MArraySize(meet->supply_chunks) == 0 &&
     MArraySize(meet->demand_chunks) == 0,
     "ZorMeetCopyPhase1: resource matching not built yet");
-  MArrayForEach(meet->zones, zone, i)
-    MAssert(zone == NULL, "ZorMeetCopyPhase1: zones not built yet");
 
   copy = (ZOR_MEET) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorMeetCopyPhase1: out of memory");
@@ -75,11 +72,11 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
   MArrayInit(copy->tasks);
   MArrayForEach(meet->tasks, task, i)
     MArrayAddLast(copy->tasks, ZorTaskCopyPhase1(task));
-  copy->node = NULL;
+  copy->node = meet->node == NULL ? NULL : ZorNodeCopyPhase1(meet->node);
   copy->node_index = meet->node_index;
   MArrayInit(copy->zones);
   MArrayForEach(meet->zones, zone, i)
-    MArrayAddLast(copy->zones, (ZOR_ZONE) NULL);
+    MArrayAddLast(copy->zones, zone == NULL ? NULL : ZorZoneCopyPhase1(zone));
   MArrayInit(copy->supply_chunks);
   MArrayInit(copy->demand_chunks);
   copy->event_in_soln = meet->event_in_soln == NULL ? NULL :
@@ -90,7 +87,7 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
 
 void ZorMeetCopyPhase2(ZOR_MEET meet)
 {
-  ZOR_MEET_BOUND mb;  ZOR_TASK task;  int i;
+  ZOR_MEET_BOUND mb;  ZOR_TASK task;  ZOR_ZONE zone;  int i;
   if (meet->copy == NULL)
     return;
   meet->copy = NULL;
@@ -98,6 +95,9 @@ void ZorMeetCopyPhase2(ZOR_MEET meet)
     ZorMeetBoundCopyPhase2(mb);
   MArrayForEach(meet->tasks, task, i)
     ZorTaskCopyPhase2(task);
+  MArrayForEach(meet->zones, zone, i)
+    if (zone != NULL)
+      ZorZoneCopyPhase2(zone);
 }
 
 ZOR_MEET_BOUND ZorMeetBoundCopyPhase1(ZOR_MEET_BOUND mb)
@@ -194,7 +194,7 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
   ZOR_SOLN copy;  ZOR_MONITOR_LINK link;  ZOR_MONITOR m;  ZOR_MEET meet;
   ZOR_MEET_BOUND mb;  ZOR_TASK_BOUND tb;  ZOR_TASK task;
   ZOR_TASKING tasking;  ZOR_TIME_GROUP tg;  ZOR_RESOURCE_IN_SOLN rs;
-  ZOR_EVENT_IN_SOLN es;  int i;
+  ZOR_EVENT_IN_SOLN es;  ZOR_NODE node;  int i;
 
   /* the copy made already, or the reasons not to make one */
   if (soln->copy != NULL)
@@ -205,12 +205,8 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
     "ZorSolnCopy cannot copy:  soln is invalid");
   MAssert(!soln->placeholder,
     "ZorSolnCopy cannot copy:  soln is a placeholder");
-  MAssert(soln->evenness_handler == NULL,
-    "ZorSolnCopy: evenness monitoring not built yet");
   MAssert(soln->matching == NULL,
     "ZorSolnCopy: resource matching not built yet");
-  MAssert(MArraySize(soln->nodes) == 0,
-    "ZorSolnCopy: layer tree not built yet");
 
   /* the copy and its link */
   copy = (ZOR_SOLN) calloc(1, sizeof(*copy));
@@ -249,10 +245,17 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
     MArrayAddLast(copy->task_bounds, ZorTaskBoundCopyPhase1(tb));
   MArrayForEach(soln->meets, meet, i)
     MArrayAddLast(copy->meets, ZorMeetCopyPhase1(meet));
+  MArrayForEach(soln->nodes, node, i)
+    MArrayAddLast(copy->nodes, ZorNodeCopyPhase1(node));
   MArrayForEach(soln->tasks, task, i)
     MArrayAddLast(copy->tasks, ZorTaskCopyPhase1(task));
   MArrayForEach(soln->taskings, tasking, i)
     MArrayAddLast(copy->taskings, ZorTaskingCopyPhase1(tasking));
+
+  /* the evenness handler, whose monitors are copied above */
+  if (soln->evenness_handler != NULL)
+    copy->evenness_handler =
+      ZorEvennessHandlerCopyPhase1(soln->evenness_handler);
 
   /* the cycle meet tables and the packing cache */
   MArrayForEach(soln->time_to_cycle_meet, meet, i)
@@ -267,7 +270,7 @@ void ZorSolnCopyPhase2(ZOR_SOLN soln)
 {
   ZOR_MONITOR_LINK link;  ZOR_MEET meet;  ZOR_MEET_BOUND mb;
   ZOR_TASK_BOUND tb;  ZOR_TASK task;  ZOR_TASKING tasking;
-  ZOR_RESOURCE_IN_SOLN rs;  ZOR_EVENT_IN_SOLN es;  int i;
+  ZOR_RESOURCE_IN_SOLN rs;  ZOR_EVENT_IN_SOLN es;  ZOR_NODE node;  int i;
   if (soln->copy == NULL)
     return;
   soln->copy = NULL;
@@ -283,8 +286,12 @@ void ZorSolnCopyPhase2(ZOR_SOLN soln)
     ZorEventInSolnCopyPhase2(es);
   for (i = 1; i < MArraySize(soln->monitors); i++)
     ZorMonitorCopyPhase2(MArrayGet(soln->monitors, i));
+  if (soln->evenness_handler != NULL)
+    ZorEvennessHandlerCopyPhase2(soln->evenness_handler);
   MArrayForEach(soln->meets, meet, i)
     ZorMeetCopyPhase2(meet);
+  MArrayForEach(soln->nodes, node, i)
+    ZorNodeCopyPhase2(node);
   MArrayForEach(soln->tasks, task, i)
     ZorTaskCopyPhase2(task);
   MArrayForEach(soln->taskings, tasking, i)

@@ -30,11 +30,19 @@ static void ZorTaskDemandMonitorsChange(ZOR_TASK task)
     task->soln->matching == NULL, "ZorTask: demand monitors not built yet");
 }
 
-/* The evenness handler hears of the task at each time of its meet. */
-static void ZorTaskEvennessChange(ZOR_TASK task)
+/* The evenness handler hears of the task at each time of its meet:
+   added when placed at time index, deleted when leaving it. */
+static void ZorTaskEvennessChange(ZOR_TASK task, int assigned_time_index,
+  bool add)
 {
-  MAssert(task->soln->evenness_handler == NULL,
-    "ZorTask: evenness handler not built yet");
+  if (task->soln->evenness_handler == NULL)
+    return;
+  if (add)
+    ZorEvennessHandlerAddTask(task->soln->evenness_handler, task,
+      assigned_time_index);
+  else
+    ZorEvennessHandlerDeleteTask(task->soln->evenness_handler, task,
+      assigned_time_index);
 }
 
 /*****************************************************************************/
@@ -322,6 +330,8 @@ static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
    tasking once it has left the solution. */
 static void ZorTaskUnAdd(ZOR_TASK task)
 {
+  if (task->meet != NULL && task->meet->assigned_time_index != -1)
+    ZorTaskEvennessChange(task, task->meet->assigned_time_index, false);
   if (task->tasking != NULL)
     ZorTaskingDeleteTask(task->tasking, task);
   if (task->event_resource_in_soln != NULL)
@@ -337,6 +347,8 @@ void ZorTaskKernelAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   ZOR_MEET meet, ZOR_EVENT_RESOURCE er)
 {
   ZorTaskDoAdd(task, soln, rt, meet, er, true);
+  if (meet != NULL && meet->assigned_time_index != -1)
+    ZorTaskEvennessChange(task, meet->assigned_time_index, true);
   ZorSolnOpTaskAdd(soln, task, rt, meet, er);
 }
 
@@ -367,6 +379,8 @@ void ZorTaskKernelDeleteUndo(ZOR_TASK task, ZOR_SOLN soln,
     task->fixed = true;
     ZorTaskDoAssignFixRecursive(task);
   }
+  if (meet != NULL && meet->assigned_time_index != -1)
+    ZorTaskEvennessChange(task, meet->assigned_time_index, true);
 }
 
 /*****************************************************************************/
@@ -884,7 +898,7 @@ void ZorTaskAssignTime(ZOR_TASK task, int assigned_time_index)
   if (task->resource_in_soln != NULL)
     ZorResourceInSolnAssignTime(task->resource_in_soln, task,
       assigned_time_index);
-  ZorTaskEvennessChange(task);
+  ZorTaskEvennessChange(task, assigned_time_index, true);
 }
 
 void ZorTaskUnAssignTime(ZOR_TASK task, int assigned_time_index)
@@ -892,16 +906,20 @@ void ZorTaskUnAssignTime(ZOR_TASK task, int assigned_time_index)
   if (task->resource_in_soln != NULL)
     ZorResourceInSolnUnAssignTime(task->resource_in_soln, task,
       assigned_time_index);
-  ZorTaskEvennessChange(task);
+  ZorTaskEvennessChange(task, assigned_time_index, false);
 }
 
 void ZorTaskDoSetDomain(ZOR_TASK task, ZOR_RESOURCE_GROUP rg)
 {
   if (MArraySize(task->demand_monitors) > 0)
     ZorTaskDemandMonitorsChange(task);
-  if (task->meet != NULL && task->meet->assigned_time_index != -1)
-    ZorTaskEvennessChange(task);
-  task->domain = rg;
+  if (task->meet != NULL && task->meet->assigned_time_index != -1) {
+    ZorTaskEvennessChange(task, task->meet->assigned_time_index, false);
+    task->domain = rg;
+    ZorTaskEvennessChange(task, task->meet->assigned_time_index, true);
+  }
+  else
+    task->domain = rg;
 }
 
 ZOR_RESOURCE_GROUP ZorTaskMatchingDomain(ZOR_TASK task)
@@ -993,7 +1011,16 @@ static void ZorTaskDoSplit(ZOR_TASK t, ZOR_TASK n, int durn1, ZOR_MEET meet)
 /* Task n is absorbed into task t. */
 static void ZorTaskDoMerge(ZOR_TASK t, ZOR_TASK n)
 {
-  ZOR_TASK child;
+  ZOR_TASK child;  int index;
+
+  /* the merge's preparation removed n's bounds, so its domain may be
+     wider than t's; from now on n's times count as t's, under t's domain */
+  if (n->meet != NULL && (index = n->meet->assigned_time_index) != -1 &&
+      n->domain != t->domain) {
+    ZorTaskEvennessChange(n, index, false);
+    n->domain = t->domain;
+    ZorTaskEvennessChange(n, index, true);
+  }
   if (n->tasking != NULL)
     ZorTaskingDeleteTask(n->tasking, n);
   if (n->target_task != NULL) {
