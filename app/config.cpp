@@ -6,8 +6,10 @@
  * space and a sign are accepted and text after the number is ignored, so
  * -seed=5x sets 5.  Beyond that, an int outside 32 bits, a NaN, and the
  * values that would make a later stage misbehave (no threads, an empty
- * history or population, a negative perturbation level or time limit)
- * are refused like any other invalid parameter.
+ * history or population, a negative perturbation level or time limit, a
+ * negative one-hot size, which would leave every quadratic deviation
+ * without its value variables) are refused like any other invalid
+ * parameter.
  */
 #include "app/config.h"
 
@@ -158,7 +160,7 @@ const OptionDef kOptions[] = {
   INT_OPT("-form_cutinfeasiblesubevents=", formCutinfeasiblesubevents),
   INT_OPT("-form_presolve=", formPresolve),
   INT_OPT("-form_cuts=", formCuts),
-  INT_OPT("-form_isize=", formIsize),
+  INT_OPT_MIN("-form_isize=", formIsize, 0),
   INT_OPT("-formfixopt_addrelatedresources=", formfixoptAddrelatedresources),
   INT_OPT("-formfixopt_addlinkeventsresources=",
     formfixoptAddlinkeventsresources),

@@ -64,7 +64,7 @@ public:
   int formCutinfeasiblesubevents; /* -form_cutinfeasiblesubevents           */
   int formPresolve;           /* -form_presolve                             */
   int formCuts;               /* -form_cuts                                 */
-  int formIsize;              /* -form_isize                                */
+  int formIsize;              /* -form_isize (not negative)                 */
   int formfixoptAddrelatedresources;     /* -formfixopt_addrelatedresources */
   int formfixoptAddlinkeventsresources;  /* -formfixopt_addlinkeventsresources */
   int formfixoptNresources;   /* -formfixopt_nresources                     */

@@ -28,7 +28,7 @@ mip::Var z;
 mip::Constr zCon, zAuxCon;
 
 #define IP_DEFINE_PENALTY_MEMBERS(K)                                      \
-  std::vector<mip::Var> s##K, u##K, s##K##i;                              \
+  std::vector<mip::Var> s##K, u##K, s##K##i, s##K##o;                     \
   std::vector<mip::Constr> linkS##K##F, linkS##K##U, linkS##K##I,         \
     linkS##K##I2;
 IP_PENALTY_KINDS(IP_DEFINE_PENALTY_MEMBERS)

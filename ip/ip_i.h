@@ -62,15 +62,17 @@ extern mip::Constr zCon, zAuxCon;
 
 /* The constraint kinds that have penalty variables, by their short names
    2, 3, 4a, 4b, 5 ... 17.  For every kind K the module has the slack
-   vector sK, the step indicator vector uK, the one-hot vector sKi, and the
-   penalty link rows linkSKF, linkSKU, linkSKI and linkSKI2 (s4a, u4a, s4ai,
-   linkS4aF, ...). */
+   vector sK, the step indicator vector uK, the one-hot vector sKi, the
+   overflow vector sKo (the part of a quadratic point's slack beyond the
+   one-hot values), and the penalty link rows linkSKF, linkSKU, linkSKI and
+   linkSKI2 (s4a, u4a, s4ai, s4ao, linkS4aF, ...).  The drivers' teardown
+   is to empty all four variable vectors of every kind alike. */
 #define IP_PENALTY_KINDS(X)                                               \
   X(2) X(3) X(4a) X(4b) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13)  \
   X(14) X(15) X(16) X(17)
 
 #define IP_DECLARE_PENALTY_MEMBERS(K)                                     \
-  extern std::vector<mip::Var> s##K, u##K, s##K##i;                       \
+  extern std::vector<mip::Var> s##K, u##K, s##K##i, s##K##o;              \
   extern std::vector<mip::Constr> linkS##K##F, linkS##K##U, linkS##K##I,  \
     linkS##K##I2;
 IP_PENALTY_KINDS(IP_DECLARE_PENALTY_MEMBERS)
@@ -151,6 +153,8 @@ std::string subeventName(std::string_view eventId, int d, int k);
 /* A variable or row name: prefix, "(", the fields joined by ",", ")". */
 std::string varName(std::string_view prefix,
   std::initializer_list<std::string_view> fields);
+std::string varName(std::string_view prefix,
+  const std::vector<std::string> &fields);
 
 /* The key of an event resource: its resource type's Id, "|", and its role
    (nothing when it has none). */
@@ -197,6 +201,98 @@ void wVar(mip::Model *model);
 void uVar(mip::Model *model);
 void qVar(mip::Model *model);
 void pVar(mip::Model *model);
+
+/* ==== Penalty variables =================================================== */
+
+/* The phase gate: true when c's deviations are priced in the current
+   phase, that is when c's required flag differs from feasible.  While the
+   solution has hard violations only required constraints count; once it
+   is feasible only the others do, the required ones being strict. */
+bool phaseCounts(ZOR_CONSTRAINT c);
+
+/* The resources of a resource constraint (avoid clashes to limit
+   workload): those of its resource groups, each group in its order, then
+   those it names directly; with directFirst the direct ones come first.
+   Repeats are kept. */
+std::vector<ZOR_RESOURCE> constraintResources(ZOR_CONSTRAINT c,
+  bool directFirst);
+
+/* The deviation families, one builder per kind.  Each visits the
+   constraints of its kind that pass the phase gate, in index order, and at
+   every point of such a constraint c adds the slack sK(c,point), integer
+   0..infinity, then by c's cost function: nothing (linear); the step
+   indicator uK(c,point) (step); or the one-hot variables
+   sKi(c,point,0) .. sKi(c,point,n-1), n the length of iValues, followed by
+   the overflow sKo(c,point), integer 0..infinity (quadratic).  The
+   binaries get the upper bound infinity, their type keeps them 0-1.
+   Points, in the order visited (events: those c names directly, then
+   those of c's event groups; resources: those of c's resource groups,
+   then those c names directly; repeats are kept and make their variables
+   again under the same names):
+     s2   event, key of each event resource of c's role
+     s3, s4a, s4b, s5, s7   event
+     s6   event, key of each unpreassigned event resource of c's role
+     s8   event group
+     s9   event group, time group of each limited time group
+     s10  event group, time of the instance
+     s11  first event, second event of each event pair
+     s12  resource, time of the instance
+     s13, s14, s15, s17     resource
+     s16  resource, time group of c */
+void s2Var(mip::Model *model);
+void s3Var(mip::Model *model);
+void s4aVar(mip::Model *model);
+void s4bVar(mip::Model *model);
+void s5Var(mip::Model *model);
+void s6Var(mip::Model *model);
+void s7Var(mip::Model *model);
+void s8Var(mip::Model *model);
+void s9Var(mip::Model *model);
+void s10Var(mip::Model *model);
+void s11Var(mip::Model *model);
+void s12Var(mip::Model *model);
+void s13Var(mip::Model *model);
+void s14Var(mip::Model *model);
+void s15Var(mip::Model *model);
+void s16Var(mip::Model *model);
+void s17Var(mip::Model *model);
+
+/* ==== Auxiliary variables ================================================= */
+
+/* These have no phase gate: every constraint of the kind gets them.
+   kVar: k(c,event group,resource), 0-1, per avoid split assignments
+     constraint, event group of it and resource of the instance.
+   oVar: o(c,event,time), integer, per link events constraint, event of
+     each of its event groups and time of the instance.
+   lVar: l(c,event group,time), integer, per link events constraint, event
+     group and time of the instance.
+   hlastEhfirstE2Var: hlastE(c,first event) then hfirstE2(c,second event),
+     integer, per order events constraint and event pair.
+   hRTGVar: hlastRTG(r,tg), hfirstRTG(r,tg), hRTG(r,tg), integer, per
+     limit idle times constraint, resource of the instance and time group
+     of the constraint.
+   hRTGTVar: hRTGT(r,tg,t), 0-1, per limit idle times constraint, resource
+     of it (those named directly first, then those of its resource groups),
+     time group of it and time of that group. */
+void kVar(mip::Model *model);
+void oVar(mip::Model *model);
+void lVar(mip::Model *model);
+void hlastEhfirstE2Var(mip::Model *model);
+void hRTGVar(mip::Model *model);
+void hRTGTVar(mip::Model *model);
+
+/* The cost variable f(c), integer, of every constraint that passes the
+   phase gate, whatever its kind. */
+void fVar(mip::Model *model);
+
+/* The arcs of the per-day flow network of idle times, per resource and
+   Day time group d of the instance: the busy arc p(r,d), the skip arc
+   a(r,d,SKIPDAY), and per time t of d the assignment arc q(r,t), the
+   input and output arcs a(r,t,INPUT) and a(r,t,OUTPUT), and for the times
+   strictly inside d the idle arc hRTGT(r,d,t), all 0-1.  The a arcs are
+   always added; p, q and hRTGT only when the model has no variable of
+   that name yet (one made earlier in the same build counts). */
+void networkArcsVar(mip::Model *model);
 
 /* ==== Decoding ============================================================ */
 

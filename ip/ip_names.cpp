@@ -15,8 +15,10 @@
 
 namespace ip {
 
-std::string varName(std::string_view prefix,
-  std::initializer_list<std::string_view> fields)
+namespace {
+
+template <typename Fields>
+std::string JoinName(std::string_view prefix, const Fields &fields)
 {
   std::string res(prefix);
   bool first = true;
@@ -30,6 +32,20 @@ std::string varName(std::string_view prefix,
   }
   res += ')';
   return res;
+}
+
+}  // namespace
+
+std::string varName(std::string_view prefix,
+  std::initializer_list<std::string_view> fields)
+{
+  return JoinName(prefix, fields);
+}
+
+std::string varName(std::string_view prefix,
+  const std::vector<std::string> &fields)
+{
+  return JoinName(prefix, fields);
 }
 
 std::string eventResourceKey(ZOR_EVENT_RESOURCE er)

@@ -225,6 +225,7 @@ TEST(ConfigOptions, LowerLimitsAreAccepted)
     {"-time_limit=0", &Config::timeLimit, 0},
     {"-alg_timelimit=0", &Config::algTimelimit, 0},
     {"-form_timelimit=0", &Config::formTimelimit, 0},
+    {"-form_isize=0", &Config::formIsize, 0},
   };
   for( const auto &t : cases )
   {
@@ -249,7 +250,7 @@ TEST(ConfigOptions, InvalidParametersAreRefused)
     /* values below the least one accepted */
     "-threads=0", "-threads=-1", "-lahc_l=0", "-ga_popsize=0",
     "-ils_pertini=-1", "-ils_pertmax=-1", "-time_limit=-1",
-    "-alg_timelimit=-1", "-form_timelimit=-2147483648",
+    "-alg_timelimit=-1", "-form_timelimit=-2147483648", "-form_isize=-1",
   };
   for( const char *arg : cases )
   {

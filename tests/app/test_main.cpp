@@ -174,6 +174,7 @@ TEST_F(MainTest, InvalidParametersAreReported)
     {{"-xml=in.xml", "-threads=0"}, "-threads=0"},
     {{"-xml=in.xml", "-ils_pertmax=-1"}, "-ils_pertmax=-1"},
     {{"-xml=in.xml", "-time_limit=-5"}, "-time_limit=-5"},
+    {{"-xml=in.xml", "-form_isize=-1"}, "-form_isize=-1"},
     {{"-xml=in.xml", "-seed=2147483648"}, "-seed=2147483648"},
     {{"-xml=in.xml", "-seed=x", "-unknown=1"}, "-seed=x"},
   };

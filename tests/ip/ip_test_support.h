@@ -25,6 +25,15 @@ inline void ResetIp()
   ip::subeventTimeStarts.clear();
   ip::x.clear(), ip::y.clear(), ip::w.clear(), ip::u.clear();
   ip::q.clear(), ip::p.clear(), ip::resourceIds.clear();
+  ip::k.clear(), ip::o.clear(), ip::l.clear();
+  ip::hlastE.clear(), ip::hfirstE2.clear();
+  ip::hlastRTG.clear(), ip::hfirstRTG.clear(), ip::hRTG.clear();
+  ip::hRTGT.clear(), ip::a.clear(), ip::f.clear();
+#define IP_TEST_CLEAR_PENALTY(K)                                          \
+  ip::s##K.clear(), ip::u##K.clear(), ip::s##K##i.clear(),                \
+    ip::s##K##o.clear();
+  IP_PENALTY_KINDS(IP_TEST_CLEAR_PENALTY)
+#undef IP_TEST_CLEAR_PENALTY
   ip::xIndexByEvent.clear();
   ip::xIndexByResource.clear();
 }

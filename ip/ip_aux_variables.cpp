@@ -1,0 +1,225 @@
+/*
+ * ip_aux_variables.cpp - the variables the constraint rows need beside
+ * the deviations: the avoid-split indicators k, the link-events variables
+ * o and l, the order-events positions hlastE and hfirstE2, the idle-time
+ * variables, the constraint cost variables f and the arcs of the per-day
+ * flow network of idle times.
+ *
+ * Apart from f these have no phase gate: every constraint of the kind
+ * gets them in both phases.  Every objective coefficient is 0.  The
+ * builders only append; which run, and in which order, is the drivers'
+ * business.
+ */
+#include "ip/ip_i.h"
+
+namespace ip {
+
+namespace {
+
+const char *TimeIdAt(int i)
+{
+  return ZorTimeId(ZorInstanceTime(instance, i));
+}
+
+const char *ResourceIdAt(int i)
+{
+  return ZorResourceId(ZorInstanceResource(instance, i));
+}
+
+mip::Var AddInteger(mip::Model *model, const std::string &name)
+{
+  return model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::INTEGER, name);
+}
+
+}  // namespace
+
+void kVar(mip::Model *model)
+{
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( ZorConstraintTag(c) != ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG )
+      continue;
+    ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ac =
+      ZorToAvoidSplitAssignmentsConstraint(c);
+    for( int gi = 0;  gi < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
+	 gi++ )
+    {
+      const char *gid =
+	ZorEventGroupId(ZorAvoidSplitAssignmentsConstraintEventGroup(ac, gi));
+      for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+	k.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::BINARY,
+	  varName("k", {ZorConstraintId(c), gid, ResourceIdAt(ri)})));
+    }
+  }
+}
+
+void oVar(mip::Model *model)
+{
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG )
+      continue;
+    ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
+    for( int gi = 0;  gi < ZorLinkEventsConstraintEventGroupCount(lc);  gi++ )
+    {
+      ZOR_EVENT_GROUP eg = ZorLinkEventsConstraintEventGroup(lc, gi);
+      for( int ei = 0;  ei < ZorEventGroupEventCount(eg);  ei++ )
+      {
+	const char *eid = ZorEventId(ZorEventGroupEvent(eg, ei));
+	for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+	  o.push_back(AddInteger(model,
+	    varName("o", {ZorConstraintId(c), eid, TimeIdAt(ti)})));
+      }
+    }
+  }
+}
+
+void lVar(mip::Model *model)
+{
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG )
+      continue;
+    ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
+    for( int gi = 0;  gi < ZorLinkEventsConstraintEventGroupCount(lc);  gi++ )
+    {
+      const char *gid = ZorEventGroupId(ZorLinkEventsConstraintEventGroup(lc,
+	gi));
+      for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+	l.push_back(AddInteger(model,
+	  varName("l", {ZorConstraintId(c), gid, TimeIdAt(ti)})));
+    }
+  }
+}
+
+void hlastEhfirstE2Var(mip::Model *model)
+{
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( ZorConstraintTag(c) != ZOR_ORDER_EVENTS_CONSTRAINT_TAG )
+      continue;
+    ZOR_ORDER_EVENTS_CONSTRAINT oc = ZorToOrderEventsConstraint(c);
+    for( int j = 0;  j < ZorOrderEventsConstraintEventPairCount(oc);  j++ )
+    {
+      hlastE.push_back(AddInteger(model, varName("hlastE", {ZorConstraintId(c),
+	ZorEventId(ZorOrderEventsConstraintFirstEvent(oc, j))})));
+      hfirstE2.push_back(AddInteger(model, varName("hfirstE2",
+	{ZorConstraintId(c),
+	 ZorEventId(ZorOrderEventsConstraintSecondEvent(oc, j))})));
+    }
+  }
+}
+
+void hRTGVar(mip::Model *model)
+{
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( ZorConstraintTag(c) != ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG )
+      continue;
+    ZOR_LIMIT_IDLE_TIMES_CONSTRAINT lc = ZorToLimitIdleTimesConstraint(c);
+    for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+      for( int gi = 0;  gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
+	   gi++ )
+      {
+	const char *rid = ResourceIdAt(ri);
+	const char *gid =
+	  ZorTimeGroupId(ZorLimitIdleTimesConstraintTimeGroup(lc, gi));
+	hlastRTG.push_back(AddInteger(model, varName("hlastRTG", {rid, gid})));
+	hfirstRTG.push_back(AddInteger(model, varName("hfirstRTG", {rid, gid})));
+	hRTG.push_back(AddInteger(model, varName("hRTG", {rid, gid})));
+      }
+  }
+}
+
+void hRTGTVar(mip::Model *model)
+{
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( ZorConstraintTag(c) != ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG )
+      continue;
+    ZOR_LIMIT_IDLE_TIMES_CONSTRAINT lc = ZorToLimitIdleTimesConstraint(c);
+    for( ZOR_RESOURCE r : constraintResources(c, true) )
+      for( int gi = 0;  gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
+	   gi++ )
+      {
+	ZOR_TIME_GROUP tg = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
+	for( int ti = 0;  ti < ZorTimeGroupTimeCount(tg);  ti++ )
+	  hRTGT.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
+	    mip::BINARY, varName("hRTGT", {ZorResourceId(r), ZorTimeGroupId(tg),
+	      ZorTimeId(ZorTimeGroupTime(tg, ti))})));
+      }
+  }
+}
+
+void fVar(mip::Model *model)
+{
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( phaseCounts(c) )
+      f.push_back(AddInteger(model, varName("f", {ZorConstraintId(c)})));
+  }
+}
+
+namespace {
+
+/* Adds a 0-1 variable of that name unless the model has one already.  The
+   lookup's error is the model's way of saying there is none. */
+void AddBinaryIfAbsent(mip::Model *model, const std::string &name,
+  std::vector<mip::Var> *vars)
+{
+  bool absent = false;
+  try
+  {
+    model->getVarByName(name);
+  }
+  catch( const mip::SolverError & )
+  {
+    absent = true;
+  }
+  if( absent )
+    vars->push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY, name));
+}
+
+void AddBinary(mip::Model *model, const std::string &name,
+  std::vector<mip::Var> *vars)
+{
+  vars->push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY, name));
+}
+
+}  // namespace
+
+void networkArcsVar(mip::Model *model)
+{
+  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  {
+    const char *rid = ResourceIdAt(ri);
+    for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
+    {
+      ZOR_TIME_GROUP day = ZorInstanceTimeGroup(instance, gi);
+      if( ZorTimeGroupKind(day) != ZOR_TIME_GROUP_KIND_DAY )
+	continue;
+      const char *did = ZorTimeGroupId(day);
+      int n = ZorTimeGroupTimeCount(day);
+      AddBinaryIfAbsent(model, varName("p", {rid, did}), &p);
+      AddBinary(model, varName("a", {rid, did, "SKIPDAY"}), &a);
+      for( int m = 0;  m < n;  m++ )
+      {
+	const char *tid = ZorTimeId(ZorTimeGroupTime(day, m));
+	AddBinaryIfAbsent(model, varName("q", {rid, tid}), &q);
+	AddBinary(model, varName("a", {rid, tid, "INPUT"}), &a);
+	AddBinary(model, varName("a", {rid, tid, "OUTPUT"}), &a);
+	if( m != 0 && m != n - 1 )
+	  AddBinaryIfAbsent(model, varName("hRTGT", {rid, did, tid}), &hRTGT);
+      }
+    }
+  }
+}
+
+}  // namespace ip
