@@ -606,17 +606,8 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
       MonitorCheck();
   }
 
-  /* The timetables and time group monitors attached to the solution equal
-     a recount after every step, undo and redo; now and then a copy of the
-     solution is checked too (apart from the random choices, so that these
-     checks leave the run's course as it was). */
-  int checks_ = 0;
-  void MonitorCheck()
-  {
-    zor_test::CheckTimetables(soln_);
-    if (++checks_ % 300 == 0 && !::testing::Test::HasFatalFailure())
-      zor_test::CheckCopy(soln_);
-  }
+  zor_test::TimetableStepCheck timetable_check_;
+  void MonitorCheck() { timetable_check_(soln_); }
 
   void MeetStep(ZOR_MEET m)
   {

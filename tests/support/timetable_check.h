@@ -239,6 +239,23 @@ inline void CheckCopy(ZOR_SOLN soln)
   ZorSolnDelete(copy);
 }
 
+/* The check a randomised run makes after every step, undo and redo: the
+   attached timetables and time group monitors equal a recount, and now and
+   then a copy of the solution is checked too (apart from the run's random
+   choices, so that these checks leave the run's course as it was). */
+class TimetableStepCheck {
+ public:
+  void operator()(ZOR_SOLN soln)
+  {
+    CheckTimetables(soln);
+    if( ++checks_ % 300 == 0 && !::testing::Test::HasFatalFailure() )
+      CheckCopy(soln);
+  }
+
+ private:
+  int checks_ = 0;
+};
+
 }  // namespace zor_test
 
 #endif
