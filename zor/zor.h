@@ -19,6 +19,11 @@
 #include "lset.h"
 #include "yat.h"
 
+/* The longest duration of an event or a meet, in times.  Readers refuse
+   longer ones and meet bounds keep one time group per duration up to it;
+   with it, sums of durations over an instance stay far inside an int. */
+#define ZOR_MAX_DURATION 1000
+
 /*****************************************************************************/
 /*                                                                           */
 /*  Handles of every engine record                                           */

@@ -17,6 +17,7 @@
 #include <stdarg.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include "zor.h"
 
 /*****************************************************************************/
@@ -93,15 +94,19 @@ bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet,
   YatErrorRecord *ke)
 {
   ZOR_EVENT e;  ZOR_EVENT_RESOURCE er;  ZOR_TASK task;  ZOR_RESOURCE r, pr;
-  ZOR_RESOURCE_TYPE rt;  const char *role, *ref;  YatErrorRecord ke1 = NULL;
+  ZOR_RESOURCE_TYPE rt;  const char *role, *ref;
   ZOR_SOLN soln = ZorMeetSoln(meet);
 
-  /* 1: the pattern, with R accepted for Reference */
-  if (!YatCheck(resource_elt, "Reference : $Role", &ke1)) {
-    YatErrorFree(ke1);
+  /* the pattern, with R accepted for Reference: an element whose first
+     attribute is R is checked against the R form, any other against the
+     Reference form, so that the error reported is the one that applies */
+  if (YatAttributeCount(resource_elt) > 0 &&
+      strcmp(YatAttributeName(resource_elt, 0), "R") == 0) {
     if (!YatCheck(resource_elt, "R : $Role", ke))
       return false;
   }
+  else if (!YatCheck(resource_elt, "Reference : $Role", ke))
+    return false;
 
   /* 2-3: the role and its event resource */
   role = YatText(YatChild(resource_elt, 0));
@@ -188,6 +193,9 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
 	"not a duration", YatText(elt) != NULL ? YatText(elt) : "", ref);
     if (durn == 0)
       return ZorEltError(ke, elt, "<Duration> 0 in <Event> \"%s\"", ref);
+    if (durn > ZOR_MAX_DURATION)
+      return ZorEltError(ke, elt, "<Duration> %d in <Event> \"%s\" is too "
+	"large (maximum is %d)", durn, ref, ZOR_MAX_DURATION);
     if (durn > ZorEventDuration(e)) {
       elt = YatParent(event_elt) != NULL ? YatParent(YatParent(event_elt)) :
 	NULL;
