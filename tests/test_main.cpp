@@ -3,7 +3,8 @@
  * child process and checks what it prints and its exit status.
  *
  * The child runs with leak detection off: the program keeps what it reads
- * until it exits, by design; leaks are the module tests' business.
+ * until it exits, by design; leaks are the module tests' business, but for
+ * the integer-programming stage's, which a test runs with it on.
  */
 #include <gtest/gtest.h>
 

@@ -174,6 +174,7 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_EVENT e;  ZOR_MEET meet;
   ZOR_TIME t, pt;  YatElt elt, resources_elt;  const char *ref;  int durn, i;
+  int total;
 
   /* 1-2: the pattern and the event */
   if (!YatCheck(event_elt, "Reference : +#Duration +Time +Resources", ke))
@@ -182,10 +183,11 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
   if (!ZorInstanceRetrieveEvent(ins, ref, &e))
     return ZorEltError(ke, event_elt, "<Event> Reference \"%s\" unknown", ref);
 
-  /* 3: the duration; a meet longer than its event can never be part of a
-     valid solution, and is reported at once as the over-long total it
-     makes, at the Solution element (or at this element when it lies in
-     no solution) */
+  /* 3: the duration; a meet that, with the event's meets read before it,
+     is longer than its event can never be part of a valid solution, and
+     is reported at once as the over-long total it makes, at the Solution
+     element (or at this element when it lies in no solution); so the
+     meets of an event never sum past its duration */
   durn = ZorEventDuration(e);
   if (YatContainsChild(event_elt, "Duration", &elt)) {
     if (!ZorDurationValue(elt, &durn))
@@ -196,12 +198,15 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
     if (durn > ZOR_MAX_DURATION)
       return ZorEltError(ke, elt, "<Duration> %d in <Event> \"%s\" is too "
 	"large (maximum is %d)", durn, ref, ZOR_MAX_DURATION);
-    if (durn > ZorEventDuration(e)) {
-      elt = YatParent(event_elt) != NULL ? YatParent(YatParent(event_elt)) :
-	NULL;
-      return ZorEltError(ke, elt != NULL ? elt : event_elt,
-	"<Solution> invalid total duration of meets of event \"%s\"", ref);
-    }
+  }
+  total = durn;
+  for (i = 0; i < ZorEventMeetCount(soln, e); i++)
+    total += ZorMeetDuration(ZorEventMeet(soln, e, i));
+  if (total > ZorEventDuration(e)) {
+    elt = YatParent(event_elt) != NULL ? YatParent(YatParent(event_elt)) :
+      NULL;
+    return ZorEltError(ke, elt != NULL ? elt : event_elt,
+      "<Solution> invalid total duration of meets of event \"%s\"", ref);
   }
 
   /* 4: the meet */
