@@ -6,14 +6,14 @@
 #
 #   fuzz/coverage.sh [FILE_REGEX]
 #
-# FILE_REGEX picks the source files reported (default: the XML tree, the
-# archive, instance, event, resource, time, constraint and solution readers
-# and writers).
+# FILE_REGEX picks the source files reported (default: the XML tree and
+# the files of the archive, instance, time, resource, event, constraint and
+# solution readers and writers; these files hold other functions too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-fuzz-cov
-pick=${1:-'zor/(yat|zor_archive|zor_instance|zor_time|zor_time_group|zor_resource|zor_resource_type|zor_resource_group|zor_event|zor_event_group|zor_event_resource|zor_constraint|zor_soln_read|zor_soln_write|zor_soln_group|zor_event_in_soln_write)\.cpp'}
+pick=${1:-'zor/(yat|zor_archive|zor_instance|zor_time|zor_time_group|zor_resource|zor_resource_type|zor_resource_group|zor_event|zor_event_group|zor_event_resource|zor_constraint|zor_[a-z_]*_constraint|zor_soln_read|zor_soln_write|zor_soln_group|zor_event_in_soln_write)\.cpp'}
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOR_FUZZ=ON -DZOR_FUZZ_COVERAGE=ON \

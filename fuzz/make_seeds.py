@@ -12,7 +12,8 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
-MAX_TIMES, MAX_RESOURCES, MAX_EVENTS, MAX_PER_KIND = 16, 6, 6, 2
+MAX_TIMES, MAX_RESOURCES, MAX_EVENTS, MAX_PER_KIND = 12, 5, 5, 1
+MAX_MEETS = 8
 
 
 def ref(elt):
@@ -120,7 +121,8 @@ def cut_solution(soln, kept_times, kept_res, kept_events):
     if events is None:
         return
     for e in list(events):
-        if ref(e) not in kept_events:
+        if ref(e) not in kept_events or len(events) > MAX_MEETS and \
+                list(events).index(e) >= MAX_MEETS:
             events.remove(e)
             continue
         t = e.find("Time")
