@@ -40,3 +40,14 @@ llvm-profdata merge -sparse "${profiles[@]}" -o "$build/all.profdata"
 sources=$(ls "$root"/zor/*.cpp | grep -E "$pick")
 llvm-cov report "$build/fuzz_archive" -object "$build/fuzz_solution" \
   -instr-profile="$build/all.profdata" $sources
+
+# the readers' and writers' own functions, over every engine file
+llvm-cov report "$build/fuzz_archive" -object "$build/fuzz_solution" \
+  -instr-profile="$build/all.profdata" --show-functions "$root"/zor/*.cpp \
+  2>/dev/null >"$build/functions.txt"
+for kind in "readers:FromYat|Read|EltTo|YatCheck" "writers:Write"; do
+  grep -E '^(\S+:)?_Z' "$build/functions.txt" | grep -E "${kind#*:}" |
+    awk -v k="${kind%%:*}" '{ l += $(NF-5); m += $(NF-4); n++ }
+      END { printf "%s: %d functions, %d of %d lines covered (%.1f%%)\n",
+        k, n, l - m, l, 100 * (l - m) / l }'
+done

@@ -47,13 +47,13 @@ std::string Archive(const std::string &d1, const std::string &d2,
     "</SolutionGroups>") + "</HighSchoolTimetableArchive>";
 }
 
-/* A group with one solution of "I" whose one meet of E2 (on line 4 and
-   after) holds the given text. */
+/* A group with one solution of "I" (on line 4) whose one meet of E2 (on
+   line 5 and after) holds the given text. */
 std::string Group(const std::string &meet)
 {
   return "<SolutionGroup Id=\"G\"><MetaData><Contributor>C</Contributor>"
     "<Date>D</Date><Description>E</Description></MetaData>"
-    "<Solution Reference=\"I\"><Events>\n<Event Reference=\"E2\">" + meet +
+    "\n<Solution Reference=\"I\"><Events>\n<Event Reference=\"E2\">" + meet +
     "</Event></Events></Solution></SolutionGroup>";
 }
 
@@ -128,14 +128,14 @@ TEST(Hardening, SolutionMeetDurations)
     const char *meet_duration;
     const char *error;
   } cases[] = {
-    {"1000", "0", "4:23: <Duration> 0 in <Event> \"E2\""},
+    {"1000", "0", "5:23: <Duration> 0 in <Event> \"E2\""},
     {"1000", "1", ""},
     {"1000", "1000", ""},
-    {"999", "1000", "1:0: <Solution> invalid total duration of meets of "
+    {"999", "1000", "4:1: <Solution> invalid total duration of meets of "
       "event \"E2\""},
-    {"1000", "1001", "4:23: <Duration> 1001 in <Event> \"E2\" is too large "
+    {"1000", "1001", "5:23: <Duration> 1001 in <Event> \"E2\" is too large "
       "(maximum is 1000)"},
-    {"1000", "2147483647", "4:23: <Duration> 2147483647 in <Event> \"E2\" "
+    {"1000", "2147483647", "5:23: <Duration> 2147483647 in <Event> \"E2\" "
       "is too large (maximum is 1000)"},
   };
   for( const auto &t : cases )
@@ -143,11 +143,7 @@ TEST(Hardening, SolutionMeetDurations)
     ZOR_ARCHIVE archive;
     std::string xml = Archive("1", t.event_duration, Group(
       std::string("<Duration>") + t.meet_duration + "</Duration>"));
-    std::string err = Read(xml, &archive);
-    if( std::string(t.error).rfind("1:0:", 0) == 0 )
-      EXPECT_NE(err.find(t.error + 5), std::string::npos) << err;
-    else
-      EXPECT_EQ(err, t.error) << t.meet_duration;
+    EXPECT_EQ(Read(xml, &archive), t.error) << t.meet_duration;
     if( archive == NULL )
       continue;
     ZOR_SOLN soln = ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0);
@@ -166,10 +162,11 @@ TEST(Hardening, SolutionResourceWithoutRole)
     const char *error;
   } cases[] = {
     {"<Resource Reference=\"A\"/>",
-      "5:1: in <Resource>, child <Role> missing or out of order"},
-    {"<Resource R=\"A\"/>", "5:1: in <Resource>, child <Role> missing or out of order"},
+      "6:1: in <Resource>, child <Role> missing or out of order"},
+    {"<Resource R=\"A\"/>",
+      "6:1: in <Resource>, child <Role> missing or out of order"},
     {"<Resource Ref=\"A\"><Role>T</Role></Resource>",
-      "5:1: in <Resource>, attribute Reference missing or out of order"},
+      "6:1: in <Resource>, attribute Reference missing or out of order"},
     {"<Resource R=\"A\"><Role>T</Role></Resource>", ""},
   };
   for( const auto &t : cases )
