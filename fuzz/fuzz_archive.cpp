@@ -8,8 +8,8 @@
  * the first solution of the last solution group into a new group (or
  * makes an empty solution when there is none to copy), writes the whole
  * archive with reports to memory and reads it back.  A written archive
- * that does not read back, with the same instances and groups, is a
- * failure.
+ * that does not read back, with the same instances and groups, or that is
+ * written differently the second time, is a failure.
  */
 #include <stdarg.h>
 #include <stdint.h>
@@ -141,6 +141,10 @@ void Run(const uint8_t *data, size_t size)
       "instead of %d and %d", ZorArchiveInstanceCount(again),
       ZorArchiveSolnGroupCount(again), ZorArchiveInstanceCount(archive),
       ZorArchiveSolnGroupCount(archive));
+  std::string written_again = Write(again);
+  if( written_again != written )
+    Fail("written twice, the archive differs:\n%s\n----\n%s",
+      written.c_str(), written_again.c_str());
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
  * tag, read from memory by the reader the program uses (ZorArchiveRead,
  * resource partitions inferred, invalid solutions kept).  When it reads,
  * it is written with reports and read back; a written archive that does
- * not read back, with the same groups and solutions, is a failure.
+ * not read back, with the same groups and solutions, or that is written
+ * differently the second time, is a failure.
  *
  * The instance is small but has a little of everything a solution refers
  * to: two days of three times, teachers, rooms and classes, events of
@@ -108,6 +109,10 @@ void Run(const uint8_t *data, size_t size)
       "instead of %d and %d", ZorArchiveSolnGroupCount(again),
       SolnCount(again), ZorArchiveSolnGroupCount(archive),
       SolnCount(archive));
+  std::string written_again = Write(again);
+  if( written_again != written )
+    Fail("written twice, the archive differs:\n%s\n----\n%s",
+      written.c_str(), written_again.c_str());
 }
 
 }  // namespace
