@@ -1,8 +1,8 @@
 /*
  * test_hardening.cpp - archives a user may edit by hand: durations at and
  * past the longest the engine accepts, on events and on solution meets,
- * a solution Resource without its Role, and the small files that fuzzing
- * found faults with, each with the message it must now give.
+ * and a solution Resource without its Role, each with the message it must
+ * give.  Inputs that fuzzing finds faults with join these tables.
  */
 #include <gtest/gtest.h>
 
