@@ -239,8 +239,10 @@ static ZOR_SOLN LoadSoln(ZOR_ARCHIVE archive, const std::string &xml)
   soln = ZorSolnGroupSoln(sg, 0);
   if( ZorSolnIsInvalid(soln) )
   {
-    fprintf(stderr, "zor: solution to load in \"%s\" is invalid: %s\n",
-      xml.c_str(), YatErrorString(ZorSolnInvalidError(soln)));
+    YatErrorRecord ke = ZorSolnInvalidError(soln);
+    fprintf(stderr, "zor: solution to load in \"%s\" is invalid: "
+      "%s:%d:%d: %s\n", xml.c_str(), xml.c_str(), YatErrorLineNum(ke),
+      YatErrorColNum(ke), YatErrorString(ke));
     exit(1);
   }
   if( ZorSolnIsPlaceholder(soln) )
@@ -249,6 +251,28 @@ static ZOR_SOLN LoadSoln(ZOR_ARCHIVE archive, const std::string &xml)
     exit(1);
   }
   return ZorSolnCopy(soln);
+}
+
+/* The new solution group, with Id "NOVIR team " and the time text.  Runs
+   within one second give the same text: when the archive already holds
+   that Id (an earlier run in place, or several runs writing to one
+   output), " (2)", " (3)", ... is appended until the Id is free. */
+static ZOR_SOLN_GROUP MakeSolnGroup(ZOR_ARCHIVE archive, const char *time_text,
+  ZOR_SOLN_GROUP_METADATA md)
+{
+  char group_id[300];
+  ZOR_SOLN_GROUP group;
+  snprintf(group_id, 256, "NOVIR team %s", time_text);
+  size_t len = strlen(group_id);
+  for( int n = 2;  ZorArchiveRetrieveSolnGroup(archive, group_id, &group);
+       n++ )
+    snprintf(group_id + len, sizeof(group_id) - len, " (%d)", n);
+  if( !ZorSolnGroupMake(archive, strdup(group_id), md, &group) )
+  {
+    fprintf(stderr, "error.\n");
+    exit(1);
+  }
+  return group;
 }
 
 /* The metaheuristic stage. */
@@ -261,8 +285,22 @@ static ZOR_SOLN RunMetaheuristic(ZOR_SOLN soln, Config &config)
   return soln;
 }
 
+/* Makes res the stage's copy; the copy it replaces, when res is a new
+   solution, is deleted. */
+static void ReplaceCopy(ZOR_SOLN *copy, ZOR_SOLN res)
+{
+  if( res != *copy )
+  {
+    ZorSolnDelete(*copy);
+    *copy = res;
+  }
+}
+
 /* The integer-programming stage: works on a copy, keeps the current
-   solution unless the copy ends strictly cheaper. */
+   solution unless the copy ends strictly cheaper.  Every solution the
+   stage replaces is deleted: the copies the entry points hand back are
+   the caller's (mipModel.h), and the current solution when a copy of the
+   result takes its place. */
 static ZOR_SOLN RunIntegerProgram(ZOR_INSTANCE ins, ZOR_SOLN soln,
   Config &config)
 {
@@ -271,19 +309,19 @@ static ZOR_SOLN RunIntegerProgram(ZOR_INSTANCE ins, ZOR_SOLN soln,
   try
   {
     if( config.getRemainingTime() > 0 && config.isFeasible == 0 )
-      copy = mipModel(ins, copy, config);
+      ReplaceCopy(&copy, mipModel(ins, copy, config));
     if( ZorHardCost(ZorSolnCost(copy)) == 0 )
       config.isFeasible = 1;
     if( config.getRemainingTime() > 0 && config.isFeasible == 1 )
     {
       if( config.formulation == "CG" )
-        copy = columnGeneration(ins, copy, config);
+        ReplaceCopy(&copy, columnGeneration(ins, copy, config));
       else if( config.formulation == "CG2" )
-        copy = columnGeneration2(ins, copy, config);
+        ReplaceCopy(&copy, columnGeneration2(ins, copy, config));
       else if( config.formulation == "LR" )
-        copy = linearRelaxation(ins, copy, config);
+        ReplaceCopy(&copy, linearRelaxation(ins, copy, config));
       else
-        copy = mipModel(ins, copy, config);
+        ReplaceCopy(&copy, mipModel(ins, copy, config));
     }
   }
   catch( const mip::SolverError &e )
@@ -296,7 +334,11 @@ static ZOR_SOLN RunIntegerProgram(ZOR_INSTANCE ins, ZOR_SOLN soln,
   zor_cost cc = ZorSolnCost(copy), sc = ZorSolnCost(soln);
   if( ZorHardCost(cc) < ZorHardCost(sc) ||
       (ZorHardCost(cc) == ZorHardCost(sc) && ZorSoftCost(cc) < ZorSoftCost(sc)) )
+  {
+    ZorSolnDelete(soln);
     soln = ZorSolnCopy(copy);
+  }
+  ZorSolnDelete(copy);
   PrintSolnLine("FORMULATION SOLN", soln, config);
   return soln;
 }
@@ -345,19 +387,13 @@ int main(int argc, char *argv[])
   /* the new solution group, named and described by the local time */
   time_t now = time(NULL);
   const char *time_text = asctime(localtime(&now));
-  char remarks[100], group_id[256];
+  char remarks[100];
   snprintf(remarks, sizeof(remarks), "Random seed = %d Time limit = %d",
     config.seed, config.timeLimit);
   ZOR_SOLN_GROUP_METADATA md = ZorSolnGroupMetaDataMake(
     "NOVIR team: Ardvel and colleagues", "void", time_text,
     "Ardvel's PhD thesis", remarks);
-  snprintf(group_id, sizeof(group_id), "NOVIR team %s", time_text);
-  ZOR_SOLN_GROUP group;
-  if( !ZorSolnGroupMake(archive, group_id, md, &group) )
-  {
-    fprintf(stderr, "error.\n");
-    exit(1);
-  }
+  ZOR_SOLN_GROUP group = MakeSolnGroup(archive, time_text, md);
 
   /* the initial solution */
   ZOR_SOLN soln = ZorSolnMake(ins);

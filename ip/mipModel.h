@@ -4,8 +4,11 @@
  * Each takes the instance, the solution to start from and the run's
  * Config (copied whole into the integer program's module data), and
  * returns a solution of the instance: a new one owned by the caller, or
- * the one it was given.  Each may raise mip::SolverError (mip/model.h),
- * which the run driver catches and reports.
+ * the one it was given.  The solution given stays the caller's: an entry
+ * point never deletes it, so a caller that receives a new solution owns
+ * both and deletes the one it no longer needs.  Each may raise
+ * mip::SolverError (mip/model.h), which the run driver catches and
+ * reports; the solution given is then still the caller's.
  */
 #ifndef ZOR_MIP_MODEL_ENTRY_HEADER_FILE
 #define ZOR_MIP_MODEL_ENTRY_HEADER_FILE

@@ -21,6 +21,11 @@
 
 /* ==== Base types, kinds and costs ======================================== */
 
+/* The longest duration of an event or a meet, in times.  Readers refuse
+   longer ones and meet bounds keep one time group per duration up to it;
+   with it, sums of durations over an instance stay far inside an int. */
+#define ZOR_MAX_DURATION 1000
+
 /* Handles of the instance model's records and of solutions. */
 typedef struct zor_archive_rec *ZOR_ARCHIVE;
 typedef struct zor_archive_metadata_rec *ZOR_ARCHIVE_METADATA;

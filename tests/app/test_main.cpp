@@ -3,7 +3,8 @@
  * child process and checks what it prints and its exit status.
  *
  * The child runs with leak detection off: the program keeps what it reads
- * until it exits, by design; leaks are the module tests' business.
+ * until it exits, by design; leaks are the module tests' business, but for
+ * the integer-programming stage's, which a test runs with it on.
  */
 #include <gtest/gtest.h>
 
@@ -92,8 +93,11 @@ protected:
     fs::remove_all(dir, ec);
   }
 
-  /* Run zor with args in dir; its output is caught in two files there. */
-  RunResult Run(const std::vector<std::string> &args)
+  /* Run zor with args in dir; its output is caught in two files there.
+     With detect_leaks, LeakSanitizer (in a sanitized build) checks the
+     child at exit, knowing only the archive's and instance's by-design
+     leaks. */
+  RunResult Run(const std::vector<std::string> &args, bool detect_leaks = false)
   {
     RunResult r{-1, "", ""};
     fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
@@ -104,17 +108,21 @@ protected:
       argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
 
-    /* The environment as it is, with leak detection switched off. */
+    /* The environment as it is, with leak detection switched off or on. */
     std::vector<std::string> env;
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+    const std::string leaks = detect_leaks ? "detect_leaks=1" : "detect_leaks=0";
+    std::string asan = "ASAN_OPTIONS=" + leaks;
+    std::string lsan = "LSAN_OPTIONS=suppressions=" ZOR_SOURCE_DIR
+      "/tests/lsan.supp:print_suppressions=0";
     for( char **e = environ; *e != nullptr; e++ )
     {
       if( strncmp(*e, "ASAN_OPTIONS=", 13) == 0 )
-        asan = std::string(*e) + ":detect_leaks=0";
-      else
+        asan = std::string(*e) + ":" + leaks;
+      else if( strncmp(*e, "LSAN_OPTIONS=", 13) != 0 )
         env.push_back(*e);
     }
     env.push_back(asan);
+    env.push_back(lsan);
     std::vector<char *> envp;
     for( std::string &e : env )
       envp.push_back(e.data());
@@ -398,31 +406,6 @@ TEST_F(MainTest, LoadWithoutASolutionIsRefused)
     EXPECT_EQ(FilesIn(dir), std::set<std::string>{"in.xml"}) << t.name;
     EXPECT_EQ(ReadWholeFile(dir / "in.xml"), t.text) << t.name;
   }
-}
-
-/* The group's Id is the local time's asctime text: an input already
-   holding a group of that Id is refused.  The input holds the Ids of the
-   next few seconds, so that the run starting late cannot miss them. */
-TEST_F(MainTest, TakenGroupIdIsRefused)
-{
-  std::string groups;
-  time_t now = time(NULL);
-  for( int i = 0; i < 5; i++ )
-  {
-    time_t t = now + i;
-    std::string text = asctime(localtime(&t));
-    ASSERT_EQ(text.back(), '\n');
-    text.pop_back();   /* the line end, written as a reference */
-    groups += EmptyGroupText("NOVIR team " + text + "&#10;");
-  }
-  std::string input = TinyArchive(groups);
-  WriteWholeFile(dir / "in.xml", input);
-  RunResult r = Run({"-xml=in.xml", "-initial_soln=NONE", "-algorithm=NONE",
-    "-formulation=NONE"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, std::string("INSTANCE: ") + kTinyName + "\n");
-  EXPECT_EQ(r.err, "error.\n");
-  EXPECT_EQ(ReadWholeFile(dir / "in.xml"), input);
 }
 
 /* An output that cannot be written is reported after the instance is read
@@ -729,7 +712,7 @@ TEST_F(MainTest, InvalidSolutionToLoadIsReported)
     "-formulation=NONE"});
   EXPECT_EQ(r.status, 1);
   const std::string prefix =
-    "zor: solution to load in \"in.xml\" is invalid: ";
+    "zor: solution to load in \"in.xml\" is invalid: in.xml:";
   EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
   EXPECT_NE(r.err.find("T9"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
@@ -853,4 +836,107 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     }
     EXPECT_EQ(r.out.back(), '\n') << what;
   }
+}
+
+/* The group's Id is the local time's asctime text: when the input already
+   holds a group of that Id, " (2)", " (3)", ... is appended until the Id
+   is free.  The input holds, for each of the next few seconds, that
+   second's Id and its " (2)" form, so that a run starting late meets them
+   too. */
+TEST_F(MainTest, TakenGroupIdGetsANumber)
+{
+  std::string groups;
+  time_t now = time(NULL);
+  for( int i = 0; i < 5; i++ )
+  {
+    time_t t = now + i;
+    std::string text = asctime(localtime(&t));
+    ASSERT_EQ(text.back(), '\n');
+    text.pop_back();   /* the line end, written as a reference */
+    groups += EmptyGroupText("NOVIR team " + text + "&#10;");
+    groups += EmptyGroupText("NOVIR team " + text + "&#10; (2)");
+  }
+  WriteWholeFile(dir / "in.xml", TinyArchive(groups));
+  RunResult r = Run({"-xml=in.xml", "-sol=in.xml", "-initial_soln=NONE",
+    "-algorithm=NONE", "-formulation=NONE"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ZOR_ARCHIVE out = ReadArchive(dir / "in.xml");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(ZorArchiveSolnGroupCount(out), 11);
+  std::string id = ZorSolnGroupId(ZorArchiveSolnGroup(out, 10));
+  const std::string suffix = "\n (3)";
+  ASSERT_GT(id.size(), suffix.size());
+  EXPECT_EQ(id.substr(0, 11), "NOVIR team ");
+  EXPECT_EQ(id.substr(id.size() - suffix.size()), suffix) << id;
+}
+
+/* Two runs in place within one second both succeed: the second names its
+   group with " (2)" and the file ends with both groups.  The runs are
+   retried when a second boundary falls between them. */
+TEST_F(MainTest, TwoInPlaceRunsInOneSecond)
+{
+  const std::vector<std::string> args = {"-xml=in.xml", "-sol=in.xml",
+    "-initial_soln=LOAD", "-algorithm=NONE", "-formulation=NONE"};
+  for( int attempt = 0; attempt < 5; attempt++ )
+  {
+    WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
+    RunResult r1 = Run(args);
+    RunResult r2 = Run(args);
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    ZOR_ARCHIVE out = ReadArchive(dir / "in.xml");
+    ASSERT_NE(out, nullptr);
+    std::vector<std::string> ids = GroupIds(out);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0], "Old");
+    if( ids[2] != ids[1] + " (2)" )
+      continue;   /* the runs fell into two seconds */
+    EXPECT_EQ(ids[1].substr(0, 11), "NOVIR team ");
+    for( int i = 1; i < 3; i++ )
+      EXPECT_EQ(ZorSolnGroupSolnCount(ZorArchiveSolnGroup(out, i)), 1);
+    return;
+  }
+  FAIL() << "no two runs fell into one second";
+}
+
+/* The integer-programming stage frees every solution it replaces, under
+   LeakSanitizer, for each formulation, from a feasible and from an
+   infeasible start. */
+TEST_F(MainTest, IntegerProgrammingStageLeaksNothing)
+{
+  WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
+  for( const char *initial : {"LOAD", "NONE"} )
+    for( const char *form : {"FIXOPT", "FULL", "LR", "CG", "CG2"} )
+    {
+      RunResult r = Run({"-xml=in.xml", "-sol=out.xml",
+        std::string("-initial_soln=") + initial, "-algorithm=NONE",
+        std::string("-formulation=") + form}, true);
+      EXPECT_EQ(r.status, 0) << initial << " " << form << "\n" << r.err;
+      EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos)
+        << initial << " " << form << "\n" << r.err;
+      EXPECT_NE(r.out.find("FORMULATION SOLN"), std::string::npos);
+    }
+}
+
+/* A solution to load whose Resource lacks its Role is reported with the
+   file, line and column of that Resource. */
+TEST_F(MainTest, SolutionToLoadWithoutRoleIsReportedWithItsPosition)
+{
+  std::string group = TinySolnGroupText("Old");
+  const std::string time = "<Time Reference=\"T2\"/>";
+  size_t pos = group.find(time);
+  ASSERT_NE(pos, std::string::npos);
+  group.insert(pos + time.size(),
+    "<Resources>\n<Resource Reference=\"R1\"/></Resources>");
+  std::string input = TinyArchive(group);
+  WriteWholeFile(dir / "in.xml", input);
+  RunResult r = Run({"-xml=in.xml", "-initial_soln=LOAD", "-algorithm=NONE",
+    "-formulation=NONE"});
+  EXPECT_EQ(r.status, 1);
+  size_t at = input.find("<Resource Reference=\"R1\"/></Resources>",
+    input.find("<Solution"));
+  int line = 1 + (int) std::count(input.begin(), input.begin() + at, '\n');
+  EXPECT_EQ(r.err, "zor: solution to load in \"in.xml\" is invalid: in.xml:" +
+    std::to_string(line) + ":1: in <Resource>, child <Role> missing or out of order\n");
 }

@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SolnReadErrorTest, ::testing::Values(
     "4:1: <Resource> of type \"Room\" where type \"Teacher\" expected"},
   ErrorCase{"ResourceWithoutReference", Soln({EV("E1\"><Resources>\n"
     "<Resource><Role>T</Role></Resource></Resources>")}),
-    "4:1: in <Resource>, attribute R missing or out of order"},
+    "4:1: in <Resource>, attribute Reference missing or out of order"},
   ErrorCase{"PreassignedTimeThatCannotFit",
     "<Solution Reference=\"J\"/>",
     "2:1: <Solution> preassigned time \"T2\" not assignable to event \"P\""}),

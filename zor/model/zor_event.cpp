@@ -408,6 +408,10 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
     return YatError(ke, YatLineNum(duration_elt), YatColNum(duration_elt),
       "in <Event> \"%s\", <Duration> must be at least 1",
       YatAttributeValue(elt, 0));
+  if( duration > ZOR_MAX_DURATION )
+    return YatError(ke, YatLineNum(duration_elt), YatColNum(duration_elt),
+      "in <Event> \"%s\", <Duration> %d is too large (maximum is %d)",
+      YatAttributeValue(elt, 0), duration, ZOR_MAX_DURATION);
   if( YatContainsChild(elt, "Workload", &workload_elt) )
   {
     if( !ReadInt(workload_elt, elt, &workload, ke) )

@@ -7,6 +7,7 @@
  * call derives everything that depends on the whole instance and freezes
  * it. The instance lives until the program ends.
  */
+#include <limits.h>
 #include <string.h>
 #include "zor/zor.h"
 #include "zor/model/zor_model_i.h"
@@ -715,7 +716,7 @@ static bool ReadResources(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 
 static bool ReadEvents(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  YatElt egs_elt, child;  int i;
+  YatElt egs_elt, child;  int i;  ZOR_EVENT e;  int64_t demand = 0;
   if( !YatCheck(elt, ": +EventGroups *Event", ke) )
     return false;
   if( YatContainsChild(elt, "EventGroups", &egs_elt) )
@@ -729,9 +730,20 @@ static bool ReadEvents(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
   for( i = 0;  i < YatChildCount(elt);  i++ )
   {
     child = YatChild(elt, i);
-    if( strcmp(YatLabel(child), "Event") == 0 &&
-	!ZorEventMakeFromYat(child, ins, ke) )
-      return false;
+    if( strcmp(YatLabel(child), "Event") == 0 )
+    {
+      if( !ZorEventMakeFromYat(child, ins, ke) )
+	return false;
+
+      /* the solution's demand counts, meets and tasks summed over the
+	 whole instance, are ints: their sum must fit one */
+      e = ZorInstanceEvent(ins, ZorInstanceEventCount(ins) - 1);
+      demand += (int64_t) ZorEventDuration(e) * ZorEventResourceCount(e);
+      if( demand > INT_MAX )
+	return YatError(ke, YatLineNum(child), YatColNum(child),
+	  "in <Event> \"%s\", the events' total demand (durations times "
+	  "resources) exceeds %d", ZorEventId(e), INT_MAX);
+    }
   }
   return true;
 }

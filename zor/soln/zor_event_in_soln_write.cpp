@@ -13,9 +13,10 @@ bool ZorEventInSolnMakeCompleteRepresentation(ZOR_EVENT_IN_SOLN es,
   ZOR_EVENT *e)
 {
   ZOR_EVENT event = es->event;  ZOR_EVENT_RESOURCE er;  ZOR_MEET meet;
-  ZOR_TASK task;  int total, i, j;
+  ZOR_TASK task;  int i, j;  int64_t total;
 
-  /* the meets must not already cover more than the event */
+  /* the meets must not already cover more than the event (a file may
+     give very many meets: the sum is taken in 64 bits) */
   total = 0;
   MArrayForEach(es->meets, meet, i)
     total += ZorMeetDuration(meet);
@@ -26,7 +27,7 @@ bool ZorEventInSolnMakeCompleteRepresentation(ZOR_EVENT_IN_SOLN es,
 
   /* one further meet for what the meets do not cover */
   if (total < ZorEventDuration(event))
-    ZorMeetMake(es->soln, ZorEventDuration(event) - total, event);
+    ZorMeetMake(es->soln, ZorEventDuration(event) - (int) total, event);
 
   /* a task for each event resource that a meet lacks */
   MArrayForEach(es->meets, meet, i) {

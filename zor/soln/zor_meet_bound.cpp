@@ -9,8 +9,6 @@
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
 
-#define ZOR_MAX_DURATION 1000
-
 /*****************************************************************************/
 /*                                                                           */
 /*  The solution's list of meet bounds                                       */

@@ -17,6 +17,7 @@
 #include <stdarg.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include "zor/zor.h"
 
 /*****************************************************************************/
@@ -93,15 +94,19 @@ bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet,
   YatErrorRecord *ke)
 {
   ZOR_EVENT e;  ZOR_EVENT_RESOURCE er;  ZOR_TASK task;  ZOR_RESOURCE r, pr;
-  ZOR_RESOURCE_TYPE rt;  const char *role, *ref;  YatErrorRecord ke1 = NULL;
+  ZOR_RESOURCE_TYPE rt;  const char *role, *ref;
   ZOR_SOLN soln = ZorMeetSoln(meet);
 
-  /* the pattern, with R accepted for Reference */
-  if (!YatCheck(resource_elt, "Reference : $Role", &ke1)) {
-    YatErrorFree(ke1);
+  /* the pattern, with R accepted for Reference: an element whose first
+     attribute is R is checked against the R form, any other against the
+     Reference form, so that the error reported is the one that applies */
+  if (YatAttributeCount(resource_elt) > 0 &&
+      strcmp(YatAttributeName(resource_elt, 0), "R") == 0) {
     if (!YatCheck(resource_elt, "R : $Role", ke))
       return false;
   }
+  else if (!YatCheck(resource_elt, "Reference : $Role", ke))
+    return false;
 
   /* the role and its event resource */
   role = YatText(YatChild(resource_elt, 0));
@@ -169,6 +174,7 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_EVENT e;  ZOR_MEET meet;
   ZOR_TIME t, pt;  YatElt elt, resources_elt;  const char *ref;  int durn, i;
+  int total;
 
   /* the pattern and the event */
   if (!YatCheck(event_elt, "Reference : +#Duration +Time +Resources", ke))
@@ -177,10 +183,11 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
   if (!ZorInstanceRetrieveEvent(ins, ref, &e))
     return ZorEltError(ke, event_elt, "<Event> Reference \"%s\" unknown", ref);
 
-  /* the duration; a meet longer than its event can never be part of a
-     valid solution, and is reported at once as the over-long total it
-     makes, at the Solution element (or at this element when it lies in
-     no solution) */
+  /* the duration; a meet that, with the event's meets read before it,
+     is longer than its event can never be part of a valid solution, and
+     is reported at once as the over-long total it makes, at the Solution
+     element (or at this element when it lies in no solution); so the
+     meets of an event never sum past its duration */
   durn = ZorEventDuration(e);
   if (YatContainsChild(event_elt, "Duration", &elt)) {
     if (!ZorDurationValue(elt, &durn))
@@ -188,12 +195,18 @@ bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke)
 	"not a duration", YatText(elt) != NULL ? YatText(elt) : "", ref);
     if (durn == 0)
       return ZorEltError(ke, elt, "<Duration> 0 in <Event> \"%s\"", ref);
-    if (durn > ZorEventDuration(e)) {
-      elt = YatParent(event_elt) != NULL ? YatParent(YatParent(event_elt)) :
-	NULL;
-      return ZorEltError(ke, elt != NULL ? elt : event_elt,
-	"<Solution> invalid total duration of meets of event \"%s\"", ref);
-    }
+    if (durn > ZOR_MAX_DURATION)
+      return ZorEltError(ke, elt, "<Duration> %d in <Event> \"%s\" is too "
+	"large (maximum is %d)", durn, ref, ZOR_MAX_DURATION);
+  }
+  total = durn;
+  for (i = 0; i < ZorEventMeetCount(soln, e); i++)
+    total += ZorMeetDuration(ZorEventMeet(soln, e, i));
+  if (total > ZorEventDuration(e)) {
+    elt = YatParent(event_elt) != NULL ? YatParent(YatParent(event_elt)) :
+      NULL;
+    return ZorEltError(ke, elt != NULL ? elt : event_elt,
+      "<Solution> invalid total duration of meets of event \"%s\"", ref);
   }
 
   /* the meet */

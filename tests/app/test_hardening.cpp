@@ -1,0 +1,179 @@
+/*
+ * test_hardening.cpp - archives a user may edit by hand: durations at and
+ * past the longest the engine accepts, on events and on solution meets,
+ * and a solution Resource without its Role, each with the message it must
+ * give.  Inputs that fuzzing finds faults with join these tables.
+ */
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "zor/zor.h"
+
+namespace {
+
+std::string ErrorText(YatErrorRecord ke)
+{
+  return std::to_string(YatErrorLineNum(ke)) + ":" +
+    std::to_string(YatErrorColNum(ke)) + ": " + YatErrorString(ke);
+}
+
+/* An archive with one instance "I" of two times, one teacher A under a
+   required avoid clashes constraint, and events E1 and E2 of the given
+   durations, each with A preassigned; then the solution groups given.
+   The Duration of E1 is on line 2, that of E2 on line 3. */
+std::string Archive(const std::string &d1, const std::string &d2,
+  const std::string &groups = "")
+{
+  return "<HighSchoolTimetableArchive Id=\"A\"><Instances>"
+    "<Instance Id=\"I\"><MetaData><Name>N</Name><Contributor>C</Contributor>"
+    "<Date>D</Date><Country>X</Country><Description>E</Description>"
+    "</MetaData><Times><Time Id=\"T0\"><Name>T0</Name></Time>"
+    "<Time Id=\"T1\"><Name>T1</Name></Time></Times>"
+    "<Resources><ResourceTypes><ResourceType Id=\"Teacher\"><Name>Teacher"
+    "</Name></ResourceType></ResourceTypes>"
+    "<Resource Id=\"A\"><Name>A</Name><ResourceType Reference=\"Teacher\"/>"
+    "</Resource></Resources><Events>"
+    "<Event Id=\"E1\"><Name>E1</Name>\n<Duration>" + d1 + "</Duration>"
+    "<Resources><Resource Reference=\"A\"/></Resources></Event>"
+    "<Event Id=\"E2\"><Name>E2</Name>\n<Duration>" + d2 + "</Duration>"
+    "<Resources><Resource Reference=\"A\"><Role>T</Role></Resource>"
+    "</Resources></Event></Events><Constraints>"
+    "<AvoidClashesConstraint Id=\"AC\"><Name>AC</Name><Required>true"
+    "</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>"
+    "<AppliesTo><Resources><Resource Reference=\"A\"/></Resources>"
+    "</AppliesTo></AvoidClashesConstraint></Constraints></Instance>"
+    "</Instances>" + (groups.empty() ? "" : "<SolutionGroups>" + groups +
+    "</SolutionGroups>") + "</HighSchoolTimetableArchive>";
+}
+
+/* A group with one solution of "I" (on line 4) whose one meet of E2 (on
+   line 5 and after) holds the given text. */
+std::string Group(const std::string &meet)
+{
+  return "<SolutionGroup Id=\"G\"><MetaData><Contributor>C</Contributor>"
+    "<Date>D</Date><Description>E</Description></MetaData>"
+    "\n<Solution Reference=\"I\"><Events>\n<Event Reference=\"E2\">" + meet +
+    "</Event></Events></Solution></SolutionGroup>";
+}
+
+/* Reads xml, invalid solutions not allowed; "" or "line:col: message". */
+std::string Read(const std::string &xml, ZOR_ARCHIVE *archive)
+{
+  YatErrorRecord ke = NULL;
+  *archive = NULL;
+  if( !ZorArchiveReadFromString(xml.c_str(), archive, &ke, true, false) )
+  {
+    std::string res = ErrorText(ke);
+    YatErrorFree(ke);
+    return res;
+  }
+  return "";
+}
+
+}  /* namespace */
+
+/* Event durations from 1 to the maximum read; the rest are refused at the
+   Duration element.  An accepted duration gives meets and meet bounds
+   that work, and two events of the longest duration on one resource sum
+   to its layer duration. */
+TEST(Hardening, EventDurations)
+{
+  const struct {
+    const char *duration;
+    const char *error;   /* "" when the archive reads */
+  } cases[] = {
+    {"0", "3:1: in <Event> \"E2\", <Duration> must be at least 1"},
+    {"1", ""},
+    {"1000", ""},
+    {"1001", "3:1: in <Event> \"E2\", <Duration> 1001 is too large "
+      "(maximum is 1000)"},
+    {"2147483647", "3:1: in <Event> \"E2\", <Duration> 2147483647 is too "
+      "large (maximum is 1000)"},
+    {"2147483648", "3:1: child <Duration> of <Event> does not have integer "
+      "value"},
+  };
+  for( const auto &t : cases )
+  {
+    ZOR_ARCHIVE archive;
+    std::string d = t.duration;
+    ASSERT_EQ(Read(Archive(d == "1" ? "1" : "1000", d), &archive), t.error)
+      << d;
+    if( archive == NULL )
+      continue;
+    ZOR_INSTANCE ins = ZorArchiveInstance(archive, 0);
+    ZOR_RESOURCE r = ZorInstanceResource(ins, 0);
+    EXPECT_EQ(ZorResourceLayerDuration(r), d == "1" ? 2 : 2000) << d;
+
+    ZOR_SOLN soln = ZorSolnMake(ins);
+    ZOR_EVENT e;
+    ASSERT_TRUE(ZorInstanceRetrieveEvent(ins, "E2", &e));
+    ZOR_MEET meet = ZorMeetMake(soln, ZorEventDuration(e), e);
+    ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, true,
+      ZorInstanceFullTimeGroup(ins));
+    ZOR_TIME_GROUP tg = ZorMeetBoundTimeGroup(mb, ZorMeetDuration(meet));
+    EXPECT_EQ(ZorTimeGroupTimeCount(tg), d == "1" ? 2 : 0) << d;
+    EXPECT_TRUE(ZorMeetAddMeetBound(meet, mb)) << d;
+    ZorSolnDelete(soln);
+  }
+}
+
+/* Meet durations in a solution: from 1 to the event's duration they read;
+   0, and beyond the maximum, are refused at the Duration element; one
+   past the event's (but within the maximum) is the over-long total. */
+TEST(Hardening, SolutionMeetDurations)
+{
+  const struct {
+    const char *event_duration;
+    const char *meet_duration;
+    const char *error;
+  } cases[] = {
+    {"1000", "0", "5:23: <Duration> 0 in <Event> \"E2\""},
+    {"1000", "1", ""},
+    {"1000", "1000", ""},
+    {"999", "1000", "4:1: <Solution> invalid total duration of meets of "
+      "event \"E2\""},
+    {"1000", "1001", "5:23: <Duration> 1001 in <Event> \"E2\" is too large "
+      "(maximum is 1000)"},
+    {"1000", "2147483647", "5:23: <Duration> 2147483647 in <Event> \"E2\" "
+      "is too large (maximum is 1000)"},
+  };
+  for( const auto &t : cases )
+  {
+    ZOR_ARCHIVE archive;
+    std::string xml = Archive("1", t.event_duration, Group(
+      std::string("<Duration>") + t.meet_duration + "</Duration>"));
+    EXPECT_EQ(Read(xml, &archive), t.error) << t.meet_duration;
+    if( archive == NULL )
+      continue;
+    ZOR_SOLN soln = ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0);
+    ZOR_SOLN copy = ZorSolnCopy(soln);
+    EXPECT_EQ(ZorSolnMeetCount(copy), ZorSolnMeetCount(soln));
+    ZorSolnDelete(copy);
+  }
+}
+
+/* A solution Resource without its Role is reported by the pattern of the
+   attribute it has, at the Resource element. */
+TEST(Hardening, SolutionResourceWithoutRole)
+{
+  const struct {
+    const char *resource;
+    const char *error;
+  } cases[] = {
+    {"<Resource Reference=\"A\"/>",
+      "6:1: in <Resource>, child <Role> missing or out of order"},
+    {"<Resource R=\"A\"/>",
+      "6:1: in <Resource>, child <Role> missing or out of order"},
+    {"<Resource Ref=\"A\"><Role>T</Role></Resource>",
+      "6:1: in <Resource>, attribute Reference missing or out of order"},
+    {"<Resource R=\"A\"><Role>T</Role></Resource>", ""},
+  };
+  for( const auto &t : cases )
+  {
+    ZOR_ARCHIVE archive;
+    std::string xml = Archive("1", "1", Group(std::string("<Resources>\n") +
+      t.resource + "</Resources>"));
+    EXPECT_EQ(Read(xml, &archive), t.error) << t.resource;
+  }
+}
