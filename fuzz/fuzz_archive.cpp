@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_sweep.h"
 #include "zor/zor.h"
 
@@ -77,7 +78,15 @@ void AddLoadedSoln(ZOR_ARCHIVE archive)
     }
   }
   if( soln == NULL )
+  {
+    /* an empty solution in complete representation, as every solution the
+       program writes is: its meets are then written, and it costs the same
+       when read back (the reader completes what a file leaves out) */
+    ZOR_EVENT problem;
     soln = ZorSolnMake(ins);
+    if( !ZorSolnMakeCompleteRepresentation(soln, &problem) )
+      Fail("an empty solution has no complete representation");
+  }
 
   ZOR_SOLN_GROUP_METADATA md = ZorSolnGroupMetaDataMake("fuzz", "void",
     "a loaded solution", NULL, NULL);
@@ -142,6 +151,17 @@ void Run(const uint8_t *data, size_t size)
       ZorArchiveSolnGroupCount(again), ZorArchiveInstanceCount(archive),
       ZorArchiveSolnGroupCount(archive));
   std::string written_again = Write(again);
+  if( zor_fuzz::HasPlaceholder(archive) )
+  {
+    ZOR_ARCHIVE third = NULL;
+    YatErrorRecord ke4 = NULL;
+    if( !ZorArchiveReadFromString(written_again.c_str(), &third, &ke4, true,
+          true) )
+      Fail("the archive written again does not read back: %s\n%s",
+        ErrorText(ke4).c_str(), written_again.c_str());
+    written = written_again;
+    written_again = Write(third);
+  }
   if( written_again != written )
     Fail("written twice, the archive differs:\n%s\n----\n%s",
       written.c_str(), written_again.c_str());

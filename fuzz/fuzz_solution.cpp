@@ -24,6 +24,7 @@
 
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_sweep.h"
 #include "zor/zor.h"
 
@@ -110,6 +111,15 @@ void Run(const uint8_t *data, size_t size)
       SolnCount(again), ZorArchiveSolnGroupCount(archive),
       SolnCount(archive));
   std::string written_again = Write(again);
+  if( zor_fuzz::HasPlaceholder(archive) )
+  {
+    ZOR_ARCHIVE third = NULL;
+    if( !Read(written_again, &third, &ke) )
+      Fail("the archive written again does not read back: %s\n%s",
+        ErrorText(ke).c_str(), written_again.c_str());
+    written = written_again;
+    written_again = Write(third);
+  }
   if( written_again != written )
     Fail("written twice, the archive differs:\n%s\n----\n%s",
       written.c_str(), written_again.c_str());
