@@ -1,6 +1,6 @@
 /*
- * test_event_monitor_undo.cpp - the monitors of the event constraint kinds
- * (tags 0 to 9) keep their costs incrementally as a loaded solution
+ * test_event_monitor_undo.cpp - the monitors of all sixteen constraint
+ * kinds (tags 0 to 15) keep their costs incrementally as a loaded solution
  * changes at random in nested marks: after every step each attached
  * monitor costs what it costs when detached and attached again (its cost
  * from scratch), undo and redo bring back every monitor's cost and the
@@ -18,12 +18,12 @@
 
 namespace {
 
-bool IsEventKind(ZOR_MONITOR m)
+bool IsConstraintKind(ZOR_MONITOR m)
 {
-  return ZorMonitorTag(m) <= ZOR_ORDER_EVENTS_MONITOR_TAG;
+  return ZorMonitorTag(m) <= ZOR_LIMIT_WORKLOAD_MONITOR_TAG;
 }
 
-/* The cost of every monitor of tags 0 to 9, by soln index (-1 for the
+/* The cost of every monitor of tags 0 to 15, by soln index (-1 for the
    other monitors), and their sum. */
 struct CostSnapshot {
   std::vector<zor_cost> costs;
@@ -37,8 +37,8 @@ struct CostSnapshot {
     CostSnapshot res;
     for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
       ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-      res.costs.push_back(IsEventKind(m) ? ZorMonitorCost(m) : -1);
-      if (IsEventKind(m))
+      res.costs.push_back(IsConstraintKind(m) ? ZorMonitorCost(m) : -1);
+      if (IsConstraintKind(m))
         res.total += ZorMonitorCost(m);
     }
     return res;
@@ -57,7 +57,7 @@ struct CostSnapshot {
   }
 };
 
-/* Every monitor of tags 0 to 9 of soln costs what it costs from scratch:
+/* Every monitor of tags 0 to 15 of soln costs what it costs from scratch:
    an attached one keeps its cost when detached and attached again; a
    detached one (a fixed-zero-cost handler detached it) costs 0 when
    attached, and is detached again. */
@@ -65,7 +65,7 @@ void CheckFromScratch(ZOR_SOLN soln, const std::string &what)
 {
   for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
     ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-    if (!IsEventKind(m))
+    if (!IsConstraintKind(m))
       continue;
     if (ZorMonitorAttachedToSoln(m)) {
       zor_cost before = ZorMonitorCost(m);
@@ -95,13 +95,13 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
 
   void CheckStep() override
   {
-    /* the solution's cost is the sum of its children's: the monitors
-       of the event kinds and the driver's stand-in */
+    /* the solution's cost is the sum of its children's: the constraint
+       monitors and the driver's stand-in */
     ASSERT_EQ(ZorSolnCost(soln_), CostSnapshot::Capture(soln_).total +
       ZorMonitorCost(cost_));
     CheckFromScratch(soln_, "step " + std::to_string(ops));
     for (int i = 0; i < ZorSolnMonitorCount(soln_); i++)
-      if (IsEventKind(ZorSolnMonitor(soln_, i)) &&
+      if (IsConstraintKind(ZorSolnMonitor(soln_, i)) &&
           !ZorMonitorAttachedToSoln(ZorSolnMonitor(soln_, i)))
         rested++;
     if (++checks_ % 100 == 0 && !::testing::Test::HasFatalFailure())
