@@ -283,7 +283,79 @@ TEST_P(EventMonitorUndo, IncrementalCostsEqualCostsFromScratch)
 
 INSTANTIATE_TEST_SUITE_P(Xhstt, EventMonitorUndo,
   ::testing::Values("BrazilInstance1", "CzechVillageSchool", "AustraliaTES99",
-    "NetherlandsKottenpark2008"));
+    "NetherlandsKottenpark2008", "DenmarkVejenGymnasium2009"));
+
+/* The official cost of a loaded solution whose monitors a solver has
+   rearranged: some constraint monitors detached, some made children of two
+   group monitors below the solution (and left under the solution too), the
+   ceilings of the limit busy times and limit workload monitors lowered.
+   Afterwards the solution costs what it cost when loaded, and every
+   constraint monitor lies on exactly one path to it. */
+TEST(OfficialCost, RestoresTheLoadedCost)
+{
+  const std::string name = "DenmarkVejenGymnasium2009.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
+  FILE *fp = fopen(zor_test::XhsttPath(name).c_str(), "r");
+  ASSERT_NE(fp, (FILE *) NULL);
+  ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+  ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL,
+    NULL));
+  fclose(fp);
+  kept_archives.push_back(archive);
+  ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive,
+    ZorArchiveSolnGroupCount(archive) - 1);
+  ZOR_SOLN soln = ZorSolnCopy(ZorSolnGroupSoln(sg, 0));
+  zor_cost loaded = ZorSolnCost(soln);
+  ZOR_GROUP_MONITOR g1 = ZorGroupMonitorMake(soln, 1, "G1");
+  ZOR_GROUP_MONITOR g2 = ZorGroupMonitorMake(soln, 2, "G2");
+  ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln),
+    ZorMonitorOfGroup(g1));
+  ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln),
+    ZorMonitorOfGroup(g2));
+  int n = ZorSolnMonitorCount(soln), busy = 0, work = 0;
+  for (int i = 0; i < n; i++) {
+    ZOR_MONITOR m = ZorSolnMonitor(soln, i);
+    if (!IsConstraintKind(m))
+      continue;
+    if (ZorMonitorTag(m) == ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG) {
+      ZorLimitBusyTimesMonitorSetCeiling((ZOR_LIMIT_BUSY_TIMES_MONITOR) m,
+        busy++ % 3);
+      continue;
+    }
+    if (ZorMonitorTag(m) == ZOR_LIMIT_WORKLOAD_MONITOR_TAG) {
+      ZorLimitWorkloadMonitorSetCeiling((ZOR_LIMIT_WORKLOAD_MONITOR) m, 0);
+      work++;
+      continue;
+    }
+    switch (i % 4) {
+      case 0:
+        ZorMonitorDetachFromSoln(m);
+        break;
+      case 1:
+        ZorGroupMonitorAddChildMonitor(g1, m);
+        ZorGroupMonitorAddChildMonitor(g2, m);
+        break;
+      case 2:
+        ZorGroupMonitorDeleteChildMonitor(ZorSolnAsGroupMonitor(soln), m);
+        ZorGroupMonitorAddChildMonitor(g1, m);
+        break;
+      default:
+        break;
+    }
+  }
+  EXPECT_GT(busy, 0);
+  EXPECT_NE(ZorSolnCost(soln), loaded);
+  ZorSolnEnsureOfficialCost(soln);
+  EXPECT_EQ(ZorSolnCost(soln), loaded);
+  for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
+    ZOR_MONITOR m = ZorSolnMonitor(soln, i);
+    if (IsConstraintKind(m)) {
+      EXPECT_TRUE(ZorMonitorAttachedToSoln(m)) << i;
+      EXPECT_EQ(ZorMonitorPathCount(m, ZorSolnAsMonitor(soln)), 1) << i;
+    }
+  }
+  ZorSolnDelete(soln);
+}
 
 /* Linked events, ordered events and split-avoiding event resources of a
    small instance, with meets to host them: random moves into other meets
