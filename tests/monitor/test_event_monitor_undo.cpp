@@ -13,6 +13,7 @@
 #include <vector>
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
+#include "tests/support/test_support.h"
 #include "tests/support/undo_driver.h"
 #include "tests/support/xhstt_data.h"
 
@@ -86,12 +87,54 @@ void CheckFromScratch(ZOR_SOLN soln, const std::string &what)
    among them, so that monitors come to rest and wake again. */
 class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
  public:
-  EventMonitorRun(ZOR_SOLN soln, unsigned seed) : UndoDriver(soln, seed) {}
+  EventMonitorRun(ZOR_SOLN soln, unsigned seed, ZOR_ARCHIVE archive) :
+    UndoDriver(soln, seed), archive_(archive) {}
 
-  int copies = 0, rested = 0;
+  int copies = 0, rested = 0, round_trips = 0;
 
  private:
+  ZOR_ARCHIVE archive_;
   int checks_ = 0;
+
+  /* The solution written and read back costs the same, kind by kind: the
+     steps leave preassigned times and resources in place, which is what
+     reading puts there. */
+  void CheckRoundTrip()
+  {
+    /* reading completes a solution's meets and tasks, so only a complete
+     solution reads back as it is: each event's meets last as long as the
+     event and hold a task for each of its event resources */
+    for (int i = 0; i < ZorInstanceEventCount(ins_); i++) {
+      ZOR_EVENT e = ZorInstanceEvent(ins_, i);
+      int total = 0;
+      for (int j = 0; j < ZorEventMeetCount(soln_, e); j++) {
+        ZOR_MEET meet = ZorEventMeet(soln_, e, j);
+        total += ZorMeetDuration(meet);
+        if (ZorMeetTaskCount(meet) != ZorEventResourceCount(e))
+          return;
+      }
+      if (total != ZorEventDuration(e))
+        return;
+    }
+    std::string text = zor_test::Capture([&](FILE *fp) {
+      YatFile kf = YatMakeFile(fp, 0, 2);
+      ZorSolnWrite(soln_, false, kf);
+      YatFileFree(kf);
+    });
+    YatElt elt;  YatErrorRecord ke = NULL;  ZOR_SOLN back = NULL;
+    ASSERT_TRUE(YatReadString(text.c_str(), &elt, &ke));
+    ASSERT_TRUE(ZorSolnMakeFromYat(elt, archive_, false, &back, &ke)) <<
+      YatErrorString(ke);
+    for (int tag = 0; tag <= ZOR_LIMIT_WORKLOAD_MONITOR_TAG; tag++) {
+      int c1, c2;
+      EXPECT_EQ(ZorSolnCostByType(back, (zor_monitor_tag) tag, &c1),
+        ZorSolnCostByType(soln_, (zor_monitor_tag) tag, &c2)) << "step "
+        << ops << ", " << ZorMonitorTagShow((zor_monitor_tag) tag);
+    }
+    ZorSolnDelete(back);
+    YatFree(elt, true, true);
+    round_trips++;
+  }
 
   void CheckStep() override
   {
@@ -106,6 +149,15 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
         rested++;
     if (++checks_ % 100 == 0 && !::testing::Test::HasFatalFailure())
       CheckCopy();
+    if (archive_ != NULL && checks_ % 40 == 0 &&
+        !::testing::Test::HasFatalFailure())
+      CheckRoundTrip();
+  }
+
+  static bool Preassigned(ZOR_MEET m)
+  {
+    return ZorMeetEvent(m) != NULL &&
+      ZorEventPreassignedTime(ZorMeetEvent(m)) != NULL;
   }
 
   /* A copy costs the same monitor by monitor; unassigning its meets and
@@ -138,6 +190,8 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
   {
     ZOR_MEET other, m1, m2;  ZOR_EVENT e;  ZOR_TIME t;  bool check, rec;
     int i, d, offset;
+    if (Preassigned(m))
+      return;
     switch (Pick(10)) {
       case 9:
         if (Pick(2) == 0)
@@ -181,11 +235,16 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
         break;
       case 7:
         other = AnyMeet();
+        if (Preassigned(other))
+          break;
         check = ZorMeetSwapCheck(m, other);
         ASSERT_EQ(ZorMeetSwap(m, other), check);
         break;
       default:
-        /* a new meet of a random event, or the deletion of a meet */
+        /* a new meet of a random event, or the deletion of a meet; not
+           while solutions are read back, which need complete events */
+        if (archive_ != NULL)
+          break;
         if (ZorMeetIsCycleMeet(m) || Pick(2) == 0)
           ZorMeetMake(soln_, 1 + Pick(2),
             ZorInstanceEvent(ins_, Pick(ZorInstanceEventCount(ins_))));
@@ -199,7 +258,8 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
   {
     ZOR_RESOURCE_TYPE rt = ZorTaskResourceType(t);  ZOR_TASK other;
     ZOR_RESOURCE r;  bool check;
-    if (ZorTaskIsCycleTask(t))
+    if (ZorTaskIsCycleTask(t) || (ZorTaskEventResource(t) != NULL &&
+        ZorEventResourcePreassignedResource(ZorTaskEventResource(t)) != NULL))
       return;
     switch (Pick(5)) {
       case 4:
@@ -274,10 +334,11 @@ TEST_P(EventMonitorUndo, IncrementalCostsEqualCostsFromScratch)
     ZorSolnAssignPreassignedResources(soln, NULL);
   }
   CheckFromScratch(soln, "start");
-  EventMonitorRun run(soln, seed);
+  EventMonitorRun run(soln, seed, archive);
   run.Run(12);
   EXPECT_GT(run.ops, 300);
   EXPECT_GT(run.copies, 0);
+  EXPECT_GT(run.round_trips, 0);
   ZorSolnDelete(soln);
 }
 
@@ -416,7 +477,7 @@ TEST(EventMonitorRest, RestingMonitorsCostNothingAndWakeWhenTheyMust)
   ZorMeetMake(soln, 4, NULL);
   ZorMeetMake(soln, 4, NULL);
   ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
-  EventMonitorRun run(soln, seed);
+  EventMonitorRun run(soln, seed, NULL);
   run.Run(60);
   EXPECT_GT(run.rested, 20);
   ZorSolnDelete(soln);
