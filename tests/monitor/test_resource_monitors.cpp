@@ -153,7 +153,7 @@ std::string Description(ZOR_MONITOR m)
   return res;
 }
 
-/* The Parts' cases, each a placement of meets (by event, at a time index)
+/* Cases worked out by hand, each a placement of meets (by event, at a time index)
    and what one monitor then shows. */
 struct BusyCase {
   const char *name;
@@ -215,7 +215,7 @@ TEST_P(BusyCases, DeviationCostAndDescription)
   ZorSolnDelete(soln);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, BusyCases, ::testing::ValuesIn(kBusyCases),
+INSTANTIATE_TEST_SUITE_P(ByHand, BusyCases, ::testing::ValuesIn(kBusyCases),
   [](const ::testing::TestParamInfo<BusyCase> &info) {
     return std::string(info.param.name);
   });
@@ -497,7 +497,7 @@ TEST_P(WorkloadCases, DeviationAndDescription)
   ZorSolnDelete(soln);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, WorkloadCases,
+INSTANTIATE_TEST_SUITE_P(ByHand, WorkloadCases,
   ::testing::ValuesIn(kWorkloadCases),
   [](const ::testing::TestParamInfo<WorkloadCase> &info) {
     return std::string(info.param.name);
