@@ -273,7 +273,7 @@ class EventMonitorArchiveTest : public zor_test::XhsttArchiveTest {};
 /* Every solution of every archive costs what its row of expected-costs.tsv
    says and, kind by kind for all sixteen kinds, what the table of expected
    costs by kind says (an absent row: 0), and its report agrees with its
-   monitors. */
+   monitors; then every solution is deleted. */
 TEST_P(EventMonitorArchiveTest, KindCostsEqualTheTableAndTheReportAgrees)
 {
   ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(GetParam());
@@ -312,6 +312,13 @@ TEST_P(EventMonitorArchiveTest, KindCostsEqualTheTableAndTheReportAgrees)
     }
     CheckReport(soln, what);
   }
+
+  /* every solution is deleted, last first (the sanitizer build checks
+     that nothing freed is read and nothing is left behind) */
+  for (size_t i = solns.size(); i-- > 0; )
+    ZorSolnDelete(solns[i]);
+  for (int i = 0; i < ZorArchiveSolnGroupCount(archive); i++)
+    EXPECT_EQ(ZorSolnGroupSolnCount(ZorArchiveSolnGroup(archive, i)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Xhstt, EventMonitorArchiveTest,
