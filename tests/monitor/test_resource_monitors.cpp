@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <vector>
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -532,6 +534,54 @@ TEST(LimitWorkload, AMillionPairsLeaveNoRoundingBehind)
   EXPECT_EQ(ZorLimitWorkloadMonitorWorkload(m), before);
   EXPECT_EQ(ZorLimitWorkloadMonitorDeviation(m), dev);
   EXPECT_EQ(dev, 10);
+  ZorSolnDelete(soln);
+}
+
+}  // namespace
+
+namespace {
+
+std::string DebugText(ZOR_MONITOR m)
+{
+  return zor_test::Capture([&](FILE *fp) {
+    ZorMonitorDebug(m, 1, -1, fp);
+  });
+}
+
+/* The debug line of each kind after the common head: the resource, the
+   limits, the counts and, for the ceilinged kinds, the ceiling when one is
+   set. */
+TEST(ResourceMonitors, DebugLines)
+{
+  ZOR_SOLN soln = BusySoln();
+  Place(soln, {0, 3, 3, 7, 8, 12, 13, 14, 18, 19, 20, 21, 22, 23});
+  const struct { const char *constraint; const char *tail; } cases[] = {
+    {"AC", " A1 ]"},
+    {"AUT", " A ]"},
+    {"LIT", " A (max 1, idle 2) ]"},
+    {"CBT", " A (min 2, max 3, count 4) ]"},
+    {"LBT", " A (min 2, max 4) 2 ]"},
+  };
+  for (auto &c : cases) {
+    std::string text = DebugText(MonitorOf(soln, c.constraint));
+    EXPECT_EQ(text.substr(text.size() - strlen(c.tail)), c.tail) << text;
+  }
+  ZOR_LIMIT_BUSY_TIMES_MONITOR lbt =
+    (ZOR_LIMIT_BUSY_TIMES_MONITOR) MonitorOf(soln, "LBT");
+  ZorLimitBusyTimesMonitorSetCeiling(lbt, 5);
+  std::string text = DebugText((ZOR_MONITOR) lbt);
+  EXPECT_NE(text.find(" A (min 2, max 4, ceil 5) 0 ]"), std::string::npos)
+    << text;
+  ZorSolnDelete(soln);
+
+  const WorkloadFixture &fx = Workload();
+  soln = ZorSolnMake(fx.ins);
+  WorkloadTask(soln, fx.e19, 1);
+  ZOR_LIMIT_WORKLOAD_MONITOR lw = WorkloadMonitor(soln);
+  ZorLimitWorkloadMonitorSetCeiling(lw, 30);
+  text = DebugText((ZOR_MONITOR) lw);
+  EXPECT_NE(text.find(" (wk 9.500000, lim 10..20, ceil 30, dev 1) ]"),
+    std::string::npos) << text;
   ZorSolnDelete(soln);
 }
 
