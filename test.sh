@@ -6,7 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOR_SANITIZE=ON >/dev/null
+# -O1: the sanitizers' usual level, which builds much faster than -O2 and
+# still runs the suite quickly.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DZOR_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$(nproc)" -- --no-print-directory >/dev/null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

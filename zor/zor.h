@@ -122,6 +122,17 @@ typedef struct zor_spread_events_monitor_rec *ZOR_SPREAD_EVENTS_MONITOR;
 typedef struct zor_link_events_monitor_rec *ZOR_LINK_EVENTS_MONITOR;
 typedef struct zor_order_events_monitor_rec *ZOR_ORDER_EVENTS_MONITOR;
 
+/* Handles of the monitors of the resource constraint kinds (tags 10 to
+   15); each is also a ZOR_MONITOR (cast the handle). */
+typedef struct zor_avoid_clashes_monitor_rec *ZOR_AVOID_CLASHES_MONITOR;
+typedef struct zor_avoid_unavailable_times_monitor_rec
+  *ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR;
+typedef struct zor_limit_idle_times_monitor_rec *ZOR_LIMIT_IDLE_TIMES_MONITOR;
+typedef struct zor_cluster_busy_times_monitor_rec
+  *ZOR_CLUSTER_BUSY_TIMES_MONITOR;
+typedef struct zor_limit_busy_times_monitor_rec *ZOR_LIMIT_BUSY_TIMES_MONITOR;
+typedef struct zor_limit_workload_monitor_rec *ZOR_LIMIT_WORKLOAD_MONITOR;
+
 /* The time spread of a spread events constraint and its limited groups. */
 typedef struct zor_time_spread_rec *ZOR_TIME_SPREAD;
 typedef struct zor_limited_time_group_rec *ZOR_LIMITED_TIME_GROUP;
@@ -2170,6 +2181,67 @@ ZOR_EVENT ZorOrderEventsMonitorSecondEvent(ZOR_ORDER_EVENTS_MONITOR m);
 int ZorOrderEventsMonitorMinSeparation(ZOR_ORDER_EVENTS_MONITOR m);
 int ZorOrderEventsMonitorMaxSeparation(ZOR_ORDER_EVENTS_MONITOR m);
 int ZorOrderEventsMonitorDeviation(ZOR_ORDER_EVENTS_MONITOR m);
+
+/* Resource monitors: avoid clashes, avoid unavailable times, limit idle
+   times, cluster busy times, limit busy times and limit workload */
+ZOR_AVOID_CLASHES_CONSTRAINT ZorAvoidClashesMonitorConstraint(
+  ZOR_AVOID_CLASHES_MONITOR m);
+ZOR_RESOURCE ZorAvoidClashesMonitorResource(ZOR_AVOID_CLASHES_MONITOR m);
+int ZorAvoidClashesMonitorDeviation(ZOR_AVOID_CLASHES_MONITOR m);
+ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT
+  ZorAvoidUnavailableTimesMonitorConstraint(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
+ZOR_RESOURCE ZorAvoidUnavailableTimesMonitorResource(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
+int ZorAvoidUnavailableTimesMonitorDeviation(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
+ZOR_LIMIT_IDLE_TIMES_CONSTRAINT ZorLimitIdleTimesMonitorConstraint(
+  ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+ZOR_RESOURCE ZorLimitIdleTimesMonitorResource(ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+ZOR_RESOURCE_IN_SOLN ZorLimitIdleTimesMonitorResourceInSoln(
+  ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+int ZorLimitIdleTimesMonitorTimeGroupMonitorCount(
+  ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+ZOR_TIME_GROUP_MONITOR ZorLimitIdleTimesMonitorTimeGroupMonitor(
+  ZOR_LIMIT_IDLE_TIMES_MONITOR m, int i);
+int ZorLimitIdleTimesMonitorDeviation(ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT ZorClusterBusyTimesMonitorConstraint(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+ZOR_RESOURCE ZorClusterBusyTimesMonitorResource(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+ZOR_RESOURCE_IN_SOLN ZorClusterBusyTimesMonitorResourceInSoln(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+void ZorClusterBusyTimesMonitorBusyGroupCount(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, int *busy_count, int *minimum,
+  int *maximum);
+int ZorClusterBusyTimesMonitorTimeGroupMonitorCount(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+ZOR_TIME_GROUP_MONITOR ZorClusterBusyTimesMonitorTimeGroupMonitor(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, int i);
+int ZorClusterBusyTimesMonitorDeviation(ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+ZOR_LIMIT_BUSY_TIMES_CONSTRAINT ZorLimitBusyTimesMonitorConstraint(
+  ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+ZOR_RESOURCE ZorLimitBusyTimesMonitorResource(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+ZOR_RESOURCE_IN_SOLN ZorLimitBusyTimesMonitorResourceInSoln(
+  ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+void ZorLimitBusyTimesMonitorSetCeiling(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
+  int ceiling);
+int ZorLimitBusyTimesMonitorCeiling(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+int ZorLimitBusyTimesMonitorDefectiveTimeGroupCount(
+  ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+void ZorLimitBusyTimesMonitorDefectiveTimeGroup(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
+  int i, ZOR_TIME_GROUP *tg, int *busy_count, int *minimum, int *maximum);
+int ZorLimitBusyTimesMonitorDeviation(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+ZOR_LIMIT_WORKLOAD_CONSTRAINT ZorLimitWorkloadMonitorConstraint(
+  ZOR_LIMIT_WORKLOAD_MONITOR m);
+ZOR_RESOURCE ZorLimitWorkloadMonitorResource(ZOR_LIMIT_WORKLOAD_MONITOR m);
+float ZorLimitWorkloadMonitorWorkload(ZOR_LIMIT_WORKLOAD_MONITOR m);
+void ZorLimitWorkloadMonitorWorkloadAndLimits(ZOR_LIMIT_WORKLOAD_MONITOR m,
+  float *workload, int *minimum, int *maximum);
+void ZorLimitWorkloadMonitorSetCeiling(ZOR_LIMIT_WORKLOAD_MONITOR m,
+  int ceiling);
+int ZorLimitWorkloadMonitorCeiling(ZOR_LIMIT_WORKLOAD_MONITOR m);
+int ZorLimitWorkloadMonitorDeviation(ZOR_LIMIT_WORKLOAD_MONITOR m);
 
 /* Timetable monitors: per time of the cycle, the meets occupying it in a
    resource's or an event's timetable. Made detached with the resource's or

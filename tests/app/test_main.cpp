@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <set>
 #include <string>
@@ -939,4 +940,154 @@ TEST_F(MainTest, SolutionToLoadWithoutRoleIsReportedWithItsPosition)
   int line = 1 + (int) std::count(input.begin(), input.begin() + at, '\n');
   EXPECT_EQ(r.err, "zor: solution to load in \"in.xml\" is invalid: in.xml:" +
     std::to_string(line) + ":1: in <Resource>, child <Role> missing or out of order\n");
+
+/* The costs a run printed on its "INITIAL SOLN: (hard, soft)" line. */
+bool PrintedInitialCost(const std::string &out, int *hard, int *soft)
+{
+  size_t pos = out.find("INITIAL SOLN: (");
+  return pos != std::string::npos &&
+    sscanf(out.c_str() + pos, "INITIAL SOLN: (%d, %d)", hard, soft) == 2;
+}
+
+/* What the report of the first solution of the last solution group of the
+   archive written at path says: its two values and the sums of its
+   Constraint costs, hard for required constraints and soft for the
+   others. */
+struct ReportSums {
+  int infeasibility = -1, objective = -1, hard = 0, soft = 0;
+};
+
+ReportSums WrittenReport(const fs::path &path, ZOR_INSTANCE ins)
+{
+  ReportSums res;
+  std::string text = ReadWholeFile(path);
+  YatElt root, groups, group, soln, report, value, list, entity, c, cost;
+  YatErrorRecord ke = NULL;
+  ZOR_CONSTRAINT con;
+  EXPECT_TRUE(YatReadString(text.c_str(), &root, &ke)) << path;
+  if( ::testing::Test::HasFailure() )
+    return res;
+  EXPECT_TRUE(YatContainsChild(root, "SolutionGroups", &groups)) << path;
+  if( ::testing::Test::HasFailure() )
+    return res;
+  group = YatChild(groups, YatChildCount(groups) - 1);
+  EXPECT_TRUE(YatContainsChild(group, "Solution", &soln)) << path;
+  EXPECT_TRUE(::testing::Test::HasFailure() ||
+    YatContainsChild(soln, "Report", &report)) << path;
+  if( ::testing::Test::HasFailure() )
+    return res;
+  if( YatContainsChild(report, "InfeasibilityValue", &value) )
+    res.infeasibility = atoi(YatText(value));
+  if( YatContainsChild(report, "ObjectiveValue", &value) )
+    res.objective = atoi(YatText(value));
+  for( const char *name : {"Resources", "Events", "EventGroups"} )
+    if( YatContainsChild(report, name, &list) )
+      for( int i = 0; i < YatChildCount(list); i++ )
+      {
+        entity = YatChild(list, i);
+        for( int j = 0; j < YatChildCount(entity); j++ )
+        {
+          c = YatChild(entity, j);
+          EXPECT_TRUE(ZorInstanceRetrieveConstraint(ins,
+            YatAttributeValue(c, 0), &con)) << YatAttributeValue(c, 0);
+          if( ::testing::Test::HasFailure() ||
+              !YatContainsChild(c, "Cost", &cost) )
+            continue;
+          (ZorConstraintRequired(con) ? res.hard : res.soft) +=
+            atoi(YatText(cost));
+        }
+      }
+  YatFree(root, true, true);
+  return res;
+}
+
+/* The rows of expected-costs.tsv: (file, solution index) to (hard, soft);
+   the index counts the archive's solutions over all its groups. */
+std::map<std::pair<std::string, int>, std::pair<int, int> > ExpectedCosts()
+{
+  std::map<std::pair<std::string, int>, std::pair<int, int> > res;
+  std::ifstream in(zor_test::XhsttPath("expected-costs.tsv"));
+  std::string line;
+  std::getline(in, line);
+  while( std::getline(in, line) )
+  {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    std::string field;
+    while( std::getline(ss, field, '\t') )
+      f.push_back(field);
+    if( f.size() == 5 )
+      res[std::make_pair(f[0], std::stoi(f[2]))] =
+        std::make_pair(std::stoi(f[3]), std::stoi(f[4]));
+  }
+  return res;
+}
+
+/* LOAD on every archive of the table of expected costs prints the row of
+   the solution it loads, the first of the last group, and the report
+   written with it holds that cost, its Constraint costs adding up to it. */
+TEST_F(MainTest, LoadedSolutionCostsItsRowAndItsReportAddsUp)
+{
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("expected-costs.tsv");
+  auto rows = ExpectedCosts();
+  std::set<std::string> files;
+  for( auto &row : rows )
+    files.insert(row.first.first);
+  ASSERT_FALSE(files.empty());
+  for( const std::string &name : files )
+  {
+    ZOR_ARCHIVE a = ReadArchive(zor_test::XhsttPath(name));
+    ASSERT_NE(a, nullptr) << name;
+    int index = 0, groups = ZorArchiveSolnGroupCount(a);
+    ASSERT_GT(groups, 0) << name;
+    for( int i = 0; i < groups - 1; i++ )
+      index += ZorSolnGroupSolnCount(ZorArchiveSolnGroup(a, i));
+    auto row = rows.find(std::make_pair(name, index));
+    ASSERT_TRUE(row != rows.end()) << name << " " << index;
+    fs::path out = dir / "out.xml";
+    RunResult r = Run({"-xml=" + zor_test::XhsttPath(name),
+      "-initial_soln=LOAD", "-algorithm=NONE", "-formulation=NONE",
+      "-sol=" + out.string()});
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    int hard, soft;
+    ASSERT_TRUE(PrintedInitialCost(r.out, &hard, &soft)) << r.out;
+    EXPECT_EQ(hard, row->second.first) << name;
+    EXPECT_EQ(soft, row->second.second) << name;
+    ReportSums sums = WrittenReport(out, ZorArchiveInstance(a, 0));
+    EXPECT_EQ(sums.infeasibility, hard) << name;
+    EXPECT_EQ(sums.objective, soft) << name;
+    EXPECT_EQ(sums.hard, hard) << name;
+    EXPECT_EQ(sums.soft, soft) << name;
+    fs::remove(out);
+  }
+}
+
+/* A run that builds its own solution, on every archive, those without
+   solutions too: the cost printed is the report's and that of the written
+   solution read back by the library. */
+TEST_F(MainTest, BuiltSolutionCostsItsReportAndWhatReadsBack)
+{
+  std::vector<std::string> names = zor_test::XhsttArchiveNames();
+  if( names.empty() )
+    GTEST_SKIP() << "no benchmark archives";
+  for( const std::string &name : names )
+  {
+    fs::path out = dir / "out.xml";
+    RunResult r = Run({"-xml=" + zor_test::XhsttPath(name),
+      "-initial_soln=ZOR", "-algorithm=NONE", "-formulation=NONE",
+      "-threads=1", "-sol=" + out.string()});
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    int hard, soft;
+    ASSERT_TRUE(PrintedInitialCost(r.out, &hard, &soft)) << r.out;
+    ZOR_ARCHIVE a = ReadArchive(out);
+    ASSERT_NE(a, nullptr) << name;
+    ReportSums sums = WrittenReport(out, ZorArchiveInstance(a, 0));
+    EXPECT_EQ(sums.infeasibility, hard) << name;
+    EXPECT_EQ(sums.objective, soft) << name;
+    ZOR_SOLN_GROUP g = ZorArchiveSolnGroup(a,
+      ZorArchiveSolnGroupCount(a) - 1);
+    ZOR_SOLN back = ZorSolnGroupSoln(g, 0);
+    EXPECT_EQ(ZorSolnCost(back), ZorCost(hard, soft)) << name;
+    fs::remove(out);
+  }
 }

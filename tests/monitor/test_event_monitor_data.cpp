@@ -1,8 +1,10 @@
 /*
- * test_event_monitor_data.cpp - the monitors of the event constraint kinds
- * (tags 0 to 9) on the benchmark archives: every published solution costs,
- * kind by kind, what expected-costs-by-kind.tsv says, and its report lists
- * exactly the costed monitors of tags 0 to 8, whose costs add up per kind.
+ * test_event_monitor_data.cpp - the monitors of all sixteen constraint
+ * kinds on the benchmark archives: every published solution costs in all
+ * what expected-costs.tsv says and, kind by kind, what
+ * expected-costs-by-kind.tsv says, and its report lists exactly the costed
+ * constraint monitors but those of order events, whose costs add up per
+ * kind.
  */
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -44,6 +46,37 @@ const KindCosts &ExpectedKindCosts(bool *found)
         continue;
       (*costs)[std::make_tuple(f[0], std::stoi(f[2]), f[3])] =
         std::make_pair(std::stoi(f[4]), std::stoi(f[5]));
+    }
+  }
+  *found = present;
+  return *costs;
+}
+
+/* The rows of expected-costs.tsv: (file, solution index) to (hard,
+   soft). */
+typedef std::map<std::pair<std::string, int>, std::pair<int, int> >
+  SolnCosts;
+
+const SolnCosts &ExpectedSolnCosts(bool *found)
+{
+  static SolnCosts *costs = nullptr;
+  static bool present = false;
+  if (costs == nullptr) {
+    costs = new SolnCosts();
+    std::ifstream in(zor_test::XhsttPath("expected-costs.tsv"));
+    present = in.good();
+    std::string line;
+    std::getline(in, line);               /* the header */
+    while (std::getline(in, line)) {
+      std::vector<std::string> f;
+      std::stringstream ss(line);
+      std::string field;
+      while (std::getline(ss, field, '\t'))
+        f.push_back(field);
+      if (f.size() != 5)
+        continue;
+      (*costs)[std::make_pair(f[0], std::stoi(f[2]))] =
+        std::make_pair(std::stoi(f[3]), std::stoi(f[4]));
     }
   }
   *found = present;
@@ -112,11 +145,36 @@ std::vector<ReportEntry> ReportEntries(YatElt report, const char *list)
   return res;
 }
 
-/* The Id of what monitor m of tags 0 to 8 is reported under. */
+/* Order events monitors are left out of reports. */
+bool Reported(ZOR_MONITOR m)
+{
+  return ZorMonitorTag(m) <= ZOR_LIMIT_WORKLOAD_MONITOR_TAG &&
+    ZorMonitorTag(m) != ZOR_ORDER_EVENTS_MONITOR_TAG;
+}
+
+/* The Id of what a reported monitor m is reported under. */
 std::string ReportedUnder(ZOR_MONITOR m)
 {
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asam;
   switch (ZorMonitorTag(m)) {
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      /* the name a resource monitor applies to is its resource's; the
+         report gives the Id */
+      for (int i = 0; i < ZorInstanceResourceCount(ZorSolnInstance(
+          ZorMonitorSoln(m))); i++) {
+        ZOR_RESOURCE r = ZorInstanceResource(ZorSolnInstance(
+          ZorMonitorSoln(m)), i);
+        for (int j = 0; j < ZorSolnResourceMonitorCount(ZorMonitorSoln(m), r);
+            j++)
+          if (ZorSolnResourceMonitor(ZorMonitorSoln(m), r, j) == m)
+            return ZorResourceId(r);
+      }
+      return "?";
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       return ZorEventId(ZorEventResourceEvent(
         ZorAssignResourceMonitorEventResource(
@@ -151,10 +209,11 @@ std::string ReportedUnder(ZOR_MONITOR m)
   }
 }
 
-/* The report of soln against its monitors: Events and EventGroups list
-   exactly the monitors of tags 0 to 8 of positive cost, each under its
-   event or event group, and the costs written add up, kind by kind, to the
-   solution's cost of the kind. */
+/* The report of soln against its monitors: Resources, Events and
+   EventGroups list exactly the reported monitors of positive cost, each
+   under its resource, event or event group, the costs written add up,
+   kind by kind, to the solution's cost of the kind, and the report's two
+   values are the solution's cost. */
 void CheckReport(ZOR_SOLN soln, const std::string &what)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
@@ -166,13 +225,19 @@ void CheckReport(ZOR_SOLN soln, const std::string &what)
   YatElt elt, report;  YatErrorRecord ke = NULL;
   ASSERT_TRUE(YatReadString(text.c_str(), &elt, &ke)) << what;
   ASSERT_TRUE(YatContainsChild(elt, "Report", &report)) << what;
+  YatElt value;
+  ASSERT_TRUE(YatContainsChild(report, "InfeasibilityValue", &value));
+  EXPECT_EQ(atoi(YatText(value)), ZorHardCost(ZorSolnCost(soln))) << what;
+  ASSERT_TRUE(YatContainsChild(report, "ObjectiveValue", &value));
+  EXPECT_EQ(atoi(YatText(value)), ZorSoftCost(ZorSolnCost(soln))) << what;
   std::vector<ReportEntry> got = ReportEntries(report, "Events"),
-    groups = ReportEntries(report, "EventGroups"), want;
+    groups = ReportEntries(report, "EventGroups"),
+    resources = ReportEntries(report, "Resources"), want;
   got.insert(got.end(), groups.begin(), groups.end());
+  got.insert(got.end(), resources.begin(), resources.end());
   for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
     ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-    if (ZorMonitorTag(m) > ZOR_LINK_EVENTS_MONITOR_TAG ||
-        ZorMonitorCost(m) <= 0)
+    if (!Reported(m) || ZorMonitorCost(m) <= 0)
       continue;
     ZOR_CONSTRAINT c = ZorMonitorConstraint(m);
     zor_cost cost = ZorMonitorCost(m);
@@ -192,8 +257,10 @@ void CheckReport(ZOR_SOLN soln, const std::string &what)
     auto &s = sums[ZorConstraintTag(c)];
     (ZorConstraintRequired(c) ? s.first : s.second) += std::get<2>(entry);
   }
-  for (int tag = 0; tag <= ZOR_LINK_EVENTS_MONITOR_TAG; tag++) {
+  for (int tag = 0; tag <= ZOR_LIMIT_WORKLOAD_MONITOR_TAG; tag++) {
     int count;
+    if (tag == ZOR_ORDER_EVENTS_MONITOR_TAG)
+      continue;
     zor_cost cost = ZorSolnCostByType(soln, (zor_monitor_tag) tag, &count);
     EXPECT_EQ(ZorCost((int) sums[tag].first, (int) sums[tag].second), cost)
       << what << ", kind " << KindName(tag);
@@ -203,24 +270,38 @@ void CheckReport(ZOR_SOLN soln, const std::string &what)
 
 class EventMonitorArchiveTest : public zor_test::XhsttArchiveTest {};
 
-/* Every solution of every archive, kind by kind for tags 0 to 9, costs
-   what the table of expected costs says (an absent row: 0), and its report
-   agrees with its monitors. */
+/* Every solution of every archive costs what its row of expected-costs.tsv
+   says and, kind by kind for all sixteen kinds, what the table of expected
+   costs by kind says (an absent row: 0), and its report agrees with its
+   monitors; then every solution is deleted. */
 TEST_P(EventMonitorArchiveTest, KindCostsEqualTheTableAndTheReportAgrees)
 {
   ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(GetParam());
   bool found;
   const KindCosts &table = ExpectedKindCosts(&found);
   ASSERT_TRUE(found) << "expected-costs-by-kind.tsv is missing";
+  const SolnCosts &totals = ExpectedSolnCosts(&found);
+  ASSERT_TRUE(found) << "expected-costs.tsv is missing";
   ZOR_ARCHIVE archive = ReadArchive(Path());
   ASSERT_NE(archive, (ZOR_ARCHIVE) NULL);
   std::vector<ZOR_SOLN> solns = Solns(archive);
+  for (auto &row : totals)
+    if (row.first.first == GetParam()) {
+      EXPECT_LT(row.first.second, (int) solns.size()) << "a row of "
+        << GetParam() << " names no solution";
+    }
   for (size_t i = 0; i < solns.size(); i++) {
     ZOR_SOLN soln = solns[i];
     if (ZorSolnIsInvalid(soln))
       continue;
     std::string what = GetParam() + " solution " + std::to_string(i);
-    for (int tag = 0; tag <= ZOR_ORDER_EVENTS_MONITOR_TAG; tag++) {
+    auto total = totals.find(std::make_pair(GetParam(), (int) i));
+    EXPECT_TRUE(total != totals.end()) << what << " has no row";
+    if (total != totals.end()) {
+      EXPECT_EQ(ZorSolnCost(soln), ZorCost(total->second.first,
+        total->second.second)) << what;
+    }
+    for (int tag = 0; tag <= ZOR_LIMIT_WORKLOAD_MONITOR_TAG; tag++) {
       auto it = table.find(std::make_tuple(GetParam(), (int) i,
         KindName(tag)));
       zor_cost expected = it == table.end() ? 0 :
@@ -231,6 +312,13 @@ TEST_P(EventMonitorArchiveTest, KindCostsEqualTheTableAndTheReportAgrees)
     }
     CheckReport(soln, what);
   }
+
+  /* every solution is deleted, last first (the sanitizer build checks
+     that nothing freed is read and nothing is left behind) */
+  for (size_t i = solns.size(); i-- > 0; )
+    ZorSolnDelete(solns[i]);
+  for (int i = 0; i < ZorArchiveSolnGroupCount(archive); i++)
+    EXPECT_EQ(ZorSolnGroupSolnCount(ZorArchiveSolnGroup(archive, i)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Xhstt, EventMonitorArchiveTest,
@@ -239,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Xhstt, EventMonitorArchiveTest,
 
 /* The table has nonzero rows for these kinds, so the test above does
    check costs that are not 0. */
-TEST(EventMonitorTable, HasNonzeroRowsOfTheEventKinds)
+TEST(EventMonitorTable, HasNonzeroRowsOfTheCostedKinds)
 {
   ZOR_SKIP_WITHOUT_XHSTT_FILE("expected-costs-by-kind.tsv");
   bool found;
@@ -248,7 +336,9 @@ TEST(EventMonitorTable, HasNonzeroRowsOfTheEventKinds)
   for (auto &row : table)
     rows[std::get<2>(row.first)]++;
   for (const char *kind : {"AssignTime", "SplitEvents",
-      "DistributeSplitEvents", "PreferTimes", "SpreadEvents"})
+      "DistributeSplitEvents", "PreferTimes", "SpreadEvents", "AvoidClashes",
+      "AvoidUnavailableTimes", "LimitIdleTimes", "ClusterBusyTimes",
+      "LimitBusyTimes"})
     EXPECT_GT(rows[kind], 0) << kind;
 }
 

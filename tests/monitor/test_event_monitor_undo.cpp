@@ -1,6 +1,6 @@
 /*
- * test_event_monitor_undo.cpp - the monitors of the event constraint kinds
- * (tags 0 to 9) keep their costs incrementally as a loaded solution
+ * test_event_monitor_undo.cpp - the monitors of all sixteen constraint
+ * kinds (tags 0 to 15) keep their costs incrementally as a loaded solution
  * changes at random in nested marks: after every step each attached
  * monitor costs what it costs when detached and attached again (its cost
  * from scratch), undo and redo bring back every monitor's cost and the
@@ -13,17 +13,18 @@
 #include <vector>
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
+#include "tests/support/test_support.h"
 #include "tests/support/undo_driver.h"
 #include "tests/support/xhstt_data.h"
 
 namespace {
 
-bool IsEventKind(ZOR_MONITOR m)
+bool IsConstraintKind(ZOR_MONITOR m)
 {
-  return ZorMonitorTag(m) <= ZOR_ORDER_EVENTS_MONITOR_TAG;
+  return ZorMonitorTag(m) <= ZOR_LIMIT_WORKLOAD_MONITOR_TAG;
 }
 
-/* The cost of every monitor of tags 0 to 9, by soln index (-1 for the
+/* The cost of every monitor of tags 0 to 15, by soln index (-1 for the
    other monitors), and their sum. */
 struct CostSnapshot {
   std::vector<zor_cost> costs;
@@ -37,8 +38,8 @@ struct CostSnapshot {
     CostSnapshot res;
     for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
       ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-      res.costs.push_back(IsEventKind(m) ? ZorMonitorCost(m) : -1);
-      if (IsEventKind(m))
+      res.costs.push_back(IsConstraintKind(m) ? ZorMonitorCost(m) : -1);
+      if (IsConstraintKind(m))
         res.total += ZorMonitorCost(m);
     }
     return res;
@@ -57,7 +58,7 @@ struct CostSnapshot {
   }
 };
 
-/* Every monitor of tags 0 to 9 of soln costs what it costs from scratch:
+/* Every monitor of tags 0 to 15 of soln costs what it costs from scratch:
    an attached one keeps its cost when detached and attached again; a
    detached one (a fixed-zero-cost handler detached it) costs 0 when
    attached, and is detached again. */
@@ -65,7 +66,7 @@ void CheckFromScratch(ZOR_SOLN soln, const std::string &what)
 {
   for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
     ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-    if (!IsEventKind(m))
+    if (!IsConstraintKind(m))
       continue;
     if (ZorMonitorAttachedToSoln(m)) {
       zor_cost before = ZorMonitorCost(m);
@@ -86,26 +87,77 @@ void CheckFromScratch(ZOR_SOLN soln, const std::string &what)
    among them, so that monitors come to rest and wake again. */
 class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
  public:
-  EventMonitorRun(ZOR_SOLN soln, unsigned seed) : UndoDriver(soln, seed) {}
+  EventMonitorRun(ZOR_SOLN soln, unsigned seed, ZOR_ARCHIVE archive) :
+    UndoDriver(soln, seed), archive_(archive) {}
 
-  int copies = 0, rested = 0;
+  int copies = 0, rested = 0, round_trips = 0;
 
  private:
+  ZOR_ARCHIVE archive_;
   int checks_ = 0;
+
+  /* The solution written and read back costs the same, kind by kind: the
+     steps leave preassigned times and resources in place, which is what
+     reading puts there. */
+  void CheckRoundTrip()
+  {
+    /* reading completes a solution's meets and tasks, so only a complete
+     solution reads back as it is: each event's meets last as long as the
+     event and hold a task for each of its event resources */
+    for (int i = 0; i < ZorInstanceEventCount(ins_); i++) {
+      ZOR_EVENT e = ZorInstanceEvent(ins_, i);
+      int total = 0;
+      for (int j = 0; j < ZorEventMeetCount(soln_, e); j++) {
+        ZOR_MEET meet = ZorEventMeet(soln_, e, j);
+        total += ZorMeetDuration(meet);
+        if (ZorMeetTaskCount(meet) != ZorEventResourceCount(e))
+          return;
+      }
+      if (total != ZorEventDuration(e))
+        return;
+    }
+    std::string text = zor_test::Capture([&](FILE *fp) {
+      YatFile kf = YatMakeFile(fp, 0, 2);
+      ZorSolnWrite(soln_, false, kf);
+      YatFileFree(kf);
+    });
+    YatElt elt;  YatErrorRecord ke = NULL;  ZOR_SOLN back = NULL;
+    ASSERT_TRUE(YatReadString(text.c_str(), &elt, &ke));
+    ASSERT_TRUE(ZorSolnMakeFromYat(elt, archive_, false, &back, &ke)) <<
+      YatErrorString(ke);
+    for (int tag = 0; tag <= ZOR_LIMIT_WORKLOAD_MONITOR_TAG; tag++) {
+      int c1, c2;
+      EXPECT_EQ(ZorSolnCostByType(back, (zor_monitor_tag) tag, &c1),
+        ZorSolnCostByType(soln_, (zor_monitor_tag) tag, &c2)) << "step "
+        << ops << ", " << ZorMonitorTagShow((zor_monitor_tag) tag);
+    }
+    ZorSolnDelete(back);
+    YatFree(elt, true, true);
+    round_trips++;
+  }
 
   void CheckStep() override
   {
-    /* the solution's cost is the sum of its children's: the monitors
-       of the event kinds and the driver's stand-in */
+    /* the solution's cost is the sum of its children's: the constraint
+       monitors and the driver's stand-in */
     ASSERT_EQ(ZorSolnCost(soln_), CostSnapshot::Capture(soln_).total +
       ZorMonitorCost(cost_));
     CheckFromScratch(soln_, "step " + std::to_string(ops));
     for (int i = 0; i < ZorSolnMonitorCount(soln_); i++)
-      if (IsEventKind(ZorSolnMonitor(soln_, i)) &&
+      if (IsConstraintKind(ZorSolnMonitor(soln_, i)) &&
           !ZorMonitorAttachedToSoln(ZorSolnMonitor(soln_, i)))
         rested++;
     if (++checks_ % 100 == 0 && !::testing::Test::HasFatalFailure())
       CheckCopy();
+    if (archive_ != NULL && checks_ % 40 == 0 &&
+        !::testing::Test::HasFatalFailure())
+      CheckRoundTrip();
+  }
+
+  static bool Preassigned(ZOR_MEET m)
+  {
+    return ZorMeetEvent(m) != NULL &&
+      ZorEventPreassignedTime(ZorMeetEvent(m)) != NULL;
   }
 
   /* A copy costs the same monitor by monitor; unassigning its meets and
@@ -138,6 +190,8 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
   {
     ZOR_MEET other, m1, m2;  ZOR_EVENT e;  ZOR_TIME t;  bool check, rec;
     int i, d, offset;
+    if (Preassigned(m))
+      return;
     switch (Pick(10)) {
       case 9:
         if (Pick(2) == 0)
@@ -181,11 +235,16 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
         break;
       case 7:
         other = AnyMeet();
+        if (Preassigned(other))
+          break;
         check = ZorMeetSwapCheck(m, other);
         ASSERT_EQ(ZorMeetSwap(m, other), check);
         break;
       default:
-        /* a new meet of a random event, or the deletion of a meet */
+        /* a new meet of a random event, or the deletion of a meet; not
+           while solutions are read back, which need complete events */
+        if (archive_ != NULL)
+          break;
         if (ZorMeetIsCycleMeet(m) || Pick(2) == 0)
           ZorMeetMake(soln_, 1 + Pick(2),
             ZorInstanceEvent(ins_, Pick(ZorInstanceEventCount(ins_))));
@@ -199,7 +258,8 @@ class EventMonitorRun : public zor_test::UndoDriver<CostSnapshot> {
   {
     ZOR_RESOURCE_TYPE rt = ZorTaskResourceType(t);  ZOR_TASK other;
     ZOR_RESOURCE r;  bool check;
-    if (ZorTaskIsCycleTask(t))
+    if (ZorTaskIsCycleTask(t) || (ZorTaskEventResource(t) != NULL &&
+        ZorEventResourcePreassignedResource(ZorTaskEventResource(t)) != NULL))
       return;
     switch (Pick(5)) {
       case 4:
@@ -274,16 +334,89 @@ TEST_P(EventMonitorUndo, IncrementalCostsEqualCostsFromScratch)
     ZorSolnAssignPreassignedResources(soln, NULL);
   }
   CheckFromScratch(soln, "start");
-  EventMonitorRun run(soln, seed);
+  EventMonitorRun run(soln, seed, archive);
   run.Run(12);
   EXPECT_GT(run.ops, 300);
   EXPECT_GT(run.copies, 0);
+  EXPECT_GT(run.round_trips, 0);
   ZorSolnDelete(soln);
 }
 
 INSTANTIATE_TEST_SUITE_P(Xhstt, EventMonitorUndo,
   ::testing::Values("BrazilInstance1", "CzechVillageSchool", "AustraliaTES99",
-    "NetherlandsKottenpark2008"));
+    "NetherlandsKottenpark2008", "DenmarkVejenGymnasium2009"));
+
+/* The official cost of a loaded solution whose monitors a solver has
+   rearranged: some constraint monitors detached, some made children of two
+   group monitors below the solution (and left under the solution too), the
+   ceilings of the limit busy times and limit workload monitors lowered.
+   Afterwards the solution costs what it cost when loaded, and every
+   constraint monitor lies on exactly one path to it. */
+TEST(OfficialCost, RestoresTheLoadedCost)
+{
+  const std::string name = "DenmarkVejenGymnasium2009.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
+  FILE *fp = fopen(zor_test::XhsttPath(name).c_str(), "r");
+  ASSERT_NE(fp, (FILE *) NULL);
+  ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+  ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL,
+    NULL));
+  fclose(fp);
+  kept_archives.push_back(archive);
+  ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive,
+    ZorArchiveSolnGroupCount(archive) - 1);
+  ZOR_SOLN soln = ZorSolnCopy(ZorSolnGroupSoln(sg, 0));
+  zor_cost loaded = ZorSolnCost(soln);
+  ZOR_GROUP_MONITOR g1 = ZorGroupMonitorMake(soln, 1, "G1");
+  ZOR_GROUP_MONITOR g2 = ZorGroupMonitorMake(soln, 2, "G2");
+  ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln),
+    ZorMonitorOfGroup(g1));
+  ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln),
+    ZorMonitorOfGroup(g2));
+  int n = ZorSolnMonitorCount(soln), busy = 0, work = 0;
+  for (int i = 0; i < n; i++) {
+    ZOR_MONITOR m = ZorSolnMonitor(soln, i);
+    if (!IsConstraintKind(m))
+      continue;
+    if (ZorMonitorTag(m) == ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG) {
+      ZorLimitBusyTimesMonitorSetCeiling((ZOR_LIMIT_BUSY_TIMES_MONITOR) m,
+        busy++ % 3);
+      continue;
+    }
+    if (ZorMonitorTag(m) == ZOR_LIMIT_WORKLOAD_MONITOR_TAG) {
+      ZorLimitWorkloadMonitorSetCeiling((ZOR_LIMIT_WORKLOAD_MONITOR) m, 0);
+      work++;
+      continue;
+    }
+    switch (i % 4) {
+      case 0:
+        ZorMonitorDetachFromSoln(m);
+        break;
+      case 1:
+        ZorGroupMonitorAddChildMonitor(g1, m);
+        ZorGroupMonitorAddChildMonitor(g2, m);
+        break;
+      case 2:
+        ZorGroupMonitorDeleteChildMonitor(ZorSolnAsGroupMonitor(soln), m);
+        ZorGroupMonitorAddChildMonitor(g1, m);
+        break;
+      default:
+        break;
+    }
+  }
+  EXPECT_GT(busy, 0);
+  EXPECT_NE(ZorSolnCost(soln), loaded);
+  ZorSolnEnsureOfficialCost(soln);
+  EXPECT_EQ(ZorSolnCost(soln), loaded);
+  for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
+    ZOR_MONITOR m = ZorSolnMonitor(soln, i);
+    if (IsConstraintKind(m)) {
+      EXPECT_TRUE(ZorMonitorAttachedToSoln(m)) << i;
+      EXPECT_EQ(ZorMonitorPathCount(m, ZorSolnAsMonitor(soln)), 1) << i;
+    }
+  }
+  ZorSolnDelete(soln);
+}
 
 /* Linked events, ordered events and split-avoiding event resources of a
    small instance, with meets to host them: random moves into other meets
@@ -344,7 +477,7 @@ TEST(EventMonitorRest, RestingMonitorsCostNothingAndWakeWhenTheyMust)
   ZorMeetMake(soln, 4, NULL);
   ZorMeetMake(soln, 4, NULL);
   ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
-  EventMonitorRun run(soln, seed);
+  EventMonitorRun run(soln, seed, NULL);
   run.Run(60);
   EXPECT_GT(run.rested, 20);
   ZorSolnDelete(soln);

@@ -57,8 +57,9 @@ std::vector<std::string> BenchmarkFiles()
 
 /* A new solution lists itself, then the timetable of each resource and
    then of each event, in index order, each owned by the entity's record,
-   then its constraint monitors; a timetable is attached only when a link
-   events monitor of its event depends on it. Deleting the solution, or
+   then its constraint monitors and the time group monitors they need; a
+   timetable is attached only when a link events monitor of its event or a
+   time-based monitor of its resource depends on it. Deleting the solution, or
    reducing it to a placeholder with its timetables attached, leaves
    nothing behind (the sanitizer build checks that). */
 TEST(TimetableArchives, NewSolutionListsOneTimetablePerResourceThenEvent)
@@ -75,15 +76,24 @@ TEST(TimetableArchives, NewSolutionListsOneTimetablePerResourceThenEvent)
     ZOR_SOLN soln = ZorSolnMake(ins);
     ASSERT_GE(ZorSolnMonitorCount(soln), 1 + R + E);
     EXPECT_EQ(ZorSolnMonitor(soln, 0), ZorSolnAsMonitor(soln));
-    for (int i = 1 + R + E; i < ZorSolnMonitorCount(soln); i++)
-      EXPECT_LT(ZorMonitorTag(ZorSolnMonitor(soln, i)),
-        ZOR_AVOID_CLASHES_MONITOR_TAG) << i;
+    for (int i = 1 + R + E; i < ZorSolnMonitorCount(soln); i++) {
+      zor_monitor_tag tag = ZorMonitorTag(ZorSolnMonitor(soln, i));
+      EXPECT_TRUE(tag <= ZOR_LIMIT_WORKLOAD_MONITOR_TAG ||
+        tag == ZOR_TIME_GROUP_MONITOR_TAG) << i;
+    }
     for (int i = 1; i < 1 + R + E; i++) {
       ZOR_MONITOR m = ZorSolnMonitor(soln, i);
       ZOR_TIMETABLE_MONITOR tt = (ZOR_TIMETABLE_MONITOR) m;
       ASSERT_EQ(ZorMonitorTag(m), ZOR_TIMETABLE_MONITOR_TAG) << i;
       bool linked = false;
-      if (i > R) {
+      if (i <= R) {
+        ZOR_RESOURCE_IN_SOLN rs = ZorSolnResourceInSoln(soln, i - 1);
+        for (int j = 0; j < ZorResourceInSolnMonitorCount(rs); j++)
+          if (ZorMonitorTag(ZorResourceInSolnMonitor(rs, j)) <=
+              ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG)
+            linked = true;
+      }
+      else {
         ZOR_EVENT e = ZorInstanceEvent(ins, i - 1 - R);
         for (int j = 0; j < ZorSolnEventMonitorCount(soln, e); j++)
           if (ZorMonitorTag(ZorSolnEventMonitor(soln, e, j)) ==
@@ -158,9 +168,19 @@ TEST_P(TimetableLoaded, CellsClashesAndBusyCountsEqualARecount)
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   zor_test::CheckCopy(soln);
 
-  /* the timetable of the resources: detaching the last time group monitor
-     detaches it too, and it empties; attaching fills it again */
-  std::vector<ZOR_MONITOR> tgms;
+  /* the timetable of the resources: once their own monitors are detached,
+     detaching the last time group monitor detaches it too, and it empties;
+     attaching fills it again */
+  std::vector<ZOR_MONITOR> own, tgms;
+  for (i = 0; i < ZorSolnMonitorCount(soln); i++) {
+    ZOR_MONITOR m = ZorSolnMonitor(soln, i);
+    if (ZorMonitorTag(m) >= ZOR_AVOID_CLASHES_MONITOR_TAG &&
+        ZorMonitorTag(m) <= ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG &&
+        ZorMonitorAttachedToSoln(m))
+      own.push_back(m);
+  }
+  for (ZOR_MONITOR m : own)
+    ZorMonitorDetachFromSoln(m);
   for (i = 0; i < ZorSolnMonitorCount(soln); i++)
     if (ZorMonitorTag(ZorSolnMonitor(soln, i)) == ZOR_TIME_GROUP_MONITOR_TAG)
       tgms.push_back(ZorSolnMonitor(soln, i));
@@ -188,6 +208,9 @@ TEST_P(TimetableLoaded, CellsClashesAndBusyCountsEqualARecount)
   for (ZOR_MONITOR m : tgms)
     ZorMonitorAttachToSoln(m);
   zor_test::AttachTimetables(soln, false);
+  zor_test::CheckTimetables(soln);
+  for (ZOR_MONITOR m : own)
+    ZorMonitorAttachToSoln(m);
   zor_test::CheckTimetables(soln);
 }
 

@@ -598,9 +598,10 @@ class SolnArchiveTest : public zor_test::XhsttArchiveTest {};
 
 /* Every benchmark archive reads with every solution valid; a new solution
    of each instance, which has no meets, costs only what the minimums of
-   split events, distribute split events and spread events constraints
-   ask for, and has a record for every event,
-   resource and time, and is deleted again; every solution, written and
+   split events, distribute split events, spread events, limit idle times,
+   cluster busy times and limit workload constraints ask for, and has a
+   record for every event, resource and time,
+     and is deleted again; every solution, written and
    read again, gives the same meets, times and resources, and the second
    write repeats the first byte for byte. */
 TEST_P(SolnArchiveTest, SolutionsMakeDeleteAndRoundTrip)
@@ -626,7 +627,10 @@ TEST_P(SolnArchiveTest, SolutionsMakeDeleteAndRoundTrip)
       ZorSolnCostByType(soln, ZOR_SPLIT_EVENTS_MONITOR_TAG, &count) +
       ZorSolnCostByType(soln, ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG,
         &count) +
-      ZorSolnCostByType(soln, ZOR_SPREAD_EVENTS_MONITOR_TAG, &count));
+      ZorSolnCostByType(soln, ZOR_SPREAD_EVENTS_MONITOR_TAG, &count) +
+      ZorSolnCostByType(soln, ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG, &count) +
+      ZorSolnCostByType(soln, ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG, &count) +
+      ZorSolnCostByType(soln, ZOR_LIMIT_WORKLOAD_MONITOR_TAG, &count));
     EXPECT_EQ(MArraySize(soln->events_in_soln), ZorInstanceEventCount(ins));
     EXPECT_EQ(MArraySize(soln->resources_in_soln),
       ZorInstanceResourceCount(ins));

@@ -8,6 +8,7 @@
  * the engine yet falls into the default case of each switch, which is the
  * fatal "invalid monitor type tag" error.
  */
+#include <climits>
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
 
@@ -265,6 +266,25 @@ void ZorMonitorDelete(ZOR_MONITOR m)
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       ZorOrderEventsMonitorDelete((ZOR_ORDER_EVENTS_MONITOR) m);
       break;
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      ZorAvoidClashesMonitorDelete((ZOR_AVOID_CLASHES_MONITOR) m);
+      break;
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      ZorAvoidUnavailableTimesMonitorDelete(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      ZorLimitIdleTimesMonitorDelete((ZOR_LIMIT_IDLE_TIMES_MONITOR) m);
+      break;
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      ZorClusterBusyTimesMonitorDelete((ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      ZorLimitBusyTimesMonitorDelete((ZOR_LIMIT_BUSY_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      ZorLimitWorkloadMonitorDelete((ZOR_LIMIT_WORKLOAD_MONITOR) m);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorDelete(ZorTimetableOfMonitor(m));
       break;
@@ -330,6 +350,36 @@ void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp)
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       ZorOrderEventsMonitorDebug((ZOR_ORDER_EVENTS_MONITOR) m, verbosity,
         indent, fp);
+      break;
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      ZorAvoidClashesMonitorDebug((ZOR_AVOID_CLASHES_MONITOR) m, verbosity,
+        indent,
+        fp);
+      break;
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      ZorAvoidUnavailableTimesMonitorDebug(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, verbosity, indent,
+        fp);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      ZorLimitIdleTimesMonitorDebug((ZOR_LIMIT_IDLE_TIMES_MONITOR) m, verbosity,
+        indent,
+        fp);
+      break;
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      ZorClusterBusyTimesMonitorDebug((ZOR_CLUSTER_BUSY_TIMES_MONITOR) m,
+        verbosity, indent,
+        fp);
+      break;
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      ZorLimitBusyTimesMonitorDebug((ZOR_LIMIT_BUSY_TIMES_MONITOR) m, verbosity,
+        indent,
+        fp);
+      break;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      ZorLimitWorkloadMonitorDebug((ZOR_LIMIT_WORKLOAD_MONITOR) m, verbosity,
+        indent,
+        fp);
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorDebug(ZorTimetableOfMonitor(m), verbosity, indent,
@@ -742,6 +792,12 @@ void ZorSolnEnsureOfficialCost(ZOR_SOLN soln)
               MArrayFirst(m->parent_links)->parent, m);
           ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln), m);
         }
+        if (m->tag == ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG)
+          ZorLimitBusyTimesMonitorSetCeiling((ZOR_LIMIT_BUSY_TIMES_MONITOR) m,
+            INT_MAX);
+        else if (m->tag == ZOR_LIMIT_WORKLOAD_MONITOR_TAG)
+          ZorLimitWorkloadMonitorSetCeiling((ZOR_LIMIT_WORKLOAD_MONITOR) m,
+            INT_MAX);
         break;
       default:
         MAssert(false, "ZorSolnEnsureOfficialCost internal error");

@@ -44,6 +44,24 @@ ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       return (ZOR_MONITOR) ZorOrderEventsMonitorCopyPhase1(
         (ZOR_ORDER_EVENTS_MONITOR) m);
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorAvoidClashesMonitorCopyPhase1(
+        (ZOR_AVOID_CLASHES_MONITOR) m);
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorAvoidUnavailableTimesMonitorCopyPhase1(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m);
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorLimitIdleTimesMonitorCopyPhase1(
+        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m);
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorClusterBusyTimesMonitorCopyPhase1(
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorLimitBusyTimesMonitorCopyPhase1(
+        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m);
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorLimitWorkloadMonitorCopyPhase1(
+        (ZOR_LIMIT_WORKLOAD_MONITOR) m);
     case ZOR_TIMETABLE_MONITOR_TAG:
       return ZorMonitorOfTimetable(
         ZorTimetableMonitorCopyPhase1(ZorTimetableOfMonitor(m)));
@@ -95,6 +113,25 @@ void ZorMonitorCopyPhase2(ZOR_MONITOR m)
       break;
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       ZorOrderEventsMonitorCopyPhase2((ZOR_ORDER_EVENTS_MONITOR) m);
+      break;
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      ZorAvoidClashesMonitorCopyPhase2((ZOR_AVOID_CLASHES_MONITOR) m);
+      break;
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      ZorAvoidUnavailableTimesMonitorCopyPhase2(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      ZorLimitIdleTimesMonitorCopyPhase2((ZOR_LIMIT_IDLE_TIMES_MONITOR) m);
+      break;
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      ZorClusterBusyTimesMonitorCopyPhase2((ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      ZorLimitBusyTimesMonitorCopyPhase2((ZOR_LIMIT_BUSY_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      ZorLimitWorkloadMonitorCopyPhase2((ZOR_LIMIT_WORKLOAD_MONITOR) m);
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorCopyPhase2(ZorTimetableOfMonitor(m));

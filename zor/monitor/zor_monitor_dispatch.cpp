@@ -60,6 +60,26 @@ void ZorMonitorAttachToSoln(ZOR_MONITOR m)
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       ZorOrderEventsMonitorAttachToSoln((ZOR_ORDER_EVENTS_MONITOR) m);
       break;
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      ZorAvoidClashesMonitorAttachToSoln((ZOR_AVOID_CLASHES_MONITOR) m);
+      break;
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      ZorAvoidUnavailableTimesMonitorAttachToSoln(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      ZorLimitIdleTimesMonitorAttachToSoln((ZOR_LIMIT_IDLE_TIMES_MONITOR) m);
+      break;
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      ZorClusterBusyTimesMonitorAttachToSoln(
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      ZorLimitBusyTimesMonitorAttachToSoln((ZOR_LIMIT_BUSY_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      ZorLimitWorkloadMonitorAttachToSoln((ZOR_LIMIT_WORKLOAD_MONITOR) m);
+      break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorAttachToSoln(ZorTimetableOfMonitor(m));
       break;
@@ -113,6 +133,26 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
       break;
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       ZorOrderEventsMonitorDetachFromSoln((ZOR_ORDER_EVENTS_MONITOR) m);
+      break;
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      ZorAvoidClashesMonitorDetachFromSoln((ZOR_AVOID_CLASHES_MONITOR) m);
+      break;
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      ZorAvoidUnavailableTimesMonitorDetachFromSoln(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      ZorLimitIdleTimesMonitorDetachFromSoln((ZOR_LIMIT_IDLE_TIMES_MONITOR) m);
+      break;
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      ZorClusterBusyTimesMonitorDetachFromSoln(
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      ZorLimitBusyTimesMonitorDetachFromSoln((ZOR_LIMIT_BUSY_TIMES_MONITOR) m);
+      break;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      ZorLimitWorkloadMonitorDetachFromSoln((ZOR_LIMIT_WORKLOAD_MONITOR) m);
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorDetachFromSoln(ZorTimetableOfMonitor(m));
@@ -171,6 +211,26 @@ ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m)
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       return ZorFromOrderEventsConstraint(
         ZorOrderEventsMonitorConstraint((ZOR_ORDER_EVENTS_MONITOR) m));
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      return ZorFromAvoidClashesConstraint(
+        ZorAvoidClashesMonitorConstraint((ZOR_AVOID_CLASHES_MONITOR) m));
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      return ZorFromAvoidUnavailableTimesConstraint(
+        ZorAvoidUnavailableTimesMonitorConstraint(
+          (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m));
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      return ZorFromLimitIdleTimesConstraint(
+        ZorLimitIdleTimesMonitorConstraint((ZOR_LIMIT_IDLE_TIMES_MONITOR) m));
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      return ZorFromClusterBusyTimesConstraint(
+        ZorClusterBusyTimesMonitorConstraint(
+          (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m));
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      return ZorFromLimitBusyTimesConstraint(
+        ZorLimitBusyTimesMonitorConstraint((ZOR_LIMIT_BUSY_TIMES_MONITOR) m));
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      return ZorFromLimitWorkloadConstraint(
+        ZorLimitWorkloadMonitorConstraint((ZOR_LIMIT_WORKLOAD_MONITOR) m));
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
@@ -232,6 +292,24 @@ const char *ZorMonitorAppliesToName(ZOR_MONITOR m)
       MStringAddString(ms, ",");
       MStringAddString(ms, n2 != NULL ? n2 : "?");
       return MStringVal(ms);
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      return ZorResourceName(ZorAvoidClashesMonitorResource(
+        (ZOR_AVOID_CLASHES_MONITOR) m));
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      return ZorResourceName(ZorAvoidUnavailableTimesMonitorResource(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m));
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      return ZorResourceName(ZorLimitIdleTimesMonitorResource(
+        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m));
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      return ZorResourceName(ZorClusterBusyTimesMonitorResource(
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m));
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      return ZorResourceName(ZorLimitBusyTimesMonitorResource(
+        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m));
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      return ZorResourceName(ZorLimitWorkloadMonitorResource(
+        (ZOR_LIMIT_WORKLOAD_MONITOR) m));
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
@@ -272,6 +350,22 @@ int ZorMonitorDeviation(ZOR_MONITOR m)
       return ZorLinkEventsMonitorDeviation((ZOR_LINK_EVENTS_MONITOR) m);
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       return ZorOrderEventsMonitorDeviation((ZOR_ORDER_EVENTS_MONITOR) m);
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      return ZorAvoidClashesMonitorDeviation((ZOR_AVOID_CLASHES_MONITOR) m);
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      return ZorAvoidUnavailableTimesMonitorDeviation(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m);
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      return ZorLimitIdleTimesMonitorDeviation(
+        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m);
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      return ZorClusterBusyTimesMonitorDeviation(
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      return ZorLimitBusyTimesMonitorDeviation(
+        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m);
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      return ZorLimitWorkloadMonitorDeviation((ZOR_LIMIT_WORKLOAD_MONITOR) m);
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_GROUP_MONITOR_TAG:
@@ -317,6 +411,24 @@ char *ZorMonitorDeviationDescription(ZOR_MONITOR m)
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       return ZorOrderEventsMonitorDeviationDescription(
         (ZOR_ORDER_EVENTS_MONITOR) m);
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      return ZorAvoidClashesMonitorDeviationDescription(
+        (ZOR_AVOID_CLASHES_MONITOR) m);
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      return ZorAvoidUnavailableTimesMonitorDeviationDescription(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m);
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      return ZorLimitIdleTimesMonitorDeviationDescription(
+        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m);
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      return ZorClusterBusyTimesMonitorDeviationDescription(
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      return ZorLimitBusyTimesMonitorDeviationDescription(
+        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m);
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      return ZorLimitWorkloadMonitorDeviationDescription(
+        (ZOR_LIMIT_WORKLOAD_MONITOR) m);
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_GROUP_MONITOR_TAG:
@@ -640,6 +752,10 @@ void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
       ZorAvoidSplitAssignmentsMonitorAssignResource(
         (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, r);
       break;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      ZorLimitWorkloadMonitorAssignResource((ZOR_LIMIT_WORKLOAD_MONITOR) m,
+        task);
+      break;
     default:
       MAssert(false, "ZorMonitorAssignResource: invalid monitor type tag");
   }
@@ -663,6 +779,10 @@ void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task,
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
       ZorAvoidSplitAssignmentsMonitorUnAssignResource(
         (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m, task, r);
+      break;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      ZorLimitWorkloadMonitorUnAssignResource((ZOR_LIMIT_WORKLOAD_MONITOR) m,
+        task);
       break;
     default:
       MAssert(false, "ZorMonitorUnAssignResource: invalid monitor type tag");
@@ -748,6 +868,9 @@ void ZorMonitorFlush(ZOR_MONITOR m)
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorFlush(ZorTimeGroupMonitorOfMonitor(m));
       break;
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      ZorAvoidClashesMonitorFlush((ZOR_AVOID_CLASHES_MONITOR) m);
+      break;
     default:
       MAssert(false, "ZorMonitorFlush: invalid monitor type tag");
   }
@@ -763,6 +886,26 @@ void ZorMonitorAddBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
   int busy_count, int idle_count)
 {
   switch (m->tag) {
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      ZorAvoidUnavailableTimesMonitorAddBusyAndIdle(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, tgm,
+        busy_count, idle_count);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      ZorLimitIdleTimesMonitorAddBusyAndIdle((ZOR_LIMIT_IDLE_TIMES_MONITOR) m,
+        tgm,
+        busy_count, idle_count);
+      break;
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      ZorClusterBusyTimesMonitorAddBusyAndIdle(
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm,
+        busy_count, idle_count);
+      break;
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      ZorLimitBusyTimesMonitorAddBusyAndIdle((ZOR_LIMIT_BUSY_TIMES_MONITOR) m,
+        tgm,
+        busy_count, idle_count);
+      break;
     default:
       MAssert(false, "ZorMonitorAddBusyAndIdle: invalid monitor type tag");
   }
@@ -772,6 +915,26 @@ void ZorMonitorDeleteBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
   int busy_count, int idle_count)
 {
   switch (m->tag) {
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      ZorAvoidUnavailableTimesMonitorDeleteBusyAndIdle(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, tgm,
+        busy_count, idle_count);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      ZorLimitIdleTimesMonitorDeleteBusyAndIdle(
+        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm,
+        busy_count, idle_count);
+      break;
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      ZorClusterBusyTimesMonitorDeleteBusyAndIdle(
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm,
+        busy_count, idle_count);
+      break;
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      ZorLimitBusyTimesMonitorDeleteBusyAndIdle(
+        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m, tgm,
+        busy_count, idle_count);
+      break;
     default:
       MAssert(false, "ZorMonitorDeleteBusyAndIdle: invalid monitor type tag");
   }
@@ -782,6 +945,26 @@ void ZorMonitorChangeBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
   int new_idle_count)
 {
   switch (m->tag) {
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      ZorAvoidUnavailableTimesMonitorChangeBusyAndIdle(
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, tgm,
+        old_busy_count, new_busy_count, old_idle_count, new_idle_count);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      ZorLimitIdleTimesMonitorChangeBusyAndIdle(
+        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm,
+        old_busy_count, new_busy_count, old_idle_count, new_idle_count);
+      break;
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      ZorClusterBusyTimesMonitorChangeBusyAndIdle(
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm,
+        old_busy_count, new_busy_count, old_idle_count, new_idle_count);
+      break;
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      ZorLimitBusyTimesMonitorChangeBusyAndIdle(
+        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m, tgm,
+        old_busy_count, new_busy_count, old_idle_count, new_idle_count);
+      break;
     default:
       MAssert(false, "ZorMonitorChangeBusyAndIdle: invalid monitor type tag");
   }

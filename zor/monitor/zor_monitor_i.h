@@ -456,6 +456,142 @@ void ZorOrderEventsMonitorAssignTime(ZOR_ORDER_EVENTS_MONITOR m,
 void ZorOrderEventsMonitorUnAssignTime(ZOR_ORDER_EVENTS_MONITOR m,
   ZOR_MEET meet, int time_index);
 
+/* The monitors of the resource constraint kinds (tags 10 to 15): makers,
+   called by ZorSolnMake, and the kind operations that the dispatch, the
+   resource record and the timetable reach. Each kind's record is private
+   to its own file. */
+ZOR_AVOID_CLASHES_MONITOR ZorAvoidClashesMonitorMake(ZOR_RESOURCE_IN_SOLN rs,
+  ZOR_AVOID_CLASHES_CONSTRAINT c);
+ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR ZorAvoidUnavailableTimesMonitorMake(
+  ZOR_RESOURCE_IN_SOLN rs, ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c);
+ZOR_LIMIT_IDLE_TIMES_MONITOR ZorLimitIdleTimesMonitorMake(
+  ZOR_RESOURCE_IN_SOLN rs, ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c);
+ZOR_CLUSTER_BUSY_TIMES_MONITOR ZorClusterBusyTimesMonitorMake(
+  ZOR_RESOURCE_IN_SOLN rs, ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c);
+ZOR_LIMIT_BUSY_TIMES_MONITOR ZorLimitBusyTimesMonitorMake(
+  ZOR_RESOURCE_IN_SOLN rs, ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c);
+ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorMake(
+  ZOR_RESOURCE_IN_SOLN rs, ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
+
+void ZorAvoidClashesMonitorAttachToSoln(ZOR_AVOID_CLASHES_MONITOR m);
+void ZorAvoidClashesMonitorDetachFromSoln(ZOR_AVOID_CLASHES_MONITOR m);
+void ZorAvoidClashesMonitorDelete(ZOR_AVOID_CLASHES_MONITOR m);
+char *ZorAvoidClashesMonitorDeviationDescription(ZOR_AVOID_CLASHES_MONITOR m);
+void ZorAvoidClashesMonitorDebug(ZOR_AVOID_CLASHES_MONITOR m, int verbosity,
+  int indent, FILE *fp);
+ZOR_AVOID_CLASHES_MONITOR ZorAvoidClashesMonitorCopyPhase1(
+  ZOR_AVOID_CLASHES_MONITOR m);
+void ZorAvoidClashesMonitorCopyPhase2(ZOR_AVOID_CLASHES_MONITOR m);
+void ZorAvoidClashesMonitorChangeClashCount(ZOR_AVOID_CLASHES_MONITOR m,
+  int old_count, int new_count);
+void ZorAvoidClashesMonitorFlush(ZOR_AVOID_CLASHES_MONITOR m);
+
+void ZorAvoidUnavailableTimesMonitorAttachToSoln(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
+void ZorAvoidUnavailableTimesMonitorDetachFromSoln(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
+void ZorAvoidUnavailableTimesMonitorDelete(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
+char *ZorAvoidUnavailableTimesMonitorDeviationDescription(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
+void ZorAvoidUnavailableTimesMonitorDebug(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m, int verbosity, int indent, FILE *fp);
+ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR ZorAvoidUnavailableTimesMonitorCopyPhase1(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
+void ZorAvoidUnavailableTimesMonitorCopyPhase2(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
+void ZorAvoidUnavailableTimesMonitorAddBusyAndIdle(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count);
+void ZorAvoidUnavailableTimesMonitorDeleteBusyAndIdle(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count);
+void ZorAvoidUnavailableTimesMonitorChangeBusyAndIdle(
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int old_busy_count, int new_busy_count, int old_idle_count,
+  int new_idle_count);
+
+void ZorLimitIdleTimesMonitorAttachToSoln(ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+void ZorLimitIdleTimesMonitorDetachFromSoln(ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+void ZorLimitIdleTimesMonitorDelete(ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+char *ZorLimitIdleTimesMonitorDeviationDescription(
+  ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+void ZorLimitIdleTimesMonitorDebug(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
+  int verbosity, int indent, FILE *fp);
+ZOR_LIMIT_IDLE_TIMES_MONITOR ZorLimitIdleTimesMonitorCopyPhase1(
+  ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+void ZorLimitIdleTimesMonitorCopyPhase2(ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+void ZorLimitIdleTimesMonitorAddTimeGroupMonitor(
+  ZOR_LIMIT_IDLE_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm);
+void ZorLimitIdleTimesMonitorDeleteTimeGroupMonitor(
+  ZOR_LIMIT_IDLE_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm);
+void ZorLimitIdleTimesMonitorAddBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count);
+void ZorLimitIdleTimesMonitorDeleteBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count);
+void ZorLimitIdleTimesMonitorChangeBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm, int old_busy_count, int new_busy_count,
+  int old_idle_count, int new_idle_count);
+
+void ZorClusterBusyTimesMonitorAttachToSoln(ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+void ZorClusterBusyTimesMonitorDetachFromSoln(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+void ZorClusterBusyTimesMonitorDelete(ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+char *ZorClusterBusyTimesMonitorDeviationDescription(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+void ZorClusterBusyTimesMonitorDebug(ZOR_CLUSTER_BUSY_TIMES_MONITOR m,
+  int verbosity, int indent, FILE *fp);
+ZOR_CLUSTER_BUSY_TIMES_MONITOR ZorClusterBusyTimesMonitorCopyPhase1(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+void ZorClusterBusyTimesMonitorCopyPhase2(ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+void ZorClusterBusyTimesMonitorAddTimeGroupMonitor(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm);
+void ZorClusterBusyTimesMonitorDeleteTimeGroupMonitor(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm);
+void ZorClusterBusyTimesMonitorAddBusyAndIdle(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count);
+void ZorClusterBusyTimesMonitorDeleteBusyAndIdle(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int busy_count, int idle_count);
+void ZorClusterBusyTimesMonitorChangeBusyAndIdle(
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
+  int old_busy_count, int new_busy_count, int old_idle_count,
+  int new_idle_count);
+
+void ZorLimitBusyTimesMonitorAttachToSoln(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+void ZorLimitBusyTimesMonitorDetachFromSoln(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+void ZorLimitBusyTimesMonitorDelete(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+char *ZorLimitBusyTimesMonitorDeviationDescription(
+  ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+void ZorLimitBusyTimesMonitorDebug(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
+  int verbosity, int indent, FILE *fp);
+ZOR_LIMIT_BUSY_TIMES_MONITOR ZorLimitBusyTimesMonitorCopyPhase1(
+  ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+void ZorLimitBusyTimesMonitorCopyPhase2(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+void ZorLimitBusyTimesMonitorAddBusyAndIdle(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count);
+void ZorLimitBusyTimesMonitorDeleteBusyAndIdle(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count);
+void ZorLimitBusyTimesMonitorChangeBusyAndIdle(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm, int old_busy_count, int new_busy_count,
+  int old_idle_count, int new_idle_count);
+
+void ZorLimitWorkloadMonitorAttachToSoln(ZOR_LIMIT_WORKLOAD_MONITOR m);
+void ZorLimitWorkloadMonitorDetachFromSoln(ZOR_LIMIT_WORKLOAD_MONITOR m);
+void ZorLimitWorkloadMonitorDelete(ZOR_LIMIT_WORKLOAD_MONITOR m);
+char *ZorLimitWorkloadMonitorDeviationDescription(
+  ZOR_LIMIT_WORKLOAD_MONITOR m);
+void ZorLimitWorkloadMonitorDebug(ZOR_LIMIT_WORKLOAD_MONITOR m,
+  int verbosity, int indent, FILE *fp);
+ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorCopyPhase1(
+  ZOR_LIMIT_WORKLOAD_MONITOR m);
+void ZorLimitWorkloadMonitorCopyPhase2(ZOR_LIMIT_WORKLOAD_MONITOR m);
+void ZorLimitWorkloadMonitorAssignResource(ZOR_LIMIT_WORKLOAD_MONITOR m,
+  ZOR_TASK task);
+void ZorLimitWorkloadMonitorUnAssignResource(ZOR_LIMIT_WORKLOAD_MONITOR m,
+  ZOR_TASK task);
+
 /* Fixed-zero-cost handlers, called by the event and event resource
    records' fix events */
 void ZorAvoidSplitAssignmentsMonitorTaskAssignFix(

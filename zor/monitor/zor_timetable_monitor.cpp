@@ -160,10 +160,84 @@ void ZorTimetableMonitorDetachFromSoln(ZOR_TIMETABLE_MONITOR tt)
 
 /* The timetable attaches itself first, so that its cells are full before
    the dependent reads them. */
+/* The time groups of a limit idle, cluster busy or limit busy times
+   constraint. */
+static int ZorResourceConstraintTimeGroupCount(ZOR_CONSTRAINT c)
+{
+  switch (ZorConstraintTag(c)) {
+    case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+      return ZorLimitIdleTimesConstraintTimeGroupCount(
+        ZorToLimitIdleTimesConstraint(c));
+    case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorClusterBusyTimesConstraintTimeGroupCount(
+        ZorToClusterBusyTimesConstraint(c));
+    case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorLimitBusyTimesConstraintTimeGroupCount(
+        ZorToLimitBusyTimesConstraint(c));
+    default:
+      MAssert(false, "ZorResourceConstraintTimeGroupCount internal error");
+      return 0;
+  }
+}
+
+static ZOR_TIME_GROUP ZorResourceConstraintTimeGroup(ZOR_CONSTRAINT c, int i)
+{
+  switch (ZorConstraintTag(c)) {
+    case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+      return ZorLimitIdleTimesConstraintTimeGroup(
+        ZorToLimitIdleTimesConstraint(c), i);
+    case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorClusterBusyTimesConstraintTimeGroup(
+        ZorToClusterBusyTimesConstraint(c), i);
+    case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorLimitBusyTimesConstraintTimeGroup(
+        ZorToLimitBusyTimesConstraint(c), i);
+    default:
+      MAssert(false, "ZorResourceConstraintTimeGroup internal error");
+      return NULL;
+  }
+}
+
+/* The time group monitor of tg's times, made and attached when the
+   timetable has none yet. */
+static ZOR_TIME_GROUP_MONITOR ZorTimetableMonitorFindOrMakeTimeGroupMonitor(
+  ZOR_TIMETABLE_MONITOR tt, ZOR_TIME_GROUP tg)
+{
+  ZOR_TIME_GROUP_MONITOR tgm;
+  if (!ZorTimetableMonitorContainsTimeGroupMonitor(tt, tg, &tgm)) {
+    tgm = ZorTimeGroupMonitorMake(tt, tg);
+    ZorTimeGroupMonitorAttachToSoln(tgm);
+  }
+  return tgm;
+}
+
+/* The time group monitor of tg's times on which m depends. A timetable
+   may hold two monitors of the same times (one made directly beside the
+   one shared), so the one found must have m among its dependents. One
+   already deleted (the solution's deletion frees time group monitors
+   before their dependents) is not found, and nothing of it is read. */
+static bool ZorTimetableMonitorFindDependentTimeGroupMonitor(
+  ZOR_TIMETABLE_MONITOR tt, ZOR_TIME_GROUP tg, ZOR_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR *tgm)
+{
+  ZOR_MONITOR d;  int i, pos;
+  MArrayForEach(tt->other_dependents, d, i)
+    if (d->tag == ZOR_TIME_GROUP_MONITOR_TAG &&
+        ZorTimeGroupEqual(ZorTimeGroupMonitorOfMonitor(d)->time_group, tg) &&
+        MArrayContains(ZorTimeGroupMonitorOfMonitor(d)->dependents, m,
+          &pos)) {
+      *tgm = ZorTimeGroupMonitorOfMonitor(d);
+      return true;
+    }
+  *tgm = NULL;
+  return false;
+}
+
 void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
   ZOR_MONITOR m)
 {
-  ZOR_TIME_GROUP_MONITOR tgm;  ZOR_TIME_CELL cell;  int i, index;
+  ZOR_TIME_GROUP_MONITOR tgm;  ZOR_TIME_CELL cell;  ZOR_CONSTRAINT c;
+  int i, index;
   MAssert(tt->head.tag == ZOR_TIMETABLE_MONITOR_TAG,
     "ZorTimetableMonitorAttachMonitor internal error");
   if (!tt->head.attached)
@@ -179,6 +253,38 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
             index);
       }
       ZorLinkEventsMonitorFlush((ZOR_LINK_EVENTS_MONITOR) m);
+      break;
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      MArrayAddLast(tt->avoid_clashes_monitors, m);
+      for (index = 0; index < MArraySize(tt->cells); index++) {
+        cell = ZorTimetableCell(tt, index);
+        if (MArraySize(cell->meets) > 1)
+          ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
+            0, MArraySize(cell->meets) - 1);
+      }
+      ZorAvoidClashesMonitorFlush((ZOR_AVOID_CLASHES_MONITOR) m);
+      break;
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      tgm = ZorTimetableMonitorFindOrMakeTimeGroupMonitor(tt,
+        ZorAvoidUnavailableTimesConstraintUnavailableTimes(
+        ZorToAvoidUnavailableTimesConstraint(ZorMonitorConstraint(m))));
+      ZorTimeGroupMonitorAttachMonitor(tgm, m);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      c = ZorMonitorConstraint(m);
+      for (i = 0; i < ZorResourceConstraintTimeGroupCount(c); i++) {
+        tgm = ZorTimetableMonitorFindOrMakeTimeGroupMonitor(tt,
+          ZorResourceConstraintTimeGroup(c, i));
+        ZorTimeGroupMonitorAttachMonitor(tgm, m);
+        if (m->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG)
+          ZorLimitIdleTimesMonitorAddTimeGroupMonitor(
+            (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm);
+        else if (m->tag == ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG)
+          ZorClusterBusyTimesMonitorAddTimeGroupMonitor(
+            (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm);
+      }
       break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       tgm = ZorTimeGroupMonitorOfMonitor(m);
@@ -204,8 +310,43 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
 void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
   ZOR_MONITOR m)
 {
-  ZOR_TIME_GROUP_MONITOR tgm;  ZOR_TIME_CELL cell;  int i, index;
+  ZOR_TIME_GROUP_MONITOR tgm;  ZOR_TIME_CELL cell;  ZOR_CONSTRAINT c;
+  int i, index;
   switch (m->tag) {
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      for (index = 0; index < MArraySize(tt->cells); index++) {
+        cell = ZorTimetableCell(tt, index);
+        if (MArraySize(cell->meets) > 1)
+          ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
+            MArraySize(cell->meets) - 1, 0);
+      }
+      ZorAvoidClashesMonitorFlush((ZOR_AVOID_CLASHES_MONITOR) m);
+      MAssert(MArrayRemove(tt->avoid_clashes_monitors, m),
+        "ZorTimetableMonitorDetachAvoidClashesMonitor internal error");
+      break;
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      if (ZorTimetableMonitorFindDependentTimeGroupMonitor(tt,
+          ZorAvoidUnavailableTimesConstraintUnavailableTimes(
+          ZorToAvoidUnavailableTimesConstraint(ZorMonitorConstraint(m))),
+          m, &tgm))
+        ZorTimeGroupMonitorDetachMonitor(tgm, m);
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      c = ZorMonitorConstraint(m);
+      for (i = 0; i < ZorResourceConstraintTimeGroupCount(c); i++)
+        if (ZorTimetableMonitorFindDependentTimeGroupMonitor(tt,
+            ZorResourceConstraintTimeGroup(c, i), m, &tgm)) {
+          ZorTimeGroupMonitorDetachMonitor(tgm, m);
+          if (m->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG)
+            ZorLimitIdleTimesMonitorDeleteTimeGroupMonitor(
+              (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm);
+          else if (m->tag == ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG)
+            ZorClusterBusyTimesMonitorDeleteTimeGroupMonitor(
+              (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm);
+        }
+      break;
     case ZOR_LINK_EVENTS_MONITOR_TAG:
       MAssert(MArrayRemove(tt->other_dependents, m),
         "ZorTimetableMonitorDetachLinkEventsMonitor internal error 1");
@@ -272,8 +413,13 @@ void ZorTimetableMonitorAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
       MArrayForEach(cell->monitors, m, j)
         ZorMonitorAssignNonClash(m, index);
     }
-    else if (n == 1)
-      MArrayAddLast(tt->clashing_times, cell->time);
+    else {
+      MArrayForEach(tt->avoid_clashes_monitors, m, j)
+        ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
+          n - 1, n);
+      if (n == 1)
+        MArrayAddLast(tt->clashing_times, cell->time);
+    }
     MArrayAddLast(cell->meets, meet);
   }
   ZorTimetableMonitorFlush(tt);
@@ -295,9 +441,14 @@ void ZorTimetableMonitorUnAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
       MArrayForEach(cell->monitors, m, j)
         ZorMonitorUnAssignNonClash(m, index);
     }
-    else if (n == 1)
-      MAssert(MArrayRemove(tt->clashing_times, cell->time),
-        "ZorTimetableMonitorUnAssignTime internal error 2)");
+    else {
+      MArrayForEach(tt->avoid_clashes_monitors, m, j)
+        ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
+          n, n - 1);
+      if (n == 1)
+        MAssert(MArrayRemove(tt->clashing_times, cell->time),
+          "ZorTimetableMonitorUnAssignTime internal error 2)");
+    }
   }
   ZorTimetableMonitorFlush(tt);
 }

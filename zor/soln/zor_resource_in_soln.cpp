@@ -267,6 +267,16 @@ void ZorResourceInSolnAttachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m)
 {
   int i;
   switch (ZorMonitorTag(m)) {
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      if (!ZorMonitorAttachedToSoln(ZorMonitorOfTimetable(rs->timetable)))
+        ZorMonitorAttachToSoln(ZorMonitorOfTimetable(rs->timetable));
+      ZorTimetableMonitorAttachMonitor(rs->timetable, m);
+      break;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
     case ZOR_TIMETABLE_MONITOR_TAG:
       MArrayAddLast(rs->attached, m);
       for (i = 0; i < MArraySize(rs->assigned_tasks); i++)
@@ -282,6 +292,14 @@ void ZorResourceInSolnDetachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m)
 {
   int i;
   switch (ZorMonitorTag(m)) {
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      ZorTimetableMonitorDetachMonitor(rs->timetable, m);
+      break;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
     case ZOR_TIMETABLE_MONITOR_TAG:
       MAssert(MArrayRemove(rs->attached, m),
         "ZorResourceInSolnDetachMonitor internal error");

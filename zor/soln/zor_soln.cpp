@@ -106,6 +106,157 @@ static ZOR_EVENT_IN_SOLN ZorSolnEventRecord(ZOR_SOLN soln, ZOR_EVENT e)
   return ZorSolnEventInSoln(soln, ZorEventIndex(e));
 }
 
+/* One monitor of a resource kind for the resource r of constraint c. */
+static void ZorSolnAddResourceMonitor(ZOR_SOLN soln, ZOR_CONSTRAINT c,
+  ZOR_RESOURCE r)
+{
+  ZOR_RESOURCE_IN_SOLN rs;  ZOR_MONITOR m;
+  rs = ZorSolnResourceInSoln(soln, ZorResourceInstanceIndex(r));
+  switch (ZorConstraintTag(c)) {
+    case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
+      m = (ZOR_MONITOR) ZorAvoidClashesMonitorMake(rs,
+        ZorToAvoidClashesConstraint(c));
+      break;
+    case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
+      m = (ZOR_MONITOR) ZorAvoidUnavailableTimesMonitorMake(rs,
+        ZorToAvoidUnavailableTimesConstraint(c));
+      break;
+    case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+      m = (ZOR_MONITOR) ZorLimitIdleTimesMonitorMake(rs,
+        ZorToLimitIdleTimesConstraint(c));
+      break;
+    case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      m = (ZOR_MONITOR) ZorClusterBusyTimesMonitorMake(rs,
+        ZorToClusterBusyTimesConstraint(c));
+      break;
+    case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      m = (ZOR_MONITOR) ZorLimitBusyTimesMonitorMake(rs,
+        ZorToLimitBusyTimesConstraint(c));
+      break;
+    case ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG:
+      m = (ZOR_MONITOR) ZorLimitWorkloadMonitorMake(rs,
+        ZorToLimitWorkloadConstraint(c));
+      break;
+    default:
+      MAssert(false, "ZorSolnAddResourceMonitor internal error");
+      return;
+  }
+  ZorSolnAddConstraintMonitor(soln, m);
+}
+
+/* The resource groups and resources of a resource constraint kind. */
+static int ZorSolnConstraintResourceGroupCount(ZOR_CONSTRAINT c)
+{
+  switch (ZorConstraintTag(c)) {
+    case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
+      return ZorAvoidClashesConstraintResourceGroupCount(
+        ZorToAvoidClashesConstraint(c));
+    case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
+      return ZorAvoidUnavailableTimesConstraintResourceGroupCount(
+        ZorToAvoidUnavailableTimesConstraint(c));
+    case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+      return ZorLimitIdleTimesConstraintResourceGroupCount(
+        ZorToLimitIdleTimesConstraint(c));
+    case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorClusterBusyTimesConstraintResourceGroupCount(
+        ZorToClusterBusyTimesConstraint(c));
+    case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorLimitBusyTimesConstraintResourceGroupCount(
+        ZorToLimitBusyTimesConstraint(c));
+    default:
+      return ZorLimitWorkloadConstraintResourceGroupCount(
+        ZorToLimitWorkloadConstraint(c));
+  }
+}
+
+static ZOR_RESOURCE_GROUP ZorSolnConstraintResourceGroup(ZOR_CONSTRAINT c,
+  int i)
+{
+  switch (ZorConstraintTag(c)) {
+    case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
+      return ZorAvoidClashesConstraintResourceGroup(
+        ZorToAvoidClashesConstraint(c), i);
+    case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
+      return ZorAvoidUnavailableTimesConstraintResourceGroup(
+        ZorToAvoidUnavailableTimesConstraint(c), i);
+    case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+      return ZorLimitIdleTimesConstraintResourceGroup(
+        ZorToLimitIdleTimesConstraint(c), i);
+    case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorClusterBusyTimesConstraintResourceGroup(
+        ZorToClusterBusyTimesConstraint(c), i);
+    case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorLimitBusyTimesConstraintResourceGroup(
+        ZorToLimitBusyTimesConstraint(c), i);
+    default:
+      return ZorLimitWorkloadConstraintResourceGroup(
+        ZorToLimitWorkloadConstraint(c), i);
+  }
+}
+
+static int ZorSolnConstraintResourceCount(ZOR_CONSTRAINT c)
+{
+  switch (ZorConstraintTag(c)) {
+    case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
+      return ZorAvoidClashesConstraintResourceCount(
+        ZorToAvoidClashesConstraint(c));
+    case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
+      return ZorAvoidUnavailableTimesConstraintResourceCount(
+        ZorToAvoidUnavailableTimesConstraint(c));
+    case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+      return ZorLimitIdleTimesConstraintResourceCount(
+        ZorToLimitIdleTimesConstraint(c));
+    case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorClusterBusyTimesConstraintResourceCount(
+        ZorToClusterBusyTimesConstraint(c));
+    case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorLimitBusyTimesConstraintResourceCount(
+        ZorToLimitBusyTimesConstraint(c));
+    default:
+      return ZorLimitWorkloadConstraintResourceCount(
+        ZorToLimitWorkloadConstraint(c));
+  }
+}
+
+static ZOR_RESOURCE ZorSolnConstraintResource(ZOR_CONSTRAINT c, int i)
+{
+  switch (ZorConstraintTag(c)) {
+    case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
+      return ZorAvoidClashesConstraintResource(
+        ZorToAvoidClashesConstraint(c), i);
+    case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
+      return ZorAvoidUnavailableTimesConstraintResource(
+        ZorToAvoidUnavailableTimesConstraint(c), i);
+    case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+      return ZorLimitIdleTimesConstraintResource(
+        ZorToLimitIdleTimesConstraint(c), i);
+    case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorClusterBusyTimesConstraintResource(
+        ZorToClusterBusyTimesConstraint(c), i);
+    case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      return ZorLimitBusyTimesConstraintResource(
+        ZorToLimitBusyTimesConstraint(c), i);
+    default:
+      return ZorLimitWorkloadConstraintResource(
+        ZorToLimitWorkloadConstraint(c), i);
+  }
+}
+
+/* The resources of a resource constraint kind: those of each resource
+   group, groups in order, then those named directly. A resource named
+   twice gets two monitors. */
+static void ZorSolnAddResourceMonitors(ZOR_SOLN soln, ZOR_CONSTRAINT c)
+{
+  ZOR_RESOURCE_GROUP rg;  int i, j;
+  for (i = 0; i < ZorSolnConstraintResourceGroupCount(c); i++) {
+    rg = ZorSolnConstraintResourceGroup(c, i);
+    for (j = 0; j < ZorResourceGroupResourceCount(rg); j++)
+      ZorSolnAddResourceMonitor(soln, c, ZorResourceGroupResource(rg, j));
+  }
+  for (i = 0; i < ZorSolnConstraintResourceCount(c); i++)
+    ZorSolnAddResourceMonitor(soln, c, ZorSolnConstraintResource(c, i));
+}
+
 /* One monitor of an event kind (assign time, split events, distribute
    split events or prefer times) for the event e of constraint c. */
 static void ZorSolnAddEventMonitor(ZOR_SOLN soln, ZOR_CONSTRAINT c,
@@ -286,6 +437,7 @@ static void ZorSolnMakeAndAttachConstraintMonitors(ZOR_SOLN soln)
       case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
       case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
       case ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG:
+        ZorSolnAddResourceMonitors(soln, c);
         break;
       default:
         MAssert(false,
