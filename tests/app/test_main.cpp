@@ -940,6 +940,7 @@ TEST_F(MainTest, SolutionToLoadWithoutRoleIsReportedWithItsPosition)
   int line = 1 + (int) std::count(input.begin(), input.begin() + at, '\n');
   EXPECT_EQ(r.err, "zor: solution to load in \"in.xml\" is invalid: in.xml:" +
     std::to_string(line) + ":1: in <Resource>, child <Role> missing or out of order\n");
+}
 
 /* The costs a run printed on its "INITIAL SOLN: (hard, soft)" line. */
 bool PrintedInitialCost(const std::string &out, int *hard, int *soft)
