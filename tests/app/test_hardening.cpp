@@ -6,6 +6,10 @@
  */
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "zor/zor.h"
@@ -175,5 +179,45 @@ TEST(Hardening, SolutionResourceWithoutRole)
     std::string xml = Archive("1", "1", Group(std::string("<Resources>\n") +
       t.resource + "</Resources>"));
     EXPECT_EQ(Read(xml, &archive), t.error) << t.resource;
+  }
+}
+
+/* Small archives that fuzzing found the readers disagreeing on or failing
+   with, under tests/data/fuzz/, each with the error both the text reader
+   and the incremental file reader the program uses must give. */
+TEST(Hardening, FuzzFindings)
+{
+  const struct {
+    const char *file;
+    const char *error;
+  } cases[] = {
+    /* the file reader frees each Instance once built, and took the text
+       after it for the text of an <Instances> without children */
+    {"text_after_freed_instance.xml",
+      "2:1: element <Instances> contains both children and text"},
+  };
+  for( const auto &t : cases )
+  {
+    std::string path = std::string(ZOR_SOURCE_DIR "/tests/data/fuzz/") +
+      t.file;
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    ASSERT_FALSE(ss.str().empty()) << path;
+    ZOR_ARCHIVE archive;
+    EXPECT_EQ(Read(ss.str(), &archive), t.error) << t.file;
+
+    FILE *fp = fopen(path.c_str(), "r");
+    ASSERT_NE(fp, nullptr) << path;
+    YatErrorRecord ke = NULL;
+    char *leftover = NULL;
+    int leftover_len = 0;
+    bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, &leftover,
+      &leftover_len, NULL);
+    fclose(fp);
+    free(leftover);
+    ASSERT_FALSE(ok) << t.file;
+    EXPECT_EQ(ErrorText(ke), t.error) << t.file;
+    YatErrorFree(ke);
   }
 }

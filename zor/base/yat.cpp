@@ -41,6 +41,7 @@ struct yat_elt_rec {
   char *raw;                 /* YatAddText's pieces as given, blanks kept */
   int raw_len;
   struct yat_pool *pool;     /* non-NULL only for a reader's pseudo-root */
+  bool had_child;            /* the reader gave it a child (since freed?) */
 };
 
 struct yat_error_rec {
@@ -222,6 +223,7 @@ YatElt YatMakeElt(int line, int column, const char *label)
   res->text_len = 0;
   res->raw = NULL;
   res->raw_len = 0;
+  res->had_child = false;
   res->pool = NULL;
   return res;
 }
@@ -464,6 +466,7 @@ static void StartHandler(void *data, const XML_Char *name,
   elt = YatMakeElt((int) XML_GetCurrentLineNumber(ri->parser),
     (int) XML_GetCurrentColumnNumber(ri->parser) + 1, Intern(ri, name));
   YatAddChild(cur, elt);
+  cur->had_child = true;
   for (i = 0; atts[i] != NULL; i += 2) {
     if (atts[i + 1][0] == '\0') {
       FailAt(ri, elt->line, elt->column,
@@ -483,8 +486,9 @@ static void CharacterHandler(void *data, const XML_Char *s, int len)
   YatElt cur = ri->curr;
   if (!ri->ok || ri->doc_ended || cur == ri->root)
     return;
-  if (YatChildCount(cur) > 0) {
-    /* after a child only white space may follow */
+  if (YatChildCount(cur) > 0 || cur->had_child) {
+    /* after a child only white space may follow, also when the child has
+       been built and freed already by an incremental read */
     if (!AllBlank(s, len))
       FailAt(ri, cur->line, cur->column,
         "element <%s> contains both children and text", cur->label);
