@@ -221,3 +221,45 @@ TEST(Hardening, FuzzFindings)
     YatErrorFree(ke);
   }
 }
+
+/* A solution's RunningTime is any run of digits to the checker; one too
+   large for a float was kept as infinity and written back as "inf", which
+   no reader takes (found by fuzzing).  It is refused at its element; an
+   ordinary one reads and writes back as it was. */
+TEST(Hardening, SolutionRunningTimes)
+{
+  const struct {
+    const char *running_time;
+    const char *error;
+    const char *written;
+  } cases[] = {
+    {"12.5", "", "<RunningTime>12.5</RunningTime>"},
+    {"340282346638528859811704183484516925440.0", "",
+      "<RunningTime>340282346638528859811704183484516925440.0</RunningTime>"},
+    {"1666666666666666666666666666666666666666666666666666.5",
+      "5:1: <RunningTime> 1666666666666666666666666666666666666666666666666666.5"
+      " is too large", NULL},
+  };
+  for( const auto &t : cases )
+  {
+    std::string group = "<SolutionGroup Id=\"G\"><MetaData><Contributor>C"
+      "</Contributor><Date>D</Date><Description>E</Description></MetaData>"
+      "\n<Solution Reference=\"I\">\n<RunningTime>" +
+      std::string(t.running_time) + "</RunningTime></Solution>"
+      "</SolutionGroup>";
+    ZOR_ARCHIVE archive;
+    EXPECT_EQ(Read(Archive("1", "1", group), &archive), t.error)
+      << t.running_time;
+    if( archive == NULL )
+      continue;
+    char *buf = NULL;
+    size_t len = 0;
+    FILE *fp = open_memstream(&buf, &len);
+    ASSERT_NE(fp, nullptr);
+    ZorArchiveWrite(archive, false, fp);
+    fclose(fp);
+    std::string text(buf, len);
+    free(buf);
+    EXPECT_NE(text.find(t.written), std::string::npos) << text;
+  }
+}

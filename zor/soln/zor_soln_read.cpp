@@ -17,6 +17,7 @@
 #include <stdarg.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <math.h>
 #include <string.h>
 #include "zor/zor.h"
 
@@ -257,8 +258,15 @@ static bool ZorSolnReadContents(YatElt soln_elt, ZOR_SOLN soln,
   if (YatContainsChild(soln_elt, "Description", &elt))
     ZorSolnSetDescription(soln, YatText(elt) != NULL ? YatText(elt) : "");
   if (YatContainsChild(soln_elt, "RunningTime", &elt) &&
-      (s = YatText(elt)) != NULL)
-    ZorSolnSetRunningTime(soln, strtof(s, NULL));
+      (s = YatText(elt)) != NULL) {
+    /* the checker accepts any run of digits; one too large for a float
+       would be kept as infinity and written back as text no reader takes */
+    float running_time = strtof(s, NULL);
+    if (!isfinite(running_time))
+      return YatError(ke, YatLineNum(elt), YatColNum(elt),
+        "<RunningTime> %s is too large", s);
+    ZorSolnSetRunningTime(soln, running_time);
+  }
 
   /* the meets written */
   if (YatContainsChild(soln_elt, "Events", &elt)) {
