@@ -137,6 +137,7 @@ struct Ctx {
      repair (in decreasing time order over every time) instead */
   std::map<int, std::vector<int>> at_times;
   bool refused_first = false;       /* a composite repair that fails first */
+  int max_subchains = 1;            /* of each assign time repair */
   bool save = false;
 
   /* avoid clashes: the events that may be moved, in order of trial, and
@@ -150,6 +151,7 @@ struct Ctx {
   std::vector<bool> save_results;
   std::vector<int> saved_counts;
   std::vector<zor_cost> limits_seen; /* first cost limit at clash entries */
+  int on_success_calls = 0;
   bool unassigned_after_refused = false;
 };
 
@@ -182,6 +184,12 @@ std::vector<int> Placement()
   for( size_t k = 0; k < g_ctx->x->ev.size(); k++ )
     res.push_back(TimeOf((int) k));
   return res;
+}
+
+bool CountSuccess(void *val)
+{
+  ((Ctx *) val)->on_success_calls++;
+  return true;
 }
 
 bool AssignTimeAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
@@ -217,7 +225,8 @@ bool AssignTimeAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   {
     ZorEjectorRepairBegin(ej);
     bool ok = ZorMeetAssignTime(meet, c.x->t[t]);
-    if( ZorEjectorRepairEnd(ej, kAssignRepair, ok) )
+    if( ZorEjectorRepairEndLong(ej, kAssignRepair, ok, c.max_subchains, false,
+          &CountSuccess, &c) )
       return true;
   }
   return false;
@@ -630,6 +639,61 @@ TEST_F(EjectorTest, ChainStopsAfter120Augments)
   EXPECT_EQ(ZorEjectorCurrDepth(ej), 0);
   EXPECT_EQ(ZorEjectorCurrAugmentCount(ej), 0);
 }
+
+/* Y needs A and B and can only go to T0, where P holds A and Q holds B:
+   both clashes (3 each) rise by equal amounts, A's first.  Each defect
+   followed must fit in the target plus what the defects after it may
+   still cost, and only max_subchains of them are followed.  At weight 5,
+   one clash may stay: with one subchain P moves, with two the first is
+   passed over (the second can pay for both) and Q moves.  At weight 2
+   both must go, which one subchain cannot do. */
+struct SubchainCase {
+  const char *name;
+  int y_weight;
+  int max_subchains;
+  bool success;
+  std::vector<int> placement;       /* P, Q, Y */
+  int repairs;
+};
+
+void PrintTo(const SubchainCase &c, std::ostream *os) { *os << c.name; }
+
+class EjectorSubchainTest : public EjectorTest,
+  public ::testing::WithParamInterface<SubchainCase> {};
+
+TEST_P(EjectorSubchainTest, NewDefectsByPotentialWithinTheTarget)
+{
+  const SubchainCase &p = GetParam();
+  Begin(MakeInst(2, {{"P", 1, "A"}, {"Q", 1, "B"}, {"Y", p.y_weight, "AB"}},
+    3), {0, 0, -1});
+  ctx.at_times = {{2, {0}}};
+  ctx.max_subchains = p.max_subchains;
+  ctx.clash_mode = CLASH_MOVE;
+  ctx.movable = {0, 1};
+  ctx.move_times = {1};
+  StartWith(AssignTimeMonitor(2));
+  ZorOptionsSetEjectorPromoteDefects(options, false);  /* a clash may stay */
+  ZOR_EJECTOR ej = Ejector("u-");
+
+  EXPECT_EQ(Solve(ej), p.success);
+  EXPECT_EQ(Placement(), p.placement);
+  EXPECT_EQ(ctx.on_success_calls, p.success ? 1 : 0);
+  if( p.success )
+  {
+    ASSERT_EQ(ZorEjectorImprovementCount(ej), 1);
+    EXPECT_EQ(ZorEjectorImprovementNumberOfRepairs(ej, 0), p.repairs);
+  }
+  else
+    EXPECT_EQ(ZorEjectorImprovementCount(ej), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorSubchainTest, ::testing::Values(
+  SubchainCase{"OneClashMayStayOneSubchain", 5, 1, true, {1, 0, 0}, 2},
+  SubchainCase{"OneClashMayStayTwoSubchains", 5, 2, true, {0, 1, 0}, 2},
+  SubchainCase{"BothMustGoOneSubchain", 2, 1, false, {0, 0, -1}, 0},
+  SubchainCase{"BothMustGoTwoSubchains", 2, 2, true, {1, 1, 0}, 3}),
+  [](const ::testing::TestParamInfo<SubchainCase> &i) {
+    return i.param.name; });
 
 /* A repair whose operation was refused after a first step is undone and
    counted nowhere; the augment function goes on from the solution as it
