@@ -798,9 +798,10 @@ void ZorEjectorSolveBegin(ZOR_EJECTOR ej, ZOR_GROUP_MONITOR start_gm,
    solution's diversifier says so, and at most ejector_limit_defects. */
 static void LoadDefects(ZOR_EJECTOR ej)
 {
-  ZOR_SOLN soln = ZorEjectorSoln(ej);  int i, limit;  bool decreasing;
+  ZOR_SOLN soln = ZorEjectorSoln(ej);  int i, n, limit;  bool decreasing;
   MArrayClear(ej->defects);
-  for( i = 0;  i < ZorGroupMonitorDefectCount(ej->start_gm);  i++ )
+  n = ZorGroupMonitorDefectCount(ej->start_gm);
+  for( i = 0;  i < n;  i++ )
     MArrayAddLast(ej->defects, ZorGroupMonitorDefect(ej->start_gm, i));
   decreasing = ZorOptionsDiversify(ej->options) &&
     ZorSolnDiversifierChoose(soln, 2) != 0;
