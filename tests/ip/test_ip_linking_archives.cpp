@@ -130,6 +130,11 @@ struct ArchiveCase {
   bool alternativeAC;
 };
 
+void PrintTo(const ArchiveCase &c, std::ostream *os)
+{
+  *os << c.file << (c.alternativeAC ? " alternativeAC" : " occupancy");
+}
+
 const char *const kFiles[] = {
   "ArtificialSudoku4x4.xml", "ArtificialORLibrary-hdtt4.xml",
   "ArtificialAbramson15.xml", "BrazilInstance1.xml", "BrazilInstance2.xml",
