@@ -199,7 +199,9 @@ TEST_P(IpLinkingArchives, StructuralRowsHoldAtEverySolution)
     }
     bool clash = HasClash(s);
     if( KindHardCost(c.file, (int) si, "AvoidClashes") > 0 )
+    {
       EXPECT_TRUE(clash);
+    }
     model.optimize();
     int expected = clash && c.alternativeAC ? mip::STATUS_INFEASIBLE :
       mip::STATUS_OPTIMAL;
