@@ -116,10 +116,10 @@ TEST_F(IpLinkingCuts, TableRowByRow)
   }
 }
 
-/* Solves the structural model of ins under both formulations; with
-   objective, each named y gets the coefficient -1 so that the solve sets
-   it when it may.  Returns the status for alternativeAC true and false
-   and checks them against expected. */
+/* Solves the structural model of ins under both formulations and checks
+   the status; each variable of pushed gets the objective coefficient -1,
+   so that the solve sets it when it may, and the variables of zero and
+   one must then have those values. */
 void SolveStructural(ZOR_INSTANCE ins, int expected,
   const std::vector<std::string> &pushed = {},
   const std::vector<std::string> &zero = {},
