@@ -13,6 +13,7 @@ ZOR_INSTANCE instance = NULL;
 ZOR_SOLN soln = NULL;
 Config config;
 bool feasible = false;
+bool alternativeAC = false;
 std::vector<int> iValues;
 
 std::vector<std::vector<std::vector<std::string>>> subevents;

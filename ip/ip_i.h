@@ -31,11 +31,15 @@ namespace ip {
 
 /* Handles and run settings.  At process start instance and soln are null,
    config holds the Config defaults and feasible is false; enterStrategy
-   sets all five. */
+   sets all five.  alternativeAC is true while the model being built ties
+   the starts directly to the busy variables q ("linkXQ(" rows, no v
+   variables); it starts false and the drivers set it at entry.  The
+   busy-time cuts read it. */
 extern ZOR_INSTANCE instance;     /* the instance being solved              */
 extern ZOR_SOLN soln;             /* input solution, then the decoded one   */
 extern Config config;             /* whole copy of the caller's settings    */
 extern bool feasible;             /* phase flag: input has hard cost 0      */
+extern bool alternativeAC;        /* starts tied to q directly, no v        */
 extern std::vector<int> iValues;  /* 0, 1, ..., config.formIsize            */
 
 /* Subevent tables.  subevents[e][s] is the record of the s-th subevent of
@@ -305,6 +309,92 @@ const double IN_USE = 0.0001;
    error passes on and soln is left as it was. */
 void decodeXVar();
 void decodeXVar2();
+
+/* ==== Linking rows ======================================================== */
+
+/* Every row builder below takes the model, finds each variable it needs by
+   its name (a missing one raises the layer's error, which is not caught),
+   adds its rows under their names, appends each row to its module vector
+   and returns nothing.  None applies pending changes or prints.  Rows
+   whose sums have no terms are added all the same unless said otherwise.
+
+   preassignedConstr: "preassigned(x(...))": x == 1, for the full-length
+     subevents of an event with a preassigned time, per slot with a
+     preassigned resource; into preassigned.
+   onlyOneStartingTimeConstr: "onlyOneStartingTime(s,K)": the x of
+     subevent s and slot K over its start times and candidates <= 1.
+   preassignedWCutConstr: "preassignedW(s,K,r)": 1 == w(s,K,r) for every
+     subevent and slot preassigned r; into linkXY.  Nothing calls it.
+   startingTimesConstr: "startingTimes(s,t)": y(s,t) == 0 where s would
+     run past the last time, and also at every time but the preassigned one
+     of an event with a preassigned time.
+   linkXYConstr: "linkXY(s,t)": the x of s at start time t == n * y(s,t),
+     n the event's number of slots.
+   linkXWConstr: "linkXW(s,K,r)": the x of s, K and r over the start times
+     == w(s,K,r).
+   linkWUConstr: "linkWU(s,K)": the w of an open slot <= u(s).
+   linkYUConstr: "linkYU(s)": the y of s over every time <= u(s).
+   subeventsNotActiveConstr: "subeventsNotActive(s)": the y of s plus the
+     w of its open slots >= u(s).
+   subeventsSumDurationConstr: "subeventsSumDuration(E)": the durations
+     times the u of E's subevents == E's duration. */
+void preassignedConstr(mip::Model *model);
+void onlyOneStartingTimeConstr(mip::Model *model);
+void preassignedWCutConstr(mip::Model *model);
+void startingTimesConstr(mip::Model *model);
+void linkXYConstr(mip::Model *model);
+void linkXWConstr(mip::Model *model);
+void linkWUConstr(mip::Model *model);
+void linkYUConstr(mip::Model *model);
+void subeventsNotActiveConstr(mip::Model *model);
+void subeventsSumDurationConstr(mip::Model *model);
+
+/* Occupancy and busy times.
+   linkXVConstr, linkXQConstr: "linkXV(t,r)" / "linkXQ(t,r)": the x of
+     every slot r can fill, at every start from which its subevent covers
+     t, == v(t,r) / q(r,t).
+   linkVQConstr: "linkVQ(r,t)": M * q(r,t) >= v(t,r), M the number of
+     subevents.  linkVQ2Constr: "linkVQ2(r,t)": q(r,t) <= v(t,r).
+   linkQPConstr: "linkQP(r,g,t)": p(r,g) >= q(r,t) per time t of g.
+   linkQP2Constr: "linkQP2(r,g)": -(the q of r over g) <= -p(r,g). */
+void linkXVConstr(mip::Model *model);
+void linkXQConstr(mip::Model *model);
+void linkVQConstr(mip::Model *model);
+void linkVQ2Constr(mip::Model *model);
+void linkQPConstr(mip::Model *model);
+void linkQP2Constr(mip::Model *model);
+
+/* ==== Cuts ================================================================ */
+
+/* linkXYCutConstr: "linkXYCut(s,t)": the x of the open slots of s at t ==
+     (number of open slots) * y(s,t), where some open slot has a candidate;
+     into linkXY.
+   linkXYCut2Constr: "linkXYCut2(s,t)": x(s,t,K,r) == y(s,t) per slot
+     preassigned r and start time; into linkXY.  Nothing calls it.
+   qCutConstr, qCutConstrForR (one resource, by instance index): the busy
+     times Q(r) of r against D(r), the summed durations of the events with
+     a slot preassigned r, and T, the number of times; into linkVQ.  With
+     alternativeAC: "cutQ(r)" Q == D when r has no open slot (a slot
+     without a preassigned resource of r's type), else "cutQ(r)" Q >= D
+     and "cutQUB(r)" Q <= T.  Without: "cutQ(r)" Q <= D when r has no open
+     slot, else "cutQUB(r)" Q <= T alone. */
+void linkXYCutConstr(mip::Model *model);
+void linkXYCut2Constr(mip::Model *model);
+void qCutConstr(mip::Model *model);
+void qCutConstrForR(mip::Model *model, int resourceIndex);
+
+/* ==== MIP start =========================================================== */
+
+/* Completes s in place and sets the start values of the x variables: 1 on
+   every x that an assignment of s names, 0 on every other x of the model.
+   A meet without a time gets the accepted time that makes s cheapest (the
+   earliest of equally cheap ones), printing "Asst time: " and its Id; a
+   task without a resource whose slot has no preassigned one gets the
+   accepted resource of its type that makes s cheapest, printing "Asst
+   resource: " and its Id.  When nothing is accepted the meet (the task)
+   stays as it is and names nothing.  A start value that the model refuses
+   prints the x name, " 1 " or " 2 ", and the layer's message. */
+void loadSolution(ZOR_SOLN s, mip::Model *model);
 
 }  // namespace ip
 

@@ -16,6 +16,17 @@
 
 namespace ip_test {
 
+/* Empties the row vectors. */
+inline void ResetRows()
+{
+  for( std::vector<mip::Constr> *rows : {&ip::preassigned,
+	&ip::onlyOneStartingTime, &ip::linkXY, &ip::linkXV, &ip::linkXQ,
+	&ip::linkXW, &ip::startingTimes, &ip::linkWU, &ip::linkYU,
+	&ip::subeventsNotActive, &ip::linkVQ, &ip::subeventsSumDuration,
+	&ip::linkVQ2, &ip::linkQP, &ip::linkQP2} )
+    rows->clear();
+}
+
 /* Empties what the tests fill, so that each starts as a strategy would. */
 inline void ResetIp()
 {
@@ -36,6 +47,8 @@ inline void ResetIp()
 #undef IP_TEST_CLEAR_PENALTY
   ip::xIndexByEvent.clear();
   ip::xIndexByResource.clear();
+  ip::alternativeAC = false;
+  ResetRows();
 }
 
 /* What f prints on standard output. */

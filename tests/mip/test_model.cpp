@@ -537,6 +537,33 @@ TEST(ModelStart, ZeroLimitKeepsAFeasibleStart) {
   EXPECT_EQ(a.model.get(DoubleAttr::ObjVal), 3.0 + 1.0);
 }
 
+// The start a MIP start leaves: the x it names, every other variable
+// unset.  A start that breaks a row is dropped at the solve, which then
+// runs without one; a partial start that can be completed is completed
+// and the solve goes on from it.  Either way the optimum is found.
+TEST(IpLinkingModelStart, StartsThatBreakARowOrArePartial) {
+  struct Case {
+    const char *what;
+    // Slot of each item in the start; 3: 0 in every slot; -1: unset.
+    int slot[3];
+  } cases[] = {
+      {"two items in one slot", {0, 0, 2}},
+      {"an item in no slot", {1, 3, 2}},
+      {"a feasible partial start", {2, 1, -1}},
+  };
+  for (const Case &c : cases) {
+    Assignment a;
+    for (int i = 0; i < 3; i++)
+      if (c.slot[i] >= 0)
+        for (int k = 0; k < 3; k++)
+          a.x[i][k].set(DoubleAttr::Start, k == c.slot[i] ? 1.0 : 0.0);
+    EXPECT_EQ(a.t.get(DoubleAttr::Start), mip::UNDEFINED) << c.what;
+    a.model.optimize();
+    ASSERT_EQ(a.model.get(IntAttr::Status), mip::STATUS_OPTIMAL) << c.what;
+    EXPECT_EQ(a.model.get(DoubleAttr::ObjVal), 3.0 + 1.0) << c.what;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Model files
 

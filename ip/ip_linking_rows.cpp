@@ -1,0 +1,308 @@
+/*
+ * ip_linking_rows.cpp - the structural rows that tie the start variables x
+ * to the subevent variables y, w and u: one start per subevent and slot,
+ * preassignments, the start-time window, starts to activity and to
+ * assignments, subevent activity and subevent durations.
+ *
+ * Every builder walks the instance's events by index, entry i of the
+ * subevent table for event i with its records in table order, the event's
+ * slots by index, times and resources by index.  It forms each variable's
+ * name, asks the model for it (a name the model lacks raises the layer's
+ * error, which passes on: the rows added before stay), adds one row per
+ * point under the row's name and appends the row to its module vector.
+ * Sums without terms still give rows.  Nothing here applies the model's
+ * pending changes, reads the settings or prints.
+ */
+#include <stdlib.h>
+
+#include "ip/ip_i.h"
+
+namespace ip {
+
+namespace {
+
+mip::Var Find(mip::Model *model, std::string_view prefix,
+  std::initializer_list<std::string_view> fields)
+{
+  return model->getVarByName(varName(prefix, fields));
+}
+
+int RecordDuration(const std::vector<std::string> &rec)
+{
+  return (int) strtol(rec[2].c_str(), NULL, 10);
+}
+
+/* The resources of the instance, in index order, whose type has the Id
+   typeId. */
+std::vector<ZOR_RESOURCE> ResourcesOfType(std::string_view typeId)
+{
+  std::vector<ZOR_RESOURCE> res;
+  for( int i = 0;  i < ZorInstanceResourceCount(instance);  i++ )
+  {
+    ZOR_RESOURCE r = ZorInstanceResource(instance, i);
+    if( typeId == ZorResourceTypeId(ZorResourceResourceType(r)) )
+      res.push_back(r);
+  }
+  return res;
+}
+
+/* The key of slot k of event e as the activity rows form it: the type Id
+   the subevent record holds for the slot, "|", and the slot's role. */
+std::string RecordKey(const std::vector<std::string> &rec, ZOR_EVENT e,
+  int k)
+{
+  const char *role = ZorEventResourceRole(ZorEventResource(e, k));
+  return rec[3 + k] + "|" + (role != NULL ? role : "");
+}
+
+/* The keys and candidates of the slots of e. */
+struct Slots {
+  std::vector<std::string> keys;
+  std::vector<std::vector<ZOR_RESOURCE>> cands;
+};
+
+Slots SlotsOf(ZOR_EVENT e)
+{
+  Slots res;
+  for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+  {
+    res.keys.push_back(eventResourceKey(ZorEventResource(e, j)));
+    res.cands.push_back(slotCandidates(ZorEventResource(e, j)));
+  }
+  return res;
+}
+
+}  // namespace
+
+void onlyOneStartingTimeConstr(mip::Model *model)
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    std::vector<ZOR_TIME> times = eventStartTimes(e);
+    Slots slots = SlotsOf(e);
+    for( const std::vector<std::string> &rec : subevents[ei] )
+      for( size_t j = 0;  j < slots.keys.size();  j++ )
+      {
+	mip::LinExpr sum;
+	for( ZOR_TIME t : times )
+	  for( ZOR_RESOURCE r : slots.cands[j] )
+	    sum += Find(model, "x", {rec[0], ZorTimeId(t), slots.keys[j],
+	      ZorResourceId(r)});
+	onlyOneStartingTime.push_back(model->addConstr(sum <= 1.0,
+	  varName("onlyOneStartingTime", {rec[0], slots.keys[j]})));
+      }
+  }
+}
+
+void preassignedConstr(mip::Model *model)
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    ZOR_TIME t = ZorEventPreassignedTime(e);
+    for( const std::vector<std::string> &rec : subevents[ei] )
+    {
+      if( t == NULL || RecordDuration(rec) != ZorEventDuration(e) )
+	continue;
+      for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+      {
+	ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
+	ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
+	if( r == NULL )
+	  continue;
+	std::string xName = varName("x", {rec[0], ZorTimeId(t),
+	  eventResourceKey(er), ZorResourceId(r)});
+	mip::LinExpr lhs(model->getVarByName(xName));
+	preassigned.push_back(model->addConstr(lhs == 1.0,
+	  varName("preassigned", {xName})));
+      }
+    }
+  }
+}
+
+void preassignedWCutConstr(mip::Model *model)
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    for( const std::vector<std::string> &rec : subevents[ei] )
+      for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+      {
+	ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
+	ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
+	if( r == NULL )
+	  continue;
+	std::string key = eventResourceKey(er);
+	mip::LinExpr rhs(Find(model, "w", {rec[0], key, ZorResourceId(r)}));
+	linkXY.push_back(model->addConstr(mip::LinExpr(1.0) == rhs,
+	  varName("preassignedW", {rec[0], key, ZorResourceId(r)})));
+      }
+  }
+}
+
+/* A subevent may not start where it would run past the last time of the
+   cycle.  The subevents of an event with a preassigned time start there
+   or nowhere: without these rows their y at other times would be tied to
+   no x, and when no slot of the event is preassigned such a y could move
+   the event away from its time. */
+void startingTimesConstr(mip::Model *model)
+{
+  int tcount = ZorInstanceTimeCount(instance);
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_TIME pt = ZorEventPreassignedTime(ZorInstanceEvent(instance, ei));
+    for( const std::vector<std::string> &rec : subevents[ei] )
+    {
+      int d = RecordDuration(rec);
+      for( int j = 0;  j < tcount;  j++ )
+      {
+	ZOR_TIME t = ZorInstanceTime(instance, j);
+	std::string name = varName("startingTimes", {rec[0], ZorTimeId(t)});
+	if( j + d > tcount )
+	  startingTimes.push_back(model->addConstr(
+	    mip::LinExpr(Find(model, "y", {rec[0], ZorTimeId(t)})) == 0.0,
+	    name));
+	if( pt != NULL && t != pt )
+	  startingTimes.push_back(model->addConstr(
+	    mip::LinExpr(Find(model, "y", {rec[0], ZorTimeId(t)})) == 0.0,
+	    name));
+      }
+    }
+  }
+}
+
+void linkXYConstr(mip::Model *model)
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    std::vector<ZOR_TIME> times = eventStartTimes(e);
+    Slots slots = SlotsOf(e);
+    for( const std::vector<std::string> &rec : subevents[ei] )
+    {
+      double n = (double) (rec.size() - 3);
+      for( ZOR_TIME t : times )
+      {
+	mip::LinExpr sum;
+	for( size_t j = 0;  j < slots.keys.size();  j++ )
+	  for( ZOR_RESOURCE r : slots.cands[j] )
+	    sum += Find(model, "x", {rec[0], ZorTimeId(t), slots.keys[j],
+	      ZorResourceId(r)});
+	mip::Var yv = Find(model, "y", {rec[0], ZorTimeId(t)});
+	linkXY.push_back(model->addConstr(sum == n * yv,
+	  varName("linkXY", {rec[0], ZorTimeId(t)})));
+      }
+    }
+  }
+}
+
+void linkXWConstr(mip::Model *model)
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    std::vector<ZOR_TIME> times = eventStartTimes(e);
+    Slots slots = SlotsOf(e);
+    for( const std::vector<std::string> &rec : subevents[ei] )
+      for( size_t j = 0;  j < slots.keys.size();  j++ )
+	for( ZOR_RESOURCE r : slots.cands[j] )
+	{
+	  mip::LinExpr sum;
+	  for( ZOR_TIME t : times )
+	    sum += Find(model, "x", {rec[0], ZorTimeId(t), slots.keys[j],
+	      ZorResourceId(r)});
+	  mip::LinExpr rhs(Find(model, "w", {rec[0], slots.keys[j],
+	    ZorResourceId(r)}));
+	  linkXW.push_back(model->addConstr(sum == rhs,
+	    varName("linkXW", {rec[0], slots.keys[j], ZorResourceId(r)})));
+	}
+  }
+}
+
+void linkWUConstr(mip::Model *model)
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    for( const std::vector<std::string> &rec : subevents[ei] )
+      for( int k = 0;  3 + k < (int) rec.size();  k++ )
+      {
+	if( ZorEventResourcePreassignedResource(ZorEventResource(e, k)) !=
+	    NULL )
+	  continue;
+	std::string key = RecordKey(rec, e, k);
+	mip::LinExpr sum;
+	for( ZOR_RESOURCE r : ResourcesOfType(rec[3 + k]) )
+	  sum += Find(model, "w", {rec[0], key, ZorResourceId(r)});
+	mip::LinExpr rhs(Find(model, "u", {rec[0]}));
+	linkWU.push_back(model->addConstr(sum <= rhs,
+	  varName("linkWU", {rec[0], key})));
+      }
+  }
+}
+
+namespace {
+
+/* The y of subevent s over every time of the instance. */
+mip::LinExpr AllY(mip::Model *model, const std::string &s)
+{
+  mip::LinExpr sum;
+  for( int j = 0;  j < ZorInstanceTimeCount(instance);  j++ )
+    sum += Find(model, "y", {s, ZorTimeId(ZorInstanceTime(instance, j))});
+  return sum;
+}
+
+}  // namespace
+
+void linkYUConstr(mip::Model *model)
+{
+  for( size_t ei = 0;  ei < subevents.size();  ei++ )
+    for( const std::vector<std::string> &rec : subevents[ei] )
+    {
+      mip::LinExpr sum = AllY(model, rec[0]);
+      mip::LinExpr rhs(Find(model, "u", {rec[0]}));
+      linkYU.push_back(model->addConstr(sum <= rhs,
+	varName("linkYU", {rec[0]})));
+    }
+}
+
+void subeventsNotActiveConstr(mip::Model *model)
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    for( const std::vector<std::string> &rec : subevents[ei] )
+    {
+      mip::LinExpr sum = AllY(model, rec[0]);
+      for( int k = 0;  3 + k < (int) rec.size();  k++ )
+      {
+	if( ZorEventResourcePreassignedResource(ZorEventResource(e, k)) !=
+	    NULL )
+	  continue;
+	std::string key = RecordKey(rec, e, k);
+	for( ZOR_RESOURCE r : ResourcesOfType(rec[3 + k]) )
+	  sum += Find(model, "w", {rec[0], key, ZorResourceId(r)});
+      }
+      mip::LinExpr rhs(Find(model, "u", {rec[0]}));
+      subeventsNotActive.push_back(model->addConstr(sum >= rhs,
+	varName("subeventsNotActive", {rec[0]})));
+    }
+  }
+}
+
+void subeventsSumDurationConstr(mip::Model *model)
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    mip::LinExpr sum;
+    for( const std::vector<std::string> &rec : subevents[ei] )
+      sum += (double) RecordDuration(rec) * Find(model, "u", {rec[0]});
+    subeventsSumDuration.push_back(model->addConstr(
+      sum == (double) ZorEventDuration(e),
+      varName("subeventsSumDuration", {ZorEventId(e)})));
+  }
+}
+
+}  // namespace ip
