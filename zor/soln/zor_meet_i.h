@@ -29,6 +29,9 @@ struct zor_meet_rec {
   MArray(ZOR_ZONE) zones;                     /* one slot per offset       */
   MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks;
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks;
+  ZOR_TIME_GROUP demand_chunk_domain;         /* whose time indexes the
+                                                 demand chunks' domains hold;
+                                                 NULL: the zero domain     */
   ZOR_EVENT_IN_SOLN event_in_soln;            /* NULL: meet without event  */
   ZOR_MEET copy;
 };
