@@ -214,6 +214,23 @@ TEST_F(SolnMatchingTest, BusyResourceLacksItsFreeTimes)
   EXPECT_EQ(ZorSolnCost(soln), before);
 }
 
+/* The cycle meet split after the events' meets were made: its second
+   part comes last among the meets, yet a workload requirement still asks
+   for the supply of its own resource at its own times (X busy all week
+   long: two free times lacking). */
+TEST_F(SolnMatchingTest, WorkloadFindsTheTimesOfCycleMeetsSplitLate)
+{
+  ZOR_MEET m1, m2;
+  for (int t = 0; t < 40; t += 2)
+    MeetOfE(t);
+  ASSERT_TRUE(ZorMeetSplit(cycle, 20, false, &m1, &m2));
+  ASSERT_EQ(ZorSolnMeet(soln, ZorSolnMeetCount(soln) - 1), m2);
+  MatchingOn();
+  ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
+  Requirements(f.x, {{"Week", 38}});
+  EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 2);
+}
+
 /* Ending the matching drops the workload demand but keeps the list; a new
    matching rebuilds the demand when the kept list is ended again. */
 TEST_F(SolnMatchingTest, WorkloadRequirementsOutliveTheMatching)

@@ -71,7 +71,7 @@ static void ZorMeetSetDemandChunkDomains(ZOR_MEET meet, ZOR_TIME_GROUP tg,
       ZorMatchingDemandChunkSetDomain(dc, domain, change_type);
 }
 
-void ZorMeetMatchingBegin(ZOR_MEET meet)
+void ZorMeetMatchingMakeChunks(ZOR_MEET meet)
 {
   ZOR_SOLN soln = meet->soln;  int i;
   for (i = 0; i < meet->duration; i++)
@@ -81,6 +81,11 @@ void ZorMeetMatchingBegin(ZOR_MEET meet)
     MArrayAddLast(meet->demand_chunks, ZorMatchingDemandChunkMake(
       soln->matching, NULL, 0, 0, &soln->matching_zero_domain));
   meet->demand_chunk_domain = NULL;
+}
+
+void ZorMeetMatchingBegin(ZOR_MEET meet)
+{
+  ZorMeetMatchingMakeChunks(meet);
   ZorMeetMatchingReset(meet);
 }
 
@@ -105,6 +110,8 @@ void ZorMeetMatchingReset(ZOR_MEET meet)
   r = ZorInstanceResourceCount(ZorSolnInstance(meet->soln));
   if (ZorMeetDemandChunksFollowRoot(meet)) {
     root = ZorMeetRoot(meet, &offset);
+    MAssert(offset + MArraySize(meet->demand_chunks) <=
+      MArraySize(root->supply_chunks), "ZorMeetMatchingReset internal error");
     MArrayForEach(meet->demand_chunks, dc, i) {
       ZorMatchingDemandChunkSetBase(dc,
         ZorMatchingSupplyChunkBase(MArrayGet(root->supply_chunks, offset + i)));

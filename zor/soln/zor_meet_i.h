@@ -57,6 +57,11 @@ void ZorMeetDoSetDomain(ZOR_MEET meet, ZOR_TIME_GROUP tg);
 bool ZorMeetNearestExplicitDomain(ZOR_MEET meet, ZOR_TIME_GROUP *tg,
   int *offset);
 
+/* A meet's supply and demand chunks, one of each per unit, the demand
+   chunks not yet based (ZorMeetMatchingReset bases them, once the meet's
+   root has its supply chunks too). */
+void ZorMeetMatchingMakeChunks(ZOR_MEET meet);
+
 /* A new meet record with empty lists, never taken from the free list. */
 ZOR_MEET ZorMeetDoMake(void);
 

@@ -16,15 +16,27 @@
 /*                                                                           */
 /*****************************************************************************/
 
+/* The cycle meets get their chunks first, in time order, so that the
+   supply node of time t and resource r has index t * R + r whatever the
+   order of the meets (workload demand relies on it). A meet's demand
+   chunks are based on its root's supply chunks, and the root may come
+   later in the list of meets, so every meet gets its chunks before any is
+   based. */
 void ZorSolnMatchingBegin(ZOR_SOLN soln)
 {
-  int i;
+  ZOR_MEET meet;  int i;
   MAssert(soln->matching == NULL,
     "ZorSolnMatchingBegin: soln already has a matching");
   soln->matching = ZorMatchingMake(soln);
   ZorMatchingSetWeight(soln->matching, soln->matching_weight);
+  for (i = 0; i < MArraySize(soln->time_to_cycle_meet); i++)
+    if (MArrayGet(soln->time_to_cycle_offset, i) == 0)
+      ZorMeetMatchingMakeChunks(MArrayGet(soln->time_to_cycle_meet, i));
+  MArrayForEach(soln->meets, meet, i)
+    if (MArraySize(meet->supply_chunks) == 0)
+      ZorMeetMatchingMakeChunks(meet);
   for (i = 0; i < MArraySize(soln->meets); i++)
-    ZorMeetMatchingBegin(MArrayGet(soln->meets, i));
+    ZorMeetMatchingReset(MArrayGet(soln->meets, i));
   for (i = 0; i < MArraySize(soln->tasks); i++)
     ZorTaskMatchingBegin(MArrayGet(soln->tasks, i));
 }
