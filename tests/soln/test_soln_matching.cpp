@@ -319,6 +319,15 @@ TEST_F(SolnMatchingTest, SupplyChunksAreRecycled)
     (void *) meet);
   EXPECT_EQ(ZorMatchingSupplyChunkImpl(ZorMatchingSupplyChunk(m, 41)),
     (void *) NULL) << "still free";
+
+  /* chunks taken from the free list need not lie in index order within a
+     meet: here its first unit has nodes 82 and 83, its second 80 and 81 */
+  ZOR_MEET other = ZorMeetMake(soln, 1, f.f);
+  ZorMeetDelete(meet);
+  ZorMeetDelete(other);
+  meet = ZorMeetMake(soln, 2, f.f);
+  EXPECT_EQ(ZorMeetSupplyNodeOffset(meet, nodes + 3), 0);
+  EXPECT_EQ(ZorMeetSupplyNodeOffset(meet, nodes + 1), 1);
 }
 
 /* Split and merge carry the chunks: the second part's demand chunks ask
@@ -350,6 +359,34 @@ TEST_F(SolnMatchingTest, SplitAndMergeCarryTheChunks)
     ZorMatchingSupplyChunkBase(ZorMatchingSupplyChunk(ZorSolnMatching(soln),
     40 + 2))) << "an unassigned meet asks for its own supply";
   EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 0);
+}
+
+/* A matching begun inside a mark: the mark's end, with its undo, finds
+   no matching mark of its own and leaves the matching consistent. */
+TEST_F(SolnMatchingTest, MatchingBegunInsideAMark)
+{
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  MeetOfE(4);
+  MatchingOn();
+  MeetOfE(4);
+  ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
+  EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 2);
+  ZorMarkEnd(mark, true);
+  EXPECT_EQ(ZorSolnMeetCount(soln), 1);
+  EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 0);
+  EXPECT_EQ(ZorSolnCost(soln), 0);
+}
+
+/* A meet whose domain is automatic still asks for the supply of the times
+   its chain of targets gives it. */
+TEST_F(SolnMatchingTest, AutomaticDomainMeetAsksForItsTimes)
+{
+  ZOR_MEET meet = ZorMeetMake(soln, 2, f.f);
+  ZorTaskMake(soln, f.teacher, meet, f.ft);
+  ASSERT_TRUE(ZorMeetAssignTime(meet, f.times[6]));
+  ASSERT_TRUE(ZorMeetSetAutoDomain(meet, true));
+  MatchingOn();
+  EXPECT_EQ(ZorMatchingDemandChunkBase(ZorMeetDemandChunk(meet, 1)), 7 * 2);
 }
 
 struct MisuseCase {

@@ -382,12 +382,13 @@ void ZorMatchingMarkBegin(ZOR_MATCHING m)
    left v nodes unmatched, so v is a lower bound and the repair stops as
    soon as it is reached. Fewer than v unmatched nodes now means the graph
    is not the mark's (some change escaped the undo log); v is then no bound
-   at all, and the repair starts from nothing. */
+   at all, and the repair starts from nothing. A mark opened before the
+   matching was made has no entry, and its end changes nothing here. */
 void ZorMatchingMarkEnd(ZOR_MATCHING m, bool undo)
 {
   int v;
-  MAssert(MArraySize(m->mark_stack) > 0,
-    "ZorMatchingMarkEnd internal error (no mark)");
+  if (MArraySize(m->mark_stack) == 0)
+    return;
   v = MArrayRemoveLast(m->mark_stack);
   if (!undo)
     return;
