@@ -192,7 +192,16 @@ TEST_F(SolnMatchingTest, BusyResourceLacksItsFreeTimes)
     ZOR_MONITOR m = ZorSolnMatchingDefect(soln, i);
     EXPECT_EQ(ZorMonitorCost(m), ZorCost(1, 0));
     EXPECT_EQ(ZorMonitorDeviation(m), 1);
+    char *d = ZorMonitorDeviationDescription(m);
+    EXPECT_STREQ(d, "1");
+    free(d);
   }
+  ZOR_MONITOR matched = ZorTaskDemandMonitor(ZorMeetTask(ZorSolnMeet(soln,
+    1), 0), 0);
+  EXPECT_EQ(ZorMonitorDeviation(matched), 0);
+  char *d = ZorMonitorDeviationDescription(matched);
+  EXPECT_STREQ(d, "0");
+  free(d);
   ASSERT_EQ(ZorSolnMatchingHallSetCount(soln), 1);
   EXPECT_EQ(ZorSolnMatchingHallSetDemandNodeCount(soln, 0), 13);
   ASSERT_EQ(ZorSolnMatchingHallSetSupplyNodeCount(soln, 0), 8);
@@ -375,6 +384,36 @@ TEST_F(SolnMatchingTest, MatchingBegunInsideAMark)
   EXPECT_EQ(ZorSolnMeetCount(soln), 1);
   EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 0);
   EXPECT_EQ(ZorSolnCost(soln), 0);
+}
+
+/* Undoing a task's deletion brings the task back with its demand monitors
+   made anew, detached: the state differs from the mark's (fewer unmatched
+   nodes than it recorded), and the repair that ends the mark starts from
+   nothing instead of trusting the recorded count. */
+TEST_F(SolnMatchingTest, UndoneTaskDeletionLeavesItsMonitorsDetached)
+{
+  ZOR_MEET meet = MeetOfE(4);
+  MeetOfE(4);
+  MatchingOn();
+  ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
+  ASSERT_EQ(ZorSolnMatchingDefectCount(soln), 2);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ZorTaskDelete(ZorMeetTask(meet, 0));
+  EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 0);
+  ZorMarkEnd(mark, true);
+  ASSERT_EQ(ZorMeetTaskCount(meet), 1);
+  ZOR_TASK task = ZorMeetTask(meet, 0);
+  ASSERT_EQ(ZorTaskDemandMonitorCount(task), 2);
+  EXPECT_FALSE(ZorMonitorAttachedToSoln(ZorTaskDemandMonitor(task, 0)));
+  EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 0);
+
+  /* the two recorded unmatched nodes are no lower bound now: a new task's
+     nodes at free times are matched */
+  ZOR_MEET other = MeetOfE(10);
+  ZorTaskMatchingAttachAllOrdinaryDemandMonitors(ZorMeetTask(other, 0));
+  EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 0);
+  ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
+  EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 2);
 }
 
 /* A meet whose domain is automatic still asks for the supply of the times
