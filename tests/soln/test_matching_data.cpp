@@ -160,8 +160,9 @@ TEST_P(MatchingArchiveTest, DefectsCostTheWeightAndLeaveNoTrace)
   int index;
   ZOR_SOLN soln = LoadedCopy(archive, &index);
   zor_cost loaded = ZorSolnCost(soln), published = loaded;
-  if (index >= 0)
+  if (index >= 0) {
     ASSERT_TRUE(PublishedCost(GetParam(), index, &published));
+  }
   ASSERT_EQ(loaded, published);
 
   /* the matching costs nothing until its monitors are attached, then one
