@@ -27,7 +27,7 @@ inline const char *Keep(const std::string &s)
   return (new std::string(s))->c_str();
 }
 
-struct EventSpec {
+struct EventDef {
   std::vector<int> teachers;   /* preassigned teachers, by index */
   int open = 0;                /* teacher slots without a preassignment */
   int prefer = -1;             /* preferred time (soft), -1 for none */
@@ -47,7 +47,7 @@ struct Built {
   std::vector<ZOR_EVENT> events;
 };
 
-inline Built Build(int times, int teachers, const std::vector<EventSpec> &events,
+inline Built Build(int times, int teachers, const std::vector<EventDef> &events,
   const Options &opt = Options())
 {
   static int serial = 0;
@@ -85,7 +85,7 @@ inline Built Build(int times, int teachers, const std::vector<EventSpec> &events
   }
   for( size_t i = 0; i < events.size(); i++ )
   {
-    const EventSpec &s = events[i];
+    const EventDef &s = events[i];
     ZOR_EVENT e;
     ZOR_EVENT_RESOURCE er;
     std::string eid = "E" + std::to_string(i);

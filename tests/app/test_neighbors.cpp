@@ -24,9 +24,9 @@ namespace {
 
 /* Teachers A to D; events: E0 (A, open slot), E1 (B, open slot), E2 (C),
    E3 (open slot only). */
-std::vector<EventSpec> MixedEvents()
+std::vector<EventDef> MixedEvents()
 {
-  std::vector<EventSpec> ev(4);
+  std::vector<EventDef> ev(4);
   ev[0].teachers = {0};
   ev[0].open = 1;
   ev[1].teachers = {1};
@@ -173,14 +173,14 @@ TEST(GenerateNeighbor, KindsGivenDrawnAndRefused)
    events, and whether some move changes the solution. */
 TEST(GenerateNeighbor, TaskKindsAndKindSix)
 {
-  std::vector<EventSpec> fixed(3), open(3);
+  std::vector<EventDef> fixed(3), open(3);
   fixed[0].teachers = {0};
   fixed[1].teachers = {1};
   fixed[2].teachers = {2};
   open[0].open = 1;
   open[1].open = 1;
   open[2].teachers = {2};
-  const struct { int kind; std::vector<EventSpec> events; bool changes; } cases[] = {
+  const struct { int kind; std::vector<EventDef> events; bool changes; } cases[] = {
     {2, fixed, false}, {3, fixed, false}, {6, fixed, false},
     {2, open, true}, {3, open, true}, {6, open, false},
   };
@@ -225,7 +225,7 @@ TEST(GenerateNeighbor, EmptyPairSpacesAnswerFalse)
   };
   for( const auto &t : cases )
   {
-    std::vector<EventSpec> events;
+    std::vector<EventDef> events;
     if( t.events )
     {
       events.resize(1);
@@ -376,7 +376,7 @@ TEST(BfsConflictsGraph, CapEndsAHopelessSearch)
 TEST(GenerateConflictsGraph, ChosenChains)
 {
   auto ev = [](std::vector<int> teachers, int prefer = -1, int weight = 0) {
-    EventSpec s;
+    EventDef s;
     s.teachers = teachers;
     s.prefer = prefer;
     s.weight = weight;
@@ -384,7 +384,7 @@ TEST(GenerateConflictsGraph, ChosenChains)
   };
   const struct {
     const char *name;
-    std::vector<EventSpec> events;
+    std::vector<EventDef> events;
     std::vector<int> at;
     std::vector<int> chain;   /* events, in chain order */
   } cases[] = {
@@ -435,7 +435,7 @@ TEST(GenerateConflictsGraph, ChosenChains)
    changes. */
 TEST(GenerateConflictsGraph, KindSevenMovesTheChain)
 {
-  std::vector<EventSpec> events(3);
+  std::vector<EventDef> events(3);
   events[0].teachers = {0};
   events[0].prefer = 1;
   events[0].weight = 5;
@@ -473,7 +473,7 @@ TEST(GenerateConflictsGraph, KindSevenMovesTheChain)
    teacher A give a chain promptly, alternating between the times. */
 TEST(GenerateConflictsGraph, CapBoundsAMove)
 {
-  std::vector<EventSpec> events(55);
+  std::vector<EventDef> events(55);
   std::vector<int> at;
   for( int i = 0; i < 55; i++ )
   {
@@ -503,7 +503,7 @@ TEST(GenerateConflictsGraph, CapBoundsAMove)
    cheapest kept; a resource with one meet, or none, is left alone. */
 TEST(PermutResource, EndsWithTheCheapestOrdering)
 {
-  std::vector<EventSpec> events(4);
+  std::vector<EventDef> events(4);
   for( int i = 0; i < 3; i++ )
     events[i].teachers = {0};
   events[0].prefer = 2;
@@ -533,7 +533,7 @@ TEST(PermutResource, EndsWithTheCheapestOrdering)
    of times and the cost never rises. */
 TEST(PermutResource, ManyMeetsKeepTheirTimesAndNeverWorsen)
 {
-  std::vector<EventSpec> events(9);
+  std::vector<EventDef> events(9);
   std::vector<int> at;
   for( int i = 0; i < 9; i++ )
   {

@@ -71,7 +71,7 @@ std::vector<std::string> Lines(const std::string &text)
    every solution costs (0, 0). */
 Built Free()
 {
-  std::vector<EventSpec> events(4);
+  std::vector<EventDef> events(4);
   for( int i = 0; i < 4; i++ )
     events[i].teachers = {i % 2};
   return Build(4, 2, events);
@@ -80,7 +80,7 @@ Built Free()
 /* One event that must get a time, among four: unassigned it costs (1, 0). */
 Built OneToPlace()
 {
-  std::vector<EventSpec> events(1);
+  std::vector<EventDef> events(1);
   Options opt;
   opt.assignTime = true;
   return Build(4, 1, events, opt);
@@ -90,7 +90,7 @@ Built OneToPlace()
    costs its weight. */
 Built AllPreferred()
 {
-  std::vector<EventSpec> events(3);
+  std::vector<EventDef> events(3);
   for( int i = 0; i < 3; i++ )
   {
     events[i].prefer = i;
@@ -131,7 +131,7 @@ TEST(PrintToLog, TheLineAndItsTemperature)
 {
   /* three events without a time (hard 3) and one away from the time it
      prefers with weight 12 */
-  std::vector<EventSpec> events(4);
+  std::vector<EventDef> events(4);
   events[3].prefer = 1;
   events[3].weight = 12;
   Options opt;
