@@ -7,7 +7,9 @@
 // attaches it again, so that each one costs its constraint from scratch,
 // then reads the cost; it is timed on the states the trial moves reach.
 // For kinds 1 to 5 the quotient of the two ("ratio") says how much the
-// incremental monitors save; kind 6 changes nothing and a kind-7 move is
+// incremental monitors save (each line also gives the share of trial moves
+// that changed the cost, as many draws are refused or change nothing, and
+// the ratio on those moves alone); kind 6 changes nothing and a kind-7 move is
 // many trial moves, so those get no ratio.
 //
 // Usage: bench_moves [archive]
@@ -37,9 +39,11 @@ namespace {
 
 volatile zor_cost bench_sink;
 
-// Seconds spent timing each kind's trial moves, and its recomputations.
+// Seconds spent timing each kind's trial moves, its recomputations, and its
+// trial moves one by one.
 const double kTrialSeconds = 2.0;
 const double kFullSeconds = 2.0;
+const double kChangingSeconds = 1.0;
 
 double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
@@ -84,16 +88,18 @@ ZOR_SOLN LoadSoln(const std::string &path) {
   return ZorSolnCopy(soln);
 }
 
-// One trial move of kind; false when the kind's generator had run dry
-// (then every generator is restarted).
-bool TrialMove(ZOR_SOLN soln, ZOR_INSTANCE ins, int kind, zor_cost *sink) {
+// One trial move of kind; true when it changed the cost.  A generator
+// that has run dry is restarted with all the others.
+bool TrialMove(ZOR_SOLN soln, ZOR_INSTANCE ins, int kind, zor_cost start,
+               zor_cost *sink) {
   ZOR_MARK mark = ZorMarkBegin(soln);
   int k = kind;
   bool ok = generateNeighbor(soln, ins, k);
-  *sink += ZorSolnCost(soln);
+  zor_cost cost = ZorSolnCost(soln);
+  *sink += cost;
   ZorMarkEnd(mark, true);
   if (!ok) restartMoves();
-  return ok;
+  return cost != start;
 }
 
 // The solution's cost from scratch: every constraint monitor detached and
@@ -129,17 +135,19 @@ bool RunArchive(const std::string &path) {
   zor_cost sink = 0;
   for (int kind = 1; kind <= 7; kind++) {
     restartMoves();
-    long trials = 0;
+    long trials = 0, changed = 0;
     auto t0 = std::chrono::steady_clock::now();
     double trialTime;
     do {
       for (int i = 0; i < 16; i++, trials++)
-        TrialMove(soln, ins, kind, &sink);
+        changed += TrialMove(soln, ins, kind, start, &sink);
     } while ((trialTime = Since(t0)) < kTrialSeconds);
     double perTrial = trialTime / trials;
+    double share = 100.0 * changed / trials;
 
     if (kind > 5) {
-      printf("%s kind %d: %.0f moves/s\n", name.c_str(), kind, 1 / perTrial);
+      printf("%s kind %d: %.0f moves/s (%.1f%% change the cost)\n",
+             name.c_str(), kind, 1 / perTrial, share);
       fflush(stdout);
       continue;
     }
@@ -167,8 +175,29 @@ bool RunArchive(const std::string &path) {
       ZorMarkEnd(mark, true);
     } while (Since(f0) < kFullSeconds);
     double perFull = fullTime / fulls;
-    printf("%s kind %d: %.0f moves/s, %.1f full recomputations/s, ratio %.1f\n",
-           name.c_str(), kind, 1 / perTrial, 1 / perFull, perFull / perTrial);
+
+    // the trial moves that change the cost, timed one by one
+    long changing = 0;
+    double changingTime = 0;
+    auto g0 = std::chrono::steady_clock::now();
+    do {
+      auto c0 = std::chrono::steady_clock::now();
+      bool moved = TrialMove(soln, ins, kind, start, &sink);
+      double dt = Since(c0);
+      if (moved) {
+        changing++;
+        changingTime += dt;
+      }
+    } while (Since(g0) < kChangingSeconds);
+    char changingRatio[80] = "";
+    if (changing > 0)
+      snprintf(changingRatio, sizeof(changingRatio),
+               " (%.1f on the moves that change it)",
+               perFull / (changingTime / changing));
+    printf("%s kind %d: %.0f moves/s (%.1f%% change the cost), "
+           "%.1f full recomputations/s, ratio %.1f%s\n", name.c_str(), kind,
+           1 / perTrial, share, 1 / perFull, perFull / perTrial,
+           changingRatio);
     fflush(stdout);
   }
   if (ZorSolnCost(soln) != start) {
