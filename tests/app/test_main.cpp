@@ -797,8 +797,9 @@ static bool IsSearchLine(const std::string &line)
    line carries the costs and the run time.  The metaheuristic's own lines
    come between "INITIAL SOLN" and "ALGORITHM SOLN": SA-ILS, whose
    annealing stops after five reheats, cools six times (a short level
-   each) before its local search, which prints only perturbations here,
-   the solution costing nothing already. */
+   each, well within the second at least that -alg_timelimit=2 leaves it)
+   before its local search, which prints only perturbations here, the
+   solution costing nothing already. */
 TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
 {
   WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
@@ -813,7 +814,7 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     {{"-algorithm=SVNS", "-formulation=NONE"}, {kAlg}},
     {{"-algorithm=NoSuchThing", "-formulation=NONE"}, {kAlg}},
     {{"-algorithm=SA-ILS", "-formulation=NONE", "-time_limit=5",
-      "-alg_timelimit=1", "-sa_max=10"}, {kAlg}},
+      "-alg_timelimit=2", "-sa_max=10"}, {kAlg}},
     {{"-algorithm=SVNS", "-alg_timelimit=0", "-formulation=NONE"}, {}},
     {{"-algorithm=NONE"}, {kFormStar, kForm}},
     {{"-algorithm=NONE", "-formulation=LR"}, {kFormStar, kForm}},
