@@ -149,10 +149,18 @@ TEST(PrintToLog, TheLineAndItsTemperature)
   };
   for( const auto &t : cases )
   {
-    config.startTime = (int) time(NULL) - t.secs;
-    std::string out = CaptureOut([&] {
-      printToLog(soln, config, t.kind, t.it, t.temp);
-    });
+    /* again when a second ends during the call */
+    std::string out;
+    time_t before, after;
+    do
+    {
+      before = time(NULL);
+      config.startTime = (int) before - t.secs;
+      out = CaptureOut([&] {
+        printToLog(soln, config, t.kind, t.it, t.temp);
+      });
+      after = time(NULL);
+    } while( after != before );
     EXPECT_EQ(out, t.line);
   }
   ZorSolnDelete(soln);
