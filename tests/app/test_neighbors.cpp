@@ -4,14 +4,17 @@
  * changes and when it refuses, empty solutions, the Kempe-chain search
  * on hand-made graphs and solutions (longest chain, ties, the depth
  * limit, the stop at full length, the score rule and the cap on the
- * search), and permuting one resource's times.
+ * search), permuting one resource's times, and threads sharing the
+ * generators.
  */
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/config.h"
@@ -556,5 +559,57 @@ TEST(PermutResource, ManyMeetsKeepTheirTimesAndNeverWorsen)
     EXPECT_FALSE(used[t]) << "time " << t << " twice";
     used[t] = true;
   }
+  ZorSolnDelete(soln);
+}
+
+/*****************************************************************************/
+/*  Threads sharing the generators                                           */
+/*****************************************************************************/
+
+/* Search threads share the generators: each draw of one thread, on its
+   own copy of the solution, takes exactly one pair from a listed space,
+   while another thread restarts the generators it does not draw from.
+   3,163 meets give the smallest listed swap space. */
+TEST(GenerateNeighbor, ThreadsEachTakeTheirOwnPairs)
+{
+  const int meets = 3163, threads = 4, draws = 5000;
+  Built b = Build(2, 1, std::vector<EventDef>(meets - 1));
+  ZOR_SOLN soln = MakeSoln(b, {});
+  ASSERT_EQ(ZorSolnMeetCount(soln), meets);
+  Config config;
+  configureMoves(soln, b.ins, config);
+  ASSERT_EQ(swapMeet.total, (long long) meets * (meets - 1) / 2);
+  std::vector<ZOR_SOLN> copies;
+  for( int i = 0; i < threads; i++ )
+    copies.push_back(ZorSolnCopy(soln));
+
+  std::atomic<bool> done(false);
+  std::thread restarter([&] {
+    while( !done )
+    {
+      std::lock_guard<std::mutex> lock(movesMutex);
+      reallocMeetTime.restart();
+    }
+  });
+  std::vector<std::thread> workers;
+  std::atomic<int> refused(0);
+  for( int i = 0; i < threads; i++ )
+    workers.emplace_back([&, i] {
+      for( int k = 0; k < draws; k++ )
+      {
+        int kind = 1;
+        if( !generateNeighbor(copies[i], b.ins, kind) )
+          refused++;
+      }
+    });
+  for( std::thread &w : workers )
+    w.join();
+  done = true;
+  restarter.join();
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(swapMeet.remaining, swapMeet.total - threads * draws);
+  EXPECT_LE((long long) swapMeet.exchanged.size(), (long long) threads * draws);
+  for( ZOR_SOLN c : copies )
+    ZorSolnDelete(c);
   ZorSolnDelete(soln);
 }
