@@ -7,8 +7,39 @@
 #include <vector>
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/ejection/zor_ejector_i.h"
 
 namespace {
+
+/* A ready ejector with the schedules of the given string. */
+ZOR_EJECTOR ReadyEjector(const char *schedules)
+{
+  ZOR_EJECTOR ej = ZorEjectorMakeBegin();
+  ZorEjectorSetSchedulesFromString(ej, schedules);
+  ZorEjectorMakeEnd(ej);
+  return ej;
+}
+
+/* The schedules of ej written as a schedules string. */
+std::string SchedulesOf(ZOR_EJECTOR ej)
+{
+  std::string res;
+  for( int i = 0; i < ZorEjectorMajorScheduleCount(ej); i++ )
+  {
+    ZOR_EJECTOR_MAJOR_SCHEDULE ejm = ZorEjectorMajorSchedule(ej, i);
+    if( i > 0 )
+      res += ",";
+    for( int j = 0; j < ZorEjectorMajorScheduleMinorScheduleCount(ejm); j++ )
+    {
+      ZOR_EJECTOR_MINOR_SCHEDULE ejms =
+        ZorEjectorMajorScheduleMinorSchedule(ejm, j);
+      int d = ZorEjectorMinorScheduleMaxDepth(ejms);
+      res += d == INT_MAX ? std::string("u") : std::to_string(d);
+      res += ZorEjectorScheduleMayRevisit(ejms) ? "+" : "-";
+    }
+  }
+  return res;
+}
 
 /* One bool option: its name, accessor pair and default. */
 struct BoolOption {
@@ -155,7 +186,7 @@ TEST(Options, OwnedObjectSettersDoNotDeleteTheOldObject)
 TEST(OptionsEjectors, SlotsGrowWithEmptySlotsAndReplaceWithoutDeleting)
 {
   ZOR_OPTIONS o = ZorOptionsMake();
-  ZOR_EJECTOR a = ZorEjectorMakeBegin(), b = ZorEjectorMakeBegin();
+  ZOR_EJECTOR a = ReadyEjector("1+"), b = ReadyEjector("u-");
 
   /* slot 2 on a record with no slots: 0 and 1 stay empty */
   ZorOptionsSetEjector(o, 2, a);
@@ -186,10 +217,12 @@ TEST(OptionsEjectors, SlotsGrowWithEmptySlotsAndReplaceWithoutDeleting)
   ZorEjectorDelete(b);
 }
 
+/* The copy's ejectors are new ready ejectors with their sources'
+   schedules, one per distinct source ejector; neither record owns them. */
 TEST(OptionsEjectors, CopyMakesOneNewEjectorPerDistinctEjector)
 {
   ZOR_OPTIONS o = ZorOptionsMake();
-  ZOR_EJECTOR a = ZorEjectorMakeBegin(), b = ZorEjectorMakeBegin();
+  ZOR_EJECTOR a = ReadyEjector("1+,u-"), b = ReadyEjector("9+1-");
 
   /* slots: a, a, b, empty, a */
   ZorOptionsSetEjector(o, 0, a);
@@ -209,25 +242,33 @@ TEST(OptionsEjectors, CopyMakesOneNewEjectorPerDistinctEjector)
   EXPECT_EQ(ZorOptionsEjector(c, 3), nullptr);
   EXPECT_EQ(ZorOptionsEjector(c, 4), ca);
   EXPECT_EQ(ZorOptionsEjector(c, 5), nullptr);
+  EXPECT_EQ(ZorEjectorState(ca), ZOR_EJECTOR_READY);
+  EXPECT_EQ(ZorEjectorState(cb), ZOR_EJECTOR_READY);
+  EXPECT_EQ(SchedulesOf(ca), "1+,u-");
+  EXPECT_EQ(SchedulesOf(cb), "9+1-");
 
   /* the source is unchanged */
   EXPECT_EQ(ZorOptionsEjector(o, 0), a);
   EXPECT_EQ(ZorOptionsEjector(o, 2), b);
+  EXPECT_EQ(ZorEjectorState(a), ZOR_EJECTOR_READY);
 
-  /* the copies belong to the caller too */
+  /* deleting the records leaves every ejector alive (the sanitizer sees
+     any use after free); the ejectors belong to the caller */
   ZorOptionsDelete(c);
-  ZorEjectorDelete(ca);
-  ZorEjectorDelete(cb);
   ZorOptionsDelete(o);
-  ZorEjectorDelete(a);
-  ZorEjectorDelete(b);
+  for( ZOR_EJECTOR ej : {a, b, ca, cb} )
+  {
+    EXPECT_EQ(ZorEjectorState(ej), ZOR_EJECTOR_READY);
+    EXPECT_FALSE(SchedulesOf(ej).empty());
+    ZorEjectorDelete(ej);
+  }
 }
 
 /* ZorEjectorsCopyUnique replaces whatever slots the copy held. */
 TEST(OptionsEjectors, CopyUniqueReplacesTheCopysSlots)
 {
   ZOR_OPTIONS o = ZorOptionsMake(), c = ZorOptionsMake();
-  ZOR_EJECTOR a = ZorEjectorMakeBegin(), old = ZorEjectorMakeBegin();
+  ZOR_EJECTOR a = ReadyEjector("1+"), old = ReadyEjector("2-");
   ZorOptionsSetEjector(o, 1, a);
   ZorOptionsSetEjector(c, 0, old);
   ZorOptionsSetEjector(c, 5, old);

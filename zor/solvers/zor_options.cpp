@@ -13,9 +13,10 @@
  * is a private copy, duplicated by ZorOptionsCopy and freed by
  * ZorOptionsDelete, so a copy never depends on its source's lifetime.
  *
- * The split analyser, time equivalence, Kempe statistics and ejector
- * records are, for now, empty records made and freed here; their modules
- * will take these functions over with their full contents.
+ * The split analyser, time equivalence and Kempe statistics records are,
+ * for now, empty records made and freed here; their modules will take
+ * these functions over with their full contents.  Ejectors are made,
+ * copied and deleted by their own module (solvers/ejection).
  */
 #include <limits.h>
 #include <stdlib.h>
@@ -70,7 +71,6 @@ struct zor_options_rec {
 struct zor_split_analyser_rec { int unused; };
 struct zor_time_equiv_rec { int unused; };
 struct zor_kempe_stats_rec { int unused; };
-struct zor_ejector_rec { int unused; };
 
 template <typename T> static T *MakeEmpty(const char *who)
 {
@@ -107,22 +107,6 @@ ZOR_KEMPE_STATS ZorKempeStatsMake(void)
 void ZorKempeStatsDelete(ZOR_KEMPE_STATS ks)
 {
   free(ks);
-}
-
-ZOR_EJECTOR ZorEjectorMakeBegin(void)
-{
-  return MakeEmpty<struct zor_ejector_rec>("ZorEjectorMakeBegin");
-}
-
-ZOR_EJECTOR ZorEjectorCopy(ZOR_EJECTOR ej)
-{
-  MAssert(ej != NULL, "ZorEjectorCopy: ej is NULL");
-  return MakeEmpty<struct zor_ejector_rec>("ZorEjectorCopy");
-}
-
-void ZorEjectorDelete(ZOR_EJECTOR ej)
-{
-  free(ej);
 }
 
 /*****************************************************************************/

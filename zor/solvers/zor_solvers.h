@@ -1,6 +1,6 @@
 /*
  * zor_solvers.h - the engine's solvers: the options record, the general
- * solver and the parallel solve.
+ * solver, the parallel solve and the ejection-chain ejector.
  */
 #ifndef ZOR_SOLVERS_HEADER_FILE
 #define ZOR_SOLVERS_HEADER_FILE
@@ -12,6 +12,8 @@ typedef struct zor_split_analyser_rec *ZOR_SPLIT_ANALYSER;
 typedef struct zor_time_equiv_rec *ZOR_TIME_EQUIV;
 typedef struct zor_kempe_stats_rec *ZOR_KEMPE_STATS;
 typedef struct zor_ejector_rec *ZOR_EJECTOR;
+typedef struct zor_ejector_major_schedule_rec *ZOR_EJECTOR_MAJOR_SCHEDULE;
+typedef struct zor_ejector_minor_schedule_rec *ZOR_EJECTOR_MINOR_SCHEDULE;
 
 /* A general solver solves soln in place and returns it. */
 typedef ZOR_SOLN (*zor_general_solver)(ZOR_SOLN soln, ZOR_OPTIONS options);
@@ -97,17 +99,14 @@ void ZorOptionsSetEjectorRepairResources(ZOR_OPTIONS options, bool val);
 int ZorOptionsEjectorLimitDefects(ZOR_OPTIONS options);
 void ZorOptionsSetEjectorLimitDefects(ZOR_OPTIONS options, int val);
 
-/* The objects an options record owns, and the ejectors its slots hold
-   (records of the general solver's own modules) */
+/* The objects an options record owns (records of the general solver's
+   own modules); the ejectors its slots hold are declared below */
 ZOR_SPLIT_ANALYSER ZorSplitAnalyserMake(void);
 void ZorSplitAnalyserDelete(ZOR_SPLIT_ANALYSER sa);
 ZOR_TIME_EQUIV ZorTimeEquivMake(void);
 void ZorTimeEquivDelete(ZOR_TIME_EQUIV te);
 ZOR_KEMPE_STATS ZorKempeStatsMake(void);
 void ZorKempeStatsDelete(ZOR_KEMPE_STATS ks);
-ZOR_EJECTOR ZorEjectorMakeBegin(void);
-ZOR_EJECTOR ZorEjectorCopy(ZOR_EJECTOR ej);
-void ZorEjectorDelete(ZOR_EJECTOR ej);
 
 /* The general solver the run driver uses */
 ZOR_SOLN ZorGeneralSolve2014(ZOR_SOLN soln, ZOR_OPTIONS options);
@@ -124,5 +123,113 @@ void ZorArchiveParallelSolve(ZOR_ARCHIVE archive, int thread_count,
   int make_solns, zor_general_solver solver, ZOR_OPTIONS options,
   int keep_solns, ZOR_SOLN_GROUP soln_group);
 
+/* ==== Ejection-chain ejector ============================================= */
+
+/* An augment function tries repairs of monitor m, each bracketed by
+   ZorEjectorRepairBegin and ZorEjectorRepairEnd, and returns as soon as
+   a repair end returns true.  The ejector ignores its result.  An
+   on-success function is called with its argument when the repair it
+   was given to ends a successful chain; its result is ignored too. */
+typedef bool (*zor_augment_fn)(ZOR_EJECTOR ej, ZOR_MONITOR m);
+typedef bool (*zor_repair_on_success_fn)(void *on_success_val);
+
+/* Making, copying and deleting.  A copy is ready and holds the source's
+   schedules and augment tables, but no declared types, statistics or
+   cost limits. */
+ZOR_EJECTOR ZorEjectorMakeBegin(void);
+void ZorEjectorMajorScheduleBegin(ZOR_EJECTOR ej);
+void ZorEjectorMinorScheduleAdd(ZOR_EJECTOR ej, int max_depth,
+  bool may_revisit);
+void ZorEjectorMajorScheduleEnd(ZOR_EJECTOR ej);
+void ZorEjectorAddDefaultSchedules(ZOR_EJECTOR ej);
+void ZorEjectorSetSchedulesFromString(ZOR_EJECTOR ej, const char *str);
+void ZorEjectorAddAugment(ZOR_EJECTOR ej, zor_monitor_tag tag,
+  zor_augment_fn fn, int augment_type);
+void ZorEjectorAddGroupAugment(ZOR_EJECTOR ej, int sub_tag,
+  zor_augment_fn fn, int augment_type);
+void ZorEjectorAddAugmentType(ZOR_EJECTOR ej, int augment_type,
+  const char *augment_label);
+void ZorEjectorAddRepairType(ZOR_EJECTOR ej, int repair_type,
+  const char *repair_label);
+void ZorEjectorMakeEnd(ZOR_EJECTOR ej);
+ZOR_EJECTOR ZorEjectorCopy(ZOR_EJECTOR ej);
+void ZorEjectorDelete(ZOR_EJECTOR ej);
+
+/* Schedules; a max_depth of INT_MAX stands for no depth limit */
+int ZorEjectorMajorScheduleCount(ZOR_EJECTOR ej);
+ZOR_EJECTOR_MAJOR_SCHEDULE ZorEjectorMajorSchedule(ZOR_EJECTOR ej, int i);
+int ZorEjectorMajorScheduleMinorScheduleCount(
+  ZOR_EJECTOR_MAJOR_SCHEDULE ejm);
+ZOR_EJECTOR_MINOR_SCHEDULE ZorEjectorMajorScheduleMinorSchedule(
+  ZOR_EJECTOR_MAJOR_SCHEDULE ejm, int i);
+int ZorEjectorMinorScheduleMaxDepth(ZOR_EJECTOR_MINOR_SCHEDULE ejms);
+bool ZorEjectorScheduleMayRevisit(ZOR_EJECTOR_MINOR_SCHEDULE ejms);
+
+/* Solving: the passes over the start group monitor's defects */
+void ZorEjectorSolveBegin(ZOR_EJECTOR ej, ZOR_GROUP_MONITOR start_gm,
+  ZOR_GROUP_MONITOR continue_gm, ZOR_OPTIONS options);
+void ZorEjectorAddMonitorCostLimit(ZOR_EJECTOR ej, ZOR_MONITOR m,
+  zor_cost cost_limit);
+void ZorEjectorAddMonitorCostLimitReducing(ZOR_EJECTOR ej, ZOR_MONITOR m);
+int ZorEjectorMonitorCostLimitCount(ZOR_EJECTOR ej);
+void ZorEjectorMonitorCostLimit(ZOR_EJECTOR ej, int i, ZOR_MONITOR *m,
+  zor_cost *cost_limit, bool *reducing);
+bool ZorEjectorSolveEnd(ZOR_EJECTOR ej);
+bool ZorEjectorSolve(ZOR_EJECTOR ej, ZOR_GROUP_MONITOR start_gm,
+  ZOR_GROUP_MONITOR continue_gm, ZOR_OPTIONS options);
+
+/* What augment functions use while a solve runs */
+ZOR_GROUP_MONITOR ZorEjectorStartGroupMonitor(ZOR_EJECTOR ej);
+ZOR_GROUP_MONITOR ZorEjectorContinueGroupMonitor(ZOR_EJECTOR ej);
+ZOR_OPTIONS ZorEjectorOptions(ZOR_EJECTOR ej);
+ZOR_SOLN ZorEjectorSoln(ZOR_EJECTOR ej);
+zor_cost ZorEjectorTargetCost(ZOR_EJECTOR ej);
+ZOR_EJECTOR_MAJOR_SCHEDULE ZorEjectorCurrMajorSchedule(ZOR_EJECTOR ej);
+ZOR_EJECTOR_MINOR_SCHEDULE ZorEjectorCurrMinorSchedule(ZOR_EJECTOR ej);
+bool ZorEjectorCurrMayRevisit(ZOR_EJECTOR ej);
+int ZorEjectorCurrDepth(ZOR_EJECTOR ej);
+int ZorEjectorCurrAugmentCount(ZOR_EJECTOR ej);
+void ZorEjectorRepairBegin(ZOR_EJECTOR ej);
+bool ZorEjectorRepairEndLong(ZOR_EJECTOR ej, int repair_type, bool success,
+  int max_subchains, bool save, zor_repair_on_success_fn on_success_fn,
+  void *on_success_val);
+bool ZorEjectorRepairEnd(ZOR_EJECTOR ej, int repair_type, bool success);
+
+/* Statistics: improvements of the last solve, histograms over every
+   successful chain so far, and repair counts by augment and repair type */
+int ZorEjectorImprovementCount(ZOR_EJECTOR ej);
+int ZorEjectorImprovementNumberOfRepairs(ZOR_EJECTOR ej, int i);
+float ZorEjectorImprovementTime(ZOR_EJECTOR ej, int i);
+zor_cost ZorEjectorImprovementCost(ZOR_EJECTOR ej, int i);
+int ZorEjectorImprovementDefects(ZOR_EJECTOR ej, int i);
+zor_cost ZorEjectorInitCost(ZOR_EJECTOR ej);
+int ZorEjectorInitDefects(ZOR_EJECTOR ej);
+
+int ZorEjectorImprovementRepairHistoMax(ZOR_EJECTOR ej);
+int ZorEjectorImprovementRepairHistoFrequency(ZOR_EJECTOR ej,
+  int repair_count);
+int ZorEjectorImprovementRepairHistoTotal(ZOR_EJECTOR ej);
+float ZorEjectorImprovementRepairHistoAverage(ZOR_EJECTOR ej);
+int ZorEjectorImprovementAugmentHistoMax(ZOR_EJECTOR ej);
+int ZorEjectorImprovementAugmentHistoFrequency(ZOR_EJECTOR ej,
+  int augment_count);
+int ZorEjectorImprovementAugmentHistoTotal(ZOR_EJECTOR ej);
+float ZorEjectorImprovementAugmentHistoAverage(ZOR_EJECTOR ej);
+
+int ZorEjectorTotalRepairs(ZOR_EJECTOR ej, int augment_type);
+int ZorEjectorSuccessfulRepairs(ZOR_EJECTOR ej, int augment_type);
+int ZorEjectorTotalRepairsByType(ZOR_EJECTOR ej, int augment_type,
+  int repair_type);
+int ZorEjectorSuccessfulRepairsByType(ZOR_EJECTOR ej, int augment_type,
+  int repair_type);
+
+/* Declared types and their labels, in declaration order; the labels are
+   the ejector's own copies */
+int ZorEjectorAugmentTypeCount(ZOR_EJECTOR ej);
+int ZorEjectorAugmentType(ZOR_EJECTOR ej, int i);
+const char *ZorEjectorAugmentTypeLabel(ZOR_EJECTOR ej, int augment_type);
+int ZorEjectorRepairTypeCount(ZOR_EJECTOR ej);
+int ZorEjectorRepairType(ZOR_EJECTOR ej, int i);
+const char *ZorEjectorRepairTypeLabel(ZOR_EJECTOR ej, int repair_type);
 
 #endif
