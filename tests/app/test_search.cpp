@@ -573,7 +573,13 @@ TEST(RunAlgorithm, RowsAndTheHybridsReheats)
     std::string out = CaptureOut([&] {
       res = runAlgorithm(t.name, soln, config);
     });
-    EXPECT_EQ(res == soln, t.same) << t.name;
+    /* a search that returns a new solution has deleted the old one, whose
+       memory the new one may reuse: only the rows that keep their solution
+       can be told by the pointer */
+    if( t.same )
+    {
+      EXPECT_EQ(res, soln) << t.name;
+    }
     EXPECT_EQ(config.saReheats, t.reheatsAfter) << t.name;
     EXPECT_EQ(out, "") << t.name;
     EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(1, 0)) << t.name;

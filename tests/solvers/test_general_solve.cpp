@@ -659,7 +659,7 @@ TEST(GeneralSolveProgram, ThreeThreadsThreeDiversifiers)
   ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
   ProgramRun run;
   RunResult r = run.Run({"-xml=" + zor_test::XhsttPath("BrazilInstance1.xml"),
-    "-threads=3", "-algorithm=NONE", "-formulation=NONE"});
+    "-threads=3", "-algorithm=NONE", "-formulation=NONE", "-sol=out.xml"});
   ASSERT_EQ(r.status, 0) << r.err;
   for( const char *div : {") div 0\n", ") div 1\n", ") div 2\n"} )
   {
