@@ -88,7 +88,9 @@ TEST(MostConstrainedFirst, FollowsTheOtherPiecesResource)
       ZorSolnInstance(f.soln), 1)));
     ZOR_TASK t1 = ZorMeetTask(m1, 0), t2 = ZorMeetTask(m2, 0);
     if( piece_assigned )
+    {
       ASSERT_TRUE(ZorTaskAssignResource(t1, RfResource(f.soln, "C")));
+    }
     EXPECT_EQ(ZorTaskWantsResource(t2, RfResource(f.soln, "C")),
       piece_assigned);
     ZorTaskingAddTask(f.tasking, t2);

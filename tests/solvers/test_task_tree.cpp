@@ -399,8 +399,10 @@ TEST(TaskTreeJobs, EnlargeDomains)
     ASSERT_NE(f.soln, nullptr);
     ZorTaskingMakeTaskTree(f.tasking, 9, NULL, f.options);
     if( assigned )
+    {
       ASSERT_TRUE(ZorTaskAssignResource(f.Task("E3"), RfResource(f.soln,
         "A")));
+    }
     ZorTaskingEnlargeDomains(f.tasking, true);
     EXPECT_EQ(f.Domain("E3"), assigned ? "A" : "A B C");
     EXPECT_EQ(f.Domain("E2"), assigned ? "A B" : "A B C");

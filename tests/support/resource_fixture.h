@@ -298,8 +298,10 @@ struct RfSolverFixture {
     EXPECT_TRUE(ZorInstanceRetrieveResourceType(ins, "Teacher", &rt));
     for( const RfEvent &ev : evs )
       if( !ev.teachers.empty() && !ev.teachers[0].empty() )
+      {
         EXPECT_TRUE(ZorTaskAssignResource(RfTask(soln, ev.id),
           RfResource(soln, ev.teachers[0]))) << ev.id;
+      }
     for( const auto &b : bounds )
     {
       ZorSolnResourceGroupBegin(soln, rt);
