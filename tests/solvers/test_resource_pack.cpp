@@ -105,4 +105,19 @@ TEST(ResourcePack, UnchangedCostAcceptedRaisedCostRefused)
   }
 }
 
+/* A resource's free time counts each task it holds once: X1 follows X0,
+   which holds A, so A has one of its three times free, and E1 fits. */
+TEST(ResourcePack, FollowersCountOnceInFreeTime)
+{
+  RfSolverFixture f(3, {Ev("X0", "T0", "A"), Ev("X1", "T1"), Ev("E1", "T2")},
+    {{"E1", {"A"}}}, {"E1"});
+  ASSERT_NE(f.soln, nullptr);
+  ASSERT_TRUE(ZorTaskAssign(zor_test::RfTask(f.soln, "X1"),
+    zor_test::RfTask(f.soln, "X0")));
+  ASSERT_EQ(ZorResourceAssignedTaskCount(f.soln,
+    zor_test::RfResource(f.soln, "A")), 2);
+  ZorResourcePackAssignResources(f.tasking);
+  EXPECT_EQ(f.Holds({"E1"}), "E1:A");
+}
+
 }  // namespace
