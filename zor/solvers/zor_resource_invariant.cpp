@@ -17,18 +17,24 @@
 /*                                                                           */
 /*****************************************************************************/
 
+/* a solution without a matching has no demand nodes to leave unmatched */
+static int ZorSolnInvariantDefectCount(ZOR_SOLN soln)
+{
+  return ZorSolnHasMatching(soln) ? ZorSolnMatchingDefectCount(soln) : 0;
+}
+
 void ZorAtomicOperationBegin(ZOR_SOLN soln, ZOR_MARK *mark,
   int *init_defect_count, bool check_invariant)
 {
   *mark = ZorMarkBegin(soln);
-  *init_defect_count = ZorSolnMatchingDefectCount(soln);
+  *init_defect_count = ZorSolnInvariantDefectCount(soln);
 }
 
 bool ZorAtomicOperationEnd(ZOR_SOLN soln, ZOR_MARK *mark,
   int *init_defect_count, bool check_invariant, bool success)
 {
   if( check_invariant &&
-      ZorSolnMatchingDefectCount(soln) > *init_defect_count )
+      ZorSolnInvariantDefectCount(soln) > *init_defect_count )
   {
     ZorMarkEnd(*mark, true);
     return false;

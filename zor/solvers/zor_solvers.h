@@ -16,6 +16,8 @@ typedef struct zor_ejector_rec *ZOR_EJECTOR;
 typedef struct zor_ejector_major_schedule_rec *ZOR_EJECTOR_MAJOR_SCHEDULE;
 typedef struct zor_ejector_minor_schedule_rec *ZOR_EJECTOR_MINOR_SCHEDULE;
 typedef struct zor_task_bound_group_rec *ZOR_TASK_BOUND_GROUP;
+typedef struct zor_task_groups_rec *ZOR_TASK_GROUPS;
+typedef struct zor_task_group_rec *ZOR_TASK_GROUP;
 typedef struct zor_backoff_rec *ZOR_BACKOFF;
 
 /* A general solver solves soln in place and returns it. */
@@ -142,13 +144,64 @@ bool ZorSolnTryMeetUnAssignments(ZOR_SOLN soln);
 
 /* Task trees: one tasking per resource type (flags or-ed together: 1 and
    2 required and other prefer-resources constraints, 4 and 8 required and
-   other avoid-split-assignments constraints, 16 partitions) */
+   other avoid-split-assignments constraints, 16 partitions).  Each change
+   is an atomic operation, checking the resource invariant when the
+   options' resource_invariant is set; bounds made are added to tbg when
+   it is not NULL. */
 int ZorResourceTypeCmp(const void *t1, const void *t2);
 ZOR_TASKING ZorTaskingMakeFromResourceType(ZOR_SOLN soln,
   ZOR_RESOURCE_TYPE rt);
 bool ZorTaskingMakeTaskTree(ZOR_TASKING tasking, unsigned int flags,
   ZOR_TASK_BOUND_GROUP tbg, ZOR_OPTIONS options);
 void ZorTaskTreeMake(ZOR_SOLN soln, unsigned int flags, ZOR_OPTIONS options);
+bool ZorTaskingTightenToPartition(ZOR_TASKING tasking,
+  ZOR_TASK_BOUND_GROUP tbg, ZOR_OPTIONS options);
+void ZorTaskingAllowSplitAssignments(ZOR_TASKING tasking,
+  bool unassigned_only);
+void ZorTaskingEnlargeDomains(ZOR_TASKING tasking, bool unassigned_only);
+int ZorConstraintDecreasingCombinedWeightCmp(const void *t1, const void *t2);
+int ZorTaskIncreasingDomainSizeCmp(const void *t1, const void *t2);
+int ZorResourceGroupDurationSupply(ZOR_RESOURCE_GROUP rg, ZOR_SOLN soln);
+
+/* Task bound groups: the bounds of one tightening, deleted together; the
+   group does not own its bounds, and deleting it deletes them from the
+   solution, stopping at the first refusal (the result is then false) */
+ZOR_TASK_BOUND_GROUP ZorTaskBoundGroupMake(void);
+void ZorTaskBoundGroupAddTaskBound(ZOR_TASK_BOUND_GROUP tbg,
+  ZOR_TASK_BOUND tb);
+int ZorTaskBoundGroupTaskBoundCount(ZOR_TASK_BOUND_GROUP tbg);
+ZOR_TASK_BOUND ZorTaskBoundGroupTaskBound(ZOR_TASK_BOUND_GROUP tbg, int i);
+bool ZorTaskBoundGroupDelete(ZOR_TASK_BOUND_GROUP tbg);
+
+/* Task groups: the interchangeable tasks of a tasking.  A group's tasks
+   have equal total durations, workloads and domains, and equal times when
+   all are timed; its order is fixed by its first assignment. */
+ZOR_TASK_GROUPS ZorTaskGroupsMakeFromTasking(ZOR_TASKING tasking);
+void ZorTaskGroupsDelete(ZOR_TASK_GROUPS task_groups);
+int ZorTaskGroupsTaskGroupCount(ZOR_TASK_GROUPS task_groups);
+ZOR_TASK_GROUP ZorTaskGroupsTaskGroup(ZOR_TASK_GROUPS task_groups, int i);
+int ZorTaskGroupTaskCount(ZOR_TASK_GROUP task_group);
+ZOR_TASK ZorTaskGroupTask(ZOR_TASK_GROUP task_group, int i);
+int ZorTaskGroupTotalDuration(ZOR_TASK_GROUP task_group);
+float ZorTaskGroupTotalWorkload(ZOR_TASK_GROUP task_group);
+ZOR_RESOURCE_GROUP ZorTaskGroupDomain(ZOR_TASK_GROUP task_group);
+int ZorTaskGroupUnassignedTaskCount(ZOR_TASK_GROUP task_group);
+bool ZorTaskGroupAssignCheck(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r);
+bool ZorTaskGroupAssign(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r);
+void ZorTaskGroupUnAssign(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r);
+int ZorTaskGroupDecreasingDurationCmp(const void *t1, const void *t2);
+int ZorTaskAssignedTimeCmp(const void *t1, const void *t2);
+void ZorTaskGroupDebug(ZOR_TASK_GROUP task_group, int verbosity, int indent,
+  FILE *fp);
+void ZorTaskGroupsDebug(ZOR_TASK_GROUPS task_groups, int verbosity,
+  int indent, FILE *fp);
+
+/* Resource solvers over task groups, each always returning true:
+   most-constrained-first assignment (for types without avoid split
+   assignments constraints) and resource packing (for the others) */
+bool ZorMostConstrainedFirstAssignResources(ZOR_TASKING tasking);
+bool ZorTaskWantsResource(ZOR_TASK task, ZOR_RESOURCE r);
+bool ZorResourcePackAssignResources(ZOR_TASKING tasking);
 
 /* Resource assignment in stages, and the final task unassignment trials */
 bool ZorTaskingAssignResourcesStage1(ZOR_TASKING tasking,
