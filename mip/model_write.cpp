@@ -101,7 +101,13 @@ void WriteBody(FILE *fp, const ModelImpl &m, bool whole,
   out.Line();
   for (const ConstrRec *c : rows) {
     out.Text(" " + RowName(c) + ":");
-    if (c->vars.empty()) out.Text(" 0");
+    // An empty row is written as a zero term of the model's first
+    // variable: LP readers take "name: 0 = rhs" for a row without a left
+    // side and read "=" as a variable's name.
+    if (c->vars.empty()) {
+      out.Text(" 0");
+      if (!m.vars.empty()) out.Text(" " + VarName(m.vars.front().get()));
+    }
     for (size_t t = 0; t < c->vars.size(); t++) {
       out.Term(c->coefs[t], VarName(c->vars[t]), t == 0);
     }

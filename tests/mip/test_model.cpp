@@ -586,7 +586,7 @@ TEST(ModelWrite, LpFileKeepsNamesAsTheyAre) {
             "Subject To\n"
             " linkXY(E1|2|1,Mo3): 2 x(E1|2|1,Mo3,Teacher|,T05) - 1.5 "
             "s4a(c-1,R2) + C2 <= 4\n"
-            " R1: 0 = 0\n"
+            " R1: 0 x(E1|2|1,Mo3,Teacher|,T05) = 0\n"
             "Bounds\n"
             " s4a(c-1,R2) free\n"
             " 1 <= C2 <= 6\n"
