@@ -190,9 +190,11 @@ void split(const std::string &text, char delim,
   std::vector<std::string> *pieces);
 
 /* "" when ins can be modelled, else the first reason why not: an Id (of an
-   event, event group, time, time group, resource, resource type or
-   constraint) or an event resource's role containing ',' or '|', which
-   the names cannot carry; or an event with two resource slots of one key
+   event, time, time group, resource, resource type or constraint, or of
+   an event group that an avoid split assignments, spread events or link
+   events constraint names, the only ones whose Ids enter names) or an
+   event resource's role containing ',' or '|', which the names cannot
+   carry; or an event with two resource slots of one key
    that can take the same resource, whose x, w and row names would
    coincide. */
 std::string ipUnsupportedReason(ZOR_INSTANCE ins);
