@@ -115,6 +115,9 @@ ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
 
   printf("Decoding soln... \n");
   fflush(stdout);
+  /* the layer raises here when the model holds no solution, which
+     decoding alone would not notice in a model without x variables */
+  ip::z.get(mip::DoubleAttr::X);
   if( ip::config.xml.find("Australia") != std::string::npos ||
       ip::config.xml.find("NetherlandsKottenpark2008") != std::string::npos ||
       ip::slotlessEventHasSubevent() )
