@@ -815,11 +815,15 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     RunResult r = Run(args);
     ASSERT_EQ(r.status, 0) << what << r.err;
 
-    /* split into lines and check each against its label */
+    /* split into lines and check each stage's line against its label;
+       the integer program's progress lines and its solver's log, which
+       come between, are passed over */
     std::vector<std::string> lines;
     std::istringstream in(r.out);
     for( std::string line; std::getline(in, line); )
-      lines.push_back(line);
+      if( line.rfind("INSTANCE: ", 0) == 0 ||
+          line.find(" SOLN: ") != std::string::npos )
+        lines.push_back(line);
     std::vector<std::string> labels = {"INITIAL SOLN"};
     labels.insert(labels.end(), t.labels.begin(), t.labels.end());
     ASSERT_EQ(lines.size(), labels.size() + 1) << what << r.out;
