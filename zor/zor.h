@@ -75,6 +75,10 @@ typedef struct zor_resource_in_soln_rec *ZOR_RESOURCE_IN_SOLN;
 typedef struct zor_timetable_monitor_rec *ZOR_TIMETABLE_MONITOR;
 typedef struct zor_time_group_monitor_rec *ZOR_TIME_GROUP_MONITOR;
 typedef struct zor_matching_demand_chunk_rec *ZOR_MATCHING_DEMAND_CHUNK;
+typedef struct zor_matching_supply_node_rec *ZOR_MATCHING_SUPPLY_NODE;
+typedef struct zor_matching_hall_set_rec *ZOR_MATCHING_HALL_SET;
+typedef struct zor_ordinary_demand_monitor_rec *ZOR_ORDINARY_DEMAND_MONITOR;
+typedef struct zor_workload_demand_monitor_rec *ZOR_WORKLOAD_DEMAND_MONITOR;
 
 /* Handles of the sixteen constraint kinds. A handle of any kind is also a
    handle of its common head (ZOR_CONSTRAINT): use the ZorFrom... upcasts
@@ -1570,6 +1574,75 @@ bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet,
 /* Writing a Solution element, with a Report of its costs on request */
 void ZorSolnWrite(ZOR_SOLN soln, bool with_report, YatFile kf);
 
+/* The resource matching: while a solution has one, every unit of every
+   task's demand and every unit of free time that a workload requirement
+   asks of a resource is a demand monitor (tags 18 and 19), matched to a
+   resource at a time; each demand monitor left unmatched by a maximum
+   matching costs the matching weight. The matching is brought up to date
+   lazily, whenever a cost or a count that depends on it is read. */
+void ZorSolnMatchingBegin(ZOR_SOLN soln);
+void ZorSolnMatchingEnd(ZOR_SOLN soln);
+bool ZorSolnHasMatching(ZOR_SOLN soln);
+ZOR_MATCHING ZorSolnMatching(ZOR_SOLN soln);
+
+/* Settings: the cost of an unmatched demand node, how meets and tasks
+   describe their demand, and the domain {0} of demand chunks that find
+   their supply through the root meet */
+void ZorSolnMatchingSetWeight(ZOR_SOLN soln, zor_cost weight);
+zor_cost ZorSolnMatchingWeight(ZOR_SOLN soln);
+zor_matching_type ZorSolnMatchingType(ZOR_SOLN soln);
+void ZorSolnMatchingSetType(ZOR_SOLN soln, zor_matching_type mt);
+zor_cost ZorSolnMinMatchingWeight(ZOR_SOLN soln);
+MArray(int16_t) *ZorSolnMatchingZeroDomain(ZOR_SOLN soln);
+
+/* The supply chunks of meets (one per unit of a meet's duration, one
+   supply node per resource), recycled through a free list */
+ZOR_MATCHING_SUPPLY_CHUNK ZorSolnMatchingMakeOrdinarySupplyChunk(
+  ZOR_SOLN soln, ZOR_MEET meet);
+void ZorSolnMatchingAddOrdinarySupplyChunkToFreeList(ZOR_SOLN soln,
+  ZOR_MATCHING_SUPPLY_CHUNK sc);
+
+/* Matching marks, opened and closed by the solution's marks */
+void ZorSolnMatchingMarkBegin(ZOR_SOLN soln);
+void ZorSolnMatchingMarkEnd(ZOR_SOLN soln, bool undo);
+
+/* Attaching and detaching every ordinary demand monitor */
+void ZorSolnMatchingAttachAllOrdinaryDemandMonitors(ZOR_SOLN soln);
+void ZorSolnMatchingDetachAllOrdinaryDemandMonitors(ZOR_SOLN soln);
+
+/* Workload requirements of a resource: at most num busy times in tg,
+   given between a Begin and an End call; End rebuilds the resource's
+   workload demand monitors (and, after the matching was ended and begun
+   again, may be called alone to rebuild them from the kept list) */
+void ZorSolnMatchingBeginWorkloadRequirements(ZOR_SOLN soln, ZOR_RESOURCE r);
+void ZorSolnMatchingAddWorkloadRequirement(ZOR_SOLN soln, ZOR_RESOURCE r,
+  int num, ZOR_TIME_GROUP tg, ZOR_MONITOR originating_monitor);
+void ZorSolnMatchingEndWorkloadRequirements(ZOR_SOLN soln, ZOR_RESOURCE r);
+int ZorSolnMatchingWorkloadRequirementCount(ZOR_SOLN soln, ZOR_RESOURCE r);
+void ZorSolnMatchingWorkloadRequirement(ZOR_SOLN soln, ZOR_RESOURCE r, int i,
+  int *num, ZOR_TIME_GROUP *tg, ZOR_MONITOR *originating_monitor);
+
+/* Defects (the unmatched demand monitors), Hall sets (demand monitors
+   that together reach fewer supply nodes than they number) and
+   competitors (the demand monitors an unmatched one competes with) */
+int ZorSolnMatchingDefectCount(ZOR_SOLN soln);
+ZOR_MONITOR ZorSolnMatchingDefect(ZOR_SOLN soln, int i);
+int ZorSolnMatchingHallSetCount(ZOR_SOLN soln);
+int ZorSolnMatchingHallSetSupplyNodeCount(ZOR_SOLN soln, int i);
+int ZorSolnMatchingHallSetDemandNodeCount(ZOR_SOLN soln, int i);
+ZOR_MONITOR ZorSolnMatchingHallSetDemandNode(ZOR_SOLN soln, int i, int j);
+bool ZorSolnMatchingHallSetSupplyNodeIsOrdinary(ZOR_SOLN soln, int i, int j,
+  ZOR_MEET *meet, int *offset, ZOR_RESOURCE *r);
+void ZorSolnMatchingSetCompetitors(ZOR_SOLN soln, ZOR_MONITOR m);
+int ZorSolnMatchingCompetitorCount(ZOR_SOLN soln);
+ZOR_MONITOR ZorSolnMatchingCompetitor(ZOR_SOLN soln, int i);
+
+/* Debug */
+void ZorSolnMatchingDebug(ZOR_SOLN soln, int verbosity, int indent,
+  FILE *fp);
+void ZorSolnMatchingHallSetsDebug(ZOR_SOLN soln, int verbosity, int indent,
+  FILE *fp);
+
 /* ==== Meets ============================================================== */
 
 /* Meets: making and deleting */
@@ -1655,7 +1728,7 @@ bool ZorMeetAddNodeCheck(ZOR_MEET meet, ZOR_NODE node);
 bool ZorMeetDeleteNodeCheck(ZOR_MEET meet, ZOR_NODE node);
 ZOR_ZONE ZorMeetOffsetZone(ZOR_MEET meet, int offset);
 
-/* Meets: resource matching (bodies come with the matching) */
+/* Meets: their supply and demand chunks in the resource matching */
 void ZorMeetMatchingBegin(ZOR_MEET meet);
 void ZorMeetMatchingEnd(ZOR_MEET meet);
 void ZorMeetMatchingReset(ZOR_MEET meet);
@@ -1763,6 +1836,12 @@ void ZorTaskAssignUnFix(ZOR_TASK task);
 bool ZorTaskMergeCheck(ZOR_TASK task1, ZOR_TASK task2);
 
 /* Tasks: their demand monitors in the resource matching */
+void ZorTaskMatchingBegin(ZOR_TASK task);
+void ZorTaskMatchingEnd(ZOR_TASK task);
+void ZorTaskMatchingReset(ZOR_TASK task);
+void ZorTaskMatchingAttachAllOrdinaryDemandMonitors(ZOR_TASK task);
+void ZorTaskMatchingDetachAllOrdinaryDemandMonitors(ZOR_TASK task);
+void ZorTaskMatchingSetWeight(ZOR_TASK task, zor_cost weight);
 ZOR_RESOURCE_GROUP ZorTaskMatchingDomain(ZOR_TASK task);
 void ZorTaskAddDemandMonitor(ZOR_TASK task, ZOR_MONITOR m);
 void ZorTaskDeleteDemandMonitor(ZOR_TASK task, ZOR_MONITOR m);
@@ -2242,6 +2321,17 @@ void ZorLimitWorkloadMonitorSetCeiling(ZOR_LIMIT_WORKLOAD_MONITOR m,
   int ceiling);
 int ZorLimitWorkloadMonitorCeiling(ZOR_LIMIT_WORKLOAD_MONITOR m);
 int ZorLimitWorkloadMonitorDeviation(ZOR_LIMIT_WORKLOAD_MONITOR m);
+
+/* Demand monitors of the resource matching: an ordinary one stands for
+   one unit (offset) of a task's meet, a workload one for one free time
+   that a workload requirement asks of a resource within a time group */
+ZOR_TASK ZorOrdinaryDemandMonitorTask(ZOR_ORDINARY_DEMAND_MONITOR m);
+int ZorOrdinaryDemandMonitorOffset(ZOR_ORDINARY_DEMAND_MONITOR m);
+ZOR_RESOURCE ZorWorkloadDemandMonitorResource(ZOR_WORKLOAD_DEMAND_MONITOR m);
+ZOR_TIME_GROUP ZorWorkloadDemandMonitorTimeGroup(
+  ZOR_WORKLOAD_DEMAND_MONITOR m);
+ZOR_MONITOR ZorWorkloadDemandMonitorOriginatingMonitor(
+  ZOR_WORKLOAD_DEMAND_MONITOR m);
 
 /* Timetable monitors: per time of the cycle, the meets occupying it in a
    resource's or an event's timetable. Made detached with the resource's or

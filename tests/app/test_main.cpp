@@ -22,12 +22,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/config.h"
@@ -782,8 +784,22 @@ TEST_F(MainTest, InPlaceAndRerunOnBenchmarkArchives)
   }
 }
 
+/* The lines a metaheuristic prints of its own: new bests, reheats and
+   perturbations. */
+static bool IsSearchLine(const std::string &line)
+{
+  return line.rfind("*** time: ", 0) == 0 ||
+    line.rfind("Reaquecendo (time: ", 0) == 0 ||
+    line.rfind("PERTURBED Level ", 0) == 0;
+}
+
 /* Which stages run, and so which lines are printed, by the options; each
-   line carries the costs and the run time. */
+   line carries the costs and the run time.  The metaheuristic's own lines
+   come between "INITIAL SOLN" and "ALGORITHM SOLN": SA-ILS, whose
+   annealing stops after five reheats, cools six times (a short level
+   each, well within the second at least that -alg_timelimit=2 leaves it)
+   before its local search, which prints only perturbations here, the
+   solution costing nothing already. */
 TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
 {
   WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
@@ -797,7 +813,8 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     {{"-algorithm=NONE", "-formulation=NONE"}, {}},
     {{"-algorithm=SVNS", "-formulation=NONE"}, {kAlg}},
     {{"-algorithm=NoSuchThing", "-formulation=NONE"}, {kAlg}},
-    {{"-algorithm=SA-ILS", "-formulation=NONE"}, {kAlg}},
+    {{"-algorithm=SA-ILS", "-formulation=NONE", "-time_limit=5",
+      "-alg_timelimit=2", "-sa_max=10"}, {kAlg}},
     {{"-algorithm=SVNS", "-alg_timelimit=0", "-formulation=NONE"}, {}},
     {{"-algorithm=NONE"}, {kFormStar, kForm}},
     {{"-algorithm=NONE", "-formulation=LR"}, {kFormStar, kForm}},
@@ -815,15 +832,37 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     RunResult r = Run(args);
     ASSERT_EQ(r.status, 0) << what << r.err;
 
-    /* split into lines and check each stage's line against its label;
-       the integer program's progress lines and its solver's log, which
-       come between, are passed over */
-    std::vector<std::string> lines;
+    /* split into lines, the search's own apart, and check each stage's
+       line against its label; the integer program's progress lines and
+       its solver's log, which come between, are passed over */
+    std::vector<std::string> lines, search;
     std::istringstream in(r.out);
     for( std::string line; std::getline(in, line); )
-      if( line.rfind("INSTANCE: ", 0) == 0 ||
+    {
+      if( IsSearchLine(line) )
+      {
+        EXPECT_EQ(lines.size(), 2u) << what << "out of place: " << line;
+        search.push_back(line);
+      }
+      else if( line.rfind("INSTANCE: ", 0) == 0 ||
           line.find(" SOLN: ") != std::string::npos )
         lines.push_back(line);
+    }
+    bool annealing = std::find(t.args.begin(), t.args.end(),
+      "-algorithm=SA-ILS") != t.args.end();
+    int reheats = 0;
+    for( const std::string &line : search )
+    {
+      if( line.rfind("Reaquecendo", 0) == 0 )
+      {
+        EXPECT_EQ(reheats, (int) (&line - &search[0])) << what << r.out;
+        reheats++;
+      }
+      else
+        EXPECT_EQ(line.rfind("PERTURBED Level 1 Hard cost: 0   Soft cost: 0",
+          0), 0u) << what << line;
+    }
+    EXPECT_EQ(reheats, annealing ? 6 : 0) << what << r.out;
     std::vector<std::string> labels = {"INITIAL SOLN"};
     labels.insert(labels.end(), t.labels.begin(), t.labels.end());
     ASSERT_EQ(lines.size(), labels.size() + 1) << what << r.out;
@@ -1095,4 +1134,287 @@ TEST_F(MainTest, BuiltSolutionCostsItsReportAndWhatReadsBack)
     EXPECT_EQ(ZorSolnCost(back), ZorCost(hard, soft)) << name;
     fs::remove(out);
   }
+}
+
+/*****************************************************************************/
+/*  The metaheuristics                                                       */
+/*****************************************************************************/
+
+namespace {
+
+/* A run's output with the time fields masked: the seconds of the progress
+   and reheat lines and of the stage lines. */
+std::string WithoutTimes(const std::string &out)
+{
+  std::string res;
+  std::istringstream in(out);
+  for( std::string line; std::getline(in, line); )
+  {
+    size_t p = line.find("time: ");
+    if( p != std::string::npos )
+    {
+      size_t e = line.find_first_not_of("0123456789", p + 6);
+      e = line.find_first_not_of(' ', e == std::string::npos ? line.size() : e);
+      line.replace(p + 6, (e == std::string::npos ? line.size() : e) - p - 6,
+        "T ");
+    }
+    p = line.find(") ");
+    if( p != std::string::npos && line.size() > 5 &&
+        line.compare(line.size() - 5, 5, " secs") == 0 )
+      line.replace(p + 2, line.size() - 5 - p - 2, "T");
+    res += line + "\n";
+  }
+  return res;
+}
+
+/* The costs of a stage line "<label>: (hard, soft) secs" in out. */
+bool PrintedCost(const std::string &out, const std::string &label, int *hard,
+  int *soft)
+{
+  size_t pos = out.find(label + ": (");
+  return pos != std::string::npos &&
+    sscanf(out.c_str() + pos + label.size(), ": (%d, %d)", hard, soft) == 2;
+}
+
+/* The solution written at path (the first of its last group), as text. */
+std::vector<std::string> WrittenSignature(const fs::path &path)
+{
+  ZOR_ARCHIVE a = ReadArchive(path);
+  if( a == NULL || ZorArchiveSolnGroupCount(a) == 0 )
+    return {"(unreadable)"};
+  ZOR_SOLN_GROUP g = ZorArchiveSolnGroup(a, ZorArchiveSolnGroupCount(a) - 1);
+  return ZorSolnGroupSolnCount(g) == 0 ? std::vector<std::string>{"(none)"} :
+    SolnSignature(ZorSolnGroupSoln(g, 0));
+}
+
+}  /* namespace */
+
+/* Each metaheuristic from each of four loaded solutions, with a time limit
+   of 10 seconds and 4 seconds without improvement: the run exits within
+   the limit and 3 seconds more; it prints the loaded solution's cost, a
+   progress line of the right form at each new best (each better than the
+   one before), and the algorithm's result, which is the last new best or
+   else the start; the output's report holds that cost, and the output
+   loaded again starts from it.  The run is checked by the leak detector
+   too: the searches delete every solution they replace. */
+class MainSearchTest : public MainTest,
+  public ::testing::WithParamInterface<std::tuple<std::string, std::string> > {};
+
+TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
+{
+  const std::string algorithm = std::get<0>(GetParam());
+  const std::string archive = std::get<1>(GetParam());
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("expected-costs.tsv");
+  const std::string xml = zor_test::XhsttPath(archive);
+  ZOR_ARCHIVE a = ReadArchive(xml);
+  ASSERT_NE(a, nullptr);
+  int index = 0;
+  for( int i = 0; i < ZorArchiveSolnGroupCount(a) - 1; i++ )
+    index += ZorSolnGroupSolnCount(ZorArchiveSolnGroup(a, i));
+  auto rows = ExpectedCosts();
+  auto row = rows.find(std::make_pair(archive, index));
+  ASSERT_TRUE(row != rows.end()) << archive << " " << index;
+
+  auto t0 = std::chrono::steady_clock::now();
+  RunResult r = Run({"-xml=" + xml, "-initial_soln=LOAD",
+    "-algorithm=" + algorithm, "-seed=7", "-time_limit=10",
+    "-alg_timelimit=4", "-formulation=NONE", "-sol=out.xml"}, true);
+  double secs = std::chrono::duration<double>(
+    std::chrono::steady_clock::now() - t0).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_LE(secs, 13.0) << "the run overran its limit";
+
+  int hard, soft, ah, as;
+  ASSERT_TRUE(PrintedCost(r.out, "INITIAL SOLN", &hard, &soft)) << r.out;
+  EXPECT_EQ(std::make_pair(hard, soft), row->second);
+  ASSERT_TRUE(PrintedCost(r.out, "ALGORITHM SOLN", &ah, &as)) << r.out;
+
+  /* the lines between: new bests (the annealing's with a temperature),
+     reheats and perturbations, each read and printed again to check its
+     form */
+  const bool annealing = algorithm == "SA" || algorithm == "SA-ILS";
+  const bool perturbing = algorithm == "ILS" || algorithm == "SA-ILS";
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for( std::string line; std::getline(in, line); )
+    lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1].rfind("INITIAL SOLN: ", 0), 0u);
+  EXPECT_EQ(lines.back().rfind("ALGORITHM SOLN: ", 0), 0u);
+  std::pair<int, int> last(hard, soft);
+  int bests = 0;
+  for( size_t i = 2; i + 1 < lines.size(); i++ )
+  {
+    const std::string &line = lines[i];
+    char buf[300];
+    int secs, h, s, kind, it, n;
+    double temp;
+    if( sscanf(line.c_str(), "*** time: %d fo: %d, %d n: %d it: %d%n", &secs,
+          &h, &s, &kind, &it, &n) == 5 )
+    {
+      int len = snprintf(buf, sizeof(buf),
+        "*** time: %-6d fo: %2d, %-6d n: %-6d it: %-6d", secs, h, s, kind, it);
+      if( annealing && sscanf(line.c_str() + n, " temp: %lf", &temp) == 1 )
+        snprintf(buf + len, sizeof(buf) - len, " temp: %-3.3lf", temp);
+      EXPECT_EQ(line, buf);
+      EXPECT_TRUE(kind >= 1 && kind <= 7) << line;
+      std::pair<int, int> c(h, s);
+      EXPECT_LT(c, last) << "not a new best: " << line;
+      last = c;
+      bests++;
+    }
+    else if( annealing &&
+             sscanf(line.c_str(), "Reaquecendo (time: %d)", &secs) == 1 )
+    {
+      snprintf(buf, sizeof(buf), "Reaquecendo (time: %d)", secs);
+      EXPECT_EQ(line, buf);
+    }
+    else if( perturbing && sscanf(line.c_str(),
+               "PERTURBED Level %d Hard cost: %d Soft cost: %d", &kind, &h,
+               &s) == 3 )
+    {
+      snprintf(buf, sizeof(buf),
+        "PERTURBED Level %d Hard cost: %d   Soft cost: %d", kind, h, s);
+      EXPECT_EQ(line, buf);
+    }
+    else
+      ADD_FAILURE() << "unexpected line: " << line;
+  }
+  EXPECT_EQ(std::make_pair(ah, as), last) << bests << " new bests\n" << r.out;
+
+  /* the report, and the output loaded again */
+  ZOR_INSTANCE ins = ZorArchiveInstance(a, 0);
+  ReportSums sums = WrittenReport(dir / "out.xml", ins);
+  EXPECT_EQ(sums.infeasibility, ah);
+  EXPECT_EQ(sums.objective, as);
+  EXPECT_EQ(sums.hard, ah);
+  EXPECT_EQ(sums.soft, as);
+  RunResult again = Run({"-xml=out.xml", "-initial_soln=LOAD",
+    "-algorithm=NONE", "-formulation=NONE", "-sol=again.xml"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  ASSERT_TRUE(PrintedCost(again.out, "INITIAL SOLN", &hard, &soft));
+  EXPECT_EQ(std::make_pair(hard, soft), std::make_pair(ah, as));
+}
+
+static std::string SearchParamName(
+  const ::testing::TestParamInfo<std::tuple<std::string, std::string> > &info)
+{
+  std::string res = std::get<0>(info.param) + "_" + std::get<1>(info.param);
+  res = res.substr(0, res.size() - 4);   /* ".xml" */
+  for( char &ch : res )
+    if( !isalnum((unsigned char) ch) )
+      ch = '_';
+  return res;
+}
+
+INSTANTIATE_TEST_SUITE_P(Xhstt, MainSearchTest,
+  ::testing::Combine(::testing::Values("DM", "SA", "ILS", "SA-ILS"),
+    ::testing::Values("BrazilInstance4.xml",
+      "GreeceWesternGreeceUniversityInstance4.xml",
+      "NetherlandsKottenpark2003.xml", "ArtificialAll15.xml")),
+  SearchParamName);
+
+/* Runs bounded by their iteration counts, not by time, repeat exactly for
+   one seed: the same lines (apart from the time fields) and the same
+   solution written.  The annealing without reheats cools once and prints
+   one reheat line. */
+class MainRepeatTest : public MainTest,
+  public ::testing::WithParamInterface<std::vector<std::string> > {};
+
+TEST_P(MainRepeatTest, TwoRunsPrintAndWriteTheSame)
+{
+  const std::string archive = "GreeceWesternGreeceUniversityInstance4.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  std::string outs[2];
+  std::vector<std::string> written[2];
+  for( int k = 0; k < 2; k++ )
+  {
+    std::string sol = "out" + std::to_string(k) + ".xml";
+    std::vector<std::string> args = {"-xml=" + zor_test::XhsttPath(archive),
+      "-initial_soln=LOAD", "-seed=11", "-alg_timelimit=100",
+      "-formulation=NONE", "-sol=" + sol};
+    args.insert(args.end(), GetParam().begin(), GetParam().end());
+    RunResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    outs[k] = WithoutTimes(r.out);
+    written[k] = WrittenSignature(dir / sol);
+  }
+  EXPECT_EQ(outs[0], outs[1]);
+  EXPECT_EQ(written[0], written[1]);
+  EXPECT_NE(outs[0].find("*** time: T "), std::string::npos) << outs[0];
+  size_t reheats = 0;
+  for( size_t p = 0; (p = outs[0].find("Reaquecendo", p)) != std::string::npos;
+       p++ )
+    reheats++;
+  EXPECT_EQ(reheats, GetParam()[0] == "-algorithm=SA" ? 1u : 0u) << outs[0];
+}
+
+static std::string RepeatParamName(
+  const ::testing::TestParamInfo<std::vector<std::string> > &info)
+{
+  std::string res = info.param[0].substr(11);   /* "-algorithm=" */
+  for( char &ch : res )
+    if( !isalnum((unsigned char) ch) )
+      ch = '_';
+  return res;
+}
+
+INSTANTIATE_TEST_SUITE_P(Xhstt, MainRepeatTest,
+  ::testing::Values(
+    std::vector<std::string>{"-algorithm=DM", "-bl_max=2000"},
+    std::vector<std::string>{"-algorithm=SA", "-sa_reheats=0", "-sa_max=200"},
+    std::vector<std::string>{"-algorithm=ILS", "-ils_iters=1", "-ils_max=2",
+      "-bl_max=200"}),
+  RepeatParamName);
+
+/* SA-ILS with the default reheats (bounded to five for the hybrid) cools
+   six times, printing six reheat lines, and then perturbs. */
+TEST_F(MainTest, SaIlsReheatsSixTimesThenPerturbs)
+{
+  const std::string archive = "BrazilInstance4.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  RunResult r = Run({"-xml=" + zor_test::XhsttPath(archive),
+    "-initial_soln=LOAD", "-algorithm=SA-ILS", "-sa_max=100", "-ils_iters=1",
+    "-ils_max=1", "-bl_max=100", "-formulation=NONE", "-sol=out.xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> kinds;
+  std::istringstream in(r.out);
+  for( std::string line; std::getline(in, line); )
+  {
+    if( line.rfind("Reaquecendo (time: ", 0) == 0 )
+      kinds.push_back("R");
+    else if( line.rfind("PERTURBED Level ", 0) == 0 )
+      kinds.push_back("P");
+  }
+  ASSERT_GE(kinds.size(), 7u) << r.out;
+  EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + 6),
+    std::vector<std::string>(6, "R")) << r.out;
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "R"), 6) << r.out;
+}
+
+/* Simulated annealing from a solution of cost (0, 0): its best costs
+   nothing, so every move divides by zero and none passes; the run ends
+   normally and writes the solution it loaded. */
+TEST_F(MainTest, AnnealingFromCostZeroEndsAtZero)
+{
+  const std::string archive = "ArtificialORLibrary-hdtt4.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  RunResult r = Run({"-xml=" + zor_test::XhsttPath(archive),
+    "-initial_soln=LOAD", "-algorithm=SA", "-time_limit=10",
+    "-alg_timelimit=2", "-formulation=NONE", "-sol=out.xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int hard, soft;
+  ASSERT_TRUE(PrintedCost(r.out, "INITIAL SOLN", &hard, &soft)) << r.out;
+  ASSERT_EQ(std::make_pair(hard, soft), std::make_pair(0, 0));
+  ASSERT_TRUE(PrintedCost(r.out, "ALGORITHM SOLN", &hard, &soft)) << r.out;
+  EXPECT_EQ(std::make_pair(hard, soft), std::make_pair(0, 0));
+  EXPECT_EQ(r.out.find("*** time:"), std::string::npos) << r.out;
+  ZOR_ARCHIVE in = ReadArchive(zor_test::XhsttPath(archive));
+  ASSERT_NE(in, nullptr);
+  ZOR_SOLN_GROUP last = ZorArchiveSolnGroup(in,
+    ZorArchiveSolnGroupCount(in) - 1);
+  EXPECT_EQ(WrittenSignature(dir / "out.xml"),
+    SolnSignature(ZorSolnGroupSoln(last, 0)));
 }

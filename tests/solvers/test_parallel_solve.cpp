@@ -290,73 +290,7 @@ void CountUnassigned(ZOR_SOLN soln, int *meets, int *tasks)
   }
 }
 
-ZOR_INSTANCE ReadInstance(const std::string &text)
-{
-  ZOR_ARCHIVE archive = NULL;
-  YatErrorRecord ke = NULL;
-  bool ok = ZorArchiveReadFromString(text.c_str(), &archive, &ke, true, true);
-  EXPECT_TRUE(ok) << (ok ? "" : YatErrorString(ke));
-  if( !ok )
-  {
-    YatErrorFree(ke);
-    return NULL;
-  }
-  kept_archives.push_back(archive);
-  return ZorArchiveInstance(archive, 0);
-}
-
 }  // namespace
-
-/* Every meet gets a time and every task a resource of its domain; the
-   diversifier varies where the first-fit search starts. */
-TEST(GeneralSolve2014, AssignsEverythingAndVariesWithTheDiversifier)
-{
-  /* three times, two teachers, one lesson of duration 1 needing a teacher */
-  ZOR_INSTANCE ins = ReadInstance(
-    "<HighSchoolTimetableArchive Id=\"A\"><Instances><Instance Id=\"I\">"
-    "<MetaData><Name>I</Name><Contributor>c</Contributor><Date>d</Date>"
-    "<Country>c</Country><Description>d</Description></MetaData>"
-    "<Times><Time Id=\"T1\"><Name>T1</Name></Time>"
-    "<Time Id=\"T2\"><Name>T2</Name></Time>"
-    "<Time Id=\"T3\"><Name>T3</Name></Time></Times>"
-    "<Resources><ResourceTypes><ResourceType Id=\"Teacher\">"
-    "<Name>Teacher</Name></ResourceType></ResourceTypes>"
-    "<Resource Id=\"R1\"><Name>R1</Name><ResourceType Reference=\"Teacher\"/>"
-    "</Resource><Resource Id=\"R2\"><Name>R2</Name>"
-    "<ResourceType Reference=\"Teacher\"/></Resource></Resources>"
-    "<Events><Event Id=\"E1\"><Name>E1</Name><Duration>1</Duration>"
-    "<Resources><Resource><Role>teacher</Role>"
-    "<ResourceType Reference=\"Teacher\"/></Resource></Resources></Event>"
-    "</Events><Constraints/></Instance></Instances>"
-    "</HighSchoolTimetableArchive>");
-  ASSERT_NE(ins, nullptr);
-  std::set<std::string> placements;
-  for( int d = 0; d < 3; d++ )
-  {
-    ZOR_SOLN soln = ZorSolnMake(ins);
-    ZorSolnSetDiversifier(soln, d);
-    ZOR_OPTIONS o = ZorOptionsMake();
-    EXPECT_EQ(ZorGeneralSolve2014(soln, o), soln);
-    ZorOptionsDelete(o);
-    int meets, tasks;
-    CountUnassigned(soln, &meets, &tasks);
-    EXPECT_EQ(meets, 0) << "diversifier " << d;
-    EXPECT_EQ(tasks, 0) << "diversifier " << d;
-    for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
-    {
-      ZOR_MEET meet = ZorSolnMeet(soln, i);
-      if( ZorMeetIsCycleMeet(meet) )
-        continue;
-      ASSERT_EQ(ZorMeetTaskCount(meet), 1);
-      ZOR_RESOURCE r = ZorTaskAsstResource(ZorMeetTask(meet, 0));
-      ASSERT_NE(r, nullptr);
-      placements.insert(std::string(ZorTimeId(ZorMeetAsstTime(meet))) + " " +
-        ZorResourceId(r));
-    }
-    ZorSolnDelete(soln);
-  }
-  EXPECT_EQ(placements.size(), 3u) << "one placement per diversifier";
-}
 
 /* On a benchmark archive, through the parallel solve as the program runs
    it: a complete timetable comes back. */

@@ -11,6 +11,7 @@
 #include <climits>
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_matching_i.h"
 
 /*****************************************************************************/
 /*                                                                           */
@@ -294,6 +295,12 @@ void ZorMonitorDelete(ZOR_MONITOR m)
     case ZOR_GROUP_MONITOR_TAG:
       ZorGroupMonitorDelete(ZorGroupOfMonitor(m));
       break;
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+      ZorOrdinaryDemandMonitorDelete((ZOR_ORDINARY_DEMAND_MONITOR) m);
+      break;
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      ZorWorkloadDemandMonitorDelete((ZOR_WORKLOAD_DEMAND_MONITOR) m);
+      break;
     case ZOR_EVENNESS_MONITOR_TAG:
       ZorEvennessMonitorDelete(ZorEvennessMonitorOfMonitor(m));
       break;
@@ -391,6 +398,14 @@ void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp)
       break;
     case ZOR_GROUP_MONITOR_TAG:
       ZorGroupMonitorDebug(ZorGroupOfMonitor(m), verbosity, indent, fp);
+      break;
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+      ZorOrdinaryDemandMonitorDebug((ZOR_ORDINARY_DEMAND_MONITOR) m,
+        verbosity, indent, fp);
+      break;
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      ZorWorkloadDemandMonitorDebug((ZOR_WORKLOAD_DEMAND_MONITOR) m,
+        verbosity, indent, fp);
       break;
     case ZOR_EVENNESS_MONITOR_TAG:
       ZorEvennessMonitorDebug(ZorEvennessMonitorOfMonitor(m), verbosity,

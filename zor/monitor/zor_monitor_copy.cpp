@@ -10,6 +10,7 @@
  */
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_matching_i.h"
 
 ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
 {
@@ -70,6 +71,12 @@ ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
         ZorTimeGroupMonitorCopyPhase1(ZorTimeGroupMonitorOfMonitor(m)));
     case ZOR_GROUP_MONITOR_TAG:
       return ZorMonitorOfGroup(ZorGroupMonitorCopyPhase1(ZorGroupOfMonitor(m)));
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorOrdinaryDemandMonitorCopyPhase1(
+        (ZOR_ORDINARY_DEMAND_MONITOR) m);
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      return (ZOR_MONITOR) ZorWorkloadDemandMonitorCopyPhase1(
+        (ZOR_WORKLOAD_DEMAND_MONITOR) m);
     case ZOR_EVENNESS_MONITOR_TAG:
       return ZorMonitorOfEvennessMonitor(
         ZorEvennessMonitorCopyPhase1(ZorEvennessMonitorOfMonitor(m)));
@@ -141,6 +148,12 @@ void ZorMonitorCopyPhase2(ZOR_MONITOR m)
       break;
     case ZOR_GROUP_MONITOR_TAG:
       ZorGroupMonitorCopyPhase2(ZorGroupOfMonitor(m));
+      break;
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+      ZorOrdinaryDemandMonitorCopyPhase2((ZOR_ORDINARY_DEMAND_MONITOR) m);
+      break;
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      ZorWorkloadDemandMonitorCopyPhase2((ZOR_WORKLOAD_DEMAND_MONITOR) m);
       break;
     case ZOR_EVENNESS_MONITOR_TAG:
       ZorEvennessMonitorCopyPhase2(ZorEvennessMonitorOfMonitor(m));

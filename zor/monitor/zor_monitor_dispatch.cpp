@@ -12,6 +12,7 @@
  */
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_matching_i.h"
 
 /*****************************************************************************/
 /*                                                                           */
@@ -86,6 +87,12 @@ void ZorMonitorAttachToSoln(ZOR_MONITOR m)
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorAttachToSoln(ZorTimeGroupMonitorOfMonitor(m));
       break;
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+      ZorOrdinaryDemandMonitorAttachToSoln((ZOR_ORDINARY_DEMAND_MONITOR) m);
+      break;
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      ZorWorkloadDemandMonitorAttachToSoln((ZOR_WORKLOAD_DEMAND_MONITOR) m);
+      break;
     case ZOR_EVENNESS_MONITOR_TAG:
       ZorEvennessMonitorAttachToSoln(ZorEvennessMonitorOfMonitor(m));
       break;
@@ -159,6 +166,14 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
       break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorDetachFromSoln(ZorTimeGroupMonitorOfMonitor(m));
+      break;
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+      ZorOrdinaryDemandMonitorDetachFromSoln(
+        (ZOR_ORDINARY_DEMAND_MONITOR) m);
+      break;
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      ZorWorkloadDemandMonitorDetachFromSoln(
+        (ZOR_WORKLOAD_DEMAND_MONITOR) m);
       break;
     case ZOR_EVENNESS_MONITOR_TAG:
       ZorEvennessMonitorDetachFromSoln(ZorEvennessMonitorOfMonitor(m));
@@ -370,6 +385,12 @@ int ZorMonitorDeviation(ZOR_MONITOR m)
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_GROUP_MONITOR_TAG:
       return 0;
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+      return ZorOrdinaryDemandMonitorDeviation(
+        (ZOR_ORDINARY_DEMAND_MONITOR) m);
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      return ZorWorkloadDemandMonitorDeviation(
+        (ZOR_WORKLOAD_DEMAND_MONITOR) m);
     case ZOR_EVENNESS_MONITOR_TAG:
       return ZorEvennessMonitorDeviation(ZorEvennessMonitorOfMonitor(m));
     default:
@@ -435,6 +456,12 @@ char *ZorMonitorDeviationDescription(ZOR_MONITOR m)
       MAssert(false,
         "ZorMonitorDeviationDescription: not legal for this monitor");
       return NULL;
+    case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+      return ZorOrdinaryDemandMonitorDeviationDescription(
+        (ZOR_ORDINARY_DEMAND_MONITOR) m);
+    case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+      return ZorWorkloadDemandMonitorDeviationDescription(
+        (ZOR_WORKLOAD_DEMAND_MONITOR) m);
     case ZOR_EVENNESS_MONITOR_TAG:
       return ZorEvennessMonitorDeviationDescription(
         ZorEvennessMonitorOfMonitor(m));

@@ -388,6 +388,26 @@ void ZorEventInSolnDelete(ZOR_EVENT_IN_SOLN es);
 ZOR_RESOURCE_IN_SOLN ZorResourceInSolnMake(ZOR_SOLN soln, ZOR_RESOURCE r);
 void ZorResourceInSolnDelete(ZOR_RESOURCE_IN_SOLN rs);
 
+/* The workload requirements of a resource's record and the workload
+   demand monitors they give the resource matching (reached through the
+   solution's ZorSolnMatching...WorkloadRequirement... functions).
+   ZorResourceInSolnMatchingDropWorkloadDemand deletes the record's
+   workload demand monitors and demand chunks, keeping the requirements,
+   for the end of the matching. */
+typedef struct zor_workload_requirement_rec *ZOR_WORKLOAD_REQUIREMENT;
+int ZorResourceInSolnWorkloadRequirementCount(ZOR_RESOURCE_IN_SOLN rs);
+void ZorResourceInSolnWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs, int i,
+  int *num, ZOR_TIME_GROUP *tg, ZOR_MONITOR *originating_monitor);
+void ZorResourceInSolnBeginWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs);
+void ZorResourceInSolnAddWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs,
+  int num, ZOR_TIME_GROUP tg, ZOR_MONITOR originating_monitor);
+void ZorResourceInSolnEndWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs);
+int ZorWorkloadRequirementToDemandNodes(ZOR_WORKLOAD_REQUIREMENT wr,
+  ZOR_RESOURCE_IN_SOLN rs);
+void ZorResourceInSolnMatchingSetWeight(ZOR_RESOURCE_IN_SOLN rs,
+  zor_cost weight);
+void ZorResourceInSolnMatchingDropWorkloadDemand(ZOR_RESOURCE_IN_SOLN rs);
+
 /* Changes to an event's meets, reported to its record (which tells its
    monitors) */
 void ZorEventInSolnAddMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet);

@@ -118,9 +118,7 @@ ZOR_MARK ZorMarkBegin(ZOR_SOLN soln)
   ZorSolnMarkBegin(soln, mark, &index, &start);
   mark->index = index;
   mark->start = start;
-  /* a solution with a resource matching also opens a matching mark here;
-     solutions have no matching until the matching module builds one */
-  MAssert(soln->matching == NULL, "ZorMarkBegin: matching not built yet");
+  ZorSolnMatchingMarkBegin(soln);
   return mark;
 }
 
@@ -137,7 +135,8 @@ void ZorMarkEnd(ZOR_MARK mark, bool undo)
     ZorPathDelete(MArrayLast(mark->paths));
   if (undo)
     ZorMarkUndo(mark);
-  MAssert(soln->matching == NULL, "ZorMarkEnd: matching not built yet");
+  ZorSolnMatchingMarkEnd(soln,
+    ZorPathCount(soln->main_path) == mark->start);
   ZorSolnMarkEnd(soln, mark);
   if (MArraySize(soln->marks) == 0)
     ZorPathClearMain(soln->main_path);

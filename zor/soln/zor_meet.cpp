@@ -5,29 +5,169 @@
  * cycle meet. Every change passes through a kernel operation, which logs
  * itself while a mark is open and has an undo twin.
  *
- * Tasks, nodes, zones and the resource matching hang off meets too. The
- * matching comes with its own module; until then a meet has no demand
- * chunks, and the places that would tell them of a change check that this
- * still holds.
+ * Tasks, nodes, zones and the resource matching hang off meets too. While
+ * the solution has a matching, a meet holds one supply chunk and one
+ * demand chunk per unit of its duration, and keeps its demand chunks'
+ * bases and domains in step with its chain of targets and its domain.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
 #include "zor/soln/zor_node_i.h"
+#include "zor/soln/zor_matching_i.h"
 
 /*****************************************************************************/
 /*                                                                           */
-/*  Hooks into records that later modules build                              */
+/*  The resource matching                                                    */
 /*                                                                           */
 /*****************************************************************************/
 
-/* Demand chunks follow domains and chains while the solution has a
-   resource matching. */
-static void ZorMeetDemandChunksChange(ZOR_MEET meet)
+/* Whether meet's demand chunks offer the supply of its root meet (matching
+   types 1 and 3) rather than that of its own domain's times. */
+static bool ZorMeetDemandChunksFollowRoot(ZOR_MEET meet)
 {
-  MAssert(MArraySize(meet->demand_chunks) == 0 &&
-    MArraySize(meet->supply_chunks) == 0,
-    "ZorMeet: demand chunks not built yet");
+  if (MArraySize(meet->demand_chunks) == 0)
+    return false;
+  switch (meet->soln->matching_type) {
+    case ZOR_MATCHING_ROOT_MEET_OWN_TASK:
+    case ZOR_MATCHING_ROOT_MEET_ROOT_TASK:
+      return true;
+    case ZOR_MATCHING_OWN_MEET_OWN_TASK:
+    case ZOR_MATCHING_OWN_MEET_ROOT_TASK:
+      return false;
+    default:
+      MAssert(false, "ZorMeetMatchingReset internal error");
+      return false;
+  }
+}
+
+/* The demand chunks of meet, lying at offset in root, and of every meet
+   below it, are based on root's supply chunks. */
+static void ZorMeetChangeDemandChunkBases(ZOR_MEET meet, ZOR_MEET root,
+  int offset)
+{
+  ZOR_MEET child;  int i;
+  MAssert(offset + MArraySize(meet->demand_chunks) <=
+    MArraySize(root->supply_chunks),
+    "ZorMeetChangeDemandChunkBases internal error");
+  for (i = 0; i < MArraySize(meet->demand_chunks); i++)
+    ZorMatchingDemandChunkSetBase(MArrayGet(meet->demand_chunks, i),
+      ZorMatchingSupplyChunkBase(MArrayGet(root->supply_chunks, offset + i)));
+  MArrayForEach(meet->assigned_meets, child, i)
+    ZorMeetChangeDemandChunkBases(child, root, offset + child->target_offset);
+}
+
+/* Every demand chunk of meet offers the starting times of tg (NULL: the
+   zero domain). */
+static void ZorMeetSetDemandChunkDomains(ZOR_MEET meet, ZOR_TIME_GROUP tg,
+  int change_type)
+{
+  ZOR_MATCHING_DOMAIN domain;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i;
+  domain = tg == NULL ? &meet->soln->matching_zero_domain :
+    ZorTimeGroupTimeIndexes(tg);
+  meet->demand_chunk_domain = tg;
+  MArrayForEach(meet->demand_chunks, dc, i)
+    if (ZorMatchingDemandChunkDomain(dc) != domain)
+      ZorMatchingDemandChunkSetDomain(dc, domain, change_type);
+}
+
+void ZorMeetMatchingMakeChunks(ZOR_MEET meet)
+{
+  ZOR_SOLN soln = meet->soln;  int i;
+  for (i = 0; i < meet->duration; i++)
+    MArrayAddLast(meet->supply_chunks,
+      ZorSolnMatchingMakeOrdinarySupplyChunk(soln, meet));
+  for (i = 0; i < meet->duration; i++)
+    MArrayAddLast(meet->demand_chunks, ZorMatchingDemandChunkMake(
+      soln->matching, NULL, 0, 0, &soln->matching_zero_domain));
+  meet->demand_chunk_domain = NULL;
+}
+
+void ZorMeetMatchingBegin(ZOR_MEET meet)
+{
+  ZorMeetMatchingMakeChunks(meet);
+  ZorMeetMatchingReset(meet);
+}
+
+void ZorMeetMatchingEnd(ZOR_MEET meet)
+{
+  while (MArraySize(meet->demand_chunks) > 0)
+    ZorMatchingDemandChunkDelete(MArrayRemoveLast(meet->demand_chunks));
+  while (MArraySize(meet->supply_chunks) > 0)
+    ZorSolnMatchingAddOrdinarySupplyChunkToFreeList(meet->soln,
+      MArrayRemoveLast(meet->supply_chunks));
+  meet->demand_chunk_domain = NULL;
+}
+
+/* Chunks that follow the root depend only on the chain of targets, so
+   they are based there whatever the meet's domain; chunks of the meet's
+   own times need an explicit domain. */
+void ZorMeetMatchingReset(ZOR_MEET meet)
+{
+  ZOR_MEET root;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i, offset, r;
+  if (MArraySize(meet->demand_chunks) == 0)
+    return;
+  r = ZorInstanceResourceCount(ZorSolnInstance(meet->soln));
+  if (ZorMeetDemandChunksFollowRoot(meet)) {
+    root = ZorMeetRoot(meet, &offset);
+    MAssert(offset + MArraySize(meet->demand_chunks) <=
+      MArraySize(root->supply_chunks), "ZorMeetMatchingReset internal error");
+    MArrayForEach(meet->demand_chunks, dc, i) {
+      ZorMatchingDemandChunkSetBase(dc,
+        ZorMatchingSupplyChunkBase(MArrayGet(root->supply_chunks, offset + i)));
+      ZorMatchingDemandChunkSetIncrement(dc, r);
+    }
+    ZorMeetSetDemandChunkDomains(meet, NULL, ZOR_MATCHING_DOMAIN_CHANGED);
+  }
+  else if (meet->domain != NULL) {
+    MArrayForEach(meet->demand_chunks, dc, i) {
+      ZorMatchingDemandChunkSetBase(dc, i * r);
+      ZorMatchingDemandChunkSetIncrement(dc, r);
+    }
+    ZorMeetSetDemandChunkDomains(meet, meet->domain,
+      ZOR_MATCHING_DOMAIN_CHANGED);
+  }
+}
+
+ZOR_MATCHING_DEMAND_CHUNK ZorMeetDemandChunk(ZOR_MEET meet, int offset)
+{
+  return MArrayGet(meet->demand_chunks, offset);
+}
+
+/* The chunks of a meet need not lie in index order (they come from the
+   free list), so the one holding the node is searched for. */
+int ZorMeetSupplyNodeOffset(ZOR_MEET meet, int supply_node_index)
+{
+  ZOR_MATCHING_SUPPLY_CHUNK sc;  int i, base;
+  MArrayForEachReverse(meet->supply_chunks, sc, i) {
+    base = ZorMatchingSupplyChunkBase(sc);
+    if (base <= supply_node_index && supply_node_index <
+        base + ZorMatchingSupplyChunkSupplyNodeCount(sc))
+      return i;
+  }
+  MAssert(false, "ZorMeetSupplyNodeOffset internal error 2");
+  return -1;
+}
+
+void ZorMeetMatchingAttachAllOrdinaryDemandMonitors(ZOR_MEET meet)
+{
+  ZOR_TASK task;  int i;
+  MArrayForEach(meet->tasks, task, i)
+    ZorTaskMatchingAttachAllOrdinaryDemandMonitors(task);
+}
+
+void ZorMeetMatchingDetachAllOrdinaryDemandMonitors(ZOR_MEET meet)
+{
+  ZOR_TASK task;  int i;
+  MArrayForEach(meet->tasks, task, i)
+    ZorTaskMatchingDetachAllOrdinaryDemandMonitors(task);
+}
+
+void ZorMeetMatchingSetWeight(ZOR_MEET meet, zor_cost weight)
+{
+  ZOR_TASK task;  int i;
+  MArrayForEach(meet->tasks, task, i)
+    ZorTaskMatchingSetWeight(task, weight);
 }
 
 /*****************************************************************************/
@@ -113,10 +253,25 @@ void ZorMeetUnMake(ZOR_MEET meet)
   free(meet);
 }
 
+/* With matching types 0 and 2 the demand chunks offer the starting times
+   of the meet's domain, so they follow it. */
 void ZorMeetDoSetDomain(ZOR_MEET meet, ZOR_TIME_GROUP tg)
 {
+  ZOR_TIME_GROUP old = meet->domain;
   meet->domain = tg;
-  ZorMeetDemandChunksChange(meet);
+  if (MArraySize(meet->demand_chunks) > 0 && tg != NULL && tg != old)
+    switch (meet->soln->matching_type) {
+      case ZOR_MATCHING_OWN_MEET_OWN_TASK:
+      case ZOR_MATCHING_OWN_MEET_ROOT_TASK:
+        ZorMeetSetDemandChunkDomains(meet, tg,
+          old == NULL ? ZOR_MATCHING_DOMAIN_CHANGED :
+          ZorTimeGroupSubset(tg, old) ? ZOR_MATCHING_DOMAIN_SHRANK :
+          ZorTimeGroupSubset(old, tg) ? ZOR_MATCHING_DOMAIN_GREW :
+          ZOR_MATCHING_DOMAIN_CHANGED);
+        break;
+      default:
+        break;
+    }
 }
 
 void ZorMeetSetAssignedTimeIndexAndDomain(ZOR_MEET meet, ZOR_TIME t)
@@ -158,7 +313,9 @@ static void ZorMeetDoAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration,
     MArrayAddLast(meet->zones, (ZOR_ZONE) NULL);
   MArrayClear(meet->supply_chunks);
   MArrayClear(meet->demand_chunks);
-  MAssert(soln->matching == NULL, "ZorMeetMake: matching not built yet");
+  meet->demand_chunk_domain = NULL;
+  if (soln->matching != NULL)
+    ZorMeetMatchingBegin(meet);
   if (e != NULL) {
     meet->event_in_soln = ZorSolnEventInSoln(soln, ZorEventIndex(e));
     ZorEventInSolnAddMeet(meet->event_in_soln, meet);
@@ -171,7 +328,8 @@ static void ZorMeetDoAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration,
 /* The steps of a meet delete after its log. */
 static void ZorMeetUnAdd(ZOR_MEET meet)
 {
-  ZorMeetDemandChunksChange(meet);
+  if (meet->soln->matching != NULL)
+    ZorMeetMatchingEnd(meet);
   if (meet->event_in_soln != NULL)
     ZorEventInSolnDeleteMeet(meet->event_in_soln, meet);
   ZorSolnDeleteMeet(meet->soln, meet);
@@ -204,6 +362,8 @@ void ZorMeetKernelDeleteUndo(ZOR_MEET meet, ZOR_SOLN soln, int duration,
   ZOR_TIME_GROUP domain = meet->domain;
   ZorMeetDoAdd(meet, soln, duration, e);
   meet->domain = domain;
+  if (soln->matching != NULL)
+    ZorMeetMatchingReset(meet);
 }
 
 /*****************************************************************************/
@@ -613,7 +773,8 @@ static void ZorMeetDoUnAssign(ZOR_MEET meet)
   ZOR_MEET target = meet->target_meet, last;  int pos = meet->target_index;
   if (target->assigned_time_index != -1)
     ZorMeetDoUnAssignTime(meet);
-  ZorMeetDemandChunksChange(meet);
+  if (ZorMeetDemandChunksFollowRoot(meet))
+    ZorMeetChangeDemandChunkBases(meet, meet, 0);
   ZorMeetChainAddDemand(target, -meet->demand);
   MAssert(pos >= 0 && pos < MArraySize(target->assigned_meets) &&
     MArrayGet(target->assigned_meets, pos) == meet,
@@ -630,12 +791,16 @@ static void ZorMeetDoUnAssign(ZOR_MEET meet)
 
 static void ZorMeetDoAssign(ZOR_MEET meet, ZOR_MEET target, int offset)
 {
+  ZOR_MEET root;  int root_offset;
   ZorMeetChainAddDemand(target, meet->demand);
   meet->target_meet = target;
   meet->target_offset = offset;
   meet->target_index = MArraySize(target->assigned_meets);
   MArrayAddLast(target->assigned_meets, meet);
-  ZorMeetDemandChunksChange(meet);
+  if (ZorMeetDemandChunksFollowRoot(meet)) {
+    root = ZorMeetRoot(meet, &root_offset);
+    ZorMeetChangeDemandChunkBases(meet, root, root_offset);
+  }
   if (target->assigned_time_index != -1)
     ZorMeetDoAssignTime(meet);
 }

@@ -29,6 +29,9 @@ struct zor_meet_rec {
   MArray(ZOR_ZONE) zones;                     /* one slot per offset       */
   MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks;
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks;
+  ZOR_TIME_GROUP demand_chunk_domain;         /* whose time indexes the
+                                                 demand chunks' domains hold;
+                                                 NULL: the zero domain     */
   ZOR_EVENT_IN_SOLN event_in_soln;            /* NULL: meet without event  */
   ZOR_MEET copy;
 };
@@ -53,6 +56,11 @@ void ZorMeetDoSetDomain(ZOR_MEET meet, ZOR_TIME_GROUP tg);
    owner, false when no meet on the chain has one. */
 bool ZorMeetNearestExplicitDomain(ZOR_MEET meet, ZOR_TIME_GROUP *tg,
   int *offset);
+
+/* A meet's supply and demand chunks, one of each per unit, the demand
+   chunks not yet based (ZorMeetMatchingReset bases them, once the meet's
+   root has its supply chunks too). */
+void ZorMeetMatchingMakeChunks(ZOR_MEET meet);
 
 /* A new meet record with empty lists, never taken from the free list. */
 ZOR_MEET ZorMeetDoMake(void);

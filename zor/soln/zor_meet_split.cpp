@@ -11,6 +11,7 @@
 #include "zor/soln/zor_meet_i.h"
 #include "zor/soln/zor_task_i.h"
 #include "zor/soln/zor_node_i.h"
+#include "zor/soln/zor_matching_i.h"
 #include <vector>
 
 /*****************************************************************************/
@@ -47,13 +48,21 @@ void ZorSolnCycleMeetMerge(ZOR_SOLN soln, ZOR_MEET first, ZOR_MEET second)
 /*                                                                           */
 /*****************************************************************************/
 
-/* The resource matching comes with its own module: until then a meet
-   holds no matching chunk, so a split or merge has none to carry over. */
-static void ZorMeetSplitCheckNoMatching(ZOR_MEET meet)
+/* The supply and demand chunks of from's units first .. end move, in
+   order, to the end of to's, the supply chunks now belonging to to. */
+static void ZorMeetMoveChunks(ZOR_MEET from, int first, ZOR_MEET to)
 {
-  MAssert(MArraySize(meet->supply_chunks) == 0 &&
-    MArraySize(meet->demand_chunks) == 0,
-    "ZorMeetSplit: matching chunks not built yet");
+  ZOR_MATCHING_SUPPLY_CHUNK sc;  int i, n = MArraySize(from->supply_chunks);
+  MAssert(MArraySize(from->demand_chunks) == n,
+    "ZorMeetMoveChunks internal error");
+  for (i = first; i < n; i++) {
+    sc = MArrayGet(from->supply_chunks, i);
+    ZorMatchingSupplyChunkSetImpl(sc, to);
+    MArrayAddLast(to->supply_chunks, sc);
+    MArrayAddLast(to->demand_chunks, MArrayGet(from->demand_chunks, i));
+  }
+  MArrayDropFromEnd(from->supply_chunks, n - first);
+  MArrayDropFromEnd(from->demand_chunks, n - first);
 }
 
 static bool ZorMeetIsCycle(ZOR_MEET meet)
@@ -66,7 +75,6 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
 {
   ZOR_SOLN soln = m->soln;  ZOR_MEET a, p, last;  ZOR_ZONE zone;
   int i, tasks;
-  ZorMeetSplitCheckNoMatching(m);
 
   /* the new record */
   n->back = m->back;
@@ -80,6 +88,7 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
   MArrayClear(n->zones);
   MArrayClear(n->supply_chunks);
   MArrayClear(n->demand_chunks);
+  n->demand_chunk_domain = NULL;
 
   /* durations and demands */
   tasks = MArraySize(m->tasks);
@@ -155,6 +164,12 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
   }
   MArrayDropFromEnd(m->zones, MArraySize(m->zones) - durn1);
 
+  /* the matching's chunks of the units from durn1 on */
+  if (MArraySize(m->supply_chunks) > 0) {
+    ZorMeetMoveChunks(m, durn1, n);
+    n->demand_chunk_domain = m->demand_chunk_domain;
+  }
+
   /* the event's record */
   n->event_in_soln = m->event_in_soln;
   if (n->event_in_soln != NULL)
@@ -167,10 +182,8 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
 static void ZorMeetDoMerge(ZOR_MEET m, ZOR_MEET n, int durn1)
 {
   ZOR_SOLN soln = m->soln;  ZOR_MEET a, p, last;  ZOR_ZONE zone;  int i, pos;
-  ZorMeetSplitCheckNoMatching(m);
-  ZorMeetSplitCheckNoMatching(n);
 
-  /* 1, 2: the event's record and the cycle meet tables */
+  /* the event's record and the cycle meet tables */
   if (n->event_in_soln != NULL)
     ZorEventInSolnMergeMeet(m->event_in_soln, m, n);
   if (ZorMeetIsCycle(m))
@@ -200,6 +213,8 @@ static void ZorMeetDoMerge(ZOR_MEET m, ZOR_MEET n, int durn1)
       ZorZoneUpdateMeetOffset(zone, n, i, m, durn1 + i);
   }
   MArrayClear(n->zones);
+  if (MArraySize(n->supply_chunks) > 0)
+    ZorMeetMoveChunks(n, 0, m);
   if (n->node != NULL) {
     ZorNodeDeleteSplitMeet(n->node, n);
     n->node = NULL;

@@ -7,13 +7,16 @@
  * resource's monitors: it owns the resource's timetable, and passes each
  * change, in list order, to the monitors attached to it directly (the
  * timetable while it is attached, and limit workload monitors). The
- * resource monitors register, attach and detach here as their kinds join
- * the engine; today the timetable is the one monitor that attaches, and
- * any other tag is refused.
+ * resource monitors register, attach and detach here.
+ *
+ * Finally the record holds the resource's workload requirements (at most
+ * num busy times in a time group) and turns them into workload demand
+ * monitors of the resource matching, nested requirements counted once.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
 #include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_matching_i.h"
 
 struct zor_resource_in_soln_rec {
   ZOR_SOLN soln;
@@ -22,7 +25,20 @@ struct zor_resource_in_soln_rec {
   ZOR_TIMETABLE_MONITOR timetable;            /* the resource's timetable  */
   MArray(ZOR_MONITOR) monitors;               /* registered, in that order */
   MArray(ZOR_MONITOR) attached;               /* told of tasks, attach order */
+  MArray(ZOR_WORKLOAD_REQUIREMENT) workload_requirements;  /* order added */
+  MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks;   /* of workload demand */
+  bool adding;                                /* between Begin and End     */
+  bool demand_dropped;                        /* requirements kept, their
+                                                 demand dropped with the
+                                                 matching                  */
   ZOR_RESOURCE_IN_SOLN copy;
+};
+
+struct zor_workload_requirement_rec {
+  int32_t num;                                /* at most num busy times    */
+  ZOR_TIME_GROUP time_group;
+  ZOR_MONITOR originating_monitor;            /* or NULL                   */
+  MArray(ZOR_WORKLOAD_REQUIREMENT) children;  /* nested directly inside    */
 };
 
 ZOR_RESOURCE_IN_SOLN ZorResourceInSolnMake(ZOR_SOLN soln, ZOR_RESOURCE r)
@@ -34,9 +50,23 @@ ZOR_RESOURCE_IN_SOLN ZorResourceInSolnMake(ZOR_SOLN soln, ZOR_RESOURCE r)
   MArrayInit(rs->assigned_tasks);
   MArrayInit(rs->monitors);
   MArrayInit(rs->attached);
+  MArrayInit(rs->workload_requirements);
+  MArrayInit(rs->demand_chunks);
+  rs->adding = false;
+  rs->demand_dropped = false;
   rs->timetable = ZorTimetableMonitorMake(soln, rs, NULL);
   rs->copy = NULL;
   return rs;
+}
+
+static void ZorWorkloadRequirementsFree(ZOR_RESOURCE_IN_SOLN rs)
+{
+  ZOR_WORKLOAD_REQUIREMENT wr;  int i;
+  MArrayForEach(rs->workload_requirements, wr, i) {
+    MArrayFree(wr->children);
+    free(wr);
+  }
+  MArrayClear(rs->workload_requirements);
 }
 
 void ZorResourceInSolnDelete(ZOR_RESOURCE_IN_SOLN rs)
@@ -46,6 +76,11 @@ void ZorResourceInSolnDelete(ZOR_RESOURCE_IN_SOLN rs)
   MArrayFree(rs->assigned_tasks);
   MArrayFree(rs->monitors);
   MArrayFree(rs->attached);
+  ZorWorkloadRequirementsFree(rs);
+  MArrayFree(rs->workload_requirements);
+  while (MArraySize(rs->demand_chunks) > 0)
+    ZorMatchingDemandChunkDelete(MArrayRemoveLast(rs->demand_chunks));
+  MArrayFree(rs->demand_chunks);
   free(rs);
 }
 
@@ -318,11 +353,30 @@ void ZorResourceInSolnDetachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m)
 /*                                                                           */
 /*****************************************************************************/
 
+/* A requirement's copy: the same num, the copy's time group and
+   originating monitor, no children (they are rebuilt when a list ends). */
+static ZOR_WORKLOAD_REQUIREMENT ZorWorkloadRequirementCopy(ZOR_SOLN soln,
+  ZOR_WORKLOAD_REQUIREMENT wr)
+{
+  ZOR_WORKLOAD_REQUIREMENT copy;
+  copy = (ZOR_WORKLOAD_REQUIREMENT) malloc(sizeof(*copy));
+  MAssert(copy != NULL, "ZorWorkloadRequirementCopy: out of memory");
+  copy->num = wr->num;
+  copy->time_group = ZorSolnTimeGroupCopyPhase1(soln, wr->time_group);
+  copy->originating_monitor = wr->originating_monitor == NULL ? NULL :
+    ZorMonitorCopyPhase1(wr->originating_monitor);
+  MArrayInit(copy->children);
+  return copy;
+}
+
 ZOR_RESOURCE_IN_SOLN ZorResourceInSolnCopyPhase1(ZOR_RESOURCE_IN_SOLN rs)
 {
-  ZOR_RESOURCE_IN_SOLN copy;  ZOR_TASK task;  ZOR_MONITOR m;  int i;
+  ZOR_RESOURCE_IN_SOLN copy;  ZOR_TASK task;  ZOR_MONITOR m;
+  ZOR_WORKLOAD_REQUIREMENT wr;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i;
   if (rs->copy != NULL)
     return rs->copy;
+  MAssert(!rs->adding,
+    "ZorSolnCopy called when currently adding workload requirements");
   copy = (ZOR_RESOURCE_IN_SOLN) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorResourceInSolnCopyPhase1: out of memory");
   rs->copy = copy;
@@ -338,13 +392,22 @@ ZOR_RESOURCE_IN_SOLN ZorResourceInSolnCopyPhase1(ZOR_RESOURCE_IN_SOLN rs)
   MArrayInit(copy->attached);
   MArrayForEach(rs->attached, m, i)
     MArrayAddLast(copy->attached, ZorMonitorCopyPhase1(m));
+  MArrayInit(copy->workload_requirements);
+  MArrayForEach(rs->workload_requirements, wr, i)
+    MArrayAddLast(copy->workload_requirements,
+      ZorWorkloadRequirementCopy(rs->soln, wr));
+  MArrayInit(copy->demand_chunks);
+  MArrayForEach(rs->demand_chunks, dc, i)
+    MArrayAddLast(copy->demand_chunks, ZorMatchingDemandChunkCopyPhase1(dc));
+  copy->adding = false;
+  copy->demand_dropped = rs->demand_dropped;
   copy->copy = NULL;
   return copy;
 }
 
 void ZorResourceInSolnCopyPhase2(ZOR_RESOURCE_IN_SOLN rs)
 {
-  ZOR_TASK task;  ZOR_MONITOR m;  int i;
+  ZOR_TASK task;  ZOR_MONITOR m;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i;
   if (rs->copy == NULL)
     return;
   rs->copy = NULL;
@@ -355,4 +418,171 @@ void ZorResourceInSolnCopyPhase2(ZOR_RESOURCE_IN_SOLN rs)
     ZorMonitorCopyPhase2(m);
   MArrayForEach(rs->attached, m, i)
     ZorMonitorCopyPhase2(m);
+  MArrayForEach(rs->demand_chunks, dc, i)
+    ZorMatchingDemandChunkCopyPhase2(dc);
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Workload requirements                                                    */
+/*                                                                           */
+/*****************************************************************************/
+
+int ZorResourceInSolnWorkloadRequirementCount(ZOR_RESOURCE_IN_SOLN rs)
+{
+  return MArraySize(rs->workload_requirements);
+}
+
+void ZorResourceInSolnWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs, int i,
+  int *num, ZOR_TIME_GROUP *tg, ZOR_MONITOR *originating_monitor)
+{
+  ZOR_WORKLOAD_REQUIREMENT wr = MArrayGet(rs->workload_requirements, i);
+  *num = wr->num;
+  *tg = wr->time_group;
+  *originating_monitor = wr->originating_monitor;
+}
+
+/* The demand monitors of the old list stay until the new list ends. */
+void ZorResourceInSolnBeginWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs)
+{
+  MAssert(!rs->adding,
+    "ZorSolnMatchingBeginWorkloadRequirements called out of order");
+  ZorWorkloadRequirementsFree(rs);
+  rs->demand_dropped = false;
+  rs->adding = true;
+}
+
+void ZorResourceInSolnAddWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs,
+  int num, ZOR_TIME_GROUP tg, ZOR_MONITOR originating_monitor)
+{
+  ZOR_WORKLOAD_REQUIREMENT wr;
+  MAssert(rs->adding,
+    "ZorSolnMatchingAddWorkloadRequirement called out of order");
+  MAssert(num >= 0 && num <= ZorTimeGroupTimeCount(tg),
+    "ZorSolnMatchingAddWorkloadRequirement invalid num");
+  wr = (ZOR_WORKLOAD_REQUIREMENT) malloc(sizeof(*wr));
+  MAssert(wr != NULL, "ZorSolnMatchingAddWorkloadRequirement: out of memory");
+  wr->num = num;
+  wr->time_group = tg;
+  wr->originating_monitor = originating_monitor;
+  MArrayInit(wr->children);
+  MArrayAddLast(rs->workload_requirements, wr);
+}
+
+/* Deletes the workload demand monitors (other registered monitors keep
+   their order) and then the demand chunks, last first. */
+void ZorResourceInSolnMatchingDropWorkloadDemand(ZOR_RESOURCE_IN_SOLN rs)
+{
+  ZOR_MONITOR m;  int i = 0;
+  while (i < MArraySize(rs->monitors)) {
+    m = MArrayGet(rs->monitors, i);
+    if (ZorMonitorTag(m) == ZOR_WORKLOAD_DEMAND_MONITOR_TAG)
+      ZorWorkloadDemandMonitorDelete((ZOR_WORKLOAD_DEMAND_MONITOR) m);
+    else
+      i++;
+  }
+  while (MArraySize(rs->demand_chunks) > 0)
+    ZorMatchingDemandChunkDelete(MArrayRemoveLast(rs->demand_chunks));
+  if (MArraySize(rs->workload_requirements) > 0)
+    rs->demand_dropped = true;
+}
+
+int ZorWorkloadRequirementToDemandNodes(ZOR_WORKLOAD_REQUIREMENT wr,
+  ZOR_RESOURCE_IN_SOLN rs)
+{
+  ZOR_SOLN soln = rs->soln;  ZOR_WORKLOAD_REQUIREMENT child;
+  ZOR_MATCHING_DEMAND_CHUNK dc;  ZOR_WORKLOAD_DEMAND_MONITOR m;
+  int s = 0, k, i;
+  MArrayForEach(wr->children, child, i)
+    s += ZorWorkloadRequirementToDemandNodes(child, rs);
+  k = (ZorTimeGroupTimeCount(wr->time_group) - wr->num) - s;
+  if (k <= 0)
+    return s;
+  MAssert(soln->matching != NULL,
+    "ZorWorkloadRequirementToDemandNodes: no matching");
+  dc = ZorMatchingDemandChunkMake(soln->matching, NULL, 0,
+    ZorInstanceResourceCount(ZorSolnInstance(soln)),
+    ZorTimeGroupTimeIndexes(wr->time_group));
+  MArrayAddLast(rs->demand_chunks, dc);
+  for (i = 0; i < k; i++) {
+    m = ZorWorkloadDemandMonitorMake(soln, dc, rs, wr->time_group,
+      wr->originating_monitor);
+    ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln),
+      (ZOR_MONITOR) m);
+    ZorMonitorAttachToSoln((ZOR_MONITOR) m);
+  }
+  return s + k;
+}
+
+/* Places wr in the forest whose roots are *roots: it takes as children
+   the entries of a level that its group contains, or goes down into the
+   one entry whose group contains it; false when its group crosses an
+   entry's group without nesting (it is then left out). */
+static bool ZorWorkloadRequirementPlace(ZOR_WORKLOAD_REQUIREMENT wr,
+  MArray(ZOR_WORKLOAD_REQUIREMENT) *roots)
+{
+  MArray(ZOR_WORKLOAD_REQUIREMENT) *level = roots;
+  ZOR_WORKLOAD_REQUIREMENT x, e;  int m, g, i, kept;
+  for (;;) {
+    m = g = 0;
+    e = NULL;
+    MArrayForEach(*level, x, i)
+      if (!ZorTimeGroupDisjoint(x->time_group, wr->time_group)) {
+        m++;
+        e = x;
+        if (ZorTimeGroupSubset(x->time_group, wr->time_group))
+          g++;
+      }
+    if (m == g) {
+      kept = 0;
+      MArrayForEach(*level, x, i)
+        if (ZorTimeGroupSubset(x->time_group, wr->time_group))
+          MArrayAddLast(wr->children, x);
+        else
+          MArrayPut(*level, kept++, x);
+      MArrayDropFromEnd(*level, MArraySize(*level) - kept);
+      MArrayAddLast(*level, wr);
+      return true;
+    }
+    if (m == 1 && ZorTimeGroupSubset(wr->time_group, e->time_group))
+      level = &e->children;
+    else
+      return false;
+  }
+}
+
+/* The old demand goes, the requirements are arranged by nesting, and each
+   root makes the demand nodes of its tree. After the matching was ended
+   and begun again, the kept list may be ended again without a Begin to
+   rebuild its demand. */
+void ZorResourceInSolnEndWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs)
+{
+  MArray(ZOR_WORKLOAD_REQUIREMENT) roots;  ZOR_WORKLOAD_REQUIREMENT wr;
+  int i;
+  MAssert(rs->soln->matching != NULL,
+    "ZorResourceInSolnEndWorkloadRequirements called when no matching");
+  MAssert(rs->adding || rs->demand_dropped,
+    "ZorSolnMatchingEndWorkloadRequirements called out of order");
+  rs->adding = false;
+  rs->demand_dropped = false;
+  ZorResourceInSolnMatchingDropWorkloadDemand(rs);
+  rs->demand_dropped = false;
+  MArrayInit(roots);
+  MArrayForEach(rs->workload_requirements, wr, i) {
+    MArrayClear(wr->children);
+    ZorWorkloadRequirementPlace(wr, &roots);
+  }
+  MArrayForEach(roots, wr, i)
+    ZorWorkloadRequirementToDemandNodes(wr, rs);
+  MArrayFree(roots);
+}
+
+void ZorResourceInSolnMatchingSetWeight(ZOR_RESOURCE_IN_SOLN rs,
+  zor_cost weight)
+{
+  ZOR_MATCHING_DEMAND_CHUNK dc;  int i, j;
+  MArrayForEach(rs->demand_chunks, dc, i)
+    for (j = 0; j < ZorMatchingDemandChunkNodeCount(dc); j++)
+      ZorWorkloadDemandMonitorSetWeight((ZOR_WORKLOAD_DEMAND_MONITOR)
+        ZorMatchingDemandChunkNode(dc, j), weight);
 }

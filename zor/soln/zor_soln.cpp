@@ -13,6 +13,7 @@
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
+#include "zor/soln/zor_matching_i.h"
 #include "zor/soln/zor_node_i.h"
 #include "zor/monitor/zor_monitor_i.h"
 #include <limits.h>
@@ -669,6 +670,8 @@ static void ZorSolnDeleteContents(ZOR_SOLN soln)
   MArrayFree(soln->marks);
   MArrayFree(soln->free_marks);
   MArrayFree(soln->free_paths);
+  if (soln->matching != NULL)
+    ZorMatchingDelete(soln->matching);
   soln->matching = NULL;
   MArrayFree(soln->matching_free_supply_chunks);
   MArrayFree(soln->matching_zero_domain);
@@ -887,14 +890,6 @@ zor_cost ZorSolnCost(ZOR_SOLN soln)
 {
   ZorSolnMatchingUpdate(soln);
   return soln->gm.head.cost;
-}
-
-/* A solution has a matching only once the matching module has made one;
-   that module brings its pending changes up to date here. */
-void ZorSolnMatchingUpdate(ZOR_SOLN soln)
-{
-  MAssert(soln->matching == NULL,
-    "ZorSolnMatchingUpdate internal error (unknown matching)");
 }
 
 int ZorSolnChildMonitorCount(ZOR_SOLN soln)

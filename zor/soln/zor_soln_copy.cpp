@@ -15,13 +15,17 @@
  * group of the copy (ZorSolnTimeGroupCopyPhase1 and its siblings), so the
  * copy stays usable after its source is deleted.
  *
- * The resource matching comes with its own module, which adds its records'
- * phases here; until then a solution holding one cannot be copied.
+ * The resource matching's records refer to meets and to the domains of
+ * groups: a copied supply chunk names its meet's copy (one on the free list
+ * names no meet), and copied demand chunks and nodes hold the indexes of
+ * the copy's groups and zero domain, so nothing of the copy points into its
+ * source.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
 #include "zor/soln/zor_node_i.h"
+#include "zor/soln/zor_matching_i.h"
 #include "zor/monitor/zor_monitor_i.h"
 
 /*****************************************************************************/
@@ -39,12 +43,10 @@ static ZOR_TIME_GROUP ZorCopyTimeGroup(ZOR_SOLN soln, ZOR_TIME_GROUP tg)
 ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
 {
   ZOR_MEET copy, m;  ZOR_MEET_BOUND mb;  ZOR_TASK task;  ZOR_ZONE zone;
-  int i;
+  ZOR_MATCHING_SUPPLY_CHUNK sc, scc;  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_MATCHING_DOMAIN domain;  int i;
   if (meet->copy != NULL)
     return meet->copy;
-  MAssert(MArraySize(meet->supply_chunks) == 0 &&
-    MArraySize(meet->demand_chunks) == 0,
-    "ZorMeetCopyPhase1: resource matching not built yet");
 
   copy = (ZOR_MEET) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorMeetCopyPhase1: out of memory");
@@ -78,7 +80,22 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
   MArrayForEach(meet->zones, zone, i)
     MArrayAddLast(copy->zones, zone == NULL ? NULL : ZorZoneCopyPhase1(zone));
   MArrayInit(copy->supply_chunks);
+  MArrayForEach(meet->supply_chunks, sc, i) {
+    scc = ZorMatchingSupplyChunkCopyPhase1(sc);
+    ZorMatchingSupplyChunkSetImpl(scc, copy);
+    MArrayAddLast(copy->supply_chunks, scc);
+  }
+  copy->demand_chunk_domain = ZorCopyTimeGroup(meet->soln,
+    meet->demand_chunk_domain);
+  domain = copy->demand_chunk_domain == NULL ?
+    &copy->soln->matching_zero_domain :
+    ZorTimeGroupTimeIndexes(copy->demand_chunk_domain);
   MArrayInit(copy->demand_chunks);
+  MArrayForEach(meet->demand_chunks, dc, i) {
+    MArrayAddLast(copy->demand_chunks, ZorMatchingDemandChunkCopyPhase1(dc));
+    ZorMatchingDemandChunkCopySetDomain(MArrayLast(copy->demand_chunks),
+      domain);
+  }
   copy->event_in_soln = meet->event_in_soln == NULL ? NULL :
     ZorEventInSolnCopyPhase1(meet->event_in_soln);
   copy->copy = NULL;
@@ -87,7 +104,8 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
 
 void ZorMeetCopyPhase2(ZOR_MEET meet)
 {
-  ZOR_MEET_BOUND mb;  ZOR_TASK task;  ZOR_ZONE zone;  int i;
+  ZOR_MEET_BOUND mb;  ZOR_TASK task;  ZOR_ZONE zone;
+  ZOR_MATCHING_SUPPLY_CHUNK sc;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i;
   if (meet->copy == NULL)
     return;
   meet->copy = NULL;
@@ -98,6 +116,10 @@ void ZorMeetCopyPhase2(ZOR_MEET meet)
   MArrayForEach(meet->zones, zone, i)
     if (zone != NULL)
       ZorZoneCopyPhase2(zone);
+  MArrayForEach(meet->supply_chunks, sc, i)
+    ZorMatchingSupplyChunkCopyPhase2(sc);
+  MArrayForEach(meet->demand_chunks, dc, i)
+    ZorMatchingDemandChunkCopyPhase2(dc);
 }
 
 ZOR_MEET_BOUND ZorMeetBoundCopyPhase1(ZOR_MEET_BOUND mb)
@@ -194,7 +216,8 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
   ZOR_SOLN copy;  ZOR_MONITOR_LINK link;  ZOR_MONITOR m;  ZOR_MEET meet;
   ZOR_MEET_BOUND mb;  ZOR_TASK_BOUND tb;  ZOR_TASK task;
   ZOR_TASKING tasking;  ZOR_TIME_GROUP tg;  ZOR_RESOURCE_IN_SOLN rs;
-  ZOR_EVENT_IN_SOLN es;  ZOR_NODE node;  int i;
+  ZOR_EVENT_IN_SOLN es;  ZOR_NODE node;  ZOR_MATCHING_SUPPLY_CHUNK sc, scc;
+  int i;
 
   /* the copy made already, or the reasons not to make one */
   if (soln->copy != NULL)
@@ -205,8 +228,6 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
     "ZorSolnCopy cannot copy:  soln is invalid");
   MAssert(!soln->placeholder,
     "ZorSolnCopy cannot copy:  soln is a placeholder");
-  MAssert(soln->matching == NULL,
-    "ZorSolnCopy: resource matching not built yet");
 
   /* the copy and its link */
   copy = (ZOR_SOLN) calloc(1, sizeof(*copy));
@@ -252,6 +273,16 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
   MArrayForEach(soln->taskings, tasking, i)
     MArrayAddLast(copy->taskings, ZorTaskingCopyPhase1(tasking));
 
+  /* the matching, whose records the meets and monitors above have mostly
+     copied already, and the free supply chunks, which belong to no meet */
+  if (soln->matching != NULL)
+    copy->matching = ZorMatchingCopyPhase1(soln->matching);
+  MArrayForEach(soln->matching_free_supply_chunks, sc, i) {
+    scc = ZorMatchingSupplyChunkCopyPhase1(sc);
+    ZorMatchingSupplyChunkSetImpl(scc, NULL);
+    MArrayAddLast(copy->matching_free_supply_chunks, scc);
+  }
+
   /* the evenness handler, whose monitors are copied above */
   if (soln->evenness_handler != NULL)
     copy->evenness_handler =
@@ -270,7 +301,8 @@ void ZorSolnCopyPhase2(ZOR_SOLN soln)
 {
   ZOR_MONITOR_LINK link;  ZOR_MEET meet;  ZOR_MEET_BOUND mb;
   ZOR_TASK_BOUND tb;  ZOR_TASK task;  ZOR_TASKING tasking;
-  ZOR_RESOURCE_IN_SOLN rs;  ZOR_EVENT_IN_SOLN es;  ZOR_NODE node;  int i;
+  ZOR_RESOURCE_IN_SOLN rs;  ZOR_EVENT_IN_SOLN es;  ZOR_NODE node;
+  ZOR_MATCHING_SUPPLY_CHUNK sc;  int i;
   if (soln->copy == NULL)
     return;
   soln->copy = NULL;
@@ -296,6 +328,10 @@ void ZorSolnCopyPhase2(ZOR_SOLN soln)
     ZorTaskCopyPhase2(task);
   MArrayForEach(soln->taskings, tasking, i)
     ZorTaskingCopyPhase2(tasking);
+  MArrayForEach(soln->matching_free_supply_chunks, sc, i)
+    ZorMatchingSupplyChunkCopyPhase2(sc);
+  if (soln->matching != NULL)
+    ZorMatchingCopyPhase2(soln->matching);
 
   /* bounds that no meet or task holds are reached only here */
   MArrayForEach(soln->meet_bounds, mb, i)

@@ -7,27 +7,62 @@
  * a mark is open and has an undo twin.
  *
  * The resource matching's demand monitors and the evenness handler hang
- * off tasks too; their records come with their own modules. Until then a
- * task has no demand monitors and the solution no evenness handler, and
- * the places that would tell them of a change check that this still holds.
+ * off tasks too: while the solution has a matching, a task holds one
+ * ordinary demand monitor per unit of its meet, whose domain follows the
+ * task's matching domain.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
 #include "zor/soln/zor_task_i.h"
+#include "zor/soln/zor_matching_i.h"
 
 /*****************************************************************************/
 /*                                                                           */
-/*  Hooks into records that later modules build                              */
+/*  The demand monitors and the evenness handler                             */
 /*                                                                           */
 /*****************************************************************************/
 
-/* The attached demand monitors of task (and, for matching types 2 and 3,
-   of the tasks below it) follow its matching domain. */
-static void ZorTaskDemandMonitorsChange(ZOR_TASK task)
+/* The attached demand monitors of task and of every task below it take
+   domain rg. */
+static void ZorTaskMatchingDoSetDomain(ZOR_TASK task, ZOR_RESOURCE_GROUP rg,
+  int change_type)
 {
-  MAssert(MArraySize(task->demand_monitors) == 0 &&
-    task->soln->matching == NULL, "ZorTask: demand monitors not built yet");
+  ZOR_MONITOR m;  ZOR_TASK child;  int i;
+  MArrayForEach(task->attached_demand_monitors, m, i)
+    ZorOrdinaryDemandMonitorSetDomain((ZOR_ORDINARY_DEMAND_MONITOR) m, rg,
+      change_type);
+  MArrayForEach(task->assigned_tasks, child, i)
+    ZorTaskMatchingDoSetDomain(child, rg, change_type);
+}
+
+/* Whether demand monitors take their root task's domain (matching types
+   2 and 3) rather than their own task's; msg names the caller. */
+static bool ZorTaskMatchingFollowsRoot(ZOR_SOLN soln, const char *msg)
+{
+  switch (soln->matching_type) {
+    case ZOR_MATCHING_OWN_MEET_OWN_TASK:
+    case ZOR_MATCHING_ROOT_MEET_OWN_TASK:
+      return false;
+    case ZOR_MATCHING_OWN_MEET_ROOT_TASK:
+    case ZOR_MATCHING_ROOT_MEET_ROOT_TASK:
+      return true;
+    default:
+      MAssert(false, "%s", msg);
+      return false;
+  }
+}
+
+/* How a domain changes from old_rg to new_rg: 0 when it shrinks (or stays),
+   1 when it grows, 2 otherwise. */
+static int ZorTaskChangeType(ZOR_RESOURCE_GROUP old_rg,
+  ZOR_RESOURCE_GROUP new_rg)
+{
+  if (ZorResourceGroupSubset(new_rg, old_rg))
+    return ZOR_MATCHING_DOMAIN_SHRANK;
+  if (ZorResourceGroupSubset(old_rg, new_rg))
+    return ZOR_MATCHING_DOMAIN_GREW;
+  return ZOR_MATCHING_DOMAIN_CHANGED;
 }
 
 /* The evenness handler hears of the task at each time of its meet:
@@ -314,8 +349,8 @@ static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   task->reference_count++;
   MArrayClear(task->demand_monitors);
   MArrayClear(task->attached_demand_monitors);
-  if (meet != NULL)
-    ZorTaskDemandMonitorsChange(task);
+  if (meet != NULL && soln->matching != NULL)
+    ZorTaskMatchingBegin(task);
   task->resource_in_soln = NULL;
   if (er != NULL) {
     task->event_resource_in_soln = ZorTaskFindEventResourceInSoln(soln, er);
@@ -338,7 +373,9 @@ static void ZorTaskUnAdd(ZOR_TASK task)
     ZorEventResourceInSolnDeleteTask(task->event_resource_in_soln, task);
   if (task->meet != NULL)
     ZorMeetDeleteTask(task->meet, task->meet_index);
-  ZorTaskDemandMonitorsChange(task);
+  while (MArraySize(task->demand_monitors) > 0)
+    ZorOrdinaryDemandMonitorDelete(
+      (ZOR_ORDINARY_DEMAND_MONITOR) MArrayLast(task->demand_monitors));
   ZorSolnDeleteTask(task->soln, task);
   ZorTaskReferenceCountDecrement(task);
 }
@@ -694,12 +731,18 @@ static void ZorTaskDoUnAssignResource(ZOR_TASK x)
   x->resource_in_soln = NULL;
 }
 
+/* With matching types 2 and 3 a task's demand monitors, and those of the
+   tasks below it, take the domain of the root: the task's own once it is
+   unassigned, the new root's once it is assigned. */
 static void ZorTaskDoMove(ZOR_TASK task, ZOR_TASK target_task)
 {
-  ZOR_TASK p = task->target_task;
+  ZOR_TASK p = task->target_task, q;  ZOR_SOLN soln = task->soln;
   if (p != NULL) {
-    if (MArraySize(task->demand_monitors) > 0)
-      ZorTaskDemandMonitorsChange(task);
+    if (soln->matching != NULL && ZorTaskMatchingFollowsRoot(soln,
+        "ZorTaskMatchingUnAssign internal error") &&
+        !ZorResourceGroupEqual(task->domain, ZorTaskRoot(task)->domain))
+      ZorTaskMatchingDoSetDomain(task, task->domain,
+        ZOR_MATCHING_DOMAIN_GREW);
     if (p->resource_in_soln != NULL)
       ZorTaskDoUnAssignResource(task);
     MAssert(MArrayRemove(p->assigned_tasks, task),
@@ -707,8 +750,13 @@ static void ZorTaskDoMove(ZOR_TASK task, ZOR_TASK target_task)
     task->target_task = NULL;
   }
   if (target_task != NULL) {
-    if (MArraySize(task->demand_monitors) > 0)
-      ZorTaskDemandMonitorsChange(task);
+    if (soln->matching != NULL && ZorTaskMatchingFollowsRoot(soln,
+        "ZorTaskMatchingAssign internal error")) {
+      q = ZorTaskRoot(target_task);
+      if (!ZorResourceGroupEqual(task->domain, q->domain))
+        ZorTaskMatchingDoSetDomain(task, q->domain,
+          ZOR_MATCHING_DOMAIN_SHRANK);
+    }
     task->target_task = target_task;
     MArrayAddLast(target_task->assigned_tasks, task);
     if (target_task->resource_in_soln != NULL)
@@ -909,10 +957,23 @@ void ZorTaskUnAssignTime(ZOR_TASK task, int assigned_time_index)
   ZorTaskEvennessChange(task, assigned_time_index, false);
 }
 
+/* With matching types 2 and 3 only an unassigned task's domain is the
+   matching domain of its monitors and of those below it. */
 void ZorTaskDoSetDomain(ZOR_TASK task, ZOR_RESOURCE_GROUP rg)
 {
-  if (MArraySize(task->demand_monitors) > 0)
-    ZorTaskDemandMonitorsChange(task);
+  ZOR_MONITOR m;  int i;
+  if (task->soln->matching != NULL) {
+    if (ZorTaskMatchingFollowsRoot(task->soln,
+        "ZorTaskSetDomain internal error 4")) {
+      if (task->target_task == NULL)
+        ZorTaskMatchingDoSetDomain(task, rg,
+          ZorTaskChangeType(task->domain, rg));
+    }
+    else
+      MArrayForEach(task->attached_demand_monitors, m, i)
+        ZorOrdinaryDemandMonitorSetDomain((ZOR_ORDINARY_DEMAND_MONITOR) m,
+          rg, ZorTaskChangeType(task->domain, rg));
+  }
   if (task->meet != NULL && task->meet->assigned_time_index != -1) {
     ZorTaskEvennessChange(task, task->meet->assigned_time_index, false);
     task->domain = rg;
@@ -935,6 +996,60 @@ ZOR_RESOURCE_GROUP ZorTaskMatchingDomain(ZOR_TASK task)
       MAssert(false, "ZorTaskMatchingDomain internal error");
       return NULL;
   }
+}
+
+/* One detached demand monitor per unit of the task's meet, each a child
+   of the solution. */
+void ZorTaskMatchingBegin(ZOR_TASK task)
+{
+  ZOR_ORDINARY_DEMAND_MONITOR m;  int i;
+  if (task->meet == NULL)
+    return;
+  for (i = 0; i < task->meet->duration; i++) {
+    m = ZorOrdinaryDemandMonitorMake(task->soln,
+      ZorMeetDemandChunk(task->meet, i), task, i);
+    ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(task->soln),
+      (ZOR_MONITOR) m);
+  }
+}
+
+void ZorTaskMatchingEnd(ZOR_TASK task)
+{
+  while (MArraySize(task->demand_monitors) > 0)
+    ZorOrdinaryDemandMonitorDelete(
+      (ZOR_ORDINARY_DEMAND_MONITOR) MArrayLast(task->demand_monitors));
+  MAssert(MArraySize(task->attached_demand_monitors) == 0,
+    "ZorTaskMatchingEnd internal error");
+}
+
+void ZorTaskMatchingReset(ZOR_TASK task)
+{
+  ZOR_MONITOR m;  int i;
+  MArrayForEach(task->attached_demand_monitors, m, i)
+    ZorOrdinaryDemandMonitorSetDomain((ZOR_ORDINARY_DEMAND_MONITOR) m,
+      ZorTaskMatchingDomain(task), ZOR_MATCHING_DOMAIN_CHANGED);
+}
+
+void ZorTaskMatchingAttachAllOrdinaryDemandMonitors(ZOR_TASK task)
+{
+  ZOR_MONITOR m;  int i;
+  MArrayForEach(task->demand_monitors, m, i)
+    if (!ZorMonitorAttachedToSoln(m))
+      ZorMonitorAttachToSoln(m);
+}
+
+void ZorTaskMatchingDetachAllOrdinaryDemandMonitors(ZOR_TASK task)
+{
+  while (MArraySize(task->attached_demand_monitors) > 0)
+    ZorMonitorDetachFromSoln(MArrayLast(task->attached_demand_monitors));
+}
+
+void ZorTaskMatchingSetWeight(ZOR_TASK task, zor_cost weight)
+{
+  ZOR_MONITOR m;  int i;
+  MArrayForEach(task->attached_demand_monitors, m, i)
+    ZorOrdinaryDemandMonitorSetWeight((ZOR_ORDINARY_DEMAND_MONITOR) m,
+      weight);
 }
 
 void ZorTaskAddDemandMonitor(ZOR_TASK task, ZOR_MONITOR m)
@@ -974,6 +1089,52 @@ bool ZorTaskMergeCheck(ZOR_TASK task1, ZOR_TASK task2)
     ZorResourceGroupEqual(task1->domain, task2->domain);
 }
 
+/* t's demand monitors of offsets durn1 on go to n, the attached ones
+   among them staying attached. */
+static void ZorTaskSplitDemandMonitors(ZOR_TASK t, ZOR_TASK n, int durn1)
+{
+  ZOR_MONITOR m;  int i, count = MArraySize(t->demand_monitors), kept;
+  MAssert(count > durn1, "ZorTaskSplit internal error");
+  for (i = durn1; i < count; i++) {
+    m = MArrayGet(t->demand_monitors, i);
+    ZorOrdinaryDemandMonitorSetTaskAndOffset((ZOR_ORDINARY_DEMAND_MONITOR) m,
+      n, i - durn1);
+    MArrayAddLast(n->demand_monitors, m);
+  }
+  MArrayDropFromEnd(t->demand_monitors, count - durn1);
+  kept = 0;
+  MArrayForEach(t->attached_demand_monitors, m, i)
+    if (ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) m) == t)
+      MArrayPut(t->attached_demand_monitors, kept++, m);
+    else
+      MArrayAddLast(n->attached_demand_monitors, m);
+  MArrayDropFromEnd(t->attached_demand_monitors,
+    MArraySize(t->attached_demand_monitors) - kept);
+}
+
+/* n's demand monitors follow t's. The merge's preparation removed n's
+   bounds, so the attached ones may hold a wider domain than t's matching
+   domain, which they take now. */
+static void ZorTaskMergeDemandMonitors(ZOR_TASK t, ZOR_TASK n)
+{
+  ZOR_MONITOR m;  ZOR_ORDINARY_DEMAND_MONITOR om;  ZOR_RESOURCE_GROUP rg;
+  int i;
+  MArrayForEach(n->demand_monitors, m, i) {
+    ZorOrdinaryDemandMonitorSetTaskAndOffset((ZOR_ORDINARY_DEMAND_MONITOR) m,
+      t, MArraySize(t->demand_monitors));
+    MArrayAddLast(t->demand_monitors, m);
+  }
+  MArrayClear(n->demand_monitors);
+  rg = ZorTaskMatchingDomain(t);
+  MArrayForEach(n->attached_demand_monitors, m, i) {
+    om = (ZOR_ORDINARY_DEMAND_MONITOR) m;
+    MArrayAddLast(t->attached_demand_monitors, m);
+    if (!ZorResourceGroupEqual(ZorOrdinaryDemandMonitorDomain(om), rg))
+      ZorOrdinaryDemandMonitorSetDomain(om, rg, ZOR_MATCHING_DOMAIN_CHANGED);
+  }
+  MArrayClear(n->attached_demand_monitors);
+}
+
 /* Task n becomes the part of task t lying in meet, the second part of a
    split at durn1. */
 static void ZorTaskDoSplit(ZOR_TASK t, ZOR_TASK n, int durn1, ZOR_MEET meet)
@@ -997,7 +1158,7 @@ static void ZorTaskDoSplit(ZOR_TASK t, ZOR_TASK n, int durn1, ZOR_MEET meet)
   MArrayClear(n->demand_monitors);
   MArrayClear(n->attached_demand_monitors);
   if (MArraySize(t->demand_monitors) > 0)
-    ZorTaskDemandMonitorsChange(t);
+    ZorTaskSplitDemandMonitors(t, n, durn1);
   n->resource_in_soln = t->resource_in_soln;
   if (n->resource_in_soln != NULL)
     ZorResourceInSolnSplitTask(n->resource_in_soln, t, n);
@@ -1034,7 +1195,7 @@ static void ZorTaskDoMerge(ZOR_TASK t, ZOR_TASK n)
     MArrayAddLast(t->assigned_tasks, child);
   }
   if (MArraySize(n->demand_monitors) > 0)
-    ZorTaskDemandMonitorsChange(n);
+    ZorTaskMergeDemandMonitors(t, n);
   if (t->resource_in_soln != NULL)
     ZorResourceInSolnMergeTask(t->resource_in_soln, t, n);
   if (t->event_resource_in_soln != NULL)

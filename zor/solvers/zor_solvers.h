@@ -1,6 +1,7 @@
 /*
  * zor_solvers.h - the engine's solvers: the options record, the general
- * solver, the parallel solve and the ejection-chain ejector.
+ * solver and its phases, the parallel solve, workload requirements, the
+ * resource invariant, the backoff and the ejection-chain ejector.
  */
 #ifndef ZOR_SOLVERS_HEADER_FILE
 #define ZOR_SOLVERS_HEADER_FILE
@@ -14,6 +15,8 @@ typedef struct zor_kempe_stats_rec *ZOR_KEMPE_STATS;
 typedef struct zor_ejector_rec *ZOR_EJECTOR;
 typedef struct zor_ejector_major_schedule_rec *ZOR_EJECTOR_MAJOR_SCHEDULE;
 typedef struct zor_ejector_minor_schedule_rec *ZOR_EJECTOR_MINOR_SCHEDULE;
+typedef struct zor_task_bound_group_rec *ZOR_TASK_BOUND_GROUP;
+typedef struct zor_backoff_rec *ZOR_BACKOFF;
 
 /* A general solver solves soln in place and returns it. */
 typedef ZOR_SOLN (*zor_general_solver)(ZOR_SOLN soln, ZOR_OPTIONS options);
@@ -108,8 +111,103 @@ void ZorTimeEquivDelete(ZOR_TIME_EQUIV te);
 ZOR_KEMPE_STATS ZorKempeStatsMake(void);
 void ZorKempeStatsDelete(ZOR_KEMPE_STATS ks);
 
-/* The general solver the run driver uses */
+/* The general solver the run driver uses: builds the solution's
+   structure, assigns times and resources, and traces its stages on
+   standard error */
 ZOR_SOLN ZorGeneralSolve2014(ZOR_SOLN soln, ZOR_OPTIONS options);
+
+/* A node time solver assigns times to the meets of node's child nodes;
+   true when every child meet got a time */
+typedef bool (*zor_node_time_solver)(ZOR_NODE parent_node,
+  ZOR_OPTIONS options);
+
+/* ==== The general solver's phases ======================================== */
+
+/* Structure: the layer tree (its root, the cycle node), time equivalence,
+   layer coordination and runarounds */
+ZOR_NODE ZorLayerTreeMake(ZOR_SOLN soln);
+void ZorTimeEquivSolve(ZOR_TIME_EQUIV te, ZOR_SOLN soln);
+void ZorCoordinateLayers(ZOR_NODE node, bool with_domination);
+void ZorBuildRunarounds(ZOR_NODE node, zor_node_time_solver solver1,
+  ZOR_OPTIONS options1, zor_node_time_solver solver2, ZOR_OPTIONS options2);
+
+/* Time assignment */
+bool ZorNodeRecursiveAssignTimes(ZOR_NODE node, zor_node_time_solver solver,
+  ZOR_OPTIONS options);
+bool ZorNodeSimpleAssignTimes(ZOR_NODE parent_node, ZOR_OPTIONS options);
+bool ZorRunaroundNodeAssignTimes(ZOR_NODE parent_node, ZOR_OPTIONS options);
+bool ZorCycleNodeAssignTimes(ZOR_NODE cycle_node, ZOR_OPTIONS options);
+void ZorMergeMeets(ZOR_SOLN soln);
+bool ZorSolnTryMeetUnAssignments(ZOR_SOLN soln);
+
+/* Task trees: one tasking per resource type (flags or-ed together: 1 and
+   2 required and other prefer-resources constraints, 4 and 8 required and
+   other avoid-split-assignments constraints, 16 partitions) */
+int ZorResourceTypeCmp(const void *t1, const void *t2);
+ZOR_TASKING ZorTaskingMakeFromResourceType(ZOR_SOLN soln,
+  ZOR_RESOURCE_TYPE rt);
+bool ZorTaskingMakeTaskTree(ZOR_TASKING tasking, unsigned int flags,
+  ZOR_TASK_BOUND_GROUP tbg, ZOR_OPTIONS options);
+void ZorTaskTreeMake(ZOR_SOLN soln, unsigned int flags, ZOR_OPTIONS options);
+
+/* Resource assignment in stages, and the final task unassignment trials */
+bool ZorTaskingAssignResourcesStage1(ZOR_TASKING tasking,
+  ZOR_OPTIONS options);
+bool ZorTaskingAssignResourcesStage2(ZOR_TASKING tasking,
+  ZOR_OPTIONS options);
+bool ZorTaskingAssignResourcesStage3(ZOR_TASKING tasking,
+  ZOR_OPTIONS options);
+bool ZorSolnTryTaskUnAssignments(ZOR_SOLN soln);
+
+/* Ejection-chain repairs: true when the solution's cost fell */
+bool ZorEjectionChainNodeRepairTimes(ZOR_NODE parent_node,
+  ZOR_OPTIONS options);
+bool ZorEjectionChainLayerRepairTimes(ZOR_LAYER layer, ZOR_OPTIONS options);
+bool ZorEjectionChainRepairResources(ZOR_TASKING tasking,
+  ZOR_OPTIONS options);
+
+/* ==== Workload requirements ============================================== */
+
+/* Every resource's workload requirements, from its required avoid
+   unavailable times, limit busy times and limit workload monitors; the
+   solution must have a matching */
+void ZorSolnMatchingAddAllWorkloadRequirements(ZOR_SOLN soln);
+
+/* ==== Resource invariant, demand disconnection, ejecting move ============ */
+
+/* An atomic operation: a change bracketed by a mark, undone when it fails
+   or, with check_invariant, when the matching's defect count grew */
+void ZorAtomicOperationBegin(ZOR_SOLN soln, ZOR_MARK *mark,
+  int *init_defect_count, bool check_invariant);
+bool ZorAtomicOperationEnd(ZOR_SOLN soln, ZOR_MARK *mark,
+  int *init_defect_count, bool check_invariant, bool success);
+
+/* The demand monitors of every task and resource (of type rt, or of every
+   type when rt is NULL) leave their group monitors; they stay attached */
+void ZorDisconnectAllDemandMonitors(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt);
+
+/* Moving task to r after unassigning whatever holds r at its times */
+bool ZorTaskEjectingMoveResource(ZOR_TASK task, ZOR_RESOURCE r);
+bool ZorTaskAssignedTimesIntersect(ZOR_TASK task, ZOR_TIME_GROUP tg);
+bool ZorTaskUnAssignClashing(ZOR_TASK task, ZOR_RESOURCE r);
+
+/* ==== Backoff ============================================================ */
+
+/* A backoff rations an expensive operation: ask at each opportunity, and
+   report the result of each one taken.  The type is stored as an int, so
+   that a value outside the two is caught by the operations. */
+typedef enum : int {
+  ZOR_BACKOFF_NONE = 0,
+  ZOR_BACKOFF_EXPONENTIAL = 1
+} zor_backoff_type;
+
+ZOR_BACKOFF ZorBackoffBegin(zor_backoff_type type);
+bool ZorBackoffAcceptOpportunity(ZOR_BACKOFF bk);
+void ZorBackoffResult(ZOR_BACKOFF bk, bool success);
+void ZorBackoffEnd(ZOR_BACKOFF bk);
+const char *ZorBackoffShowNextDecision(ZOR_BACKOFF bk);
+void ZorBackoffDebug(ZOR_BACKOFF bk, int verbosity, int indent, FILE *fp);
+void ZorBackoffTest(FILE *fp);
 
 /* Parallel solve: make_solns solutions with diversifiers 0, 1, ..., each
    solved by solver with its own copy of options (when options is not

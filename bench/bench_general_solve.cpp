@@ -1,0 +1,215 @@
+// Runs the general solver on XHSTT files and prints one row per file:
+// instance, hard and soft cost, wall seconds of the solve, a digest of the
+// timetable (a 64-bit hash of each meet's event Id, duration, time and
+// task resources, in solution order), and the best published (hard, soft)
+// that expected-costs.tsv beside the file lists, or "-".  The last line
+// counts the files solved to hard cost 0 among those whose best published
+// hard cost is 0, and gives the slowest solve.
+//
+// Usage: bench_general_solve [-threads=N | -div=D] FILE...
+//   -threads=N  (default 1) solve as the program builds its initial
+//               solution: N threads, N solutions, a fresh options record
+//   -div=D      one solve with diversifier D on the calling thread
+//
+// The solver's stage trace goes to standard error; the table to standard
+// output.
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zor/zor.h"
+#include "zor/solvers/zor_solvers.h"
+
+namespace {
+
+void Usage(const char *msg)
+{
+  fprintf(stderr, "bench_general_solve: %s\n"
+    "usage: bench_general_solve [-threads=N | -div=D] FILE...\n", msg);
+  exit(2);
+}
+
+// a whole decimal number in [lo, hi], or false
+bool ParseInt(const char *s, long lo, long hi, int *res)
+{
+  char *end;
+  errno = 0;
+  long v = strtol(s, &end, 10);
+  if (*s == '\0' || *end != '\0' || errno != 0 || v < lo || v > hi)
+    return false;
+  *res = (int) v;
+  return true;
+}
+
+// FNV-1a, over a text and its terminating zero
+void Hash(uint64_t *h, const char *s)
+{
+  for (;; s++) {
+    *h ^= (unsigned char) *s;
+    *h *= 1099511628211ULL;
+    if (*s == '\0')
+      break;
+  }
+}
+
+uint64_t Digest(ZOR_SOLN soln)
+{
+  uint64_t h = 14695981039346656037ULL;
+  char buf[32];
+  for (int i = 0; i < ZorSolnMeetCount(soln); i++) {
+    ZOR_MEET meet = ZorSolnMeet(soln, i);
+    ZOR_EVENT e = ZorMeetEvent(meet);
+    ZOR_TIME t = ZorMeetAsstTime(meet);
+    Hash(&h, e == NULL ? "" : ZorEventId(e));
+    snprintf(buf, sizeof(buf), "%d", ZorMeetDuration(meet));
+    Hash(&h, buf);
+    Hash(&h, t == NULL ? "-" : ZorTimeId(t));
+    for (int j = 0; j < ZorMeetTaskCount(meet); j++) {
+      ZOR_RESOURCE r = ZorTaskAsstResource(ZorMeetTask(meet, j));
+      Hash(&h, r == NULL ? "-" : ZorResourceId(r));
+    }
+  }
+  return h;
+}
+
+// the directory part of path, with its final '/', or ""
+std::string DirOf(const std::string &path)
+{
+  size_t pos = path.rfind('/');
+  return pos == std::string::npos ? "" : path.substr(0, pos + 1);
+}
+
+std::string BaseOf(const std::string &path)
+{
+  size_t pos = path.rfind('/');
+  return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+// the best (hard, soft) listed for file in expected-costs.tsv beside it
+bool BestPublished(const std::string &path, int *hard, int *soft)
+{
+  std::ifstream in(DirOf(path) + "expected-costs.tsv");
+  std::string line, base = BaseOf(path);
+  bool found = false;
+  if (!in)
+    return false;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    std::string f;
+    while (std::getline(ss, f, '\t'))
+      fields.push_back(f);
+    if (fields.size() < 5 || fields[0] != base)
+      continue;
+    int h = atoi(fields[3].c_str()), s = atoi(fields[4].c_str());
+    if (!found || h < *hard || (h == *hard && s < *soft)) {
+      *hard = h;
+      *soft = s;
+      found = true;
+    }
+  }
+  return found;
+}
+
+ZOR_INSTANCE ReadInstance(const char *path)
+{
+  FILE *fp = fopen(path, "r");
+  if (fp == NULL) {
+    fprintf(stderr, "bench_general_solve: cannot open %s: %s\n", path,
+      strerror(errno));
+    exit(1);
+  }
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
+  bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
+  fclose(fp);
+  if (!ok) {
+    fprintf(stderr, "%s:%d:%d: %s\n", path, YatErrorLineNum(ke),
+      YatErrorColNum(ke), YatErrorString(ke));
+    exit(1);
+  }
+  if (ZorArchiveInstanceCount(archive) != 1) {
+    fprintf(stderr, "bench_general_solve: %s holds %d instances, not one\n",
+      path, ZorArchiveInstanceCount(archive));
+    exit(1);
+  }
+  return ZorArchiveInstance(archive, 0);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+  int threads = 1, div = 0, first = 1;
+  bool by_div = false, by_threads = false;
+  for (; first < argc && argv[first][0] == '-'; first++) {
+    const char *a = argv[first];
+    if (strncmp(a, "-threads=", 9) == 0) {
+      if (!ParseInt(a + 9, 1, 1024, &threads))
+        Usage("-threads wants a whole number from 1 to 1024");
+      by_threads = true;
+    } else if (strncmp(a, "-div=", 5) == 0) {
+      if (!ParseInt(a + 5, INT_MIN, INT_MAX, &div))
+        Usage("-div wants a whole number");
+      by_div = true;
+    } else
+      Usage((std::string("unknown option ") + a).c_str());
+  }
+  if (by_div && by_threads)
+    Usage("give -threads or -div, not both");
+  if (first >= argc)
+    Usage("no file given");
+
+  int zero_best = 0, zero_hit = 0;
+  double slowest = 0.0;
+  printf("%-45s %6s %7s %8s %-16s %s\n", "instance", "hard", "soft", "secs",
+    "digest", "best");
+  for (int i = first; i < argc; i++) {
+    ZOR_INSTANCE ins = ReadInstance(argv[i]);
+    ZOR_OPTIONS options = ZorOptionsMake();
+    ZOR_SOLN soln;
+    auto start = std::chrono::steady_clock::now();
+    if (by_div) {
+      soln = ZorSolnMake(ins);
+      ZorSolnSetDiversifier(soln, div);
+      soln = ZorGeneralSolve2014(soln, options);
+    } else
+      soln = ZorInstanceParallelSolve(ins, threads, threads,
+        &ZorGeneralSolve2014, options);
+    double secs = std::chrono::duration<double>(
+      std::chrono::steady_clock::now() - start).count();
+    zor_cost cost = ZorSolnCost(soln);
+    int best_hard = 0, best_soft = 0;
+    bool best = BestPublished(argv[i], &best_hard, &best_soft);
+    char best_text[64] = "-";
+    if (best)
+      snprintf(best_text, sizeof(best_text), "(%d, %d)", best_hard,
+        best_soft);
+    const char *id = ZorInstanceId(ins);
+    printf("%-45s %6d %7d %8.1f %016llx %s\n", id != NULL ? id : "-",
+      ZorHardCost(cost), ZorSoftCost(cost), secs,
+      (unsigned long long) Digest(soln), best_text);
+    fflush(stdout);
+    if (best && best_hard == 0) {
+      zero_best++;
+      if (ZorHardCost(cost) == 0)
+        zero_hit++;
+    }
+    if (secs > slowest)
+      slowest = secs;
+    ZorSolnDelete(soln);
+    ZorOptionsDelete(options);
+  }
+  printf("hard 0 on %d of %d files whose best published hard cost is 0; "
+    "slowest %.1f s\n", zero_hit, zero_best, slowest);
+  return 0;
+}

@@ -1,0 +1,53 @@
+/*
+ * zor_time_driver.cpp - assigning times to every meet below the cycle
+ * node.
+ *
+ * For now this is a first-fit assignment: the preassigned times first,
+ * then each meet still without a time, in a rotation that starts at the
+ * solution's diversifier, gets the first time of the instance that its
+ * assignment check accepts.  Domain bounds, layered assignment and node
+ * repair replace it with the time-assignment driver proper.
+ */
+#include "zor/zor.h"
+#include "zor/solvers/zor_solvers.h"
+
+/* the first time the meet's check accepts, assigned */
+static void ZorMeetAssignFirstTime(ZOR_INSTANCE ins, ZOR_MEET meet)
+{
+  ZOR_TIME t;  int i;
+  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
+  {
+    t = ZorInstanceTime(ins, i);
+    if( ZorMeetAssignTimeCheck(meet, t) )
+    {
+      MAssert(ZorMeetAssignTime(meet, t),
+        "ZorCycleNodeAssignTimes internal error");
+      return;
+    }
+  }
+}
+
+bool ZorCycleNodeAssignTimes(ZOR_NODE cycle_node, ZOR_OPTIONS options)
+{
+  ZOR_SOLN soln = ZorNodeSoln(cycle_node);
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_MEET meet;  int i, n, start;  bool all = true;
+  ZorSolnAssignPreassignedTimes(soln);
+
+  /* the list of meets does not change while times are assigned */
+  n = ZorSolnMeetCount(soln);
+  start = n == 0 ? 0 : ((ZorSolnDiversifier(soln) % n) + n) % n;
+  for( i = 0; i < n; i++ )
+  {
+    meet = ZorSolnMeet(soln, (start + i) % n);
+    if( !ZorMeetIsCycleMeet(meet) && ZorMeetAsst(meet) == NULL )
+      ZorMeetAssignFirstTime(ins, meet);
+  }
+  for( i = 0; i < n; i++ )
+  {
+    meet = ZorSolnMeet(soln, i);
+    if( !ZorMeetIsCycleMeet(meet) && ZorMeetAsst(meet) == NULL )
+      all = false;
+  }
+  return all;
+}
