@@ -231,7 +231,9 @@ TEST_F(IpConstraintRows, AvoidClashesRowsInEachPhase)
 	  "1") + "," + r + "," + t + ")");
     EXPECT_EQ(names, expected);
     if( !rows.empty() )
+    {
       EXPECT_EQ(rows[0], c.firstRow);
+    }
     EXPECT_EQ(All(model, ip::linkS12F), c.costLinks);
     EXPECT_EQ(ip::linkS12I.size() + ip::linkS12I2.size() +
       ip::linkS12O.size(), c.quadraticLinks);

@@ -15,7 +15,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,12 +46,15 @@ std::string ReadFile(const fs::path &path)
 /* The lines of text that are whole integers: the build's progress. */
 std::vector<std::string> ProgressLines(const std::string &text)
 {
-  static const std::regex number("-?[0-9]+");
   std::vector<std::string> res;
   std::istringstream in(text);
   for( std::string line; std::getline(in, line); )
-    if( std::regex_match(line, number) )
+  {
+    size_t digits = line.rfind('-', 0) == 0 ? 1 : 0;
+    if( line.size() > digits &&
+	line.find_first_not_of("0123456789", digits) == std::string::npos )
       res.push_back(line);
+  }
   return res;
 }
 
