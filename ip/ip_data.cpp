@@ -31,7 +31,7 @@ mip::Constr zCon, zAuxCon;
 #define IP_DEFINE_PENALTY_MEMBERS(K)                                      \
   std::vector<mip::Var> s##K, u##K, s##K##i, s##K##o;                     \
   std::vector<mip::Constr> linkS##K##F, linkS##K##U, linkS##K##I,         \
-    linkS##K##I2;
+    linkS##K##I2, linkS##K##O;
 IP_PENALTY_KINDS(IP_DEFINE_PENALTY_MEMBERS)
 #undef IP_DEFINE_PENALTY_MEMBERS
 
@@ -81,6 +81,26 @@ void enterStrategy(ZOR_INSTANCE ins, ZOR_SOLN s, const Config &cfg)
   iValues.clear();
   for( int i = 0;  i <= cfg.formIsize;  i++ )
     iValues.push_back(i);
+}
+
+bool alternativeACApplies()
+{
+  if( config.formAlternativeAC == 0 || !feasible )
+    return false;
+  std::vector<bool> reached(ZorInstanceResourceCount(instance), false);
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( ZorConstraintTag(c) != ZOR_AVOID_CLASHES_CONSTRAINT_TAG ||
+	!ZorConstraintRequired(c) )
+      continue;
+    for( ZOR_RESOURCE r : constraintResources(c, false) )
+      reached[ZorResourceInstanceIndex(r)] = true;
+  }
+  for( bool b : reached )
+    if( !b )
+      return false;
+  return true;
 }
 
 }  // namespace ip

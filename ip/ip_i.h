@@ -68,8 +68,8 @@ extern mip::Constr zCon, zAuxCon;
    2, 3, 4a, 4b, 5 ... 17.  For every kind K the module has the slack
    vector sK, the step indicator vector uK, the one-hot vector sKi, the
    overflow vector sKo (the part of a quadratic point's slack beyond the
-   one-hot values), and the penalty link rows linkSKF, linkSKU, linkSKI and
-   linkSKI2 (s4a, u4a, s4ai, s4ao, linkS4aF, ...).  The drivers' teardown
+   one-hot values), and the penalty link rows linkSKF, linkSKU, linkSKI,
+   linkSKI2 and linkSKO (s4a, u4a, s4ai, s4ao, linkS4aF, ...).  The drivers' teardown
    is to empty all four variable vectors of every kind alike. */
 #define IP_PENALTY_KINDS(X)                                               \
   X(2) X(3) X(4a) X(4b) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13)  \
@@ -78,7 +78,7 @@ extern mip::Constr zCon, zAuxCon;
 #define IP_DECLARE_PENALTY_MEMBERS(K)                                     \
   extern std::vector<mip::Var> s##K, u##K, s##K##i, s##K##o;              \
   extern std::vector<mip::Constr> linkS##K##F, linkS##K##U, linkS##K##I,  \
-    linkS##K##I2;
+    linkS##K##I2, linkS##K##O;
 IP_PENALTY_KINDS(IP_DECLARE_PENALTY_MEMBERS)
 
 /* Row vectors, one per row family (some shared by several families).
@@ -135,6 +135,23 @@ extern mip::Var zHard;
    0 .. cfg.formIsize (empty when that is negative). */
 void enterStrategy(ZOR_INSTANCE ins, ZOR_SOLN s, const Config &cfg);
 
+/* What alternativeAC should be for the model about to be built: true only
+   when config.formAlternativeAC is non-zero, the phase is feasible and
+   every resource of the instance is reached by a required avoid clashes
+   constraint.  Only then can no solution of the model, nor any start it
+   is given, put a resource at two places at once, so that occupancy may
+   be the 0-1 busy variable itself; otherwise a clash must stay possible
+   and be paid for through v and the avoid clashes rows. */
+bool alternativeACApplies();
+
+/* Empties every variable and row vector of the module, the index maps,
+   the split-pattern scratch lists and the fix-and-optimize violations and
+   probabilities; the vectors stay, so that builders append to them again.
+   The subevent tables, iValues, resourcesGraph, the column-generation
+   patterns, costs and duals, and the single handles z, zHard, zCon and
+   zAuxCon are left as they are. */
+void clearStructures();
+
 /* ==== Subevents =========================================================== */
 
 /* Each appends one entry per instance event to its table.  The candidate
@@ -173,9 +190,11 @@ void split(const std::string &text, char delim,
   std::vector<std::string> *pieces);
 
 /* "" when ins can be modelled, else the first reason why not: an Id (of an
-   event, event group, time, time group, resource, resource type or
-   constraint) or an event resource's role containing ',' or '|', which
-   the names cannot carry; or an event with two resource slots of one key
+   event, time, time group, resource, resource type or constraint, or of
+   an event group that an avoid split assignments, spread events or link
+   events constraint names, the only ones whose Ids enter names) or an
+   event resource's role containing ',' or '|', which the names cannot
+   carry; or an event with two resource slots of one key
    that can take the same resource, whose x, w and row names would
    coincide. */
 std::string ipUnsupportedReason(ZOR_INSTANCE ins);
@@ -384,6 +403,129 @@ void qCutConstr(mip::Model *model);
 void qCutConstrForR(mip::Model *model, int resourceIndex);
 
 /* ==== MIP start =========================================================== */
+
+/* ==== Objective ========================================================== */
+
+/* zVar, zVarR: the objective variable "z", integer (continuous), 0 ..
+   infinity, objective coefficient 1, into z.  zHardVar, zHardVarR: "zHard"
+   alike with objective coefficient 0, into zHard; no strategy calls them.
+   zConstr: the row "z": the sum of f(c) over the constraints that pass the
+   phase gate, in index order, == z; into zCon.  It finds both by name, so
+   it runs after fVar, zVar and an update. */
+void zVar(mip::Model *model);
+void zVarR(mip::Model *model);
+void zHardVar(mip::Model *model);
+void zHardVarR(mip::Model *model);
+void zConstr(mip::Model *model);
+
+/* ==== Penalty template ==================================================== */
+
+/* One main row of a point: the row is deviation (sense) 0 while its
+   constraint is strict, deviation (sense) the point's slack while it is
+   priced. */
+struct PenaltyRow {
+  std::string name;            /* the whole row name                    */
+  mip::LinExpr deviation;      /* D                                     */
+  char sense;                  /* mip::EQUAL or mip::LESS_EQUAL         */
+  std::vector<mip::Constr> *rows;  /* the row family's vector           */
+};
+
+/* How every row family prices one constraint c.  Made per constraint
+   with the family's label (2, 3, 4a, ... 17); then Point for each point
+   in the family's order, then Finish.  The phase gate decides:
+   strict (required, feasible phase): each main row D (sense) 0 and
+     nothing else;
+   skipped (soft, infeasible phase): nothing at all, not even the cost
+     link; a family need not build the deviations then;
+   priced (otherwise): each main row D (sense) s, s the slack
+     "s<label>(c,P)", then the cost step on s.
+   The cost step compares c's cost-function text with "Sum", "Linear",
+   "SumSteps", "Step", "SumSquares", "Quadratic" in that order:
+   linear: the cost gains s;
+   step: it gains u = "u<label>(c,P)", with "linkS<label>U(c,P)":
+     1000 u >= s;
+   quadratic: with the one-hot v_i = "s<label>i(c,P,i)", i < n = the
+     length of iValues, and the overflow o = "s<label>o(c,P)", it gains
+     sum i*i v_i + (2n-1) o, with "linkS<label>I(c,P)": sum i v_i + o = s,
+     "linkS<label>I2(c,P)": sum v_i = 1 and "linkS<label>O(c,P)":
+     o <= 1000 v_(n-1).  A deviation e costs e*e up to n and
+     (n-1)^2 + (2n-1)(e-n+1) beyond, so a large one keeps the model
+     solvable at a price below its true cost;
+   any other text: nothing, the slack is free.
+   Finish adds "linkS<label>F(c)": weight * cost == f(c) when c is priced.
+
+   A family whose engine monitor sums the deviations of several points
+   before it applies the cost function brackets those points with
+   BeginMonitor and EndMonitor: under a step or quadratic cost their main
+   rows are added as above, but the cost step runs once, at EndMonitor, on
+   the sum of their slacks, with the companions (u, v_i, o) of the first
+   of them; the other points' companions enter no row.  Under a linear
+   cost the two are the same and the points are priced one by one. */
+class PenaltyConstraint {
+ public:
+  PenaltyConstraint(mip::Model *model, const char *label, ZOR_CONSTRAINT c);
+  PenaltyConstraint(mip::Model *model, const char *label,
+    const std::string &id, bool required, int weight,
+    const std::string &costText);
+
+  bool strict() const { return required_ && feasible; }
+  bool priced() const { return required_ != feasible; }
+  bool skipped() const { return !required_ && !feasible; }
+
+  /* fields: the point's fields after c's Id. */
+  void Point(const std::vector<std::string> &fields,
+    std::vector<PenaltyRow> rows);
+  void BeginMonitor();
+  void EndMonitor();
+  void Finish();
+
+ private:
+  void CostStep(const std::vector<std::string> &fields,
+    const mip::LinExpr &slack);
+  std::vector<std::string> Fields(const std::vector<std::string> &fields,
+    const std::string *last = NULL) const;
+
+  mip::Model *model_;
+  std::string label_, id_, costText_;
+  bool required_;
+  int weight_;
+  mip::LinExpr cost_;
+  bool inMonitor_, monitorHasPoint_;
+  std::vector<std::string> monitorFirst_;
+  mip::LinExpr monitorSum_;
+};
+
+/* ==== Constraint rows ===================================================== */
+
+/* assignTimeConstr: per assign time constraint and event of it (those it
+   names, then those of its event groups) the row "assignTimes(c,E)":
+   duration(E) - sum over times t and E's subevents s of d(s) y(s,t), == 0
+   or == s3(c,E); penalty family 3. */
+void assignTimeConstr(mip::Model *model);
+
+/* avoidClashesConstr: per avoid clashes constraint, resource of it (those
+   of its resource groups, then those it names) and time, the row
+   "avoidClashes(c,r,t)": v(t,r) - 1 <= 0 or <= s12(c,r,t); penalty family
+   12, one monitor per resource as the engine costs it.
+   avoidClashesConstrP: the same for the resource of Id resourceId alone;
+   every priced constraint still gets its cost link. */
+void avoidClashesConstr(mip::Model *model);
+void avoidClashesConstrP(mip::Model *model, std::string resourceId);
+
+/* ==== Model build ========================================================= */
+
+/* Empties the subevent tables and builds the whole model of the current
+   module data on model: subevents, variables, update, rows, printing the
+   progress lines "-1" .. "40" before their builders, each flushed. */
+void buildModel(mip::Model *model);
+
+/* The path of the model files less their suffix: xml less a final
+   ".xml". */
+std::string modelFileStem(const std::string &xml);
+
+/* True when some event without event resources has a subevent: its meets
+   come from its y variables alone, so decoding needs decodeXVar2. */
+bool slotlessEventHasSubevent();
 
 /* Completes s in place and sets the start values of the x variables: 1 on
    every x that an assignment of s names, 0 on every other x of the model.

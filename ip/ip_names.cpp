@@ -92,6 +92,49 @@ bool BadId(const char *id, std::string *reason)
   return true;
 }
 
+/* True when an avoid split assignments, spread events or link events
+   constraint names eg: only those put an event group's Id into a name. */
+bool NamedEventGroup(ZOR_INSTANCE ins, ZOR_EVENT_GROUP eg)
+{
+  for( int i = 0;  i < ZorInstanceConstraintCount(ins);  i++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, i);
+    int j;
+    switch( ZorConstraintTag(c) )
+    {
+      case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
+      {
+	ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ac =
+	  ZorToAvoidSplitAssignmentsConstraint(c);
+	for( j = 0;  j < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
+	     j++ )
+	  if( ZorAvoidSplitAssignmentsConstraintEventGroup(ac, j) == eg )
+	    return true;
+	break;
+      }
+      case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
+      {
+	ZOR_SPREAD_EVENTS_CONSTRAINT sc = ZorToSpreadEventsConstraint(c);
+	for( j = 0;  j < ZorSpreadEventsConstraintEventGroupCount(sc);  j++ )
+	  if( ZorSpreadEventsConstraintEventGroup(sc, j) == eg )
+	    return true;
+	break;
+      }
+      case ZOR_LINK_EVENTS_CONSTRAINT_TAG:
+      {
+	ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
+	for( j = 0;  j < ZorLinkEventsConstraintEventGroupCount(lc);  j++ )
+	  if( ZorLinkEventsConstraintEventGroup(lc, j) == eg )
+	    return true;
+	break;
+      }
+      default:
+	break;
+    }
+  }
+  return false;
+}
+
 /* True when two candidate lists share a resource. */
 bool ShareResource(const std::vector<ZOR_RESOURCE> &c1,
   const std::vector<ZOR_RESOURCE> &c2)
@@ -113,7 +156,8 @@ std::string ipUnsupportedReason(ZOR_INSTANCE ins)
     if( BadId(ZorEventId(ZorInstanceEvent(ins, i)), &reason) )
       return reason;
   for( i = 0;  i < ZorInstanceEventGroupCount(ins);  i++ )
-    if( BadId(ZorEventGroupId(ZorInstanceEventGroup(ins, i)), &reason) )
+    if( NamedEventGroup(ins, ZorInstanceEventGroup(ins, i)) &&
+	BadId(ZorEventGroupId(ZorInstanceEventGroup(ins, i)), &reason) )
       return reason;
   for( i = 0;  i < ZorInstanceTimeCount(ins);  i++ )
     if( BadId(ZorTimeId(ZorInstanceTime(ins, i)), &reason) )

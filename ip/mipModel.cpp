@@ -1,18 +1,130 @@
 /*
  * mipModel.cpp - the entry points of the integer-programming stage.
  *
- * Each entry point takes over the run's settings into the module data.
- * Until the models themselves are built, each then leaves the solution it
- * is given as it is and returns it; the run driver's stage around them
- * (copy, phase flag, reporting) works unchanged.
+ * mipModel builds the whole integer program of the instance on one model,
+ * writes it to "<stem>.lp" beside the input, hands it the solution as its
+ * start, solves it ("FULL") or improves the start ("FIXOPT") and decodes
+ * the result into a new solution.  Whatever way it leaves, after the
+ * model is made, the model is emptied and the module data with it.
+ *
+ * The other entry points take over the run's settings into the module
+ * data and, until their strategies are built, return the solution they
+ * are given as it is.
  */
+#include <stdio.h>
+#include <algorithm>
+
 #include "ip/mipModel.h"
 #include "ip/ip_i.h"
 
+namespace {
+
+/* Empties the model and the module data when the driver leaves, by a
+   return or by the layer's error.  Nothing may escape a destructor, so a
+   failure of the layer here is ignored: the model is destroyed next. */
+class Teardown {
+ public:
+  explicit Teardown(mip::Model *model) : model_(model) {}
+  ~Teardown()
+  {
+    try
+    {
+      model_->terminate();
+      model_->reset();
+      int rows = model_->get(mip::IntAttr::NumConstrs);
+      for( int i = 0;  i < rows;  i++ )
+	model_->remove(model_->getConstr(i));
+      int vars = model_->get(mip::IntAttr::NumVars);
+      for( int i = 0;  i < vars;  i++ )
+	model_->remove(model_->getVar(i));
+      model_->update();
+    }
+    catch( const mip::SolverError & )
+    {
+    }
+    ip::clearStructures();
+  }
+
+ private:
+  mip::Model *model_;
+};
+
+/* Whole seconds left, never below 0, as a solver time limit. */
+double RemainingLimit(const Config &config)
+{
+  return (double) std::max(config.getRemainingTime(), 0);
+}
+
+/* Solves the model; when it has no solution at all, writes the
+   irreducible infeasible subset beside the model file. */
+void Solve(mip::Model *model, const std::string &stem)
+{
+  model->optimize();
+  if( model->get(mip::IntAttr::Status) == mip::STATUS_INFEASIBLE )
+  {
+    model->computeIIS();
+    model->write(stem + ".ilp");
+  }
+}
+
+}  // namespace
+
 ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
 {
+  std::string reason = ip::ipUnsupportedReason(instance);
+  if( !reason.empty() )
+  {
+    printf("IP stage skipped: %s\n", reason.c_str());
+    fflush(stdout);
+    return soln;
+  }
   ip::enterStrategy(instance, soln, config);
-  return soln;
+  ip::alternativeAC = ip::alternativeACApplies();
+
+  mip::Env env;
+  mip::Model model(env);
+  Teardown teardown(&model);
+  model.set(mip::StringAttr::ModelName, "xhstt");
+  ip::buildModel(&model);
+  if( ip::config.getRemainingTime() < 1 )
+    return soln;
+
+  std::string stem = ip::modelFileStem(ip::config.xml);
+  model.getEnv().set(mip::IntParam::Threads, ip::config.threads);
+  model.update();
+  model.write(stem + ".lp");
+  if( ZorSolnMeetCount(soln) > 1 )
+    ip::loadSolution(soln, &model);
+  if( ip::config.formulation == "FULL" )
+  {
+    model.getEnv().set(mip::DoubleParam::TimeLimit,
+      RemainingLimit(ip::config));
+    Solve(&model, stem);
+  }
+  else if( ip::config.formulation == "FIXOPT" )
+  {
+    /* one solve of the whole model, as long as one neighbourhood solve
+       may take */
+    model.getEnv().set(mip::IntParam::MIPFocus, 1);
+    model.getEnv().set(mip::DoubleParam::TimeLimit,
+      std::min((double) ip::config.formTimelimit, RemainingLimit(ip::config)));
+    Solve(&model, stem);
+  }
+  else
+    return soln;  /* the start has completed it; nothing is solved */
+
+  printf("Decoding soln... \n");
+  fflush(stdout);
+  /* the layer raises here when the model holds no solution, which
+     decoding alone would not notice in a model without x variables */
+  ip::z.get(mip::DoubleAttr::X);
+  if( ip::config.xml.find("Australia") != std::string::npos ||
+      ip::config.xml.find("NetherlandsKottenpark2008") != std::string::npos ||
+      ip::slotlessEventHasSubevent() )
+    ip::decodeXVar2();
+  else
+    ip::decodeXVar();
+  return ip::soln;
 }
 
 ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,

@@ -17,8 +17,13 @@
 #include "mip/model.h"
 #include "zor/zor.h"
 
-/* The full model ("FULL") or fix-and-optimize (any other formulation),
-   with the phase flag taken from config.isFeasible. */
+/* The whole model with the phase flag taken from config.isFeasible,
+   solved ("FULL") or improved by fix-and-optimize ("FIXOPT") and decoded
+   into a new solution.  Any other formulation builds, writes and starts
+   the model but solves nothing, and returns soln as the start completed
+   it.  An instance whose names the model cannot carry is left alone:
+   "IP stage skipped: " and the reason are printed and soln is returned
+   untouched. */
 ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config);
 
 /* The linear relaxation of the model, for a bound. */

@@ -292,7 +292,9 @@ class Model {
   void terminate();
   // Drops the solution and the duals; Status becomes 1.
   void reset();
-  // ".lp" writes the model in LP format, names as they are; ".ilp" writes
+  // ".lp" writes the model in LP format, names as they are but for white
+  // space, written as '~', and an empty row as a zero term of the first
+  // variable, so that LP readers read it back; ".ilp" writes
   // the subset of the last computeIIS.  Any other suffix is refused.
   void write(const std::string &filename);
 

@@ -1,6 +1,6 @@
-// Model files in LP format.  The names are written as they are: the
-// integer program's names hold '|', ',' and '-', which other writers
-// replace.
+// Model files in LP format.  The names are written as they are, but for
+// white space, which would end them: the integer program's names hold
+// '|', ',' and '-', which other writers replace.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -25,12 +25,22 @@ std::string Number(double v) {
   return buf;
 }
 
+// A name as written: blanks and other white space end a name in the LP
+// format, so each is written as '~'; everything else is kept.
+std::string Written(std::string name) {
+  for (char &ch : name)
+    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' ||
+        ch == '\v')
+      ch = '~';
+  return name;
+}
+
 std::string VarName(const VarRec *v) {
-  return v->name.empty() ? "C" + std::to_string(v->index) : v->name;
+  return v->name.empty() ? "C" + std::to_string(v->index) : Written(v->name);
 }
 
 std::string RowName(const ConstrRec *c) {
-  return c->name.empty() ? "R" + std::to_string(c->index) : c->name;
+  return c->name.empty() ? "R" + std::to_string(c->index) : Written(c->name);
 }
 
 std::string Bound(double v) {
@@ -101,7 +111,13 @@ void WriteBody(FILE *fp, const ModelImpl &m, bool whole,
   out.Line();
   for (const ConstrRec *c : rows) {
     out.Text(" " + RowName(c) + ":");
-    if (c->vars.empty()) out.Text(" 0");
+    // An empty row is written as a zero term of the model's first
+    // variable: LP readers take "name: 0 = rhs" for a row without a left
+    // side and read "=" as a variable's name.
+    if (c->vars.empty()) {
+      out.Text(" 0");
+      if (!m.vars.empty()) out.Text(" " + VarName(m.vars.front().get()));
+    }
     for (size_t t = 0; t < c->vars.size(); t++) {
       out.Term(c->coefs[t], VarName(c->vars[t]), t == 0);
     }

@@ -832,8 +832,9 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     RunResult r = Run(args);
     ASSERT_EQ(r.status, 0) << what << r.err;
 
-    /* split into lines, the search's own apart, and check each against
-       its label */
+    /* split into lines, the search's own apart, and check each stage's
+       line against its label; the integer program's progress lines and
+       its solver's log, which come between, are passed over */
     std::vector<std::string> lines, search;
     std::istringstream in(r.out);
     for( std::string line; std::getline(in, line); )
@@ -843,7 +844,8 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
         EXPECT_EQ(lines.size(), 2u) << what << "out of place: " << line;
         search.push_back(line);
       }
-      else
+      else if( line.rfind("INSTANCE: ", 0) == 0 ||
+          line.find(" SOLN: ") != std::string::npos )
         lines.push_back(line);
     }
     bool annealing = std::find(t.args.begin(), t.args.end(),

@@ -87,6 +87,16 @@ std::string SmallInstance(const std::string &timeId,
   return zor_test::InstanceXml(times, resources, events, constraints);
 }
 
+/* xml with a link events constraint on the event group of Id groupId. */
+std::string LinkEventsOn(std::string xml, const std::string &groupId)
+{
+  std::string c = "<LinkEventsConstraint Id=\"LE\"><Name>LE</Name>"
+    "<Required>true</Required><Weight>1</Weight><CostFunction>Linear"
+    "</CostFunction><AppliesTo><EventGroups><EventGroup Reference=\"" +
+    groupId + "\"/></EventGroups></AppliesTo></LinkEventsConstraint>\n";
+  return xml.insert(xml.find("</Constraints>"), c);
+}
+
 TEST(IpNames, UnsupportedInstances)
 {
   struct Case {
@@ -99,8 +109,12 @@ TEST(IpNames, UnsupportedInstances)
     {"plain", SmallInstance(ok, ok, ok, ok, ok, ok, ok, ok, ""), ""},
     {"event", SmallInstance(ok, ok, ok, ok, ok, comma, ok, ok, ""),
       "Id \"a,b\" contains ',' or '|'"},
-    {"event group", SmallInstance(ok, ok, ok, ok, bar, ok, ok, ok, ""),
-      "Id \"a|b\" contains ',' or '|'"},
+    /* an event group's Id enters names only through the constraints
+       that price event groups */
+    {"event group nothing prices", SmallInstance(ok, ok, ok, ok, bar, ok, ok,
+      ok, ""), ""},
+    {"event group of link events", LinkEventsOn(SmallInstance(ok, ok, ok, ok,
+      bar, ok, ok, ok, ""), bar), "Id \"a|b\" contains ',' or '|'"},
     {"time", SmallInstance(bar, ok, ok, ok, ok, ok, ok, ok, ""),
       "Id \"a|b\" contains ',' or '|'"},
     {"time group", SmallInstance(ok, comma, ok, ok, ok, ok, ok, ok, ""),

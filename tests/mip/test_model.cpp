@@ -1,4 +1,5 @@
 // Tests of the integer-programming modelling layer on small models.
+#include "coin/CoinLpIO.hpp"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -586,7 +587,7 @@ TEST(ModelWrite, LpFileKeepsNamesAsTheyAre) {
             "Subject To\n"
             " linkXY(E1|2|1,Mo3): 2 x(E1|2|1,Mo3,Teacher|,T05) - 1.5 "
             "s4a(c-1,R2) + C2 <= 4\n"
-            " R1: 0 = 0\n"
+            " R1: 0 x(E1|2|1,Mo3,Teacher|,T05) = 0\n"
             "Bounds\n"
             " s4a(c-1,R2) free\n"
             " 1 <= C2 <= 6\n"
@@ -605,6 +606,34 @@ TEST(ModelWrite, LpFileKeepsNamesAsTheyAre) {
   EXPECT_NE(msg.find("no/such/dir/model.lp"), std::string::npos);
   EXPECT_EQ(ErrorCode([&] { m.write(dir + "/model.ilp"); }),
             mip::ERROR_DATA_NOT_AVAILABLE);
+  rmdir(dir.c_str());
+}
+
+// The solver library's own LP reader reads a written model back whole:
+// names with blanks, an empty row, each kind of variable.
+TEST(ModelWrite, LpFileReadsBack) {
+  std::string dir = ScratchDir();
+  Quiet q;
+  Model &m = q.model;
+  Var x = m.addVar(0, 1, 0, BINARY, "x(E 1|1|1,t,T|,R 2)");
+  Var n = m.addVar(0, 1e100, 1, INTEGER, "s3(AT,E 1)");
+  Var c = m.addVar(0, 5, 0, CONTINUOUS, "v(t,R 2)");
+  m.addConstr(x + n - c >= 1, "linkXY(E 1|1|1,t)");
+  m.addConstr(LinExpr(0.0) == 0, "linkXY(E 2|1|1,t)");
+  m.addConstr(LinExpr(0.0) <= 3, "empty");
+  m.addConstr(2 * x <= c, "r 3");
+  std::string path = dir + "/back.lp";
+  m.write(path);
+  EXPECT_NE(ReadFile(path).find(" linkXY(E~2|1|1,t): 0 x(E~1|1|1,t,T|,R~2) = 0\n"),
+            std::string::npos);
+  CoinLpIO lp;
+  lp.readLp(path.c_str());
+  EXPECT_EQ(lp.getNumRows(), 4);
+  EXPECT_EQ(lp.getNumCols(), 3);
+  int integers = 0;
+  for (int i = 0; i < lp.getNumCols(); i++) integers += lp.isInteger(i);
+  EXPECT_EQ(integers, 2);
+  remove(path.c_str());
   rmdir(dir.c_str());
 }
 

@@ -1,0 +1,190 @@
+/*
+ * ip_model_build.cpp - building the whole integer program of the module
+ * data on one model, and the names of its files.
+ *
+ * The variable builders run first, x before any other so that the x
+ * variables take the model's first positions; every row builder finds
+ * its variables by name, so the rows follow the variables.  A progress
+ * line, flushed, precedes each group of builders; the lines are the same
+ * whatever the options, even where every builder of a group is skipped
+ * or a constraint kind has no rows in this model yet.
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include "ip/ip_i.h"
+
+namespace ip {
+
+namespace {
+
+void Progress(const char *line)
+{
+  printf("%s\n", line);
+  fflush(stdout);
+}
+
+}  // namespace
+
+void buildModel(mip::Model *model)
+{
+  subevents.clear();
+  subeventTimeStarts.clear();
+
+  Progress("-1");
+  if( config.formCutinfeasiblesubevents == 1 )
+  {
+    generateOnlyValidSubevents();
+    generateOnlyValidSubeventsTimeStarts();
+  }
+  else
+  {
+    generateSubevents();
+    generateSubeventsTimeStarts();
+  }
+
+  /* variables */
+  Progress("0");
+  xVar(model);
+  Progress("1");
+  yVar(model);
+  Progress("2");
+  if( !alternativeAC )
+    vVar(model);
+  Progress("3");
+  wVar(model);
+  Progress("4");
+  uVar(model);
+  Progress("5");
+  qVar(model);
+  Progress("6");
+  pVar(model);
+  Progress("7");
+  s2Var(model);
+  Progress("8");
+  s3Var(model);
+  Progress("9");
+  s4aVar(model);
+  Progress("10");
+  s4bVar(model);
+  Progress("11");
+  s5Var(model);
+  Progress("12");
+  s6Var(model);
+  Progress("13");
+  s7Var(model);
+  Progress("14");
+  kVar(model);
+  Progress("15");
+  s8Var(model);
+  s9Var(model);
+  Progress("16");
+  if( config.formAlternativeLE == 0 )
+  {
+    oVar(model);
+    lVar(model);
+    s10Var(model);
+  }
+  Progress("17");
+  s11Var(model);
+  hlastEhfirstE2Var(model);
+  s12Var(model);
+  s13Var(model);
+  if( config.formAlternativeLIT != 0 )
+    hRTGTVar(model);
+  else
+    hRTGVar(model);
+  s14Var(model);
+  s15Var(model);
+  Progress("17");
+  s16Var(model);
+  s17Var(model);
+  if( config.formNetworkflow != 0 )
+    networkArcsVar(model);
+  fVar(model);
+  zVar(model);
+  model->update();
+
+  /* rows */
+  preassignedConstr(model);
+  zConstr(model);
+  Progress("18");
+  onlyOneStartingTimeConstr(model);
+  Progress("19");
+  linkXYConstr(model);
+  if( config.formCuts != 0 && config.hasAssignResource != 0 )
+    linkXYCutConstr(model);
+  Progress("20");
+  if( alternativeAC )
+    linkXQConstr(model);
+  else
+    linkXVConstr(model);
+  Progress("21");
+  linkXWConstr(model);
+  Progress("22");
+  startingTimesConstr(model);
+  linkWUConstr(model);
+  linkYUConstr(model);
+  subeventsNotActiveConstr(model);
+  Progress("23");
+  subeventsSumDurationConstr(model);
+  if( !alternativeAC )
+  {
+    linkVQConstr(model);
+    linkVQ2Constr(model);
+  }
+  if( config.formCuts != 0 )
+    qCutConstr(model);
+  if( config.formNetworkflow == 0 )
+  {
+    linkQPConstr(model);
+    linkQP2Constr(model);
+  }
+
+  /* constraint rows; a kind whose rows are not built yet keeps its f(c),
+     which nothing ties to a cost and the objective holds at 0 */
+  Progress("24");
+  Progress("25");
+  assignTimeConstr(model);
+  Progress("26");
+  Progress("27");
+  Progress("28");
+  Progress("29");
+  Progress("30");
+  Progress("31");
+  Progress("33");
+  Progress("34");
+  Progress("35");
+  if( !alternativeAC )
+    avoidClashesConstr(model);
+  Progress("36");
+  Progress("37");
+  Progress("38");
+  Progress("39");
+  model->set(mip::IntAttr::ModelSense, mip::MINIMIZE);
+  Progress("40");
+}
+
+std::string modelFileStem(const std::string &xml)
+{
+  const std::string suffix = ".xml";
+  if( xml.size() >= suffix.size() &&
+      xml.compare(xml.size() - suffix.size(), suffix.size(), suffix) == 0 )
+    return xml.substr(0, xml.size() - suffix.size());
+  return xml;
+}
+
+bool slotlessEventHasSubevent()
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    if( ZorEventResourceCount(e) == 0 &&
+	(size_t) ZorEventIndex(e) < subevents.size() &&
+	!subevents[ZorEventIndex(e)].empty() )
+      return true;
+  }
+  return false;
+}
+
+}  // namespace ip

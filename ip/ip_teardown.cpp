@@ -1,0 +1,60 @@
+/*
+ * ip_teardown.cpp - emptying the module data after a model is done with.
+ *
+ * Every handle in the vectors below belongs to the model about to be
+ * destroyed, so a driver empties them all before the next build, which
+ * then appends from position 0 again.  What depends on the instance alone
+ * or is rebuilt at every entry stays.
+ */
+#include "ip/ip_i.h"
+
+namespace ip {
+
+void clearStructures()
+{
+  /* variables */
+  for( std::vector<mip::Var> *vars : {&x, &y, &w, &u, &q, &p, &resourceIds,
+	&k, &o, &l, &hlastE, &hfirstE2, &hlastRTG, &hfirstRTG, &hRTG, &hRTGT,
+	&a, &f, &lambda} )
+    vars->clear();
+#define IP_CLEAR_PENALTY_MEMBERS(K)                                       \
+  s##K.clear(), u##K.clear(), s##K##i.clear(), s##K##o.clear();           \
+  linkS##K##F.clear(), linkS##K##U.clear(), linkS##K##I.clear();          \
+  linkS##K##I2.clear(), linkS##K##O.clear();
+  IP_PENALTY_KINDS(IP_CLEAR_PENALTY_MEMBERS)
+#undef IP_CLEAR_PENALTY_MEMBERS
+
+  /* rows */
+  for( std::vector<mip::Constr> *rows : {&preassigned, &onlyOneStartingTime,
+	&linkXY, &linkXV, &linkXQ, &linkXW, &startingTimes, &linkWU, &linkYU,
+	&subeventsNotActive, &linkVQ, &subeventsSumDuration, &linkVQ2,
+	&linkQP, &linkQP2, &assignResource, &assignTime, &splitEventsAmountLB,
+	&splitEventsAmountUB, &splitEventsDuration, &distributeSplitEventsLB,
+	&distributeSplitEventsUB, &preferResources, &preferTimes, &linkWK,
+	&avoidSplitAssignments, &spreadEventsLB, &spreadEventsUB, &linkYO,
+	&linkYO2, &linkOL, &linkEvents, &linkEventsAlternative, &linkYHLASTE,
+	&linkYHFIRSTE2, &orderEventsLB, &orderEventsUB, &avoidClashes,
+	&avoidUnavailableTimes, &clusterBusyTimesLB, &clusterBusyTimesUB,
+	&clusterBusyTimesCut, &limitBusyTimesLB, &limitBusyTimesUB,
+	&limitWorkloadLB, &limitWorkloadUB, &linkQHfirstRTG, &linkQHlastRTG,
+	&linkHRTGHfirstHlast, &linkQHRTGT, &limitIdleTimesLB,
+	&limitIdleTimesUB, &flowConservation, &convexity, &linkLambdaQ,
+	&linkLambdaX, &onePattern, &linkULambda} )
+    rows->clear();
+
+  /* positions in x */
+  xIndexByEvent.clear();
+  xIndexByResource.clear();
+
+  /* the split-pattern generator's scratch lists */
+  eventsPossibleSubevents.clear();
+  durations.clear();
+  combinations.clear();
+  combinations2.clear();
+
+  /* fix-and-optimize's per-resource figures */
+  resourcesViolations.clear();
+  resourcesProbabilities.clear();
+}
+
+}  // namespace ip
