@@ -26,5 +26,5 @@ cmake --build build-tsan -j"$(nproc)" --target zor test_app test_solvers \
   -- --no-print-directory >/dev/null
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1" ./test_solvers \
   --gtest_filter='InstanceParallelSolve.*' && TSAN_OPTIONS="halt_on_error=1" \
-  ./test_app --gtest_filter='MainTest.Svns*:MainTest.ZorOnFourThreads*')
+  ./test_app --gtest_filter='SkewedSearch.*:MainTest.Svns*:MainTest.ZorOnFourThreads*')
 fuzz/run.sh 60
