@@ -771,6 +771,37 @@ TEST(Lahc, HistoryOfOneKeepsExactlyTheMovesThatDoNotRaiseTheCost)
     }
 }
 
+/* From cost (0, 0) no step is a new best: sfLahc puts its saved history
+   back once every lahcMax steps, and only then.  Every move keeps the
+   cost and is kept, so each step takes three rand values and the steps
+   can be counted. */
+TEST(Lahc, StagnationFreeRestoresOnceEveryLahcMaxSteps)
+{
+  Built b = Free();
+  for( int lahcMax : {1, 7, 1000} )
+  {
+    ZOR_SOLN soln = MakeSoln(b, {0, 1, 2, 3});
+    Config config = OpenConfig();
+    config.algTimelimit = 1;
+    config.lahcMax = lahcMax;
+    config.lahcL = 3;
+    configureMoves(soln, b.ins, config);
+    OnlyKind(5);
+    srand(21);
+    ZOR_SOLN res = NULL;
+    std::string out = CaptureOut([&] { res = sfLahc(soln, b.ins, config); });
+    int taken = RandTaken(21, 10000000);
+    ASSERT_GE(taken, 0);
+    EXPECT_EQ(taken % 3, 0);
+    std::vector<std::string> lines = Lines(out);
+    EXPECT_EQ((int) lines.size(), taken / 3 / lahcMax) << lahcMax;
+    for( const std::string &line : lines )
+      EXPECT_EQ(line, "Recuperou vetor");
+    EXPECT_EQ(res, soln);
+    ZorSolnDelete(res);
+  }
+}
+
 /* unknownLahcTry2 stops after lahcMax steps without a new best: from cost
    (0, 0) every move keeps the cost, so it makes exactly lahcMax moves
    (three rand values each) and returns the caller's solution. */
