@@ -586,7 +586,13 @@ TEST(RunAlgorithm, RowsAndTheHybridsReheats)
     std::string out = CaptureOut([&] {
       res = runAlgorithm(t.name, soln, config);
     });
-    EXPECT_EQ(res == soln, t.same) << t.name;
+    /* a search that returns a new solution has deleted the old one, whose
+       memory the new one may reuse: only the rows that keep their solution
+       can be told by the pointer */
+    if( t.same )
+    {
+      EXPECT_EQ(res, soln) << t.name;
+    }
     EXPECT_EQ(config.saReheats, t.reheatsAfter) << t.name;
     EXPECT_EQ(out, t.out) << t.name;
     EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(1, 0)) << t.name;
@@ -635,7 +641,11 @@ TEST(NeighbourhoodSearches, PlaceTheEventAndPrintTheirLines)
     srand(3);
     ZOR_SOLN res = NULL;
     std::string out = CaptureOut([&] { res = t.fn(soln, b.ins, config); });
-    EXPECT_EQ(res == soln, t.inPlace) << t.name;
+    /* the others deleted soln, whose memory their copy may reuse */
+    if( t.inPlace )
+    {
+      EXPECT_EQ(res, soln) << t.name;
+    }
     EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, 0)) << t.name;
     int progress = 0;
     for( const std::string &line : Lines(out) )
@@ -764,7 +774,12 @@ TEST(Lahc, HistoryOfOneKeepsExactlyTheMovesThatDoNotRaiseTheCost)
       srand(12);
       ZOR_SOLN res = NULL;
       std::string out = CaptureOut([&] { res = s.fn(soln, b.ins, config); });
-      EXPECT_EQ(res == soln, t.own) << s.name << " " << t.times;
+      /* a new best deleted soln, whose memory the copy may reuse: the
+         cost tells the cases apart */
+      if( t.own )
+      {
+        EXPECT_EQ(res, soln) << s.name << " " << t.times;
+      }
       EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, t.soft))
         << s.name << " " << t.times << "\n" << out;
       ZorSolnDelete(res);
