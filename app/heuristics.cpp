@@ -16,6 +16,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -682,6 +684,795 @@ ZOR_SOLN ils(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
 
 /*****************************************************************************/
 /*                                                                           */
+/*  Variable neighbourhood searches                                          */
+/*                                                                           */
+/*****************************************************************************/
+
+/* Kind k takes part in the neighbourhood walk: never kind 6 (it changes
+   nothing), and the task moves only when tasks must get resources. */
+static bool KindInWalk(int k, const Config &config)
+{
+  if( k == 6 )
+    return false;
+  if( (k == 2 || k == 3) && config.hasAssignResource != 1 )
+    return false;
+  return true;
+}
+
+ZOR_SOLN rvns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  zor_cost best = ZorSolnCost(soln);
+  while( TimeGatesOpen(config) )
+  {
+    /* one pass of the walk; an improvement starts the next at kind 1 */
+    restartMoves();
+    for( int k = 1; k <= 7; k++ )
+    {
+      if( !KindInWalk(k, config) )
+        continue;
+      ZOR_MARK mark = ZorMarkBegin(soln);
+      int kind = k;
+      generateNeighbor(soln, ins, kind);
+      zor_cost c = ZorSolnCost(soln);
+      if( isBetterSolution(c, best) )
+      {
+        ZorMarkEnd(mark, false);
+        printToLog(soln, config, k, 0, 0);
+        config.algStart = (int) time(NULL);
+        best = c;
+        break;
+      }
+      ZorMarkEnd(mark, true);
+    }
+  }
+  return soln;
+}
+
+ZOR_SOLN vns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  ZOR_SOLN best = ZorSolnCopy(soln);
+  while( TimeGatesOpen(config) )
+  {
+    restartMoves();
+    for( int k = 1; k <= 7; k++ )
+    {
+      if( !KindInWalk(k, config) )
+        continue;
+
+      /* a shake and a descent, taken back together unless they improve */
+      ZOR_MARK mark = ZorMarkBegin(soln);
+      int kind = k;
+      generateNeighbor(soln, ins, kind);
+      soln = descent(soln, best, ins, config.blMax, config);
+      if( isBetterSolution(soln, best) )
+      {
+        ZorMarkEnd(mark, false);
+        printToLog(soln, config, k, 0, 0);
+        config.algStart = (int) time(NULL);
+        ZorSolnDelete(best);
+        best = ZorSolnCopy(soln);
+        break;
+      }
+      ZorMarkEnd(mark, true);
+    }
+  }
+  ZorSolnDelete(soln);
+  return best;
+}
+
+ZOR_SOLN svnd(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  zor_cost best = ZorSolnCost(soln);
+  int k = 1;
+  while( TimeGatesOpen(config) )
+  {
+    restartMoves();
+
+    /* kind 6 marks the wrap, so kind 7 is never tried */
+    if( k == 6 )
+    {
+      k = 1;
+      continue;
+    }
+    if( (k == 2 || k == 3) && config.hasAssignResource != 1 )
+    {
+      k++;
+      continue;
+    }
+    bool improved = false;
+    for( int trial = 0; trial < config.vnsMax && TimeGatesOpen(config);
+         trial++ )
+    {
+      ZOR_MARK mark = ZorMarkBegin(soln);
+      int kind = k;
+      bool ok = generateNeighbor(soln, ins, kind);
+      zor_cost c = ZorSolnCost(soln);
+      if( isBetterSolution(c, best) )
+      {
+        ZorMarkEnd(mark, false);
+        printToLog(soln, config, k, trial, 0);
+        config.algStart = (int) time(NULL);
+        best = c;
+        improved = true;
+        break;
+      }
+
+      /* a worse move is taken back, an equal one kept */
+      ZorMarkEnd(mark, isBetterSolution(best, c));
+      if( !ok )
+        break;
+    }
+    k = improved ? 1 : k + 1;
+  }
+  return soln;
+}
+
+/* The number of meet positions at which prev and cur assign different
+   times (an unassigned meet counting as time -1); positions beyond cur's
+   meets count as different. */
+static int HammingDistance(ZOR_SOLN prev, ZOR_SOLN cur)
+{
+  int d = 0, n = ZorSolnMeetCount(cur);
+  for( int j = 0; j < ZorSolnMeetCount(prev); j++ )
+    if( j >= n || ZorMeetAssignedTimeIndex(ZorSolnMeet(prev, j)) !=
+        ZorMeetAssignedTimeIndex(ZorSolnMeet(cur, j)) )
+      d++;
+  return d;
+}
+
+/* The acceptance lines of the skewed test: svnsH2's and svnsH's. */
+enum SkewedWords { SKEWED_ENGLISH, SKEWED_PORTUGUESE };
+
+/* The skewed search of svnsH2 and svnsH from cur, which it owns and
+   deletes, on config.  Each pass shakes with each kind of the walk and
+   descends; a new best restarts the walk (printed when logBests), and a
+   solution that is not better is kept when the meets moved are many
+   enough: with d of prev's M meets moved, A and C the combined costs
+   before the shake and after the descent, it is kept when
+   A > vnsAlpha * (1 - d / M) * C.  Returns the best found, a copy. */
+static ZOR_SOLN SkewedSearch(ZOR_SOLN cur, ZOR_INSTANCE ins, Config &config,
+  SkewedWords words, bool logBests)
+{
+  ZOR_SOLN best = ZorSolnCopy(cur);
+  zor_cost cb = ZorSolnCost(best);
+  double hb = ZorHardCost(cb), sb = ZorSoftCost(cb);
+  while( TimeGatesOpen(config) )
+  {
+    restartMoves();
+    for( int k = 1; k <= 7; k++ )
+    {
+      if( !KindInWalk(k, config) )
+        continue;
+      ZOR_SOLN prev = ZorSolnCopy(cur);
+      zor_cost cp = ZorSolnCost(prev);
+      double hp = ZorHardCost(cp), sp = ZorSoftCost(cp);
+      int kind = k;
+      generateNeighbor(cur, ins, kind);
+      cur = descent(cur, best, ins, config.blMax, config);
+      zor_cost c = ZorSolnCost(cur);
+      double h = ZorHardCost(c), s = ZorSoftCost(c);
+      if( h < hb || (h == hb && s < sb) )
+      {
+        if( logBests )
+          printToLog(cur, config, k, 0, 0);
+        config.algStart = (int) time(NULL);
+        ZorSolnDelete(best);
+        best = ZorSolnCopy(cur);
+        hb = h;
+        sb = s;
+        ZorSolnDelete(prev);
+        break;
+      }
+
+      char buf[200];
+      int d = HammingDistance(prev, cur);
+      snprintf(buf, sizeof(buf), "Hamming Distance: %d\n", d);
+      PrintLine(buf);
+      double m = ZorSolnMeetCount(prev);
+      double a = hp * 10000 + sp, cc = h * 10000 + s;
+      double f = config.vnsAlpha * (1 - d / m) * cc;
+      bool accepted = a > f;
+      if( words == SKEWED_ENGLISH )
+        snprintf(buf, sizeof(buf), "%f %f %f %s\n", cc, f, a,
+          accepted ? "accepted" : "not accepted");
+      else
+        snprintf(buf, sizeof(buf), "%f %f %f %s\n", cc, f, a,
+          accepted ? "Aceitou" : "N\u00e3o Aceitou");
+      PrintLine(buf);
+      if( !accepted )
+      {
+        ZorSolnDelete(cur);
+        cur = ZorSolnCopy(prev);
+      }
+      ZorSolnDelete(prev);
+    }
+  }
+  ZorSolnDelete(cur);
+  return best;
+}
+
+ZOR_SOLN svnsH2(SvnsThreadData *data)
+{
+  Config config = data->threadConfig;
+  data->threadSoln = SkewedSearch(data->threadSoln, data->threadInstance,
+    config, SKEWED_ENGLISH, false);
+  data->done.store(true, std::memory_order_release);
+  return data->threadSoln;
+}
+
+ZOR_SOLN svnsH(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  return SkewedSearch(soln, ins, config, SKEWED_PORTUGUESE, true);
+}
+
+static void *SvnsThreadMain(void *arg)
+{
+  svnsH2((SvnsThreadData *) arg);
+  return NULL;
+}
+
+ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  int n = config.threads < 1 ? 1 : config.threads;
+  std::vector<SvnsThreadData> data(n);
+  std::vector<pthread_t> handles(n);
+  std::vector<bool> started(n, false);
+  char buf[200];
+  for( int i = 0; i < n; i++ )
+  {
+    snprintf(buf, sizeof(buf), "main() : creating thread, %d\n", i);
+    PrintLine(buf);
+    SvnsThreadData &d = data[i];
+    d.threadId = i;
+    d.done.store(false, std::memory_order_relaxed);
+    d.threadSoln = ZorSolnCopy(soln);
+    d.threadInstance = ins;
+    d.threadConfig = config;
+    if( pthread_create(&handles[i], NULL, &SvnsThreadMain, &d) != 0 )
+    {
+      /* the record keeps its starting copy as its result */
+      fprintf(stderr, "zor: cannot start search thread %d\n", i);
+      d.done.store(true, std::memory_order_release);
+    }
+    else
+      started[i] = true;
+  }
+
+  /* wait for every thread's result, looking once a second */
+  for( int i = 0; i < n; i++ )
+    while( !data[i].done.load(std::memory_order_acquire) )
+      sleep(1);
+
+  int best = 0;
+  for( int i = 0; i < n; i++ )
+  {
+    if( started[i] )
+      pthread_join(handles[i], NULL);
+    zor_cost c = ZorSolnCost(data[i].threadSoln);
+    snprintf(buf, sizeof(buf),
+      "------------------------------------------------------%d : %d, %d\n",
+      i, ZorHardCost(c), ZorSoftCost(c));
+    PrintLine(buf);
+    if( i > 0 && isBetterSolution(data[i].threadSoln, data[best].threadSoln) )
+      best = i;
+  }
+  snprintf(buf, sizeof(buf), "%d\n", best);
+  PrintLine(buf);
+  ZOR_SOLN res = ZorSolnCopy(data[best].threadSoln);
+  for( int i = 0; i < n; i++ )
+    ZorSolnDelete(data[i].threadSoln);
+  ZorSolnDelete(soln);
+  return res;
+}
+
+ZOR_SOLN svns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  ZOR_SOLN cur = soln, best = ZorSolnCopy(cur);
+  zor_cost cb = ZorSolnCost(best);
+  double hb = ZorHardCost(cb), sb = ZorSoftCost(cb);
+  const double alpha = config.vnsAlpha;
+  while( TimeGatesOpen(config) )
+  {
+    restartMoves();
+    for( int k = 1; k <= 7; k++ )
+    {
+      if( !KindInWalk(k, config) )
+        continue;
+      ZOR_SOLN prev = ZorSolnCopy(cur);
+      zor_cost cp = ZorSolnCost(prev);
+      double hp = ZorHardCost(cp), sp = ZorSoftCost(cp);
+      int kind = k;
+      generateNeighbor(cur, ins, kind);
+      cur = descent(cur, best, ins, config.blMax, config);
+      zor_cost c = ZorSolnCost(cur);
+      double h = ZorHardCost(c), s = ZorSoftCost(c);
+      if( h < hb || (h == hb && s < sb) )
+      {
+        printToLog(cur, config, k, 0, 0);
+        config.algStart = (int) time(NULL);
+        ZorSolnDelete(best);
+        best = ZorSolnCopy(cur);
+        hb = h;
+        sb = s;
+        ZorSolnDelete(prev);
+        break;
+      }
+
+      /* accepted when the costs fall faster than they rose: the cost
+         before the shake above the cost after it extended by its change */
+      char buf[300];
+      double dh = h + (h - hp), ds = s + (s - sp);
+      snprintf(buf, sizeof(buf), "%f / %f : %f %f : %f %f\n", hp, sp, h - hp,
+        s - sp, alpha * dh, alpha * ds);
+      PrintLine(buf);
+      if( hp > dh * alpha || (hp == dh * alpha && sp > ds * alpha) )
+        PrintLine("Aceitou\n");
+      else
+      {
+        PrintLine("N\u00e3o Aceitou\n");
+        ZorSolnDelete(cur);
+        cur = ZorSolnCopy(prev);
+      }
+      ZorSolnDelete(prev);
+    }
+  }
+  ZorSolnDelete(cur);
+  return best;
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Late acceptance hill climbing                                            */
+/*                                                                           */
+/*****************************************************************************/
+
+/* The costs of the last lahcL steps, hard and soft apart. */
+struct LahcHistory {
+  std::vector<int> hard, soft;
+
+  LahcHistory(int len, zor_cost c)
+    : hard(len, ZorHardCost(c)), soft(len, ZorSoftCost(c)) {}
+
+  void set(int v, zor_cost c)
+  {
+    hard[v] = ZorHardCost(c);
+    soft[v] = ZorSoftCost(c);
+  }
+
+  /* c is lower than entry v (strictly lower soft cost at equal hard) */
+  bool lower(int v, zor_cost c) const
+  {
+    return ZorHardCost(c) < hard[v] ||
+      (ZorHardCost(c) == hard[v] && ZorSoftCost(c) < soft[v]);
+  }
+
+  /* c is not higher than entry v */
+  bool notHigher(int v, zor_cost c) const
+  {
+    return ZorHardCost(c) < hard[v] ||
+      (ZorHardCost(c) == hard[v] && ZorSoftCost(c) <= soft[v]);
+  }
+};
+
+/* The length of the history: lahcL, at least 1. */
+static int LahcLength(const Config &config)
+{
+  MAssert(config.lahcL >= 1, "late acceptance: lahcL %d < 1",
+    config.lahcL);
+  return config.lahcL;
+}
+
+/* Takes cur as the new best when it is one: *best is deleted and becomes
+   a copy of cur, the progress line is printed and algStart moves.  True
+   when it was one. */
+static bool LahcNewBest(ZOR_SOLN cur, ZOR_SOLN *best, Config &config,
+  int kind)
+{
+  if( !isBetterSolution(cur, *best) )
+    return false;
+  ZorSolnDelete(*best);
+  *best = ZorSolnCopy(cur);
+  printToLog(cur, config, kind, 0, 0);
+  config.algStart = (int) time(NULL);
+  return true;
+}
+
+/* The acceptance rules of the late acceptance searches. */
+enum LahcRule { LAHC_NOT_HIGHER, LAHC_LOWER };
+
+/* One step: a random move on cur, kept when its cost is not higher (or,
+   by the lower rule, lower) than history entry v, or no worse than
+   before the move.  Returns the kind of the move made in *kind, and
+   whether the move was kept. */
+static bool LahcStep(ZOR_SOLN cur, ZOR_INSTANCE ins, const LahcHistory &hist,
+  int v, LahcRule rule, int *kind)
+{
+  zor_cost prev = ZorSolnCost(cur);
+  ZOR_MARK mark = ZorMarkBegin(cur);
+  *kind = 0;
+  generateNeighbor(cur, ins, *kind);
+  zor_cost c = ZorSolnCost(cur);
+  bool accept = (rule == LAHC_LOWER ? hist.lower(v, c) :
+    hist.notHigher(v, c)) || c <= prev;
+  ZorMarkEnd(mark, !accept);
+  if( accept )
+    restartMoves();
+  return accept;
+}
+
+ZOR_SOLN lahc(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  const int len = LahcLength(config);
+  ZOR_SOLN cur = ZorSolnCopy(soln), best = soln;
+  LahcHistory hist(len, ZorSolnCost(cur));
+  int i = 0;
+  while( TimeGatesOpen(config) )
+  {
+    int kind, v = i;
+    if( LahcStep(cur, ins, hist, v, LAHC_NOT_HIGHER, &kind) )
+      LahcNewBest(cur, &best, config, kind);
+    hist.set(v, ZorSolnCost(cur));
+    i = (i + 1) % len;
+  }
+  ZorSolnDelete(cur);
+  return best;
+}
+
+ZOR_SOLN sfLahc(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  const int len = LahcLength(config);
+  ZOR_SOLN cur = ZorSolnCopy(soln), best = soln;
+  LahcHistory hist(len, ZorSolnCost(cur)), saved = hist;
+  int i = 0, sinceBest = 0;
+  while( TimeGatesOpen(config) )
+  {
+    int kind, v = i;
+    sinceBest++;
+    bool newBest = LahcStep(cur, ins, hist, v, LAHC_NOT_HIGHER, &kind) &&
+      LahcNewBest(cur, &best, config, kind);
+    hist.set(v, ZorSolnCost(cur));
+    if( newBest )
+    {
+      saved = hist;
+      sinceBest = 0;
+    }
+    else if( sinceBest >= config.lahcMax )
+    {
+      /* stagnation: back to the history of the last new best */
+      PrintLine("Recuperou vetor\n");
+      hist = saved;
+      sinceBest = 0;
+    }
+    i = (i + 1) % len;
+  }
+  ZorSolnDelete(cur);
+  return best;
+}
+
+ZOR_SOLN asLahc(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  const int len = LahcLength(config);
+  ZOR_SOLN cur = ZorSolnCopy(soln), best = soln;
+  LahcHistory hist(len, ZorSolnCost(cur));
+  int i = 0;
+  while( TimeGatesOpen(config) )
+  {
+    int kind, v = i;
+    if( LahcStep(cur, ins, hist, v, LAHC_LOWER, &kind) )
+      LahcNewBest(cur, &best, config, kind);
+    if( hist.lower(v, ZorSolnCost(cur)) )
+      hist.set(v, ZorSolnCost(cur));
+    i = (i + 1) % len;
+  }
+  ZorSolnDelete(cur);
+  return best;
+}
+
+ZOR_SOLN unknownLahcTry2(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  const int len = LahcLength(config);
+  ZOR_SOLN cur = ZorSolnCopy(soln), best = soln;
+  LahcHistory hist(len, ZorSolnCost(cur));
+
+  /* i counts the steps since the last new best, so that the history
+     position restarts there */
+  int i = 0;
+  while( TimeGatesOpen(config) && i < config.lahcMax )
+  {
+    int kind, v = i % len;
+    bool newBest = LahcStep(cur, ins, hist, v, LAHC_NOT_HIGHER, &kind) &&
+      LahcNewBest(cur, &best, config, kind);
+    hist.set(v, ZorSolnCost(cur));
+    i = newBest ? 1 : i + 1;
+  }
+  ZorSolnDelete(cur);
+  return best;
+}
+
+ZOR_SOLN unknownLahcTry(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
+{
+  const int len = LahcLength(config);
+  ZOR_SOLN cur = ZorSolnCopy(soln), best = soln;
+
+  /* entry 0 holds the start's cost, the others each the cost one random
+     move away from it */
+  LahcHistory hist(len, ZorSolnCost(cur));
+  for( int v = 1; v < len; v++ )
+  {
+    ZOR_MARK mark = ZorMarkBegin(cur);
+    int kind = 0;
+    generateNeighbor(cur, ins, kind);
+    hist.set(v, ZorSolnCost(cur));
+    ZorMarkEnd(mark, true);
+  }
+  const LahcHistory seeded = hist;
+
+  int i = 0, sinceBest = 0, resets = 0;
+  while( TimeGatesOpen(config) )
+  {
+    int kind, v = i;
+    sinceBest++;
+    if( LahcStep(cur, ins, hist, v, LAHC_NOT_HIGHER, &kind) &&
+        LahcNewBest(cur, &best, config, kind) )
+      sinceBest = 0;
+    hist.set(v, ZorSolnCost(cur));
+    if( sinceBest >= config.lahcMax )
+    {
+      /* stagnation: descend, then start again from the seeded history */
+      cur = descent(cur, cur, ins, config.blMax, config);
+      LahcNewBest(cur, &best, config, 0);
+      PrintLine("Recalculou vetor\n");
+      hist = seeded;
+      sinceBest = 0;
+      resets = config.lahcS > 0 ? (resets + 1) % config.lahcS : 0;
+    }
+    i = (i + 1) % len;
+  }
+  ZorSolnDelete(cur);
+  return best;
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Memetic algorithm                                                        */
+/*                                                                           */
+/*****************************************************************************/
+
+void localSearch(ZOR_SOLN *pop, int n, ZOR_INSTANCE ins, Config &config)
+{
+  for( int i = 0; i < n; i++ )
+  {
+    char buf[50];
+    snprintf(buf, sizeof(buf), "Soln %d\n", i + 1);
+    PrintLine(buf);
+    pop[i] = simulatedAnnealing(pop[i], ins, config);
+    pop[i] = ils(pop[i], ins, config);
+  }
+}
+
+void pairing(ZOR_SOLN *pop, int *pairs, int n, double probability)
+{
+  int p = (int) (probability * 1000), len = 0, half = n / 2;
+  for( int j = 0; j + half < n; j += 2 )
+  {
+    int r = rand() % 1000;
+    if( p > r )
+    {
+      MAssert(len + 2 <= n + 1, "pairing: no room for a pair");
+      pairs[len++] = j;
+      pairs[len++] = j + half;
+    }
+  }
+  if( len < n + 1 )
+    pairs[len] = -1;
+}
+
+/* The first position after j at which child's meet belongs to an event
+   with Id id, or -1; meets without an event are passed over. */
+static int PartnerMeet(ZOR_SOLN child, int j, const char *id)
+{
+  for( int m = j + 1; m < ZorSolnMeetCount(child); m++ )
+  {
+    ZOR_EVENT_IN_SOLN es = ZorMeetEventInSoln(ZorSolnMeet(child, m));
+    if( es != NULL && strcmp(ZorEventInSolnId(es), id) == 0 )
+      return m;
+  }
+  return -1;
+}
+
+int crossover(ZOR_SOLN *pop, int *pairs, int n, double probability)
+{
+  int k = 0;
+  for( ; 2 * k + 1 < n + 1 && pairs[2 * k] != -1; k++ )
+  {
+    ZOR_SOLN c1 = ZorSolnCopy(pop[pairs[2 * k]]);
+    ZOR_SOLN c2 = ZorSolnCopy(pop[pairs[2 * k + 1]]);
+    pop[n + 2 * k] = c1;
+    pop[n + 2 * k + 1] = c2;
+
+    /* each child's meet j trades times with the next meet of its event */
+    for( int j = 0; j < ZorSolnMeetCount(c1); j++ )
+      if( probability * 1000 > rand() % 1000 )
+      {
+        ZOR_EVENT_IN_SOLN es = ZorMeetEventInSoln(ZorSolnMeet(c1, j));
+        if( es == NULL )
+          break;
+        int m = PartnerMeet(c1, j, ZorEventInSolnId(es));
+        if( m >= 0 )
+        {
+          ZorMeetSwap(ZorSolnMeet(c1, j), ZorSolnMeet(c1, m));
+          if( m < ZorSolnMeetCount(c2) )
+            ZorMeetSwap(ZorSolnMeet(c2, j), ZorSolnMeet(c2, m));
+        }
+      }
+  }
+  return 2 * k;
+}
+
+void mutation(ZOR_SOLN *pop, int count, double probability)
+{
+  for( int i = 1; i < count; i++ )
+  {
+    if( !(probability * 1000 > rand() % 1000) )
+      continue;
+    ZOR_SOLN soln = pop[i];
+    if( rand() % 1000 >= 500 )
+    {
+      int tc = ZorSolnTaskCount(soln);
+      if( tc == 0 )
+        continue;
+      int a = rand() % tc, b = rand() % tc;
+      ZOR_TASK t1 = ZorSolnTask(soln, a), t2 = ZorSolnTask(soln, b);
+      if( !ZorTaskIsCycleTask(t1) && !ZorTaskIsCycleTask(t2) )
+        ZorTaskSwap(t1, t2);
+    }
+    else
+    {
+      int mc = ZorSolnMeetCount(soln);
+      if( mc == 0 )
+        continue;
+      int a = rand() % mc, b = rand() % mc;
+      ZorMeetSwap(ZorSolnMeet(soln, a), ZorSolnMeet(soln, b));
+    }
+  }
+}
+
+void selection(ZOR_SOLN *pop, ZOR_SOLN *buffer, int n, int c)
+{
+  /* elitism: the first of the cheapest */
+  int best = 0;
+  for( int i = 1; i < n + c; i++ )
+    if( isBetterSolution(pop[i], pop[best]) )
+      best = i;
+  buffer[0] = ZorSolnCopy(pop[best]);
+
+  /* binary tournaments among the last n of the n + c */
+  for( int i = 1; i < n; i++ )
+  {
+    int a = rand();
+    int b = rand();
+    ZOR_SOLN s1 = pop[c + a % n], s2 = pop[c + b % n];
+    buffer[i] = ZorSolnCopy(isBetterSolution(s1, s2) ? s1 : s2);
+  }
+}
+
+void updateDataStructures(ZOR_SOLN *pop, ZOR_SOLN *buffer, int n)
+{
+  for( int i = 0; i < n; i++ )
+  {
+    ZorSolnDelete(pop[i]);
+    pop[i] = buffer[i];
+    buffer[i] = NULL;
+  }
+}
+
+void printPopulation(ZOR_SOLN *pop, int n)
+{
+  for( int i = 0; i < n; i++ )
+  {
+    char buf[100];
+    zor_cost c = ZorSolnCost(pop[i]);
+    snprintf(buf, sizeof(buf), "%d - %d %d\n", i, ZorHardCost(c),
+      ZorSoftCost(c));
+    PrintLine(buf);
+  }
+}
+
+ZOR_SOLN memeticAlgorithms(ZOR_SOLN *pop, ZOR_INSTANCE ins, Config &config)
+{
+  const int n = config.gaPopsize;
+  std::vector<int> pairs(n + 1, -1);
+  std::vector<ZOR_SOLN> buffer(n, NULL);
+  for( int g = 0; g < config.gaIter && config.getRemainingTime() >= 1 &&
+       (long long) time(NULL) - config.algStart < config.algTimelimit; g++ )
+  {
+    localSearch(pop, n, ins, config);
+    pairing(pop, pairs.data(), n, config.gaProbcross);
+    int c = crossover(pop, pairs.data(), n, config.gaProbswap);
+    if( g >= 1 )
+      mutation(pop, n + c, config.gaProbmut);
+    selection(pop, buffer.data(), n, c);
+
+    /* nothing reads the offspring once the selected copies are taken */
+    for( int i = n; i < n + c; i++ )
+    {
+      ZorSolnDelete(pop[i]);
+      pop[i] = NULL;
+    }
+    updateDataStructures(pop, buffer.data(), n);
+    printPopulation(pop, n);
+  }
+  return pop[0];
+}
+
+void esSelection(ZOR_SOLN *pop, ZOR_SOLN *offspring, int mu, int lambda)
+{
+  /* the better cost each member could have had, in scratch tables */
+  std::vector<int> hard(mu), soft(mu);
+  for( int m = 0; m < mu; m++ )
+  {
+    zor_cost c = ZorSolnCost(pop[m]);
+    hard[m] = ZorHardCost(c);
+    soft[m] = ZorSoftCost(c);
+  }
+  for( int o = 0; o < lambda; o++ )
+  {
+    zor_cost c = ZorSolnCost(offspring[o]);
+    for( int m = 0; m < mu; m++ )
+      if( isBetterSolution(c, ZorCost(hard[m], soft[m])) )
+      {
+        hard[m] = ZorHardCost(c);
+        soft[m] = ZorSoftCost(c);
+      }
+  }
+}
+
+ZOR_SOLN evolutionaryStrategies(ZOR_SOLN *pop, ZOR_INSTANCE ins,
+  Config &config)
+{
+  const int mu = config.esMu, lambda = config.esLambda;
+  std::vector<ZOR_SOLN> offspring(lambda, NULL);
+  for( int g = 0; g < 1000 && config.getRemainingTime() > 0; g++ )
+  {
+    for( int o = 0; o < lambda; o++ )
+    {
+      offspring[o] = ZorSolnCopy(pop[rand() % mu]);
+      int kind = 0;
+      generateNeighbor(offspring[o], ins, kind);
+    }
+    esSelection(pop, offspring.data(), mu, lambda);
+    printPopulation(pop, mu);
+    for( int o = 0; o < lambda; o++ )
+    {
+      ZorSolnDelete(offspring[o]);
+      offspring[o] = NULL;
+    }
+  }
+  return pop[0];
+}
+
+/* Sorts solns[lo .. hi] around the first element. */
+static void QuickSortRange(ZOR_SOLN *solns, int lo, int hi)
+{
+  if( lo >= hi )
+    return;
+  ZOR_SOLN pivot = solns[lo];
+  int last = lo;
+  for( int i = lo + 1; i <= hi; i++ )
+    if( isBetterSolution(solns[i], pivot) )
+      std::swap(solns[++last], solns[i]);
+  std::swap(solns[lo], solns[last]);
+  QuickSortRange(solns, lo, last - 1);
+  QuickSortRange(solns, last + 1, hi);
+}
+
+void quickSort(int count, ZOR_SOLN *solns)
+{
+  QuickSortRange(solns, 0, count - 1);
+}
+
+/*****************************************************************************/
+/*                                                                           */
 /*  Choosing by name                                                         */
 /*                                                                           */
 /*****************************************************************************/
@@ -708,5 +1499,35 @@ ZOR_SOLN runAlgorithm(const std::string &algorithm, ZOR_SOLN soln,
     return ils(soln, ins, config);
   if( algorithm == "SA-ILS" )
     return ils(simulatedAnnealing(soln, ins, config), ins, config);
+  if( algorithm == "RVNS" )
+    return rvns(soln, ins, config);
+  if( algorithm == "VNS" )
+    return vns(soln, ins, config);
+  if( algorithm == "SVND" )
+    return svnd(soln, ins, config);
+  if( algorithm == "SVNS" )
+    return svnsHMT(soln, ins, config);
+  if( algorithm == "LAHC" )
+    return lahc(soln, ins, config);
+  if( algorithm == "sf-LAHC" )
+    return sfLahc(soln, ins, config);
+  if( algorithm == "SA-LAHC" )
+    return lahc(simulatedAnnealing(soln, ins, config), ins, config);
+  if( algorithm == "SA-sf-LAHC" )
+    return sfLahc(simulatedAnnealing(soln, ins, config), ins, config);
+  if( algorithm == "MA" )
+  {
+    /* the population: the solution and copies of it, with room for one
+       generation's offspring */
+    const int n = config.gaPopsize;
+    std::vector<ZOR_SOLN> pop(2 * n + 1, NULL);
+    pop[0] = soln;
+    for( int i = 1; i < n; i++ )
+      pop[i] = ZorSolnCopy(soln);
+    ZOR_SOLN res = memeticAlgorithms(pop.data(), ins, config);
+    for( int i = 1; i < n; i++ )
+      ZorSolnDelete(pop[i]);
+    return res;
+  }
   return soln;
 }

@@ -11,6 +11,7 @@
 #ifndef ZOR_HEURISTICS_HEADER_FILE
 #define ZOR_HEURISTICS_HEADER_FILE
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -132,6 +133,141 @@ ZOR_SOLN simulatedAnnealing(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
 /* Iterated local search perturbing with Kempe-chain moves; returns a copy
    of the best solution found and deletes its working solution. */
 ZOR_SOLN ils(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Variable neighbourhood searches                                          */
+/*                                                                           */
+/*****************************************************************************/
+
+/* The neighbourhood walks go through kinds 1 to 7 in order, skipping kind
+   6 always and kinds 2 and 3 unless config.hasAssignResource is 1, and go
+   back to kind 1 after every improvement. */
+
+/* Reduced variable neighbourhood search: one random move of each kind,
+   kept when it improves.  Returns soln, changed in place. */
+ZOR_SOLN rvns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/* Variable neighbourhood search: a move of each kind followed by a
+   descent, kept when together they improve.  Deletes soln and returns a
+   copy of the best solution found. */
+ZOR_SOLN vns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/* Sequential variable neighbourhood descent: up to vnsMax moves of each
+   of kinds 1 to 5, improving and equal ones kept.  Returns soln, changed
+   in place. */
+ZOR_SOLN svnd(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/* One search thread of svnsHMT.  The thread owns threadSoln and its own
+   copy of the settings; the instance is shared, read only.  done is set
+   (with release order) once threadSoln holds the thread's result. */
+struct SvnsThreadData {
+  int threadId;
+  std::atomic<bool> done;
+  ZOR_SOLN threadSoln;
+  ZOR_INSTANCE threadInstance;
+  Config threadConfig;
+};
+
+/* The skewed search of one thread: from data->threadSoln, on a local copy
+   of data->threadConfig.  A solution that is not better than the best is
+   still kept when it lies far enough, in changed meet times, from the
+   solution before the move.  Stores a copy of the best found in
+   data->threadSoln (deleting the solution it started from), sets done and
+   returns that copy. */
+ZOR_SOLN svnsH2(SvnsThreadData *data);
+
+/* The multi-threaded skewed search: config.threads threads (at least one)
+   each run svnsH2 on its own copy of soln and of config.  Deletes soln
+   and returns a copy of the best thread's result (the lowest-numbered of
+   equals). */
+ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/* Single-threaded skewed searches on the caller's settings.  svns accepts
+   by the trend of the costs, svnsH by svnsH2's test.  Each deletes soln
+   and returns a copy of the best solution found. */
+ZOR_SOLN svns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+ZOR_SOLN svnsH(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Late acceptance hill climbing                                            */
+/*                                                                           */
+/*****************************************************************************/
+
+/* Each works on a copy of soln and accepts a random move when its cost is
+   no worse than the cost the search had lahcL steps earlier, or no worse
+   than before the move.  The best is at first soln itself and becomes a
+   new copy at each new best, so the caller gets back either its own
+   solution, untouched, or a new one (soln then deleted). */
+ZOR_SOLN lahc(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/* lahc that puts back the history saved at its last new best after
+   lahcMax steps without one, printing "Recuperou vetor". */
+ZOR_SOLN sfLahc(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/* lahc accepting equal hard cost only with a strictly lower soft cost
+   than the history, and rewriting the history only downwards. */
+ZOR_SOLN asLahc(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/* lahc whose history position counts the steps since the last new best,
+   and which stops after lahcMax of them. */
+ZOR_SOLN unknownLahcTry2(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/* lahc with a history seeded by single random moves from the start; after
+   lahcMax steps without a new best it descends, prints "Recalculou vetor"
+   and puts the seeded history back. */
+ZOR_SOLN unknownLahcTry(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Memetic algorithm                                                        */
+/*                                                                           */
+/*****************************************************************************/
+
+/* A population is an array of 2 * gaPopsize + 1 solutions: the members in
+   places 0 to gaPopsize - 1, then room for one generation's offspring.
+   It owns its members. */
+
+/* Evolves the population for gaIter generations while time remains and
+   returns its place 0, the best solution of the last selection. */
+ZOR_SOLN memeticAlgorithms(ZOR_SOLN *pop, ZOR_INSTANCE ins, Config &config);
+
+/* Members 0 to n - 1 each become ils of simulatedAnnealing of themselves,
+   after a "Soln %d" line. */
+void localSearch(ZOR_SOLN *pop, int n, ZOR_INSTANCE ins, Config &config);
+
+/* Pairs (j, j + n/2) for j = 0, 2, 4, ..., each with the probability;
+   pairs has room for n + 1 indexes and ends with -1 when not full. */
+void pairing(ZOR_SOLN *pop, int *pairs, int n, double probability);
+
+/* Two offspring per pair, in places n, n + 1, ..., exchanging the times
+   of meets of one event with the probability; returns their number. */
+int crossover(ZOR_SOLN *pop, int *pairs, int n, double probability);
+
+/* Each of places 1 to count - 1, with the probability, swaps two random
+   tasks or two random meets. */
+void mutation(ZOR_SOLN *pop, int count, double probability);
+
+/* Fills buffer's n places with copies: the best of the n + c solutions,
+   then winners of binary tournaments among the last n. */
+void selection(ZOR_SOLN *pop, ZOR_SOLN *buffer, int n, int c);
+
+/* Replaces members 0 to n - 1 by the buffer's solutions. */
+void updateDataStructures(ZOR_SOLN *pop, ZOR_SOLN *buffer, int n);
+
+/* One line "%d - %d %d" per member: index, hard cost, soft cost. */
+void printPopulation(ZOR_SOLN *pop, int n);
+
+/* An evolution strategy over esMu members with esLambda offspring per
+   generation (up to 1000 generations); esSelection only compares costs
+   and leaves the population unchanged.  Returns place 0. */
+ZOR_SOLN evolutionaryStrategies(ZOR_SOLN *pop, ZOR_INSTANCE ins,
+  Config &config);
+void esSelection(ZOR_SOLN *pop, ZOR_SOLN *offspring, int mu, int lambda);
+
+/* Sorts solns[0 .. count - 1] by (hard cost, soft cost), ascending. */
+void quickSort(int count, ZOR_SOLN *solns);
 
 /* Runs the metaheuristic named algorithm (exact name) from soln and
    returns the solution that replaces soln (soln itself when the name

@@ -784,13 +784,46 @@ TEST_F(MainTest, InPlaceAndRerunOnBenchmarkArchives)
   }
 }
 
+/* The 54 dashes that begin the result line of each search thread. */
+static const char *const kDashes =
+  "------------------------------------------------------";
+
 /* The lines a metaheuristic prints of its own: new bests, reheats and
-   perturbations. */
+   perturbations; the threaded skewed search's thread lines, results and
+   best thread number, and its acceptance tests. */
 static bool IsSearchLine(const std::string &line)
 {
   return line.rfind("*** time: ", 0) == 0 ||
     line.rfind("Reaquecendo (time: ", 0) == 0 ||
-    line.rfind("PERTURBED Level ", 0) == 0;
+    line.rfind("PERTURBED Level ", 0) == 0 ||
+    line.rfind("main() : creating thread, ", 0) == 0 ||
+    line.rfind(kDashes, 0) == 0 ||
+    line.rfind("Hamming Distance: ", 0) == 0 ||
+    (line.size() > 9 && line.compare(line.size() - 9, 9, " accepted") == 0) ||
+    (!line.empty() && line.find_first_not_of("0123456789") ==
+      std::string::npos);
+}
+
+/* The skewed search's lines on a solution of cost (0, 0) with one thread:
+   the thread's start, pairs of a Hamming distance and a refusal (nothing
+   is better, and A = 0 is never above F = 0), its result and its number.
+   Returns a description of the first line out of place, or "". */
+static std::string CheckSvnsOnCostZero(const std::vector<std::string> &search)
+{
+  if( search.size() < 3 || search[0] != "main() : creating thread, 0" ||
+      search[search.size() - 2] != std::string(kDashes) + "0 : 0, 0" ||
+      search.back() != "0" )
+    return "start or end";
+  for( size_t i = 1; i + 2 < search.size(); i += 2 )
+  {
+    int d;
+    char rest;
+    if( sscanf(search[i].c_str(), "Hamming Distance: %d%c", &d, &rest) != 1 ||
+        d < 0 || i + 3 > search.size() - 1 ||
+        search[i + 1] != "0.000000 0.000000 0.000000 not accepted" )
+      return search[i];
+  }
+  return "";
 }
 
 /* Which stages run, and so which lines are printed, by the options; each
@@ -799,7 +832,8 @@ static bool IsSearchLine(const std::string &line)
    annealing stops after five reheats, cools six times (a short level
    each, well within the second at least that -alg_timelimit=2 leaves it)
    before its local search, which prints only perturbations here, the
-   solution costing nothing already. */
+   solution costing nothing already; the default SVNS, on one thread,
+   prints its thread's lines, acceptance tests and result. */
 TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
 {
   WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
@@ -811,7 +845,7 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     std::vector<std::string> labels;   /* after INSTANCE and INITIAL SOLN */
   } cases[] = {
     {{"-algorithm=NONE", "-formulation=NONE"}, {}},
-    {{"-algorithm=SVNS", "-formulation=NONE"}, {kAlg}},
+    {{"-algorithm=SVNS", "-formulation=NONE", "-alg_timelimit=1"}, {kAlg}},
     {{"-algorithm=NoSuchThing", "-formulation=NONE"}, {kAlg}},
     {{"-algorithm=SA-ILS", "-formulation=NONE", "-time_limit=5",
       "-alg_timelimit=2", "-sa_max=10"}, {kAlg}},
@@ -819,7 +853,7 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     {{"-algorithm=NONE"}, {kFormStar, kForm}},
     {{"-algorithm=NONE", "-formulation=LR"}, {kFormStar, kForm}},
     {{"-algorithm=NONE", "-formulation=CG", "-form_timelimit=0"}, {}},
-    {{}, {kAlg, kFormStar, kForm}},
+    {{"-alg_timelimit=1"}, {kAlg, kFormStar, kForm}},
   };
   for( const auto &t : cases )
   {
@@ -850,6 +884,14 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     }
     bool annealing = std::find(t.args.begin(), t.args.end(),
       "-algorithm=SA-ILS") != t.args.end();
+    bool skewed = !t.labels.empty() && t.labels[0] == kAlg && !annealing &&
+      std::find(t.args.begin(), t.args.end(), "-algorithm=NoSuchThing") ==
+      t.args.end();
+    if( skewed )
+    {
+      EXPECT_EQ(CheckSvnsOnCostZero(search), "") << what << r.out;
+      search.clear();
+    }
     int reheats = 0;
     for( const std::string &line : search )
     {
@@ -1191,12 +1233,19 @@ std::vector<std::string> WrittenSignature(const fs::path &path)
 
 /* Each metaheuristic from each of four loaded solutions, with a time limit
    of 10 seconds and 4 seconds without improvement: the run exits within
-   the limit and 3 seconds more; it prints the loaded solution's cost, a
-   progress line of the right form at each new best (each better than the
-   one before), and the algorithm's result, which is the last new best or
-   else the start; the output's report holds that cost, and the output
-   loaded again starts from it.  The run is checked by the leak detector
-   too: the searches delete every solution they replace. */
+   the limit and 3 seconds more; it prints the loaded solution's cost, the
+   search's own lines, each of a form the search prints, and the
+   algorithm's result, no worse than the start; the output's report holds
+   that cost, and the output loaded again starts from it.  The run is
+   checked by the leak detector too: the searches delete every solution
+   they replace.
+
+   Where one search path prints the new bests, each progress line is
+   better than the one before (VNS prints an improvement of its descent
+   again: no worse) and the result is the last of them, or else the start.
+   The skewed search runs two threads, whose lines interleave: its result
+   is the best thread's.  The memetic algorithm's members each print their
+   own new bests: its result is member 0 of the last population. */
 class MainSearchTest : public MainTest,
   public ::testing::WithParamInterface<std::tuple<std::string, std::string> > {};
 
@@ -1217,9 +1266,12 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
   ASSERT_TRUE(row != rows.end()) << archive << " " << index;
 
   auto t0 = std::chrono::steady_clock::now();
-  RunResult r = Run({"-xml=" + xml, "-initial_soln=LOAD",
+  std::vector<std::string> args = {"-xml=" + xml, "-initial_soln=LOAD",
     "-algorithm=" + algorithm, "-seed=7", "-time_limit=10",
-    "-alg_timelimit=4", "-formulation=NONE", "-sol=out.xml"}, true);
+    "-alg_timelimit=4", "-formulation=NONE", "-sol=out.xml"};
+  if( algorithm == "SVNS" )
+    args.push_back("-threads=2");
+  RunResult r = Run(args, true);
   double secs = std::chrono::duration<double>(
     std::chrono::steady_clock::now() - t0).count();
   ASSERT_EQ(r.status, 0) << r.err;
@@ -1230,12 +1282,18 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
   ASSERT_TRUE(PrintedCost(r.out, "INITIAL SOLN", &hard, &soft)) << r.out;
   EXPECT_EQ(std::make_pair(hard, soft), row->second);
   ASSERT_TRUE(PrintedCost(r.out, "ALGORITHM SOLN", &ah, &as)) << r.out;
+  EXPECT_LE(std::make_pair(ah, as), std::make_pair(hard, soft))
+    << "worse than the start";
 
-  /* the lines between: new bests (the annealing's with a temperature),
-     reheats and perturbations, each read and printed again to check its
-     form */
-  const bool annealing = algorithm == "SA" || algorithm == "SA-ILS";
-  const bool perturbing = algorithm == "ILS" || algorithm == "SA-ILS";
+  /* what the search may print besides new bests */
+  const bool annealing = algorithm == "SA" || algorithm == "SA-ILS" ||
+    algorithm == "SA-LAHC" || algorithm == "SA-sf-LAHC" || algorithm == "MA";
+  const bool perturbing = algorithm == "ILS" || algorithm == "SA-ILS" ||
+    algorithm == "MA";
+  const bool restoring = algorithm == "sf-LAHC" || algorithm == "SA-sf-LAHC";
+  const bool skewed = algorithm == "SVNS";
+  const bool memetic = algorithm == "MA";
+  const bool oneBestPath = !skewed && !memetic;
   std::vector<std::string> lines;
   std::istringstream in(r.out);
   for( std::string line; std::getline(in, line); )
@@ -1244,13 +1302,16 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
   EXPECT_EQ(lines[1].rfind("INITIAL SOLN: ", 0), 0u);
   EXPECT_EQ(lines.back().rfind("ALGORITHM SOLN: ", 0), 0u);
   std::pair<int, int> last(hard, soft);
-  int bests = 0;
+  std::vector<std::pair<int, int> > threadCosts;
+  std::vector<std::string> threadLines;
+  int bests = 0, bestThread = -1, member = -1, members = 0;
+  std::pair<int, int> member0(hard, soft);
   for( size_t i = 2; i + 1 < lines.size(); i++ )
   {
     const std::string &line = lines[i];
     char buf[300];
     int secs, h, s, kind, it, n;
-    double temp;
+    double temp, f1, f2, f3;
     if( sscanf(line.c_str(), "*** time: %d fo: %d, %d n: %d it: %d%n", &secs,
           &h, &s, &kind, &it, &n) == 5 )
     {
@@ -1261,8 +1322,14 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
       EXPECT_EQ(line, buf);
       EXPECT_TRUE(kind >= 1 && kind <= 7) << line;
       std::pair<int, int> c(h, s);
-      EXPECT_LT(c, last) << "not a new best: " << line;
-      last = c;
+      if( oneBestPath )
+      {
+        if( algorithm == "VNS" )
+          EXPECT_LE(c, last) << "worse than a best before: " << line;
+        else
+          EXPECT_LT(c, last) << "not a new best: " << line;
+        last = c;
+      }
       bests++;
     }
     else if( annealing &&
@@ -1279,10 +1346,75 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
         "PERTURBED Level %d Hard cost: %d   Soft cost: %d", kind, h, s);
       EXPECT_EQ(line, buf);
     }
+    else if( restoring && line == "Recuperou vetor" )
+      continue;
+    else if( skewed && sscanf(line.c_str(), "Hamming Distance: %d", &n) == 1 )
+    {
+      EXPECT_EQ(line, "Hamming Distance: " + std::to_string(n));
+      EXPECT_GE(n, 0) << line;
+    }
+    else if( skewed && sscanf(line.c_str(), "%lf %lf %lf %n", &f1, &f2, &f3,
+               &n) == 3 )
+    {
+      std::string verdict = line.substr(n);
+      EXPECT_TRUE(verdict == "accepted" || verdict == "not accepted") << line;
+      snprintf(buf, sizeof(buf), "%f %f %f %s", f1, f2, f3, verdict.c_str());
+      EXPECT_EQ(line, buf);
+      EXPECT_EQ(verdict == "accepted", f3 > f2) << line;
+    }
+    else if( skewed &&
+             sscanf(line.c_str(), "main() : creating thread, %d", &n) == 1 )
+      threadLines.push_back(line);
+    else if( skewed && line.rfind(kDashes, 0) == 0 &&
+             sscanf(line.c_str() + 54, "%d : %d, %d", &n, &h, &s) == 3 )
+    {
+      EXPECT_EQ(n, (int) threadCosts.size()) << line;
+      threadCosts.push_back(std::make_pair(h, s));
+    }
+    else if( skewed && !line.empty() &&
+             line.find_first_not_of("0123456789") == std::string::npos )
+    {
+      EXPECT_EQ(bestThread, -1) << "a second best thread: " << line;
+      bestThread = atoi(line.c_str());
+    }
+    else if( memetic && sscanf(line.c_str(), "Soln %d", &n) == 1 )
+    {
+      EXPECT_EQ(line, "Soln " + std::to_string(n));
+      EXPECT_EQ(n, member + 2) << "members out of order: " << line;
+      member = n == 5 ? -1 : n - 1;
+    }
+    else if( memetic && sscanf(line.c_str(), "%d - %d %d", &n, &h, &s) == 3 )
+    {
+      EXPECT_EQ(line, std::to_string(n) + " - " + std::to_string(h) + " " +
+        std::to_string(s));
+      EXPECT_EQ(n, members % 5) << line;
+      if( n == 0 )
+        member0 = std::make_pair(h, s);
+      members++;
+    }
     else
       ADD_FAILURE() << "unexpected line: " << line;
   }
-  EXPECT_EQ(std::make_pair(ah, as), last) << bests << " new bests\n" << r.out;
+  if( oneBestPath )
+  {
+    EXPECT_EQ(std::make_pair(ah, as), last) << bests << " new bests\n" << r.out;
+  }
+  if( skewed )
+  {
+    EXPECT_EQ(threadLines, (std::vector<std::string>{
+      "main() : creating thread, 0", "main() : creating thread, 1"}));
+    ASSERT_EQ(threadCosts.size(), 2u) << r.out;
+    ASSERT_GE(bestThread, 0);
+    ASSERT_LT(bestThread, 2);
+    EXPECT_EQ(std::make_pair(ah, as), threadCosts[bestThread]);
+    EXPECT_EQ(*std::min_element(threadCosts.begin(), threadCosts.end()),
+      threadCosts[bestThread]);
+  }
+  if( memetic )
+  {
+    EXPECT_EQ(members % 5, 0) << r.out;
+    EXPECT_EQ(std::make_pair(ah, as), member0) << r.out;
+  }
 
   /* the report, and the output loaded again */
   ZOR_INSTANCE ins = ZorArchiveInstance(a, 0);
@@ -1310,7 +1442,8 @@ static std::string SearchParamName(
 }
 
 INSTANTIATE_TEST_SUITE_P(Xhstt, MainSearchTest,
-  ::testing::Combine(::testing::Values("DM", "SA", "ILS", "SA-ILS"),
+  ::testing::Combine(::testing::Values("DM", "SA", "ILS", "SA-ILS", "RVNS",
+      "VNS", "SVND", "SVNS", "LAHC", "sf-LAHC", "SA-LAHC", "SA-sf-LAHC", "MA"),
     ::testing::Values("BrazilInstance4.xml",
       "GreeceWesternGreeceUniversityInstance4.xml",
       "NetherlandsKottenpark2003.xml", "ArtificialAll15.xml")),
@@ -1417,4 +1550,148 @@ TEST_F(MainTest, AnnealingFromCostZeroEndsAtZero)
     ZorArchiveSolnGroupCount(in) - 1);
   EXPECT_EQ(WrittenSignature(dir / "out.xml"),
     SolnSignature(ZorSolnGroupSoln(last, 0)));
+}
+
+/* The default search on four threads: each thread is announced in order,
+   each reports its result in order, and the best thread's number follows;
+   the result is that thread's, no thread has a lower cost and no
+   lower-numbered thread the same cost.  The threads' own lines are each
+   whole (no line is cut by another thread's).  The ThreadSanitizer build
+   runs this test too. */
+TEST_F(MainTest, SvnsOnFourThreadsKeepsTheBestThread)
+{
+  const std::string archive = "NetherlandsKottenpark2003.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  RunResult r = Run({"-xml=" + zor_test::XhsttPath(archive),
+    "-initial_soln=LOAD", "-threads=4", "-time_limit=10",
+    "-alg_timelimit=3", "-formulation=NONE", "-sol=out.xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::vector<std::string> created, results;
+  std::vector<std::pair<int, int> > costs;
+  std::string number;
+  std::istringstream in(r.out);
+  for( std::string line; std::getline(in, line); )
+  {
+    int n, h, s, d;
+    double f1, f2, f3;
+    char verdict[20];
+    if( line.rfind("main() : creating thread, ", 0) == 0 )
+      created.push_back(line);
+    else if( line.rfind(kDashes, 0) == 0 )
+    {
+      ASSERT_EQ(sscanf(line.c_str() + 54, "%d : %d, %d", &n, &h, &s), 3)
+        << line;
+      EXPECT_EQ(line, kDashes + std::to_string(n) + " : " +
+        std::to_string(h) + ", " + std::to_string(s));
+      EXPECT_EQ(n, (int) costs.size()) << line;
+      costs.push_back(std::make_pair(h, s));
+    }
+    else if( !line.empty() &&
+             line.find_first_not_of("0123456789") == std::string::npos )
+      number = line;
+    else if( line.rfind("INSTANCE: ", 0) == 0 ||
+             line.rfind("INITIAL SOLN: ", 0) == 0 ||
+             line.rfind("ALGORITHM SOLN: ", 0) == 0 )
+      continue;
+    else
+      EXPECT_TRUE(
+        (sscanf(line.c_str(), "Hamming Distance: %d", &d) == 1 &&
+         line == "Hamming Distance: " + std::to_string(d)) ||
+        (sscanf(line.c_str(), "%lf %lf %lf %19[a-z ]", &f1, &f2, &f3,
+           verdict) == 4 && (strcmp(verdict, "accepted") == 0 ||
+           strcmp(verdict, "not accepted") == 0)) ||
+        line.rfind("*** time: ", 0) == 0) << "not a whole line: " << line;
+  }
+  EXPECT_EQ(created, (std::vector<std::string>{
+    "main() : creating thread, 0", "main() : creating thread, 1",
+    "main() : creating thread, 2", "main() : creating thread, 3"}));
+  ASSERT_EQ(costs.size(), 4u) << r.out;
+  ASSERT_FALSE(number.empty()) << r.out;
+  int best = atoi(number.c_str());
+  ASSERT_TRUE(best >= 0 && best < 4) << number;
+  for( int i = 0; i < 4; i++ )
+  {
+    EXPECT_FALSE(costs[i] < costs[best]) << "thread " << i << " is better";
+    if( i < best )
+    {
+      EXPECT_NE(costs[i], costs[best]) << "thread " << i << " ties earlier";
+    }
+  }
+  int ah, as;
+  ASSERT_TRUE(PrintedCost(r.out, "ALGORITHM SOLN", &ah, &as)) << r.out;
+  EXPECT_EQ(std::make_pair(ah, as), costs[best]);
+}
+
+/* The memetic algorithm with a population of three for two generations:
+   each generation prints a "Soln" line per member (1 to 3), then the
+   population, member 0 first; the result is the last population's member
+   0.  With -alg_timelimit=3 and the default generations and time limit
+   the run ends once the searches stop improving, well within a minute. */
+TEST_F(MainTest, MemeticGenerationsPrintTheirMembers)
+{
+  const std::string archive = "BrazilInstance4.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  const std::string xml = "-xml=" + zor_test::XhsttPath(archive);
+  RunResult r = Run({xml, "-initial_soln=LOAD", "-algorithm=MA",
+    "-ga_popsize=3", "-ga_iter=2", "-sa_reheats=0", "-sa_max=100",
+    "-ils_iters=1", "-ils_max=1", "-bl_max=100", "-formulation=NONE",
+    "-sol=out.xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> kinds;
+  std::pair<int, int> member0;
+  std::istringstream in(r.out);
+  for( std::string line; std::getline(in, line); )
+  {
+    int n, h, s;
+    if( line.rfind("Soln ", 0) == 0 )
+      kinds.push_back(line);
+    else if( sscanf(line.c_str(), "%d - %d %d", &n, &h, &s) == 3 )
+    {
+      kinds.push_back("P" + std::to_string(n));
+      if( n == 0 )
+        member0 = std::make_pair(h, s);
+    }
+  }
+  const std::vector<std::string> generation = {"Soln 1", "Soln 2", "Soln 3",
+    "P0", "P1", "P2"};
+  std::vector<std::string> expected = generation;
+  expected.insert(expected.end(), generation.begin(), generation.end());
+  EXPECT_EQ(kinds, expected) << r.out;
+  int ah, as;
+  ASSERT_TRUE(PrintedCost(r.out, "ALGORITHM SOLN", &ah, &as)) << r.out;
+  EXPECT_EQ(std::make_pair(ah, as), member0);
+
+  auto t0 = std::chrono::steady_clock::now();
+  r = Run({xml, "-initial_soln=LOAD", "-algorithm=MA", "-alg_timelimit=3",
+    "-formulation=NONE", "-sol=out2.xml"});
+  double secs = std::chrono::duration<double>(
+    std::chrono::steady_clock::now() - t0).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(secs, 60.0);
+  EXPECT_NE(r.out.find("ALGORITHM SOLN: "), std::string::npos) << r.out;
+}
+
+/* Stagnation-free late acceptance from a solution of cost (0, 0) never
+   finds a new best, so every 2000 steps it puts the saved history back
+   and says so; the result is the solution it loaded. */
+TEST_F(MainTest, StagnationFreeLahcRestoresItsHistory)
+{
+  const std::string archive = "ArtificialORLibrary-hdtt4.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  RunResult r = Run({"-xml=" + zor_test::XhsttPath(archive),
+    "-initial_soln=LOAD", "-algorithm=sf-LAHC", "-lahc_max=2000",
+    "-time_limit=10", "-alg_timelimit=2", "-formulation=NONE",
+    "-sol=out.xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int restored = 0;
+  std::istringstream in(r.out);
+  for( std::string line; std::getline(in, line); )
+    if( line == "Recuperou vetor" )
+      restored++;
+    else
+      EXPECT_TRUE(line.rfind("INSTANCE: ", 0) == 0 ||
+        line.rfind("INITIAL SOLN: (0, 0) ", 0) == 0 ||
+        line.rfind("ALGORITHM SOLN: (0, 0) ", 0) == 0) << line;
+  EXPECT_GT(restored, 0) << r.out;
 }

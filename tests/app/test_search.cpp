@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -545,21 +546,33 @@ TEST(Ils, ReturnsTheBestFound)
 /*****************************************************************************/
 
 /* Each name runs its row (with no time since algStart, so that each ends
-   at once): descent returns its own solution, the annealing and the local
-   search a new one, other names the solution untouched; the hybrids bound
-   the annealing's reheats to 5 unless the command line chose a number. */
+   at once): descent, the searches in place, late acceptance (which found
+   no new best) and the memetic algorithm (no generation) return their own
+   solution, the others a new one, other names the solution untouched; the
+   hybrids bound the annealing's reheats to 5 unless the command line
+   chose a number.  Only the threaded search prints: its thread, its
+   result and its number. */
 TEST(RunAlgorithm, RowsAndTheHybridsReheats)
 {
-  const struct { const char *name; int reheats; bool same; int reheatsAfter; } cases[] = {
-    {"DM", 99999999, true, 99999999},
-    {"SA", 99999999, false, 99999999},
-    {"ILS", 99999999, false, 99999999},
-    {"SA-ILS", 99999999, false, 5},
-    {"SA-ILS", 3, false, 3},
-    {"SA-LAHC", 99999999, true, 5},
-    {"SA-sf-LAHC", 99999999, true, 5},
-    {"sa-ils", 99999999, true, 99999999},
-    {"NONE", 99999999, true, 99999999},
+  const struct { const char *name; int reheats; bool same; int reheatsAfter; const char *out; } cases[] = {
+    {"DM", 99999999, true, 99999999, ""},
+    {"SA", 99999999, false, 99999999, ""},
+    {"ILS", 99999999, false, 99999999, ""},
+    {"SA-ILS", 99999999, false, 5, ""},
+    {"SA-ILS", 3, false, 3, ""},
+    {"RVNS", 99999999, true, 99999999, ""},
+    {"VNS", 99999999, false, 99999999, ""},
+    {"SVND", 99999999, true, 99999999, ""},
+    {"SVNS", 99999999, false, 99999999, "main() : creating thread, 0\n"
+      "------------------------------------------------------0 : 1, 0\n0\n"},
+    {"LAHC", 99999999, true, 99999999, ""},
+    {"sf-LAHC", 99999999, true, 99999999, ""},
+    {"SA-LAHC", 99999999, false, 5, ""},
+    {"SA-sf-LAHC", 99999999, false, 5, ""},
+    {"SA-sf-LAHC", 2, false, 2, ""},
+    {"MA", 99999999, true, 99999999, ""},
+    {"sa-ils", 99999999, true, 99999999, ""},
+    {"NONE", 99999999, true, 99999999, ""},
   };
   Built b = OneToPlace();
   for( const auto &t : cases )
@@ -581,8 +594,408 @@ TEST(RunAlgorithm, RowsAndTheHybridsReheats)
       EXPECT_EQ(res, soln) << t.name;
     }
     EXPECT_EQ(config.saReheats, t.reheatsAfter) << t.name;
-    EXPECT_EQ(out, "") << t.name;
+    EXPECT_EQ(out, t.out) << t.name;
     EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(1, 0)) << t.name;
     ZorSolnDelete(res);
+  }
+}
+
+/*****************************************************************************/
+/*  Variable neighbourhood searches                                          */
+/*****************************************************************************/
+
+namespace {
+
+/* A line of a progress report. */
+bool IsProgressLine(const std::string &line)
+{
+  return line.rfind("*** time: ", 0) == 0;
+}
+
+}  /* namespace */
+
+/* From an unplaced event (cost (1, 0)) each search places it, prints the
+   new best and returns a solution of cost (0, 0); rvns and svnd change
+   the given solution in place, the others return a copy of their best.
+   Their other lines: the skewed searches' acceptance tests, which from a
+   best of (0, 0) accept nothing. */
+TEST(NeighbourhoodSearches, PlaceTheEventAndPrintTheirLines)
+{
+  typedef ZOR_SOLN (*Search)(ZOR_SOLN, ZOR_INSTANCE, Config &);
+  const struct { const char *name; Search fn; bool inPlace; } cases[] = {
+    {"rvns", &rvns, true},
+    {"vns", &vns, false},
+    {"svnd", &svnd, true},
+    {"svns", &svns, false},
+    {"svnsH", &svnsH, false},
+  };
+  Built b = OneToPlace();
+  for( const auto &t : cases )
+  {
+    ZOR_SOLN soln = MakeSoln(b, {-1});
+    Config config = OpenConfig();
+    config.algTimelimit = 1;
+    config.blMax = 20;
+    config.vnsMax = 20;
+    configureMoves(soln, b.ins, config);
+    srand(3);
+    ZOR_SOLN res = NULL;
+    std::string out = CaptureOut([&] { res = t.fn(soln, b.ins, config); });
+    /* the others deleted soln, whose memory their copy may reuse */
+    if( t.inPlace )
+    {
+      EXPECT_EQ(res, soln) << t.name;
+    }
+    EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, 0)) << t.name;
+    int progress = 0;
+    for( const std::string &line : Lines(out) )
+    {
+      if( IsProgressLine(line) )
+      {
+        EXPECT_NE(line.find("fo:  0, 0 "), std::string::npos) << line;
+        progress++;
+      }
+      else if( std::string(t.name) == "svns" )
+        EXPECT_TRUE(line == "0.000000 / 0.000000 : 0.000000 0.000000 : "
+          "0.000000 0.000000" || line == "N\u00e3o Aceitou") << line;
+      else if( std::string(t.name) == "svnsH" )
+        EXPECT_TRUE(line == "Hamming Distance: 0" ||
+          line == "Hamming Distance: 1" ||
+          line == "0.000000 0.000000 0.000000 N\u00e3o Aceitou") << line;
+      else
+        ADD_FAILURE() << t.name << ": " << line;
+    }
+    EXPECT_GE(progress, 1) << t.name << "\n" << out;
+    ZorSolnDelete(res);
+  }
+}
+
+/* One search thread's record: the result replaces the starting copy and
+   done is set.  svnsHMT on one and on two threads announces each thread,
+   reports each result and the best thread (0 of equals), deletes the
+   given solution and returns a copy. */
+TEST(SkewedSearch, ThreadRecordAndThreads)
+{
+  Built b = OneToPlace();
+  ZOR_SOLN start = MakeSoln(b, {-1});
+  SvnsThreadData data;
+  data.threadId = 0;
+  data.done.store(false);
+  data.threadSoln = ZorSolnCopy(start);
+  data.threadInstance = b.ins;
+  data.threadConfig = OpenConfig();
+  data.threadConfig.algTimelimit = 1;
+  data.threadConfig.blMax = 20;
+  configureMoves(start, b.ins, data.threadConfig);
+  ZOR_SOLN res = NULL;
+  CaptureOut([&] { res = svnsH2(&data); });
+  EXPECT_TRUE(data.done.load());
+  EXPECT_EQ(res, data.threadSoln);
+  EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, 0));
+  ZorSolnDelete(res);
+  ZorSolnDelete(start);
+
+  for( int threads : {1, 2} )
+  {
+    ZOR_SOLN soln = MakeSoln(b, {-1});
+    Config config = OpenConfig();
+    config.algTimelimit = 1;
+    config.blMax = 20;
+    config.threads = threads;
+    configureMoves(soln, b.ins, config);
+    std::string out = CaptureOut([&] { res = svnsHMT(soln, b.ins, config); });
+    EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, 0));
+    std::vector<std::string> expected;
+    for( int i = 0; i < threads; i++ )
+      expected.push_back("main() : creating thread, " + std::to_string(i));
+    for( int i = 0; i < threads; i++ )
+      expected.push_back(std::string(54, '-') + std::to_string(i) +
+        " : 0, 0");
+    expected.push_back("0");
+    std::vector<std::string> own;
+    for( const std::string &line : Lines(out) )
+      if( line.rfind("main()", 0) == 0 || line.rfind("---", 0) == 0 ||
+          line == "0" )
+        own.push_back(line);
+    EXPECT_EQ(own, expected) << out;
+    ZorSolnDelete(res);
+  }
+}
+
+/*****************************************************************************/
+/*  Late acceptance                                                          */
+/*****************************************************************************/
+
+namespace {
+
+/* Events E0 and E1 of teacher A, who must not clash, at T0 and T1; E0
+   prefers T1 (soft 1 where it is).  With two times the only way to T1 for
+   E0 goes through a clash; with a third, E1 can first move to T2 at no
+   cost, and then E0 to T1. */
+Built Barrier(int times)
+{
+  std::vector<EventDef> events(2);
+  events[0].teachers = {0};
+  events[0].prefer = 1;
+  events[0].weight = 1;
+  events[1].teachers = {0};
+  Options opt;
+  opt.clashes = true;
+  return Build(times, 1, events, opt);
+}
+
+}  /* namespace */
+
+/* With a history of one step the late acceptance searches keep exactly
+   the moves that do not raise the cost: over a plateau (three times) they
+   reach cost 0 and return a new best; behind a barrier (two times) they
+   never pass it and return the caller's own solution. */
+TEST(Lahc, HistoryOfOneKeepsExactlyTheMovesThatDoNotRaiseTheCost)
+{
+  typedef ZOR_SOLN (*Search)(ZOR_SOLN, ZOR_INSTANCE, Config &);
+  const struct { const char *name; Search fn; } searches[] = {
+    {"lahc", &lahc}, {"sfLahc", &sfLahc}, {"asLahc", &asLahc},
+  };
+  const struct { int times; bool own; int soft; } cases[] = {
+    {3, false, 0},
+    {2, true, 1},
+  };
+  for( const auto &s : searches )
+    for( const auto &t : cases )
+    {
+      Built b = Barrier(t.times);
+      ZOR_SOLN soln = MakeSoln(b, {0, 1});
+      ASSERT_EQ(HS(ZorSolnCost(soln)), std::make_pair(0, 1));
+      Config config = OpenConfig();
+      config.algTimelimit = 2;
+      config.lahcL = 1;
+      configureMoves(soln, b.ins, config);
+      OnlyKind(5);
+      srand(12);
+      ZOR_SOLN res = NULL;
+      std::string out = CaptureOut([&] { res = s.fn(soln, b.ins, config); });
+      /* a new best deleted soln, whose memory the copy may reuse: the
+         cost tells the cases apart */
+      if( t.own )
+      {
+        EXPECT_EQ(res, soln) << s.name << " " << t.times;
+      }
+      EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, t.soft))
+        << s.name << " " << t.times << "\n" << out;
+      ZorSolnDelete(res);
+    }
+}
+
+/* From cost (0, 0) no step is a new best: sfLahc puts its saved history
+   back once every lahcMax steps, and only then.  Every move keeps the
+   cost and is kept, so each step takes three rand values and the steps
+   can be counted. */
+TEST(Lahc, StagnationFreeRestoresOnceEveryLahcMaxSteps)
+{
+  Built b = Free();
+  for( int lahcMax : {1, 7, 1000} )
+  {
+    ZOR_SOLN soln = MakeSoln(b, {0, 1, 2, 3});
+    Config config = OpenConfig();
+    config.algTimelimit = 1;
+    config.lahcMax = lahcMax;
+    config.lahcL = 3;
+    configureMoves(soln, b.ins, config);
+    OnlyKind(5);
+    srand(21);
+    ZOR_SOLN res = NULL;
+    std::string out = CaptureOut([&] { res = sfLahc(soln, b.ins, config); });
+    int taken = RandTaken(21, 10000000);
+    ASSERT_GE(taken, 0);
+    EXPECT_EQ(taken % 3, 0);
+    std::vector<std::string> lines = Lines(out);
+    EXPECT_EQ((int) lines.size(), taken / 3 / lahcMax) << lahcMax;
+    for( const std::string &line : lines )
+      EXPECT_EQ(line, "Recuperou vetor");
+    EXPECT_EQ(res, soln);
+    ZorSolnDelete(res);
+  }
+}
+
+/* unknownLahcTry2 stops after lahcMax steps without a new best: from cost
+   (0, 0) every move keeps the cost, so it makes exactly lahcMax moves
+   (three rand values each) and returns the caller's solution. */
+TEST(Lahc, StepsSinceTheBestAreBounded)
+{
+  Built b = Free();
+  for( int lahcMax : {1, 50} )
+  {
+    ZOR_SOLN soln = MakeSoln(b, {0, 1, 2, 3});
+    Config config = OpenConfig();
+    config.lahcMax = lahcMax;
+    config.lahcL = 7;
+    configureMoves(soln, b.ins, config);
+    OnlyKind(5);
+    srand(4);
+    ZOR_SOLN res = unknownLahcTry2(soln, b.ins, config);
+    EXPECT_EQ(RandTaken(4), 3 * lahcMax);
+    EXPECT_EQ(res, soln);
+    ZorSolnDelete(res);
+  }
+}
+
+/* unknownLahcTry from cost (0, 0) never finds a new best: every lahcMax
+   steps it descends and starts again from its seeded history, saying so. */
+TEST(Lahc, SeededHistoryIsRecalculated)
+{
+  Built b = Free();
+  ZOR_SOLN soln = MakeSoln(b, {0, 1, 2, 3});
+  Config config = OpenConfig();
+  config.algTimelimit = 1;
+  config.lahcMax = 20;
+  config.lahcL = 5;
+  config.lahcS = 3;
+  config.blMax = 10;
+  configureMoves(soln, b.ins, config);
+  srand(9);
+  ZOR_SOLN res = NULL;
+  std::string out = CaptureOut([&] { res = unknownLahcTry(soln, b.ins,
+    config); });
+  EXPECT_EQ(res, soln);
+  std::vector<std::string> lines = Lines(out);
+  for( const std::string &line : lines )
+    EXPECT_EQ(line, "Recalculou vetor");
+  ZorSolnDelete(res);
+}
+
+/*****************************************************************************/
+/*  Memetic algorithm                                                        */
+/*****************************************************************************/
+
+/* The pairs (j, j + n/2) for j = 0, 2, ..., each drawn with the
+   probability, ended by -1 when the list has room. */
+TEST(Memetic, Pairing)
+{
+  const struct { int n; double prob; std::vector<int> pairs; } cases[] = {
+    {1, 1.0, {0, 0}},
+    {2, 1.0, {0, 1, -1}},
+    {5, 1.0, {0, 2, 2, 4, -1, -9}},
+    {5, 0.0, {-1, -9, -9, -9, -9, -9}},
+    {4, 1.0, {0, 2, -1, -9, -9}},
+  };
+  for( const auto &t : cases )
+  {
+    std::vector<int> pairs(t.n + 1, -9);
+    srand(1);
+    pairing(NULL, pairs.data(), t.n, t.prob);
+    EXPECT_EQ(pairs, t.pairs) << t.n << " " << t.prob;
+  }
+}
+
+/* Crossover copies each pair's parents into the places after the members
+   and returns their number; with no pairs it makes none.  Mutation leaves
+   member 0 alone.  Selection keeps the first of the cheapest solutions,
+   offspring included, in place 0. */
+TEST(Memetic, CrossoverMutationAndSelection)
+{
+  Built b = AllPreferred();
+  const int n = 2;
+  std::vector<ZOR_SOLN> pop(2 * n + 1, NULL);
+  pop[0] = MakeSoln(b, {1, 0, 2});     /* (0, 3) */
+  pop[1] = MakeSoln(b, {0, 1, 2});     /* (0, 0) */
+  std::string c0 = Content(pop[0], b);
+  int none[3] = {-1, -1, -1};
+  EXPECT_EQ(crossover(pop.data(), none, n, 1.0), 0);
+  int pairs[3] = {0, 1, -1};
+  srand(6);
+  EXPECT_EQ(crossover(pop.data(), pairs, n, 0.0), 2);
+  ASSERT_NE(pop[2], nullptr);
+  ASSERT_NE(pop[3], nullptr);
+  EXPECT_EQ(Content(pop[2], b), c0);
+  EXPECT_EQ(Content(pop[3], b), Content(pop[1], b));
+
+  /* every place but 0 may be mutated: member 0 stays */
+  mutation(pop.data(), 4, 1.0);
+  EXPECT_EQ(Content(pop[0], b), c0);
+  srand(6);
+  mutation(pop.data(), 1, 1.0);
+  EXPECT_EQ(RandTaken(6), 0);
+
+  std::vector<ZOR_SOLN> buffer(n, NULL);
+  selection(pop.data(), buffer.data(), n, 2);
+  zor_cost best = ZorSolnCost(pop[0]);
+  for( int i = 1; i < 4; i++ )
+    if( isBetterSolution(pop[i], best) )
+      best = ZorSolnCost(pop[i]);
+  EXPECT_EQ(ZorSolnCost(buffer[0]), best);
+  for( int i = 2; i < 4; i++ )
+    ZorSolnDelete(pop[i]);
+  updateDataStructures(pop.data(), buffer.data(), n);
+  EXPECT_EQ(buffer[0], nullptr);
+  std::string out = CaptureOut([&] { printPopulation(pop.data(), n); });
+  EXPECT_EQ(out.rfind("0 - 0 " + std::to_string(ZorSoftCost(best)) + "\n", 0),
+    0u) << out;
+  for( int i = 0; i < n; i++ )
+    ZorSolnDelete(pop[i]);
+}
+
+/* The evolution strategy prints its members each generation (1000 of
+   them with time to spare) and leaves them unchanged: esSelection only
+   compares. */
+TEST(Memetic, EvolutionStrategyLeavesThePopulation)
+{
+  Built b = AllPreferred();
+  Config config = OpenConfig();
+  config.esMu = 2;
+  config.esLambda = 3;
+  ZOR_SOLN pop[2] = {MakeSoln(b, {1, 0, 2}), MakeSoln(b, {2, 1, 0})};
+  std::string before[2] = {Content(pop[0], b), Content(pop[1], b)};
+  ZOR_SOLN kept[2] = {pop[0], pop[1]};
+  configureMoves(pop[0], b.ins, config);
+  srand(7);
+  ZOR_SOLN res = NULL;
+  std::string out = CaptureOut([&] {
+    res = evolutionaryStrategies(pop, b.ins, config);
+  });
+  EXPECT_EQ(res, kept[0]);
+  EXPECT_EQ(pop[1], kept[1]);
+  EXPECT_EQ(Content(pop[0], b), before[0]);
+  EXPECT_EQ(Content(pop[1], b), before[1]);
+  std::vector<std::string> lines = Lines(out);
+  ASSERT_EQ(lines.size(), 2000u);
+  zor_cost c0 = ZorSolnCost(pop[0]), c1 = ZorSolnCost(pop[1]);
+  EXPECT_EQ(lines[0], "0 - 0 " + std::to_string(ZorSoftCost(c0)));
+  EXPECT_EQ(lines[1999], "1 - 0 " + std::to_string(ZorSoftCost(c1)));
+  ZorSolnDelete(pop[0]);
+  ZorSolnDelete(pop[1]);
+}
+
+/* quickSort orders by hard cost, then soft, and keeps every solution. */
+TEST(Memetic, QuickSort)
+{
+  std::vector<EventDef> events(3);
+  for( int i = 0; i < 3; i++ )
+  {
+    events[i].prefer = i;
+    events[i].weight = i + 1;
+  }
+  Options opt;
+  opt.assignTime = true;
+  Built b = Build(3, 1, events, opt);
+  const std::vector<std::vector<int> > assignments = {
+    {1, 0, 2}, {-1, 1, 2}, {0, 1, 2}, {-1, -1, 0}, {2, 1, 0}, {0, 1, 2},
+    {-1, 0, 2},
+  };
+  for( size_t len = 0; len <= assignments.size(); len++ )
+  {
+    std::vector<ZOR_SOLN> solns;
+    for( size_t i = 0; i < len; i++ )
+      solns.push_back(MakeSoln(b, assignments[i]));
+    std::vector<ZOR_SOLN> sorted = solns;
+    quickSort((int) sorted.size(), sorted.data());
+    for( size_t i = 1; i < sorted.size(); i++ )
+      EXPECT_FALSE(isBetterSolution(sorted[i], sorted[i - 1])) << len << " "
+        << i;
+    std::vector<ZOR_SOLN> a = solns, c = sorted;
+    std::sort(a.begin(), a.end());
+    std::sort(c.begin(), c.end());
+    EXPECT_EQ(a, c);
+    for( ZOR_SOLN s : solns )
+      ZorSolnDelete(s);
   }
 }
