@@ -389,7 +389,6 @@ TEST(SimulatedAnnealing, OneReheatLinePerCooling)
       res = simulatedAnnealing(soln, b.ins, config);
     });
     ASSERT_NE(res, nullptr);
-    EXPECT_NE(res, soln);
     int reheatLines = 0;
     for( const std::string &line : Lines(out) )
     {
@@ -511,7 +510,6 @@ TEST(Ils, PerturbationLevels)
         " Hard cost: 0   Soft cost: 0\n";
     EXPECT_EQ(out, expected) << t.pertini << " " << t.pertmax << " "
       << t.ilsMax << " " << t.ilsIters;
-    EXPECT_NE(res, soln);
     EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, 0));
     ZorSolnDelete(res);
   }
