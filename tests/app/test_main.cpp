@@ -791,7 +791,16 @@ static const char *const kDashes =
 /* The lines a metaheuristic prints of its own: new bests, reheats and
    perturbations; the threaded skewed search's thread lines, results and
    best thread number, and its acceptance tests. */
-static bool IsSearchLine(const std::string &line)
+static bool IsDigitsLine(const std::string &line)
+{
+  return !line.empty() &&
+    line.find_first_not_of("0123456789") == std::string::npos;
+}
+
+/* A line printed by a search; a line of digits alone (the skewed search's
+   best thread) counts only when the caller says it may, since the integer
+   program's progress lines are digits too. */
+static bool IsSearchLine(const std::string &line, bool digits = true)
 {
   return line.rfind("*** time: ", 0) == 0 ||
     line.rfind("Reaquecendo (time: ", 0) == 0 ||
@@ -800,8 +809,7 @@ static bool IsSearchLine(const std::string &line)
     line.rfind(kDashes, 0) == 0 ||
     line.rfind("Hamming Distance: ", 0) == 0 ||
     (line.size() > 9 && line.compare(line.size() - 9, 9, " accepted") == 0) ||
-    (!line.empty() && line.find_first_not_of("0123456789") ==
-      std::string::npos);
+    (digits && IsDigitsLine(line));
 }
 
 /* The skewed search's lines on a solution of cost (0, 0) with one thread:
@@ -871,9 +879,10 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
        its solver's log, which come between, are passed over */
     std::vector<std::string> lines, search;
     std::istringstream in(r.out);
+    bool searches = !t.labels.empty() && t.labels[0] == kAlg;
     for( std::string line; std::getline(in, line); )
     {
-      if( IsSearchLine(line) )
+      if( IsSearchLine(line, searches && lines.size() == 2) )
       {
         EXPECT_EQ(lines.size(), 2u) << what << "out of place: " << line;
         search.push_back(line);

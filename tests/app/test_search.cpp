@@ -35,16 +35,23 @@ void OnlyKind(int k)
     neighbors[i] = i < k ? -1 : 10000;
 }
 
-/* How many rand values have been taken since srand(seed): the next value
-   is looked for in the sequence (up to limit values; -1 when not found).
-   The sequence is then restarted, so this is the last word on it. */
+/* How many rand values have been taken since srand(seed): the next two
+   values are looked for in the sequence (up to limit values; -1 when not
+   found).  A pair, not one value, so that a value met by chance earlier in
+   a long sequence is not taken for it.  The sequence is then restarted, so
+   this is the last word on it. */
 int RandTaken(unsigned seed, int limit = 10000)
 {
-  int next = rand();
+  int next = rand(), after = rand();
   srand(seed);
+  int cur = rand();
   for( int i = 0; i <= limit; i++ )
-    if( rand() == next )
+  {
+    int following = rand();
+    if( cur == next && following == after )
       return i;
+    cur = following;
+  }
   return -1;
 }
 
@@ -803,7 +810,7 @@ TEST(Lahc, StagnationFreeRestoresOnceEveryLahcMaxSteps)
     srand(21);
     ZOR_SOLN res = NULL;
     std::string out = CaptureOut([&] { res = sfLahc(soln, b.ins, config); });
-    int taken = RandTaken(21, 10000000);
+    int taken = RandTaken(21, 1000000000);
     ASSERT_GE(taken, 0);
     EXPECT_EQ(taken % 3, 0);
     std::vector<std::string> lines = Lines(out);
