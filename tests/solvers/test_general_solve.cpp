@@ -264,8 +264,9 @@ TEST(GeneralSolve2014, TimeAssignmentOnly)
   EXPECT_TRUE(DemandMonitorsConnected(soln, &attached));
   EXPECT_TRUE(attached);
   EXPECT_EQ(UnassignedMeets(soln), 0);
-  /* E1's teacher only: E2's teacher and both rooms are preassigned */
-  EXPECT_EQ(UnassignedTasks(soln), 1);
+  /* E1's teacher only, once per meet (the layer tree splits E1 into two
+     meets of 1): E2's teacher and the rooms are preassigned */
+  EXPECT_EQ(UnassignedTasks(soln), 2);
   EXPECT_GT(ZorSolnRunningTime(soln), 0.0f);
   ZorSolnDelete(soln);
   ZorOptionsDelete(options);
@@ -452,7 +453,8 @@ TEST(GeneralSolve2014DeathTest, IncompleteRepresentation)
 }
 
 /* The interim phases still give every meet a time and every task a
-   resource when there is one to give. */
+   resource when there is one to give; the final unassignment trials then
+   take back only the times of meets that are not preassigned. */
 TEST(GeneralSolve2014, InterimPhasesCompleteTheTimetable)
 {
   ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
@@ -461,10 +463,23 @@ TEST(GeneralSolve2014, InterimPhasesCompleteTheTimetable)
   for( int div = 0; div < 2; div++ )
   {
     ZOR_OPTIONS options = ZorOptionsMake();
+    ZorOptionsSetTimeAssignmentOnly(options, true);
     std::string err;
     ZOR_SOLN soln = Solve(ins, options, div, &err);
     EXPECT_EQ(UnassignedMeets(soln), 0) << div;
+    ZorSolnDelete(soln);
+    ZorOptionsDelete(options);
+
+    options = ZorOptionsMake();
+    soln = Solve(ins, options, div, &err);
     EXPECT_EQ(UnassignedTasks(soln), 0) << div;
+    for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
+    {
+      ZOR_MEET meet = ZorSolnMeet(soln, i);
+      ZOR_TIME t;
+      if( ZorMeetIsPreassigned(meet, &t) )
+        EXPECT_NE(ZorMeetAsstTime(meet), nullptr) << div;
+    }
     ZorSolnDelete(soln);
     ZorOptionsDelete(options);
   }

@@ -73,6 +73,9 @@ void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) *jobs)
   ZOR_CONSTRAINT c;  ZOR_EVENT e;  ZOR_MEET meet, target;
   ZOR_PARTITION p;  int i, j, n;
 
+  ZorLayerTreeMakeConsistentAssignments(soln);
+  ZorLayerTreeSplitLongMeets(soln);
+
   /* the constraint jobs */
   for( i = 0;  i < ZorInstanceConstraintCount(ins);  i++ )
   {
@@ -160,9 +163,6 @@ ZOR_NODE ZorLayerTreeMake(ZOR_SOLN soln)
 
   MAssert(ZorSolnNodeCount(soln) == 0,
     "ZorLayerTreeMake: nodes already exist");
-  ZorLayerTreeMakeConsistentAssignments(soln);
-  ZorLayerTreeSplitLongMeets(soln);
-
   MArrayInit(jobs);
   ZorLayerTreeMakeJobs(soln, &jobs);
 

@@ -194,8 +194,10 @@ void ZorLayerTreeAddPreassignedResources(ZOR_MEET meet,
   MArray(ZOR_RESOURCE) *res);
 int ZorLayerTreeResourceCmp(const void *t1, const void *t2);
 
-/* the jobs of ZorLayerTreeMake, made and sorted but not tried (the
-   caller frees them, and the pack jobs' partitions) */
+/* the first steps of ZorLayerTreeMake: the solution's assignments made
+   consistent per event, meets longer than the cycle split, and the jobs
+   made and sorted but not tried (the caller frees them, and the pack
+   jobs' partitions) */
 void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) *jobs);
 
 #endif

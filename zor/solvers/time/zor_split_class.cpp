@@ -757,7 +757,8 @@ ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node)
   ZOR_SOLN soln = ZorSplitForestSoln(sc->forest);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   ZOR_NODE node, leader_node, pnode;  ZOR_MEET meet, target;
-  ZOR_MEET_BOUND mb;  ZOR_EVENT e;  int i, j, sum;  bool differs;
+  ZOR_MEET_BOUND mb;  ZOR_EVENT e, te;  int i, j, sum, pos;  bool differs;
+  MArray(ZOR_NODE) nodes;  MArray(ZOR_MEET_BOUND) bounds;
 
   if( sc->parent == NULL && parent_node == NULL )
   {
@@ -782,6 +783,8 @@ ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node)
   {
     MAssert(MArraySize(sc->events) > 0, "ZorLayerTreeMake internal error 4");
     MAssert(sc->leader != NULL, "ZorLayerTreeMake internal error 5");
+    MArrayInit(nodes);
+    MArrayInit(bounds);
     for( i = 0;  i < MArraySize(sc->events);  i++ )
     {
       e = MArrayGet(sc->events, i);
@@ -802,26 +805,19 @@ ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node)
 		ZorInstanceFullTimeGroup(ins)) )
 	    ZorMeetBoundAddTimeGroup(mb, j, MArrayGet(sc->domains, j - 1));
       }
-
-      node = ZorNodeMake(soln);
-      for( j = 0;  j < ZorEventMeetCount(soln, e);  j++ )
-      {
-	meet = ZorEventMeet(soln, e, j);
-	if( mb != NULL )
-	  MAssert(ZorMeetAddMeetBound(meet, mb),
-	    "ZorLayerTreeMake internal error 6");
-	MAssert(ZorNodeAddMeet(node, meet),
-	  "ZorLayerTreeMake internal error 7");
-      }
+      MArrayAddLast(bounds, mb);
+      MArrayAddLast(nodes, ZorNodeMake(soln));
     }
 
-    /* the parents of the event nodes */
+    /* the parents of the event nodes, before their meets arrive, since a
+       meet assigned already may only join a node below its target's */
     MAssert(sc->leader != NULL, "ZorLayerTreeMake internal error 9");
-    leader_node = ZorMeetNode(ZorEventMeet(soln, sc->leader, 0));
+    MArrayContains(sc->events, sc->leader, &pos);
+    leader_node = MArrayGet(nodes, pos);
     for( i = 0;  i < MArraySize(sc->events);  i++ )
     {
       e = MArrayGet(sc->events, i);
-      node = ZorMeetNode(ZorEventMeet(soln, e, 0));
+      node = MArrayGet(nodes, i);
       if( e == sc->leader )
 	pnode = parent_node;
       else
@@ -831,16 +827,46 @@ ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node)
 	{
 	  target = ZorMeetAsst(ZorEventMeet(soln, e, j));
 	  if( target != NULL && ZorMeetEvent(target) != NULL )
-	    pnode = ZorMeetNode(ZorEventMeet(soln, ZorMeetEvent(target), 0));
+	  {
+	    te = ZorMeetEvent(target);
+	    if( MArrayContains(sc->events, te, &pos) )
+	      pnode = MArrayGet(nodes, pos);
+	    else
+	      pnode = ZorMeetNode(ZorEventMeet(soln, te, 0));
+	  }
 	}
-	/* an event whose target has no node yet goes below the leader */
-	if( pnode == NULL )
+	/* an event whose target has no node goes below the leader */
+	if( pnode == NULL || pnode == node )
 	  pnode = leader_node;
       }
       if( pnode != NULL )
 	MAssert(ZorNodeAddParent(node, pnode),
 	  "ZorLayerTreeMake internal error 10");
     }
+
+    /* the meets; an assignment that cannot stand in the tree goes */
+    for( i = 0;  i < MArraySize(sc->events);  i++ )
+    {
+      e = MArrayGet(sc->events, i);
+      node = MArrayGet(nodes, i);
+      mb = MArrayGet(bounds, i);
+      for( j = 0;  j < ZorEventMeetCount(soln, e);  j++ )
+      {
+	meet = ZorEventMeet(soln, e, j);
+	if( mb != NULL )
+	  MAssert(ZorMeetAddMeetBound(meet, mb),
+	    "ZorLayerTreeMake internal error 6");
+	if( !ZorNodeAddMeetCheck(node, meet) && ZorMeetAsst(meet) != NULL )
+	{
+	  ZorMeetAssignUnFix(meet);
+	  ZorMeetUnAssign(meet);
+	}
+	MAssert(ZorNodeAddMeet(node, meet),
+	  "ZorLayerTreeMake internal error 7");
+      }
+    }
+    MArrayFree(nodes);
+    MArrayFree(bounds);
   }
 
   for( i = 0;  i < MArraySize(sc->children);  i++ )
