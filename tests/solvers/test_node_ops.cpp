@@ -405,4 +405,87 @@ TEST(MeetUnAssignments, KeptOnlyWhenTheCostFalls)
   ZorSolnDelete(soln);
 }
 
+
+/* The walk runs the solver on every node, children first, even after a
+   child failed; its result is the AND of all */
+std::vector<ZOR_NODE> *walk_visits = NULL;
+ZOR_NODE walk_failing = NULL;
+
+bool RecordingSolver(ZOR_NODE node, ZOR_OPTIONS options)
+{
+  walk_visits->push_back(node);
+  return node != walk_failing;
+}
+
+TEST_F(NodeTest, RecursiveWalkVisitsEveryNode)
+{
+  Make({2, 1, 1});
+  ASSERT_TRUE(ZorNodeAddParent(node[0], root));
+  ASSERT_TRUE(ZorNodeAddParent(node[1], node[0]));
+  ASSERT_TRUE(ZorNodeAddParent(node[2], root));
+  std::vector<ZOR_NODE> visits;
+  walk_visits = &visits;
+  struct Case { ZOR_NODE failing; bool result; } cases[] = {
+    {NULL, true}, {node[1], false}, {root, false}};
+  for( const Case &c : cases )
+  {
+    visits.clear();
+    walk_failing = c.failing;
+    EXPECT_EQ(ZorNodeRecursiveAssignTimes(root, &RecordingSolver, NULL),
+      c.result);
+    EXPECT_EQ(visits, (std::vector<ZOR_NODE>{node[1], node[0], node[2],
+      root}));
+  }
+  walk_visits = NULL;
+}
+
+/* A single time the meet cannot take leaves it unassigned and makes the
+   result false; a preassigned meet is never tried by the final trials */
+TEST(MeetUnAssignments, SingleTimesAndPreassignedMeets)
+{
+  std::string pt = "<PreferTimesConstraint Id=\"PT\"><Name>PT</Name>"
+    "<Required>true</Required><Weight>5</Weight><CostFunction>Linear"
+    "</CostFunction><AppliesTo><Events><Event Reference=\"E1\"/>"
+    "</Events></AppliesTo><Times><Time Reference=\"T0\"/></Times>"
+    "</PreferTimesConstraint>\n";
+  std::string ts, es;
+  for( int i = 0; i < 4; i++ )
+    ts += "<Time Id=\"T" + std::to_string(i) + "\"><Name>T" +
+      std::to_string(i) + "</Name></Time>\n";
+  es = "<Event Id=\"E1\"><Name>E1</Name><Duration>1</Duration>"
+    "<Time Reference=\"T3\"/></Event>\n"
+    "<Event Id=\"E2\"><Name>E2</Name><Duration>2</Duration></Event>\n";
+  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(ts,
+    "<ResourceTypes></ResourceTypes>", es, pt), true);
+  ASSERT_NE(ins, nullptr);
+  ZOR_SOLN soln = ZorSolnMake(ins);
+  ZOR_EVENT problem;
+  ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
+  ZOR_MEET cycle = ZorSolnMeet(soln, 0);
+  ZOR_NODE root = ZorNodeMake(soln), n = ZorNodeMake(soln);
+  ASSERT_TRUE(ZorNodeAddMeet(root, cycle));
+  ASSERT_TRUE(ZorNodeAddParent(n, root));
+  ZOR_MEET m1 = ZorEventMeet(soln, ZorInstanceEvent(ins, 0), 0);
+  ZOR_MEET m2 = ZorEventMeet(soln, ZorInstanceEvent(ins, 1), 0);
+  ASSERT_TRUE(ZorNodeAddMeet(n, m1));
+  ASSERT_TRUE(ZorNodeAddMeet(n, m2));
+  /* E2 (duration 2) may start only at T3, where it does not fit */
+  ZOR_TIME t3;
+  ASSERT_TRUE(ZorInstanceRetrieveTime(ins, "T3", &t3));
+  ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, false,
+    ZorInstanceFullTimeGroup(ins));
+  ZorMeetBoundAddTimeGroup(mb, 2, ZorTimeSingletonTimeGroup(t3));
+  ASSERT_TRUE(ZorMeetAddMeetBound(m2, mb));
+  ASSERT_EQ(ZorTimeGroupTimeCount(ZorMeetDomain(m2)), 1);
+  ASSERT_EQ(ZorTimeGroupTimeCount(ZorMeetDomain(m1)), 1);
+  EXPECT_FALSE(ZorNodePreassignedAssignTimes(root));
+  EXPECT_EQ(ZorMeetAsst(m2), nullptr);
+  /* E1 is preassigned T3: its domain gives it T3, against the wish of
+     the prefer times constraint, and the final trials leave it there */
+  EXPECT_EQ(ZorMeetAsstTime(m1), t3);
+  EXPECT_FALSE(ZorSolnTryMeetUnAssignments(soln));
+  EXPECT_EQ(ZorMeetAsstTime(m1), t3);
+  ZorSolnDelete(soln);
+}
+
 }  // namespace
