@@ -478,7 +478,9 @@ TEST(GeneralSolve2014, InterimPhasesCompleteTheTimetable)
       ZOR_MEET meet = ZorSolnMeet(soln, i);
       ZOR_TIME t;
       if( ZorMeetIsPreassigned(meet, &t) )
+      {
         EXPECT_NE(ZorMeetAsstTime(meet), nullptr) << div;
+      }
     }
     ZorSolnDelete(soln);
     ZorOptionsDelete(options);

@@ -655,8 +655,10 @@ TEST(LayerTreeMake, ExistingMeetsBoundTheSplit)
     ZOR_EVENT e = EventOf(ins, "E");
     ZOR_MEET m1, m2;
     if( c.presplit > 0 )
+    {
       ASSERT_TRUE(ZorMeetSplit(ZorEventMeet(soln, e, 0), c.presplit, false,
         &m1, &m2)) << c.what;
+    }
     MArray(ZOR_SPLIT_JOB) jobs;
     MArrayInit(jobs);
     ZorLayerTreeMakeJobs(soln, &jobs);
@@ -677,8 +679,10 @@ TEST(LayerTreeMake, ExistingMeetsBoundTheSplit)
     ZorSolnDelete(soln);
     soln = PreparedSoln(ins);
     if( c.presplit > 0 )
+    {
       ASSERT_TRUE(ZorMeetSplit(ZorEventMeet(soln, e, 0), c.presplit, false,
         &m1, &m2)) << c.what;
+    }
     ZorLayerTreeMake(soln);
     std::multiset<int> durns;
     for( int i = 0; i < ZorEventMeetCount(soln, e); i++ )
@@ -818,12 +822,16 @@ TEST_P(LayerTreeArchiveTest, TreeIsWellFormedAndRepeatable)
     {
       ZOR_NODE n = ZorSolnNode(soln, i);
       if( n != root )
+      {
         EXPECT_NE(ZorNodeParent(n), nullptr) << i;
+      }
       for( int j = 0; j < ZorNodeMeetCount(n); j++ )
       {
         ZOR_MEET m = ZorNodeMeet(n, j);
         if( ZorMeetAsst(m) != NULL )
+        {
           EXPECT_EQ(ZorMeetNode(ZorMeetAsst(m)), ZorNodeParent(n)) << i;
+        }
       }
     }
     std::string summary = TreeSummary(soln);

@@ -318,9 +318,13 @@ TEST(GeneralSolve2014, CompletesABenchmarkInstanceInParallel)
     CountUnassigned(soln, &meets, &tasks);
     EXPECT_GT(ZorSolnMeetCount(soln), 1);
     if( time_only )
+    {
       EXPECT_EQ(meets, 0);
+    }
     else
+    {
       EXPECT_EQ(tasks, 0);
+    }
     ZorSolnDelete(soln);
     ZorOptionsDelete(o);
   }
