@@ -404,19 +404,34 @@ void ZorSplitClassTryEnd(ZOR_SPLIT_CLASS sc, bool success)
     ZorSplitClassTryEnd(sc->parent, success);
 }
 
+/* ZorPartitionBinPack, settling the common easy cases at once: nothing
+   to pack, too much to pack, an item larger than every bin, and items
+   of size 1 only (which pack whenever their total fits) */
+static bool ZorSplitPacks(ZOR_PARTITION items, ZOR_PARTITION bins)
+{
+  if( ZorPartitionIsEmpty(items) )
+    return true;
+  if( ZorPartitionSize(items) > ZorPartitionSize(bins) ||
+      ZorPartitionMax(items) > ZorPartitionMax(bins) )
+    return false;
+  if( ZorPartitionMax(items) == 1 )
+    return true;
+  return ZorPartitionBinPack(items, bins);
+}
+
 /* true when the working partition passes every packing test of sc */
 static bool ZorSplitClassPackingTestsPass(ZOR_SPLIT_CLASS sc)
 {
   int i;
   for( i = 0;  i < MArraySize(sc->packable_into);  i++ )
-    if( !ZorPartitionBinPack(sc->working, MArrayGet(sc->packable_into, i)) )
+    if( !ZorSplitPacks(sc->working, MArrayGet(sc->packable_into, i)) )
       return false;
   for( i = 0;  i < MArraySize(sc->layers);  i++ )
-    if( !ZorPartitionBinPack(ZorSplitLayerMinPartition(
-	  MArrayGet(sc->layers, i)), sc->working) )
+    if( !ZorSplitPacks(ZorSplitLayerMinPartition(MArrayGet(sc->layers, i)),
+	  sc->working) )
       return false;
   for( i = 0;  i < MArraySize(sc->children);  i++ )
-    if( !ZorPartitionBinPack(MArrayGet(sc->children, i)->min_partition,
+    if( !ZorSplitPacks(MArrayGet(sc->children, i)->min_partition,
 	  sc->working) )
       return false;
   return true;
