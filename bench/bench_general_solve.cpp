@@ -7,9 +7,17 @@
 // hard cost is 0, and gives the slowest solve.
 //
 // Usage: bench_general_solve [-threads=N | -div=D] FILE...
+//        bench_general_solve -time_assignment_only [-divs=N] FILE...
 //   -threads=N  (default 1) solve as the program builds its initial
 //               solution: N threads, N solutions, a fresh options record
 //   -div=D      one solve with diversifier D on the calling thread
+//   -time_assignment_only
+//               stop each solve after time assignment and print, per file
+//               and diversifier (0 to N - 1, default N = 1): the meets,
+//               the unassigned meets and their total duration, the hard
+//               cost, and the time-side hard cost (the hard cost less that
+//               of the assign resource, prefer resources, avoid split
+//               assignments and demand monitors)
 //
 // The solver's stage trace goes to standard error; the table to standard
 // output.
@@ -33,7 +41,9 @@ namespace {
 void Usage(const char *msg)
 {
   fprintf(stderr, "bench_general_solve: %s\n"
-    "usage: bench_general_solve [-threads=N | -div=D] FILE...\n", msg);
+    "usage: bench_general_solve [-threads=N | -div=D] FILE...\n"
+    "       bench_general_solve -time_assignment_only [-divs=N] FILE...\n",
+    msg);
   exit(2);
 }
 
@@ -147,13 +157,67 @@ ZOR_INSTANCE ReadInstance(const char *path)
 
 }  // namespace
 
+// the hard cost of the monitors of the resource side
+int ResourceSideHardCost(ZOR_SOLN soln)
+{
+  static const zor_monitor_tag tags[] = {ZOR_ASSIGN_RESOURCE_MONITOR_TAG,
+    ZOR_PREFER_RESOURCES_MONITOR_TAG, ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG,
+    ZOR_ORDINARY_DEMAND_MONITOR_TAG, ZOR_WORKLOAD_DEMAND_MONITOR_TAG};
+  int res = 0, count;
+  for (zor_monitor_tag tag : tags)
+    res += ZorHardCost(ZorSolnCostByType(soln, tag, &count));
+  return res;
+}
+
+// the time-only table: one row per file and diversifier
+int TimeAssignmentOnly(int divs, int first, int argc, char *argv[])
+{
+  printf("instance\tdiv\tmeets\tunassigned\tunassigned_duration\thard\t"
+    "time_hard\n");
+  for (int i = first; i < argc; i++) {
+    ZOR_INSTANCE ins = ReadInstance(argv[i]);
+    for (int div = 0; div < divs; div++) {
+      ZOR_OPTIONS options = ZorOptionsMake();
+      ZorOptionsSetTimeAssignmentOnly(options, true);
+      ZOR_SOLN soln = ZorSolnMake(ins);
+      ZorSolnSetDiversifier(soln, div);
+      soln = ZorGeneralSolve2014(soln, options);
+      int meets = 0, unassigned = 0, unassigned_durn = 0;
+      for (int j = 0; j < ZorSolnMeetCount(soln); j++) {
+        ZOR_MEET meet = ZorSolnMeet(soln, j);
+        if (ZorMeetIsCycleMeet(meet))
+          continue;
+        meets++;
+        if (ZorMeetAsstTime(meet) == NULL) {
+          unassigned++;
+          unassigned_durn += ZorMeetDuration(meet);
+        }
+      }
+      int hard = ZorHardCost(ZorSolnCost(soln));
+      const char *id = ZorInstanceId(ins);
+      printf("%s\t%d\t%d\t%d\t%d\t%d\t%d\n", id != NULL ? id : "-", div,
+        meets, unassigned,
+        unassigned_durn, hard, hard - ResourceSideHardCost(soln));
+      fflush(stdout);
+      ZorSolnDelete(soln);
+      ZorOptionsDelete(options);
+    }
+  }
+  return 0;
+}
+
 int main(int argc, char *argv[])
 {
-  int threads = 1, div = 0, first = 1;
-  bool by_div = false, by_threads = false;
+  int threads = 1, div = 0, first = 1, divs = 1;
+  bool by_div = false, by_threads = false, time_only = false;
   for (; first < argc && argv[first][0] == '-'; first++) {
     const char *a = argv[first];
-    if (strncmp(a, "-threads=", 9) == 0) {
+    if (strcmp(a, "-time_assignment_only") == 0)
+      time_only = true;
+    else if (strncmp(a, "-divs=", 6) == 0) {
+      if (!ParseInt(a + 6, 1, 1024, &divs))
+        Usage("-divs wants a whole number from 1 to 1024");
+    } else if (strncmp(a, "-threads=", 9) == 0) {
       if (!ParseInt(a + 9, 1, 1024, &threads))
         Usage("-threads wants a whole number from 1 to 1024");
       by_threads = true;
@@ -168,6 +232,10 @@ int main(int argc, char *argv[])
     Usage("give -threads or -div, not both");
   if (first >= argc)
     Usage("no file given");
+  if (time_only && (by_div || by_threads))
+    Usage("-time_assignment_only goes with -divs, not -threads or -div");
+  if (time_only)
+    return TimeAssignmentOnly(divs, first, argc, argv);
 
   int zero_best = 0, zero_hit = 0;
   double slowest = 0.0;

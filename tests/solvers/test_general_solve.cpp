@@ -264,8 +264,9 @@ TEST(GeneralSolve2014, TimeAssignmentOnly)
   EXPECT_TRUE(DemandMonitorsConnected(soln, &attached));
   EXPECT_TRUE(attached);
   EXPECT_EQ(UnassignedMeets(soln), 0);
-  /* E1's teacher only: E2's teacher and both rooms are preassigned */
-  EXPECT_EQ(UnassignedTasks(soln), 1);
+  /* E1's teacher only, once per meet (the layer tree splits E1 into two
+     meets of 1): E2's teacher and the rooms are preassigned */
+  EXPECT_EQ(UnassignedTasks(soln), 2);
   EXPECT_GT(ZorSolnRunningTime(soln), 0.0f);
   ZorSolnDelete(soln);
   ZorOptionsDelete(options);
@@ -452,7 +453,8 @@ TEST(GeneralSolve2014DeathTest, IncompleteRepresentation)
 }
 
 /* The interim phases still give every meet a time and every task a
-   resource when there is one to give. */
+   resource when there is one to give; the final unassignment trials then
+   take back only the times of meets that are not preassigned. */
 TEST(GeneralSolve2014, InterimPhasesCompleteTheTimetable)
 {
   ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
@@ -461,10 +463,25 @@ TEST(GeneralSolve2014, InterimPhasesCompleteTheTimetable)
   for( int div = 0; div < 2; div++ )
   {
     ZOR_OPTIONS options = ZorOptionsMake();
+    ZorOptionsSetTimeAssignmentOnly(options, true);
     std::string err;
     ZOR_SOLN soln = Solve(ins, options, div, &err);
     EXPECT_EQ(UnassignedMeets(soln), 0) << div;
+    ZorSolnDelete(soln);
+    ZorOptionsDelete(options);
+
+    options = ZorOptionsMake();
+    soln = Solve(ins, options, div, &err);
     EXPECT_EQ(UnassignedTasks(soln), 0) << div;
+    for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
+    {
+      ZOR_MEET meet = ZorSolnMeet(soln, i);
+      ZOR_TIME t;
+      if( ZorMeetIsPreassigned(meet, &t) )
+      {
+        EXPECT_NE(ZorMeetAsstTime(meet), nullptr) << div;
+      }
+    }
     ZorSolnDelete(soln);
     ZorOptionsDelete(options);
   }
@@ -690,6 +707,72 @@ TEST(GeneralSolveProgram, RepeatableTrace)
     ASSERT_EQ(r2.status, 0) << r2.err;
     EXPECT_EQ(Masked(r1.err), Masked(r2.err)) << name;
     EXPECT_NE(Masked(r1.err).find("(@)"), std::string::npos);
+  }
+}
+
+
+/* The Duration children of the Event elements of a written solution's
+   first solution (its report left out), 0 for an element without one */
+std::vector<int> SolutionEventDurations(const std::string &text)
+{
+  std::vector<int> res;
+  size_t pos = text.find("<Solution ");
+  size_t stop = text.find("<Report", pos);
+  if( stop == std::string::npos )
+    stop = text.find("</Solution>", pos);
+  while( pos != std::string::npos &&
+         (pos = text.find("<Event Reference=", pos)) != std::string::npos &&
+         pos < stop )
+  {
+    size_t end = text.find("</Event>", pos);
+    size_t self = text.find("/>", pos), close = text.find(">", pos);
+    if( self != std::string::npos && self + 1 == close )
+      end = self;
+    std::string elt = text.substr(pos, end - pos);
+    size_t d = elt.find("<Duration>");
+    res.push_back(d == std::string::npos ? 0 : atoi(elt.c_str() + d + 10));
+    pos = end;
+  }
+  return res;
+}
+
+/* The written solution shows the layer tree's splits: hdtt4 splits every
+   event of duration d > 1 into d meets of 1, while FinlandHighSchool's
+   required split events constraint keeps every event whole */
+TEST(GeneralSolveProgram, WrittenSolutionShowsTheSplits)
+{
+  struct Case { const char *name; bool all_units; } cases[] = {
+    {"ArtificialORLibrary-hdtt4.xml", true},
+    {"FinlandHighSchool.xml", false},
+  };
+  for( const Case &c : cases )
+  {
+    ZOR_SKIP_WITHOUT_XHSTT_FILE(c.name);
+    ZOR_INSTANCE ins = zor_test::XhsttInstance(c.name);
+    ASSERT_NE(ins, nullptr);
+    ProgramRun run;
+    RunResult r = run.Run({"-xml=" + zor_test::XhsttPath(c.name),
+      "-threads=1", "-algorithm=NONE", "-formulation=NONE", "-sol=out.xml"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("ZOR error:"), std::string::npos);
+    std::vector<int> durns =
+      SolutionEventDurations(ReadWholeFile(run.dir / "out.xml"));
+    /* an element without a Duration child is a meet of the event's whole
+       duration (one without a time may be left out altogether) */
+    int units = 0, others = 0, expected_units = 0;
+    for( int d : durns )
+      if( d == 1 )
+        units++;
+      else if( d > 1 )
+        others++;
+    for( int i = 0; i < ZorInstanceEventCount(ins); i++ )
+    {
+      int d = ZorEventDuration(ZorInstanceEvent(ins, i));
+      if( d > 1 )
+        expected_units += d;
+    }
+    EXPECT_EQ(others, 0) << c.name;
+    EXPECT_EQ(units, c.all_units ? expected_units : 0) << c.name;
   }
 }
 

@@ -293,7 +293,9 @@ void CountUnassigned(ZOR_SOLN soln, int *meets, int *tasks)
 }  // namespace
 
 /* On a benchmark archive, through the parallel solve as the program runs
-   it: a complete timetable comes back. */
+   it: every meet gets a time (runs stopped after time assignment, since
+   the final unassignment trials may take times back where that pays),
+   and a whole run gives every task a resource. */
 TEST(GeneralSolve2014, CompletesABenchmarkInstanceInParallel)
 {
   ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialSudoku4x4.xml");
@@ -306,14 +308,24 @@ TEST(GeneralSolve2014, CompletesABenchmarkInstanceInParallel)
   fclose(fp);
   ASSERT_TRUE(ok) << YatErrorString(ke);
   kept_archives.push_back(archive);
-  ZOR_OPTIONS o = ZorOptionsMake();
-  ZOR_SOLN soln = ZorInstanceParallelSolve(ZorArchiveInstance(archive, 0), 4,
-    4, &ZorGeneralSolve2014, o);
-  int meets, tasks;
-  CountUnassigned(soln, &meets, &tasks);
-  EXPECT_GT(ZorSolnMeetCount(soln), 1);
-  EXPECT_EQ(meets, 0);
-  EXPECT_EQ(tasks, 0);
-  ZorSolnDelete(soln);
-  ZorOptionsDelete(o);
+  for( bool time_only : {true, false} )
+  {
+    ZOR_OPTIONS o = ZorOptionsMake();
+    ZorOptionsSetTimeAssignmentOnly(o, time_only);
+    ZOR_SOLN soln = ZorInstanceParallelSolve(ZorArchiveInstance(archive, 0),
+      4, 4, &ZorGeneralSolve2014, o);
+    int meets, tasks;
+    CountUnassigned(soln, &meets, &tasks);
+    EXPECT_GT(ZorSolnMeetCount(soln), 1);
+    if( time_only )
+    {
+      EXPECT_EQ(meets, 0);
+    }
+    else
+    {
+      EXPECT_EQ(tasks, 0);
+    }
+    ZorSolnDelete(soln);
+    ZorOptionsDelete(o);
+  }
 }

@@ -219,6 +219,49 @@ bool ZorEjectionChainLayerRepairTimes(ZOR_LAYER layer, ZOR_OPTIONS options);
 bool ZorEjectionChainRepairResources(ZOR_TASKING tasking,
   ZOR_OPTIONS options);
 
+/* ==== Basic time assignment ============================================== */
+
+/* Node operations and their layer twins (the layer's child nodes are
+   the children, its parent node's meets the targets) */
+bool ZorNodeUnAssignTimes(ZOR_NODE node);
+bool ZorLayerUnAssignTimes(ZOR_LAYER layer);
+bool ZorLayerSimpleAssignTimes(ZOR_LAYER layer, ZOR_OPTIONS options);
+bool ZorNodeAllChildMeetsAssigned(ZOR_NODE node);
+bool ZorLayerAllChildMeetsAssigned(ZOR_LAYER layer);
+bool ZorNodePreassignedAssignTimes(ZOR_NODE node);
+bool ZorLayerPreassignedAssignTimes(ZOR_LAYER layer);
+
+/* ==== Node operations ==================================================== */
+
+/* A saved meet assignment, local to one operation */
+typedef struct zor_meet_asst_rec {
+  ZOR_MEET meet;
+  ZOR_MEET target;
+  int offset;
+} ZOR_MEET_ASST;
+
+void ZorMeetAsstSaveFull(MArray(ZOR_MEET_ASST) *list, ZOR_MEET meet,
+  ZOR_MEET target, int offset);
+void ZorMeetAsstsRestore(MArray(ZOR_MEET_ASST) *list);
+
+/* node2 merged into node1 when both have the same parent */
+bool ZorNodeMergeCheck(ZOR_NODE node1, ZOR_NODE node2);
+bool ZorNodeMerge(ZOR_NODE node1, ZOR_NODE node2, ZOR_NODE *res);
+
+/* child moved below parent: up keeps every time, sideways or down
+   unassigns the child's meets */
+bool ZorNodeMoveCheck(ZOR_NODE child, ZOR_NODE parent);
+bool ZorNodeMove(ZOR_NODE child, ZOR_NODE parent);
+
+/* a vizier node between node and its children, and its removal */
+ZOR_NODE ZorNodeVizierMake(ZOR_NODE node);
+void ZorNodeVizierDelete(ZOR_NODE node);
+
+void ZorNodeBypass(ZOR_NODE node);
+void ZorNodeFlatten(ZOR_NODE node);
+void ZorNodeMeetSplit(ZOR_NODE node, bool recursive);
+void ZorNodeMeetMerge(ZOR_NODE node, bool recursive);
+
 /* ==== Workload requirements ============================================== */
 
 /* Every resource's workload requirements, from its required avoid

@@ -1,0 +1,203 @@
+/*
+ * zor_layer_tree_i.h - the private records of the layer-tree builder:
+ * split classes, the split forest with its split layers, and split jobs.
+ * Only the builder and its tests use them.
+ */
+#ifndef ZOR_LAYER_TREE_I_HEADER_FILE
+#define ZOR_LAYER_TREE_I_HEADER_FILE
+
+#include <stdio.h>
+#include <stdint.h>
+#include "zor/zor.h"
+#include "zor/solvers/zor_solvers.h"
+
+typedef struct zor_split_class_rec *ZOR_SPLIT_CLASS;
+typedef struct zor_split_forest_rec *ZOR_SPLIT_FOREST;
+typedef struct zor_split_layer_rec *ZOR_SPLIT_LAYER;
+typedef struct zor_split_job_rec *ZOR_SPLIT_JOB;
+
+/* ==== Split classes ====================================================== */
+
+ZOR_SPLIT_CLASS ZorSplitClassMake(ZOR_SPLIT_FOREST forest, int number,
+  ZOR_EVENT e);
+void ZorSplitClassFree(ZOR_SPLIT_CLASS sc, bool recursive);
+
+void ZorSplitClassAddChildClass(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS child);
+void ZorSplitClassDeleteChildClass(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS child);
+void ZorSplitClassAddChildToResource(ZOR_SPLIT_CLASS sc,
+  ZOR_SPLIT_CLASS child, ZOR_RESOURCE r);
+void ZorSplitClassDeleteChildFromResource(ZOR_SPLIT_CLASS sc,
+  ZOR_SPLIT_CLASS child, ZOR_RESOURCE r);
+bool ZorSplitClassContainsResource(ZOR_SPLIT_CLASS sc, ZOR_RESOURCE r,
+  int *pos);
+bool ZorSplitClassContainsEvent(ZOR_SPLIT_CLASS sc, ZOR_EVENT e);
+bool ZorSplitClassAncestor(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS other);
+ZOR_SPLIT_CLASS ZorSplitClassParentClass(ZOR_SPLIT_CLASS sc);
+int ZorSplitClassChildClassCount(ZOR_SPLIT_CLASS sc);
+ZOR_SPLIT_CLASS ZorSplitClassChildClass(ZOR_SPLIT_CLASS sc, int i);
+int ZorSplitClassEventCount(ZOR_SPLIT_CLASS sc);
+ZOR_EVENT ZorSplitClassEvent(ZOR_SPLIT_CLASS sc, int i);
+ZOR_EVENT ZorSplitClassLeader(ZOR_SPLIT_CLASS sc);
+int ZorSplitClassDuration(ZOR_SPLIT_CLASS sc);
+int ZorSplitClassMinTotalAmount(ZOR_SPLIT_CLASS sc);
+int ZorSplitClassMaxTotalAmount(ZOR_SPLIT_CLASS sc);
+int ZorSplitClassMinAmount(ZOR_SPLIT_CLASS sc, int durn);
+int ZorSplitClassMaxAmount(ZOR_SPLIT_CLASS sc, int durn);
+ZOR_TIME_GROUP ZorSplitClassDomain(ZOR_SPLIT_CLASS sc, int durn);
+ZOR_PARTITION ZorSplitClassMinPartition(ZOR_SPLIT_CLASS sc);
+int ZorSplitClassSplitLayerCount(ZOR_SPLIT_CLASS sc);
+ZOR_SPLIT_LAYER ZorSplitClassSplitLayer(ZOR_SPLIT_CLASS sc, int i);
+bool ZorSplitClassInTrial(ZOR_SPLIT_CLASS sc);
+
+void ZorSplitClassTryBegin(ZOR_SPLIT_CLASS sc);
+bool ZorSplitClassTryAlive(ZOR_SPLIT_CLASS sc);
+void ZorSplitClassTryEnd(ZOR_SPLIT_CLASS sc, bool success);
+
+void ZorSplitClassTryAddToResource(ZOR_SPLIT_CLASS sc, ZOR_RESOURCE r);
+void ZorSplitClassTryTotalAmount(ZOR_SPLIT_CLASS sc, int min, int max);
+void ZorSplitClassTryDurnAmount(ZOR_SPLIT_CLASS sc, int durn, int min,
+  int max);
+void ZorSplitClassTryEventDomain(ZOR_SPLIT_CLASS sc, ZOR_TIME_GROUP tg,
+  int durn);
+void ZorSplitClassTryUnsplittable(ZOR_SPLIT_CLASS sc);
+void ZorSplitClassTryPackableInto(ZOR_SPLIT_CLASS sc, ZOR_PARTITION p);
+bool ZorSplitClassEventMustBeLeader(ZOR_SOLN soln, ZOR_EVENT e,
+  ZOR_SPLIT_CLASS sc1, ZOR_SPLIT_CLASS sc2);
+void ZorSplitClassTryMerge(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS other);
+void ZorSplitClassTryAssign(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS target);
+
+ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node);
+
+void ZorSplitClassDebug(ZOR_SPLIT_CLASS sc, int indent, FILE *fp);
+void ZorSplitClassDebugBrief(ZOR_SPLIT_CLASS sc, FILE *fp);
+
+/* what a class's split layers tell their class while a trial is open:
+   a layer made, emptied or absorbed by a merge */
+void ZorSplitClassNoteLayerMade(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_LAYER sl);
+
+/* ==== Split forest ======================================================= */
+
+ZOR_SPLIT_FOREST ZorSplitForestMake(ZOR_SOLN soln);
+void ZorSplitForestFree(ZOR_SPLIT_FOREST forest);
+ZOR_SOLN ZorSplitForestSoln(ZOR_SPLIT_FOREST forest);
+ZOR_SPLIT_CLASS ZorSplitForestRootClass(ZOR_SPLIT_FOREST forest);
+ZOR_SPLIT_CLASS ZorSplitForestEventClass(ZOR_SPLIT_FOREST forest,
+  ZOR_EVENT e);
+void ZorSplitForestSetEventClass(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
+  ZOR_SPLIT_CLASS sc);
+
+void ZorSplitForestTryAddToResource(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
+  ZOR_RESOURCE r);
+bool ZorSplitForestTryTotalAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
+  int min, int max);
+void ZorSplitForestTryDurnAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
+  int durn, int min, int max);
+void ZorSplitForestTryPackableInto(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
+  ZOR_PARTITION p);
+bool ZorSplitForestTryEventDomain(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
+  ZOR_TIME_GROUP tg, int durn);
+void ZorSplitForestTryPreassignedTime(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
+  ZOR_TIME t);
+bool ZorSplitForestTryEventMerge(ZOR_SPLIT_FOREST forest, ZOR_EVENT e1,
+  ZOR_EVENT e2);
+bool ZorSplitForestTryEventAssign(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
+  ZOR_EVENT target);
+bool ZorSplitForestTrySpread(ZOR_SPLIT_FOREST forest, ZOR_EVENT_GROUP eg,
+  int min, int max);
+
+ZOR_NODE ZorSplitForestFinalize(ZOR_SPLIT_FOREST forest);
+void ZorSplitForestMakeTrivialAssignmentsOrLayers(ZOR_NODE node);
+void ZorSplitForestDebug(ZOR_SPLIT_FOREST forest, int indent, FILE *fp);
+
+/* ==== Split layers ======================================================= */
+
+ZOR_SPLIT_LAYER ZorSplitLayerMake(ZOR_RESOURCE r, ZOR_PARTITION p);
+void ZorSplitLayerFree(ZOR_SPLIT_LAYER sl);
+ZOR_RESOURCE ZorSplitLayerResource(ZOR_SPLIT_LAYER sl);
+ZOR_PARTITION ZorSplitLayerMinPartition(ZOR_SPLIT_LAYER sl);
+void ZorSplitLayerAddSplitClass(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_CLASS sc);
+void ZorSplitLayerDeleteSplitClass(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_CLASS sc);
+bool ZorSplitLayerContainsSplitClass(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_CLASS sc);
+int ZorSplitLayerSplitClassCount(ZOR_SPLIT_LAYER sl);
+ZOR_SPLIT_CLASS ZorSplitLayerSplitClass(ZOR_SPLIT_LAYER sl, int i);
+bool ZorSplitLayerInTrial(ZOR_SPLIT_LAYER sl);
+
+void ZorSplitLayerTryBegin(ZOR_SPLIT_LAYER sl);
+void ZorSplitLayerTryMinPartitionChange(ZOR_SPLIT_LAYER sl,
+  ZOR_PARTITION old_p, ZOR_PARTITION new_p);
+void ZorSplitLayerTryMerge(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_LAYER other);
+void ZorSplitLayerTryEnd(ZOR_SPLIT_LAYER sl, bool success);
+
+void ZorSplitLayerDebug(ZOR_SPLIT_LAYER sl, int indent, FILE *fp);
+void ZorSplitLayerDebugBrief(ZOR_SPLIT_LAYER sl, int indent, FILE *fp);
+
+/* ==== Split jobs ========================================================= */
+
+typedef enum : int32_t {
+  ZOR_SPLIT_JOB_AVOID_CLASHES = 0,
+  ZOR_SPLIT_JOB_PACK = 1,
+  ZOR_SPLIT_JOB_PREASSIGNED = 2,
+  ZOR_SPLIT_JOB_ASSIGNED = 3,
+  ZOR_SPLIT_JOB_LINK = 4,
+  ZOR_SPLIT_JOB_SPLIT = 5,
+  ZOR_SPLIT_JOB_DISTRIBUTE = 6,
+  ZOR_SPLIT_JOB_SPREAD = 7,
+  ZOR_SPLIT_JOB_DOMAIN = 8
+} zor_split_job_tag;
+
+ZOR_SPLIT_JOB ZorAvoidClashesSplitJobMake(ZOR_CONSTRAINT c);
+ZOR_SPLIT_JOB ZorPackSplitJobMake(ZOR_EVENT e, ZOR_PARTITION p);
+ZOR_SPLIT_JOB ZorPreassignedSplitJobMake(ZOR_EVENT e);
+ZOR_SPLIT_JOB ZorAssignedSplitJobMake(ZOR_EVENT e, ZOR_EVENT target);
+ZOR_SPLIT_JOB ZorLinkSplitJobMake(ZOR_CONSTRAINT c);
+ZOR_SPLIT_JOB ZorSplitSplitJobMake(ZOR_CONSTRAINT c);
+ZOR_SPLIT_JOB ZorDistributeSplitJobMake(ZOR_CONSTRAINT c);
+ZOR_SPLIT_JOB ZorSpreadSplitJobMake(ZOR_CONSTRAINT c);
+ZOR_SPLIT_JOB ZorDomainSplitJobMake(ZOR_CONSTRAINT c);
+
+zor_split_job_tag ZorSplitJobTag(ZOR_SPLIT_JOB job);
+zor_cost ZorSplitJobPriority(ZOR_SPLIT_JOB job);
+ZOR_PARTITION ZorPackSplitJobPartition(ZOR_SPLIT_JOB job);
+ZOR_EVENT ZorSplitJobEvent(ZOR_SPLIT_JOB job);
+ZOR_CONSTRAINT ZorSplitJobConstraint(ZOR_SPLIT_JOB job);
+int ZorSplitJobDecreasingPriorityCmp(const void *t1, const void *t2);
+
+void ZorAvoidClashesSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
+  int stop, ZOR_SPLIT_FOREST forest);
+void ZorPackSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest);
+void ZorPreassignedSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
+  int stop, ZOR_SPLIT_FOREST forest);
+void ZorAssignedSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
+  int stop, ZOR_SPLIT_FOREST forest);
+void ZorLinkSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest);
+void ZorSplitSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest);
+void ZorDistributeSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
+  int stop, ZOR_SPLIT_FOREST forest);
+void ZorSpreadSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest);
+void ZorDomainSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest);
+
+void ZorSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest);
+void ZorSplitJobFree(ZOR_SPLIT_JOB job);
+void ZorSplitJobDebug(ZOR_SPLIT_JOB job, int indent, FILE *fp);
+
+/* ==== The builder ======================================================== */
+
+void ZorLayerTreeMergeEventNodes(ZOR_SOLN soln, ZOR_EVENT e1, ZOR_EVENT e2,
+  MArray(ZOR_RESOURCE) *scratch1, MArray(ZOR_RESOURCE) *scratch2);
+void ZorLayerTreeAddPreassignedResources(ZOR_MEET meet,
+  MArray(ZOR_RESOURCE) *res);
+int ZorLayerTreeResourceCmp(const void *t1, const void *t2);
+
+/* the first steps of ZorLayerTreeMake: the solution's assignments made
+   consistent per event, meets longer than the cycle split, and the jobs
+   made and sorted but not tried (the caller frees them, and the pack
+   jobs' partitions) */
+void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) *jobs);
+
+#endif
