@@ -1969,6 +1969,7 @@ int ZorNodeZoneCount(ZOR_NODE node);
 ZOR_ZONE ZorNodeZone(ZOR_NODE node, int i);
 bool ZorNodeIsCycleNode(ZOR_NODE node);
 int ZorNodeAssignedDuration(ZOR_NODE node);
+int ZorNodeAssignedMeetCount(ZOR_NODE node);
 int ZorNodeDemand(ZOR_NODE node);
 bool ZorNodeIsDescendant(ZOR_NODE node, ZOR_NODE anc);
 bool ZorNodeIsProperDescendant(ZOR_NODE node, ZOR_NODE anc);

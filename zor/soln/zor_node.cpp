@@ -443,6 +443,15 @@ int ZorNodeAssignedDuration(ZOR_NODE node)
   return res;
 }
 
+int ZorNodeAssignedMeetCount(ZOR_NODE node)
+{
+  ZOR_MEET meet;  int i, res = 0;
+  MArrayForEach(node->meets, meet, i)
+    if (ZorMeetAsst(meet) != NULL)
+      res++;
+  return res;
+}
+
 int ZorNodeDemand(ZOR_NODE node)
 {
   ZOR_MEET meet;  int i, res = 0;

@@ -142,6 +142,16 @@ bool ZorCycleNodeAssignTimes(ZOR_NODE cycle_node, ZOR_OPTIONS options);
 void ZorMergeMeets(ZOR_SOLN soln);
 bool ZorSolnTryMeetUnAssignments(ZOR_SOLN soln);
 
+/* Layered time assignment: the child layers of parent_node assigned one
+   at a time by layer matching, each repaired after; true when every child
+   meet ends assigned */
+bool ZorNodeLayeredAssignTimes(ZOR_NODE parent_node, ZOR_OPTIONS options);
+
+/* Zones: the parent's zones replaced by one per child node of an assigned
+   layer, and a node's zones extended over every offset of its meets */
+void ZorLayerInstallZonesInParent(ZOR_LAYER layer);
+void ZorNodeExtendZones(ZOR_NODE node);
+
 /* Task trees: one tasking per resource type (flags or-ed together: 1 and
    2 required and other prefer-resources constraints, 4 and 8 required and
    other avoid-split-assignments constraints, 16 partitions).  Each change

@@ -200,4 +200,154 @@ int ZorLayerTreeResourceCmp(const void *t1, const void *t2);
    jobs' partitions) */
 void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) *jobs);
 
+/* ==== Zones ============================================================= */
+
+/* a run of a meet: offsets start .. stop - 1, all in zone (or all in none) */
+typedef struct zor_run_rec {
+  ZOR_MEET meet;
+  int start;
+  int stop;
+  ZOR_ZONE zone;
+} ZOR_RUN;
+
+/* the cheapest way of giving a zoneless stretch to a zone */
+typedef struct zor_zone_option_rec {
+  ZOR_MEET meet;
+  int offset;
+  int durn;
+  ZOR_ZONE zone;
+  int cost;
+} ZOR_ZONE_OPTION;
+
+bool ZorRunNext(ZOR_RUN *run, ZOR_MEET meet, int offset);
+void ZorNodeBestOption(ZOR_ZONE_OPTION *res, ZOR_NODE node);
+
+/* ==== Layer matching ===================================================== */
+
+typedef struct zor_elm_rec *ZOR_ELM;
+typedef struct zor_elm_supply_group_rec *ZOR_ELM_SUPPLY_GROUP;
+typedef struct zor_elm_supply_rec *ZOR_ELM_SUPPLY;
+typedef struct zor_elm_demand_group_rec *ZOR_ELM_DEMAND_GROUP;
+typedef struct zor_elm_demand_rec *ZOR_ELM_DEMAND;
+typedef struct zor_elm_even_time_group_rec *ZOR_ELM_EVEN_TIME_GROUP;
+typedef struct zor_elm_time_rec *ZOR_ELM_TIME;
+
+ZOR_ELM ZorElmMake(ZOR_LAYER layer, ZOR_OPTIONS options);
+void ZorElmDelete(ZOR_ELM elm);
+
+ZOR_LAYER ZorElmLayer(ZOR_ELM elm);
+ZOR_OPTIONS ZorElmOptions(ZOR_ELM elm);
+int ZorElmSupplyGroupCount(ZOR_ELM elm);
+ZOR_ELM_SUPPLY_GROUP ZorElmSupplyGroup(ZOR_ELM elm, int i);
+int ZorElmDemandGroupCount(ZOR_ELM elm);
+ZOR_ELM_DEMAND_GROUP ZorElmDemandGroup(ZOR_ELM elm, int i);
+ZOR_ELM ZorElmSupplyGroupElm(ZOR_ELM_SUPPLY_GROUP sg);
+ZOR_MEET ZorElmSupplyGroupMeet(ZOR_ELM_SUPPLY_GROUP sg);
+int ZorElmSupplyGroupSupplyCount(ZOR_ELM_SUPPLY_GROUP sg);
+ZOR_ELM_SUPPLY ZorElmSupplyGroupSupply(ZOR_ELM_SUPPLY_GROUP sg, int i);
+ZOR_ELM_SUPPLY_GROUP ZorElmSupplySupplyGroup(ZOR_ELM_SUPPLY s);
+ZOR_MEET ZorElmSupplyMeet(ZOR_ELM_SUPPLY s);
+int ZorElmSupplyOffset(ZOR_ELM_SUPPLY s);
+int ZorElmSupplyDuration(ZOR_ELM_SUPPLY s);
+int ZorElmSupplyZoneCount(ZOR_ELM_SUPPLY s);
+ZOR_ZONE ZorElmSupplyZone(ZOR_ELM_SUPPLY s, int i);
+ZOR_ELM_DEMAND ZorElmSupplyFixedDemand(ZOR_ELM_SUPPLY s);
+bool ZorElmSupplyIsRemoved(ZOR_ELM_SUPPLY s);
+ZOR_ELM ZorElmDemandGroupElm(ZOR_ELM_DEMAND_GROUP dg);
+ZOR_NODE ZorElmDemandGroupNode(ZOR_ELM_DEMAND_GROUP dg);
+int ZorElmDemandGroupDemandCount(ZOR_ELM_DEMAND_GROUP dg);
+ZOR_ELM_DEMAND ZorElmDemandGroupDemand(ZOR_ELM_DEMAND_GROUP dg, int i);
+int ZorElmDemandGroupZoneCount(ZOR_ELM_DEMAND_GROUP dg);
+ZOR_ZONE ZorElmDemandGroupZone(ZOR_ELM_DEMAND_GROUP dg, int i);
+ZOR_ELM_DEMAND_GROUP ZorElmDemandDemandGroup(ZOR_ELM_DEMAND d);
+ZOR_MEET ZorElmDemandMeet(ZOR_ELM_DEMAND d);
+int ZorElmUnevenness(ZOR_ELM elm);
+
+int ZorElmIrregularMonitorCount(ZOR_ELM elm);
+ZOR_MONITOR ZorElmIrregularMonitor(ZOR_ELM elm, int i);
+bool ZorElmIrregularMonitorsAttached(ZOR_ELM elm);
+void ZorElmDetachIrregularMonitors(ZOR_ELM elm);
+void ZorElmAttachIrregularMonitors(ZOR_ELM elm);
+void ZorElmSortIrregularMonitors(ZOR_ELM elm,
+  int (*cmp)(const void *, const void *));
+
+bool ZorElmDemandEdgeFn(void *demand_back, void *supply_back, int64_t *cost);
+
+void ZorElmSupplyRemove(ZOR_ELM_SUPPLY s);
+void ZorElmSupplyUnRemove(ZOR_ELM_SUPPLY s);
+void ZorElmSupplySetFixedDemand(ZOR_ELM_SUPPLY s, ZOR_ELM_DEMAND d);
+bool ZorElmSupplySplitCheck(ZOR_ELM_SUPPLY s, int offset, int durn,
+  int *pieces);
+bool ZorElmSupplySplit(ZOR_ELM_SUPPLY s, int offset, int durn, int *pieces,
+  ZOR_ELM_SUPPLY *ls, ZOR_ELM_SUPPLY *rs);
+void ZorElmSupplyMerge(ZOR_ELM_SUPPLY ls, ZOR_ELM_SUPPLY s,
+  ZOR_ELM_SUPPLY rs);
+
+void ZorElmDemandGroupAddZone(ZOR_ELM_DEMAND_GROUP dg, ZOR_ZONE zone);
+void ZorElmDemandGroupDeleteZone(ZOR_ELM_DEMAND_GROUP dg, ZOR_ZONE zone);
+bool ZorElmDemandGroupContainsZone(ZOR_ELM_DEMAND_GROUP dg, ZOR_ZONE zone);
+void ZorElmDemandGroupHasChanged(ZOR_ELM_DEMAND_GROUP dg);
+void ZorElmDemandHasChanged(ZOR_ELM_DEMAND d);
+
+void ZorElmUnevennessTimeGroupAdd(ZOR_ELM elm, ZOR_TIME_GROUP tg);
+
+int ZorElmBestUnmatched(ZOR_ELM elm);
+zor_cost ZorElmBestCost(ZOR_ELM elm);
+bool ZorElmDemandBestSupply(ZOR_ELM_DEMAND d, ZOR_ELM_SUPPLY *s,
+  zor_cost *cost);
+bool ZorElmBestAssignMeets(ZOR_ELM elm);
+void ZorElmSpecialModeBegin(ZOR_ELM elm);
+void ZorElmSpecialModeEnd(ZOR_ELM elm);
+
+void ZorElmSupplyDebug(void *back, int verbosity, int indent, FILE *fp);
+void ZorElmDemandDebug(void *back, int verbosity, int indent, FILE *fp);
+void ZorElmSupplyGroupDebug(ZOR_ELM_SUPPLY_GROUP sg, int verbosity,
+  int indent, FILE *fp);
+void ZorElmDemandGroupDebug(ZOR_ELM_DEMAND_GROUP dg, int verbosity,
+  int indent, FILE *fp);
+void ZorElmBestCostDebug(int64_t cost, FILE *fp);
+void ZorElmDebug(ZOR_ELM elm, int verbosity, int indent, FILE *fp);
+void ZorElmDebugSegmentation(ZOR_ELM elm, int indent);
+
+/* the phases and the entry point */
+bool ZorElmLayerAssign(ZOR_LAYER layer, ZOR_CONSTRAINT spread,
+  ZOR_OPTIONS options);
+zor_cost ZorElmTestBest(ZOR_ELM elm);
+void ZorElmSplitSupplies(ZOR_ELM elm, ZOR_CONSTRAINT spread);
+bool ZorElmRepair(ZOR_ELM elm, ZOR_ELM_DEMAND d, bool at_end, int zone_rule,
+  int start);
+bool ZorElmSplitHasZoneType(ZOR_ELM_SUPPLY s, int offset, int durn,
+  int zone_rule);
+void ZorElmReduceIrregularMonitors(ZOR_ELM elm);
+void ZorElmImproveNodeRegularity(ZOR_ELM elm);
+int ZorElmDemandNoDiversifyCmp(const void *t1, const void *t2);
+int ZorElmDemandDiversifyCmp(const void *t1, const void *t2);
+int ZorElmZoneDecreasingDurationCmp(const void *t1, const void *t2);
+
+/* ==== Layer assignment records ========================================== */
+
+typedef struct zor_layer_asst_rec *ZOR_LAYER_ASST;
+
+ZOR_LAYER_ASST ZorLayerAsstMake(void);
+void ZorLayerAsstDelete(ZOR_LAYER_ASST la);
+void ZorLayerAsstBegin(ZOR_LAYER_ASST la, ZOR_LAYER layer);
+void ZorLayerAsstEnd(ZOR_LAYER_ASST la);
+void ZorLayerAsstUndo(ZOR_LAYER_ASST la);
+void ZorLayerAsstRedo(ZOR_LAYER_ASST la);
+int ZorLayerAsstItemCount(ZOR_LAYER_ASST la);
+void ZorLayerAsstDebug(ZOR_LAYER_ASST la, int verbosity, int indent,
+  FILE *fp);
+
+/* ==== Layered time assignment ============================================ */
+
+bool ZorLayerParallelAssignTimes(ZOR_LAYER layer);
+void ZorLayerRepair(ZOR_LAYER layer, ZOR_OPTIONS options, ZOR_BACKOFF bk);
+bool ZorNodeMatches(ZOR_NODE node, ZOR_NODE other, MArray(ZOR_MEET) *meets);
+bool ZorNodeMatch(ZOR_NODE other, MArray(ZOR_MEET) *meets);
+void ZorLayerDetachNonLocalResourceMonitors(ZOR_LAYER layer);
+void ZorLayerAttachNonLocalResourceMonitors(ZOR_LAYER layer);
+int ZorNodeLayeredLayerCmp(const void *t1, const void *t2);
+int ZorNodeLayeredLayerDiversifyCmp(const void *t1, const void *t2);
+ZOR_CONSTRAINT ZorLayeredSpreadConstraint(ZOR_SOLN soln, ZOR_OPTIONS options);
+
 #endif

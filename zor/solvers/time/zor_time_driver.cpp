@@ -2,11 +2,12 @@
  * zor_time_driver.cpp - assigning times to every meet below the cycle
  * node.
  *
- * For now this is a first-fit assignment: the preassigned times first,
- * then each meet still without a time, in a rotation that starts at the
- * solution's diversifier, gets the first time of the instance that its
- * assignment check accepts.  Domain bounds, layered assignment and node
- * repair replace it with the time-assignment driver proper.
+ * For now: layered time assignment on the cycle node, then a first-fit
+ * pass over what it left: the preassigned times first, then each meet
+ * still without a time, in a rotation that starts at the solution's
+ * diversifier, gets the first time of the instance that its assignment
+ * check accepts.  Domain bounds and node repair complete it into the
+ * time-assignment driver proper.
  */
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers.h"
@@ -32,6 +33,7 @@ bool ZorCycleNodeAssignTimes(ZOR_NODE cycle_node, ZOR_OPTIONS options)
   ZOR_SOLN soln = ZorNodeSoln(cycle_node);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   ZOR_MEET meet;  int i, n, start;  bool all = true;
+  ZorNodeLayeredAssignTimes(cycle_node, options);
   ZorSolnAssignPreassignedTimes(soln);
 
   /* the list of meets does not change while times are assigned */
