@@ -262,6 +262,15 @@ void ZorElmSplitSupplies(ZOR_ELM elm, ZOR_CONSTRAINT spread)
   MArrayForEach(demands, dm, i)
   {
     meet = ZorElmDemandMeet(dm);
+    if (ZorSolnTimeLimitReached(soln))
+    {
+      /* out of time: the demand is freed, and placed only when assigned */
+      ZorMeetAssignUnFix(meet);
+      ZorElmDemandHasChanged(dm);
+      if (ZorMeetAsst(meet) != NULL)
+        ZorElmEnsureAssignedSupply(elm, dm);
+      continue;
+    }
     u0 = ZorElmBestUnmatched(elm);
     ZorMeetAssignUnFix(meet);
     ZorElmDemandHasChanged(dm);
@@ -305,6 +314,9 @@ zor_cost ZorElmTestBest(ZOR_ELM elm)
   return res;
 }
 
+/* The phases honour the solution's time limit: once it is reached they
+   skip their optional trials (repairs, removals, restricted zone sets),
+   so that a layer is still matched and assigned in bounded time. */
 void ZorElmReduceIrregularMonitors(ZOR_ELM elm)
 {
   ZOR_ELM_SUPPLY_GROUP sg;  ZOR_ELM_SUPPLY s, cand;  ZOR_ELM_DEMAND_GROUP dg;
@@ -367,7 +379,8 @@ void ZorElmReduceIrregularMonitors(ZOR_ELM elm)
   attached = ZorElmIrregularMonitorsAttached(elm);
   if (attached)
     ZorElmDetachIrregularMonitors(elm);
-  while (total > 0)
+  while (total > 0 &&
+      !ZorSolnTimeLimitReached(ZorLayerSoln(ZorElmLayer(elm))))
   {
     e = ZorElmTestBest(elm);
     cand = NULL;
@@ -535,7 +548,8 @@ static void DoTrySetsOfSize(ZOR_ELM elm, ZOR_ELM_RESTRICTED_DEMAND_GROUP R,
   int first, int size, ZOR_ELM_REGULARITY_COST *best)
 {
   ZOR_ZONE z;
-  if (MArraySize(R->candidates) - first < size)
+  if (MArraySize(R->candidates) - first < size ||
+      ZorSolnTimeLimitReached(ZorLayerSoln(ZorElmLayer(elm))))
     return;
   if (size == 0)
   {
@@ -585,7 +599,8 @@ void ZorElmImproveNodeRegularity(ZOR_ELM elm)
   int i, j, k, l, zi, pos, a, b, n, rot;  bool missing;
   MArray(ZOR_ZONE) run;
 
-  if (ZorNodeZoneCount(ZorLayerParentNode(layer)) == 0)
+  if (ZorNodeZoneCount(ZorLayerParentNode(layer)) == 0 ||
+      ZorSolnTimeLimitReached(soln))
     return;
   ZorElmSpecialModeBegin(elm);
 
@@ -667,8 +682,11 @@ void ZorElmImproveNodeRegularity(ZOR_ELM elm)
       best.childless_cost = INT64_MAX;
       best.irregularity = INT_MAX;
       best.parent_cost = INT64_MAX;
-      DoTrySetsOfSize(elm, R, 0, 1, &best);
-      DoTrySetsOfSize(elm, R, 0, 2, &best);
+      /* once out of time, only the full set is tried */
+      if (!ZorSolnTimeLimitReached(soln))
+        DoTrySetsOfSize(elm, R, 0, 1, &best);
+      if (!ZorSolnTimeLimitReached(soln))
+        DoTrySetsOfSize(elm, R, 0, 2, &best);
       TryFullSet(elm, R, &best);
       MAssert(MArraySize(R->best_zones) > 0,
         "ZorElmImproveNodeRegularity internal error");
