@@ -20,6 +20,16 @@ template <typename T> static void ZorElmStableSort(MArrayT<T> &a,
     [cmp](const T &x, const T &y) { return cmp(&x, &y) < 0; });
 }
 
+/* The optional trials of the phases (repairs, removals, restricted zone
+   sets) each re-solve the matching, which grows quickly with the layer.
+   They stop once a tenth of the solution's time limit has passed, so that
+   every layer is still matched and assigned, in bounded time. */
+static bool ZorElmOutOfTime(ZOR_SOLN soln)
+{
+  float limit = ZorSolnTimeLimit(soln);
+  return limit >= 0.0 && ZorSolnTimeNow(soln) >= limit / 10.0;
+}
+
 /* ==== Demand order ======================================================= */
 
 static int ZorMeetDomainSize(ZOR_MEET meet)
@@ -262,7 +272,7 @@ void ZorElmSplitSupplies(ZOR_ELM elm, ZOR_CONSTRAINT spread)
   MArrayForEach(demands, dm, i)
   {
     meet = ZorElmDemandMeet(dm);
-    if (ZorSolnTimeLimitReached(soln))
+    if (ZorElmOutOfTime(soln))
     {
       /* out of time: the demand is freed, and placed only when assigned */
       ZorMeetAssignUnFix(meet);
@@ -314,9 +324,6 @@ zor_cost ZorElmTestBest(ZOR_ELM elm)
   return res;
 }
 
-/* The phases honour the solution's time limit: once it is reached they
-   skip their optional trials (repairs, removals, restricted zone sets),
-   so that a layer is still matched and assigned in bounded time. */
 void ZorElmReduceIrregularMonitors(ZOR_ELM elm)
 {
   ZOR_ELM_SUPPLY_GROUP sg;  ZOR_ELM_SUPPLY s, cand;  ZOR_ELM_DEMAND_GROUP dg;
@@ -380,7 +387,7 @@ void ZorElmReduceIrregularMonitors(ZOR_ELM elm)
   if (attached)
     ZorElmDetachIrregularMonitors(elm);
   while (total > 0 &&
-      !ZorSolnTimeLimitReached(ZorLayerSoln(ZorElmLayer(elm))))
+      !ZorElmOutOfTime(ZorLayerSoln(ZorElmLayer(elm))))
   {
     e = ZorElmTestBest(elm);
     cand = NULL;
@@ -549,7 +556,7 @@ static void DoTrySetsOfSize(ZOR_ELM elm, ZOR_ELM_RESTRICTED_DEMAND_GROUP R,
 {
   ZOR_ZONE z;
   if (MArraySize(R->candidates) - first < size ||
-      ZorSolnTimeLimitReached(ZorLayerSoln(ZorElmLayer(elm))))
+      ZorElmOutOfTime(ZorLayerSoln(ZorElmLayer(elm))))
     return;
   if (size == 0)
   {
@@ -600,7 +607,7 @@ void ZorElmImproveNodeRegularity(ZOR_ELM elm)
   MArray(ZOR_ZONE) run;
 
   if (ZorNodeZoneCount(ZorLayerParentNode(layer)) == 0 ||
-      ZorSolnTimeLimitReached(soln))
+      ZorElmOutOfTime(soln))
     return;
   ZorElmSpecialModeBegin(elm);
 
@@ -682,10 +689,10 @@ void ZorElmImproveNodeRegularity(ZOR_ELM elm)
       best.childless_cost = INT64_MAX;
       best.irregularity = INT_MAX;
       best.parent_cost = INT64_MAX;
-      /* once out of time, only the full set is tried */
-      if (!ZorSolnTimeLimitReached(soln))
+      /* out of time, only the full set is tried */
+      if (!ZorElmOutOfTime(soln))
         DoTrySetsOfSize(elm, R, 0, 1, &best);
-      if (!ZorSolnTimeLimitReached(soln))
+      if (!ZorElmOutOfTime(soln))
         DoTrySetsOfSize(elm, R, 0, 2, &best);
       TryFullSet(elm, R, &best);
       MAssert(MArraySize(R->best_zones) > 0,
