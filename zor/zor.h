@@ -2564,6 +2564,7 @@ void ZorWMatchSupplyNodeAddToCategory(ZOR_WMATCH_NODE node,
 void ZorWMatchSupplyNodeDeleteFromCategory(ZOR_WMATCH_NODE node);
 
 void ZorWMatchEval(ZOR_WMATCH wm, int *unmatched, int64_t *cost);
+int64_t ZorWMatchWork(ZOR_WMATCH wm);
 bool ZorWMatchFullyMatchable(ZOR_WMATCH wm, int64_t *cost);
 
 /* Fixing takes a pair out of the network until it is unfixed. Freezing

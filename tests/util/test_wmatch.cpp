@@ -1092,3 +1092,23 @@ TEST(WMatchRandom, WithCategoriesAgreesInCardinality)
 }
 
 }  // namespace
+
+namespace {
+
+// The work count is what callers budget their trials by: it must grow with
+// every solve that searches, and only then.
+TEST_F(WMatchTest, WorkCountsTheEdgesOfEachSolve)
+{
+  Build({{1, 2, 3}, {4, -1, 6}, {-1, 8, 9}}, 3);
+  EXPECT_EQ(0, ZorWMatchWork(wm));
+  Eval();
+  int64_t first = ZorWMatchWork(wm);
+  EXPECT_GT(first, 0);
+  Eval();
+  EXPECT_EQ(first, ZorWMatchWork(wm));  // clean: nothing solved
+  ZorWMatchSupplyNodeNotifyDirty(s[1]);
+  Eval();
+  EXPECT_GT(ZorWMatchWork(wm), first);
+}
+
+}  // namespace

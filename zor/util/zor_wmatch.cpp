@@ -55,7 +55,7 @@ struct zor_wmatch_node_rec {
   int32_t heap_pos;
   int32_t visit;
   int64_t distance;
-  int64_t potential;
+  int64_t potential;                /* less the matching's potential offset */
   int32_t flow;
   ZOR_WMATCH_EDGE pred;
   struct zor_wmatch_edge_rec edges;      /* head of the ordinary edges */
@@ -67,6 +67,13 @@ struct zor_wmatch_node_rec {
   bool rebuild;                     /* built bare in special mode */
   bool frozen;                      /* demand node held by a freeze */
   ZOR_WMATCH_NODE frozen_to;        /* the supply node it is held to */
+  MArray(ZOR_WMATCH_EDGE) adj;      /* the ordinary edges in list order */
+  uint64_t adj_version;             /* edge version adj was copied at */
+  ZOR_WMATCH_EDGE end_edge;         /* a supply node's edge to the sink */
+  ZOR_WMATCH_EDGE in_edge;          /* a matched supply node's residual
+                                       reverse edge, set by the augment */
+  ZOR_WMATCH_EDGE out_edge;         /* a matched demand node's used forward
+                                       edge, set by the augment */
 };
 
 struct zor_wmatch_category_rec {
@@ -99,6 +106,10 @@ struct zor_wmatch_rec {
   ZOR_WMATCH_CATEGORY categories;
   uint32_t category_count;
   int32_t search_counter;
+  uint64_t edges_version;           /* changes whenever an edge list does */
+  int64_t work;                     /* edges looked at by all searches */
+  int64_t potential_offset;         /* added to every node's potential */
+  MArray(ZOR_WMATCH_NODE) taken_out;  /* nodes the search took out, in order */
   int32_t demand_count;
   struct zor_wmatch_node_rec demand_nodes;   /* list heads */
   int32_t supply_count;
@@ -161,6 +172,7 @@ static int EdgeListCount(ZOR_WMATCH_EDGE head)
 
 static void EdgeListAddLast(ZOR_WMATCH_EDGE head, ZOR_WMATCH_EDGE e)
 {
+  e->target->wmatch->edges_version++;
   e->prev = head->prev;
   e->next = head;
   head->prev->next = e;
@@ -171,6 +183,7 @@ static void EdgeListDeleteEdge(ZOR_WMATCH_EDGE e)
 {
   MAssert(e->prev->next == e && e->next->prev == e,
     "EdgeListDeleteEdge internal error");
+  e->target->wmatch->edges_version++;
   e->prev->next = e->next;
   e->next->prev = e->prev;
   e->prev = e->next = e;
@@ -444,7 +457,11 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
     n = (ZOR_WMATCH_NODE) malloc(sizeof(*n));
     MAssert(n != NULL, "ZorWMatch: out of memory");
     MArrayAddLast(wm->all_nodes, n);
+    MArrayInit(n->adj);
   }
+  MArrayClear(n->adj);
+  n->adj_version = wm->edges_version - 1;
+  n->end_edge = n->in_edge = n->out_edge = NULL;
   NodeListInit(n);
   n->wmatch = wm;
   n->back = back;
@@ -520,6 +537,10 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   wm->categories = NULL;
   wm->category_count = 0;
   wm->search_counter = 0;
+  wm->edges_version = 1;
+  wm->work = 0;
+  wm->potential_offset = 0;
+  MArrayInit(wm->taken_out);
   wm->demand_count = 0;
   NodeListInit(&wm->demand_nodes);
   wm->supply_count = 0;
@@ -551,7 +572,10 @@ void ZorWMatchDelete(ZOR_WMATCH wm)
   int i;
   ZOR_WMATCH_HALL_SET hs;
   for( i = 0;  i < MArraySize(wm->all_nodes);  i++ )
+  {
+    MArrayFree(MArrayGet(wm->all_nodes, i)->adj);
     free(MArrayGet(wm->all_nodes, i));
+  }
   for( i = 0;  i < MArraySize(wm->all_edges);  i++ )
     free(MArrayGet(wm->all_edges, i));
   for( i = 0;  i < MArraySize(wm->all_categories);  i++ )
@@ -568,6 +592,7 @@ void ZorWMatchDelete(ZOR_WMATCH wm)
   MArrayFree(wm->all_categories);
   MArrayFree(wm->all_hall_sets);
   MArrayFree(wm->heap);
+  MArrayFree(wm->taken_out);
   MArrayFree(wm->forced_test_nodes);
   MArrayFree(wm->hall_sets);
   free(wm);
@@ -1303,7 +1328,7 @@ static bool EdgeIsTabu(ZOR_WMATCH_EDGE e)
     }
     else if( w->flow >= 1 )
     {
-      f = NodeUsedForwardEdge(w);
+      f = w->out_edge != NULL ? w->out_edge : NodeUsedForwardEdge(w);
       MAssert(f != NULL, "EdgeIsTabu internal error");
       if( f->target->category == B && f->target != v )
         return true;
@@ -1318,8 +1343,54 @@ static void NodeResetFlow(ZOR_WMATCH_NODE n)
   ZOR_WMATCH_EDGE e;
   n->potential = 0;
   n->flow = 0;
+  n->in_edge = n->out_edge = NULL;
   ForEachEdge(&n->edges, e)
     e->flow = 0;
+}
+
+/* The edges the search must look at when it takes v out of the heap, in
+   the order of v's edge list.  The list is copied into an array whenever
+   some edge list has changed since the last copy, which happens between
+   solves, not within one, so the search reads edges from an array rather
+   than by following list links.
+   A supply node has at most one residual edge: while unmatched, its edge
+   to the sink (its reverse edges carry no flow); once matched, the sink
+   edge is full and the reverse of its one used edge is the only residual
+   edge, recorded by the augment.  So the search looks at that edge alone. */
+static void NodeAdjUpdate(ZOR_WMATCH wm, ZOR_WMATCH_NODE v)
+{
+  ZOR_WMATCH_EDGE e;
+  if( v->adj_version == wm->edges_version )
+    return;
+  MArrayClear(v->adj);
+  v->end_edge = NULL;
+  ForEachEdge(&v->edges, e)
+  {
+    MArrayAddLast(v->adj, e);
+    if( e->target == wm->sink )
+      v->end_edge = e;
+  }
+  v->adj_version = wm->edges_version;
+}
+
+static ZOR_WMATCH_EDGE *NodeSearchEdges(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
+  int *count)
+{
+  NodeAdjUpdate(wm, v);
+  if( v->kind == ZOR_WMATCH_SUPPLY )
+  {
+    if( v->flow == 0 )
+    {
+      *count = v->end_edge != NULL ? 1 : 0;
+      return &v->end_edge;
+    }
+    MAssert(v->in_edge != NULL && EdgeResidual(v->in_edge) > 0 &&
+      v->in_edge->reverse->target == v, "ZorWMatchSearch internal error");
+    *count = 1;
+    return &v->in_edge;
+  }
+  *count = MArraySize(v->adj);
+  return *count > 0 ? &MArrayGet(v->adj, 0) : NULL;
 }
 
 /* One shortest-path search from the source over reduced costs; true when
@@ -1327,20 +1398,28 @@ static void NodeResetFlow(ZOR_WMATCH_NODE n)
 static bool ZorWMatchSearch(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE v, w;
-  ZOR_WMATCH_EDGE e;
+  ZOR_WMATCH_EDGE e, *edges;
   int64_t cand, rc;
+  int i, count;
   int32_t r = ++wm->search_counter;
   HeapClear(wm);
   wm->source->visit = r;
-  wm->source->potential = 0;
+  wm->source->potential = - wm->potential_offset;
+  MArrayClear(wm->taken_out);
   wm->source->distance = 0;
   wm->source->pred = NULL;
   HeapInsert(wm, wm->source);
   while( MArraySize(wm->heap) > 1 )
   {
     v = HeapDeleteMin(wm);
-    ForEachEdge(&v->edges, e)
+    MArrayAddLast(wm->taken_out, v);
+    if( v == wm->sink )
+      break;
+    edges = NodeSearchEdges(wm, v, &count);
+    wm->work += count;
+    for( i = 0;  i < count;  i++ )
     {
+      e = edges[i];
       if( EdgeResidual(e) <= 0 )
         continue;
       w = e->target;
@@ -1373,20 +1452,25 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
 }
 
 /* Raises the potentials by the distances just found and sends flow along
-   the path to the sink. */
+   the path to the sink.
+   The search stops as soon as it takes the sink out of the heap, so only
+   the nodes it took out have final distances, all at most the sink's, d.
+   They rise by their distance; every other node, whether still in the
+   heap or not reached at all, rises by d.  This keeps every residual
+   edge's reduced cost non-negative, as rising by full distances would.
+   The common rise d goes into the matching's potential offset, and the
+   nodes taken out are corrected by their distance less d, so the work is
+   in proportion to the search, not to the network. */
 static void ZorWMatchAugment(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE n;
   ZOR_WMATCH_EDGE in, out;
-  int64_t J;
-  int L;
-  ForEachNode(&wm->demand_nodes, n)
-    n->potential += n->distance;
-  ForEachNode(&wm->supply_nodes, n)
-    n->potential += n->distance;
-  wm->source->potential += wm->source->distance;
-  wm->sink->potential += wm->sink->distance;
-  J = wm->sink->potential;
+  int64_t J, d = wm->sink->distance;
+  int i, L;
+  MArrayForEach(wm->taken_out, n, i)
+    n->potential += n->distance - d;
+  wm->potential_offset += d;
+  J = wm->sink->potential + wm->potential_offset;
 
   L = INT32_MAX;
   for( n = wm->sink;  n != wm->source;  n = EdgeOrigin(n->pred) )
@@ -1406,6 +1490,11 @@ static void ZorWMatchAugment(ZOR_WMATCH wm)
     }
     in->flow += L;
     in->reverse->flow -= L;
+    if( in->capacity > 0 && in->target->kind == ZOR_WMATCH_SUPPLY )
+    {
+      in->target->in_edge = in->reverse;
+      EdgeOrigin(in)->out_edge = in;
+    }
     out = in;
   }
   wm->sink->flow += L;
@@ -1431,11 +1520,17 @@ static void ZorWMatchSolve(ZOR_WMATCH wm)
   ForEachNode(&wm->supply_nodes, n)
     NodeResetFlow(n);
   wm->matched = 0;
+  wm->potential_offset = 0;
   wm->cost = 0;
   while( ZorWMatchSearch(wm) )
     ZorWMatchAugment(wm);
   wm->dirty = false;
   wm->unmatched = wm->demand_count - wm->matched;
+}
+
+int64_t ZorWMatchWork(ZOR_WMATCH wm)
+{
+  return wm->work;
 }
 
 void ZorWMatchEval(ZOR_WMATCH wm, int *unmatched, int64_t *cost)

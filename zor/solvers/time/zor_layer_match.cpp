@@ -595,6 +595,25 @@ void ZorElmDelete(ZOR_ELM elm)
   free(elm);
 }
 
+/* ==== The budget of optional trials ======================================= */
+
+/* The phases' optional trials (repairs, removals of surplus supplies,
+   restricted zone sets) each solve the matching again, from scratch, and
+   on large layers there are very many of them: every pair of candidate
+   zones of every demand group, for instance.  So each layer's matching
+   has a budget of work, counted in the edges its searches look at, which
+   keeps a layer to well under a second whatever its size and, unlike a clock,
+   gives the same result on every run.  Once the budget is spent, or the
+   solution's time limit is reached, the phases skip their optional trials
+   and only do what every layer needs: match its demands and assign them. */
+#define ZOR_ELM_WORK_BUDGET 30000000
+
+bool ZorElmTrialsExhausted(ZOR_ELM elm)
+{
+  return ZorWMatchWork(elm->wmatch) >= ZOR_ELM_WORK_BUDGET ||
+    ZorSolnTimeLimitReached(ZorLayerSoln(elm->layer));
+}
+
 /* ==== The best matching ================================================== */
 
 int ZorElmBestUnmatched(ZOR_ELM elm)

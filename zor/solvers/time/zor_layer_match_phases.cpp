@@ -20,16 +20,6 @@ template <typename T> static void ZorElmStableSort(MArrayT<T> &a,
     [cmp](const T &x, const T &y) { return cmp(&x, &y) < 0; });
 }
 
-/* The optional trials of the phases (repairs, removals, restricted zone
-   sets) each re-solve the matching, which grows quickly with the layer.
-   They stop once a tenth of the solution's time limit has passed, so that
-   every layer is still matched and assigned, in bounded time. */
-static bool ZorElmOutOfTime(ZOR_SOLN soln)
-{
-  float limit = ZorSolnTimeLimit(soln);
-  return limit >= 0.0 && ZorSolnTimeNow(soln) >= limit / 10.0;
-}
-
 /* ==== Demand order ======================================================= */
 
 static int ZorMeetDomainSize(ZOR_MEET meet)
@@ -272,9 +262,10 @@ void ZorElmSplitSupplies(ZOR_ELM elm, ZOR_CONSTRAINT spread)
   MArrayForEach(demands, dm, i)
   {
     meet = ZorElmDemandMeet(dm);
-    if (ZorElmOutOfTime(soln))
+    if (ZorElmTrialsExhausted(elm))
     {
-      /* out of time: the demand is freed, and placed only when assigned */
+      /* no trials left: the demand is freed, and placed only when
+         assigned */
       ZorMeetAssignUnFix(meet);
       ZorElmDemandHasChanged(dm);
       if (ZorMeetAsst(meet) != NULL)
@@ -387,7 +378,7 @@ void ZorElmReduceIrregularMonitors(ZOR_ELM elm)
   if (attached)
     ZorElmDetachIrregularMonitors(elm);
   while (total > 0 &&
-      !ZorElmOutOfTime(ZorLayerSoln(ZorElmLayer(elm))))
+      !ZorElmTrialsExhausted(elm))
   {
     e = ZorElmTestBest(elm);
     cand = NULL;
@@ -556,7 +547,7 @@ static void DoTrySetsOfSize(ZOR_ELM elm, ZOR_ELM_RESTRICTED_DEMAND_GROUP R,
 {
   ZOR_ZONE z;
   if (MArraySize(R->candidates) - first < size ||
-      ZorElmOutOfTime(ZorLayerSoln(ZorElmLayer(elm))))
+      ZorElmTrialsExhausted(elm))
     return;
   if (size == 0)
   {
@@ -607,7 +598,7 @@ void ZorElmImproveNodeRegularity(ZOR_ELM elm)
   MArray(ZOR_ZONE) run;
 
   if (ZorNodeZoneCount(ZorLayerParentNode(layer)) == 0 ||
-      ZorElmOutOfTime(soln))
+      ZorElmTrialsExhausted(elm))
     return;
   ZorElmSpecialModeBegin(elm);
 
@@ -689,10 +680,10 @@ void ZorElmImproveNodeRegularity(ZOR_ELM elm)
       best.childless_cost = INT64_MAX;
       best.irregularity = INT_MAX;
       best.parent_cost = INT64_MAX;
-      /* out of time, only the full set is tried */
-      if (!ZorElmOutOfTime(soln))
+      /* with no trials left, only the full set is tried */
+      if (!ZorElmTrialsExhausted(elm))
         DoTrySetsOfSize(elm, R, 0, 1, &best);
-      if (!ZorElmOutOfTime(soln))
+      if (!ZorElmTrialsExhausted(elm))
         DoTrySetsOfSize(elm, R, 0, 2, &best);
       TryFullSet(elm, R, &best);
       MAssert(MArraySize(R->best_zones) > 0,

@@ -236,6 +236,7 @@ ZOR_ELM ZorElmMake(ZOR_LAYER layer, ZOR_OPTIONS options);
 void ZorElmDelete(ZOR_ELM elm);
 
 ZOR_LAYER ZorElmLayer(ZOR_ELM elm);
+bool ZorElmTrialsExhausted(ZOR_ELM elm);
 ZOR_OPTIONS ZorElmOptions(ZOR_ELM elm);
 int ZorElmSupplyGroupCount(ZOR_ELM elm);
 ZOR_ELM_SUPPLY_GROUP ZorElmSupplyGroup(ZOR_ELM elm, int i);
