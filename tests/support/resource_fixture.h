@@ -330,6 +330,77 @@ struct RfSolverFixture {
   }
 };
 
+/* A solution like RfSolverFixture's with the teachers and extra
+   constraints given: avoid clashes (hard, weight 1) for every teacher, and
+   assign resource (hard, weight 1) on every event when assign is set; each
+   event's meet at its time, a preassigned teacher given at once, the task
+   bounds made, the matching installed, and a tasking of type Teacher
+   holding the first tasks of the events named in solving. */
+struct RfTeamFixture {
+  std::vector<RfEvent> events;
+  ZOR_SOLN soln = NULL;
+  ZOR_TASKING tasking = NULL;
+  ZOR_RESOURCE_TYPE rt = NULL;
+
+  RfTeamFixture(int times, const std::vector<std::string> &teachers,
+    const std::vector<RfEvent> &evs,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>
+      &bounds, const std::vector<std::string> &solving,
+    const std::string &extra = "", bool assign = true) : events(evs)
+  {
+    std::vector<std::string> ids;
+    for( const RfEvent &ev : evs )
+      ids.push_back(ev.id);
+    std::string cons = assign ? RfAssignResource("AR", true, 1, ids) : "";
+    cons += RfAvoidClashes("AC", 1, teachers) + extra;
+    ZOR_INSTANCE ins = MustRead(RfInstanceXml(times, teachers, {}, evs,
+      cons));
+    if( ins == NULL )
+      return;
+    soln = RfSoln(ins, evs, true);
+    EXPECT_TRUE(ZorInstanceRetrieveResourceType(ins, "Teacher", &rt));
+    for( const RfEvent &ev : evs )
+      for( size_t i = 0; i < ev.teachers.size(); i++ )
+        if( !ev.teachers[i].empty() )
+        {
+          EXPECT_TRUE(ZorTaskAssignResource(RfTask(soln, ev.id, (int) i),
+            RfResource(soln, ev.teachers[i]))) << ev.id;
+        }
+    for( const auto &b : bounds )
+    {
+      ZorSolnResourceGroupBegin(soln, rt);
+      for( const std::string &r : b.second )
+        ZorSolnResourceGroupAddResource(soln, RfResource(soln, r));
+      EXPECT_TRUE(ZorTaskAddTaskBound(RfTask(soln, b.first),
+        ZorTaskBoundMake(soln, ZorSolnResourceGroupEnd(soln)))) << b.first;
+    }
+    tasking = ZorTaskingMake(soln, rt);
+    for( const std::string &id : solving )
+      ZorTaskingAddTask(tasking, RfTask(soln, id));
+  }
+  ~RfTeamFixture()
+  {
+    if( soln != NULL )
+      ZorSolnDelete(soln);
+  }
+
+  ZOR_TASK Task(const std::string &id) { return RfTask(soln, id); }
+  ZOR_RESOURCE Resource(const std::string &id)
+  {
+    return RfResource(soln, id);
+  }
+
+  /* "E1:A E2:-": the resources of the events named */
+  std::string Holds(const std::vector<std::string> &ids)
+  {
+    std::string res;
+    for( const std::string &id : ids )
+      res += (res.empty() ? "" : " ") + id + ":" + RfHolds(RfTask(soln, id));
+    return res;
+  }
+};
+
 }  // namespace zor_test
+
 
 #endif
