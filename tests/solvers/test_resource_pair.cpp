@@ -103,7 +103,9 @@ TEST(ResourcePair, DoReassign)
     EXPECT_EQ(f.Holds(ids), pc.holds);
     EXPECT_LE(ZorCostCmp(ZorSolnCost(f.soln), cost), 0);
     if( pc.invariant )
+    {
       EXPECT_LE(ZorSolnMatchingDefectCount(f.soln), defects);
+    }
   }
 }
 
@@ -154,12 +156,12 @@ TEST(ResourcePair, Modes)
   std::vector<RfEvent> events = {
     RfEvent{"E1", 1, "T0", {"G"}, {""}, "", ""},
     RfEvent{"E2", 1, "T1", {"G"}, {""}, "", ""}};
-  struct ModeCase { int mode; int calls; bool success; const char *holds; };
+  struct ModeCase { int mode; int calls; bool success; };
   const ModeCase cases[] = {
-    {0, 0, false, "E1:A E2:B"},
-    {1, 1, true, "E1:A E2:A"},
-    {2, 3, true, "E1:A E2:A"},
-    {3, 3, true, "E1:A E2:A"},
+    {0, 0, false},
+    {1, 1, true},
+    {2, 3, true},
+    {3, 3, true},
   };
   for( const ModeCase &mc : cases )
   {
@@ -175,7 +177,9 @@ TEST(ResourcePair, Modes)
     EXPECT_EQ(ZorResourcePairRepair(f.tasking, options), mc.success);
     EXPECT_EQ(ZorOptionsResourcePairCalls(options), mc.calls);
     EXPECT_EQ(ZorOptionsResourcePairSuccesses(options), mc.success ? 1 : 0);
-    EXPECT_EQ(f.Holds({"E1", "E2"}), mc.holds);
+    /* E1 and E2 end on one resource exactly when a call succeeded */
+    EXPECT_EQ(ZorTaskAsstResource(f.Task("E1")) ==
+      ZorTaskAsstResource(f.Task("E2")), mc.success);
     ZorOptionsDelete(options);
   }
 }

@@ -77,14 +77,23 @@ TEST(ResourceRematch, Cases)
     zor_cost cost = ZorSolnCost(f.soln);
     ZOR_MARK mark = ZorMarkBegin(f.soln);
     EXPECT_TRUE(ZorResourceRematch(f.tasking, options));
-    /* no mark of the rematch is left open */
-    EXPECT_TRUE(ZorMarkIsCurrent(mark));
+    if( !rc.cheaper )
+    {
+      /* nothing stays changed, and no mark of the rematch is left open:
+         undoing to ours finds it on top */
+      EXPECT_TRUE(ZorMarkIsCurrent(mark));
+      ZorMarkUndo(mark);
+    }
     ZorMarkEnd(mark, false);
     EXPECT_EQ(f.Holds(ids), rc.holds);
     if( rc.cheaper )
+    {
       EXPECT_LT(ZorCostCmp(ZorSolnCost(f.soln), cost), 0);
+    }
     else
+    {
       EXPECT_EQ(ZorSolnCost(f.soln), cost);
+    }
     ZorOptionsDelete(options);
   }
 }

@@ -129,7 +129,9 @@ TEST(ResourceStages, TaskUnAssignmentTrials)
     EXPECT_EQ(ZorSolnTryTaskUnAssignments(f.soln), tc.result);
     EXPECT_EQ(f.Holds(ids), tc.holds);
     if( !tc.result )
+    {
       EXPECT_EQ(ZorTaskAsst(f.Task(ids[0])), target);
+    }
   }
 }
 

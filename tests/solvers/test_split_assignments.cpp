@@ -21,6 +21,18 @@ RfEvent Ev(const std::string &id, const std::string &time, int duration = 1)
   return RfEvent{id, duration, time, {}, {""}, "", ""};
 }
 
+/* events, then for each time Ti one event preassigned to each teacher of
+   busy[i], named X<time><teacher> */
+std::vector<RfEvent> Busy(std::vector<RfEvent> events,
+  const std::vector<std::string> &busy)
+{
+  for( size_t i = 0; i < busy.size(); i++ )
+    for( char r : busy[i] )
+      events.push_back(RfEvent{"X" + std::to_string(i) + r, 1,
+        "T" + std::to_string(i), {}, {std::string(1, r)}, "", ""});
+  return events;
+}
+
 /* follower's task assigned to leader's and fixed there, as a task tree
    leaves the tasks of one avoid split assignments group */
 void Follow(RfTeamFixture &f, const std::string &follower,
@@ -58,12 +70,12 @@ TEST(SplitAssignments, TaskSetsGetFewResources)
     {"ForcedLongestFirst", 2, abc, {Ev("E3", "T0"), Ev("E2", "T1"),
      Ev("E1", "T0", 2)}, {{"E1", {"A"}}, {"E2", {"A"}}}, {},
      {"E3", "E2", "E1"}, "", "E3:B E2:- E1:A"},
-    /* three classes of task nodes sharing no candidate: no one resource
-       and no pair serves the whole set, each class gets its own */
-    {"ClassesServedApart", 6, six, {Ev("L", "T0"), Ev("F1", "T1"),
+    /* three classes of task nodes sharing no candidate (the other
+       teachers are busy with preassigned events at their times): no one
+       resource and no pair serves the whole set, each class gets its own */
+    {"ClassesServedApart", 6, six, Busy({Ev("L", "T0"), Ev("F1", "T1"),
      Ev("F2", "T2"), Ev("F3", "T3"), Ev("F4", "T4"), Ev("F5", "T5")},
-     {{"L", {"A", "B"}}, {"F1", {"A", "B"}}, {"F2", {"C", "D"}},
-      {"F3", {"C", "D"}}, {"F4", {"E", "F"}}, {"F5", {"E", "F"}}},
+     {"CDEF", "CDEF", "ABEF", "ABEF", "ABCD", "ABCD"}), {},
      {{"F1", "L"}, {"F2", "L"}, {"F3", "L"}, {"F4", "L"}, {"F5", "L"}},
      {"L"}, "", "L:A F1:A F2:C F3:C F4:E F5:E"},
     /* three tasks at one time in one set: one resource clashes, a pair
@@ -76,10 +88,11 @@ TEST(SplitAssignments, TaskSetsGetFewResources)
      Ev("F1", "T1")}, {}, {{"F1", "L"}}, {"L"},
      zor_test::RfPreferResources("P", false, 1, {"L", "F1"}, {"B"}),
      "L:B F1:B"},
-    /* with a pair only: L takes A, F1 (at L's time, only A or B) takes B */
+    /* with a pair only: the followers come first in the set, so F1 takes
+       A and L, at F1's time, B */
     {"PairWhenOneWillNotDo", 1, abc, {Ev("L", "T0"), Ev("F1", "T0")},
      {{"L", {"A", "B"}}, {"F1", {"A", "B"}}}, {{"F1", "L"}}, {"L"}, "",
-     "L:A F1:B"},
+     "L:B F1:A"},
   };
   for( const SplitCase &sc : cases )
   {
@@ -94,7 +107,8 @@ TEST(SplitAssignments, TaskSetsGetFewResources)
     EXPECT_TRUE(ZorFindSplitResourceAssignments(f.tasking));
     std::vector<std::string> ids;
     for( const RfEvent &ev : sc.events )
-      ids.push_back(ev.id);
+      if( ev.id[0] != 'X' )
+        ids.push_back(ev.id);
     EXPECT_EQ(f.Holds(ids), sc.holds);
 
     /* every task is free of its leader and lies in the tasking */

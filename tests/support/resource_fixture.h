@@ -331,8 +331,10 @@ struct RfSolverFixture {
 };
 
 /* A solution like RfSolverFixture's with the teachers and extra
-   constraints given: avoid clashes (hard, weight 1) for every teacher, and
-   assign resource (hard, weight 1) on every event when assign is set; each
+   constraints given: assign resource (hard, weight 1) on every event when
+   assign is set, the extra constraints (prefer resources and avoid split
+   assignments, in that order), and avoid clashes (hard, weight 1) for
+   every teacher; each
    event's meet at its time, a preassigned teacher given at once, the task
    bounds made, the matching installed, and a tasking of type Teacher
    holding the first tasks of the events named in solving. */
@@ -352,7 +354,7 @@ struct RfTeamFixture {
     for( const RfEvent &ev : evs )
       ids.push_back(ev.id);
     std::string cons = assign ? RfAssignResource("AR", true, 1, ids) : "";
-    cons += RfAvoidClashes("AC", 1, teachers) + extra;
+    cons += extra + RfAvoidClashes("AC", 1, teachers);
     ZOR_INSTANCE ins = MustRead(RfInstanceXml(times, teachers, {}, evs,
       cons));
     if( ins == NULL )
@@ -400,7 +402,39 @@ struct RfTeamFixture {
   }
 };
 
+/* The unassigned tasks of soln (cycle tasks aside) to which some resource
+   of their domain could be assigned with a strict fall in the solution's
+   cost: none once the resource solvers have finished, which assign
+   exactly where the cost falls.  Each trial is taken back. */
+inline int RfCheaperAssignmentCount(ZOR_SOLN soln)
+{
+  int res = 0;
+  for( int i = 0; i < ZorSolnTaskCount(soln); i++ )
+  {
+    ZOR_TASK task = ZorSolnTask(soln, i);
+    if( ZorTaskIsCycleTask(task) || ZorTaskAsst(task) != NULL )
+      continue;
+    ZOR_RESOURCE_GROUP domain = ZorTaskDomain(task);
+    for( int j = 0; j < ZorResourceGroupResourceCount(domain); j++ )
+    {
+      zor_cost cost = ZorSolnCost(soln);
+      if( ZorTaskAssignResource(task, ZorResourceGroupResource(domain, j)) )
+      {
+        bool cheaper = ZorCostCmp(ZorSolnCost(soln), cost) < 0;
+        EXPECT_TRUE(ZorTaskUnAssignResource(task));
+        if( cheaper )
+        {
+          res++;
+          break;
+        }
+      }
+    }
+  }
+  return res;
+}
+
 }  // namespace zor_test
+
 
 
 #endif

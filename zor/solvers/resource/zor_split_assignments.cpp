@@ -696,7 +696,7 @@ static void ZorSplitAddResourceNodes(ZOR_SPLIT_SOLVER solver,
 static void ZorSplitExtendSets(ZOR_SPLIT_SOLVER solver)
 {
   ZOR_SPLIT_TASK_SET ts;  ZOR_SPLIT_RESOURCE_NODE rn;
-  ZOR_SPLIT_TASK_NODE tn;  int i, j, k, pos;  bool progress, set_progress;
+  ZOR_SPLIT_TASK_NODE tn;  int i, j, k;  bool progress, set_progress;
   do
   {
     progress = false;
@@ -710,7 +710,6 @@ static void ZorSplitExtendSets(ZOR_SPLIT_SOLVER solver)
         rn = MArrayGet(ts->assigned, j);
         MArrayForEach(ts->task_nodes, tn, k)
           if( ZorTaskAsstResource(tn->task) == NULL &&
-              MArrayContains(tn->candidates, rn, &pos) &&
               ZorTaskNodeAssign(tn, rn) )
             set_progress = true;
       }
