@@ -22,6 +22,7 @@
 #include "zor/solvers/zor_solvers.h"
 #include "zor/solvers/zor_general_solve_i.h"
 #include "tests/support/test_support.h"
+#include "tests/support/resource_fixture.h"
 #include "tests/support/xhstt_data.h"
 
 extern char **environ;
@@ -235,7 +236,10 @@ TEST(GeneralSolve2014, FullRun)
   EXPECT_EQ(ZorSolnCostByType(soln, ZOR_ORDINARY_DEMAND_MONITOR_TAG, &count),
     0);
   EXPECT_EQ(UnassignedMeets(soln), 0);
-  EXPECT_EQ(UnassignedTasks(soln), 0);
+  /* no constraint asks for E1's teacher, so no assignment of one lowers
+     the cost and the resource solvers leave it; nothing else is open */
+  EXPECT_EQ(UnassignedTasks(soln), 1);
+  EXPECT_EQ(zor_test::RfCheaperAssignmentCount(soln), 0);
   ZorSolnDelete(soln);
   ZorOptionsDelete(options);
 }

@@ -17,6 +17,7 @@
 #include "zor/zor.h"
 #include "zor/monitor/zor_monitor_i.h"
 #include "zor/solvers/zor_solvers.h"
+#include "tests/support/resource_fixture.h"
 #include "tests/support/xhstt_data.h"
 
 namespace {
@@ -295,7 +296,8 @@ void CountUnassigned(ZOR_SOLN soln, int *meets, int *tasks)
 /* On a benchmark archive, through the parallel solve as the program runs
    it: every meet gets a time (runs stopped after time assignment, since
    the final unassignment trials may take times back where that pays),
-   and a whole run gives every task a resource. */
+   and after a whole run a task stays unassigned only where no resource of
+   its domain would lower the cost. */
 TEST(GeneralSolve2014, CompletesABenchmarkInstanceInParallel)
 {
   ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialSudoku4x4.xml");
@@ -323,7 +325,8 @@ TEST(GeneralSolve2014, CompletesABenchmarkInstanceInParallel)
     }
     else
     {
-      EXPECT_EQ(tasks, 0);
+      /* here each other resource would clash as much as it gains */
+      EXPECT_EQ(zor_test::RfCheaperAssignmentCount(soln), 0) << tasks;
     }
     ZorSolnDelete(soln);
     ZorOptionsDelete(o);
