@@ -85,23 +85,36 @@ inline size_t Count(const std::string &text, const std::string &what)
   return n;
 }
 
-/* A published BrazilInstance1 text with the two meets of T1-S2 (2 at
-   Mo_1, 1 at Tu_3) merged into one of duration 3 at Mo_1, which the
-   required split events constraint forbids; "" when the text is not as
-   expected. */
+/* A published BrazilInstance1 text with the two meets of T1-S2 (of
+   durations 2 and 1) of its last solution group, the one the program
+   loads, merged into one of duration 3 where the longer one was, which
+   the required split events constraint forbids; "" when the text is not
+   as expected. */
 inline std::string MergeBrazilMeets(std::string text)
 {
-  const std::string first = "<Event Reference=\"T1-S2\">";
+  const std::string meet = "<Event Reference=\"T1-S2\">", end = "</Event>";
   const std::string two = "<Duration>2</Duration>";
-  size_t sols = text.find("<SolutionGroups>");
-  size_t a = sols == std::string::npos ? sols : text.find(first, sols);
-  size_t b = a == std::string::npos ? a : text.find(first, a + 1);
-  size_t d = a == std::string::npos ? a : text.find(two, a);
-  if( b == std::string::npos || d == std::string::npos || d > b )
+  size_t group = text.rfind("<SolutionGroup ");
+  size_t a = group == std::string::npos ? group : text.find(meet, group);
+  size_t b = a == std::string::npos ? a : text.find(meet, a + 1);
+  if( b == std::string::npos )
     return "";
-  size_t bEnd = text.find("</Event>", b) + std::string("</Event>").size();
-  text.erase(b, bEnd - b);
+  size_t aEnd = text.find(end, a) + end.size();
+  size_t bEnd = text.find(end, b) + end.size();
+  size_t inA = text.find(two, a);
+  bool longerFirst = inA != std::string::npos && inA < aEnd;
+  size_t keep = longerFirst ? a : b;
+  size_t d = text.find(two, keep);
+  if( d == std::string::npos || d > (longerFirst ? aEnd : bEnd) )
+    return "";
   text.replace(d, two.size(), "<Duration>3</Duration>");
+  /* the positions of the first meet are unchanged by the replacement in
+     the second, and the second moved by nothing when the first changed
+     (same length) */
+  if( longerFirst )
+    text.erase(b, bEnd - b);
+  else
+    text.erase(a, aEnd - a);
   return text;
 }
 
@@ -150,19 +163,23 @@ class IpRunFixture : public ::testing::Test {
     Put(as, ReadFile(zor_test::XhsttPath(file)));
   }
 
-  /* zor -xml=data/<xml> -sol=data/out.xml -algorithm=NONE -threads=1 and
-     the extra arguments, in dir. */
-  ZorRun Zor(const std::string &xml, const std::vector<std::string> &extra)
+  /* zor -xml=data/<xml> -sol=data/out<tag>.xml -algorithm=NONE
+     -threads=1 and the extra arguments, in dir; its streams go to
+     stdout<tag>.txt and stderr<tag>.txt, so that runs with different
+     tags may run side by side. */
+  ZorRun Zor(const std::string &xml, const std::vector<std::string> &extra,
+    const std::string &tag = "")
   {
     ZorRun r;
     std::vector<std::string> args = {kZor, "-xml=data/" + xml,
-      "-sol=data/out.xml", "-algorithm=NONE", "-threads=1"};
+      "-sol=data/out" + tag + ".xml", "-algorithm=NONE", "-threads=1"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char *> argv;
     for( std::string &a : args )
       argv.push_back(a.data());
     argv.push_back(nullptr);
-    fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
+    fs::path outPath = dir / ("stdout" + tag + ".txt"),
+      errPath = dir / ("stderr" + tag + ".txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),

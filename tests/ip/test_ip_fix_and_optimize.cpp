@@ -404,8 +404,8 @@ TEST_F(IpFixoptLoop, MergedMeetCountedInTheFirstNeighbourhood)
   std::ofstream(dir / "brazil.xml") << text;
   ZOR_ARCHIVE archive = ReadArchiveFile(dir / "brazil.xml");
   ASSERT_NE(archive, nullptr);
-  ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0),
-    0));
+  ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive,
+    ZorArchiveSolnGroupCount(archive) - 1), 0));
   Config cfg;
   cfg.isFeasible = 0;
   cfg.setPresenceFlags(ZorSolnInstance(s));
@@ -523,7 +523,7 @@ TEST_F(IpFixoptNeverWorse, Hdtt4WithAClash)
   Put("moved.xml", ReplaceAfter(ReadFile(zor_test::XhsttPath(file)),
     "<Event Reference=\"C0T0R0\">", "<Time Reference=\"18\"/>",
     "<Time Reference=\"3\"/>"));
-  Run("moved.xml", 20, 60);
+  Run("moved.xml", 5, 60);
 }
 
 TEST_F(IpFixoptNeverWorse, SudokuWithAnUnpreferredRoom)

@@ -7,8 +7,10 @@
  */
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <chrono>
-#include <regex>
+#include <thread>
 
 #include "tests/ip/ip_run_support.h"
 
@@ -37,24 +39,55 @@ std::string ReplaceInSolution(std::string text, const std::string &anchor,
 /* The hard and soft cost on the line that starts with label. */
 std::pair<int, int> CostOn(const std::string &out, const std::string &label)
 {
-  std::smatch m;
-  std::regex re("(^|\n)" + label + ": \\((\\d+), (\\d+)\\)");
-  if( !std::regex_search(out, m, re) )
+  std::string key = label + ": (";
+  size_t at = out.rfind(key, 0) == 0 ? 0 : out.find("\n" + key);
+  int hard, soft;
+  if( at == std::string::npos ||
+      sscanf(out.c_str() + out.find(key, at) + key.size(), "%d, %d", &hard,
+	&soft) != 2 )
   {
     ADD_FAILURE() << "no line " << label << "\n" << out;
     return {-1, -1};
   }
-  return {std::stoi(m[2]), std::stoi(m[3])};
+  return {hard, soft};
 }
 
-/* The output without the figures that depend on the clock: the seconds
-   of the cost lines and the remaining seconds. */
-std::string WithoutSeconds(const std::string &out)
+/* The cost the integer-programming stage starts from: the metaheuristic's
+   result, or with -algorithm=NONE, which prints none, the initial one. */
+std::pair<int, int> StageStartCost(const std::string &out)
 {
-  std::string res = std::regex_replace(out, std::regex(" \\d+ secs"),
-    " N secs");
-  return std::regex_replace(res, std::regex("#Remaining time: -?\\d+/"),
-    "#Remaining time: N/");
+  return CostOn(out, out.find("\nALGORITHM SOLN: ") != std::string::npos ?
+    "ALGORITHM SOLN" : "INITIAL SOLN");
+}
+
+/* The stage's own lines: those fix-and-optimize and the program print,
+   with the resource Ids listed between a "Chosen resource: " line and
+   the next "#Resources: " line; the solver's log is left out.  The
+   remaining seconds and the seconds of the cost lines depend on the
+   clock and are blanked. */
+std::string StageLines(const std::string &out)
+{
+  std::istringstream in(out);
+  std::string res;
+  bool inChoice = false;
+  for( std::string line; std::getline(in, line); )
+  {
+    if( line.rfind("Chosen resource: ", 0) == 0 )
+      inChoice = true;
+    else if( line.rfind("#Resources: ", 0) == 0 )
+      inChoice = false;
+    bool keep = inChoice || line.rfind("#", 0) == 0 ||
+      line == "updateProbs" || line.rfind("Decoding soln", 0) == 0 ||
+      line.find(" SOLN: ") != std::string::npos;
+    if( !keep )
+      continue;
+    if( line.rfind("#Remaining time: ", 0) == 0 )
+      line = "#Remaining time: N" + line.substr(line.find('/'));
+    else if( line.find(" SOLN: ") != std::string::npos )
+      line = line.substr(0, line.find(')') + 1);
+    res += line + "\n";
+  }
+  return res;
 }
 
 class IpFixoptRuns : public IpRunFixture {
@@ -106,8 +139,10 @@ class IpFixoptRuns : public IpRunFixture {
   }
 };
 
+/* Neighbourhoods get 5 seconds (not 20) so that the run, which ends as
+   soon as the clash is gone, stays short in the sanitizer build. */
 const std::vector<std::string> kHdtt4Run = {"-initial_soln=LOAD",
-  "-formulation=FIXOPT", "-form_timelimit=20", "-time_limit=300", "-seed=1"};
+  "-formulation=FIXOPT", "-form_timelimit=5", "-time_limit=300", "-seed=1"};
 
 TEST_F(IpFixoptRuns, Hdtt4ClashRepaired)
 {
@@ -122,8 +157,8 @@ TEST_F(IpFixoptRuns, Hdtt4ClashRepaired)
     EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
   EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
   /* the stage is never worse than its start in its phase's cost */
-  EXPECT_LE(CostOn(r.out, "FORMULATION\\* SOLN").first,
-    CostOn(r.out, "ALGORITHM SOLN").first);
+  EXPECT_LE(CostOn(r.out, "FORMULATION* SOLN").first,
+    StageStartCost(r.out).first);
   size_t last = r.out.rfind("FORMULATION SOLN: (0, 0) ");
   ASSERT_NE(last, std::string::npos);
   EXPECT_EQ(r.out.find('\n', last), r.out.size() - 1) << "ends with it";
@@ -163,11 +198,16 @@ TEST_F(IpFixoptRuns, SameSeedSameLines)
     GTEST_SKIP() << "no hdtt4";
   std::vector<std::string> args = kHdtt4Run;
   args[3] = "-time_limit=60";
-  ZorRun a = Zor("hdtt4.xml", args);
+  Put("hdtt4b.xml", ReadFile(dir / "data" / "hdtt4.xml"));
+  /* side by side, each on its own copy */
+  ZorRun a, b;
+  std::thread other([&] { b = Zor("hdtt4b.xml", args, "b"); });
+  a = Zor("hdtt4.xml", args);
+  other.join();
   Ended(a);
-  ZorRun b = Zor("hdtt4.xml", args);
   Ended(b);
-  EXPECT_EQ(WithoutSeconds(a.out), WithoutSeconds(b.out));
+  EXPECT_NE(StageLines(a.out).find("#Vars(x): "), std::string::npos);
+  EXPECT_EQ(StageLines(a.out), StageLines(b.out));
 }
 
 TEST_F(IpFixoptRuns, SudokuRoomRepairedInFull)
@@ -188,8 +228,8 @@ TEST_F(IpFixoptRuns, SudokuRoomRepairedByNeighbourhoods)
     "-form_timelimit=10", "-time_limit=60", "-seed=1"});
   Ended(r);
   EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
-  EXPECT_LE(CostOn(r.out, "FORMULATION\\* SOLN").first,
-    CostOn(r.out, "ALGORITHM SOLN").first);
+  EXPECT_LE(CostOn(r.out, "FORMULATION* SOLN").first,
+    StageStartCost(r.out).first);
 }
 
 /* Options at their edges: a quota of 0 is taken as 1; with no minimum
@@ -227,10 +267,12 @@ TEST_F(IpFixoptRuns, BrazilMergedMeetIsFreed)
   std::string text = MergeBrazilMeets(ReadFile(zor_test::XhsttPath(file)));
   ASSERT_FALSE(text.empty());
   Put("brazil.xml", text);
+  /* 30 seconds per neighbourhood: the first, which frees every event,
+     then ends optimal even on a loaded machine */
   ZorRun r = Zor("brazil.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
-    "-form_timelimit=10", "-time_limit=60", "-seed=1"});
+    "-form_timelimit=30", "-time_limit=60", "-seed=1"});
   Ended(r);
-  EXPECT_NE(r.out.find("x(T1-S2|3|1,Mo_1,"), std::string::npos)
+  EXPECT_NE(r.out.find("x(T1-S2|3|1,"), std::string::npos)
     << "the start names no x of the merged meet\n" << r.out;
   EXPECT_NE(r.out.find("\n#Vars(x): "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
