@@ -16,7 +16,8 @@
 
 namespace {
 
-const zor_constraint_tag kKinds[] = {ZOR_ASSIGN_TIME_CONSTRAINT_TAG,
+const zor_constraint_tag kKinds[] = {ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG,
+  ZOR_ASSIGN_TIME_CONSTRAINT_TAG, ZOR_PREFER_RESOURCES_CONSTRAINT_TAG,
   ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
 
 ZOR_ARCHIVE ReadArchive(const char *path)
