@@ -13,10 +13,14 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "ip/ip_i.h"
 #include "ip/mipModel.h"
 
 namespace {
+
+using bench::Quietly;
+using bench::ReadArchive;
 
 int g_maxSolves = 20;
 int g_count = 0;
@@ -34,18 +38,6 @@ bool AfterSolve(const ip::FixoptSolve &s)
            s.status);
   fflush(stdout);
   return g_count < g_maxSolves;
-}
-
-ZOR_ARCHIVE ReadArchive(const char *path)
-{
-  FILE *fp = fopen(path, "r");
-  if (fp == NULL)
-    return NULL;
-  ZOR_ARCHIVE archive = NULL;
-  YatErrorRecord ke = NULL;
-  bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
-  fclose(fp);
-  return ok ? archive : NULL;
 }
 
 }  // namespace
