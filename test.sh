@@ -25,6 +25,6 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-tsan -j"$(nproc)" --target zor test_app test_solvers \
   -- --no-print-directory >/dev/null
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1" ./test_solvers \
-  --gtest_filter='InstanceParallelSolve.*' && TSAN_OPTIONS="halt_on_error=1" \
+  --gtest_filter='InstanceParallelSolve.*:GeneralSolveProgram.ThreeThreadsThreeDiversifiers' && TSAN_OPTIONS="halt_on_error=1" \
   ./test_app --gtest_filter='SkewedSearch.*:MainTest.Svns*:MainTest.ZorOnFourThreads*')
 fuzz/run.sh 60

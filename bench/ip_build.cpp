@@ -17,49 +17,18 @@
 
 #include "coin/CoinError.hpp"
 #include "coin/CoinLpIO.hpp"
+#include "bench/bench_support.h"
 #include "ip/ip_i.h"
 
 namespace {
+
+using bench::Quietly;
+using bench::ReadArchive;
 
 double Seconds(std::chrono::steady_clock::time_point t0)
 {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() -
     t0).count();
-}
-
-ZOR_ARCHIVE ReadArchive(const char *path)
-{
-  FILE *fp = fopen(path, "r");
-  if (fp == NULL)
-    return NULL;
-  ZOR_ARCHIVE archive = NULL;
-  YatErrorRecord ke = NULL;
-  bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
-  fclose(fp);
-  return ok ? archive : NULL;
-}
-
-// Runs f with standard output sent to /dev/null: the build's progress
-// lines and the solver's log.
-template <typename F> void Quietly(F f)
-{
-  fflush(stdout);
-  int saved = dup(1);
-  FILE *null = fopen("/dev/null", "w");
-  dup2(fileno(null), 1);
-  try {
-    f();
-  } catch (...) {
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    fclose(null);
-    throw;
-  }
-  fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  fclose(null);
 }
 
 void Measure(const char *path, ZOR_SOLN start, bool feasible, bool readBack)

@@ -12,45 +12,17 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "ip/ip_i.h"
 
 namespace {
 
-const zor_constraint_tag kKinds[] = {ZOR_ASSIGN_TIME_CONSTRAINT_TAG,
+using bench::Quietly;
+using bench::ReadArchive;
+
+const zor_constraint_tag kKinds[] = {ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG,
+  ZOR_ASSIGN_TIME_CONSTRAINT_TAG, ZOR_PREFER_RESOURCES_CONSTRAINT_TAG,
   ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
-
-ZOR_ARCHIVE ReadArchive(const char *path)
-{
-  FILE *fp = fopen(path, "r");
-  if (fp == NULL)
-    return NULL;
-  ZOR_ARCHIVE archive = NULL;
-  YatErrorRecord ke = NULL;
-  bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
-  fclose(fp);
-  return ok ? archive : NULL;
-}
-
-template <typename F> void Quietly(F f)
-{
-  fflush(stdout);
-  int saved = dup(1);
-  FILE *null = fopen("/dev/null", "w");
-  dup2(fileno(null), 1);
-  try {
-    f();
-  } catch (...) {
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    fclose(null);
-    throw;
-  }
-  fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  fclose(null);
-}
 
 double Priced(const mip::Model &model, zor_constraint_tag tag)
 {

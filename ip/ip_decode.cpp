@@ -211,9 +211,12 @@ void LaterX2(ZOR_SOLN ns, const ParsedName &pn)
 void DecodeX(ZOR_SOLN ns, bool second)
 {
   std::unordered_set<std::string> seen;
-  for( const mip::Var &var : x )
+  for( size_t i = 0;  i < x.size();  i++ )
   {
-    if( var.get(mip::DoubleAttr::X) <= IN_USE )
+    const mip::Var &var = x[i];
+    double value = decodeFromKept && i < keptX.size() ? keptX[i] :
+      var.get(mip::DoubleAttr::X);
+    if( value <= IN_USE )
       continue;
     ParsedName pn = Parse(var.get(mip::StringAttr::VarName), true);
     if( seen.insert(pn.subevent).second )
@@ -230,9 +233,12 @@ void DecodeX(ZOR_SOLN ns, bool second)
 void DecodeY(ZOR_SOLN ns)
 {
   std::unordered_set<std::string> fromY;
-  for( const mip::Var &var : y )
+  for( size_t i = 0;  i < y.size();  i++ )
   {
-    if( var.get(mip::DoubleAttr::X) <= IN_USE )
+    const mip::Var &var = y[i];
+    double value = decodeFromKept && i < keptY.size() ? keptY[i] :
+      var.get(mip::DoubleAttr::X);
+    if( value <= IN_USE )
       continue;
     ParsedName pn = Parse(var.get(mip::StringAttr::VarName), false);
     ZOR_EVENT e;  ZOR_TIME t;

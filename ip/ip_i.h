@@ -110,6 +110,35 @@ extern std::vector<std::vector<int>> xIndexByEvent, xIndexByResource;
 extern std::vector<std::vector<std::pair<std::string, int>>> resourcesGraph;
 extern std::vector<double> resourcesViolations, resourcesProbabilities;
 
+/* The events, by instance index, one of whose assignments the start
+   could not name (loadSolution); their x start values stay unset. */
+extern std::vector<bool> startlessEvents;
+
+/* Fix-and-optimize's current solution: the x and y values of the last
+   solve that found one (before any, the x start values, and no y).
+   While decodeFromKept is set the decoders read these instead of the
+   model's values: the last solve found nothing. */
+extern std::vector<double> keptX, keptY;
+extern bool decodeFromKept;
+
+/* One record per fix-and-optimize solve, appended and never emptied by
+   the strategies (the benchmarks and tests read and empty it): the phase,
+   the seconds the solve took, its status, whether it found a solution and
+   then its objective value. */
+struct FixoptSolve {
+  bool feasible;
+  double seconds;
+  int status;
+  bool hasSolution;
+  double objective;
+};
+extern std::vector<FixoptSolve> fixoptSolves;
+
+/* Called with each fix-and-optimize solve's record when not NULL; the
+   loop ends after a solve for which it returns false, as after its other
+   stop rules.  NULL at process start; for benchmarks and tests. */
+extern bool (*fixoptAfterSolve)(const FixoptSolve &solve);
+
 /* Column-generation data: [resource][column][time index] patterns and
    [resource][column] costs of the two masters, the duals, and the columns
    found by the last pricing step. */
@@ -503,6 +532,22 @@ class PenaltyConstraint {
    or == s3(c,E); penalty family 3. */
 void assignTimeConstr(mip::Model *model);
 
+/* assignResourceConstr: per assign resource constraint, event of it (those
+   it names, then those of its event groups) and slot of the event with
+   c's role (the empty role when it has none) and no preassigned resource,
+   the row "assignResources(c,E,K)": duration(E) - sum over E's subevents
+   s and the resources r of the slot's type of d(s) w(s,K,r), == 0 or ==
+   s2(c,E,K); penalty family 2. */
+void assignResourceConstr(mip::Model *model);
+
+/* preferResourcesConstr: per prefer resources constraint, event of it and
+   slot of the event with c's role and no preassigned resource, the row
+   "preferResources(c,E,K)": the sum over E's subevents s and the
+   resources r of the slot's type that c neither names nor holds in one
+   of its resource groups of d(s) w(s,K,r), == 0 or == s6(c,E,K); penalty
+   family 6. */
+void preferResourcesConstr(mip::Model *model);
+
 /* avoidClashesConstr: per avoid clashes constraint, resource of it (those
    of its resource groups, then those it names) and time, the row
    "avoidClashes(c,r,t)": v(t,r) - 1 <= 0 or <= s12(c,r,t); penalty family
@@ -511,6 +556,53 @@ void assignTimeConstr(mip::Model *model);
    every priced constraint still gets its cost link. */
 void avoidClashesConstr(mip::Model *model);
 void avoidClashesConstrP(mip::Model *model, std::string resourceId);
+
+/* ==== Fix-and-optimize =================================================== */
+
+/* generateResourcesGraph: resourcesGraph afresh, per instance resource r
+   the (Id, weight) of every resource preassigned beside r to an event
+   that has r preassigned, weight the summed durations of those events,
+   in order of first appearance.
+   getResourceIndex: the index of the first instance resource of that Id,
+   -1 when none has it.
+   gatherViolations: resourcesViolations (one per resource) afresh from
+   the slack values above 1e-4 of the model's solution, each times the
+   weight of the first constraint of its Id (1 when none has it), added
+   to the resources its name designates: those preassigned to the event
+   (s2 to s7) or to the events of the event group (s8 to s10) it names,
+   or the resource it names (s12 to s17); s11 is not gathered.
+   generateProbabilities: resourcesProbabilities as cumulative widths
+   (violation + m) / (n m + V), m = config.formfixoptMinviolation, V the
+   summed positive violations; uniform (i+1)/n when n m + V is 0.
+   generateProbabilities2: appends n zeros, then sets entry j to the
+   running sum of the values up to j over the summed positive values,
+   where value j is not 0.  Nothing calls it. */
+void generateResourcesGraph();
+int getResourceIndex(const std::string &id);
+void gatherViolations();
+void generateProbabilities();
+void generateProbabilities2(const std::vector<double> &values);
+
+/* The neighbourhood loop on model, which holds the whole program with
+   the start loaded.  Runs until less than a second of the run remains, a
+   solve's objective is config.lb or 0, or the whole problem is solved to
+   optimality; prints "Chosen resource: ", the chosen Ids, "#Resources: ",
+   "#Events: ", "#Vars(x): ", "#Remaining time: " and "updateProbs".  Every
+   solve gets min(config.formTimelimit, the remaining whole seconds).
+   Returns true when some solve found a solution; then the kept values
+   (keptX, keptY, decodeFromKept) say what to decode. */
+bool resourceNeighborhoodIlimitedSmart(mip::Model *model);
+
+/* Fix every x: to its start value (n1EventsOPT, 1 exactly or 0) or to its
+   kept value (n1Events2OPT, above 1e-4 or not, which also becomes its
+   start); then free the x of the events (and of the events the start
+   could not name), and when the instance has an assign resource
+   constraint the x that name the resources; print "#Vars(x): " with the
+   number of event x freed. */
+void n1EventsOPT(std::vector<int> events, std::vector<int> resources,
+  mip::Model *model);
+void n1Events2OPT(std::vector<int> events, std::vector<int> resources,
+  mip::Model *model);
 
 /* ==== Model build ========================================================= */
 
@@ -535,7 +627,9 @@ bool slotlessEventHasSubevent();
    accepted resource of its type that makes s cheapest, printing "Asst
    resource: " and its Id.  When nothing is accepted the meet (the task)
    stays as it is and names nothing.  A start value that the model refuses
-   prints the x name, " 1 " or " 2 ", and the layer's message. */
+   prints the x name, " 1 " or " 2 ", and the layer's message.  An event
+   one of whose assignments names no x is marked in startlessEvents, and
+   its x that no assignment named keep no start value (mip::UNDEFINED). */
 void loadSolution(ZOR_SOLN s, mip::Model *model);
 
 }  // namespace ip

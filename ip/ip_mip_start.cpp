@@ -12,7 +12,12 @@
  * names nothing.  The completions stay in the caller's solution.
  *
  * Then every x that an assignment names gets the start value 1, and every
- * other x of the model the value 0.  The meets of an event are named in
+ * other x of the model the value 0, except the x of an event one of whose
+ * assignments names no x (a meet without a time to name it by, a split the
+ * model has no subevent for, a time away from the event's preassigned one,
+ * a task left without a resource): such an event is marked in
+ * startlessEvents and the rest of its x keep no start value, for the
+ * solver to complete.  The meets of an event are named in
  * solution order, numbered separately for each duration, as the subevent
  * table numbers the pieces.
  */
@@ -106,15 +111,17 @@ int NextSerial(std::vector<std::pair<int, int>> &counters, int d)
   return 1;
 }
 
-/* Sets the start value 1 on the x of each task of meet m of event e. */
-void NameMeet(ZOR_SOLN s, mip::Model *model, ZOR_EVENT e, ZOR_MEET m,
+/* Sets the start value 1 on the x of each task of meet m of event e;
+   false when some assignment of m has no x to name it by. */
+bool NameMeet(ZOR_SOLN s, mip::Model *model, ZOR_EVENT e, ZOR_MEET m,
   std::vector<std::pair<int, int>> &counters)
 {
   ZOR_TIME t = ZorMeetAsstTime(m);
   if( t == NULL )
     t = ZorEventPreassignedTime(e);
   if( t == NULL )
-    return;  /* no time to name it by */
+    return false;  /* no time to name it by */
+  bool named = true;
   int d = ZorMeetDuration(m);
   if( d == 0 )
     d = ZorEventDuration(e);
@@ -127,7 +134,10 @@ void NameMeet(ZOR_SOLN s, mip::Model *model, ZOR_EVENT e, ZOR_MEET m,
       continue;  /* a task that serves no slot has no x */
     ZOR_RESOURCE r = ChooseResource(s, task, er);
     if( r == NULL )
+    {
+      named = false;
       continue;
+    }
     std::string xName = varName("x", {sub, ZorTimeId(t),
       eventResourceKey(er), ZorResourceId(r)});
     try {
@@ -135,14 +145,17 @@ void NameMeet(ZOR_SOLN s, mip::Model *model, ZOR_EVENT e, ZOR_MEET m,
     } catch( const mip::SolverError &err ) {
       printf("%s 1 %s\n", xName.c_str(), err.getMessage().c_str());
       fflush(stdout);
+      named = false;
     }
   }
+  return named;
 }
 
 }  // namespace
 
 void loadSolution(ZOR_SOLN s, mip::Model *model)
 {
+  startlessEvents.assign(ZorInstanceEventCount(instance), false);
   for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
@@ -153,15 +166,26 @@ void loadSolution(ZOR_SOLN s, mip::Model *model)
       if( ZorMeetAsstTime(m) == NULL )
 	CompleteTime(s, m);
       ZOR_EVENT me = ZorMeetEvent(m);
-      if( me != NULL && strcmp(ZorEventId(me), ZorEventId(e)) == 0 )
-	NameMeet(s, model, e, m, counters);
+      if( me != NULL && strcmp(ZorEventId(me), ZorEventId(e)) == 0 &&
+	  !NameMeet(s, model, e, m, counters) )
+	startlessEvents[ei] = true;
     }
   }
   model->update();
 
-  /* Every x that no assignment named starts at 0. */
-  for( const mip::Var &var : x )
+  /* Every x that no assignment named starts at 0, but those of an event
+     the solution could not be fully named in: the layer completes them. */
+  std::vector<bool> unset(x.size(), false);
+  for( int ei = 0;  ei < (int) xIndexByEvent.size() &&
+	 ei < (int) startlessEvents.size();  ei++ )
+    if( startlessEvents[ei] )
+      for( int pos : xIndexByEvent[ei] )
+	unset[pos] = true;
+  for( size_t i = 0;  i < x.size();  i++ )
   {
+    if( unset[i] )
+      continue;
+    const mip::Var &var = x[i];
     std::string name = var.get(mip::StringAttr::VarName);
     try {
       if( model->getVarByName(name).get(mip::DoubleAttr::Start) != 1.0 )

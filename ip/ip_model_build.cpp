@@ -144,12 +144,14 @@ void buildModel(mip::Model *model)
   /* constraint rows; a kind whose rows are not built yet keeps its f(c),
      which nothing ties to a cost and the objective holds at 0 */
   Progress("24");
+  assignResourceConstr(model);
   Progress("25");
   assignTimeConstr(model);
   Progress("26");
   Progress("27");
   Progress("28");
   Progress("29");
+  preferResourcesConstr(model);
   Progress("30");
   Progress("31");
   Progress("33");

@@ -55,6 +55,12 @@ void clearStructures()
   /* fix-and-optimize's per-resource figures */
   resourcesViolations.clear();
   resourcesProbabilities.clear();
+
+  /* what the start could not name, and the values kept between solves */
+  startlessEvents.clear();
+  keptX.clear();
+  keptY.clear();
+  decodeFromKept = false;
 }
 
 }  // namespace ip

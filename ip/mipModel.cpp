@@ -103,12 +103,13 @@ ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
   }
   else if( ip::config.formulation == "FIXOPT" )
   {
-    /* one solve of the whole model, as long as one neighbourhood solve
-       may take */
     model.getEnv().set(mip::IntParam::MIPFocus, 1);
     model.getEnv().set(mip::DoubleParam::TimeLimit,
       std::min((double) ip::config.formTimelimit, RemainingLimit(ip::config)));
-    Solve(&model, stem);
+    /* no solve found anything: the start, as it completed the input, is
+       all there is */
+    if( !ip::resourceNeighborhoodIlimitedSmart(&model) )
+      return soln;
   }
   else
     return soln;  /* the start has completed it; nothing is solved */
@@ -116,8 +117,11 @@ ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
   printf("Decoding soln... \n");
   fflush(stdout);
   /* the layer raises here when the model holds no solution, which
-     decoding alone would not notice in a model without x variables */
-  ip::z.get(mip::DoubleAttr::X);
+     decoding alone would not notice in a model without x variables;
+     fix-and-optimize's kept values stand in for a last solve that found
+     nothing */
+  if( !ip::decodeFromKept )
+    ip::z.get(mip::DoubleAttr::X);
   if( ip::config.xml.find("Australia") != std::string::npos ||
       ip::config.xml.find("NetherlandsKottenpark2008") != std::string::npos ||
       ip::slotlessEventHasSubevent() )

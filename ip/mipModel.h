@@ -19,7 +19,8 @@
 
 /* The whole model with the phase flag taken from config.isFeasible,
    solved ("FULL") or improved by fix-and-optimize ("FIXOPT") and decoded
-   into a new solution.  Any other formulation builds, writes and starts
+   into a new solution; when no fix-and-optimize solve finds a solution,
+   soln is returned as the start completed it.  Any other formulation builds, writes and starts
    the model but solves nothing, and returns soln as the start completed
    it.  An instance whose names the model cannot carry is left alone:
    "IP stage skipped: " and the reason are printed and soln is returned

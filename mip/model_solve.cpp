@@ -400,7 +400,7 @@ Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
   std::vector<const char *> argv;
   for (const std::string &a : args) argv.push_back(a.c_str());
 
-  int rc;
+  int rc = 0;
   CbcContext ctx;
   ctx.outer = &cbc;
   ctx.n = p.n;
@@ -408,17 +408,30 @@ Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
     explicit Scope(CbcContext *c) { tCbcContext = c; }
     ~Scope() { tCbcContext = nullptr; }
   } scope(&ctx);
+  std::string failure;
   try {
     rc = CbcMain1(static_cast<int>(argv.size()), argv.data(), cbc,
                   CbcCallBack, data);
   } catch (const std::exception &e) {
-    throw SolverError(std::string("CBC failed: ") + e.what(), ERROR_SOLVER);
+    failure = std::string("CBC failed: ") + e.what();
   } catch (const CoinError &e) {
-    throw SolverError("CBC failed in " + e.className() + "::" +
-                          e.methodName() + ": " + e.message(),
-                      ERROR_SOLVER);
+    failure = "CBC failed in " + e.className() + "::" + e.methodName() +
+              ": " + e.message();
   } catch (...) {
-    throw SolverError("CBC failed with an unknown error", ERROR_SOLVER);
+    failure = "CBC failed with an unknown error";
+  }
+  if (!failure.empty()) {
+    // CBC's extra improvement heuristics have been seen to fail inside
+    // (std::bad_array_new_length) in a solve that follows solves stopped by
+    // their time limit.  Such a solve is run again once without them, in
+    // the time that is left; any other failure is the caller's to see.
+    if (env.get(IntParam::MIPFocus) != 1)
+      throw SolverError(failure, ERROR_SOLVER);
+    Env plain = env;
+    plain.set(IntParam::MIPFocus, 0);
+    double left =
+        seconds < INFINITY_BOUND ? seconds - SecondsSince(t0) : seconds;
+    return SolveMIP(p, plain, left, incumbent);
   }
   if (rc != 0)
     throw SolverError("CBC failed (return code " + std::to_string(rc) + ")",

@@ -1285,7 +1285,11 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
     std::chrono::steady_clock::now() - t0).count();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_LE(secs, 13.0) << "the run overran its limit";
+  /* the program promises its limit plus 3 seconds; under the sanitizers,
+     with the other tests sharing the machine, what it does after the
+     limit (writing, freeing, the leak check) takes several times longer */
+  const double allowance = ZOR_SANITIZED_BUILD ? 15.0 : 3.0;
+  EXPECT_LE(secs, 10.0 + allowance) << "the run overran its limit";
 
   int hard, soft, ah, as;
   ASSERT_TRUE(PrintedCost(r.out, "INITIAL SOLN", &hard, &soft)) << r.out;

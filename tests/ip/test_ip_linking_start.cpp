@@ -147,13 +147,39 @@ class IpLinkingStart : public ::testing::Test {
     ResetIp();
   }
 
+  /* The positions in x of the events the start marked. */
+  std::vector<bool> UnnamedPositions()
+  {
+    std::vector<bool> res(ip::x.size(), false);
+    for( size_t e = 0;  e < ip::startlessEvents.size() &&
+	   e < ip::xIndexByEvent.size();  e++ )
+      if( ip::startlessEvents[e] )
+	for( int pos : ip::xIndexByEvent[e] )
+	  res[pos] = true;
+    return res;
+  }
+
+  /* The Ids of the events the start marked, in instance order. */
+  std::vector<std::string> MarkedEvents()
+  {
+    std::vector<std::string> res;
+    for( size_t e = 0;  e < ip::startlessEvents.size();  e++ )
+      if( ip::startlessEvents[e] )
+	res.push_back(ZorEventId(ZorInstanceEvent(ip::instance, (int) e)));
+    return res;
+  }
+
   /* The x variables with start value 1, by name, sorted. */
   std::vector<std::string> StartedX()
   {
     std::vector<std::string> res;
-    for( const mip::Var &v : ip::x )
+    std::vector<bool> unnamed = UnnamedPositions();
+    for( size_t i = 0;  i < ip::x.size();  i++ )
     {
+      const mip::Var &v = ip::x[i];
       double st = v.get(mip::DoubleAttr::Start);
+      if( i < unnamed.size() && unnamed[i] && st == mip::UNDEFINED )
+	continue;  /* left for the solver to complete */
       EXPECT_TRUE(st == 0.0 || st == 1.0) << v.get(mip::StringAttr::VarName);
       if( st == 1.0 )
 	res.push_back(v.get(mip::StringAttr::VarName));
@@ -212,8 +238,13 @@ TEST_F(IpLinkingStart, CompletesAndNamesTheSolution)
     "x(C|1|1,d,Teacher|T,T1)", "x(H|1|1,b,Teacher|T,T3)",
     "x(S|1|1,c,Class|,C1)", "x(S|2|1,a,Class|,C1)", "x(S|2|2,d,Class|,C1)",
     "x(U|1|1,a,Teacher|T,T2)"}));
-  for( const mip::Var &v : ip::x )
-    EXPECT_NE(v.get(mip::DoubleAttr::Start), mip::UNDEFINED);
+  /* R and W name nothing: they are marked and their x keep no start;
+     every other x has one */
+  EXPECT_EQ(MarkedEvents(), std::vector<std::string>({"R", "W"}));
+  std::vector<bool> unnamed = UnnamedPositions();
+  for( size_t i = 0;  i < ip::x.size();  i++ )
+    EXPECT_EQ(ip::x[i].get(mip::DoubleAttr::Start) == mip::UNDEFINED,
+      (bool) unnamed[i]) << ip::x[i].get(mip::StringAttr::VarName);
 
   /* a second load finds nothing to complete and sets the same values */
   out = StdoutOf([&] { ip::loadSolution(soln, &model); });
@@ -240,6 +271,8 @@ TEST_F(IpLinkingStart, RefusedStartValuesArePrinted)
     EXPECT_NE(out.find(line), std::string::npos) << line << out;
   ip::x.pop_back();
   EXPECT_EQ(StartedX().size(), 5u);
+  /* S's lookups failed: S is marked besides R and W */
+  EXPECT_EQ(MarkedEvents(), std::vector<std::string>({"R", "S", "W"}));
 }
 
 /* A published solution with meets without a time. */

@@ -10,6 +10,12 @@
  */
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,8 +47,9 @@ ZOR_ARCHIVE StartCostArchive(const std::string &name)
 }
 
 /* The kinds that have rows in the model. */
-const zor_constraint_tag kPricedKinds[] = {ZOR_ASSIGN_TIME_CONSTRAINT_TAG,
-  ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
+const zor_constraint_tag kPricedKinds[] = {
+  ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG, ZOR_ASSIGN_TIME_CONSTRAINT_TAG,
+  ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
 
 /* The table's name of a kind: the element name less "Constraint". */
 std::string TableKind(zor_constraint_tag tag)
@@ -86,6 +93,8 @@ std::string BuildFixed(mip::Model *model, ZOR_SOLN s, bool forceAlternativeAC)
   {
     mip::Var fixed = v;
     double start = v.get(mip::DoubleAttr::Start);
+    if( start == mip::UNDEFINED )
+      start = 0.0;  /* an event the start could not name */
     fixed.set(mip::DoubleAttr::LB, start);
     fixed.set(mip::DoubleAttr::UB, start);
   }
@@ -195,6 +204,53 @@ TEST(IpStartCostClashes, ClashingStartNeedsOccupancy)
     }
     ip::clearStructures();
   }
+  ZorSolnDelete(s);
+}
+
+/* The Sudoku with Event1's room R1 changed to R2, which its prefer
+   resources constraint does not allow: in the infeasible phase the model
+   prices prefer resources at the engine's hard cost of that kind. */
+TEST(IpStartCostPreferResources, UnpreferredRoomPricedAsTheEngineDoes)
+{
+  const char *file = "ArtificialSudoku4x4.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
+  std::ifstream in(zor_test::XhsttPath(file), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  size_t sols = text.find("<SolutionGroups>");
+  size_t e1 = text.find("<Event Reference=\"Event1\">", sols);
+  const std::string r1 = "<Resource Reference=\"R1\">";
+  size_t at = text.find(r1, e1);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, r1.size(), "<Resource Reference=\"R2\">");
+  std::string dir = (std::filesystem::temp_directory_path() /
+    "zor_sc_XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  std::string path = dir + "/room.xml";
+  std::ofstream(path) << text;
+  FILE *fp = fopen(path.c_str(), "r");
+  ASSERT_NE(fp, (FILE *) NULL);
+  ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+  bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
+  fclose(fp);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(ok);
+  ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0),
+    0));
+  int count;
+  zor_cost engine = ZorSolnCostByType(s,
+    (zor_monitor_tag) ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, &count);
+  ASSERT_GT(ZorHardCost(engine), 0);
+  mip::Model model(QuietEnv());
+  BuildFixed(&model, s, false);
+  EXPECT_FALSE(ip::feasible);
+  model.optimize();
+  ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
+  EXPECT_EQ(PricedCost(model, ZOR_PREFER_RESOURCES_CONSTRAINT_TAG),
+    ZorHardCost(engine));
+  ip::clearStructures();
+  ResetIp();
   ZorSolnDelete(s);
 }
 

@@ -22,6 +22,7 @@
 #include "zor/solvers/zor_solvers.h"
 #include "zor/solvers/zor_general_solve_i.h"
 #include "tests/support/test_support.h"
+#include "tests/support/resource_fixture.h"
 #include "tests/support/xhstt_data.h"
 
 extern char **environ;
@@ -192,6 +193,19 @@ int UnassignedTasks(ZOR_SOLN soln)
   return res;
 }
 
+/* Every unassigned task (cycle tasks aside) lies in a meet of E1. */
+void ExpectOnlyE1Unassigned(ZOR_SOLN soln)
+{
+  for( int i = 0; i < ZorSolnTaskCount(soln); i++ )
+  {
+    ZOR_TASK task = ZorSolnTask(soln, i);
+    if( !ZorTaskIsCycleTask(task) && ZorTaskAsstResource(task) == NULL )
+    {
+      EXPECT_STREQ(ZorEventId(ZorMeetEvent(ZorTaskMeet(task))), "E1");
+    }
+  }
+}
+
 /* A full run: the opening and closing lines, every stage in order (the
    wholly preassigned type Room first), each with the solution's summary;
    the options written; the demand monitors out of the cost; a complete
@@ -235,7 +249,12 @@ TEST(GeneralSolve2014, FullRun)
   EXPECT_EQ(ZorSolnCostByType(soln, ZOR_ORDINARY_DEMAND_MONITOR_TAG, &count),
     0);
   EXPECT_EQ(UnassignedMeets(soln), 0);
-  EXPECT_EQ(UnassignedTasks(soln), 0);
+  /* no constraint asks for E1's teacher, so no assignment of one lowers
+     the cost and the resource solvers leave the teacher tasks of E1's two
+     meets; nothing else is open */
+  EXPECT_EQ(UnassignedTasks(soln), 2);
+  ExpectOnlyE1Unassigned(soln);
+  EXPECT_EQ(zor_test::RfCheaperAssignmentCount(soln), 0);
   ZorSolnDelete(soln);
   ZorOptionsDelete(options);
 }
@@ -267,6 +286,7 @@ TEST(GeneralSolve2014, TimeAssignmentOnly)
   /* E1's teacher only, once per meet (the layer tree splits E1 into two
      meets of 1): E2's teacher and the rooms are preassigned */
   EXPECT_EQ(UnassignedTasks(soln), 2);
+  ExpectOnlyE1Unassigned(soln);
   EXPECT_GT(ZorSolnRunningTime(soln), 0.0f);
   ZorSolnDelete(soln);
   ZorOptionsDelete(options);

@@ -330,6 +330,111 @@ struct RfSolverFixture {
   }
 };
 
+/* A solution like RfSolverFixture's with the teachers and extra
+   constraints given: assign resource (hard, weight 1) on every event when
+   assign is set, the extra constraints (prefer resources and avoid split
+   assignments, in that order), and avoid clashes (hard, weight 1) for
+   every teacher; each
+   event's meet at its time, a preassigned teacher given at once, the task
+   bounds made, the matching installed, and a tasking of type Teacher
+   holding the first tasks of the events named in solving. */
+struct RfTeamFixture {
+  std::vector<RfEvent> events;
+  ZOR_SOLN soln = NULL;
+  ZOR_TASKING tasking = NULL;
+  ZOR_RESOURCE_TYPE rt = NULL;
+
+  RfTeamFixture(int times, const std::vector<std::string> &teachers,
+    const std::vector<RfEvent> &evs,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>
+      &bounds, const std::vector<std::string> &solving,
+    const std::string &extra = "", bool assign = true) : events(evs)
+  {
+    std::vector<std::string> ids;
+    for( const RfEvent &ev : evs )
+      ids.push_back(ev.id);
+    std::string cons = assign ? RfAssignResource("AR", true, 1, ids) : "";
+    cons += extra + RfAvoidClashes("AC", 1, teachers);
+    ZOR_INSTANCE ins = MustRead(RfInstanceXml(times, teachers, {}, evs,
+      cons));
+    if( ins == NULL )
+      return;
+    soln = RfSoln(ins, evs, true);
+    EXPECT_TRUE(ZorInstanceRetrieveResourceType(ins, "Teacher", &rt));
+    for( const RfEvent &ev : evs )
+      for( size_t i = 0; i < ev.teachers.size(); i++ )
+        if( !ev.teachers[i].empty() )
+        {
+          EXPECT_TRUE(ZorTaskAssignResource(RfTask(soln, ev.id, (int) i),
+            RfResource(soln, ev.teachers[i]))) << ev.id;
+        }
+    for( const auto &b : bounds )
+    {
+      ZorSolnResourceGroupBegin(soln, rt);
+      for( const std::string &r : b.second )
+        ZorSolnResourceGroupAddResource(soln, RfResource(soln, r));
+      EXPECT_TRUE(ZorTaskAddTaskBound(RfTask(soln, b.first),
+        ZorTaskBoundMake(soln, ZorSolnResourceGroupEnd(soln)))) << b.first;
+    }
+    tasking = ZorTaskingMake(soln, rt);
+    for( const std::string &id : solving )
+      ZorTaskingAddTask(tasking, RfTask(soln, id));
+  }
+  ~RfTeamFixture()
+  {
+    if( soln != NULL )
+      ZorSolnDelete(soln);
+  }
+
+  ZOR_TASK Task(const std::string &id) { return RfTask(soln, id); }
+  ZOR_RESOURCE Resource(const std::string &id)
+  {
+    return RfResource(soln, id);
+  }
+
+  /* "E1:A E2:-": the resources of the events named */
+  std::string Holds(const std::vector<std::string> &ids)
+  {
+    std::string res;
+    for( const std::string &id : ids )
+      res += (res.empty() ? "" : " ") + id + ":" + RfHolds(RfTask(soln, id));
+    return res;
+  }
+};
+
+/* The unassigned tasks of soln (cycle tasks aside) to which some resource
+   of their domain could be assigned with a strict fall in the solution's
+   cost: none once the resource solvers have finished, which assign
+   exactly where the cost falls.  Each trial is taken back. */
+inline int RfCheaperAssignmentCount(ZOR_SOLN soln)
+{
+  int res = 0;
+  for( int i = 0; i < ZorSolnTaskCount(soln); i++ )
+  {
+    ZOR_TASK task = ZorSolnTask(soln, i);
+    if( ZorTaskIsCycleTask(task) || ZorTaskAsst(task) != NULL )
+      continue;
+    ZOR_RESOURCE_GROUP domain = ZorTaskDomain(task);
+    for( int j = 0; j < ZorResourceGroupResourceCount(domain); j++ )
+    {
+      zor_cost cost = ZorSolnCost(soln);
+      if( ZorTaskAssignResource(task, ZorResourceGroupResource(domain, j)) )
+      {
+        bool cheaper = ZorCostCmp(ZorSolnCost(soln), cost) < 0;
+        EXPECT_TRUE(ZorTaskUnAssignResource(task));
+        if( cheaper )
+        {
+          res++;
+          break;
+        }
+      }
+    }
+  }
+  return res;
+}
+
 }  // namespace zor_test
+
+
 
 #endif

@@ -220,7 +220,40 @@ bool ZorTaskingAssignResourcesStage2(ZOR_TASKING tasking,
   ZOR_OPTIONS options);
 bool ZorTaskingAssignResourcesStage3(ZOR_TASKING tasking,
   ZOR_OPTIONS options);
+bool ZorTaskingAssignResources(ZOR_TASKING tasking, ZOR_OPTIONS options);
 bool ZorSolnTryTaskUnAssignments(ZOR_SOLN soln);
+
+/* Split assignments: each unassigned task of the tasking with its
+   followers (released) gets as few different resources as can be found,
+   every assignment adding no matching defect and lowering the cost
+   strictly; ZorTaskNodeAssignable is that test on one trial assignment */
+bool ZorFindSplitResourceAssignments(ZOR_TASKING tasking);
+bool ZorTaskNodeAssignable(ZOR_TASK task, ZOR_RESOURCE r);
+
+/* Resource rematch: around each set of times a defective task occupies,
+   the overlapping tasks are handed out again by a minimum-cost matching
+   between their resources' groups and the resources; kept when cheaper */
+bool ZorResourceRematch(ZOR_TASKING tasking, ZOR_OPTIONS options);
+bool TaskAssignmentIsDefective(ZOR_TASK task);
+bool ZorResourceRematchEdgeFn(void *demand_back, void *supply_back,
+  int64_t *cost);
+void ZorRematchCostDebug(int64_t cost, FILE *fp);
+
+/* Resource pair repair: all the tasks of two resources redistributed
+   between them by a tree search; the options' resource_pair chooses the
+   pairs (0 none, 1 those of defective avoid split assignments monitors,
+   2 within partitions, 3 within the whole type) and its counters record
+   each call */
+bool ZorResourcePairRepair(ZOR_TASKING tasking, ZOR_OPTIONS options);
+bool ZorResourceTypeResourcePairRepair(ZOR_RESOURCE_TYPE rt,
+  ZOR_TASKING tasking, ZOR_OPTIONS options);
+bool ZorResourceGroupResourcePairRepairAll(ZOR_RESOURCE_GROUP rg,
+  ZOR_SOLN soln, ZOR_OPTIONS options);
+bool ZorResourcePairDoReassign(ZOR_SOLN soln, ZOR_RESOURCE r1,
+  ZOR_RESOURCE r2, bool resource_invariant, bool join, bool *truncated);
+bool ZorResourcePairReassign(ZOR_SOLN soln, ZOR_RESOURCE r1, ZOR_RESOURCE r2,
+  bool resource_invariant, bool join);
+void ZorIncStats(ZOR_OPTIONS options, bool success, bool truncated);
 
 /* Ejection-chain repairs: true when the solution's cost fell */
 bool ZorEjectionChainNodeRepairTimes(ZOR_NODE parent_node,

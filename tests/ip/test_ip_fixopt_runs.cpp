@@ -1,0 +1,281 @@
+/*
+ * test_ip_fixopt_runs.cpp - fix-and-optimize as the program runs it, on
+ * copies of archives made infeasible by one change: the lines it prints,
+ * the run's time limit kept, the same lines from the same seed, and the
+ * options at their edges.  Each run is its own test, so that they can
+ * run side by side.
+ */
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/ip/ip_run_support.h"
+
+namespace {
+
+using namespace ip_test;
+namespace fs = std::filesystem;
+
+/* The text with the first occurrence of what after anchor (both after
+   the start of the solutions) replaced by by. */
+std::string ReplaceInSolution(std::string text, const std::string &anchor,
+  const std::string &what, const std::string &by)
+{
+  size_t sols = text.find("<SolutionGroups>");
+  size_t a = sols == std::string::npos ? sols : text.find(anchor, sols);
+  size_t w = a == std::string::npos ? a : text.find(what, a);
+  if( w == std::string::npos )
+  {
+    ADD_FAILURE() << "no " << what << " after " << anchor;
+    return text;
+  }
+  text.replace(w, what.size(), by);
+  return text;
+}
+
+/* The hard and soft cost on the line that starts with label. */
+std::pair<int, int> CostOn(const std::string &out, const std::string &label)
+{
+  std::string key = label + ": (";
+  size_t at = out.rfind(key, 0) == 0 ? 0 : out.find("\n" + key);
+  int hard, soft;
+  if( at == std::string::npos ||
+      sscanf(out.c_str() + out.find(key, at) + key.size(), "%d, %d", &hard,
+	&soft) != 2 )
+  {
+    ADD_FAILURE() << "no line " << label << "\n" << out;
+    return {-1, -1};
+  }
+  return {hard, soft};
+}
+
+/* The cost the integer-programming stage starts from: the metaheuristic's
+   result, or with -algorithm=NONE, which prints none, the initial one. */
+std::pair<int, int> StageStartCost(const std::string &out)
+{
+  return CostOn(out, out.find("\nALGORITHM SOLN: ") != std::string::npos ?
+    "ALGORITHM SOLN" : "INITIAL SOLN");
+}
+
+/* The stage's own lines: those fix-and-optimize and the program print,
+   with the resource Ids listed between a "Chosen resource: " line and
+   the next "#Resources: " line; the solver's log is left out.  The
+   remaining seconds and the seconds of the cost lines depend on the
+   clock and are blanked. */
+std::string StageLines(const std::string &out)
+{
+  std::istringstream in(out);
+  std::string res;
+  bool inChoice = false;
+  for( std::string line; std::getline(in, line); )
+  {
+    if( line.rfind("Chosen resource: ", 0) == 0 )
+      inChoice = true;
+    else if( line.rfind("#Resources: ", 0) == 0 )
+      inChoice = false;
+    bool keep = inChoice || line.rfind("#", 0) == 0 ||
+      line == "updateProbs" || line.rfind("Decoding soln", 0) == 0 ||
+      line.find(" SOLN: ") != std::string::npos;
+    if( !keep )
+      continue;
+    if( line.rfind("#Remaining time: ", 0) == 0 )
+      line = "#Remaining time: N" + line.substr(line.find('/'));
+    else if( line.find(" SOLN: ") != std::string::npos )
+      line = line.substr(0, line.find(')') + 1);
+    res += line + "\n";
+  }
+  return res;
+}
+
+class IpFixoptRuns : public IpRunFixture {
+ protected:
+  /* ArtificialORLibrary-hdtt4 with the first meet of C0T0R0 moved from
+     time 18 to time 3, where C0T1R0 of the same class meets. */
+  bool PutHdtt4()
+  {
+    const char *file = "ArtificialORLibrary-hdtt4.xml";
+    if( !fs::exists(zor_test::XhsttPath(file)) )
+      return false;
+    Put("hdtt4.xml", ReplaceInSolution(ReadFile(zor_test::XhsttPath(file)),
+      "<Event Reference=\"C0T0R0\">", "<Time Reference=\"18\"/>",
+      "<Time Reference=\"3\"/>"));
+    return true;
+  }
+
+  /* ArtificialSudoku4x4 with Event1's room R1 changed to R2, which its
+     prefer resources constraint does not allow. */
+  bool PutSudoku()
+  {
+    const char *file = "ArtificialSudoku4x4.xml";
+    if( !fs::exists(zor_test::XhsttPath(file)) )
+      return false;
+    Put("sudoku.xml", ReplaceInSolution(ReadFile(zor_test::XhsttPath(file)),
+      "<Event Reference=\"Event1\">", "<Resource Reference=\"R1\">",
+      "<Resource Reference=\"R2\">"));
+    return true;
+  }
+
+  ZorRun Timed(const std::string &xml, const std::vector<std::string> &extra,
+    double *seconds)
+  {
+    auto t0 = std::chrono::steady_clock::now();
+    ZorRun r = Zor(xml, extra);
+    *seconds = std::chrono::duration<double>(
+      std::chrono::steady_clock::now() - t0).count();
+    return r;
+  }
+
+  /* The checks every run shares: a normal end, no failure of the solver,
+     a hard cost above 0 at the start. */
+  void Ended(const ZorRun &r)
+  {
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos)
+      << r.out;
+    EXPECT_GT(CostOn(r.out, "INITIAL SOLN").first, 0) << r.out;
+  }
+};
+
+/* Neighbourhoods get 5 seconds (not 20) so that the run, which ends as
+   soon as the clash is gone, stays short in the sanitizer build. */
+const std::vector<std::string> kHdtt4Run = {"-initial_soln=LOAD",
+  "-formulation=FIXOPT", "-form_timelimit=5", "-time_limit=300", "-seed=1"};
+
+TEST_F(IpFixoptRuns, Hdtt4ClashRepaired)
+{
+  if( !PutHdtt4() )
+    GTEST_SKIP() << "no hdtt4";
+  double secs;
+  ZorRun r = Timed("hdtt4.xml", kHdtt4Run, &secs);
+  Ended(r);
+  for( const char *line : {"\nChosen resource: ", "\n#Resources: 5/12\n",
+      "\n#Events: ", "\n#Vars(x): ", "\n#Remaining time: ",
+      "\nupdateProbs\n"} )
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
+  /* the stage is never worse than its start in its phase's cost */
+  EXPECT_LE(CostOn(r.out, "FORMULATION* SOLN").first,
+    StageStartCost(r.out).first);
+  size_t last = r.out.rfind("FORMULATION SOLN: (0, 0) ");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(r.out.find('\n', last), r.out.size() - 1) << "ends with it";
+  RecordProperty("seconds", std::to_string(secs));
+}
+
+/* However long a neighbourhood may take, the run ends near its limit. */
+TEST_F(IpFixoptRuns, TimeLimitKept)
+{
+  if( !PutHdtt4() )
+    GTEST_SKIP() << "no hdtt4";
+  double secs;
+  ZorRun r = Timed("hdtt4.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
+    "-form_timelimit=100", "-time_limit=40", "-seed=1"}, &secs);
+  Ended(r);
+  EXPECT_LE(secs, 50.0);
+}
+
+TEST_F(IpFixoptRuns, TimeLimitKeptWithEveryResource)
+{
+  if( !PutHdtt4() )
+    GTEST_SKIP() << "no hdtt4";
+  double secs;
+  ZorRun r = Timed("hdtt4.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
+    "-form_timelimit=100", "-time_limit=40", "-seed=1",
+    "-formfixopt_nresources=50"}, &secs);
+  Ended(r);
+  EXPECT_NE(r.out.find("\n#Resources: 12/12\n"), std::string::npos) << r.out;
+  EXPECT_LE(secs, 50.0);
+}
+
+/* The same seed draws the same neighbourhoods: two runs print the same
+   lines but for the seconds. */
+TEST_F(IpFixoptRuns, SameSeedSameLines)
+{
+  if( !PutHdtt4() )
+    GTEST_SKIP() << "no hdtt4";
+  std::vector<std::string> args = kHdtt4Run;
+  args[3] = "-time_limit=60";
+  Put("hdtt4b.xml", ReadFile(dir / "data" / "hdtt4.xml"));
+  /* side by side, each on its own copy */
+  ZorRun a, b;
+  std::thread other([&] { b = Zor("hdtt4b.xml", args, "b"); });
+  a = Zor("hdtt4.xml", args);
+  other.join();
+  Ended(a);
+  Ended(b);
+  EXPECT_NE(StageLines(a.out).find("#Vars(x): "), std::string::npos);
+  EXPECT_EQ(StageLines(a.out), StageLines(b.out));
+}
+
+TEST_F(IpFixoptRuns, SudokuRoomRepairedInFull)
+{
+  if( !PutSudoku() )
+    GTEST_SKIP() << "no Sudoku";
+  ZorRun r = Zor("sudoku.xml", {"-initial_soln=LOAD", "-formulation=FULL",
+    "-time_limit=60"});
+  Ended(r);
+  EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
+}
+
+TEST_F(IpFixoptRuns, SudokuRoomRepairedByNeighbourhoods)
+{
+  if( !PutSudoku() )
+    GTEST_SKIP() << "no Sudoku";
+  ZorRun r = Zor("sudoku.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
+    "-form_timelimit=10", "-time_limit=60", "-seed=1"});
+  Ended(r);
+  EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
+  EXPECT_LE(CostOn(r.out, "FORMULATION* SOLN").first,
+    StageStartCost(r.out).first);
+}
+
+/* Options at their edges: a quota of 0 is taken as 1; with no minimum
+   violation only violated resources are drawn.  The outcome does not
+   depend on the limit, so a short one is used. */
+TEST_F(IpFixoptRuns, OptionsAtTheirEdges)
+{
+  if( !PutHdtt4() )
+    GTEST_SKIP() << "no hdtt4";
+  const struct {
+    const char *option, *resources;
+  } cases[] = {
+    {"-formfixopt_nresources=0", "\n#Resources: 1/12\n"},
+    {"-formfixopt_minviolation=0", "\n#Resources: "},
+  };
+  for( const auto &c : cases )
+  {
+    SCOPED_TRACE(c.option);
+    ZorRun r = Zor("hdtt4.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
+      "-form_timelimit=10", "-time_limit=20", "-seed=1", c.option});
+    Ended(r);
+    EXPECT_NE(r.out.find(c.resources), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
+  }
+}
+
+/* BrazilInstance1 with the two meets of T1-S2 merged into one of
+   duration 3, which its required split events constraint forbids: the
+   start cannot name that meet, and the first neighbourhood frees the
+   event anyway. */
+TEST_F(IpFixoptRuns, BrazilMergedMeetIsFreed)
+{
+  const char *file = "BrazilInstance1.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
+  std::string text = MergeBrazilMeets(ReadFile(zor_test::XhsttPath(file)));
+  ASSERT_FALSE(text.empty());
+  Put("brazil.xml", text);
+  /* 30 seconds per neighbourhood: the first, which frees every event,
+     then ends optimal even on a loaded machine */
+  ZorRun r = Zor("brazil.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
+    "-form_timelimit=30", "-time_limit=60", "-seed=1"});
+  Ended(r);
+  EXPECT_NE(r.out.find("x(T1-S2|3|1,"), std::string::npos)
+    << "the start names no x of the merged meet\n" << r.out;
+  EXPECT_NE(r.out.find("\n#Vars(x): "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
+}
+
+}  // namespace
