@@ -485,7 +485,9 @@ TEST_F(LayerFixture, NodeRegularitySets)
     ZOR_ELM_DEMAND_GROUP dg = ZorElmDemandGroup(elm, 0);
     ASSERT_EQ(ZorElmDemandGroupZoneCount(dg), c.expected);
     if( c.expected == 1 )
+    {
       EXPECT_EQ(ZorElmDemandGroupZone(dg, 0), first);
+    }
   }
 }
 
