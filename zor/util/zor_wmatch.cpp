@@ -447,6 +447,7 @@ static void NodeMakeNotDirty(ZOR_WMATCH_NODE n)
 static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
 {
   ZOR_WMATCH_NODE n;
+  MArray(ZOR_WMATCH_EDGE) adj;
   if( wm->free_nodes != NULL )
   {
     n = wm->free_nodes;
@@ -459,10 +460,12 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
     MArrayAddLast(wm->all_nodes, n);
     MArrayInit(n->adj);
   }
+  adj = n->adj;        /* a reused record keeps its array's storage */
+  NodeListInit(n);
+  n->adj = adj;
   MArrayClear(n->adj);
   n->adj_version = wm->edges_version - 1;
   n->end_edge = n->in_edge = n->out_edge = NULL;
-  NodeListInit(n);
   n->wmatch = wm;
   n->back = back;
   n->category = NULL;
