@@ -21,8 +21,20 @@ using bench::Quietly;
 using bench::ReadArchive;
 
 const zor_constraint_tag kKinds[] = {ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG,
-  ZOR_ASSIGN_TIME_CONSTRAINT_TAG, ZOR_PREFER_RESOURCES_CONSTRAINT_TAG,
-  ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
+  ZOR_ASSIGN_TIME_CONSTRAINT_TAG, ZOR_SPLIT_EVENTS_CONSTRAINT_TAG,
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG,
+  ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, ZOR_PREFER_TIMES_CONSTRAINT_TAG,
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG,
+  ZOR_SPREAD_EVENTS_CONSTRAINT_TAG, ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
+
+// The short column heading of a kind: its element name's capitals.
+std::string Heading(zor_constraint_tag tag)
+{
+  std::string res;
+  for (const char *p = ZorConstraintTagShow(tag); *p != '\0'; p++)
+    if (*p >= 'A' && *p <= 'Z') res += *p;
+  return res.substr(0, res.size() - 1);  // less the C of Constraint
+}
 
 double Priced(const mip::Model &model, zor_constraint_tag tag)
 {
@@ -95,10 +107,10 @@ int main(int argc, char **argv)
     fprintf(stderr, "usage: %s archive.xml ...\n", argv[0]);
     return 1;
   }
-  printf("%-44s %3s %-10s %6s  %17s  %17s  %10s\n", "archive", "sol", "phase",
-         "status", "assign time", "avoid clashes", "objective");
-  printf("%-44s %3s %-10s %6s  %8s %8s   %8s %8s\n", "", "", "", "", "model",
-         "engine", "model", "engine");
+  printf("%-44s %3s %-10s %6s", "archive", "sol", "phase", "status");
+  for (zor_constraint_tag tag : kKinds)
+    printf("  %18s", (Heading(tag) + " model/engine").c_str());
+  printf("  %10s\n", "objective");
   int differing = 0;
   for (int i = 1; i < argc; i++) {
     ZOR_ARCHIVE archive = ReadArchive(argv[i]);

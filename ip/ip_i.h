@@ -269,6 +269,15 @@ bool phaseCounts(ZOR_CONSTRAINT c);
 std::vector<ZOR_RESOURCE> constraintResources(ZOR_CONSTRAINT c,
   bool directFirst);
 
+/* The events of an event constraint (assign resource to prefer times):
+   those it names directly, in its order, then the events of each of its
+   event groups, in group order; repeats are kept. */
+std::vector<ZOR_EVENT> constraintEvents(ZOR_CONSTRAINT c);
+
+/* The event groups of an avoid split assignments, spread events or link
+   events constraint, in its order. */
+std::vector<ZOR_EVENT_GROUP> constraintEventGroups(ZOR_CONSTRAINT c);
+
 /* The deviation families, one builder per kind.  Each visits the
    constraints of its kind that pass the phase gate, in index order, and at
    every point of such a constraint c adds the slack sK(c,point), integer
@@ -489,7 +498,15 @@ struct PenaltyRow {
    rows are added as above, but the cost step runs once, at EndMonitor, on
    the sum of their slacks, with the companions (u, v_i, o) of the first
    of them; the other points' companions enter no row.  Under a linear
-   cost the two are the same and the points are priced one by one. */
+   cost the two are the same and the points are priced one by one.
+
+   A monitor that adds two kinds of deviation of one point (split events:
+   the amount and the unwanted durations) is priced by one family: its
+   Point names the other family's label as alsoCosted, and the cost step
+   runs on the sum of the two slacks of the point, "s<label>(c,P)" and
+   "s<alsoCosted>(c,P)".  The other family writes its main rows with
+   RowsOnly (strict, or with its slack, under the same gate) and never
+   calls Finish, so that its companions and cost link enter no row. */
 class PenaltyConstraint {
  public:
   PenaltyConstraint(mip::Model *model, const char *label, ZOR_CONSTRAINT c);
@@ -503,12 +520,16 @@ class PenaltyConstraint {
 
   /* fields: the point's fields after c's Id. */
   void Point(const std::vector<std::string> &fields,
+    std::vector<PenaltyRow> rows, const char *alsoCosted = NULL);
+  void RowsOnly(const std::vector<std::string> &fields,
     std::vector<PenaltyRow> rows);
   void BeginMonitor();
   void EndMonitor();
   void Finish();
 
  private:
+  bool MainRows(const std::vector<std::string> &fields,
+    std::vector<PenaltyRow> &rows, mip::Var *slack);
   void CostStep(const std::vector<std::string> &fields,
     const mip::LinExpr &slack);
   std::vector<std::string> Fields(const std::vector<std::string> &fields,
@@ -547,6 +568,55 @@ void assignResourceConstr(mip::Model *model);
    of its resource groups of d(s) w(s,K,r), == 0 or == s6(c,E,K); penalty
    family 6. */
 void preferResourcesConstr(mip::Model *model);
+
+/* splitEventsAmountConstr: per split events constraint and event of it
+   the rows "splitEventsAmountLB(c,E)": a - N <= 0 or <= s4a(c,E) and
+   "splitEventsAmountUB(c,E)": N - b <= 0 or <= s4a(c,E), N the sum of the
+   u of E's subevents, a and b the constraint's least and greatest amount;
+   penalty family 4a, whose cost step runs per event on s4a(c,E) +
+   s4b(c,E) and whose "linkS4aF(c)" is the constraint's only cost link.
+   splitEventsDurationConstr: per split events constraint and event the
+   row "splitEventsDuration(c,E)": the u of E's subevents whose duration
+   lies outside the constraint's durations == 0 or == s4b(c,E); no cost
+   step and no cost link of its own. */
+void splitEventsAmountConstr(mip::Model *model);
+void splitEventsDurationConstr(mip::Model *model);
+
+/* distributeSplitEventsConstr: per distribute split events constraint and
+   event of it the rows "distributeSplitEventsAmmountLB(c,E)": m - N and
+   "distributeSplitEventsAmmountUB(c,E)": N - M, each <= 0 or <= s5(c,E),
+   N the sum of the u of E's subevents of the constraint's duration;
+   penalty family 5.
+   distributeSplitEventsConstrP: the same at the events that have an event
+   resource preassigned the resource of Id resourceId, once per such event
+   resource; every priced constraint still gets its cost link. */
+void distributeSplitEventsConstr(mip::Model *model);
+void distributeSplitEventsConstrP(mip::Model *model, std::string resourceId);
+
+/* preferTimesConstr: per prefer times constraint and event of it the row
+   "preferTimes(c,E)": the sum over E's subevents s of the constraint's
+   duration (any, when it is 0) and the instance times t it does not
+   prefer of d(s) y(s,t), == 0 or == s7(c,E); penalty family 7. */
+void preferTimesConstr(mip::Model *model);
+
+/* linkWKConstr: per avoid split assignments constraint, event group g of
+   it, event E of g, subevent s of E and instance resource r the row
+   "linkWK(c,g,E,s,r)": the w(s,K,r) of E's slots K of the constraint's
+   role that are preassigned r, or have no preassigned resource and are
+   of r's type, <= k(c,g,r); in both phases.
+   avoidSplitAssignmentsConstr: per constraint and event group the row
+   "avoidSplitAssignments(c,g)": the k(c,g,r) over every instance resource
+   less 1, <= 0 or <= s8(c,g); penalty family 8. */
+void linkWKConstr(mip::Model *model);
+void avoidSplitAssignmentsConstr(mip::Model *model);
+
+/* spreadEventsConstr: per spread events constraint, event group g and
+   limited time group tg of its time spread the rows
+   "spreadEventsLB(c,g,tg)": min - n and "spreadEventsUB(c,g,tg)": n - max,
+   each <= 0 or <= s9(c,g,tg), n the y of the subevents of g's events over
+   the times of tg; penalty family 9, one monitor per event group as the
+   engine costs it. */
+void spreadEventsConstr(mip::Model *model);
 
 /* avoidClashesConstr: per avoid clashes constraint, resource of it (those
    of its resource groups, then those it names) and time, the row

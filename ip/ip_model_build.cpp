@@ -148,13 +148,20 @@ void buildModel(mip::Model *model)
   Progress("25");
   assignTimeConstr(model);
   Progress("26");
+  splitEventsAmountConstr(model);
   Progress("27");
+  splitEventsDurationConstr(model);
   Progress("28");
+  distributeSplitEventsConstr(model);
   Progress("29");
   preferResourcesConstr(model);
   Progress("30");
+  preferTimesConstr(model);
   Progress("31");
+  linkWKConstr(model);
+  avoidSplitAssignmentsConstr(model);
   Progress("33");
+  spreadEventsConstr(model);
   Progress("34");
   Progress("35");
   if( !alternativeAC )

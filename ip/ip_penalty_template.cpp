@@ -69,22 +69,35 @@ std::vector<std::string> PenaltyConstraint::Fields(
   return res;
 }
 
-void PenaltyConstraint::Point(const std::vector<std::string> &fields,
-  std::vector<PenaltyRow> rows)
+bool PenaltyConstraint::MainRows(const std::vector<std::string> &fields,
+  std::vector<PenaltyRow> &rows, mip::Var *slack)
 {
   if( skipped() )
-    return;
+    return false;
   if( strict() )
   {
     for( PenaltyRow &row : rows )
       row.rows->push_back(model_->addConstr(row.deviation, row.sense,
 	mip::LinExpr(0.0), row.name));
-    return;
+    return false;
   }
-  mip::Var s = model_->getVarByName(varName("s" + label_, Fields(fields)));
+  *slack = model_->getVarByName(varName("s" + label_, Fields(fields)));
   for( PenaltyRow &row : rows )
     row.rows->push_back(model_->addConstr(row.deviation, row.sense,
-      mip::LinExpr(s), row.name));
+      mip::LinExpr(*slack), row.name));
+  return true;
+}
+
+void PenaltyConstraint::Point(const std::vector<std::string> &fields,
+  std::vector<PenaltyRow> rows, const char *alsoCosted)
+{
+  mip::Var s;
+  if( !MainRows(fields, rows, &s) )
+    return;
+  mip::LinExpr slack(s);
+  if( alsoCosted != NULL )
+    slack.addTerm(1.0, model_->getVarByName(varName(std::string("s") +
+      alsoCosted, Fields(fields))));
   bool linear = costText_ == "Sum" || costText_ == "Linear";
   if( inMonitor_ && !linear )
   {
@@ -94,10 +107,17 @@ void PenaltyConstraint::Point(const std::vector<std::string> &fields,
       monitorFirst_ = fields;
       monitorSum_ = mip::LinExpr();
     }
-    monitorSum_ += s;
+    monitorSum_ += slack;
   }
   else
-    CostStep(fields, mip::LinExpr(s));
+    CostStep(fields, slack);
+}
+
+void PenaltyConstraint::RowsOnly(const std::vector<std::string> &fields,
+  std::vector<PenaltyRow> rows)
+{
+  mip::Var s;
+  MainRows(fields, rows, &s);
 }
 
 void PenaltyConstraint::BeginMonitor()

@@ -278,4 +278,34 @@ TEST_F(IpFixoptRuns, BrazilMergedMeetIsFreed)
   EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
 }
 
+/* Archives whose split events, distribute split events, prefer times,
+   avoid split assignments and spread events constraints all have rows:
+   fix-and-optimize from the published solution ends normally within the
+   run's limit and the solver raises nothing. */
+class IpEventKindRuns : public IpRunFixture,
+  public ::testing::WithParamInterface<std::string> {
+};
+
+TEST_P(IpEventKindRuns, FixoptFromThePublishedSolution)
+{
+  const std::string &file = GetParam();
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
+  CopyArchive(file, "copy.xml");
+  auto t0 = std::chrono::steady_clock::now();
+  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
+    "-form_timelimit=10", "-time_limit=60"});
+  double secs = std::chrono::duration<double>(
+    std::chrono::steady_clock::now() - t0).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos)
+    << r.out;
+  EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos) << r.out;
+  EXPECT_LE(secs, 75.0);
+  RecordProperty("seconds", std::to_string(secs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Xhstt, IpEventKindRuns, ::testing::Values(
+  "BrazilInstance2.xml", "CzechVillageSchool.xml"),
+  zor_test::XhsttParamName);
+
 }  // namespace

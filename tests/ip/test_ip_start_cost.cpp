@@ -49,7 +49,10 @@ ZOR_ARCHIVE StartCostArchive(const std::string &name)
 /* The kinds that have rows in the model. */
 const zor_constraint_tag kPricedKinds[] = {
   ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG, ZOR_ASSIGN_TIME_CONSTRAINT_TAG,
-  ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
+  ZOR_SPLIT_EVENTS_CONSTRAINT_TAG, ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG,
+  ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, ZOR_PREFER_TIMES_CONSTRAINT_TAG,
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG,
+  ZOR_SPREAD_EVENTS_CONSTRAINT_TAG, ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
 
 /* The table's name of a kind: the element name less "Constraint". */
 std::string TableKind(zor_constraint_tag tag)
@@ -143,9 +146,9 @@ TEST_P(IpStartCost, KindCostsOfEverySolution)
 	int expected = feasible ? ZorSoftCost(engine) : ZorHardCost(engine);
 	double priced = PricedCost(model, tag);
 	EXPECT_EQ(priced, expected) << TableKind(tag);
-	if( !changed && !feasible )
+	if( !changed )
 	{
-	  EXPECT_EQ(expected, KindHardCost(file, index, TableKind(tag)))
+	  EXPECT_EQ(expected, KindCost(file, index, TableKind(tag), feasible))
 	    << TableKind(tag);
 	}
 	total += priced;
