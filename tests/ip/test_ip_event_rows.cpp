@@ -505,7 +505,7 @@ TEST_F(IpEventRows, SpreadEventsRows)
 
 /* One meet of a solution: its event, duration, time, and the resource of
    the event's first slot when it has an open one. */
-struct MeetSpec {
+struct MeetPlan {
   const char *event;
   int duration;
   const char *time;
@@ -517,13 +517,13 @@ struct MeetSpec {
    it as the model driver would in its phase, with every candidate
    subevent and every x fixed to the start: the model must be solved, and f(C) and the objective must equal
    the engine's cost. */
-void PriceAsTheEngine(ZOR_INSTANCE ins, const std::vector<MeetSpec> &meets,
+void PriceAsTheEngine(ZOR_INSTANCE ins, const std::vector<MeetPlan> &meets,
   bool required, int expected)
 {
   ASSERT_NE(ins, nullptr);
   ASSERT_EQ(ip::ipUnsupportedReason(ins), "");
   ZOR_SOLN s = ZorSolnMake(ins);
-  for( const MeetSpec &ms : meets )
+  for( const MeetPlan &ms : meets )
   {
     ZOR_EVENT e = Event(ins, ms.event);
     ZOR_TIME t = NULL;

@@ -2,8 +2,9 @@
  * test_ip_fixopt_runs.cpp - fix-and-optimize as the program runs it, on
  * copies of archives made infeasible by one change: the lines it prints,
  * the run's time limit kept, the same lines from the same seed, and the
- * options at their edges.  Each run is its own test, so that they can
- * run side by side.
+ * options at their edges; and runs from the published solutions of
+ * archives with constraints of every event kind that has rows.  Each run
+ * is its own test, so that they can run side by side.
  */
 #include <gtest/gtest.h>
 
