@@ -89,7 +89,7 @@ bool PenaltyConstraint::MainRows(const std::vector<std::string> &fields,
 }
 
 void PenaltyConstraint::Point(const std::vector<std::string> &fields,
-  std::vector<PenaltyRow> rows, const char *alsoCosted)
+  std::vector<PenaltyRow> rows, const char *alsoCosted, double share)
 {
   mip::Var s;
   if( !MainRows(fields, rows, &s) )
@@ -107,10 +107,10 @@ void PenaltyConstraint::Point(const std::vector<std::string> &fields,
       monitorFirst_ = fields;
       monitorSum_ = mip::LinExpr();
     }
-    monitorSum_ += slack;
+    monitorSum_ += share * slack;
   }
   else
-    CostStep(fields, slack);
+    CostStep(fields, slack, share);
 }
 
 void PenaltyConstraint::RowsOnly(const std::vector<std::string> &fields,
@@ -132,21 +132,21 @@ void PenaltyConstraint::EndMonitor()
   MAssert(inMonitor_, "PenaltyConstraint::EndMonitor: none open");
   inMonitor_ = false;
   if( monitorHasPoint_ )
-    CostStep(monitorFirst_, monitorSum_);
+    CostStep(monitorFirst_, monitorSum_, 1.0);
   monitorHasPoint_ = false;
 }
 
 void PenaltyConstraint::CostStep(const std::vector<std::string> &fields,
-  const mip::LinExpr &slack)
+  const mip::LinExpr &slack, double share)
 {
   LinkRows links = LinksOf(label_);
   std::vector<std::string> named = Fields(fields);
   if( costText_ == "Sum" || costText_ == "Linear" )
-    cost_ += slack;
+    cost_ += share * slack;
   else if( costText_ == "SumSteps" || costText_ == "Step" )
   {
     mip::Var u = model_->getVarByName(varName("u" + label_, named));
-    cost_.addTerm(1.0, u);
+    cost_.addTerm(share, u);
     links.u->push_back(model_->addConstr(1000.0 * u >= slack,
       varName("linkS" + label_ + "U", named)));
   }
@@ -160,14 +160,14 @@ void PenaltyConstraint::CostStep(const std::vector<std::string> &fields,
       std::string index = std::to_string(i);
       mip::Var v = model_->getVarByName(varName(oneHot,
 	Fields(fields, &index)));
-      cost_.addTerm((double) i * i, v);
+      cost_.addTerm(share * i * i, v);
       values.addTerm((double) i, v);
       ones.addTerm(1.0, v);
       if( i == n - 1 )
 	top.addTerm(1000.0, v);
     }
     mip::Var over = model_->getVarByName(varName("s" + label_ + "o", named));
-    cost_.addTerm(2.0 * n - 1.0, over);
+    cost_.addTerm(share * (2.0 * n - 1.0), over);
     values.addTerm(1.0, over);
     links.i->push_back(model_->addConstr(values == slack,
       varName("linkS" + label_ + "I", named)));

@@ -11,23 +11,13 @@
 #include <vector>
 
 #include "ip/ip_i.h"
+#include "tests/ip/ip_event_rows_support.h"
 #include "tests/ip/ip_linking_support.h"
 #include "tests/ip/ip_test_support.h"
 
 namespace {
 
 using namespace ip_test;
-
-std::string Constraint(const std::string &kind, const std::string &id,
-  bool required, int weight, const std::string &cost,
-  const std::string &appliesTo, const std::string &tail)
-{
-  return "<" + kind + "Constraint Id=\"" + id + "\"><Name>" + id +
-    "</Name><Required>" + (required ? "true" : "false") + "</Required>"
-    "<Weight>" + std::to_string(weight) + "</Weight><CostFunction>" + cost +
-    "</CostFunction><AppliesTo>" + appliesTo + "</AppliesTo>" + tail + "</" +
-    kind + "Constraint>\n";
-}
 
 std::string Split(int minDur, int maxDur, int minAmount, int maxAmount)
 {
@@ -502,106 +492,6 @@ TEST_F(IpEventRows, SpreadEventsRows)
 /*  Prices of small solutions                                                */
 /*                                                                           */
 /*****************************************************************************/
-
-/* One meet of a solution: its event, duration, time, and the resource of
-   the event's first slot when it has an open one. */
-struct MeetPlan {
-  const char *event;
-  int duration;
-  const char *time;
-  const char *resource;
-};
-
-/* Builds the solution of ins that the meets describe, checks that the
-   engine costs it expected (hard when required, else soft), and prices
-   it as the model driver would in its phase, with every candidate
-   subevent and every x fixed to the start: the model must be solved, and f(C) and the objective must equal
-   the engine's cost. */
-void PriceAsTheEngine(ZOR_INSTANCE ins, const std::vector<MeetPlan> &meets,
-  bool required, int expected)
-{
-  ASSERT_NE(ins, nullptr);
-  ASSERT_EQ(ip::ipUnsupportedReason(ins), "");
-  ZOR_SOLN s = ZorSolnMake(ins);
-  for( const MeetPlan &ms : meets )
-  {
-    ZOR_EVENT e = Event(ins, ms.event);
-    ZOR_TIME t = NULL;
-    ASSERT_TRUE(ZorInstanceRetrieveTime(ins, ms.time, &t));
-    ZOR_MEET m = ZorMeetMake(s, ms.duration, e);
-    ASSERT_TRUE(ZorMeetAssignTime(m, t));
-    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
-    {
-      ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
-      ZOR_TASK task = ZorTaskMake(s, ZorEventResourceResourceType(er), m, er);
-      ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
-      if( r == NULL )
-      {
-	ASSERT_TRUE(ZorInstanceRetrieveResource(ins, ms.resource, &r));
-      }
-      ASSERT_TRUE(ZorTaskAssignResource(task, r));
-    }
-  }
-  zor_cost engine = ZorSolnCost(s);
-  EXPECT_EQ(required ? ZorHardCost(engine) : ZorSoftCost(engine), expected);
-  EXPECT_EQ(required ? ZorSoftCost(engine) : ZorHardCost(engine), 0);
-
-  ResetIp();
-  ip::clearStructures();
-  Config cfg;
-  cfg.isFeasible = required ? 0 : 1;
-  cfg.formIsize = ZorInstanceTimeCount(ins);
-  /* every candidate piece, so that a meet a required split events
-     constraint forbids is still a subevent of the model */
-  cfg.formCutinfeasiblesubevents = 0;
-  cfg.setPresenceFlags(ins);
-  ip::enterStrategy(ins, s, cfg);
-  ip::alternativeAC = ip::alternativeACApplies();
-  mip::Model model(QuietEnv());
-  std::string out = StdoutOf([&] {
-    ip::buildModel(&model);
-    ip::loadSolution(s, &model);
-  });
-  EXPECT_EQ(out.find("Asst "), std::string::npos) << out;
-  for( const mip::Var &v : ip::x )
-  {
-    mip::Var fixed = v;
-    fixed.set(mip::DoubleAttr::LB, v.get(mip::DoubleAttr::Start));
-    fixed.set(mip::DoubleAttr::UB, v.get(mip::DoubleAttr::Start));
-  }
-  model.optimize();
-  EXPECT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
-  if( model.get(mip::IntAttr::Status) == mip::STATUS_OPTIMAL )
-  {
-    EXPECT_EQ(model.getVarByName("f(C)").get(mip::DoubleAttr::X), expected);
-    EXPECT_EQ(model.get(mip::DoubleAttr::ObjVal), expected);
-  }
-  ip::clearStructures();
-  ZorSolnDelete(s);
-}
-
-const char *const kCosts[] = {"Linear", "Step", "Quadratic"};
-
-std::string FourTimes()
-{
-  std::string res = "<TimeGroups><TimeGroup Id=\"A\"><Name>A</Name>"
-    "</TimeGroup><TimeGroup Id=\"B\"><Name>B</Name></TimeGroup>"
-    "</TimeGroups>\n";
-  for( int i = 1;  i <= 4;  i++ )
-    res += "<Time Id=\"t" + std::to_string(i) + "\"><Name>t" +
-      std::to_string(i) + "</Name><TimeGroups><TimeGroup Reference=\"" +
-      (i <= 2 ? "A" : "B") + "\"/></TimeGroups></Time>\n";
-  return res;
-}
-
-std::string Teachers()
-{
-  return "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>T</Name>"
-    "</ResourceType></ResourceTypes>"
-    "<Resource Id=\"R1\"><Name>R1</Name><ResourceType Reference=\"Teacher\"/>"
-    "</Resource><Resource Id=\"R2\"><Name>R2</Name><ResourceType "
-    "Reference=\"Teacher\"/></Resource>";
-}
 
 /* One meet of duration 2 where 2 meets of duration 1 are wanted: one meet
    short and one of unwanted duration, a deviation of 2 in one monitor;
