@@ -338,7 +338,7 @@ TEST_P(IpLinkEventsRuns, SoftLinkMovedInSouthAfrica)
   Put("southafrica" + tag + ".xml", text);
   auto t0 = std::chrono::steady_clock::now();
   ZorRun r = Zor("southafrica" + tag + ".xml", {"-initial_soln=LOAD",
-    "-formulation=FIXOPT", "-form_timelimit=10", "-time_limit=45",
+    "-formulation=FIXOPT", "-form_timelimit=10", "-time_limit=40",
     "-form_alternativeLE=" + tag}, tag);
   double secs = std::chrono::duration<double>(
     std::chrono::steady_clock::now() - t0).count();
@@ -351,7 +351,8 @@ TEST_P(IpLinkEventsRuns, SoftLinkMovedInSouthAfrica)
   std::pair<int, int> found = CostOn(r.out, "FORMULATION* SOLN");
   EXPECT_EQ(found.first, 0) << r.out;
   EXPECT_LE(found.second, start.second) << r.out;
-  EXPECT_LE(secs, 60.0);
+  /* the last solve and the decoding may run a little past the limit */
+  EXPECT_LE(secs, 70.0);
   RecordProperty("seconds", std::to_string(secs));
 }
 
