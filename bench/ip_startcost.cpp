@@ -20,9 +20,23 @@ namespace {
 using bench::Quietly;
 using bench::ReadArchive;
 
-const zor_constraint_tag kKinds[] = {ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG,
-  ZOR_ASSIGN_TIME_CONSTRAINT_TAG, ZOR_PREFER_RESOURCES_CONSTRAINT_TAG,
-  ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
+// The kinds with rows and their column headings.
+const struct {
+  zor_constraint_tag tag;
+  const char *heading;
+} kKinds[] = {
+  {ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG, "assign res"},
+  {ZOR_ASSIGN_TIME_CONSTRAINT_TAG, "assign time"},
+  {ZOR_SPLIT_EVENTS_CONSTRAINT_TAG, "split"},
+  {ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG, "distribute"},
+  {ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, "prefer res"},
+  {ZOR_PREFER_TIMES_CONSTRAINT_TAG, "prefer times"},
+  {ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG, "split asst"},
+  {ZOR_SPREAD_EVENTS_CONSTRAINT_TAG, "spread"},
+  {ZOR_LINK_EVENTS_CONSTRAINT_TAG, "link"},
+  {ZOR_ORDER_EVENTS_CONSTRAINT_TAG, "order"},
+  {ZOR_AVOID_CLASHES_CONSTRAINT_TAG, "clashes"},
+};
 
 double Priced(const mip::Model &model, zor_constraint_tag tag)
 {
@@ -66,7 +80,8 @@ bool Row(const char *path, int index, ZOR_SOLN original)
   bool same = status == mip::STATUS_OPTIMAL;
   printf("%-44s %3d %-10s %6d", path, index,
          ip::feasible ? "feasible" : "infeasible", status);
-  for (zor_constraint_tag tag : kKinds) {
+  for (const auto &kind : kKinds) {
+    zor_constraint_tag tag = kind.tag;
     int count;
     zor_cost cost = ZorSolnCostByType(s, (zor_monitor_tag) tag, &count);
     int engine = ip::feasible ? ZorSoftCost(cost) : ZorHardCost(cost);
@@ -95,10 +110,13 @@ int main(int argc, char **argv)
     fprintf(stderr, "usage: %s archive.xml ...\n", argv[0]);
     return 1;
   }
-  printf("%-44s %3s %-10s %6s  %17s  %17s  %10s\n", "archive", "sol", "phase",
-         "status", "assign time", "avoid clashes", "objective");
-  printf("%-44s %3s %-10s %6s  %8s %8s   %8s %8s\n", "", "", "", "", "model",
-         "engine", "model", "engine");
+  printf("%-44s %3s %-10s %6s", "archive", "sol", "phase", "status");
+  for (const auto &kind : kKinds) printf("  %18s", kind.heading);
+  printf("  %10s\n", "objective");
+  printf("%-44s %3s %-10s %6s", "", "", "", "");
+  for (size_t i = 0; i < sizeof kKinds / sizeof kKinds[0]; i++)
+    printf("  %8s %8s ", "model", "engine");
+  printf("\n");
   int differing = 0;
   for (int i = 1; i < argc; i++) {
     ZOR_ARCHIVE archive = ReadArchive(argv[i]);

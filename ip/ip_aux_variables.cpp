@@ -1,12 +1,14 @@
 /*
  * ip_aux_variables.cpp - the variables the constraint rows need beside
  * the deviations: the avoid-split indicators k, the link-events variables
- * o and l, the order-events positions hlastE and hfirstE2, the idle-time
+ * o and l, the order-events positions hlastE and hfirstE2 with the piece
+ * choices lastE and firstE2 that make them exact, the idle-time
  * variables, the constraint cost variables f and the arcs of the per-day
  * flow network of idle times.
  *
  * Apart from f these have no phase gate: every constraint of the kind
- * gets them in both phases.  Every objective coefficient is 0.  The
+ * gets them in both phases, but that the link events indicators follow
+ * the formulation of link events (linkEventsByIndicators).  Every objective coefficient is 0.  The
  * builders only append; which run, and in which order, is the drivers'
  * business.
  */
@@ -29,6 +31,20 @@ const char *ResourceIdAt(int i)
 mip::Var AddInteger(mip::Model *model, const std::string &name)
 {
   return model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::INTEGER, name);
+}
+
+/* prefix(cid,e,s,t), 0-1, for every subevent s of e and every time t:
+   which piece of e, starting when, an order events pair measures from. */
+void PieceChoices(mip::Model *model, const char *prefix, const char *cid,
+  ZOR_EVENT e, std::vector<mip::Var> *vars)
+{
+  size_t ei = ZorEventIndex(e);
+  if( ei >= subevents.size() )
+    return;
+  for( const std::vector<std::string> &rec : subevents[ei] )
+    for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+      vars->push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
+	varName(prefix, {cid, ZorEventId(e), rec[0], TimeIdAt(ti)})));
 }
 
 }  // namespace
@@ -54,12 +70,18 @@ void kVar(mip::Model *model)
   }
 }
 
+bool linkEventsByIndicators(ZOR_CONSTRAINT c)
+{
+  return config.formAlternativeLE == 0 || phaseCounts(c);
+}
+
 void oVar(mip::Model *model)
 {
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
-    if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG )
+    if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
+	!linkEventsByIndicators(c) )
       continue;
     ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
     for( int gi = 0;  gi < ZorLinkEventsConstraintEventGroupCount(lc);  gi++ )
@@ -81,7 +103,8 @@ void lVar(mip::Model *model)
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
-    if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG )
+    if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
+	!linkEventsByIndicators(c) )
       continue;
     ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
     for( int gi = 0;  gi < ZorLinkEventsConstraintEventGroupCount(lc);  gi++ )
@@ -105,11 +128,18 @@ void hlastEhfirstE2Var(mip::Model *model)
     ZOR_ORDER_EVENTS_CONSTRAINT oc = ZorToOrderEventsConstraint(c);
     for( int j = 0;  j < ZorOrderEventsConstraintEventPairCount(oc);  j++ )
     {
+      ZOR_EVENT e1 = ZorOrderEventsConstraintFirstEvent(oc, j);
+      ZOR_EVENT e2 = ZorOrderEventsConstraintSecondEvent(oc, j);
       hlastE.push_back(AddInteger(model, varName("hlastE", {ZorConstraintId(c),
-	ZorEventId(ZorOrderEventsConstraintFirstEvent(oc, j))})));
+	ZorEventId(e1)})));
       hfirstE2.push_back(AddInteger(model, varName("hfirstE2",
-	{ZorConstraintId(c),
-	 ZorEventId(ZorOrderEventsConstraintSecondEvent(oc, j))})));
+	{ZorConstraintId(c), ZorEventId(e2)})));
+      if( ZorOrderEventsConstraintMaxSeparation(oc, j) <
+	  ZorInstanceTimeCount(instance) )
+      {
+	PieceChoices(model, "lastE", ZorConstraintId(c), e1, &lastE);
+	PieceChoices(model, "firstE2", ZorConstraintId(c), e2, &firstE2);
+      }
     }
   }
 }

@@ -21,7 +21,7 @@ std::vector<std::vector<std::vector<std::vector<std::string>>>>
   subeventTimeStarts;
 
 std::vector<mip::Var> x, y, w, u, q, p, resourceIds;
-std::vector<mip::Var> k, o, l, hlastE, hfirstE2;
+std::vector<mip::Var> k, o, l, hlastE, hfirstE2, lastE, firstE2;
 std::vector<mip::Var> hlastRTG, hfirstRTG, hRTG, hRTGT, a;
 std::vector<mip::Var> f, lambda;
 

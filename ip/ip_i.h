@@ -55,7 +55,7 @@ extern std::vector<std::vector<std::vector<std::vector<std::string>>>>
    since the last teardown, in creation order.  resourceIds holds the v
    variables. */
 extern std::vector<mip::Var> x, y, w, u, q, p, resourceIds;
-extern std::vector<mip::Var> k, o, l, hlastE, hfirstE2;
+extern std::vector<mip::Var> k, o, l, hlastE, hfirstE2, lastE, firstE2;
 extern std::vector<mip::Var> hlastRTG, hfirstRTG, hRTG, hRTGT, a;
 extern std::vector<mip::Var> f, lambda;
 
@@ -269,6 +269,15 @@ bool phaseCounts(ZOR_CONSTRAINT c);
 std::vector<ZOR_RESOURCE> constraintResources(ZOR_CONSTRAINT c,
   bool directFirst);
 
+/* The events of an event constraint (assign resource to prefer times):
+   those it names directly, in its order, then the events of each of its
+   event groups, in group order; repeats are kept. */
+std::vector<ZOR_EVENT> constraintEvents(ZOR_CONSTRAINT c);
+
+/* The event groups of an avoid split assignments, spread events or link
+   events constraint, in its order. */
+std::vector<ZOR_EVENT_GROUP> constraintEventGroups(ZOR_CONSTRAINT c);
+
 /* The deviation families, one builder per kind.  Each visits the
    constraints of its kind that pass the phase gate, in index order, and at
    every point of such a constraint c adds the slack sK(c,point), integer
@@ -314,12 +323,19 @@ void s17Var(mip::Model *model);
 /* These have no phase gate: every constraint of the kind gets them.
    kVar: k(c,event group,resource), 0-1, per avoid split assignments
      constraint, event group of it and resource of the instance.
-   oVar: o(c,event,time), integer, per link events constraint, event of
-     each of its event groups and time of the instance.
-   lVar: l(c,event group,time), integer, per link events constraint, event
-     group and time of the instance.
+   oVar: o(c,event,time), integer, per link events constraint that
+     linkEventsByIndicators takes, event of each of its event groups and
+     time of the instance.
+   lVar: l(c,event group,time), integer, per link events constraint that
+     linkEventsByIndicators takes, event group and time of the instance.
    hlastEhfirstE2Var: hlastE(c,first event) then hfirstE2(c,second event),
-     integer, per order events constraint and event pair.
+     integer, per order events constraint and event pair; when the pair's
+     maximum separation is below the number of times T, right after them
+     the 0-1 choices lastE(c,first event,s,t) for every subevent s of the
+     first event and every time t, then firstE2(c,second event,s,t) alike
+     for the second event (into lastE and firstE2).  They pick the piece
+     that ends last and the piece that starts first, so that the maximum
+     separation can bind.
    hRTGVar: hlastRTG(r,tg), hfirstRTG(r,tg), hRTG(r,tg), integer, per
      limit idle times constraint, resource of the instance and time group
      of the constraint.
@@ -327,6 +343,16 @@ void s17Var(mip::Model *model);
      of it (those named directly first, then those of its resource groups),
      time group of it and time of that group. */
 void kVar(mip::Model *model);
+
+/* Whether link events constraint c is modelled by the busy indicators o
+   and l and the slacks s10 in the model being built: always with
+   config.formAlternativeLE 0; otherwise only when c is priced in the
+   current phase.  The alternative rows tie the starts of linked events
+   together and so can only stand for a constraint that every solution
+   must meet, a required one in the feasible phase; a priced one needs a
+   deviation, and a soft one in the infeasible phase gets nothing. */
+bool linkEventsByIndicators(ZOR_CONSTRAINT c);
+
 void oVar(mip::Model *model);
 void lVar(mip::Model *model);
 void hlastEhfirstE2Var(mip::Model *model);
@@ -489,7 +515,15 @@ struct PenaltyRow {
    rows are added as above, but the cost step runs once, at EndMonitor, on
    the sum of their slacks, with the companions (u, v_i, o) of the first
    of them; the other points' companions enter no row.  Under a linear
-   cost the two are the same and the points are priced one by one. */
+   cost the two are the same and the points are priced one by one.
+
+   A monitor that adds two kinds of deviation of one point (split events:
+   the amount and the unwanted durations) is priced by one family: its
+   Point names the other family's label as alsoCosted, and the cost step
+   runs on the sum of the two slacks of the point, "s<label>(c,P)" and
+   "s<alsoCosted>(c,P)".  The other family writes its main rows with
+   RowsOnly (strict, or with its slack, under the same gate) and never
+   calls Finish, so that its companions and cost link enter no row. */
 class PenaltyConstraint {
  public:
   PenaltyConstraint(mip::Model *model, const char *label, ZOR_CONSTRAINT c);
@@ -501,16 +535,25 @@ class PenaltyConstraint {
   bool priced() const { return required_ != feasible; }
   bool skipped() const { return !required_ && !feasible; }
 
-  /* fields: the point's fields after c's Id. */
+  /* fields: the point's fields after c's Id.  share: the part of the
+     point's cost this visit adds, for a point that a family visits more
+     than once on purpose (link events: once per event of the group, each
+     visit 1/n); inside a monitor the slack enters the monitor's sum
+     times share. */
   void Point(const std::vector<std::string> &fields,
+    std::vector<PenaltyRow> rows, const char *alsoCosted = NULL,
+    double share = 1.0);
+  void RowsOnly(const std::vector<std::string> &fields,
     std::vector<PenaltyRow> rows);
   void BeginMonitor();
   void EndMonitor();
   void Finish();
 
  private:
+  bool MainRows(const std::vector<std::string> &fields,
+    std::vector<PenaltyRow> &rows, mip::Var *slack);
   void CostStep(const std::vector<std::string> &fields,
-    const mip::LinExpr &slack);
+    const mip::LinExpr &slack, double share);
   std::vector<std::string> Fields(const std::vector<std::string> &fields,
     const std::string *last = NULL) const;
 
@@ -548,6 +591,55 @@ void assignResourceConstr(mip::Model *model);
    family 6. */
 void preferResourcesConstr(mip::Model *model);
 
+/* splitEventsAmountConstr: per split events constraint and event of it
+   the rows "splitEventsAmountLB(c,E)": a - N <= 0 or <= s4a(c,E) and
+   "splitEventsAmountUB(c,E)": N - b <= 0 or <= s4a(c,E), N the sum of the
+   u of E's subevents, a and b the constraint's least and greatest amount;
+   penalty family 4a, whose cost step runs per event on s4a(c,E) +
+   s4b(c,E) and whose "linkS4aF(c)" is the constraint's only cost link.
+   splitEventsDurationConstr: per split events constraint and event the
+   row "splitEventsDuration(c,E)": the u of E's subevents whose duration
+   lies outside the constraint's durations == 0 or == s4b(c,E); no cost
+   step and no cost link of its own. */
+void splitEventsAmountConstr(mip::Model *model);
+void splitEventsDurationConstr(mip::Model *model);
+
+/* distributeSplitEventsConstr: per distribute split events constraint and
+   event of it the rows "distributeSplitEventsAmmountLB(c,E)": m - N and
+   "distributeSplitEventsAmmountUB(c,E)": N - M, each <= 0 or <= s5(c,E),
+   N the sum of the u of E's subevents of the constraint's duration;
+   penalty family 5.
+   distributeSplitEventsConstrP: the same at the events that have an event
+   resource preassigned the resource of Id resourceId, once per such event
+   resource; every priced constraint still gets its cost link. */
+void distributeSplitEventsConstr(mip::Model *model);
+void distributeSplitEventsConstrP(mip::Model *model, std::string resourceId);
+
+/* preferTimesConstr: per prefer times constraint and event of it the row
+   "preferTimes(c,E)": the sum over E's subevents s of the constraint's
+   duration (any, when it is 0) and the instance times t it does not
+   prefer of d(s) y(s,t), == 0 or == s7(c,E); penalty family 7. */
+void preferTimesConstr(mip::Model *model);
+
+/* linkWKConstr: per avoid split assignments constraint, event group g of
+   it, event E of g, subevent s of E and instance resource r the row
+   "linkWK(c,g,E,s,r)": the w(s,K,r) of E's slots K of the constraint's
+   role that are preassigned r, or have no preassigned resource and are
+   of r's type, <= k(c,g,r); in both phases.
+   avoidSplitAssignmentsConstr: per constraint and event group the row
+   "avoidSplitAssignments(c,g)": the k(c,g,r) over every instance resource
+   less 1, <= 0 or <= s8(c,g); penalty family 8. */
+void linkWKConstr(mip::Model *model);
+void avoidSplitAssignmentsConstr(mip::Model *model);
+
+/* spreadEventsConstr: per spread events constraint, event group g and
+   limited time group tg of its time spread the rows
+   "spreadEventsLB(c,g,tg)": min - n and "spreadEventsUB(c,g,tg)": n - max,
+   each <= 0 or <= s9(c,g,tg), n the y of the subevents of g's events over
+   the times of tg; penalty family 9, one monitor per event group as the
+   engine costs it. */
+void spreadEventsConstr(mip::Model *model);
+
 /* avoidClashesConstr: per avoid clashes constraint, resource of it (those
    of its resource groups, then those it names) and time, the row
    "avoidClashes(c,r,t)": v(t,r) - 1 <= 0 or <= s12(c,r,t); penalty family
@@ -556,6 +648,58 @@ void preferResourcesConstr(mip::Model *model);
    every priced constraint still gets its cost link. */
 void avoidClashesConstr(mip::Model *model);
 void avoidClashesConstrP(mip::Model *model, std::string resourceId);
+
+/* Link events, per link events constraint that linkEventsByIndicators
+   takes, event group g of it (in its order), event E of g and instance
+   time t, in both phases:
+   linkYOConstr: per subevent s of E "linkYO(c,E,s,t)": the y(s,t') over
+     the starts t' from which s covers t <= o(c,E,t).
+   linkYO2Constr: "linkYO2(c,E,t)": the same sums over every subevent of
+     E >= o(c,E,t).
+   linkOLConstr: "linkOL(c,g,E,t)": l(c,g,t) >= o(c,E,t).
+   linkEventsConstr: "linkEvents(c,g,E,t)": l(c,g,t) - o(c,E,t) <= 0 or
+     <= s10(c,g,t); penalty family 10, each of the n visits of (g,t)
+     adding 1/n of its cost, one monitor per event group as the engine
+     costs it.  A group without events adds nothing.
+   linkEventsAlternativeConstr: per required link events constraint while
+     feasible, event group g with a first event E0, position k of E0's
+     subevents and later event E of g that has a k-th subevent s:
+     "linkEventsAlternative(c,g,s0,s,t)": y(s0,t) == y(s,t), s0 E0's k-th
+     subevent, at the preassigned time of E0 (else of E) alone when one of
+     them has one, else at every time.  The drivers call it instead of
+     the four above when config.formAlternativeLE is not 0; those then
+     take the priced constraints only. */
+void linkYOConstr(mip::Model *model);
+void linkYO2Constr(mip::Model *model);
+void linkOLConstr(mip::Model *model);
+void linkEventsConstr(mip::Model *model);
+void linkEventsAlternativeConstr(mip::Model *model);
+
+/* Order events, per order events constraint and event pair (E1, E2),
+   positions counted from 1 (time index i is position i + 1), d the
+   duration of a subevent, T the number of times:
+   linkYHLASTEConstr: per subevent s of E1 and time t
+     "linkYHLASTE(c,E1,s,t)": (i+1) y(s,t) + d <= hlastE(c,E1); when the
+     pair's maximum separation is below T also "linkLastE(c,E1)": the
+     lastE(c,E1,s,t) sum to 1, per s and t "linkLastEY(c,E1,s,t)":
+     lastE(c,E1,s,t) <= y(s,t), and "linkHLASTEUB(c,E1)": hlastE(c,E1)
+     <= the sum of (i+1+d) lastE(c,E1,s,t); these three are left out
+     when E1 has no subevent, which would leave no choice to sum to 1.
+   linkYHFIRSTE2Constr: per subevent s of E2 and time t
+     "linkYHFIRSTE2(c,E2,s,t)": T - (T-(i+1)) y(s,t) >= hfirstE2(c,E2);
+     below T likewise "linkFirstE2(c,E2)", "linkFirstE2Y(c,E2,s,t)" and
+     "linkHFIRSTE2LB(c,E2)": hfirstE2(c,E2) >= the sum of (i+1)
+     firstE2(c,E2,s,t).
+   So hlastE is the position just after E1's last-ending piece and
+   hfirstE2 the position of E2's first piece, and their difference the
+   pair's separation.  Both append to their own row vector.
+   orderEventsConstr: "orderEventsLB(c,E1,E2)": B - (hfirstE2 - hlastE)
+     and "orderEventsUB(c,E1,E2)": (hfirstE2 - hlastE) - A, each <= 0 or
+     <= s11(c,E1,E2), B and A the pair's minimum and maximum separation;
+     penalty family 11. */
+void linkYHLASTEConstr(mip::Model *model);
+void linkYHFIRSTE2Constr(mip::Model *model);
+void orderEventsConstr(mip::Model *model);
 
 /* ==== Fix-and-optimize =================================================== */
 
@@ -629,8 +773,17 @@ bool slotlessEventHasSubevent();
    stays as it is and names nothing.  A start value that the model refuses
    prints the x name, " 1 " or " 2 ", and the layer's message.  An event
    one of whose assignments names no x is marked in startlessEvents, and
-   its x that no assignment named keep no start value (mip::UNDEFINED). */
+   its x that no assignment named keep no start value (mip::UNDEFINED).
+   The meets of an event of one duration are numbered 1, 2, ... in the
+   order of sortMeetsByStart. */
 void loadSolution(ZOR_SOLN s, mip::Model *model);
+
+/* Puts the meets of one event into the order the MIP starts number them
+   in: by increasing index of their assigned start time, meets without a
+   time after those with one, ties kept in the given order.  Numbering
+   each duration's meets in this order gives two linked events that run
+   at the same times the same serial numbers at the same times. */
+void sortMeetsByStart(std::vector<ZOR_MEET> *meets);
 
 }  // namespace ip
 

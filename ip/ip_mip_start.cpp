@@ -17,10 +17,14 @@
  * model has no subevent for, a time away from the event's preassigned one,
  * a task left without a resource): such an event is marked in
  * startlessEvents and the rest of its x keep no start value, for the
- * solver to complete.  The meets of an event are named in
- * solution order, numbered separately for each duration, as the subevent
- * table numbers the pieces.
+ * solver to complete.  The meets of an event are numbered separately for
+ * each duration, as the subevent table numbers the pieces, in order of
+ * their start times: two linked events that run at the same times then
+ * get the same numbers at the same times, whatever order their meets
+ * stand in, as the rows that tie linked events by piece number need.
  */
+#include <algorithm>
+
 #include <stdio.h>
 #include <string.h>
 
@@ -153,23 +157,38 @@ bool NameMeet(ZOR_SOLN s, mip::Model *model, ZOR_EVENT e, ZOR_MEET m,
 
 }  // namespace
 
+void sortMeetsByStart(std::vector<ZOR_MEET> *meets)
+{
+  std::stable_sort(meets->begin(), meets->end(),
+    [](ZOR_MEET a, ZOR_MEET b) {
+      ZOR_TIME ta = ZorMeetAsstTime(a), tb = ZorMeetAsstTime(b);
+      if( ta == NULL || tb == NULL )
+	return ta != NULL && tb == NULL;
+      return ZorTimeIndex(ta) < ZorTimeIndex(tb);
+    });
+}
+
 void loadSolution(ZOR_SOLN s, mip::Model *model)
 {
   startlessEvents.assign(ZorInstanceEventCount(instance), false);
   for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
-    std::vector<std::pair<int, int>> counters;
+    std::vector<ZOR_MEET> meets;
     for( int mi = 0;  mi < ZorSolnMeetCount(s);  mi++ )
     {
       ZOR_MEET m = ZorSolnMeet(s, mi);
       if( ZorMeetAsstTime(m) == NULL )
 	CompleteTime(s, m);
       ZOR_EVENT me = ZorMeetEvent(m);
-      if( me != NULL && strcmp(ZorEventId(me), ZorEventId(e)) == 0 &&
-	  !NameMeet(s, model, e, m, counters) )
-	startlessEvents[ei] = true;
+      if( me != NULL && strcmp(ZorEventId(me), ZorEventId(e)) == 0 )
+	meets.push_back(m);
     }
+    sortMeetsByStart(&meets);
+    std::vector<std::pair<int, int>> counters;
+    for( ZOR_MEET m : meets )
+      if( !NameMeet(s, model, e, m, counters) )
+	startlessEvents[ei] = true;
   }
   model->update();
 

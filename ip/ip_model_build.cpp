@@ -79,12 +79,11 @@ void buildModel(mip::Model *model)
   s8Var(model);
   s9Var(model);
   Progress("16");
-  if( config.formAlternativeLE == 0 )
-  {
-    oVar(model);
-    lVar(model);
-    s10Var(model);
-  }
+  /* every link events constraint with formAlternativeLE 0, else the
+     priced ones only (linkEventsByIndicators) */
+  oVar(model);
+  lVar(model);
+  s10Var(model);
   Progress("17");
   s11Var(model);
   hlastEhfirstE2Var(model);
@@ -148,14 +147,30 @@ void buildModel(mip::Model *model)
   Progress("25");
   assignTimeConstr(model);
   Progress("26");
+  splitEventsAmountConstr(model);
   Progress("27");
+  splitEventsDurationConstr(model);
   Progress("28");
+  distributeSplitEventsConstr(model);
   Progress("29");
   preferResourcesConstr(model);
   Progress("30");
+  preferTimesConstr(model);
   Progress("31");
+  linkWKConstr(model);
+  avoidSplitAssignmentsConstr(model);
   Progress("33");
+  spreadEventsConstr(model);
   Progress("34");
+  if( config.formAlternativeLE != 0 )
+    linkEventsAlternativeConstr(model);
+  linkYOConstr(model);
+  linkYO2Constr(model);
+  linkOLConstr(model);
+  linkEventsConstr(model);
+  linkYHLASTEConstr(model);
+  linkYHFIRSTE2Constr(model);
+  orderEventsConstr(model);
   Progress("35");
   if( !alternativeAC )
     avoidClashesConstr(model);

@@ -69,22 +69,35 @@ std::vector<std::string> PenaltyConstraint::Fields(
   return res;
 }
 
-void PenaltyConstraint::Point(const std::vector<std::string> &fields,
-  std::vector<PenaltyRow> rows)
+bool PenaltyConstraint::MainRows(const std::vector<std::string> &fields,
+  std::vector<PenaltyRow> &rows, mip::Var *slack)
 {
   if( skipped() )
-    return;
+    return false;
   if( strict() )
   {
     for( PenaltyRow &row : rows )
       row.rows->push_back(model_->addConstr(row.deviation, row.sense,
 	mip::LinExpr(0.0), row.name));
-    return;
+    return false;
   }
-  mip::Var s = model_->getVarByName(varName("s" + label_, Fields(fields)));
+  *slack = model_->getVarByName(varName("s" + label_, Fields(fields)));
   for( PenaltyRow &row : rows )
     row.rows->push_back(model_->addConstr(row.deviation, row.sense,
-      mip::LinExpr(s), row.name));
+      mip::LinExpr(*slack), row.name));
+  return true;
+}
+
+void PenaltyConstraint::Point(const std::vector<std::string> &fields,
+  std::vector<PenaltyRow> rows, const char *alsoCosted, double share)
+{
+  mip::Var s;
+  if( !MainRows(fields, rows, &s) )
+    return;
+  mip::LinExpr slack(s);
+  if( alsoCosted != NULL )
+    slack.addTerm(1.0, model_->getVarByName(varName(std::string("s") +
+      alsoCosted, Fields(fields))));
   bool linear = costText_ == "Sum" || costText_ == "Linear";
   if( inMonitor_ && !linear )
   {
@@ -94,10 +107,17 @@ void PenaltyConstraint::Point(const std::vector<std::string> &fields,
       monitorFirst_ = fields;
       monitorSum_ = mip::LinExpr();
     }
-    monitorSum_ += s;
+    monitorSum_ += share * slack;
   }
   else
-    CostStep(fields, mip::LinExpr(s));
+    CostStep(fields, slack, share);
+}
+
+void PenaltyConstraint::RowsOnly(const std::vector<std::string> &fields,
+  std::vector<PenaltyRow> rows)
+{
+  mip::Var s;
+  MainRows(fields, rows, &s);
 }
 
 void PenaltyConstraint::BeginMonitor()
@@ -112,21 +132,21 @@ void PenaltyConstraint::EndMonitor()
   MAssert(inMonitor_, "PenaltyConstraint::EndMonitor: none open");
   inMonitor_ = false;
   if( monitorHasPoint_ )
-    CostStep(monitorFirst_, monitorSum_);
+    CostStep(monitorFirst_, monitorSum_, 1.0);
   monitorHasPoint_ = false;
 }
 
 void PenaltyConstraint::CostStep(const std::vector<std::string> &fields,
-  const mip::LinExpr &slack)
+  const mip::LinExpr &slack, double share)
 {
   LinkRows links = LinksOf(label_);
   std::vector<std::string> named = Fields(fields);
   if( costText_ == "Sum" || costText_ == "Linear" )
-    cost_ += slack;
+    cost_ += share * slack;
   else if( costText_ == "SumSteps" || costText_ == "Step" )
   {
     mip::Var u = model_->getVarByName(varName("u" + label_, named));
-    cost_.addTerm(1.0, u);
+    cost_.addTerm(share, u);
     links.u->push_back(model_->addConstr(1000.0 * u >= slack,
       varName("linkS" + label_ + "U", named)));
   }
@@ -140,14 +160,14 @@ void PenaltyConstraint::CostStep(const std::vector<std::string> &fields,
       std::string index = std::to_string(i);
       mip::Var v = model_->getVarByName(varName(oneHot,
 	Fields(fields, &index)));
-      cost_.addTerm((double) i * i, v);
+      cost_.addTerm(share * i * i, v);
       values.addTerm((double) i, v);
       ones.addTerm(1.0, v);
       if( i == n - 1 )
 	top.addTerm(1000.0, v);
     }
     mip::Var over = model_->getVarByName(varName("s" + label_ + "o", named));
-    cost_.addTerm(2.0 * n - 1.0, over);
+    cost_.addTerm(share * (2.0 * n - 1.0), over);
     values.addTerm(1.0, over);
     links.i->push_back(model_->addConstr(values == slack,
       varName("linkS" + label_ + "I", named)));

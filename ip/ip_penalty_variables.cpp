@@ -104,9 +104,11 @@ void AddGroupEvents(ZOR_EVENT_GROUP eg, std::vector<ZOR_EVENT> *events)
     events->push_back(ZorEventGroupEvent(eg, i));
 }
 
+}  // namespace
+
 /* The events of an event constraint: those it names directly, in its
    order, then the events of each of its event groups, in group order. */
-std::vector<ZOR_EVENT> ConstraintEvents(ZOR_CONSTRAINT c)
+std::vector<ZOR_EVENT> constraintEvents(ZOR_CONSTRAINT c)
 {
   std::vector<ZOR_EVENT> res;
   int i;
@@ -170,7 +172,7 @@ std::vector<ZOR_EVENT> ConstraintEvents(ZOR_CONSTRAINT c)
       break;
     }
     default:
-      MAssert(false, "ConstraintEvents: %s has no event list",
+      MAssert(false, "constraintEvents: %s has no event list",
 	ZorConstraintTagShow(ZorConstraintTag(c)));
   }
   return res;
@@ -178,7 +180,7 @@ std::vector<ZOR_EVENT> ConstraintEvents(ZOR_CONSTRAINT c)
 
 /* The event groups of an avoid split assignments, spread events or link
    events constraint, in its order. */
-std::vector<ZOR_EVENT_GROUP> ConstraintEventGroups(ZOR_CONSTRAINT c)
+std::vector<ZOR_EVENT_GROUP> constraintEventGroups(ZOR_CONSTRAINT c)
 {
   std::vector<ZOR_EVENT_GROUP> res;
   int i;
@@ -208,11 +210,13 @@ std::vector<ZOR_EVENT_GROUP> ConstraintEventGroups(ZOR_CONSTRAINT c)
       break;
     }
     default:
-      MAssert(false, "ConstraintEventGroups: %s has no event "
+      MAssert(false, "constraintEventGroups: %s has no event "
 	"groups", ZorConstraintTagShow(ZorConstraintTag(c)));
   }
   return res;
 }
+
+namespace {
 
 /* The points (event, key) of an assign resource or prefer resources
    constraint: per event, each event resource whose role (empty when it
@@ -221,7 +225,7 @@ std::vector<ZOR_EVENT_GROUP> ConstraintEventGroups(ZOR_CONSTRAINT c)
 void RolePoints(ZOR_CONSTRAINT c, const char *role, bool unpreassignedOnly,
   PointList *points)
 {
-  for( ZOR_EVENT e : ConstraintEvents(c) )
+  for( ZOR_EVENT e : constraintEvents(c) )
     for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
     {
       ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
@@ -241,7 +245,7 @@ void RolePoints(ZOR_CONSTRAINT c, const char *role, bool unpreassignedOnly,
 
 void EventPoints(ZOR_CONSTRAINT c, PointList *points)
 {
-  for( ZOR_EVENT e : ConstraintEvents(c) )
+  for( ZOR_EVENT e : constraintEvents(c) )
     points->push_back({ZorEventId(e)});
 }
 
@@ -259,7 +263,7 @@ void PreferResourcesPoints(ZOR_CONSTRAINT c, PointList *points)
 
 void EventGroupPoints(ZOR_CONSTRAINT c, PointList *points)
 {
-  for( ZOR_EVENT_GROUP eg : ConstraintEventGroups(c) )
+  for( ZOR_EVENT_GROUP eg : constraintEventGroups(c) )
     points->push_back({ZorEventGroupId(eg)});
 }
 
@@ -268,7 +272,7 @@ void SpreadEventsPoints(ZOR_CONSTRAINT c, PointList *points)
 {
   ZOR_TIME_SPREAD ts =
     ZorSpreadEventsConstraintTimeSpread(ZorToSpreadEventsConstraint(c));
-  for( ZOR_EVENT_GROUP eg : ConstraintEventGroups(c) )
+  for( ZOR_EVENT_GROUP eg : constraintEventGroups(c) )
     for( int i = 0;  ts != NULL && i < ZorTimeSpreadLimitedTimeGroupCount(ts);
 	 i++ )
       points->push_back({ZorEventGroupId(eg), ZorTimeGroupId(
@@ -278,7 +282,7 @@ void SpreadEventsPoints(ZOR_CONSTRAINT c, PointList *points)
 /* Per event group, each time of the instance. */
 void LinkEventsPoints(ZOR_CONSTRAINT c, PointList *points)
 {
-  for( ZOR_EVENT_GROUP eg : ConstraintEventGroups(c) )
+  for( ZOR_EVENT_GROUP eg : constraintEventGroups(c) )
     for( int i = 0;  i < ZorInstanceTimeCount(instance);  i++ )
       points->push_back({ZorEventGroupId(eg),
 	ZorTimeId(ZorInstanceTime(instance, i))});

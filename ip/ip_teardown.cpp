@@ -14,7 +14,8 @@ void clearStructures()
 {
   /* variables */
   for( std::vector<mip::Var> *vars : {&x, &y, &w, &u, &q, &p, &resourceIds,
-	&k, &o, &l, &hlastE, &hfirstE2, &hlastRTG, &hfirstRTG, &hRTG, &hRTGT,
+	&k, &o, &l, &hlastE, &hfirstE2, &lastE, &firstE2,
+	&hlastRTG, &hfirstRTG, &hRTG, &hRTGT,
 	&a, &f, &lambda} )
     vars->clear();
 #define IP_CLEAR_PENALTY_MEMBERS(K)                                       \

@@ -101,11 +101,11 @@ inline void StructuralRows(mip::Model *model)
   model->update();
 }
 
-/* The hard cost of one constraint kind ("AvoidClashes", "AssignTime")
-   of solution index of file in expected-costs-by-kind.tsv; 0 when the
-   table has no such row. */
-inline int KindHardCost(const std::string &file, int index,
-  const std::string &kind)
+/* The hard (soft) cost of one constraint kind ("AvoidClashes",
+   "AssignTime") of solution index of file in expected-costs-by-kind.tsv;
+   0 when the table has no such row. */
+inline int KindCost(const std::string &file, int index,
+  const std::string &kind, bool soft)
 {
   std::ifstream in(zor_test::XhsttPath("expected-costs-by-kind.tsv"));
   std::string line;
@@ -119,9 +119,15 @@ inline int KindHardCost(const std::string &file, int index,
       f.push_back(field);
     if( f.size() == 6 && f[0] == file && std::stoi(f[2]) == index &&
 	f[3] == kind )
-      return std::stoi(f[4]);
+      return std::stoi(f[soft ? 5 : 4]);
   }
   return 0;
+}
+
+inline int KindHardCost(const std::string &file, int index,
+  const std::string &kind)
+{
+  return KindCost(file, index, kind, false);
 }
 
 }  // namespace ip_test

@@ -38,6 +38,7 @@ inline void ResetIp()
   ip::q.clear(), ip::p.clear(), ip::resourceIds.clear();
   ip::k.clear(), ip::o.clear(), ip::l.clear();
   ip::hlastE.clear(), ip::hfirstE2.clear();
+  ip::lastE.clear(), ip::firstE2.clear();
   ip::hlastRTG.clear(), ip::hfirstRTG.clear(), ip::hRTG.clear();
   ip::hRTGT.clear(), ip::a.clear(), ip::f.clear();
 #define IP_TEST_CLEAR_PENALTY(K)                                          \

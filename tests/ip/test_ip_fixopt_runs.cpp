@@ -2,8 +2,10 @@
  * test_ip_fixopt_runs.cpp - fix-and-optimize as the program runs it, on
  * copies of archives made infeasible by one change: the lines it prints,
  * the run's time limit kept, the same lines from the same seed, and the
- * options at their edges.  Each run is its own test, so that they can
- * run side by side.
+ * options at their edges; and runs from the published solutions of
+ * archives with constraints of every event kind that has rows, among
+ * them a soft link events constraint broken on purpose.  Each run
+ * is its own test, so that they can run side by side.
  */
 #include <gtest/gtest.h>
 
@@ -277,5 +279,84 @@ TEST_F(IpFixoptRuns, BrazilMergedMeetIsFreed)
   EXPECT_NE(r.out.find("\n#Vars(x): "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
 }
+
+/* Archives whose split events, distribute split events, prefer times,
+   avoid split assignments and spread events constraints all have rows:
+   fix-and-optimize from the published solution ends normally within the
+   run's limit and the solver raises nothing. */
+class IpEventKindRuns : public IpRunFixture,
+  public ::testing::WithParamInterface<std::string> {
+};
+
+TEST_P(IpEventKindRuns, FixoptFromThePublishedSolution)
+{
+  const std::string &file = GetParam();
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
+  CopyArchive(file, "copy.xml");
+  auto t0 = std::chrono::steady_clock::now();
+  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
+    "-form_timelimit=10", "-time_limit=60"});
+  double secs = std::chrono::duration<double>(
+    std::chrono::steady_clock::now() - t0).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos)
+    << r.out;
+  EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos) << r.out;
+  EXPECT_LE(secs, 75.0);
+  RecordProperty("seconds", std::to_string(secs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Xhstt, IpEventKindRuns, ::testing::Values(
+  "BrazilInstance2.xml", "CzechVillageSchool.xml"),
+  zor_test::XhsttParamName);
+
+/* SouthAfricaLewitt2009, whose 18 link events constraints are all soft,
+   with its last solution group removed, so that the run loads the first
+   solution (soft cost 58), and the meet of Event26a moved from
+   Wed_G4567_10, where its linked Event26 runs, to the free Mon_G4567_4:
+   fix-and-optimize in the feasible phase, under either link events
+   formulation (the parameter), prices those constraints and ends without
+   making the soft cost worse.  The run's limit is kept short. */
+class IpLinkEventsRuns : public IpRunFixture,
+  public ::testing::WithParamInterface<int> {
+};
+
+TEST_P(IpLinkEventsRuns, SoftLinkMovedInSouthAfrica)
+{
+  const char *file = "SouthAfricaLewitt2009.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
+  std::string text = ReadFile(zor_test::XhsttPath(file));
+  size_t second = text.find("<SolutionGroup Id=\"VAGO2012\"");
+  size_t end = text.find("</SolutionGroups>");
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  text.erase(second, end - second);
+  text = ReplaceInSolution(text, "<Event Reference=\"Event26a\">",
+    "<Time Reference=\"Wed_G4567_10\"/>",
+    "<Time Reference=\"Mon_G4567_4\"/>");
+  std::string tag = std::to_string(GetParam());
+  Put("southafrica" + tag + ".xml", text);
+  auto t0 = std::chrono::steady_clock::now();
+  ZorRun r = Zor("southafrica" + tag + ".xml", {"-initial_soln=LOAD",
+    "-formulation=FIXOPT", "-form_timelimit=10", "-time_limit=40",
+    "-form_alternativeLE=" + tag}, tag);
+  double secs = std::chrono::duration<double>(
+    std::chrono::steady_clock::now() - t0).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos)
+    << r.out;
+  std::pair<int, int> start = StageStartCost(r.out);
+  EXPECT_EQ(start.first, 0) << r.out;
+  EXPECT_GT(start.second, 58) << "the moved meet costs link events";
+  std::pair<int, int> found = CostOn(r.out, "FORMULATION* SOLN");
+  EXPECT_EQ(found.first, 0) << r.out;
+  EXPECT_LE(found.second, start.second) << r.out;
+  /* the last solve and the decoding may run a little past the limit */
+  EXPECT_LE(secs, 70.0);
+  RecordProperty("seconds", std::to_string(secs));
+}
+
+INSTANTIATE_TEST_SUITE_P(AlternativeLE, IpLinkEventsRuns,
+  ::testing::Values(1, 0));
 
 }  // namespace

@@ -435,7 +435,9 @@ TEST(IpVariablesAux, AvoidSplitIndicators)
   ResetIp();
 }
 
-/* A link events group of three events over 40 times. */
+/* A link events group of three events over 40 times.  With the
+   alternative formulation the indicators are made only where the soft
+   constraint is priced, in the feasible phase. */
 TEST(IpVariablesAux, LinkEventsVariables)
 {
   std::string times;
@@ -451,14 +453,22 @@ TEST(IpVariablesAux, LinkEventsVariables)
       "Linear", "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/>"
       "</EventGroups></AppliesTo>")));
   ASSERT_NE(ins, nullptr);
+  for( int alternative : {0, 1} )
   for( bool feasible : {false, true} )
   {
-    SCOPED_TRACE(feasible ? "feasible phase" : "infeasible phase");
+    SCOPED_TRACE(std::string(feasible ? "feasible phase" :
+      "infeasible phase") + " alternativeLE " + std::to_string(alternative));
     Enter(ins, feasible);
+    ip::config.formAlternativeLE = alternative;
     mip::Model model{mip::Env()};
     ip::oVar(&model);
     ip::lVar(&model);
     ip::s10Var(&model);
+    if( alternative != 0 && !feasible )
+    {
+      EXPECT_TRUE(ip::o.empty() && ip::l.empty() && ip::s10.empty());
+      continue;
+    }
     ASSERT_EQ(ip::o.size(), 120u);
     ASSERT_EQ(ip::l.size(), 40u);
     EXPECT_EQ(VarNames(ip::o)[0], "o(C,E1,t0)");

@@ -6,7 +6,9 @@
  * for every deviation a time count allows.  For each constraint kind that
  * has rows, the f(c) of its constraints then add up to the engine's cost
  * of that kind for the completed start (hard in the infeasible phase,
- * soft in the feasible one), and the objective is their sum.
+ * soft in the feasible one), and the objective is their sum.  Archives
+ * with link events constraints are priced under both of its
+ * formulations.
  */
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -49,7 +51,11 @@ ZOR_ARCHIVE StartCostArchive(const std::string &name)
 /* The kinds that have rows in the model. */
 const zor_constraint_tag kPricedKinds[] = {
   ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG, ZOR_ASSIGN_TIME_CONSTRAINT_TAG,
-  ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
+  ZOR_SPLIT_EVENTS_CONSTRAINT_TAG, ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG,
+  ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, ZOR_PREFER_TIMES_CONSTRAINT_TAG,
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG,
+  ZOR_SPREAD_EVENTS_CONSTRAINT_TAG, ZOR_LINK_EVENTS_CONSTRAINT_TAG,
+  ZOR_ORDER_EVENTS_CONSTRAINT_TAG, ZOR_AVOID_CLASHES_CONSTRAINT_TAG};
 
 /* The table's name of a kind: the element name less "Constraint". */
 std::string TableKind(zor_constraint_tag tag)
@@ -73,14 +79,57 @@ double PricedCost(const mip::Model &model, zor_constraint_tag tag)
   return res;
 }
 
+/* True when, in the feasible phase, some event group of a required link
+   events constraint has events whose meets in s differ in their
+   durations taken in order of start time.  The alternative link events
+   rows tie the pieces of linked events by position, so such a start,
+   though it meets the constraint, has no place in that model. */
+bool LinkedEventsSplitApart(ZOR_SOLN s)
+{
+  ZOR_INSTANCE ins = ZorSolnInstance(s);
+  if( ZorHardCost(ZorSolnCost(s)) != 0 )
+    return false;
+  auto pieces = [s](ZOR_EVENT e) {
+    std::vector<ZOR_MEET> meets;
+    for( int mi = 0;  mi < ZorSolnMeetCount(s);  mi++ )
+      if( ZorMeetEvent(ZorSolnMeet(s, mi)) == e )
+	meets.push_back(ZorSolnMeet(s, mi));
+    ip::sortMeetsByStart(&meets);
+    std::vector<int> res;
+    for( ZOR_MEET m : meets )
+      res.push_back(ZorMeetDuration(m));
+    return res;
+  };
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(ins);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, ci);
+    if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
+	!ZorConstraintRequired(c) )
+      continue;
+    ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
+    for( int gi = 0;  gi < ZorLinkEventsConstraintEventGroupCount(lc);  gi++ )
+    {
+      ZOR_EVENT_GROUP g = ZorLinkEventsConstraintEventGroup(lc, gi);
+      for( int ei = 1;  ei < ZorEventGroupEventCount(g);  ei++ )
+	if( pieces(ZorEventGroupEvent(g, ei)) !=
+	    pieces(ZorEventGroupEvent(g, 0)) )
+	  return true;
+    }
+  }
+  return false;
+}
+
 /* Enters the model driver's state for s in its phase, with one-hot values
-   0 .. the number of times, and builds the whole model with s as its
-   start, every x fixed; returns what the start printed. */
-std::string BuildFixed(mip::Model *model, ZOR_SOLN s, bool forceAlternativeAC)
+   0 .. the number of times and the link events formulation given, and
+   builds the whole model with s as its start, every x fixed; returns what
+   the start printed. */
+std::string BuildFixed(mip::Model *model, ZOR_SOLN s, bool forceAlternativeAC,
+  int alternativeLE = 1)
 {
   ResetIp();
   ip::clearStructures();
   Config cfg;
+  cfg.formAlternativeLE = alternativeLE;
   ZOR_INSTANCE ins = ZorSolnInstance(s);
   cfg.isFeasible = ZorHardCost(ZorSolnCost(s)) == 0 ? 1 : 0;
   cfg.formIsize = ZorInstanceTimeCount(ins);
@@ -121,38 +170,54 @@ TEST_P(IpStartCost, KindCostsOfEverySolution)
   std::string reason = ip::ipUnsupportedReason(ins);
   if( !reason.empty() )
     GTEST_SKIP() << "the model cannot carry its names: " << reason;
+  Config probe;
+  probe.setPresenceFlags(ins);
+  bool linked = probe.hasLinkEvents != 0;
   int index = 0;
   for( int gi = 0;  gi < ZorArchiveSolnGroupCount(archive);  gi++ )
   {
     ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, gi);
     for( int si = 0;  si < ZorSolnGroupSolnCount(sg);  si++, index++ )
     {
-      SCOPED_TRACE(file + " solution " + std::to_string(index));
-      ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(sg, si));
-      mip::Model model(QuietEnv());
-      std::string out = BuildFixed(&model, s, false);
-      bool changed = out.find("Asst ") != std::string::npos;
-      bool feasible = ip::feasible;
-      model.optimize();
-      ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
-      double total = 0.0;
-      for( zor_constraint_tag tag : kPricedKinds )
+      /* both link events formulations where the instance has the kind */
+      for( int alternativeLE : {1, 0} )
       {
-	int count;
-	zor_cost engine = ZorSolnCostByType(s, (zor_monitor_tag) tag, &count);
-	int expected = feasible ? ZorSoftCost(engine) : ZorHardCost(engine);
-	double priced = PricedCost(model, tag);
-	EXPECT_EQ(priced, expected) << TableKind(tag);
-	if( !changed && !feasible )
+	if( alternativeLE == 0 && !linked )
+	  continue;
+	SCOPED_TRACE(file + " solution " + std::to_string(index) +
+	  " alternativeLE " + std::to_string(alternativeLE));
+	ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(sg, si));
+	if( alternativeLE != 0 && LinkedEventsSplitApart(s) )
 	{
-	  EXPECT_EQ(expected, KindHardCost(file, index, TableKind(tag)))
-	    << TableKind(tag);
+	  /* see LinkedEventsSplitApart; the other formulation prices it */
+	  ZorSolnDelete(s);
+	  continue;
 	}
-	total += priced;
+	mip::Model model(QuietEnv());
+	std::string out = BuildFixed(&model, s, false, alternativeLE);
+	bool changed = out.find("Asst ") != std::string::npos;
+	bool feasible = ip::feasible;
+	model.optimize();
+	ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
+	double total = 0.0;
+	for( zor_constraint_tag tag : kPricedKinds )
+	{
+	  int count;
+	  zor_cost engine = ZorSolnCostByType(s, (zor_monitor_tag) tag, &count);
+	  int expected = feasible ? ZorSoftCost(engine) : ZorHardCost(engine);
+	  double priced = PricedCost(model, tag);
+	  EXPECT_EQ(priced, expected) << TableKind(tag);
+	  if( !changed )
+	  {
+	    EXPECT_EQ(expected, KindCost(file, index, TableKind(tag),
+	      feasible)) << TableKind(tag);
+	  }
+	  total += priced;
+	}
+	EXPECT_EQ(model.get(mip::DoubleAttr::ObjVal), total);
+	ip::clearStructures();
+	ZorSolnDelete(s);
       }
-      EXPECT_EQ(model.get(mip::DoubleAttr::ObjVal), total);
-      ip::clearStructures();
-      ZorSolnDelete(s);
     }
   }
 }
