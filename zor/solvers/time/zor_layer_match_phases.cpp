@@ -28,15 +28,23 @@ static int ZorMeetDomainSize(ZOR_MEET meet)
   return tg == NULL ? 1 : ZorTimeGroupTimeCount(tg);
 }
 
+/* The keys both demand orders begin with: assigned meets first, then
+   increasing domain size; 0 when these do not decide */
+static int ZorElmDemandFirstKeysCmp(ZOR_MEET m1, ZOR_MEET m2)
+{
+  bool a1 = ZorMeetAsst(m1) != NULL, a2 = ZorMeetAsst(m2) != NULL;
+  if (a1 != a2)
+    return a1 ? -1 : 1;
+  return ZorMeetDomainSize(m1) - ZorMeetDomainSize(m2);
+}
+
 int ZorElmDemandNoDiversifyCmp(const void *t1, const void *t2)
 {
   ZOR_MEET m1 = ZorElmDemandMeet(*(ZOR_ELM_DEMAND *) t1);
   ZOR_MEET m2 = ZorElmDemandMeet(*(ZOR_ELM_DEMAND *) t2);
-  bool a1 = ZorMeetAsst(m1) != NULL, a2 = ZorMeetAsst(m2) != NULL;
-  if (a1 != a2)
-    return a1 ? -1 : 1;
-  if (ZorMeetDomainSize(m1) != ZorMeetDomainSize(m2))
-    return ZorMeetDomainSize(m1) - ZorMeetDomainSize(m2);
+  int cmp = ZorElmDemandFirstKeysCmp(m1, m2);
+  if (cmp != 0)
+    return cmp;
   if (ZorMeetDemand(m1) != ZorMeetDemand(m2))
     return ZorMeetDemand(m2) - ZorMeetDemand(m1);
   return ZorMeetSolnIndex(m1) - ZorMeetSolnIndex(m2);
@@ -46,11 +54,9 @@ int ZorElmDemandDiversifyCmp(const void *t1, const void *t2)
 {
   ZOR_MEET m1 = ZorElmDemandMeet(*(ZOR_ELM_DEMAND *) t1);
   ZOR_MEET m2 = ZorElmDemandMeet(*(ZOR_ELM_DEMAND *) t2);
-  bool a1 = ZorMeetAsst(m1) != NULL, a2 = ZorMeetAsst(m2) != NULL;
-  if (a1 != a2)
-    return a1 ? -1 : 1;
-  if (ZorMeetDomainSize(m1) != ZorMeetDomainSize(m2))
-    return ZorMeetDomainSize(m1) - ZorMeetDomainSize(m2);
+  int cmp = ZorElmDemandFirstKeysCmp(m1, m2);
+  if (cmp != 0)
+    return cmp;
   if (abs(ZorMeetDemand(m1) - ZorMeetDemand(m2)) > 2)
     return ZorMeetDemand(m2) - ZorMeetDemand(m1);
   if (ZorSolnDiversifierChoose(ZorMeetSoln(m1), 2) != 0)
