@@ -279,10 +279,7 @@ int main(int argc, char *argv[])
     if (by_div) {
       soln = ZorSolnMake(ins);
       ZorSolnSetDiversifier(soln, div);
-      auto start = std::chrono::steady_clock::now();
       soln = ZorGeneralSolve2014(soln, options);
-      double secs = std::chrono::duration<double>(
-        std::chrono::steady_clock::now() - start).count();
     } else
       soln = ZorInstanceParallelSolve(ins, threads, threads,
         &ZorGeneralSolve2014, options);
