@@ -233,7 +233,8 @@ TEST_F(UnavailableBoundTest, GroupDeletionStopsAtTheFirstRefusal)
 /*****************************************************************************/
 
 /* A teacher X with `tasks` events of duration 1, over n times cut into
-   days of day_len; the case adds its constraints through add */
+   days of day_len; the case adds its constraints (and any further
+   teachers and events) through add; every teacher avoids clashes */
 struct CalCase {
   const char *name;
   int n, day_len, tasks;
@@ -254,6 +255,10 @@ int CalBounds(const CalCase &c)
   for( int i = 0; i < c.tasks; i++ )
     es.push_back(b.Event(1, NULL, {{tt, x}}));
   c.add(b, tt, x);
+  std::vector<ZOR_RESOURCE> all;
+  for( int i = 0; i < ZorResourceTypeResourceCount(tt); i++ )
+    all.push_back(ZorResourceTypeResource(tt, i));
+  b.AvoidClashes(all);
   SolnAndOptions s(b.End());
   if( c.fix_first )
   {
@@ -371,6 +376,29 @@ TEST(ClusterAndLimit, OverlappingMonitorIsSkipped)
   CheckCalCases({
     {"Overlap", 30, 5, 5, with(true), 0, kHard, false, 1},
     {"Disjoint", 30, 5, 5, with(false), 0, kHard, false, 2},
+  });
+}
+
+/* an idle exclusion of X's last time spreads to Y, which shares a meet
+   with X, when that time is the last open one of Y's record too */
+TEST(ClusterAndLimit, IdleExclusionsSpreadToNeighbours)
+{
+  auto with = [](bool y_has_record) {
+    return [=](InstanceBuilder &b, ZOR_RESOURCE_TYPE tt, ZOR_RESOURCE x) {
+      ZOR_RESOURCE y = b.Resource(tt, "Y");
+      ZOR_TIME_GROUP all = b.Group("All", 0, (int) b.t.size());
+      b.Event(1, NULL, {{tt, x}, {tt, y}});
+      b.Event(1, NULL, {{tt, y}});
+      b.Idle(x, {all}, 0);
+      if( y_has_record )
+        b.Cluster(y, {all}, 0);
+    };
+  };
+  /* X (busy 3) loses 9, 8, 7 and 6 before its room runs out; Y (busy 2)
+     follows it time for time */
+  CheckCalCases({
+    {"Alone", 10, 0, 2, with(false), 0, kHard, false, 4},
+    {"Spread", 10, 0, 2, with(true), 0, kHard, false, 8},
   });
 }
 
