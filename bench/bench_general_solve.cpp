@@ -17,7 +17,9 @@
 //               the unassigned meets and their total duration, the hard
 //               cost, and the time-side hard cost (the hard cost less that
 //               of the assign resource, prefer resources, avoid split
-//               assignments and demand monitors)
+//               assignments and demand monitors), and the unassigned meets
+//               that one assignment to some time would place without
+//               raising the hard cost (each tried under a mark and undone)
 //
 // The solver's stage trace goes to standard error; the table to standard
 // output.
@@ -169,11 +171,36 @@ int ResourceSideHardCost(ZOR_SOLN soln)
   return res;
 }
 
+// the unassigned meets (not cycle meets) that some time takes without a
+// rise of the hard cost; each assignment is tried under a mark and undone
+int SimplyPlaceableMeets(ZOR_SOLN soln)
+{
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  int res = 0;
+  for (int j = 0; j < ZorSolnMeetCount(soln); j++) {
+    ZOR_MEET meet = ZorSolnMeet(soln, j);
+    if (ZorMeetIsCycleMeet(meet) || ZorMeetAsst(meet) != NULL)
+      continue;
+    int hard = ZorHardCost(ZorSolnCost(soln));
+    for (int t = 0; t < ZorInstanceTimeCount(ins); t++) {
+      ZOR_MARK mark = ZorMarkBegin(soln);
+      bool placed = ZorMeetAssignTime(meet, ZorInstanceTime(ins, t)) &&
+        ZorHardCost(ZorSolnCost(soln)) <= hard;
+      ZorMarkEnd(mark, true);
+      if (placed) {
+        res++;
+        break;
+      }
+    }
+  }
+  return res;
+}
+
 // the time-only table: one row per file and diversifier
 int TimeAssignmentOnly(int divs, int first, int argc, char *argv[])
 {
   printf("instance\tdiv\tmeets\tunassigned\tunassigned_duration\thard\t"
-    "time_hard\n");
+    "time_hard\tsimply_placeable\tsecs\n");
   for (int i = first; i < argc; i++) {
     ZOR_INSTANCE ins = ReadInstance(argv[i]);
     for (int div = 0; div < divs; div++) {
@@ -181,7 +208,10 @@ int TimeAssignmentOnly(int divs, int first, int argc, char *argv[])
       ZorOptionsSetTimeAssignmentOnly(options, true);
       ZOR_SOLN soln = ZorSolnMake(ins);
       ZorSolnSetDiversifier(soln, div);
+      auto start = std::chrono::steady_clock::now();
       soln = ZorGeneralSolve2014(soln, options);
+      double secs = std::chrono::duration<double>(
+        std::chrono::steady_clock::now() - start).count();
       int meets = 0, unassigned = 0, unassigned_durn = 0;
       for (int j = 0; j < ZorSolnMeetCount(soln); j++) {
         ZOR_MEET meet = ZorSolnMeet(soln, j);
@@ -195,9 +225,9 @@ int TimeAssignmentOnly(int divs, int first, int argc, char *argv[])
       }
       int hard = ZorHardCost(ZorSolnCost(soln));
       const char *id = ZorInstanceId(ins);
-      printf("%s\t%d\t%d\t%d\t%d\t%d\t%d\n", id != NULL ? id : "-", div,
-        meets, unassigned,
-        unassigned_durn, hard, hard - ResourceSideHardCost(soln));
+      printf("%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%.1f\n",
+        id != NULL ? id : "-", div, meets, unassigned, unassigned_durn, hard,
+        hard - ResourceSideHardCost(soln), SimplyPlaceableMeets(soln), secs);
       fflush(stdout);
       ZorSolnDelete(soln);
       ZorOptionsDelete(options);

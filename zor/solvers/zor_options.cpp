@@ -64,12 +64,10 @@ struct zor_options_rec {
 
 /*****************************************************************************/
 /*                                                                           */
-/*  The records the options own (empty for now)                              */
+/*  The Kempe statistics the options own (empty for now)                     */
 /*                                                                           */
 /*****************************************************************************/
 
-struct zor_split_analyser_rec { int unused; };
-struct zor_time_equiv_rec { int unused; };
 struct zor_kempe_stats_rec { int unused; };
 
 template <typename T> static T *MakeEmpty(const char *who)
@@ -77,26 +75,6 @@ template <typename T> static T *MakeEmpty(const char *who)
   T *res = (T *) calloc(1, sizeof(T));
   MAssert(res != NULL, "%s: out of memory", who);
   return res;
-}
-
-ZOR_SPLIT_ANALYSER ZorSplitAnalyserMake(void)
-{
-  return MakeEmpty<struct zor_split_analyser_rec>("ZorSplitAnalyserMake");
-}
-
-void ZorSplitAnalyserDelete(ZOR_SPLIT_ANALYSER sa)
-{
-  free(sa);
-}
-
-ZOR_TIME_EQUIV ZorTimeEquivMake(void)
-{
-  return MakeEmpty<struct zor_time_equiv_rec>("ZorTimeEquivMake");
-}
-
-void ZorTimeEquivDelete(ZOR_TIME_EQUIV te)
-{
-  free(te);
 }
 
 ZOR_KEMPE_STATS ZorKempeStatsMake(void)

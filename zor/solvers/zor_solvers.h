@@ -19,6 +19,7 @@ typedef struct zor_task_bound_group_rec *ZOR_TASK_BOUND_GROUP;
 typedef struct zor_task_groups_rec *ZOR_TASK_GROUPS;
 typedef struct zor_task_group_rec *ZOR_TASK_GROUP;
 typedef struct zor_backoff_rec *ZOR_BACKOFF;
+typedef struct zor_meet_bound_group_rec *ZOR_MEET_BOUND_GROUP;
 
 /* A general solver solves soln in place and returns it. */
 typedef ZOR_SOLN (*zor_general_solver)(ZOR_SOLN soln, ZOR_OPTIONS options);
@@ -273,6 +274,75 @@ bool ZorNodeAllChildMeetsAssigned(ZOR_NODE node);
 bool ZorLayerAllChildMeetsAssigned(ZOR_LAYER layer);
 bool ZorNodePreassignedAssignTimes(ZOR_NODE node);
 bool ZorLayerPreassignedAssignTimes(ZOR_LAYER layer);
+
+/* ==== Meet bound groups and narrowed meet domains ======================== */
+
+/* Meet bound groups: the bounds of one narrowing, deleted together; the
+   group does not own its bounds, and deleting it deletes them from the
+   solution, stopping at the first refusal (the result is then false) */
+ZOR_MEET_BOUND_GROUP ZorMeetBoundGroupMake(void);
+void ZorMeetBoundGroupAddMeetBound(ZOR_MEET_BOUND_GROUP mbg,
+  ZOR_MEET_BOUND mb);
+int ZorMeetBoundGroupMeetBoundCount(ZOR_MEET_BOUND_GROUP mbg);
+ZOR_MEET_BOUND ZorMeetBoundGroupMeetBound(ZOR_MEET_BOUND_GROUP mbg, int i);
+bool ZorMeetBoundGroupDelete(ZOR_MEET_BOUND_GROUP mbg);
+
+/* Occupancy bounds keeping meets off the unavailable times (of combined
+   weight at least min_weight) of their preassigned resources, and of the
+   resources of the meets fixed inside them; added to mbg when not NULL */
+void ZorSolnAddUnavailableBounds(ZOR_SOLN soln, zor_cost min_weight,
+  ZOR_MEET_BOUND_GROUP mbg);
+void ZorMeetAddUnavailableBound(ZOR_MEET meet, zor_cost min_weight,
+  ZOR_MEET_BOUND_GROUP mbg);
+
+/* Meet domains narrowed so that groups of time-equivalent resources keep
+   whole time groups of their cluster busy times constraints, and the ends
+   of their limit idle times constraints' time groups, free; every bound
+   kept is added to mbg when not NULL.  slack must be at least 1. */
+void ZorSolnClusterAndLimitMeetDomains(ZOR_SOLN soln,
+  zor_cost cluster_min_weight, zor_cost idle_min_weight,
+  ZOR_MEET_BOUND_GROUP mbg, ZOR_OPTIONS options, float slack);
+
+/* ==== Time equivalence =================================================== */
+
+/* The events tied together by fixed assignments at identical places, and
+   the interchangeable resources of fully preassigned types, as groups
+   with an index per event and per resource; rebuilt by each solve */
+int ZorTimeEquivEventGroupCount(ZOR_TIME_EQUIV te);
+ZOR_EVENT_GROUP ZorTimeEquivEventGroup(ZOR_TIME_EQUIV te, int i);
+ZOR_EVENT_GROUP ZorTimeEquivEventEventGroup(ZOR_TIME_EQUIV te, ZOR_EVENT e);
+int ZorTimeEquivEventEventGroupIndex(ZOR_TIME_EQUIV te, ZOR_EVENT e);
+int ZorTimeEquivResourceGroupCount(ZOR_TIME_EQUIV te);
+ZOR_RESOURCE_GROUP ZorTimeEquivResourceGroup(ZOR_TIME_EQUIV te, int i);
+ZOR_RESOURCE_GROUP ZorTimeEquivResourceResourceGroup(ZOR_TIME_EQUIV te,
+  ZOR_RESOURCE r);
+int ZorTimeEquivResourceResourceGroupIndex(ZOR_TIME_EQUIV te,
+  ZOR_RESOURCE r);
+
+/* ==== Split analyser ===================================================== */
+
+/* Suggestions for changing the split of one event's meets against the
+   limits of its split events and distribute split events monitors:
+   splits (a meet of merged_durn into split1_durn and the rest) and merges
+   (meets of split1_durn and split2_durn into one); each analysis replaces
+   the previous one */
+void ZorSplitAnalyserAnalyse(ZOR_SPLIT_ANALYSER sa, ZOR_SOLN soln,
+  ZOR_EVENT e);
+int ZorSplitAnalyserSplitSuggestionCount(ZOR_SPLIT_ANALYSER sa);
+void ZorSplitAnalyserSplitSuggestion(ZOR_SPLIT_ANALYSER sa, int i,
+  int *merged_durn, int *split1_durn);
+int ZorSplitAnalyserMergeSuggestionCount(ZOR_SPLIT_ANALYSER sa);
+void ZorSplitAnalyserMergeSuggestion(ZOR_SPLIT_ANALYSER sa, int i,
+  int *split1_durn, int *split2_durn);
+void ZorSplitAnalyserDebug(ZOR_SPLIT_ANALYSER sa, int verbosity, int indent,
+  FILE *fp);
+
+/* ==== Layer coordination ================================================= */
+
+/* Layer pruning: a child layer whose nodes all lie in earlier layers is
+   merged into the latest of their first layers */
+void ZorNodeChildLayersReduce(ZOR_NODE node);
+ZOR_LAYER ZorNodeFirstAssignedLayer(ZOR_NODE node);
 
 /* ==== Node operations ==================================================== */
 

@@ -1,59 +1,62 @@
 /*
  * zor_time_driver.cpp - assigning times to every meet below the cycle
- * node.
- *
- * For now: the meets with a single possible time, then layered time
- * assignment on the cycle node, then a first-fit
- * pass over what it left: the preassigned times first, then each meet
- * still without a time, in a rotation that starts at the solution's
- * diversifier, gets the first time of the instance that its assignment
- * check accepts.  Domain bounds and node repair complete it into the
- * time-assignment driver proper.
+ * node.  The driver fixes the meets that have a single possible time,
+ * narrows domains with task bounds and meet bounds made in groups, runs
+ * layered time assignment and node repair, flattens the tree, removes its
+ * zones and temporary bounds, and repairs once more with the wider
+ * domains.  A meet that no step can place stays without a time.
  */
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers.h"
 
-/* the first time the meet's check accepts, assigned */
-static void ZorMeetAssignFirstTime(ZOR_INSTANCE ins, ZOR_MEET meet)
-{
-  ZOR_TIME t;  int i;
-  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
-  {
-    t = ZorInstanceTime(ins, i);
-    if( ZorMeetAssignTimeCheck(meet, t) )
-    {
-      MAssert(ZorMeetAssignTime(meet, t),
-        "ZorCycleNodeAssignTimes internal error");
-      return;
-    }
-  }
-}
+/* the slack of the workload room that cluster-and-limit domains keep */
+#define ZOR_CLUSTER_AND_LIMIT_SLACK 1.8f
 
 bool ZorCycleNodeAssignTimes(ZOR_NODE cycle_node, ZOR_OPTIONS options)
 {
-  ZOR_SOLN soln = ZorNodeSoln(cycle_node);
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_MEET meet;  int i, n, start;  bool all = true;
-  /* meets with a single possible time take it first, so that layer
-     matching sees them as assigned and builds around them */
-  ZorNodePreassignedAssignTimes(cycle_node);
-  ZorNodeLayeredAssignTimes(cycle_node, options);
-  ZorSolnAssignPreassignedTimes(soln);
+  ZOR_SOLN soln;  ZOR_TASK_BOUND_GROUP tbg = NULL;
+  ZOR_MEET_BOUND_GROUP mbg = NULL;  int i;
+  bool cluster_meet_domains, tighten_domains, node_repair;
 
-  /* the list of meets does not change while times are assigned */
-  n = ZorSolnMeetCount(soln);
-  start = n == 0 ? 0 : ((ZorSolnDiversifier(soln) % n) + n) % n;
-  for( i = 0; i < n; i++ )
+  cluster_meet_domains = ZorOptionsTimeClusterMeetDomains(options);
+  tighten_domains = ZorOptionsTimeTightenDomains(options);
+  node_repair = ZorOptionsTimeNodeRepair(options);
+  soln = ZorNodeSoln(cycle_node);
+
+  /* the meets with a single possible time, before any bound */
+  ZorNodePreassignedAssignTimes(cycle_node);
+
+  /* task domains tightened to the resource partitions */
+  if( tighten_domains )
   {
-    meet = ZorSolnMeet(soln, (start + i) % n);
-    if( !ZorMeetIsCycleMeet(meet) && ZorMeetAsst(meet) == NULL )
-      ZorMeetAssignFirstTime(ins, meet);
+    tbg = ZorTaskBoundGroupMake();
+    for( i = 0; i < ZorSolnTaskingCount(soln); i++ )
+      ZorTaskingTightenToPartition(ZorSolnTasking(soln, i), tbg, options);
   }
-  for( i = 0; i < n; i++ )
+
+  /* meet domains narrowed by unavailable times and cluster-and-limit */
+  if( cluster_meet_domains )
   {
-    meet = ZorSolnMeet(soln, i);
-    if( !ZorMeetIsCycleMeet(meet) && ZorMeetAsst(meet) == NULL )
-      all = false;
+    mbg = ZorMeetBoundGroupMake();
+    ZorSolnAddUnavailableBounds(soln, ZorCost(0, 0), mbg);
+    ZorSolnClusterAndLimitMeetDomains(soln, 0, ZorCost(1, 0), mbg, options,
+      ZOR_CLUSTER_AND_LIMIT_SLACK);
   }
-  return all;
+
+  /* assignment and repair in the layer tree */
+  ZorNodeLayeredAssignTimes(cycle_node, options);
+  if( node_repair )
+    ZorEjectionChainNodeRepairTimes(cycle_node, options);
+
+  /* a flat tree without zones or meet bounds, repaired once more */
+  ZorNodeFlatten(cycle_node);
+  ZorNodeDeleteZones(cycle_node);
+  if( cluster_meet_domains )
+    ZorMeetBoundGroupDelete(mbg);
+  if( node_repair )
+    ZorEjectionChainNodeRepairTimes(cycle_node, options);
+  if( tighten_domains )
+    ZorTaskBoundGroupDelete(tbg);
+
+  return ZorNodeAllChildMeetsAssigned(cycle_node);
 }
