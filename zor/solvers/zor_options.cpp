@@ -70,7 +70,6 @@ struct zor_options_rec {
 
 struct zor_split_analyser_rec { int unused; };
 struct zor_time_equiv_rec { int unused; };
-struct zor_kempe_stats_rec { int unused; };
 
 template <typename T> static T *MakeEmpty(const char *who)
 {
@@ -97,16 +96,6 @@ ZOR_TIME_EQUIV ZorTimeEquivMake(void)
 void ZorTimeEquivDelete(ZOR_TIME_EQUIV te)
 {
   free(te);
-}
-
-ZOR_KEMPE_STATS ZorKempeStatsMake(void)
-{
-  return MakeEmpty<struct zor_kempe_stats_rec>("ZorKempeStatsMake");
-}
-
-void ZorKempeStatsDelete(ZOR_KEMPE_STATS ks)
-{
-  free(ks);
 }
 
 /*****************************************************************************/
