@@ -50,7 +50,8 @@ ZOR_INSTANCE MovesInstance(const std::vector<Ev> &evs,
     es += "</Event>\n";
   }
   /* event constraints go before the resource constraints */
-  bool event_side = extra.rfind("<Split", 0) == 0;
+  bool event_side = extra.rfind("<Split", 0) == 0 ||
+    extra.rfind("<Prefer", 0) == 0;
   std::string cs = (event_side ? extra : "") +
     "<AvoidClashesConstraint Id=\"AC\"><Name>AC</Name>"
     "<Required>true</Required><Weight>1</Weight><CostFunction>Linear"
@@ -88,6 +89,7 @@ class MovesFixture : public ::testing::Test {
     for( int i = 0; i < ZorInstanceEventCount(ins); i++ )
     {
       ZOR_MEET m = ZorEventMeet(soln, ZorInstanceEvent(ins, i), 0);
+      ZorMeetAssignPreassignedResources(m, NULL);
       meet.push_back(m);
       if( i < (int) times.size() && times[i] >= 0 )
 	ASSERT_TRUE(ZorMeetAssign(m, cycle, times[i]));
@@ -115,6 +117,13 @@ class MovesFixture : public ::testing::Test {
 	return m;
     }
     return NULL;
+  }
+  /* each meet i with times[i] >= 0 assigned to the cycle meet there */
+  void AssignAll(const std::vector<int> &times)
+  {
+    for( size_t i = 0; i < times.size(); i++ )
+      if( times[i] >= 0 )
+	ASSERT_TRUE(ZorMeetAssign(meet[i], cycle, times[i]));
   }
   int Start(int i)
   {
@@ -510,6 +519,256 @@ TEST(KempeFrames, Overlap)
       c.res);
     EXPECT_FALSE(ZorKempeFramesOverlap({a, c.lo1, c.hi1},
       {b, c.lo2, c.hi2}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Node meet swaps and regular assignment                                   */
+/*                                                                           */
+/*****************************************************************************/
+
+/* a node holding the given meets, below parent when it is not NULL */
+ZOR_NODE NodeOf(ZOR_SOLN soln, std::vector<ZOR_MEET> ms,
+  ZOR_NODE parent = NULL)
+{
+  ZOR_NODE n = ZorNodeMake(soln);
+  for( ZOR_MEET m : ms )
+    EXPECT_TRUE(ZorNodeAddMeet(n, m));
+  if( parent != NULL )
+    EXPECT_TRUE(ZorNodeAddParent(n, parent));
+  return n;
+}
+
+TEST_F(MovesFixture, NodeMeetSwap)
+{
+  /* N1 = {E1 (2), E2 (1)}, N2 = {E3 (1), E4 (2)}, N3 = {E5 (2), E6 (1)} */
+  Make({{2, ""}, {1, ""}, {1, ""}, {2, ""}, {2, ""}, {1, ""}}, {});
+  ZOR_NODE root = NodeOf(soln, {cycle});
+  ZOR_NODE n1 = NodeOf(soln, {meet[0], meet[1]}, root);
+  ZOR_NODE n2 = NodeOf(soln, {meet[2], meet[3]}, root);
+  ZOR_NODE n3 = NodeOf(soln, {meet[4], meet[5]}, root);
+  AssignAll({0, 2, 3, 4, 6, 8});
+  EXPECT_FALSE(ZorNodeMeetSwap(n1, n1));
+  EXPECT_FALSE(ZorNodeMeetSwapCheck(n1, n2));   /* 2-1 against 1-2 */
+  EXPECT_FALSE(ZorNodeMeetSwap(n1, n2));
+  EXPECT_EQ(Start(0), 0);
+  EXPECT_EQ(Start(2), 3);
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  EXPECT_TRUE(ZorNodeMeetSwap(n1, n3));
+  EXPECT_EQ(Start(0), 6);
+  EXPECT_EQ(Start(1), 8);
+  EXPECT_EQ(Start(4), 0);
+  EXPECT_EQ(Start(5), 2);
+  ZorMarkEnd(mark, true);
+  EXPECT_EQ(Start(0), 0);
+  EXPECT_EQ(Start(4), 6);
+}
+
+TEST_F(MovesFixture, NodeMeetRegularAssign)
+{
+  /* N1 = {E1 (1), E2 (2)} unassigned; sibling N2 = {E3 (2), E4 (1)} */
+  static const struct { int e4_time; bool res; } cases[] = {
+    {7, true}, {-1, false}};
+  for( auto &c : cases )
+  {
+    if( soln != NULL )
+      ZorSolnDelete(soln);
+    meet.clear();
+    Make({{1, ""}, {2, ""}, {2, ""}, {1, ""}}, {});
+    ZOR_NODE root = NodeOf(soln, {cycle});
+    ZOR_NODE n1 = NodeOf(soln, {meet[0], meet[1]}, root);
+    ZOR_NODE n2 = NodeOf(soln, {meet[2], meet[3]}, root);
+    AssignAll({-1, -1, 4, c.e4_time});
+    EXPECT_EQ(ZorNodeMeetRegularAssign(n1, n2), c.res);
+    EXPECT_EQ(Start(0), c.res ? 7 : -1);
+    EXPECT_EQ(Start(1), c.res ? 4 : -1);
+    if( c.res )
+    {
+      ZorNodeMeetUnAssign(n1);
+      EXPECT_EQ(Start(0), -1);
+      EXPECT_EQ(Start(1), -1);
+    }
+  }
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Meet set repair and fuzzy meet moves                                     */
+/*                                                                           */
+/*****************************************************************************/
+
+TEST_F(MovesFixture, MeetSetOnlyOldPlacesIsFalseWithoutChange)
+{
+  Make({{1, "A"}, {1, "A"}, {1, "B"}}, {0, 1, 5}, "", true);
+  ZOR_MEET_SET_SOLVE ms = ZorMeetSetSolveBegin(soln, 2);
+  ZorMeetSetSolveAddMeet(ms, meet[0]);
+  ZorMeetSetSolveAddMeet(ms, meet[0]);
+  ZorMeetSetSolveAddMeet(ms, meet[1]);
+  ZorMeetSetSolveAddMeet(ms, meet[2]);     /* beyond the limit */
+  zor_cost before = ZorSolnCost(soln);
+  EXPECT_FALSE(ZorMeetSetSolveEnd(ms));
+  EXPECT_EQ(ZorSolnCost(soln), before);
+  EXPECT_EQ(Start(0), 0);
+  EXPECT_EQ(Start(1), 1);
+  EXPECT_EQ(Start(2), 5);
+}
+
+/* E1 (A, 2) at T0 clashes with E3 (A) at T1; E2 (2, no teacher) at T2 or
+   E2 (1) at T3.  Touching runs [0, 2) and [2, 4) merge, so E1 can move to
+   T2; [0, 2) and [3, 4) stay apart, and E1 has nowhere else to go. */
+TEST_F(MovesFixture, MeetSetRangesMergeWhenTouching)
+{
+  static const struct { int e2_durn, e2_time; bool res; } cases[] = {
+    {2, 2, true}, {1, 3, false}};
+  for( auto &c : cases )
+  {
+    if( soln != NULL )
+      ZorSolnDelete(soln);
+    meet.clear();
+    Make({{2, "A"}, {c.e2_durn, ""}, {1, "A"}}, {0, c.e2_time, 1}, "", true);
+    zor_cost before = ZorSolnCost(soln);
+    ZOR_MEET_SET_SOLVE ms = ZorMeetSetSolveBegin(soln, 4);
+    ZorMeetSetSolveAddMeet(ms, meet[0]);
+    ZorMeetSetSolveAddMeet(ms, meet[1]);
+    EXPECT_EQ(ZorMeetSetSolveEnd(ms), c.res) << c.e2_durn;
+    if( c.res )
+    {
+      EXPECT_LT(ZorSolnCost(soln), before);
+      EXPECT_EQ(Start(0), 2);
+      EXPECT_EQ(Start(1), 0);
+    }
+    else
+    {
+      EXPECT_EQ(ZorSolnCost(soln), before);
+      EXPECT_EQ(Start(0), 0);
+      EXPECT_EQ(Start(1), c.e2_time);
+    }
+  }
+}
+
+TEST_F(MovesFixture, FuzzyMeetMove)
+{
+  /* E1 (A) at T0 clashes with E2 (A); E3 (B) at T3.  Depth 0 re-solves E1
+     alone within its own run, which cannot be cheaper */
+  Make({{1, "A"}, {1, "A"}, {1, "B"}}, {0, 0, 3}, "", true);
+  zor_cost before = ZorSolnCost(soln);
+  EXPECT_FALSE(ZorFuzzyMeetMove(meet[0], cycle, 3, 4, 0, 12));
+  EXPECT_EQ(ZorSolnCost(soln), before);
+  EXPECT_EQ(Start(0), 0);
+  EXPECT_TRUE(ZorMeetWithinWidth(meet[2], cycle, 0, 3));
+  EXPECT_FALSE(ZorMeetWithinWidth(meet[2], cycle, 0, 2));
+  EXPECT_FALSE(ZorMeetWithinWidth(meet[2], meet[0], 3, 2));
+  MArray(ZOR_RESOURCE) rs;
+  MArrayInit(rs);
+  ZorMeetAddResources(meet[0], &rs);
+  ZorMeetAddResources(meet[1], &rs);
+  EXPECT_EQ(MArraySize(rs), 1);
+  MArrayFree(rs);
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Layer-node matching repair                                               */
+/*                                                                           */
+/*****************************************************************************/
+
+const std::string kE1PrefersT1 =
+  "<PreferTimesConstraint Id=\"P\"><Name>P</Name><Required>false</Required>"
+  "<Weight>1</Weight><CostFunction>Linear</CostFunction><AppliesTo><Events>"
+  "<Event Reference=\"E1\"/></Events></AppliesTo><Times><Time Reference="
+  "\"T1\"/></Times></PreferTimesConstraint>\n";
+
+/* child nodes of a root holding the cycle meet, one per event */
+TEST_F(MovesFixture, LayerNodeMatchingRepair)
+{
+  static const struct {
+    const char *name;
+    std::vector<Ev> evs;
+    bool res;
+    std::vector<int> after;
+  } cases[] = {
+    /* E1 and E2 of one shape (teacher A, 1): their places swap */
+    {"SameShapeSwaps", {{1, "A"}, {1, "A"}}, true, {1, 0}},
+    /* all shapes different: nothing to match, no part layer at all */
+    {"AllShapesDifferent", {{1, "A"}, {2, "A"}}, false, {0, 1}},
+    /* a lone node of its shape makes no part layer */
+    {"SingleNodeShapes", {{1, "A"}, {1, "B"}}, false, {0, 1}},
+  };
+  for( auto &c : cases )
+  {
+    SCOPED_TRACE(c.name);
+    if( soln != NULL )
+      ZorSolnDelete(soln);
+    meet.clear();
+    Make(c.evs, {}, kE1PrefersT1);
+    ZOR_NODE root = NodeOf(soln, {cycle});
+    for( ZOR_MEET m : meet )
+      NodeOf(soln, {m}, root);
+    AssignAll({0, 1});
+    zor_cost before = ZorSolnCost(soln);
+    EXPECT_EQ(ZorLayerNodeMatchingNodeRepairTimes(root), c.res);
+    EXPECT_EQ(ZorNodeChildLayerCount(root), 0);
+    std::vector<int> got = {Start(0), Start(1)};
+    EXPECT_EQ(got, c.after);
+    if( c.res )
+      EXPECT_LT(ZorSolnCost(soln), before);
+    else
+      EXPECT_EQ(ZorSolnCost(soln), before);
+  }
+}
+
+TEST_F(MovesFixture, LayerNodeMatchingLayerRepairWithoutPartLayers)
+{
+  Make({{1, "A"}, {2, "A"}}, {}, kE1PrefersT1);
+  ZOR_NODE root = NodeOf(soln, {cycle});
+  ZOR_LAYER layer = ZorLayerMake(root);
+  ZorLayerAddChildNode(layer, NodeOf(soln, {meet[0]}, root));
+  AssignAll({0, 1});
+  EXPECT_FALSE(ZorLayerNodeMatchingLayerRepairTimes(layer));
+  EXPECT_EQ(Start(0), 0);
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Tree search repair                                                       */
+/*                                                                           */
+/*****************************************************************************/
+
+TEST_F(MovesFixture, TreeSearchRepair)
+{
+  static const struct {
+    const char *name;
+    std::vector<Ev> evs;
+    std::vector<int> times;
+    std::string extra;
+    bool res;
+  } cases[] = {
+    {"ClashParted", {{1, "A"}, {2, "A"}, {1, "B"}}, {0, 0, 0}, "", true},
+    {"AlreadyBest", {{1, "A"}, {2, "A"}}, {0, 1}, "", false},
+    {"UnavailableTimeLeft", {{1, "A"}, {1, "B"}}, {5, 0}, kUnavailableAT5,
+      true},
+  };
+  for( auto &c : cases )
+  {
+    SCOPED_TRACE(c.name);
+    if( soln != NULL )
+      ZorSolnDelete(soln);
+    meet.clear();
+    Make(c.evs, c.times, c.extra, true);
+    zor_cost before = ZorSolnCost(soln);
+    EXPECT_EQ(ZorTreeSearchRepairTimes(soln, NULL, false), c.res);
+    EXPECT_LE(ZorSolnCost(soln), before);
+    if( c.res )
+      EXPECT_EQ(ZorHardCost(ZorSolnCost(soln)), 0);
+    for( size_t i = 0; i < c.evs.size(); i++ )
+      EXPECT_GE(Start((int) i), 0) << i;
+    /* only defective resources: nothing left to do */
+    EXPECT_FALSE(ZorTreeSearchRepairTimes(soln, NULL, true));
   }
 }
 
