@@ -446,23 +446,28 @@ static void NodeMakeNotDirty(ZOR_WMATCH_NODE n)
 
 static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
 {
-  ZOR_WMATCH_NODE n;
+  ZOR_WMATCH_NODE n;  MArray(ZOR_WMATCH_EDGE) adj;
   if( wm->free_nodes != NULL )
   {
     n = wm->free_nodes;
     wm->free_nodes = n->next;
+    adj = n->adj;
   }
   else
   {
     n = (ZOR_WMATCH_NODE) malloc(sizeof(*n));
     MAssert(n != NULL, "ZorWMatch: out of memory");
     MArrayAddLast(wm->all_nodes, n);
-    MArrayInit(n->adj);
+    MArrayInit(adj);
   }
+
+  /* the list initialization clears the whole record: a recycled node's
+     edge array is kept aside, so that its storage is not lost */
+  NodeListInit(n);
+  n->adj = adj;
   MArrayClear(n->adj);
   n->adj_version = wm->edges_version - 1;
   n->end_edge = n->in_edge = n->out_edge = NULL;
-  NodeListInit(n);
   n->wmatch = wm;
   n->back = back;
   n->category = NULL;
