@@ -1157,35 +1157,45 @@ TEST_F(MainTest, LoadedSolutionCostsItsRowAndItsReportAddsUp)
   }
 }
 
-/* A run that builds its own solution, on every archive, those without
-   solutions too: the cost printed is the report's and that of the written
-   solution read back by the library. */
-TEST_F(MainTest, BuiltSolutionCostsItsReportAndWhatReadsBack)
+/* The archives small enough for a whole run of the general solver in
+   every test run; the large ones are run by the benchmarks. */
+static bool IsSmallArchive(const std::string &path)
 {
-  std::vector<std::string> names = zor_test::XhsttArchiveNames();
-  if( names.empty() )
-    GTEST_SKIP() << "no benchmark archives";
-  for( const std::string &name : names )
-  {
-    fs::path out = dir / "out.xml";
-    RunResult r = Run({"-xml=" + zor_test::XhsttPath(name),
-      "-initial_soln=ZOR", "-algorithm=NONE", "-formulation=NONE",
-      "-threads=1", "-sol=" + out.string()});
-    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
-    int hard, soft;
-    ASSERT_TRUE(PrintedInitialCost(r.out, &hard, &soft)) << r.out;
-    ZOR_ARCHIVE a = ReadArchive(out);
-    ASSERT_NE(a, nullptr) << name;
-    ReportSums sums = WrittenReport(out, ZorArchiveInstance(a, 0));
-    EXPECT_EQ(sums.infeasibility, hard) << name;
-    EXPECT_EQ(sums.objective, soft) << name;
-    ZOR_SOLN_GROUP g = ZorArchiveSolnGroup(a,
-      ZorArchiveSolnGroupCount(a) - 1);
-    ZOR_SOLN back = ZorSolnGroupSoln(g, 0);
-    EXPECT_EQ(ZorSolnCost(back), ZorCost(hard, soft)) << name;
-    fs::remove(out);
-  }
+  std::error_code ec;
+  uintmax_t size = fs::file_size(path, ec);
+  return !ec && size < 1000000;
 }
+
+/* A run that builds its own solution, on each small archive, those
+   without solutions too: the cost printed is the report's and that of the
+   written solution read back by the library. */
+class MainBuiltSolutionTest : public MainXhsttTest {};
+
+TEST_P(MainBuiltSolutionTest, CostsItsReportAndWhatReadsBack)
+{
+  ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(GetParam());
+  const std::string &name = GetParam();
+  fs::path out = dir / "out.xml";
+  RunResult r = Run({"-xml=" + zor_test::XhsttPath(name),
+    "-initial_soln=ZOR", "-algorithm=NONE", "-formulation=NONE",
+    "-threads=1", "-sol=" + out.string()});
+  ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+  int hard, soft;
+  ASSERT_TRUE(PrintedInitialCost(r.out, &hard, &soft)) << r.out;
+  ZOR_ARCHIVE a = ReadArchive(out);
+  ASSERT_NE(a, nullptr) << name;
+  ReportSums sums = WrittenReport(out, ZorArchiveInstance(a, 0));
+  EXPECT_EQ(sums.infeasibility, hard) << name;
+  EXPECT_EQ(sums.objective, soft) << name;
+  ZOR_SOLN_GROUP g = ZorArchiveSolnGroup(a,
+    ZorArchiveSolnGroupCount(a) - 1);
+  ZOR_SOLN back = ZorSolnGroupSoln(g, 0);
+  EXPECT_EQ(ZorSolnCost(back), ZorCost(hard, soft)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Xhstt, MainBuiltSolutionTest,
+  ::testing::ValuesIn(zor_test::XhsttArchiveParams(&IsSmallArchive)),
+  zor_test::XhsttParamName);
 
 /*****************************************************************************/
 /*  The metaheuristics                                                       */

@@ -1101,7 +1101,8 @@ TEST_F(WMatchTest, WorkCountsTheEdgesOfEachSolve)
 {
   Build({{1, 2, 3}, {4, -1, 6}, {-1, 8, 9}}, 3);
   EXPECT_EQ(0, ZorWMatchWork(wm));
-  Eval();
+  std::pair<int, int64_t> best = Eval();
+  EXPECT_EQ(std::make_pair(0, (int64_t) 15), best);
   int64_t first = ZorWMatchWork(wm);
   EXPECT_GT(first, 0);
   Eval();
@@ -1109,6 +1110,12 @@ TEST_F(WMatchTest, WorkCountsTheEdgesOfEachSolve)
   ZorWMatchSupplyNodeNotifyDirty(s[1]);
   Eval();
   EXPECT_GT(ZorWMatchWork(wm), first);
+
+  // a node record reused after a solve keeps no stale edges of its
+  // predecessor (and, under the leak checker, loses none of its storage)
+  ZorWMatchSupplyNodeDelete(s[2]);
+  s[2] = ZorWMatchSupplyNodeMake(wm, SBack(2), NULL);
+  EXPECT_EQ(best, Eval());
 }
 
 }  // namespace

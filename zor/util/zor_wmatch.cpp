@@ -446,23 +446,21 @@ static void NodeMakeNotDirty(ZOR_WMATCH_NODE n)
 
 static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
 {
-  ZOR_WMATCH_NODE n;  MArray(ZOR_WMATCH_EDGE) adj;
+  ZOR_WMATCH_NODE n;
+  MArray(ZOR_WMATCH_EDGE) adj;
   if( wm->free_nodes != NULL )
   {
     n = wm->free_nodes;
     wm->free_nodes = n->next;
-    adj = n->adj;
   }
   else
   {
     n = (ZOR_WMATCH_NODE) malloc(sizeof(*n));
     MAssert(n != NULL, "ZorWMatch: out of memory");
     MArrayAddLast(wm->all_nodes, n);
-    MArrayInit(adj);
+    MArrayInit(n->adj);
   }
-
-  /* the list initialization clears the whole record: a recycled node's
-     edge array is kept aside, so that its storage is not lost */
+  adj = n->adj;        /* a reused record keeps its array's storage */
   NodeListInit(n);
   n->adj = adj;
   MArrayClear(n->adj);

@@ -2,7 +2,8 @@
  * zor_time_driver.cpp - assigning times to every meet below the cycle
  * node.
  *
- * For now: layered time assignment on the cycle node, then a first-fit
+ * For now: the meets with a single possible time, then layered time
+ * assignment on the cycle node, then a first-fit
  * pass over what it left: the preassigned times first, then each meet
  * still without a time, in a rotation that starts at the solution's
  * diversifier, gets the first time of the instance that its assignment
@@ -33,6 +34,9 @@ bool ZorCycleNodeAssignTimes(ZOR_NODE cycle_node, ZOR_OPTIONS options)
   ZOR_SOLN soln = ZorNodeSoln(cycle_node);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   ZOR_MEET meet;  int i, n, start;  bool all = true;
+  /* meets with a single possible time take it first, so that layer
+     matching sees them as assigned and builds around them */
+  ZorNodePreassignedAssignTimes(cycle_node);
   ZorNodeLayeredAssignTimes(cycle_node, options);
   ZorSolnAssignPreassignedTimes(soln);
 
