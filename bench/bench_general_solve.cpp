@@ -196,11 +196,32 @@ int SimplyPlaceableMeets(ZOR_SOLN soln)
   return res;
 }
 
+// the runaround nodes: nodes other than cycle nodes whose meets all lack
+// an event
+int RunaroundNodeCount(ZOR_SOLN soln)
+{
+  int res = 0;
+  for (int i = 0; i < ZorSolnNodeCount(soln); i++) {
+    ZOR_NODE node = ZorSolnNode(soln, i);
+    if (ZorNodeIsCycleNode(node) || ZorNodeMeetCount(node) == 0)
+      continue;
+    bool eventless = true;
+    for (int j = 0; j < ZorNodeMeetCount(node); j++) {
+      ZOR_MEET meet = ZorNodeMeet(node, j);
+      if (ZorMeetEvent(meet) != NULL || ZorMeetIsCycleMeet(meet))
+        eventless = false;
+    }
+    if (eventless)
+      res++;
+  }
+  return res;
+}
+
 // the time-only table: one row per file and diversifier
 int TimeAssignmentOnly(int divs, int first, int argc, char *argv[])
 {
   printf("instance\tdiv\tmeets\tunassigned\tunassigned_duration\thard\t"
-    "time_hard\tsimply_placeable\tsecs\n");
+    "time_hard\tsimply_placeable\tsecs\trunarounds\n");
   for (int i = first; i < argc; i++) {
     ZOR_INSTANCE ins = ReadInstance(argv[i]);
     for (int div = 0; div < divs; div++) {
@@ -225,9 +246,10 @@ int TimeAssignmentOnly(int divs, int first, int argc, char *argv[])
       }
       int hard = ZorHardCost(ZorSolnCost(soln));
       const char *id = ZorInstanceId(ins);
-      printf("%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%.1f\n",
+      printf("%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%.1f\t%d\n",
         id != NULL ? id : "-", div, meets, unassigned, unassigned_durn, hard,
-        hard - ResourceSideHardCost(soln), SimplyPlaceableMeets(soln), secs);
+        hard - ResourceSideHardCost(soln), SimplyPlaceableMeets(soln), secs,
+        RunaroundNodeCount(soln));
       fflush(stdout);
       ZorSolnDelete(soln);
       ZorOptionsDelete(options);

@@ -2136,6 +2136,35 @@ void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost);
 void ZorMonitorDelete(ZOR_MONITOR m);
 void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp);
 
+/* Sub-tags of the group monitors the solvers make: what a group collects.
+   0 to 9 follow the event constraint kinds (time side, then resource
+   side), 10 to 15 the resource constraint kinds in tag order. */
+typedef enum {
+  ZOR_SUBTAG_SPLIT_EVENTS = 0,
+  ZOR_SUBTAG_DISTRIBUTE_SPLIT_EVENTS = 1,
+  ZOR_SUBTAG_ASSIGN_TIME = 2,
+  ZOR_SUBTAG_PREFER_TIMES = 3,
+  ZOR_SUBTAG_SPREAD_EVENTS = 4,
+  ZOR_SUBTAG_LINK_EVENTS = 5,
+  ZOR_SUBTAG_ORDER_EVENTS = 6,
+  ZOR_SUBTAG_ASSIGN_RESOURCE = 7,
+  ZOR_SUBTAG_PREFER_RESOURCES = 8,
+  ZOR_SUBTAG_AVOID_SPLIT_ASSIGNMENTS = 9,
+  ZOR_SUBTAG_AVOID_CLASHES = 10,
+  ZOR_SUBTAG_AVOID_UNAVAILABLE_TIMES = 11,
+  ZOR_SUBTAG_LIMIT_IDLE_TIMES = 12,
+  ZOR_SUBTAG_CLUSTER_BUSY_TIMES = 13,
+  ZOR_SUBTAG_LIMIT_BUSY_TIMES = 14,
+  ZOR_SUBTAG_LIMIT_WORKLOAD = 15,
+  ZOR_SUBTAG_ORDINARY_DEMAND = 16,
+  ZOR_SUBTAG_WORKLOAD_DEMAND = 17,
+  ZOR_SUBTAG_KEMPE_DEMAND = 18,
+  ZOR_SUBTAG_NODE_TIME_REPAIR = 19,
+  ZOR_SUBTAG_LAYER_TIME_REPAIR = 20,
+  ZOR_SUBTAG_TASKING = 21,
+  ZOR_SUBTAG_ALL_DEMAND = 22
+} zor_subtag;
+
 /* Group monitors (the solution is the root one) and traces */
 ZOR_GROUP_MONITOR ZorGroupMonitorMake(ZOR_SOLN soln, int sub_tag,
   const char *sub_tag_label);

@@ -64,31 +64,6 @@ struct zor_options_rec {
 
 /*****************************************************************************/
 /*                                                                           */
-/*  The Kempe statistics the options own (empty for now)                     */
-/*                                                                           */
-/*****************************************************************************/
-
-struct zor_kempe_stats_rec { int unused; };
-
-template <typename T> static T *MakeEmpty(const char *who)
-{
-  T *res = (T *) calloc(1, sizeof(T));
-  MAssert(res != NULL, "%s: out of memory", who);
-  return res;
-}
-
-ZOR_KEMPE_STATS ZorKempeStatsMake(void)
-{
-  return MakeEmpty<struct zor_kempe_stats_rec>("ZorKempeStatsMake");
-}
-
-void ZorKempeStatsDelete(ZOR_KEMPE_STATS ks)
-{
-  free(ks);
-}
-
-/*****************************************************************************/
-/*                                                                           */
 /*  Making, copying and deleting                                             */
 /*                                                                           */
 /*****************************************************************************/

@@ -343,6 +343,107 @@ void ZorSplitAnalyserDebug(ZOR_SPLIT_ANALYSER sa, int verbosity, int indent,
    merged into the latest of their first layers */
 void ZorNodeChildLayersReduce(ZOR_NODE node);
 ZOR_LAYER ZorNodeFirstAssignedLayer(ZOR_NODE node);
+/* ==== Sub-tags and monitor grouping ====================================== */
+
+const char *ZorSubTagLabel(int sub_tag);
+int ZorSubTagFromTag(zor_monitor_tag tag);
+bool ZorMonitorHasParent(ZOR_MONITOR m, int sub_tag,
+  ZOR_GROUP_MONITOR *res_gm);
+void ZorMonitorAddSelfOrParent(ZOR_MONITOR m, int sub_tag,
+  ZOR_GROUP_MONITOR gm);
+void ZorMonitorDeleteAllParentsRecursive(ZOR_MONITOR m);
+
+/* ==== Meet moves ========================================================= */
+
+/* The basic, ejecting and Kempe meet moves, and their twins taking a time;
+   a move that fails may leave changes, which the caller's mark undoes */
+bool ZorBasicMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
+  bool preserve_regularity, int *demand);
+bool ZorEjectingMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
+  bool preserve_regularity, int *demand, bool *basic);
+bool ZorKempeMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
+  bool preserve_regularity, int *demand, bool *basic,
+  ZOR_KEMPE_STATS kempe_stats);
+bool ZorBasicMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
+  bool preserve_regularity, int *demand);
+bool ZorEjectingMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
+  bool preserve_regularity, int *demand, bool *basic);
+bool ZorKempeMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
+  bool preserve_regularity, int *demand, bool *basic,
+  ZOR_KEMPE_STATS kempe_stats);
+bool ZorMeetHasPreassignedTask(ZOR_MEET meet, ZOR_TASK *task);
+bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) *meets,
+  int *start, ZOR_MEET target_meet, bool *basic);
+ZOR_GROUP_MONITOR ZorKempeDemandGroupMonitorMake(ZOR_SOLN soln);
+
+/* Kempe frames: a target meet and offsets lo (inclusive) to hi
+   (exclusive) */
+typedef struct zor_kempe_frame_rec {
+  ZOR_MEET meet;
+  int lo, hi;
+} ZOR_KEMPE_FRAME;
+
+bool IntervalsOverlap(int lo1, int hi1, int lo2, int hi2);
+bool ZorKempeFramesOverlap(ZOR_KEMPE_FRAME f1, ZOR_KEMPE_FRAME f2);
+
+/* Kempe move statistics: histograms by steps and by phases */
+void ZorKempeStatsOneEntry(ZOR_KEMPE_STATS ks, int steps, int phases);
+int ZorKempeStatsStepHistoMax(ZOR_KEMPE_STATS ks);
+int ZorKempeStatsStepHistoFrequency(ZOR_KEMPE_STATS ks, int step_count);
+int ZorKempeStatsStepHistoTotal(ZOR_KEMPE_STATS ks);
+float ZorKempeStatsStepHistoAverage(ZOR_KEMPE_STATS ks);
+int ZorKempeStatsPhaseHistoMax(ZOR_KEMPE_STATS ks);
+int ZorKempeStatsPhaseHistoFrequency(ZOR_KEMPE_STATS ks, int phase_count);
+int ZorKempeStatsPhaseHistoTotal(ZOR_KEMPE_STATS ks);
+float ZorKempeStatsPhaseHistoAverage(ZOR_KEMPE_STATS ks);
+
+/* ==== Node meet swaps and regular assignment ============================= */
+
+bool ZorNodeMeetSwapCheck(ZOR_NODE node1, ZOR_NODE node2);
+bool ZorNodeMeetSwap(ZOR_NODE node1, ZOR_NODE node2);
+bool ZorNodeMeetRegularAssignCheck(ZOR_NODE node, ZOR_NODE sibling);
+bool ZorNodeMeetRegularAssign(ZOR_NODE node, ZOR_NODE sibling);
+void ZorNodeMeetUnAssign(ZOR_NODE node);
+
+/* ==== Meet set repair and fuzzy meet moves =============================== */
+
+typedef struct zor_meet_set_solve_rec *ZOR_MEET_SET_SOLVE;
+
+ZOR_MEET_SET_SOLVE ZorMeetSetSolveBegin(ZOR_SOLN soln, int max_meets);
+void ZorMeetSetSolveAddMeet(ZOR_MEET_SET_SOLVE ms, ZOR_MEET meet);
+bool ZorMeetSetSolveEnd(ZOR_MEET_SET_SOLVE ms);
+bool ZorFuzzyMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int target_offset,
+  int width, int depth, int max_meets);
+bool ZorMeetWithinWidth(ZOR_MEET m, ZOR_MEET target_meet, int offset,
+  int width);
+void ZorMeetAddResources(ZOR_MEET meet, MArray(ZOR_RESOURCE) *resources);
+
+/* ==== Runarounds ========================================================= */
+
+/* The minimum duration a node's children need: the node's duration times
+   one plus the copies of its meets the solver needed */
+bool ZorMinimumRunaroundDuration(ZOR_NODE node, zor_node_time_solver solver,
+  ZOR_OPTIONS options, int *durn);
+void ZorMeetCopyDomain(ZOR_MEET meet, ZOR_MEET from_meet);
+void ZorReset(ZOR_NODE node, int meet_count);
+void ZorMoveNodeAndChildren(ZOR_NODE node, ZOR_NODE new_parent);
+
+/* Node templates: the meet structure of child nodes, by total duration */
+typedef struct zor_node_template_rec *ZOR_NODE_TEMPLATE;
+ZOR_NODE_TEMPLATE ZorNodeTemplateMake(void);
+void ZorNodeTemplateAddNode(ZOR_NODE_TEMPLATE nt, ZOR_NODE node);
+void ZorNodeTemplateDelete(ZOR_NODE_TEMPLATE nt);
+ZOR_NODE ZorNodeMakeFromTemplate(ZOR_NODE_TEMPLATE nt, ZOR_SOLN soln);
+void ZorNodeTemplateDebug(ZOR_NODE_TEMPLATE nt, int verbosity, int indent,
+  FILE *fp);
+
+/* ==== Time repairs without callers ======================================= */
+
+bool ZorLayerNodeMatchingNodeRepairTimes(ZOR_NODE parent_node);
+bool ZorLayerNodeMatchingLayerRepairTimes(ZOR_LAYER layer);
+bool ZorTreeSearchRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
+  bool only_defective);
+bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE r);
 
 /* ==== Node operations ==================================================== */
 
