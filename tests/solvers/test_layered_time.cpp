@@ -12,6 +12,7 @@
 #include "zor/solvers/time/zor_layer_tree_i.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xhstt_data.h"
+#include "tests/support/time_prep.h"
 
 namespace {
 
@@ -700,23 +701,8 @@ TEST_P(LayeredHdtt, AssignsEveryMeet)
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = ZorSolnMake(ins);
   ZOR_OPTIONS options = ZorOptionsMake();
-  ZOR_EVENT problem;
-  ZorSolnSplitCycleMeet(soln);
-  ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
-  ZOR_NODE root = ZorLayerTreeMake(soln);
-  ZorSolnMatchingBegin(soln);
-  ZorSolnMatchingSetWeight(soln, ZorCost(1, 0));
-  ZorSolnMatchingAddAllWorkloadRequirements(soln);
-  ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
-  ZorOptionsSetResourceInvariant(options, true);
-  ZorTaskTreeMake(soln, 13, options);
-  ZorTimeEquivSolve(ZorOptionsStructuralTimeEquiv(options), soln);
-  ZorCoordinateLayers(root, true);
-  ZorBuildRunarounds(root, &ZorNodeSimpleAssignTimes, options,
-    &ZorRunaroundNodeAssignTimes, options);
-  for( int i = 0; i < ZorNodeChildCount(root); i++ )
-    ZorNodeRecursiveAssignTimes(ZorNodeChild(root, i),
-      &ZorRunaroundNodeAssignTimes, options);
+  ZOR_NODE root = zor_test::PrepareForTimeAssignment(soln, options);
+  ASSERT_NE(root, nullptr);
   int layers = ZorNodeChildLayerCount(root);
   EXPECT_TRUE(ZorNodeLayeredAssignTimes(root, options));
   EXPECT_EQ(ZorNodeChildLayerCount(root), layers);

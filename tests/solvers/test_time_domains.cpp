@@ -15,6 +15,7 @@
 #include "zor/solvers/zor_solvers.h"
 #include "tests/support/instance_builder.h"
 #include "tests/support/xhstt_data.h"
+#include "tests/support/time_prep.h"
 
 namespace {
 
@@ -564,24 +565,9 @@ TEST_P(DriverArchive, PreparedAsTheGeneralSolver)
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = ZorSolnMake(ins);
   ZOR_OPTIONS options = ZorOptionsMake();
-  ZOR_EVENT problem;
   ZorSolnSetTimeLimit(soln, 300);
-  ZorSolnSplitCycleMeet(soln);
-  ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
-  ZOR_NODE root = ZorLayerTreeMake(soln);
-  ZorSolnMatchingBegin(soln);
-  ZorSolnMatchingSetWeight(soln, ZorCost(1, 0));
-  ZorSolnMatchingAddAllWorkloadRequirements(soln);
-  ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
-  ZorOptionsSetResourceInvariant(options, true);
-  ZorTaskTreeMake(soln, 13, options);
-  ZorTimeEquivSolve(ZorOptionsStructuralTimeEquiv(options), soln);
-  ZorCoordinateLayers(root, true);
-  ZorBuildRunarounds(root, &ZorNodeSimpleAssignTimes, options,
-    &ZorRunaroundNodeAssignTimes, options);
-  for( int i = 0; i < ZorNodeChildCount(root); i++ )
-    ZorNodeRecursiveAssignTimes(ZorNodeChild(root, i),
-      &ZorRunaroundNodeAssignTimes, options);
+  ZOR_NODE root = zor_test::PrepareForTimeAssignment(soln, options);
+  ASSERT_NE(root, nullptr);
 
   /* the analysis adds no defect, and its bounds go with their group */
   int defects = ZorSolnMatchingDefectCount(soln);
