@@ -139,6 +139,9 @@ void buildModel(mip::Model *model)
     linkQPConstr(model);
     linkQP2Constr(model);
   }
+  else
+    /* the network ties the p of the Days alone */
+    linkQPBusyGroupsConstr(model);
 
   /* constraint rows; a kind whose rows are not built yet keeps its f(c),
      which nothing ties to a cost and the objective holds at 0 */
@@ -175,9 +178,17 @@ void buildModel(mip::Model *model)
   if( !alternativeAC )
     avoidClashesConstr(model);
   Progress("36");
+  avoidUnavailableTimesConstr(model);
   Progress("37");
+  clusterBusyTimesConstr(model);
   Progress("38");
+  limitBusyTimesConstr(model);
   Progress("39");
+  /* the busy-time form: it sees every busy time of every resource, also
+     those of slots without a preassigned resource, and leaves a clash of
+     two preassigned subevents to the avoid clashes rows */
+  if( config.formNetworkflow != 0 )
+    networkFlowConsevationConstr(model);
   model->set(mip::IntAttr::ModelSense, mip::MINIMIZE);
   Progress("40");
 }
