@@ -24,6 +24,24 @@ void Progress(const char *line)
   fflush(stdout);
 }
 
+/* True when some constraint of the instance reads p or the idle
+   indicators: a cluster busy times, limit busy times or limit idle times
+   constraint. */
+bool ReadsBusyDays()
+{
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+    switch( ZorConstraintTag(ZorInstanceConstraint(instance, ci)) )
+    {
+      case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+	return true;
+      default:
+	break;
+    }
+  return false;
+}
+
 }  // namespace
 
 void buildModel(mip::Model *model)
@@ -186,8 +204,11 @@ void buildModel(mip::Model *model)
   Progress("39");
   /* the busy-time form: it sees every busy time of every resource, also
      those of slots without a preassigned resource, and leaves a clash of
-     two preassigned subevents to the avoid clashes rows */
-  if( config.formNetworkflow != 0 )
+     two preassigned subevents to the avoid clashes rows.  Its rows only
+     give p and the idle indicators their values, so an instance without
+     a constraint that reads them is spared them: they would only slow
+     every solve */
+  if( config.formNetworkflow != 0 && ReadsBusyDays() )
     networkFlowConsevationConstr(model);
   model->set(mip::IntAttr::ModelSense, mip::MINIMIZE);
   Progress("40");
