@@ -274,6 +274,9 @@ std::vector<ZOR_RESOURCE> constraintResources(ZOR_CONSTRAINT c,
    event groups, in group order; repeats are kept. */
 std::vector<ZOR_EVENT> constraintEvents(ZOR_CONSTRAINT c);
 
+/* Text that may be NULL (an Id, a role), as text. */
+const char *OrEmpty(const char *text);
+
 /* The event groups of an avoid split assignments, spread events or link
    events constraint, in its order. */
 std::vector<ZOR_EVENT_GROUP> constraintEventGroups(ZOR_CONSTRAINT c);

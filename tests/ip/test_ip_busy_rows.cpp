@@ -285,8 +285,10 @@ TEST_F(IpBusyRows, PricingTwins)
     for( const auto *links : {&ip::linkS13F, &ip::linkS15F, &ip::linkS16F} )
       EXPECT_EQ(links->size(), 1u);
     if( c.pointRows == 0 )
+    {
       EXPECT_EQ(RowsNamed(model, ip::linkS16F, ""),
 	std::vector<std::string>({"linkS16F(LB): -1 f(LB) = 0"}));
+    }
   }
 }
 
