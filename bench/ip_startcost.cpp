@@ -7,7 +7,8 @@
 // completed start (hard in the infeasible phase, soft in the feasible
 // one), marking with '!' the kinds where they differ, then the model's
 // objective against the engine's cost of the phase, with '!' when they
-// differ.  With -max_x=N a solution whose model would have more than N x
+// differ.  A phase marked "feasible+" is priced with the link events
+// rows of indicators (see LinkedEventsSplitApart).  With -max_x=N a solution whose model would have more than N x
 // variables is not modelled, and reported as skipped.
 //
 // Usage: ip_startcost [-max_x=N] archive.xml ...
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "ip/ip_i.h"
@@ -89,6 +91,43 @@ long CountX()
   return res;
 }
 
+// True when, in the feasible phase, some event group of a required link
+// events constraint has events whose meets in s differ in their durations
+// taken in order of start time.  The alternative link events rows tie the
+// pieces of linked events by position, so such a start, though it meets
+// the constraint, has no place in that model; it is priced under the
+// other formulation of the kind.
+bool LinkedEventsSplitApart(ZOR_SOLN s)
+{
+  ZOR_INSTANCE ins = ZorSolnInstance(s);
+  if (ZorHardCost(ZorSolnCost(s)) != 0) return false;
+  auto pieces = [s](ZOR_EVENT e) {
+    std::vector<ZOR_MEET> meets;
+    for (int mi = 0; mi < ZorSolnMeetCount(s); mi++)
+      if (ZorMeetEvent(ZorSolnMeet(s, mi)) == e)
+        meets.push_back(ZorSolnMeet(s, mi));
+    ip::sortMeetsByStart(&meets);
+    std::vector<int> res;
+    for (ZOR_MEET m : meets) res.push_back(ZorMeetDuration(m));
+    return res;
+  };
+  for (int ci = 0; ci < ZorInstanceConstraintCount(ins); ci++) {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, ci);
+    if (ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
+        !ZorConstraintRequired(c))
+      continue;
+    ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
+    for (int gi = 0; gi < ZorLinkEventsConstraintEventGroupCount(lc); gi++) {
+      ZOR_EVENT_GROUP g = ZorLinkEventsConstraintEventGroup(lc, gi);
+      for (int ei = 1; ei < ZorEventGroupEventCount(g); ei++)
+        if (pieces(ZorEventGroupEvent(g, ei)) !=
+            pieces(ZorEventGroupEvent(g, 0)))
+          return true;
+    }
+  }
+  return false;
+}
+
 // One line for one solution; false when a kind or the objective differs.
 bool Row(const char *path, int index, ZOR_SOLN original)
 {
@@ -96,6 +135,8 @@ bool Row(const char *path, int index, ZOR_SOLN original)
   ZOR_INSTANCE ins = ZorSolnInstance(s);
   Config cfg;
   cfg.xml = path;
+  bool linkedApart = LinkedEventsSplitApart(s);
+  if (linkedApart) cfg.formAlternativeLE = 0;
   cfg.isFeasible = ZorHardCost(ZorSolnCost(s)) == 0 ? 1 : 0;
   cfg.formIsize = ZorInstanceTimeCount(ins);
   cfg.setPresenceFlags(ins);
@@ -129,7 +170,8 @@ bool Row(const char *path, int index, ZOR_SOLN original)
   int status = model.get(mip::IntAttr::Status);
   bool same = status == mip::STATUS_OPTIMAL;
   printf("%-44s %3d %-10s %6d %7zu", path, index,
-         ip::feasible ? "feasible" : "infeasible", status, ip::x.size());
+         ip::feasible ? (linkedApart ? "feasible+" : "feasible")
+                      : "infeasible", status, ip::x.size());
   long total = 0;
   for (const auto &kind : kKinds) {
     zor_constraint_tag tag = kind.tag;
