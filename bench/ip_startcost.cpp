@@ -2,7 +2,7 @@
 // solution against the engine's cost: the whole model is built in the
 // solution's phase with one-hot values 0 .. the number of times, the
 // solution is loaded as the start (which completes it), every x is fixed
-// to its start and the model is solved.  Per constraint kind with rows it
+// to its start and the model is solved.  Per constraint kind it
 // prints the sum of f(c) and the engine's cost of that kind for the
 // completed start (hard in the infeasible phase, soft in the feasible
 // one), marking with '!' the kinds where they differ, then the model's
@@ -27,7 +27,7 @@ namespace {
 using bench::Quietly;
 using bench::ReadArchive;
 
-// The kinds with rows and their column headings.
+// Every constraint kind and its column heading.
 const struct {
   zor_constraint_tag tag;
   const char *heading;
