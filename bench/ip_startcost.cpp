@@ -2,14 +2,15 @@
 // solution against the engine's cost: the whole model is built in the
 // solution's phase with one-hot values 0 .. the number of times, the
 // solution is loaded as the start (which completes it), every x is fixed
-// to its start and the model is solved.  Per constraint kind it
-// prints the sum of f(c) and the engine's cost of that kind for the
-// completed start (hard in the infeasible phase, soft in the feasible
-// one), marking with '!' the kinds where they differ, then the model's
-// objective against the engine's cost of the phase, with '!' when they
-// differ.  A phase marked "feasible+" is priced with the link events
-// rows of indicators (see LinkedEventsSplitApart).  With -max_x=N a solution whose model would have more than N x
-// variables is not modelled, and reported as skipped.
+// to its start and the model is solved.  Per constraint kind it prints
+// the sum of f(c) and the engine's cost of that kind for the completed
+// start (hard in the infeasible phase, soft in the feasible one), marking
+// with '!' the kinds where they differ, then the model's objective
+// against the engine's cost of the phase, with '!' when they differ.  A
+// phase marked "feasible+" is priced with the link events rows of
+// indicators (see LinkedEventsSplitApart).  With -max_x=N a solution whose
+// model would have more than N x variables is not modelled, and is
+// reported as skipped.
 //
 // Usage: ip_startcost [-max_x=N] archive.xml ...
 #include <cstdio>
