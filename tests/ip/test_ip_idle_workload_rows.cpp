@@ -171,7 +171,9 @@ TEST_F(IpIdleWorkloadRows, IdleTimesOfFixedBusyTimes)
       EXPECT_EQ(value("f(ID)"), c.id);
       EXPECT_EQ(value("f(IG)"), c.ig);
       if( form == POSITIONS )
+      {
 	EXPECT_EQ(value("hRTG(R1,D2)"), c.d2);
+      }
     }
 }
 

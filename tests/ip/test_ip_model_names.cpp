@@ -203,7 +203,9 @@ TEST(IpModelNames, EveryOptionCombinationBuilds)
       {
 	bool rows = BuildWhole(named.second, Options(mask, feasible));
 	if( named.second == EveryKindInstance() )
+	{
 	  EXPECT_TRUE(rows) << OptionsText(Options(mask, feasible));
+	}
       }
   }
 }
