@@ -179,7 +179,8 @@ TEST_F(IpIdleWorkloadRows, IdleTimesOfFixedBusyTimes)
 
 /* The triples ask for q at three times and cover the Days only when the
    network does not: outside the Days they are built whatever the
-   network option, and a group of fewer than three times has none. */
+   network option.  Their twin and the deviation twin keep to their
+   resource. */
 TEST_F(IpIdleWorkloadRows, TripleRowsAndTheirGroups)
 {
   Config cfg;
@@ -188,6 +189,8 @@ TEST_F(IpIdleWorkloadRows, TripleRowsAndTheirGroups)
   mip::Model model(QuietEnv());
   ip::qVar(&model);
   ip::hRTGTVar(&model);
+  ip::s14Var(&model);
+  ip::fVar(&model);
   model.update();
   ip::linkQHRTGTOutsideDaysConstr(&model);
   /* G has 4 times: 4 triples, for R1 only */
@@ -204,6 +207,17 @@ TEST_F(IpIdleWorkloadRows, TripleRowsAndTheirGroups)
   EXPECT_EQ(ip::linkQHRTGT.size(), 0u);
   ip::linkQHRTGTConstrP(&model, "R1");
   EXPECT_EQ(ip::linkQHRTGT.size(), 80u);
+  /* the deviation twin: R2 is named by no constraint, R1 by both; every
+     indicator of the groups enters the sum, first and last times too */
+  ip::limitIdleTimes2ConstrP(&model, "R2");
+  EXPECT_TRUE(ip::limitIdleTimesUB.empty());
+  EXPECT_EQ(ip::linkS14F.size(), 2u);
+  ip::limitIdleTimes2ConstrP(&model, "R1");
+  EXPECT_EQ(RowsNamed(model, ip::limitIdleTimesUB, "limitIdleTimesUB(IG"),
+    std::vector<std::string>({"limitIdleTimesUB(IG,R1): +1 hRTGT(R1,G,t3) "
+      "+1 hRTGT(R1,G,t4) +1 hRTGT(R1,G,t5) +1 hRTGT(R1,G,t6) -1 s14(IG,R1) "
+      "<= 0"}));
+  EXPECT_EQ(ip::limitIdleTimesLB.size(), 2u);
 }
 
 /* The first busy position of a resource is capped at the position of the
