@@ -735,6 +735,58 @@ void clusterBusyTimesConstrP(mip::Model *model, std::string resourceId);
 void limitBusyTimesConstr(mip::Model *model);
 void limitBusyTimesConstrP(mip::Model *model, std::string resourceId);
 
+/* limitWorkloadConstr: per limit workload constraint and resource of it
+   (those of its resource groups, then those it names) the rows
+   "limitWorkloadLB(c,r)": min - W and "limitWorkloadUB(c,r)": W - max,
+   each <= 0 or <= s17(c,r), W the sum over the events e with subevents,
+   their start times t, their subevents s and the slots K of e that r can
+   fill of d(s) * workload(K) / duration(e) * x(s,t,K,r); penalty family
+   17.  The P form does the same for the resource of Id resourceId alone;
+   every priced constraint still gets its cost link. */
+void limitWorkloadConstr(mip::Model *model);
+void limitWorkloadConstrP(mip::Model *model, std::string resourceId);
+
+/* Limit idle times, per limit idle times constraint; k(t) is the position
+   of time t, its index plus 1.
+   By first and last busy position, per instance resource r and time group
+   g of the constraint, whatever the phase:
+   linkQHfirstRTGConstr: per time t of g "linkQHfirstRTG(r,g,t)":
+     L - (L - k(t)) q(r,t) >= hfirstRTG(r,g), L the position of g's last
+     time.
+   linkQHlastRTGConstr: per time t of g "linkQHlastRTG(r,g,t)":
+     k(t) q(r,t) <= hlastRTG(r,g).
+   linkHRTGHfisrtHlastConstr: "linkHRTGHfirstHlast(r,g)": hlastRTG(r,g) -
+     hfirstRTG(r,g) + 1 - the q(r,t) of g == hRTG(r,g).
+   limitIdleTimesConstr: per resource of the constraint (those of its
+     resource groups, then those it names) "limitIdleTimesLB(c,r)": min -
+     H and "limitIdleTimesUB(c,r)": H - max, each <= 0 or <= s14(c,r), H
+     the hRTG(r,g) of its time groups; penalty family 14.
+   By idle indicators:
+   linkQHRTGTConstr: per resource of the constraint (those it names, then
+     those of its resource groups), time group g and positions i < j < k
+     of g "linkQHRTGT(r,g,t_j,t_i,t_k)": q(r,t_i) - q(r,t_j) + q(r,t_k) -
+     1 <= hRTGT(r,g,t_j).
+   linkQHRTGTOutsideDaysConstr: the same for the time groups not of kind
+     Day alone; the flow network ties the indicators of the Days.
+   limitIdleTimes2Constr: as limitIdleTimesConstr with H the hRTGT(r,g,t)
+     of every time t of its time groups, fetched also where the phase
+     adds no row.
+   The P forms do the same for the resource of Id resourceId alone; every
+   priced constraint still gets its cost link. */
+void linkQHfirstRTGConstr(mip::Model *model);
+void linkQHfirstRTGConstrP(mip::Model *model, std::string resourceId);
+void linkQHlastRTGConstr(mip::Model *model);
+void linkQHlastRTGConstrP(mip::Model *model, std::string resourceId);
+void linkHRTGHfisrtHlastConstr(mip::Model *model);
+void linkHRTGHfisrtHlastConstrP(mip::Model *model, std::string resourceId);
+void limitIdleTimesConstr(mip::Model *model);
+void limitIdleTimesConstrP(mip::Model *model, std::string resourceId);
+void linkQHRTGTConstr(mip::Model *model);
+void linkQHRTGTConstrP(mip::Model *model, std::string resourceId);
+void linkQHRTGTOutsideDaysConstr(mip::Model *model);
+void limitIdleTimes2Constr(mip::Model *model);
+void limitIdleTimes2ConstrP(mip::Model *model, std::string resourceId);
+
 /* The per-day flow network, per instance resource and Day time group d
    with times t_0 .. t_(n-1), into flowConservation: "flowConservation(r,d)"
    p(r,d) + a(r,d,SKIPDAY) == 1; per k "flowConservationUnmeaningful1(r,t_k)"

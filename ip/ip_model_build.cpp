@@ -6,8 +6,7 @@
  * variables take the model's first positions; every row builder finds
  * its variables by name, so the rows follow the variables.  A progress
  * line, flushed, precedes each group of builders; the lines are the same
- * whatever the options, even where every builder of a group is skipped
- * or a constraint kind has no rows in this model yet.
+ * whatever the options, even where every builder of a group is skipped.
  */
 #include <stdio.h>
 #include <string.h>
@@ -161,8 +160,7 @@ void buildModel(mip::Model *model)
     /* the network ties the p of the Days alone */
     linkQPBusyGroupsConstr(model);
 
-  /* constraint rows; a kind whose rows are not built yet keeps its f(c),
-     which nothing ties to a cost and the objective holds at 0 */
+  /* constraint rows */
   Progress("24");
   assignResourceConstr(model);
   Progress("25");
@@ -200,7 +198,26 @@ void buildModel(mip::Model *model)
   Progress("37");
   clusterBusyTimesConstr(model);
   Progress("38");
+  if( config.formAlternativeLIT != 0 )
+  {
+    /* the indicators of the Days take their values from the flow network
+       when it is built; the other time groups need the triples all the
+       same, or nothing would hold their idle times down */
+    if( config.formNetworkflow == 0 )
+      linkQHRTGTConstr(model);
+    else
+      linkQHRTGTOutsideDaysConstr(model);
+    limitIdleTimes2Constr(model);
+  }
+  else
+  {
+    linkQHfirstRTGConstr(model);
+    linkQHlastRTGConstr(model);
+    linkHRTGHfisrtHlastConstr(model);
+    limitIdleTimesConstr(model);
+  }
   limitBusyTimesConstr(model);
+  limitWorkloadConstr(model);
   Progress("39");
   /* the busy-time form: it sees every busy time of every resource, also
      those of slots without a preassigned resource, and leaves a clash of

@@ -3,10 +3,10 @@
  * does.  For every solution of a few archives the whole model is built
  * in the solution's phase, the solution is loaded as the start, every x
  * is fixed to its start value and the model is solved with one-hot values
- * for every deviation a time count allows.  For each constraint kind that
- * has rows, the f(c) of its constraints then add up to the engine's cost
- * of that kind for the completed start (hard in the infeasible phase,
- * soft in the feasible one), and the objective is their sum.  Archives
+ * for every deviation a time count allows.  For each constraint kind the
+ * f(c) of its constraints then add up to the engine's cost of that kind
+ * for the completed start (hard in the infeasible phase, soft in the
+ * feasible one), and the objective is their sum.  Archives
  * with link events constraints are priced under both of its
  * formulations.
  */
@@ -48,7 +48,7 @@ ZOR_ARCHIVE StartCostArchive(const std::string &name)
   return archive;
 }
 
-/* The kinds that have rows in the model. */
+/* Every constraint kind. */
 const zor_constraint_tag kPricedKinds[] = {
   ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG, ZOR_ASSIGN_TIME_CONSTRAINT_TAG,
   ZOR_SPLIT_EVENTS_CONSTRAINT_TAG, ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG,
@@ -57,7 +57,8 @@ const zor_constraint_tag kPricedKinds[] = {
   ZOR_SPREAD_EVENTS_CONSTRAINT_TAG, ZOR_LINK_EVENTS_CONSTRAINT_TAG,
   ZOR_ORDER_EVENTS_CONSTRAINT_TAG, ZOR_AVOID_CLASHES_CONSTRAINT_TAG,
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG,
-  ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG, ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG};
+  ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG, ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG,
+  ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG, ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG};
 
 /* The table's name of a kind: the element name less "Constraint". */
 std::string TableKind(zor_constraint_tag tag)
