@@ -174,73 +174,21 @@ void LSetShift(LSet s, LSet *res, int delta, int limit)
   }
 }
 
-/* the positions of the lowest and highest set bits of each byte value;
-   entry 0 is never used */
-static const unsigned char *LowBitTable(void)
-{
-  static unsigned char table[256];
-  static bool done = false;
-  if (!done) {
-    table[0] = 8;
-    for (int v = 1; v < 256; v++) {
-      int b = 0;
-      while (!(v & (1 << b)))
-        b++;
-      table[v] = (unsigned char) b;
-    }
-    done = true;
-  }
-  return table;
-}
-
-static const unsigned char *HighBitTable(void)
-{
-  static unsigned char table[256];
-  static bool done = false;
-  if (!done) {
-    table[0] = 8;
-    for (int v = 1; v < 256; v++) {
-      int b = 7;
-      while (!(v & (1 << b)))
-        b--;
-      table[v] = (unsigned char) b;
-    }
-    done = true;
-  }
-  return table;
-}
-
-/* The byte tables are built on first use; build them before any thread
-   can read a set, so that concurrent readers see finished tables. */
-static struct LSetTablesInit {
-  LSetTablesInit() { LowBitTable(); HighBitTable(); }
-} lset_tables_init;
-
 int LSetMin(LSet s)
 {
-  const unsigned char *low = LowBitTable();
-  int w, b;
+  int w;
   for (w = 0; w < WORDS(s); w++)
     if (WORD(s, w) != 0)
-      for (b = 0; b < 4; b++) {
-        unsigned byte = (WORD(s, w) >> (8 * b)) & 0xFF;
-        if (byte != 0)
-          return 32 * w + 8 * b + low[byte];
-      }
+      return 32 * w + __builtin_ctz(WORD(s, w));
   MAssertFail("LSetMin: empty set");
 }
 
 int LSetMax(LSet s)
 {
-  const unsigned char *high = HighBitTable();
-  int w, b;
+  int w;
   for (w = WORDS(s) - 1; w >= 0; w--)
     if (WORD(s, w) != 0)
-      for (b = 3; b >= 0; b--) {
-        unsigned byte = (WORD(s, w) >> (8 * b)) & 0xFF;
-        if (byte != 0)
-          return 32 * w + 8 * b + high[byte];
-      }
+      return 32 * w + 31 - __builtin_clz(WORD(s, w));
   MAssertFail("LSetMax: empty set");
 }
 

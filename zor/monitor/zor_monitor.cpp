@@ -847,10 +847,12 @@ ZOR_TRACE ZorTraceMake(ZOR_GROUP_MONITOR gm)
     MAssert(t != NULL, "ZorTraceMake: out of memory");
     MArrayInit(t->monitors);
     MArrayInit(t->init_costs);
+    t->seen = new std::unordered_set<ZOR_MONITOR>();
   }
   else {
     MArrayClear(t->monitors);
     MArrayClear(t->init_costs);
+    t->seen->clear();
   }
   t->gm = gm;
   t->init_cost = 0;
@@ -871,6 +873,7 @@ void ZorTraceBegin(ZOR_TRACE t)
   t->active = true;
   MArrayClear(t->monitors);
   MArrayClear(t->init_costs);
+  t->seen->clear();
   ZorGroupMonitorBeginTrace(t->gm, t);
 }
 
@@ -910,10 +913,12 @@ zor_cost ZorTraceMonitorInitCost(ZOR_TRACE t, int i)
   return MArrayGet(t->init_costs, i);
 }
 
+/* A long chain of moves can change thousands of children's costs while
+   one trace is active, so membership is tested in a hash set, not by a
+   search of the list. */
 void ZorTraceChangeCost(ZOR_TRACE t, ZOR_MONITOR m, zor_cost old_cost)
 {
-  int pos;
-  if (!MArrayContains(t->monitors, m, &pos)) {
+  if (t->seen->insert(m).second) {
     MArrayAddLast(t->monitors, m);
     MArrayAddLast(t->init_costs, old_cost);
   }
@@ -923,5 +928,6 @@ void ZorTraceFree(ZOR_TRACE t)
 {
   MArrayFree(t->monitors);
   MArrayFree(t->init_costs);
+  delete t->seen;
   free(t);
 }

@@ -11,6 +11,7 @@
 #ifndef ZOR_MONITOR_I_HEADER_FILE
 #define ZOR_MONITOR_I_HEADER_FILE
 
+#include <unordered_set>
 #include "zor/soln/zor_kernel_i.h"
 
 /* The common head of every monitor. */
@@ -54,6 +55,7 @@ struct zor_trace_rec {
   bool active;
   MArray(ZOR_MONITOR) monitors;           /* in order of first change      */
   MArray(zor_cost) init_costs;            /* each one's cost before it     */
+  std::unordered_set<ZOR_MONITOR> *seen;  /* the monitors, for a quick test */
 };
 
 /* One time of a timetable. */
