@@ -48,7 +48,8 @@ Snapshot Take(ZOR_SOLN soln)
   {
     ZOR_MONITOR m = ZorSolnMonitor(soln, i);
     MonitorState st;
-    st.attached = ZorMonitorAttachedToSoln(m);
+    st.attached = ZorMonitorTag(m) != ZOR_GROUP_MONITOR_TAG &&
+      ZorMonitorAttachedToSoln(m);
     for( int j = 0; j < ZorMonitorParentMonitorCount(m); j++ )
       st.parents.insert(ZorMonitorParentMonitor(m, j));
     s.monitors.push_back(m);
@@ -185,7 +186,8 @@ const char *const kAssignTime =
 ZOR_INSTANCE FixedEventsInstance()
 {
   static ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(kTimes,
-    "", kEvents, std::string(kAssignTime) + Spread("S2", "G2") +
+    "<ResourceTypes><ResourceType Id=\"RT\"><Name>RT</Name></ResourceType>"
+    "</ResourceTypes>\n", kEvents, std::string(kAssignTime) + Spread("S2", "G2") +
     Spread("S3", "G3")));
   return ins;
 }
@@ -228,6 +230,8 @@ TEST(PrimaryGroups, EventsFixedIntoOneMeet)
   {
     SCOPED_TRACE(fc.name);
     ZOR_SOLN soln = ZorSolnMake(ins);
+    ZOR_EVENT problem;
+    ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
     ZOR_MEET m1 = ZorEventMeet(soln, Event(ins, 0), 0);
     ZOR_MEET m2 = ZorEventMeet(soln, Event(ins, 1), 0);
     ZOR_MEET m3 = ZorEventMeet(soln, Event(ins, 2), 0);
@@ -268,8 +272,10 @@ TEST(PrimaryGroups, EventsFixedIntoOneMeet)
     }
     else
     {
-      /* one event class, but two refined classes: E1 with one of them */
-      EXPECT_NE(OnlyParent(at2), OnlyParent(at3));
+      /* one event class, but E1, E2 and E3 in three refined classes, each
+         holding a single assign time monitor */
+      EXPECT_EQ(OnlyParent(at2), sgm);
+      EXPECT_EQ(OnlyParent(at3), sgm);
       EXPECT_EQ(OnlyParent(se2), sgm);
       EXPECT_EQ(OnlyParent(se3), sgm);
     }
