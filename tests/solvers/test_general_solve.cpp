@@ -241,10 +241,12 @@ TEST(GeneralSolve2014, FullRun)
   EXPECT_FLOAT_EQ(ZorSolnTimeLimit(soln), 300.0f);
   EXPECT_GT(ZorSolnRunningTime(soln), 0.0f);
 
-  /* the matching stays, its demand monitors attached but out of the cost */
+  /* the matching stays; the resource repairs' regrouping links its demand
+     monitors to the solution again, and the official cost detaches them */
   EXPECT_TRUE(ZorSolnHasMatching(soln));
   bool attached;
-  EXPECT_FALSE(DemandMonitorsConnected(soln, &attached));
+  EXPECT_TRUE(DemandMonitorsConnected(soln, &attached));
+  EXPECT_FALSE(attached);
   int count;
   EXPECT_EQ(ZorSolnCostByType(soln, ZOR_ORDINARY_DEMAND_MONITOR_TAG, &count),
     0);
