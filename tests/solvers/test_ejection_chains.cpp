@@ -508,4 +508,86 @@ INSTANTIATE_TEST_SUITE_P(SmallArchives, RepairsArchiveTest,
     return s;
   });
 
+/*****************************************************************************/
+/*                                                                           */
+/*  Meet move tests and the augment functions' checks                        */
+/*                                                                           */
+/*****************************************************************************/
+
+struct MoveTestCase {
+  const char *name;
+  zor_meet_move_fn fn;
+  int new_time;      /* index of the new start time */
+  bool expected;     /* E4's meet starts at T1; TG is {T0} */
+};
+
+TEST(MeetMoveTests, DomainAndOverlapTests)
+{
+  const MoveTestCase cases[] = {
+    {"in domain, to T0", &ZorInDomainMeetMoveFn, 0, true},
+    {"in domain, to T2", &ZorInDomainMeetMoveFn, 2, false},
+    {"not in domain, to T0", &ZorNotInDomainMeetMoveFn, 0, false},
+    {"not in domain, to T2", &ZorNotInDomainMeetMoveFn, 2, true},
+    {"increase overlap, to T0", &ZorIncreaseOverlapMeetMoveFn, 0, true},
+    {"increase overlap, to T2", &ZorIncreaseOverlapMeetMoveFn, 2, false},
+    {"decrease overlap, to T0", &ZorDecreaseOverlapMeetMoveFn, 0, false},
+    {"decrease overlap, to T2", &ZorDecreaseOverlapMeetMoveFn, 2, false},
+  };
+  ZOR_INSTANCE ins = FixedEventsInstance();
+  ASSERT_NE(ins, nullptr);
+  ZOR_TIME_GROUP tg;
+  ASSERT_TRUE(ZorInstanceRetrieveTimeGroup(ins, "TG", &tg));
+  ZOR_SOLN soln = ZorSolnMake(ins);
+  ZOR_EVENT problem;
+  ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
+  ZOR_MEET m4 = ZorEventMeet(soln, Event(ins, 3), 0);
+  ASSERT_TRUE(ZorMeetAssignTime(m4, ZorInstanceTime(ins, 1)));
+  for( const MoveTestCase &c : cases )
+    EXPECT_EQ(c.fn(m4, ZorInstanceTime(ins, c.new_time), (void *) tg),
+      c.expected) << c.name;
+  ZorSolnDelete(soln);
+}
+
+struct AugmentCheckCase {
+  const char *name;
+  zor_augment_fn fn;
+  bool group_monitor;   /* call on a group monitor rather than assign time */
+  const char *message;
+};
+
+TEST(AugmentFunctionsDeathTest, WrongMonitorsAreFatal)
+{
+  const AugmentCheckCase cases[] = {
+    {"order events on assign time", &ZorOrderEventsAugment, false,
+      "ZorOrderEventsAugment internal error 1"},
+    {"spread events on assign time", &ZorSpreadEventsAugment, false,
+      "ZorSpreadEventsAugment internal error 1"},
+    {"demand on assign time", &ZorDemandAugment, false,
+      "ZorDemandAugment internal error 1"},
+    {"group form on a plain monitor", &ZorAssignTimeGroupAugment, false,
+      "ZorAssignTimeGroupAugment internal error 1"},
+    {"group form on a group without defects", &ZorPreferTimesGroupAugment,
+      true, "ZorPreferTimesGroupAugment internal error 2"},
+    {"avoid clashes, never called", &ZorAvoidClashesAugment, false,
+      "ZorAvoidClashesAugment: unexpected call"},
+  };
+  ZOR_INSTANCE ins = FixedEventsInstance();
+  ASSERT_NE(ins, nullptr);
+  ZOR_SOLN soln = ZorSolnMake(ins);
+  ZOR_OPTIONS options = ZorOptionsMake();
+  ZOR_EJECTOR ej = ZorEjectionChainEjectorMake(options);
+  ZOR_MONITOR at = EventMonitor(soln, Event(ins, 3),
+    ZOR_ASSIGN_TIME_MONITOR_TAG);
+  ASSERT_NE(at, nullptr);
+  ZOR_GROUP_MONITOR gm = ZorGroupMonitorMake(soln, ZOR_SUBTAG_PREFER_TIMES,
+    "g");
+  for( const AugmentCheckCase &c : cases )
+    EXPECT_DEATH(c.fn(ej, c.group_monitor ? (ZOR_MONITOR) gm : at),
+      std::string("ZOR error: ") + c.message) << c.name;
+  ZorGroupMonitorDelete(gm);
+  ZorEjectorDelete(ej);
+  ZorOptionsDelete(options);
+  ZorSolnDelete(soln);
+}
+
 }  // namespace
