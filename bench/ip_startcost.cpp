@@ -36,6 +36,9 @@ const struct {
   {ZOR_LINK_EVENTS_CONSTRAINT_TAG, "link"},
   {ZOR_ORDER_EVENTS_CONSTRAINT_TAG, "order"},
   {ZOR_AVOID_CLASHES_CONSTRAINT_TAG, "clashes"},
+  {ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG, "unavailable"},
+  {ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG, "cluster"},
+  {ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG, "limit busy"},
 };
 
 double Priced(const mip::Model &model, zor_constraint_tag tag)

@@ -12,28 +12,6 @@ namespace ip {
 
 namespace {
 
-const char *OrEmpty(const char *s)
-{
-  return s == NULL ? "" : s;
-}
-
-/* The events of c: those it names, then those of its event groups, in
-   order, repeats kept. */
-std::vector<ZOR_EVENT> AssignResourceEvents(ZOR_ASSIGN_RESOURCE_CONSTRAINT ac)
-{
-  std::vector<ZOR_EVENT> res;
-  int i, j;
-  for( i = 0;  i < ZorAssignResourceConstraintEventCount(ac);  i++ )
-    res.push_back(ZorAssignResourceConstraintEvent(ac, i));
-  for( i = 0;  i < ZorAssignResourceConstraintEventGroupCount(ac);  i++ )
-  {
-    ZOR_EVENT_GROUP eg = ZorAssignResourceConstraintEventGroup(ac, i);
-    for( j = 0;  j < ZorEventGroupEventCount(eg);  j++ )
-      res.push_back(ZorEventGroupEvent(eg, j));
-  }
-  return res;
-}
-
 /* duration(e) less d(s) w(s,K,r) over e's subevents s and the resources r
    of the slot's type. */
 mip::LinExpr UnfilledDuration(mip::Model *model, ZOR_EVENT e,
@@ -70,7 +48,7 @@ void assignResourceConstr(mip::Model *model)
     const char *role = OrEmpty(ZorAssignResourceConstraintRole(ac));
     PenaltyConstraint pc(model, "2", c);
     if( !pc.skipped() )
-      for( ZOR_EVENT e : AssignResourceEvents(ac) )
+      for( ZOR_EVENT e : constraintEvents(c) )
 	for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
 	{
 	  ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);

@@ -17,11 +17,6 @@ namespace ip {
 
 namespace {
 
-const char *OrEmpty(const char *s)
-{
-  return s == NULL ? "" : s;
-}
-
 bool IsAvoidSplitAssignments(ZOR_CONSTRAINT c)
 {
   return strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),

@@ -274,6 +274,9 @@ std::vector<ZOR_RESOURCE> constraintResources(ZOR_CONSTRAINT c,
    event groups, in group order; repeats are kept. */
 std::vector<ZOR_EVENT> constraintEvents(ZOR_CONSTRAINT c);
 
+/* Text that may be NULL (an Id, a role), as text. */
+const char *OrEmpty(const char *text);
+
 /* The event groups of an avoid split assignments, spread events or link
    events constraint, in its order. */
 std::vector<ZOR_EVENT_GROUP> constraintEventGroups(ZOR_CONSTRAINT c);
@@ -430,13 +433,17 @@ void subeventsSumDurationConstr(mip::Model *model);
    linkVQConstr: "linkVQ(r,t)": M * q(r,t) >= v(t,r), M the number of
      subevents.  linkVQ2Constr: "linkVQ2(r,t)": q(r,t) <= v(t,r).
    linkQPConstr: "linkQP(r,g,t)": p(r,g) >= q(r,t) per time t of g.
-   linkQP2Constr: "linkQP2(r,g)": -(the q of r over g) <= -p(r,g). */
+   linkQP2Constr: "linkQP2(r,g)": -(the q of r over g) <= -p(r,g).
+   linkQPBusyGroupsConstr: the rows of both, in that order, for the time
+     groups not of kind Day that some cluster busy times or limit busy
+     times constraint lists; the flow network ties the p of the Days. */
 void linkXVConstr(mip::Model *model);
 void linkXQConstr(mip::Model *model);
 void linkVQConstr(mip::Model *model);
 void linkVQ2Constr(mip::Model *model);
 void linkQPConstr(mip::Model *model);
 void linkQP2Constr(mip::Model *model);
+void linkQPBusyGroupsConstr(mip::Model *model);
 
 /* ==== Cuts ================================================================ */
 
@@ -700,6 +707,56 @@ void linkEventsAlternativeConstr(mip::Model *model);
 void linkYHLASTEConstr(mip::Model *model);
 void linkYHFIRSTE2Constr(mip::Model *model);
 void orderEventsConstr(mip::Model *model);
+
+/* avoidUnavailableTimesConstr: per avoid unavailable times constraint and
+   resource of it (those of its resource groups, then those it names) the
+   row "avoidUnavailableTimes(c,r)": the q(r,t) of the constraint's times,
+   each time once in the order of its first appearance (the times of its
+   time groups, then its own), <= 0 or <= s13(c,r); penalty family 13.
+   For a resource the constraint names directly a missing q of its own
+   times prints "Exception on IP solver: ", the message and the q name on
+   two lines, and the point keeps the terms gathered before it.
+   clusterBusyTimesConstr: per cluster busy times constraint and resource
+   "clusterBusyTimesLB(c,r)": min - sum of p(r,g) and
+   "clusterBusyTimesUB(c,r)": sum of p(r,g) - max over its time groups g,
+   each <= 0 or <= s15(c,r); penalty family 15.
+   limitBusyTimesConstr: per limit busy times constraint, resource and
+   time group g of n times, with N = max(n, min),
+   "limitBusyTimesLB(c,r,g)": min - N (1 - p(r,g)) - sum of q(r,t) and
+   "limitBusyTimesUB(c,r,g)": sum of q(r,t) - max - N (1 - p(r,g)), each
+   <= 0 or <= s16(c,r,g); penalty family 16, one monitor per resource
+   visit as the engine costs it.
+   The P forms do the same for the resource of Id resourceId alone;
+   every priced constraint still gets its cost link. */
+void avoidUnavailableTimesConstr(mip::Model *model);
+void avoidUnavailableTimesConstrP(mip::Model *model, std::string resourceId);
+void clusterBusyTimesConstr(mip::Model *model);
+void clusterBusyTimesConstrP(mip::Model *model, std::string resourceId);
+void limitBusyTimesConstr(mip::Model *model);
+void limitBusyTimesConstrP(mip::Model *model, std::string resourceId);
+
+/* The per-day flow network, per instance resource and Day time group d
+   with times t_0 .. t_(n-1), into flowConservation: "flowConservation(r,d)"
+   p(r,d) + a(r,d,SKIPDAY) == 1; per k "flowConservationUnmeaningful1(r,t_k)"
+   (k >= 1) INPUT(t_k) + OUTPUT(t_(k-1)) <= 1,
+   "flowConservationUnmeaningful2a(r,t_k)" (1 <= k <= n-2) INPUT(t_k) +
+   hRTGT(r,d,t_k) <= 1, "flowConservationUnmeaningful2b(r,t_k)" (k >= 2)
+   OUTPUT(t_(k-1)) + hRTGT(r,d,t_(k-1)) <= 1, at k = n-1
+   "flowConservationEND(r,d)" the arcs into the end node == OUTPUT(t_(n-1)),
+   and the node balance "flowConservation(r,t_k)" == 0; then the sink
+   "flowConservation(r,d)": the OUTPUT arcs + SKIPDAY == 1 and the busy
+   node "flowConservation3(r,d)": p(r,d) - the INPUT arcs == 0.
+   networkFlowConsevationConstr: assignment arcs q(r,t) (busy-time form).
+   networkFlowConsevationConstr2: assignment arcs x(s,t,K,r) of the
+     subevents of the events with a slot K preassigned r, from every start
+     t in d (their preassigned time alone, when they have one) from which
+     they end within d (start form).
+   The P forms build the network of the resource of Id resourceId alone. */
+void networkFlowConsevationConstr(mip::Model *model);
+void networkFlowConsevationConstr2(mip::Model *model);
+void networkFlowConsevationConstrP(mip::Model *model, std::string resourceId);
+void networkFlowConsevationConstrP2(mip::Model *model,
+  std::string resourceId);
 
 /* ==== Fix-and-optimize =================================================== */
 

@@ -24,6 +24,24 @@ void Progress(const char *line)
   fflush(stdout);
 }
 
+/* True when some constraint of the instance reads p or the idle
+   indicators: a cluster busy times, limit busy times or limit idle times
+   constraint. */
+bool ReadsBusyDays()
+{
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+    switch( ZorConstraintTag(ZorInstanceConstraint(instance, ci)) )
+    {
+      case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
+      case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
+      case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
+	return true;
+      default:
+	break;
+    }
+  return false;
+}
+
 }  // namespace
 
 void buildModel(mip::Model *model)
@@ -139,6 +157,9 @@ void buildModel(mip::Model *model)
     linkQPConstr(model);
     linkQP2Constr(model);
   }
+  else
+    /* the network ties the p of the Days alone */
+    linkQPBusyGroupsConstr(model);
 
   /* constraint rows; a kind whose rows are not built yet keeps its f(c),
      which nothing ties to a cost and the objective holds at 0 */
@@ -175,9 +196,20 @@ void buildModel(mip::Model *model)
   if( !alternativeAC )
     avoidClashesConstr(model);
   Progress("36");
+  avoidUnavailableTimesConstr(model);
   Progress("37");
+  clusterBusyTimesConstr(model);
   Progress("38");
+  limitBusyTimesConstr(model);
   Progress("39");
+  /* the busy-time form: it sees every busy time of every resource, also
+     those of slots without a preassigned resource, and leaves a clash of
+     two preassigned subevents to the avoid clashes rows.  Its rows only
+     give p and the idle indicators their values, so an instance without
+     a constraint that reads them is spared them: they would only slow
+     every solve */
+  if( config.formNetworkflow != 0 && ReadsBusyDays() )
+    networkFlowConsevationConstr(model);
   model->set(mip::IntAttr::ModelSense, mip::MINIMIZE);
   Progress("40");
 }

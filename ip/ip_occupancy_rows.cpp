@@ -159,7 +159,47 @@ void linkVQ2Constr(mip::Model *model)
   }
 }
 
-void linkQPConstr(mip::Model *model)
+namespace {
+
+/* The time groups whose p the busy-group linking rows tie to q: every
+   one, or (onlyListed) those not of kind Day that some cluster busy times
+   or limit busy times constraint lists. */
+std::vector<bool> LinkedGroups(bool onlyListed)
+{
+  int count = ZorInstanceTimeGroupCount(instance);
+  std::vector<bool> res(count, !onlyListed);
+  if( !onlyListed )
+    return res;
+  auto mark = [&](ZOR_TIME_GROUP g) {
+    if( ZorTimeGroupKind(g) == ZOR_TIME_GROUP_KIND_DAY )
+      return;
+    for( int gi = 0;  gi < count;  gi++ )
+      if( strcmp(ZorTimeGroupId(ZorInstanceTimeGroup(instance, gi)),
+	    ZorTimeGroupId(g)) == 0 )
+	res[gi] = true;
+  };
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( ZorConstraintTag(c) == ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG )
+    {
+      ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cc = ZorToClusterBusyTimesConstraint(c);
+      for( int i = 0;  i < ZorClusterBusyTimesConstraintTimeGroupCount(cc);
+	   i++ )
+	mark(ZorClusterBusyTimesConstraintTimeGroup(cc, i));
+    }
+    else if( ZorConstraintTag(c) == ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG )
+    {
+      ZOR_LIMIT_BUSY_TIMES_CONSTRAINT lc = ZorToLimitBusyTimesConstraint(c);
+      for( int i = 0;  i < ZorLimitBusyTimesConstraintTimeGroupCount(lc);
+	   i++ )
+	mark(ZorLimitBusyTimesConstraintTimeGroup(lc, i));
+    }
+  }
+  return res;
+}
+
+void LinkQPRows(mip::Model *model, const std::vector<bool> &linked)
 {
   for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
   {
@@ -167,6 +207,8 @@ void linkQPConstr(mip::Model *model)
     for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
     {
       ZOR_TIME_GROUP g = ZorInstanceTimeGroup(instance, gi);
+      if( !linked[gi] )
+	continue;
       mip::Var pv = Find(model, "p", {rId, ZorTimeGroupId(g)});
       for( int i = 0;  i < ZorTimeGroupTimeCount(g);  i++ )
       {
@@ -179,7 +221,7 @@ void linkQPConstr(mip::Model *model)
   }
 }
 
-void linkQP2Constr(mip::Model *model)
+void LinkQP2Rows(mip::Model *model, const std::vector<bool> &linked)
 {
   for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
   {
@@ -187,6 +229,8 @@ void linkQP2Constr(mip::Model *model)
     for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
     {
       ZOR_TIME_GROUP g = ZorInstanceTimeGroup(instance, gi);
+      if( !linked[gi] )
+	continue;
       mip::LinExpr sum(0.0);
       for( int i = 0;  i < ZorTimeGroupTimeCount(g);  i++ )
 	sum -= Find(model, "q", {rId, ZorTimeId(ZorTimeGroupTime(g, i))});
@@ -195,6 +239,25 @@ void linkQP2Constr(mip::Model *model)
 	varName("linkQP2", {rId, ZorTimeGroupId(g)})));
     }
   }
+}
+
+}  // namespace
+
+void linkQPConstr(mip::Model *model)
+{
+  LinkQPRows(model, LinkedGroups(false));
+}
+
+void linkQP2Constr(mip::Model *model)
+{
+  LinkQP2Rows(model, LinkedGroups(false));
+}
+
+void linkQPBusyGroupsConstr(mip::Model *model)
+{
+  std::vector<bool> linked = LinkedGroups(true);
+  LinkQPRows(model, linked);
+  LinkQP2Rows(model, linked);
 }
 
 }  // namespace ip

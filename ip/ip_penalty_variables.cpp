@@ -86,12 +86,6 @@ struct DeviationFamily {
   PointWalk walk;
 };
 
-/* Text that may be NULL, as text. */
-const char *OrEmpty(const char *text)
-{
-  return text != NULL ? text : "";
-}
-
 /*****************************************************************************/
 /*                                                                           */
 /*  What the walks visit                                                     */
@@ -105,6 +99,11 @@ void AddGroupEvents(ZOR_EVENT_GROUP eg, std::vector<ZOR_EVENT> *events)
 }
 
 }  // namespace
+
+const char *OrEmpty(const char *text)
+{
+  return text != NULL ? text : "";
+}
 
 /* The events of an event constraint: those it names directly, in its
    order, then the events of each of its event groups, in group order. */

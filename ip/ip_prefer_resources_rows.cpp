@@ -16,28 +16,6 @@ namespace ip {
 
 namespace {
 
-const char *OrEmpty(const char *s)
-{
-  return s == NULL ? "" : s;
-}
-
-/* The events of c: those it names, then those of its event groups, in
-   order, repeats kept. */
-std::vector<ZOR_EVENT> PreferResourcesEvents(ZOR_PREFER_RESOURCES_CONSTRAINT pc)
-{
-  std::vector<ZOR_EVENT> res;
-  int i, j;
-  for( i = 0;  i < ZorPreferResourcesConstraintEventCount(pc);  i++ )
-    res.push_back(ZorPreferResourcesConstraintEvent(pc, i));
-  for( i = 0;  i < ZorPreferResourcesConstraintEventGroupCount(pc);  i++ )
-  {
-    ZOR_EVENT_GROUP eg = ZorPreferResourcesConstraintEventGroup(pc, i);
-    for( j = 0;  j < ZorEventGroupEventCount(eg);  j++ )
-      res.push_back(ZorEventGroupEvent(eg, j));
-  }
-  return res;
-}
-
 /* The Ids of the resources c prefers: those it names and those of its
    resource groups. */
 std::unordered_set<std::string> PreferredIds(
@@ -93,7 +71,7 @@ void preferResourcesConstr(mip::Model *model)
     if( !pc.skipped() )
     {
       std::unordered_set<std::string> preferred = PreferredIds(prc);
-      for( ZOR_EVENT e : PreferResourcesEvents(prc) )
+      for( ZOR_EVENT e : constraintEvents(c) )
 	for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
 	{
 	  ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);

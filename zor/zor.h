@@ -2593,8 +2593,11 @@ void ZorWMatchSupplyNodeAddToCategory(ZOR_WMATCH_NODE node,
 void ZorWMatchSupplyNodeDeleteFromCategory(ZOR_WMATCH_NODE node);
 
 void ZorWMatchEval(ZOR_WMATCH wm, int *unmatched, int64_t *cost);
-int64_t ZorWMatchWork(ZOR_WMATCH wm);
 bool ZorWMatchFullyMatchable(ZOR_WMATCH wm, int64_t *cost);
+
+/* The number of edges all solves of wm have looked at so far: a measure
+   of the work spent on it that does not depend on the machine */
+int64_t ZorWMatchWork(ZOR_WMATCH wm);
 
 /* Fixing takes a pair out of the network until it is unfixed. Freezing
    holds a clean demand node to a supply node it has an edge to; edges to
