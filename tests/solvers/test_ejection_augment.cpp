@@ -755,27 +755,40 @@ TEST_F(EcFixture, LimitNodeLevelSkippedAndHigherLevelsTried)
 /* Defects the time repairs never repair: an order events defect (its
    augment function tries nothing), a link events defect (no augment
    function), and a demand defect that competes with a workload demand
-   monitor (handed whole to the overload repair, which tries nothing yet);
-   a plain clash, by contrast, is repaired by moving a meet */
+   monitor, or is one (handed whole to the overload repair, which tries
+   nothing yet); a plain clash, by contrast, is repaired by moving a meet */
 TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
 {
   struct Case {
     const char *name;
     std::vector<EcEvent> evs;
     std::string constraints;
-    int defect_event;           /* 0: the first demand defect */
+    int t1, t2;                 /* E1's and E2's start times */
+    bool move_later;            /* E1 is moved to t1 once the matching is
+                                   settled, rather than assigned there */
+    int defect_event;           /* 0: the first unmatched ordinary demand
+                                   monitor; -1: A's workload demand */
     zor_monitor_tag tag;
     bool repaired;
   };
   const Case cases[] = {
-    {"order events", {Ev(1), Ev(1)}, OrderEvents("O", 1, 2), 1,
+    /* E2 should start 3 times after E1 ends */
+    {"order events", {Ev(1), Ev(1)}, OrderEvents("O", 1, 2), 2, 0, false, 1,
       ZOR_ORDER_EVENTS_MONITOR_TAG, false},
     {"link events", {Ev(1, "", "", true), Ev(1, "", "", true)},
-      LinkBoth("L"), 1, ZOR_LINK_EVENTS_MONITOR_TAG, false},
+      LinkBoth("L"), 2, 0, false, 1, ZOR_LINK_EVENTS_MONITOR_TAG, false},
+    /* the workload demand of A's unavailable T0 holds A at T0, so E1's
+       demand for A, moved there, is unmatched, competing with it */
     {"demand against workload demand", {Ev(1, "A"), Ev(1, "B")},
-      Unavailable("U", "A", {0}), 0, ZOR_ORDINARY_DEMAND_MONITOR_TAG, false},
+      Unavailable("U", "A", {0}), 0, 0, true, 0,
+      ZOR_ORDINARY_DEMAND_MONITOR_TAG, false},
+    /* assigned there at once, E1 keeps A at T0 and the workload demand
+       is unmatched */
+    {"workload demand", {Ev(1, "A"), Ev(1, "B")},
+      Unavailable("U", "A", {0}), 0, 0, false, -1,
+      ZOR_WORKLOAD_DEMAND_MONITOR_TAG, false},
     {"demand against demand", {Ev(1, "A"), Ev(1, "A")}, AvoidClashes(), 0,
-      ZOR_ORDINARY_DEMAND_MONITOR_TAG, true},
+      0, false, 0, ZOR_ORDINARY_DEMAND_MONITOR_TAG, true},
   };
   for( const Case &c : cases )
   {
@@ -786,25 +799,35 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
     Make(6, c.evs, c.constraints);
     Node(root, {1});
     Node(root, {2});
-    /* E1 at T2 and E2 at T0 (order events: E2 should start 3 times after
-       E1 ends); for the demand cases both at T0 */
-    bool demand = (c.tag == ZOR_ORDINARY_DEMAND_MONITOR_TAG);
-    ASSERT_TRUE(ZorMeetAssign(M(1), cycle, demand ? 0 : 2));
-    ASSERT_TRUE(ZorMeetAssign(M(2), cycle, 0));
+    ASSERT_TRUE(ZorMeetAssign(M(1), cycle, c.move_later ? 5 : c.t1));
+    ASSERT_TRUE(ZorMeetAssign(M(2), cycle, c.t2));
+    if( c.move_later )
+    {
+      ZorSolnCost(soln);
+      ASSERT_TRUE(ZorMeetMove(M(1), cycle, c.t1));
+    }
     ZOR_MONITOR defect = NULL;
     if( c.defect_event > 0 )
       defect = EventMonitor(c.defect_event, c.tag);
+    else if( c.defect_event < 0 )
+      defect = ResourceMonitor("A", ZOR_WORKLOAD_DEMAND_MONITOR_TAG);
     else
-    {
-      /* the unmatched demand monitor, whichever kind it is */
-      std::vector<ZOR_MONITOR> ds = OrdinaryDemandMonitors(soln);
-      ds.push_back(ResourceMonitor("A", ZOR_WORKLOAD_DEMAND_MONITOR_TAG));
-      for( ZOR_MONITOR m : ds )
-	if( defect == NULL && m != NULL && ZorMonitorCost(m) > 0 )
+      for( ZOR_MONITOR m : OrdinaryDemandMonitors(soln) )
+	if( defect == NULL && ZorMonitorCost(m) > 0 )
 	  defect = m;
-    }
     ASSERT_NE(defect, nullptr);
     ASSERT_GT(ZorMonitorCost(defect), 0);
+    if( c.defect_event <= 0 )
+    {
+      /* whether a workload demand monitor is among the competitors */
+      bool workload = false;
+      ZorSolnMatchingSetCompetitors(soln, defect);
+      for( int i = 0; i < ZorSolnMatchingCompetitorCount(soln); i++ )
+	if( ZorMonitorTag(ZorSolnMatchingCompetitor(soln, i)) ==
+	    ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
+	  workload = true;
+      ASSERT_EQ(workload, !c.repaired);
+    }
     zor_cost cost = ZorSolnCost(soln);
     ZOR_EJECTOR ej = ZorEjectionChainEjectorMake(options);
     EXPECT_EQ(Solve(ej, {defect}), c.repaired);
@@ -820,8 +843,8 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
     {
       EXPECT_EQ(ZorSolnCost(soln), cost);
       EXPECT_EQ(repairs, 0);
-      EXPECT_EQ(Start(M(1)), demand ? 0 : 2);
-      EXPECT_EQ(Start(M(2)), 0);
+      EXPECT_EQ(Start(M(1)), c.t1);
+      EXPECT_EQ(Start(M(2)), c.t2);
     }
     ZorEjectorDelete(ej);
   }
