@@ -337,13 +337,15 @@ TEST(EjectionChainEjector, AugmentAndRepairTypeLabels)
 /*                                                                           */
 /*****************************************************************************/
 
-/* the archive's solution that LOAD takes, or NULL */
+/* the archive's solution that LOAD takes, the first of the file's last
+   solution group, or NULL (the program adds its own group before it
+   loads, so there the file's last group is the last but one) */
 ZOR_SOLN LoadedSoln(ZOR_ARCHIVE archive)
 {
   int groups = ZorArchiveSolnGroupCount(archive);
-  if( groups < 2 )
+  if( groups < 1 )
     return NULL;
-  ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, groups - 2);
+  ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, groups - 1);
   if( ZorSolnGroupSolnCount(sg) == 0 )
     return NULL;
   ZOR_SOLN soln = ZorSolnGroupSoln(sg, 0);

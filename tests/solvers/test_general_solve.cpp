@@ -618,7 +618,8 @@ std::vector<std::string> TaskingTypeNames(ZOR_INSTANCE ins)
   return res;
 }
 
-/* Every archive: the program builds its initial solution with the
+/* Every archive (those on which the solver runs long only with
+   ZOR_EVERY_ARCHIVE=1): the program builds its initial solution with the
    general solver on one thread and traces it completely; the solution it
    writes reads back, a second later, at the same cost. */
 class GeneralSolveArchiveTest : public zor_test::XhsttArchiveTest {};
@@ -665,7 +666,8 @@ TEST_P(GeneralSolveArchiveTest, ProgramTracesAndWritesTheInitialSolution)
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, GeneralSolveArchiveTest,
-  ::testing::ValuesIn(zor_test::XhsttArchiveParams()),
+  ::testing::ValuesIn(zor_test::XhsttArchiveParams(
+    &zor_test::XhsttQuickSolveOrEvery)),
   zor_test::XhsttParamName);
 
 /* The trace with the solution's address and the elapsed times masked */
