@@ -1158,12 +1158,13 @@ TEST_F(MainTest, LoadedSolutionCostsItsRowAndItsReportAddsUp)
 }
 
 /* The archives small enough for a whole run of the general solver in
-   every test run; the large ones are run by the benchmarks. */
+   every test run, and quick to solve unless ZOR_EVERY_ARCHIVE=1; the large
+   ones are run by the benchmarks. */
 static bool IsSmallArchive(const std::string &path)
 {
   std::error_code ec;
   uintmax_t size = fs::file_size(path, ec);
-  return !ec && size < 1000000;
+  return !ec && size < 1000000 && zor_test::XhsttQuickSolveOrEvery(path);
 }
 
 /* A run that builds its own solution, on each small archive, those

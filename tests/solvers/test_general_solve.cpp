@@ -241,10 +241,12 @@ TEST(GeneralSolve2014, FullRun)
   EXPECT_FLOAT_EQ(ZorSolnTimeLimit(soln), 300.0f);
   EXPECT_GT(ZorSolnRunningTime(soln), 0.0f);
 
-  /* the matching stays, its demand monitors attached but out of the cost */
+  /* the matching stays; the resource repairs' regrouping links its demand
+     monitors to the solution again, and the official cost detaches them */
   EXPECT_TRUE(ZorSolnHasMatching(soln));
   bool attached;
-  EXPECT_FALSE(DemandMonitorsConnected(soln, &attached));
+  EXPECT_TRUE(DemandMonitorsConnected(soln, &attached));
+  EXPECT_FALSE(attached);
   int count;
   EXPECT_EQ(ZorSolnCostByType(soln, ZOR_ORDINARY_DEMAND_MONITOR_TAG, &count),
     0);
@@ -616,7 +618,8 @@ std::vector<std::string> TaskingTypeNames(ZOR_INSTANCE ins)
   return res;
 }
 
-/* Every archive: the program builds its initial solution with the
+/* Every archive (those on which the solver runs long only with
+   ZOR_EVERY_ARCHIVE=1): the program builds its initial solution with the
    general solver on one thread and traces it completely; the solution it
    writes reads back, a second later, at the same cost. */
 class GeneralSolveArchiveTest : public zor_test::XhsttArchiveTest {};
@@ -663,7 +666,8 @@ TEST_P(GeneralSolveArchiveTest, ProgramTracesAndWritesTheInitialSolution)
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, GeneralSolveArchiveTest,
-  ::testing::ValuesIn(zor_test::XhsttArchiveParams()),
+  ::testing::ValuesIn(zor_test::XhsttArchiveParams(
+    &zor_test::XhsttQuickSolveOrEvery)),
   zor_test::XhsttParamName);
 
 /* The trace with the solution's address and the elapsed times masked */

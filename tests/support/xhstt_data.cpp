@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <algorithm>
 #include <ctype.h>
 #include <map>
@@ -87,6 +88,37 @@ std::vector<std::string> XhsttArchiveParams(
   if( res.empty() )
     res.push_back(kNoXhsttData);
   return res;
+}
+
+bool XhsttEveryArchive()
+{
+  const char *v = getenv("ZOR_EVERY_ARCHIVE");
+  return v != NULL && std::string(v) == "1";
+}
+
+bool XhsttIsLongSolve(const std::string &path)
+{
+  /* measured with ctest -j3 on the sanitizer build: each takes from 30
+     seconds (ArtificialAbramson15) to over 7 minutes
+     (DenmarkVejenGymnasium2009); every other archive takes under 20 */
+  static const char *const long_solves[] = {
+    "ArtificialAbramson15.xml", "ArtificialAll11.xml", "ArtificialAll15.xml",
+    "AustraliaSAHS96.xml", "DenmarkFalkonergaardensGymnasium2012.xml",
+    "DenmarkVejenGymnasium2009.xml", "KosovaInstance1.xml",
+    "NetherlandsKottenpark2003.xml", "NetherlandsKottenpark2005.xml",
+    "NetherlandsKottenpark2008.xml", "SpainSchool.xml"};
+  size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path :
+    path.substr(slash + 1);
+  for( const char *ls : long_solves )
+    if( name == ls )
+      return true;
+  return false;
+}
+
+bool XhsttQuickSolveOrEvery(const std::string &path)
+{
+  return XhsttEveryArchive() || !XhsttIsLongSolve(path);
 }
 
 std::string XhsttParamName(const ::testing::TestParamInfo<std::string> &info)

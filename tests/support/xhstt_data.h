@@ -46,6 +46,20 @@ bool IsNoXhsttData(const std::string &param);
 std::vector<std::string> XhsttArchiveParams(
   bool (*keep)(const std::string &path) = nullptr);
 
+/* True when ZOR_EVERY_ARCHIVE=1 is in the environment: the suites that
+   leave out the archives on which the whole general solver runs long then
+   take every archive. */
+bool XhsttEveryArchive();
+
+/* True when the whole general solver takes long on the archive at path
+   (well over 20 seconds in the sanitizer build): such archives run only
+   with ZOR_EVERY_ARCHIVE=1, or in the benchmarks. */
+bool XhsttIsLongSolve(const std::string &path);
+
+/* A keep function for XhsttArchiveParams: every archive with
+   ZOR_EVERY_ARCHIVE=1, else those on which the general solver is quick. */
+bool XhsttQuickSolveOrEvery(const std::string &path);
+
 /* A test's name for its archive: the file stem with every character
    outside [A-Za-z0-9_] made '_'; "no_data" for the placeholder. */
 std::string XhsttParamName(const ::testing::TestParamInfo<std::string> &info);

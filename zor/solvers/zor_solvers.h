@@ -640,4 +640,84 @@ int ZorEjectorRepairTypeCount(ZOR_EJECTOR ej);
 int ZorEjectorRepairType(ZOR_EJECTOR ej, int i);
 const char *ZorEjectorRepairTypeLabel(ZOR_EJECTOR ej, int repair_type);
 
+/* ==== Ejection-chain monitor groups ====================================== */
+
+/* Primary groups: prepare regroups the solution's monitors under the
+   solution before a repair and adjusts some resource monitors; unprepare
+   takes the groups down and undoes the adjustments */
+void ZorEjectionChainPrepareMonitors(ZOR_SOLN soln);
+void ZorEjectionChainUnPrepareMonitors(ZOR_SOLN soln);
+
+/* Start groups and cost-limit groups; the caller deletes each with
+   ZorGroupMonitorDelete */
+ZOR_GROUP_MONITOR ZorNodeTimeRepairStartGroupMonitorMake(ZOR_NODE node);
+ZOR_GROUP_MONITOR ZorLayerTimeRepairStartGroupMonitorMake(ZOR_LAYER layer);
+ZOR_GROUP_MONITOR ZorLayerTimeRepairLongStartGroupMonitorMake(
+  ZOR_LAYER layer);
+ZOR_GROUP_MONITOR ZorTaskingStartGroupMonitorMake(ZOR_TASKING tasking);
+ZOR_GROUP_MONITOR ZorGroupEventMonitors(ZOR_SOLN soln, zor_monitor_tag tag,
+  int sub_tag);
+ZOR_GROUP_MONITOR ZorAllDemandGroupMonitorMake(ZOR_SOLN soln);
+void ZorGroupMonitorAddResourceMonitors(ZOR_GROUP_MONITOR g, ZOR_RESOURCE r);
+
+/* ==== Ejection-chain augment functions =================================== */
+
+/* Meet move tests: may meet start at t, judged against arg */
+typedef bool (*zor_meet_move_fn)(ZOR_MEET meet, ZOR_TIME t, void *arg);
+bool ZorInDomainMeetMoveFn(ZOR_MEET meet, ZOR_TIME t, void *arg);
+bool ZorNotInDomainMeetMoveFn(ZOR_MEET meet, ZOR_TIME t, void *arg);
+bool ZorIncreaseOverlapMeetMoveFn(ZOR_MEET meet, ZOR_TIME t, void *arg);
+bool ZorDecreaseOverlapMeetMoveFn(ZOR_MEET meet, ZOR_TIME t, void *arg);
+bool ZorLimitIdleMeetMoveFn(ZOR_MEET meet, ZOR_TIME t, void *arg);
+
+bool ZorNodeIsVizier(ZOR_NODE node);
+bool ZorTimeAugment(ZOR_EJECTOR ej, ZOR_MEET meet, bool allow_vizier,
+  zor_meet_move_fn mm_fn, void *mm_arg, int kempe_mode, bool try_ejecting,
+  bool try_basic, bool try_node_swaps);
+bool ZorNodeSwapToSimilarNodeAugment(ZOR_EJECTOR ej, ZOR_NODE node);
+bool ZorMergeMoveRepair(ZOR_EJECTOR ej, ZOR_MEET meet1, ZOR_MEET meet2,
+  bool after);
+bool ZorEjectingMeetAssignOrMoveRepair(ZOR_EJECTOR ej, ZOR_MEET meet,
+  ZOR_MEET target_meet, int offset, bool *basic);
+bool ZorBasicMeetAssignOrMoveRepair(ZOR_EJECTOR ej, ZOR_MEET meet,
+  ZOR_MEET target_meet, int offset);
+
+/* time side */
+bool ZorDemandAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorDemandGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorSplitEventsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorSplitEventsGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorAssignTimeAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorAssignTimeGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorPreferTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorPreferTimesGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorSpreadEventsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorSpreadEventsGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorOrderEventsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorOrderEventsGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+
+/* resource side */
+bool ZorResourceOverloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
+  ZOR_TIME_GROUP tg);
+bool ZorAssignResourceAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorAssignResourceGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorPreferResourcesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorPreferResourcesGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorAvoidSplitAssignmentsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorAvoidClashesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorAvoidClashesGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorAvoidUnavailableTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorAvoidUnavailableTimesGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorLimitIdleTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorLimitIdleTimesGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorClusterBusyTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorClusterBusyTimesGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorLimitBusyTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorLimitBusyTimesGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorLimitWorkloadAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+bool ZorLimitWorkloadGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
+
+/* The one kind of ejector the ejection-chain repairs use */
+ZOR_EJECTOR ZorEjectionChainEjectorMake(ZOR_OPTIONS options);
+
 #endif
