@@ -60,6 +60,10 @@ bool ParseInt(const char *s, long lo, long hi, int *res)
   return true;
 }
 
+// The archive read lives until the program ends, with the solution groups
+// the experiment adds to it.
+ZOR_ARCHIVE volatile run_archive = NULL;
+
 // refuses when the archive already holds a solution group with this Id,
 // which the test would have to make
 void RefuseExistingGroup(ZOR_ARCHIVE archive, const std::string &id)
@@ -139,6 +143,7 @@ int main(int argc, char *argv[])
     exit(1);
   }
   fclose(fp);
+  run_archive = archive;
   CheckSolnGroups(archive, letter, name);
 
   ZorBenchmark(archive, &ZorGeneralSolve2014, name, contributor, letter,
