@@ -310,6 +310,13 @@ TEST_F(StatsTest, FileAppearsWhenItEnds)
   ZorStatsFileEnd("f");
   EXPECT_EQ(Read("f"), "X \n--\n");
   EXPECT_EQ(StatsFiles(), std::vector<std::string>{"f"});
+
+  /* with the permissions of a file made the usual way */
+  mode_t mask = umask(0);
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat("stats/f", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
 /* Names too long for a fixed path buffer still name files of their own,

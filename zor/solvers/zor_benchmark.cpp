@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_stats_i.h"
 
 /* the shape of every table unless a test says otherwise */
 #define ZOR_BENCH_COL_WIDTH 12
@@ -249,20 +250,10 @@ static bool ZorBenchWriteSolnGroup(ZOR_ARCHIVE archive,
 static void ZorBenchTestAWriteSolnGroup(ZOR_ARCHIVE archive,
   ZOR_SOLN_GROUP soln_group, const char *id)
 {
-  char *path, *temp_path;  int fd;  FILE *fp;  bool ok;
+  char *path, *temp_path;  FILE *fp;  bool ok;
   path = ZorBenchFmt("stats/%s_solns.xml", id);
-  temp_path = MStringCopy("stats/.zor_solns_XXXXXX");
-  fd = mkstemp(temp_path);
-  fp = fd >= 0 ? fdopen(fd, "w") : NULL;
-  if( fp == NULL )
-  {
-    if( fd >= 0 )
-    {
-      close(fd);
-      unlink(temp_path);
-    }
-    MAssert(false, "ZorBenchmarkTestA: cannot write file \"%s\"", path);
-  }
+  fp = ZorStatsTempFileOpen(&temp_path);
+  MAssert(fp != NULL, "ZorBenchmarkTestA: cannot write file \"%s\"", path);
   ok = ZorBenchWriteSolnGroup(archive, soln_group, fp);
   ok = fflush(fp) == 0 && ok;
   ok = fclose(fp) == 0 && ok;
@@ -529,13 +520,13 @@ static void ZorBenchmarkTestC(ZOR_ARCHIVE archive, zor_general_solver solver,
   ZorStatsFileBegin(cost_file);
   ZorBenchTableBegin(cost_file, table_type, true, true);
   ZorStatsCaptionAdd(cost_file, "Costs of zor on archive %s without and "
-    "with the long form of layer repair (-FR, +FR) and without and with "
-    "vizier nodes (-VZ, +VZ).", aid);
+    "with the long form of layer repair (FR) and vizier nodes (VZ), in the "
+    "variants -FR-VZ, -FR+VZ, +FR-VZ and +FR+VZ.", aid);
   ZorStatsFileBegin(time_file);
   ZorBenchTableBegin(time_file, table_type, true, false);
   ZorStatsCaptionAdd(time_file, "Run times of zor on archive %s without "
-    "and with the long form of layer repair (-FR, +FR) and without and "
-    "with vizier nodes (-VZ, +VZ).", aid);
+    "and with the long form of layer repair (FR) and vizier nodes (VZ), in "
+    "the variants -FR-VZ, -FR+VZ, +FR-VZ and +FR+VZ.", aid);
   for( v = 0;  v < 4;  v++ )
   {
     snprintf(vname, sizeof(vname), "%cFR%cVZ", v < 2 ? '-' : '+',

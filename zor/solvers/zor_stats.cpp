@@ -36,15 +36,20 @@
  * only by ZorStatsFileEnd, after every write and the close succeeded, so
  * that a failed run never leaves a truncated file under the final name.
  * Names are plain file names, so nothing is written outside "stats".
+ *
+ * The table of open files is not locked: one thread at a time writes
+ * statistics.
  */
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_stats_i.h"
 
 /* the longest entry text and caption piece, terminator included */
 #define ZOR_STATS_ENTRY_LEN 100
@@ -183,9 +188,37 @@ static bool ZorStatsPlainFileName(const char *name)
     strcmp(name, "..") != 0 && strchr(name, '/') == NULL;
 }
 
+FILE *ZorStatsTempFileOpen(char **temp_path)
+{
+  char *path;  int fd;  mode_t mask;  FILE *res;
+  path = MStringCopy("stats/.zor_stats_XXXXXX");
+  fd = mkstemp(path);
+  res = NULL;
+  if( fd >= 0 )
+  {
+    /* mkstemp makes the file private; give it the usual permissions */
+    mask = umask(0);
+    umask(mask);
+    if( fchmod(fd, 0666 & ~mask) == 0 )
+      res = fdopen(fd, "w");
+    if( res == NULL )
+    {
+      close(fd);
+      unlink(path);
+    }
+  }
+  if( res == NULL )
+  {
+    free(path);
+    path = NULL;
+  }
+  *temp_path = path;
+  return res;
+}
+
 void ZorStatsFileBegin(const char *file_name)
 {
-  ZOR_STATS_FILE file;  int pos, fd;  MString ms;
+  ZOR_STATS_FILE file;  int pos;  MString ms;
   MAssert(file_name != NULL, "ZorStatsFileBegin: file_name == NULL");
   MAssert(!ZorStatsFileRetrieve(file_name, &file, &pos),
     "ZorStatsFileBegin: file_name \"%s\" already in use", file_name);
@@ -202,14 +235,7 @@ void ZorStatsFileBegin(const char *file_name)
   file->path = MStringVal(ms);
 
   /* the temporary name does not depend on the name, so it always fits */
-  file->temp_path = MStringCopy("stats/.zor_stats_XXXXXX");
-  fd = mkstemp(file->temp_path);
-  file->fp = fd >= 0 ? fdopen(fd, "w") : NULL;
-  if( file->fp == NULL && fd >= 0 )
-  {
-    close(fd);
-    unlink(file->temp_path);
-  }
+  file->fp = ZorStatsTempFileOpen(&file->temp_path);
   MAssert(file->fp != NULL, "ZorStatsFileMake: cannot open file \"%s\"",
     file->path);
   file->table = NULL;
