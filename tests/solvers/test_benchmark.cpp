@@ -602,13 +602,20 @@ TEST_F(BenchmarkTest, TestHEjectorStatistics)
   }
   EXPECT_GT(time_chains, 0);
 
-  for( const char *kempe : {"figure:kempe:steps", "figure:kempe:phases"} )
+  /* both Kempe graphs count each Kempe meet move once */
+  double kempe_sums[2] = {0, 0};
+  const char *kempe[2] = {"figure:kempe:steps", "figure:kempe:phases"};
+  for( int g = 0; g < 2; g++ )
   {
-    std::string text = Read(kempe);
+    std::string text = Read(kempe[g]);
     EXPECT_NE(text.find("(width 8.00) (xmax 21.00)"), std::string::npos)
-      << kempe;
-    EXPECT_EQ(Bars(text).size(), 21u) << kempe;
+      << kempe[g];
+    auto bars = Bars(text);
+    ASSERT_EQ(bars.size(), 21u) << kempe[g];   /* 1 .. 20 and the closing */
+    for( const auto &bar : bars )
+      kempe_sums[g] += bar.second;
   }
+  EXPECT_EQ(kempe_sums[0], kempe_sums[1]);
 }
 
 }  // namespace
