@@ -1,7 +1,8 @@
 /*
  * zor_solvers.h - the engine's solvers: the options record, the general
  * solver and its phases, the parallel solve, workload requirements, the
- * resource invariant, the backoff and the ejection-chain ejector.
+ * resource invariant, the backoff and the ejection-chain ejector, and
+ * the statistics files and benchmark of experiments.
  */
 #ifndef ZOR_SOLVERS_HEADER_FILE
 #define ZOR_SOLVERS_HEADER_FILE
@@ -719,5 +720,96 @@ bool ZorLimitWorkloadGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
 
 /* The one kind of ejector the ejection-chain repairs use */
 ZOR_EJECTOR ZorEjectionChainEjectorMake(ZOR_OPTIONS options);
+
+/* ==== Statistics files =================================================== */
+
+/* Tables and graphs of experimental results, written into the directory
+   "stats" of the working directory.  Each operation names the file it
+   works on; a file name must be a plain file name (no '/', not "." or
+   ".."), and the file appears under it only when ZorStatsFileEnd has
+   written and closed it.  A file holds at most one table or graph at a
+   time.  Table types: 0 plain text, 1 Typox, 2 LaTeX; graphs are written
+   in Typox.  Every text given is copied. */
+void ZorStatsFileBegin(const char *file_name);
+void ZorStatsFileEnd(const char *file_name);
+
+void ZorStatsTableBegin(const char *file_name, int table_type, int col_width,
+  const char *corner, bool with_average_row, bool with_total_row,
+  bool highlight_cost_minima, bool highlight_time_minima,
+  bool highlight_int_minima);
+void ZorStatsColAdd(const char *file_name, const char *col_label,
+  bool rule_after);
+void ZorStatsRowAdd(const char *file_name, const char *row_label,
+  bool rule_below);
+void ZorStatsEntryAddString(const char *file_name, const char *row_label,
+  const char *col_label, const char *str);
+void ZorStatsEntryAddCost(const char *file_name, const char *row_label,
+  const char *col_label, zor_cost cost);
+void ZorStatsEntryAddTime(const char *file_name, const char *row_label,
+  const char *col_label, float time);
+void ZorStatsEntryAddInt(const char *file_name, const char *row_label,
+  const char *col_label, int val);
+void ZorStatsCaptionAdd(const char *file_name, const char *fmt, ...)
+  __attribute__((format(printf, 2, 3)));
+void ZorStatsTableEnd(const char *file_name);
+
+void ZorStatsGraphBegin(const char *file_name);
+void ZorStatsGraphSetWidth(const char *file_name, float width);
+void ZorStatsGraphSetHeight(const char *file_name, float height);
+void ZorStatsGraphSetXMax(const char *file_name, float xmax);
+void ZorStatsGraphSetYMax(const char *file_name, float ymax);
+void ZorStatsGraphSetAboveCaption(const char *file_name, const char *caption);
+void ZorStatsGraphSetBelowCaption(const char *file_name, const char *caption);
+void ZorStatsGraphSetLeftCaption(const char *file_name, const char *caption);
+void ZorStatsGraphSetRightCaption(const char *file_name, const char *caption);
+void ZorStatsDataSetAdd(const char *file_name, const char *dataset_name,
+  int dataset_type);
+void ZorStatsPointAdd(const char *file_name, const char *dataset_name,
+  float x, float y);
+void ZorStatsGraphEnd(const char *file_name);
+
+/* Today's local date as "15 December 2026", in one buffer that each call
+   overwrites */
+const char *ZorStatsDateToday(void);
+
+/* ==== Benchmark ========================================================== */
+
+/* Runs the experiment named by test_label ('A' to 'J') over every
+   instance of archive with solver, writing its tables (of table_type) and
+   graphs through the statistics files; "stats" must exist in the working
+   directory.  name labels test A's tables, solution groups and solution
+   files and shows in the progress lines (standard error); contributor
+   goes into test A's solution groups. */
+void ZorBenchmark(ZOR_ARCHIVE archive, zor_general_solver solver,
+  const char *name, const char *contributor, char test_label,
+  int table_type);
+
+/* A variant function of an option-variant test: for index 0, 1, ... it
+   sets options for that variant, sets *variant_name and returns true;
+   false when there is no variant of that index */
+typedef bool (*zor_test_options_fn)(ZOR_OPTIONS options, int index,
+  const char **variant_name);
+bool ZorTestBOptionsFn(ZOR_OPTIONS options, int index,
+  const char **variant_name);
+bool ZorTestGOptionsFn(ZOR_OPTIONS options, int index,
+  const char **variant_name);
+bool ZorTestIOptionsFn(ZOR_OPTIONS options, int index,
+  const char **variant_name);
+
+/* Solves every instance once per variant with 4 threads, each variant's
+   solutions in a group "<test_label>:<variant name>" of archive, and
+   writes their costs and running times to the table in file_name;
+   subject describes what the variants vary, for the caption */
+void ZorBenchmarkTestOptions(ZOR_ARCHIVE archive, zor_general_solver solver,
+  char test_label, const char *file_name, const char *subject,
+  zor_test_options_fn options_fn, int table_type);
+
+/* The instance's Id, or "Instance <index + 1>" when it has none; a new
+   string in either case, which the caller frees */
+char *ZorInsId(ZOR_INSTANCE ins, int index);
+bool ZorBenchmarkTryInstance(ZOR_INSTANCE ins);
+
+/* The resource pair modes 0, 1, 2, 3 as '-', '+', '!', '*' */
+char ZorResourcePairChar(int rp);
 
 #endif
