@@ -27,6 +27,8 @@ const int kLimitWorkloadType = 16;
 const int kKempeTaskAssign = 12;
 const int kKempeTaskMove = 13;
 const int kSplitTasksUnassign = 14;
+const int kClusterType = 14;
+const int kClusterUnassign = 16;
 const int kLimitBusyUnassign = 17;
 
 /* the text of an instance of the resource fixture, with a time group G of
@@ -459,6 +461,101 @@ TEST(ResourceLoadAugment, LimitBusyUnderloadMovesInThenEmptiesTheGroup)
         EXPECT_EQ(f.TimeOf(ev.id), "-") << c.name << " " << ev.id;
       }
       EXPECT_EQ(ZorMeetMeetBoundCount(f.Meet(ev.id)), 0) << c.name;
+    }
+  }
+}
+
+/* A cluster busy times monitor over one busy group with maximum 0: the
+   meet bound takes A's meets out of the group, and is gone afterwards */
+TEST(ResourceLoadAugment, ClusterAboveMaximumEmptiesABusyGroup)
+{
+  std::string xml = WithTimeGroup(zor_test::RfInstanceXml(4, {"A"}, {},
+    kTwoLessons, ClusterBusy("A", 0, 0)), {0, 1});
+  Fixture f(xml, kTwoLessons, "1+");
+  ASSERT_NE(f.soln, nullptr);
+  f.SetRepairs(true, false);
+  ZOR_MONITOR m = f.ResourceMonitor("A", ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG);
+  ASSERT_EQ(ZorMonitorCost(m), ZorCost(1, 0));
+  EXPECT_TRUE(f.Solve(m));
+  EXPECT_EQ(ZorMonitorCost(m), ZorCost(0, 0));
+  EXPECT_EQ(ZorEjectorSuccessfulRepairsByType(f.ej, kClusterType,
+    kClusterUnassign), 1);
+  for( const RfEvent &ev : kTwoLessons )
+  {
+    EXPECT_EQ(f.TimeOf(ev.id), "-") << ev.id;
+    EXPECT_EQ(ZorMeetMeetBoundCount(f.Meet(ev.id)), 0) << ev.id;
+  }
+}
+
+/* the instance text with event id given preassigned time T0 */
+std::string WithPreassignedTime(std::string xml, const std::string &id)
+{
+  std::string from = "<Event Id=\"" + id + "\"><Name>" + id +
+    "</Name><Duration>1</Duration>";
+  size_t pos = xml.find(from);
+  EXPECT_NE(pos, std::string::npos) << id;
+  xml.insert(pos + from.size(), "<Time Reference=\"T0\"/>");
+  return xml;
+}
+
+/* A meet of an event with a preassigned time is never taken out of the
+   solution: neither the meet bound that empties a time group nor an
+   ejecting meet move unassigns it (no monitor would price its absence, and
+   a written solution cannot express it). */
+TEST(ResourceLoadAugment, PreassignedTimesStayAssigned)
+{
+  struct Case {
+    const char *name;
+    bool preassigned;   /* W1's time T0 is preassigned */
+  };
+  const Case cases[] = {{"W1 free to move", false},
+    {"W1 preassigned at T0", true}};
+  for( const Case &c : cases )
+  {
+    const std::vector<RfEvent> evs = {
+      {"W1", 1, "", {}, {"A"}, "", ""},
+      {"W2", 1, "T1", {}, {"A"}, "", ""},
+    };
+    std::string xml = WithTimeGroup(zor_test::RfInstanceXml(4, {"A"}, {},
+      evs, LimitBusy("A", 3, 3)), {0, 1, 2});
+    if( c.preassigned )
+      xml = WithPreassignedTime(xml, "W1");
+
+    /* the underload of A in {T0, T1, T2} */
+    {
+      Fixture f(xml, evs, "1+");
+      ASSERT_NE(f.soln, nullptr) << c.name;
+      if( ZorMeetAsstTime(f.Meet("W1")) == NULL )
+      {
+        ZOR_TIME t0 = NULL;
+        ASSERT_TRUE(ZorInstanceRetrieveTime(f.ins, "T0", &t0));
+        ASSERT_TRUE(ZorMeetAssignTime(f.Meet("W1"), t0)) << c.name;
+      }
+      f.SetRepairs(true, false);
+      EXPECT_EQ(f.Solve(f.ResourceMonitor("A",
+        ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG)), !c.preassigned) << c.name;
+      EXPECT_EQ(f.TimeOf("W1"), c.preassigned ? "T0" : "-") << c.name;
+    }
+
+    /* an ejecting move of W2 onto T0, where W1 is */
+    {
+      Fixture f(xml, evs, "1+");
+      ASSERT_NE(f.soln, nullptr) << c.name;
+      if( ZorMeetAsstTime(f.Meet("W1")) == NULL )
+      {
+        ZOR_TIME t0 = NULL;
+        ASSERT_TRUE(ZorInstanceRetrieveTime(f.ins, "T0", &t0));
+        ASSERT_TRUE(ZorMeetAssignTime(f.Meet("W1"), t0)) << c.name;
+      }
+      ZOR_MEET w2 = f.Meet("W2");
+      int demand;  bool basic;
+      EXPECT_EQ(ZorEjectingMeetMove(w2, ZorMeetAsst(w2), 0, false, &demand,
+        &basic), !c.preassigned) << c.name;
+      if( !c.preassigned )
+      {
+        EXPECT_EQ(f.TimeOf("W1"), "-") << c.name;
+        EXPECT_EQ(f.TimeOf("W2"), "T0") << c.name;
+      }
     }
   }
 }

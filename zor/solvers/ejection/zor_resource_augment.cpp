@@ -285,6 +285,19 @@ static bool ZorMeetHasMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
   return false;
 }
 
+/* true when some meet from meet up to its ancestor m belongs to an event
+   with a preassigned time: unassigning m would leave that event without
+   its time, which no monitor prices and no written solution can express */
+static bool ZorMeetHoldsPreassignedTime(ZOR_MEET meet, ZOR_MEET m)
+{
+  ZOR_MEET x;
+  for( x = meet;  x != NULL;  x = (x == m ? NULL : ZorMeetAsst(x)) )
+    if( ZorMeetEvent(x) != NULL &&
+	ZorEventPreassignedTime(ZorMeetEvent(x)) != NULL )
+      return true;
+  return false;
+}
+
 bool ZorMeetBoundRepair(ZOR_EJECTOR ej, ZOR_RESOURCE r, ZOR_TIME_GROUP tg,
   int repair_type)
 {
@@ -305,7 +318,8 @@ bool ZorMeetBoundRepair(ZOR_EJECTOR ej, ZOR_RESOURCE r, ZOR_TIME_GROUP tg,
     t = ZorMeetAsstTime(m);
     if( t != NULL &&
 	ZorTimeGroupOverlap(tg, t, ZorMeetDuration(m)) < ZorMeetDuration(m) &&
-	!ZorMeetUnAssign(m) )
+	(ZorMeetHoldsPreassignedTime(ZorTaskMeet(task), m) ||
+	 !ZorMeetUnAssign(m)) )
       success = false;
     else if( !ZorMeetHasMeetBound(m, mb) && !ZorMeetAddMeetBound(m, mb) )
       success = false;
