@@ -697,9 +697,18 @@ bool ZorSpreadEventsGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
 bool ZorOrderEventsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
 bool ZorOrderEventsGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
 
-/* resource side */
+/* resource side: task moves, the load of a resource within a time group,
+   and the meet bound that confines a resource's meets to a time group */
+bool ZorTaskAssignOrMove(ZOR_EJECTOR ej, ZOR_TASK task, ZOR_RESOURCE_GROUP rg);
 bool ZorResourceOverloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
   ZOR_TIME_GROUP tg);
+bool ZorResourceUnderloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
+  ZOR_TIME_GROUP tg, int busy);
+bool ZorMeetBoundRepair(ZOR_EJECTOR ej, ZOR_RESOURCE r, ZOR_TIME_GROUP tg,
+  int repair_type);
+bool ZorOneMeetOnly(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME_GROUP tg, int durn);
+bool ZorMeetBoundOnSuccess(void *meet_bound);
+bool ZorSplitTasksUnassignOnSuccess(void *task_bound);
 bool ZorAssignResourceAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
 bool ZorAssignResourceGroupAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);
 bool ZorPreferResourcesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m);

@@ -248,6 +248,18 @@ static ZOR_MEET ZorMeetUpTo(ZOR_MEET meet, ZOR_MEET target_meet)
   return meet;
 }
 
+/* true when some meet from meet up to the top of that chain belongs to an
+   event with a preassigned time: ejecting it would leave the event without
+   its time, which no monitor prices and no written solution can express */
+static bool ZorMeetUpToHasPreassignedTime(ZOR_MEET meet, ZOR_MEET target_meet)
+{
+  for( ;  meet != NULL && meet != target_meet;  meet = ZorMeetAsst(meet) )
+    if( ZorMeetEvent(meet) != NULL &&
+	ZorEventPreassignedTime(ZorMeetEvent(meet)) != NULL )
+      return true;
+  return false;
+}
+
 /* ==== The basic move ===================================================== */
 
 bool ZorBasicMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
@@ -331,8 +343,10 @@ bool ZorEjectingMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
 	  *basic = false;
 	  cmeet = ZorTaskMeet(ctask);
 	  MAssert(cmeet != NULL, "ZorEjectingMeetMove internal error 5");
+	  if( ZorMeetUpToHasPreassignedTime(cmeet, target_meet) )
+	    res = false;
 	  cmeet = ZorMeetUpTo(cmeet, target_meet);
-	  if( ZorMeetAsst(cmeet) != target_meet )
+	  if( !res || ZorMeetAsst(cmeet) != target_meet )
 	    res = false;
 	  else if( !MArrayContains(collected, cmeet, &pos) )
 	    MArrayAddLast(collected, cmeet);
