@@ -153,6 +153,7 @@ struct Ctx {
   std::vector<zor_cost> limits_seen; /* first cost limit at clash entries */
   int on_success_calls = 0;
   bool unassigned_after_refused = false;
+  bool limit_on_entry = false;       /* reach the time limit when entered */
 };
 
 Ctx *g_ctx = nullptr;
@@ -196,6 +197,8 @@ bool AssignTimeAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
   Ctx &c = *g_ctx;
   c.entered.push_back(m);
+  if( c.limit_on_entry )
+    ZorSolnSetTimeLimit(c.soln, 0.0);
   int k = EventIndex(ZorAssignTimeMonitorEvent((ZOR_ASSIGN_TIME_MONITOR) m));
   ZOR_MEET meet = MeetOf(k);
   if( c.save )
@@ -427,14 +430,18 @@ TEST_F(EjectorTest, DefaultSchedulesWithoutDefectsDoNothing)
 
 /* Y can only go where X is, which clashes; Z has a free time.  Which of
    the two assign time defects is cheaper decides whether Y failed before
-   or after Z's success, and so whether the repeated pass retries Y; with
-   the time limit reached the pass is not repeated at all.  The major
-   schedule has two minor schedules, each of which fails on Y. */
+   or after Z's success, and so whether the repeated pass retries Y.  Once
+   the time limit is reached no pass starts and a pass under way stops
+   before its next defect.  The major schedule has two minor schedules,
+   each of which fails on Y. */
+enum TimeLimit { LIMIT_NONE, LIMIT_BEFORE_SOLVE, LIMIT_AT_FIRST_ENTRY };
+
 struct SkipCase {
   const char *name;
   int y_weight, z_weight;
-  bool time_limit_reached;
-  int y_entries;
+  TimeLimit limit;
+  int y_entries, z_entries;
+  bool z_placed;                    /* Z's repair succeeded */
 };
 
 void PrintTo(const SkipCase &c, std::ostream *os) { *os << c.name; }
@@ -450,21 +457,27 @@ TEST_P(EjectorSkipTest, FailedDefectWaitsForALaterSuccess)
   ctx.at_times = {{1, {0}}, {2, {1}}};
   StartWith(AssignTimeMonitor(1));
   StartWith(AssignTimeMonitor(2));
-  if( p.time_limit_reached )
+  if( p.limit == LIMIT_BEFORE_SOLVE )
     ZorSolnSetTimeLimit(soln, 0.0);
+  ctx.limit_on_entry = p.limit == LIMIT_AT_FIRST_ENTRY;
   ZOR_EJECTOR ej = Ejector("1+1-");
 
-  EXPECT_TRUE(Solve(ej));
+  EXPECT_EQ(Solve(ej), p.z_placed);
   EXPECT_EQ(Entries(AssignTimeMonitor(1)), p.y_entries);
-  EXPECT_EQ(Entries(AssignTimeMonitor(2)), 1);
-  EXPECT_EQ(Placement(), (std::vector<int>{0, -1, 1}));
-  EXPECT_EQ(ZorEjectorImprovementCount(ej), 1);
+  EXPECT_EQ(Entries(AssignTimeMonitor(2)), p.z_entries);
+  EXPECT_EQ(Placement(), (std::vector<int>{0, -1, p.z_placed ? 1 : -1}));
+  EXPECT_EQ(ZorEjectorImprovementCount(ej), p.z_placed ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EjectorSkipTest, ::testing::Values(
-  SkipCase{"FailsAfterTheSuccess", 2, 1, false, 2},
-  SkipCase{"FailsBeforeTheSuccess", 1, 2, false, 4},
-  SkipCase{"FailsBeforeTheSuccessTimeLimitReached", 1, 2, true, 2}),
+  SkipCase{"FailsAfterTheSuccess", 2, 1, LIMIT_NONE, 2, 1, true},
+  SkipCase{"FailsBeforeTheSuccess", 1, 2, LIMIT_NONE, 4, 1, true},
+  SkipCase{"LimitReachedBeforeTheSolve", 1, 2, LIMIT_BEFORE_SOLVE, 0, 0,
+    false},
+  SkipCase{"LimitReachedDuringThePass", 2, 1, LIMIT_AT_FIRST_ENTRY, 0, 1,
+    true},
+  SkipCase{"LimitReachedBeforeTheSuccess", 1, 2, LIMIT_AT_FIRST_ENTRY, 2, 0,
+    false}),
   [](const ::testing::TestParamInfo<SkipCase> &i) { return i.param.name; });
 
 /* Five failing defects of costs 5, 1, 4, 2, 3: each pass tries them

@@ -869,7 +869,10 @@ bool ZorEjectorSolveEnd(ZOR_EJECTOR ej)
   {
     ej->curr_major_schedule = ejm;
     ej->last_success_visit = ZorSolnGlobalVisitNum(soln);
-    do
+    /* once the solution's time limit is reached no pass starts, not even
+       the first of a later solve, and a pass under way stops before its
+       next defect: one pass of a large node's repair can take minutes */
+    while( !ZorSolnTimeLimitReached(soln) )
     {
       pass_success = false;
       LoadDefects(ej);
@@ -877,6 +880,8 @@ bool ZorEjectorSolveEnd(ZOR_EJECTOR ej)
         break;
       MArrayForEach(ej->defects, d, j)
       {
+        if( ZorSolnTimeLimitReached(soln) )
+          break;
         /* a defect that failed since the last success waits for one */
         if( Potential(d) <= 0 ||
             ZorMonitorVisitNum(d) > ej->last_success_visit )
@@ -884,7 +889,9 @@ bool ZorEjectorSolveEnd(ZOR_EJECTOR ej)
         if( MainAugment(ej, d) )
           pass_success = true;
       }
-    } while( pass_success && !ZorSolnTimeLimitReached(soln) );
+      if( !pass_success )
+        break;
+    }
   }
 
   final_cost = ZorSolnCost(soln);
