@@ -474,10 +474,10 @@ TEST(GeneralSolve2014DeathTest, IncompleteRepresentation)
   ZorSolnDelete(soln);
 }
 
-/* The interim phases still give every meet a time and every task a
-   resource when there is one to give; the final unassignment trials then
-   take back only the times of meets that are not preassigned. */
-TEST(GeneralSolve2014, InterimPhasesCompleteTheTimetable)
+/* On a small instance the phases give every meet a time and every task a
+   resource; the final unassignment trials then take back only the times
+   of meets that are not preassigned. */
+TEST(GeneralSolve2014, PhasesCompleteTheTimetable)
 {
   ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
   ZOR_INSTANCE ins = zor_test::XhsttInstance("BrazilInstance1.xml");
