@@ -567,22 +567,24 @@ static void ZorBenchmarkTestC(ZOR_ARCHIVE archive, zor_general_solver solver,
   ZorBenchEnd('C');
 }
 
-static void ZorBenchmarkTestE(ZOR_ARCHIVE archive, zor_general_solver solver,
-  const char *name, int table_type)
+/* A table of one row per instance comparing two settings of one option:
+   set_option(options, false) gives the first cost and time columns,
+   set_option(options, true) the second; the caption's format takes the
+   archive's Id. */
+static void ZorBenchTwoSettingsTable(char letter, ZOR_ARCHIVE archive,
+  zor_general_solver solver, const char *name, int table_type,
+  const char *file, const char *const cost_cols[2],
+  const char *const time_cols[2], const char *caption_fmt,
+  void (*set_option)(ZOR_OPTIONS, bool))
 {
-  static const char *const file = "tab:rm";
-  static const char *const cost_cols[] = {"C:-RM", "C:+RM"};
-  static const char *const time_cols[] = {"T:-RM", "T:+RM"};
   ZOR_OPTIONS options;  ZOR_INSTANCE ins;  ZOR_SOLN soln;  float secs;
   char *row_label;  int i, v;
 
-  ZorBenchBegin('E', name);
+  ZorBenchBegin(letter, name);
   options = ZorOptionsMake();
   ZorStatsFileBegin(file);
   ZorBenchTableBegin(file, table_type, true, true);
-  ZorStatsCaptionAdd(file, "Costs (C) and run times (T) of zor on archive "
-    "%s without (-RM) and with (+RM) resource rematching.",
-    ZorBenchArchiveId(archive));
+  ZorStatsCaptionAdd(file, caption_fmt, ZorBenchArchiveId(archive));
   ZorStatsColAdd(file, cost_cols[0], false);
   ZorStatsColAdd(file, cost_cols[1], true);
   ZorStatsColAdd(file, time_cols[0], false);
@@ -595,7 +597,7 @@ static void ZorBenchmarkTestE(ZOR_ARCHIVE archive, zor_general_solver solver,
     ZorStatsRowAdd(file, row_label, false);
     for( v = 0;  v < 2;  v++ )
     {
-      ZorOptionsSetResourceRematch(options, v == 1);
+      set_option(options, v == 1);
       soln = ZorBenchSolve(ins, solver, options, &secs);
       ZorStatsEntryAddCost(file, row_label, cost_cols[v], ZorSolnCost(soln));
       ZorStatsEntryAddTime(file, row_label, time_cols[v], secs);
@@ -607,7 +609,18 @@ static void ZorBenchmarkTestE(ZOR_ARCHIVE archive, zor_general_solver solver,
   ZorStatsTableEnd(file);
   ZorStatsFileEnd(file);
   ZorOptionsDelete(options);
-  ZorBenchEnd('E');
+  ZorBenchEnd(letter);
+}
+
+static void ZorBenchmarkTestE(ZOR_ARCHIVE archive, zor_general_solver solver,
+  const char *name, int table_type)
+{
+  static const char *const cost_cols[] = {"C:-RM", "C:+RM"};
+  static const char *const time_cols[] = {"T:-RM", "T:+RM"};
+  ZorBenchTwoSettingsTable('E', archive, solver, name, table_type, "tab:rm",
+    cost_cols, time_cols, "Costs (C) and run times (T) of zor on archive "
+    "%s without (-RM) and with (+RM) resource rematching.",
+    &ZorOptionsSetResourceRematch);
 }
 
 static void ZorBenchmarkTestF(ZOR_ARCHIVE archive, zor_general_solver solver,
@@ -681,44 +694,13 @@ static void ZorBenchmarkTestF(ZOR_ARCHIVE archive, zor_general_solver solver,
 static void ZorBenchmarkTestJ(ZOR_ARCHIVE archive, zor_general_solver solver,
   const char *name, int table_type)
 {
-  static const char *const file = "tab:nodesfirst";
   static const char *const cost_cols[] = {"C:MN", "C:NM"};
   static const char *const time_cols[] = {"T:MN", "T:NM"};
-  ZOR_OPTIONS options;  ZOR_INSTANCE ins;  ZOR_SOLN soln;  float secs;
-  char *row_label;  int i, v;
-
-  ZorBenchBegin('J', name);
-  options = ZorOptionsMake();
-  ZorStatsFileBegin(file);
-  ZorBenchTableBegin(file, table_type, true, true);
-  ZorStatsCaptionAdd(file, "Costs (C) and run times (T) of zor on archive "
-    "%s when time repairs try meet moves before node swaps (MN) and node "
-    "swaps before meet moves (NM).", ZorBenchArchiveId(archive));
-  ZorStatsColAdd(file, cost_cols[0], false);
-  ZorStatsColAdd(file, cost_cols[1], true);
-  ZorStatsColAdd(file, time_cols[0], false);
-  ZorStatsColAdd(file, time_cols[1], false);
-
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
-  {
-    ins = ZorArchiveInstance(archive, i);
-    row_label = ZorInsId(ins, i);
-    ZorStatsRowAdd(file, row_label, false);
-    for( v = 0;  v < 2;  v++ )
-    {
-      ZorOptionsSetEjectorNodesBeforeMeets(options, v == 1);
-      soln = ZorBenchSolve(ins, solver, options, &secs);
-      ZorStatsEntryAddCost(file, row_label, cost_cols[v], ZorSolnCost(soln));
-      ZorStatsEntryAddTime(file, row_label, time_cols[v], secs);
-      ZorSolnDelete(soln);
-    }
-    free(row_label);
-  }
-
-  ZorStatsTableEnd(file);
-  ZorStatsFileEnd(file);
-  ZorOptionsDelete(options);
-  ZorBenchEnd('J');
+  ZorBenchTwoSettingsTable('J', archive, solver, name, table_type,
+    "tab:nodesfirst", cost_cols, time_cols, "Costs (C) and run times (T) of "
+    "zor on archive %s when time repairs try meet moves before node swaps "
+    "(MN) and node swaps before meet moves (NM).",
+    &ZorOptionsSetEjectorNodesBeforeMeets);
 }
 
 /*****************************************************************************/
