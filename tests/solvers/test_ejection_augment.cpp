@@ -753,10 +753,12 @@ TEST_F(EcFixture, LimitNodeLevelSkippedAndHigherLevelsTried)
 }
 
 /* Defects the time repairs never repair: an order events defect (its
-   augment function tries nothing), a link events defect (no augment
-   function), and a demand defect that competes with a workload demand
-   monitor, or is one (handed whole to the overload repair, which tries
-   nothing yet); a plain clash, by contrast, is repaired by moving a meet */
+   augment function tries nothing) and a link events defect (no augment
+   function).  A demand defect that competes with a workload demand
+   monitor, or is one, is handed whole to the resource overload repair,
+   which moves E1 off A's unavailable time (the time moves of the
+   competitors' meets would stop at the workload demand monitor, which
+   has no meet); a plain clash is repaired by moving a meet */
 TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
 {
   struct Case {
@@ -770,25 +772,27 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
                                    monitor; -1: A's workload demand */
     zor_monitor_tag tag;
     bool repaired;
+    bool overload;              /* a workload demand monitor competes */
   };
   const Case cases[] = {
     /* E2 should start 3 times after E1 ends */
     {"order events", {Ev(1), Ev(1)}, OrderEvents("O", 1, 2), 2, 0, false, 1,
-      ZOR_ORDER_EVENTS_MONITOR_TAG, false},
+      ZOR_ORDER_EVENTS_MONITOR_TAG, false, false},
     {"link events", {Ev(1, "", "", true), Ev(1, "", "", true)},
-      LinkBoth("L"), 2, 0, false, 1, ZOR_LINK_EVENTS_MONITOR_TAG, false},
+      LinkBoth("L"), 2, 0, false, 1, ZOR_LINK_EVENTS_MONITOR_TAG, false,
+      false},
     /* the workload demand of A's unavailable T0 holds A at T0, so E1's
        demand for A, moved there, is unmatched, competing with it */
     {"demand against workload demand", {Ev(1, "A"), Ev(1, "B")},
       Unavailable("U", "A", {0}), 0, 0, true, 0,
-      ZOR_ORDINARY_DEMAND_MONITOR_TAG, false},
+      ZOR_ORDINARY_DEMAND_MONITOR_TAG, true, true},
     /* assigned there at once, E1 keeps A at T0 and the workload demand
        is unmatched */
     {"workload demand", {Ev(1, "A"), Ev(1, "B")},
       Unavailable("U", "A", {0}), 0, 0, false, -1,
-      ZOR_WORKLOAD_DEMAND_MONITOR_TAG, false},
+      ZOR_WORKLOAD_DEMAND_MONITOR_TAG, true, true},
     {"demand against demand", {Ev(1, "A"), Ev(1, "A")}, AvoidClashes(), 0,
-      0, false, 0, ZOR_ORDINARY_DEMAND_MONITOR_TAG, true},
+      0, false, 0, ZOR_ORDINARY_DEMAND_MONITOR_TAG, true, false},
   };
   for( const Case &c : cases )
   {
@@ -826,7 +830,7 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
 	if( ZorMonitorTag(ZorSolnMatchingCompetitor(soln, i)) ==
 	    ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
 	  workload = true;
-      ASSERT_EQ(workload, !c.repaired);
+      ASSERT_EQ(workload, c.overload);
     }
     zor_cost cost = ZorSolnCost(soln);
     ZOR_EJECTOR ej = ZorEjectionChainEjectorMake(options);
@@ -838,6 +842,11 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
     {
       EXPECT_LT(ZorSolnCost(soln), cost);
       EXPECT_GT(repairs, 0);
+      if( c.overload )
+      {
+	EXPECT_NE(Start(M(1)), 0);
+	EXPECT_EQ(Start(M(2)), c.t2);
+      }
     }
     else
     {
