@@ -768,8 +768,10 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
     int t1, t2;                 /* E1's and E2's start times */
     bool move_later;            /* E1 is moved to t1 once the matching is
                                    settled, rather than assigned there */
-    int defect_event;           /* 0: the first unmatched ordinary demand
-                                   monitor; -1: A's workload demand */
+    int defect_event;           /* the event whose monitor is the defect;
+                                   zero for the first unmatched ordinary
+                                   demand monitor, minus one for A's
+                                   workload demand */
     zor_monitor_tag tag;
     bool repaired;
     bool overload;              /* a workload demand monitor competes */

@@ -96,7 +96,7 @@ typedef struct {
 
 typedef struct zor_stats_dataset_rec {
   char *name;                   /* owned                                   */
-  int type;                     /* 0: a filled y histogram                 */
+  int type;                     /* only a filled y histogram, 0, so far    */
   MArray(ZOR_STATS_POINT) points;
 } *ZOR_STATS_DATASET;
 

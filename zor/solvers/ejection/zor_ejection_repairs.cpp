@@ -15,7 +15,7 @@ static const char *const zor_augment_type_labels[] = {
   "Assign time",                /* 3 */
   "Prefer times",               /* 4 */
   "Spread events",              /* 5 */
-  NULL,                         /* 6: not used */
+  NULL,                         /* 6 is not used */
   "Order events",               /* 7 */
   "Assign resource",            /* 8 */
   "Prefer resources",           /* 9 */
