@@ -1,10 +1,11 @@
 // Runs the general solver on XHSTT files and prints one row per file:
 // instance, hard and soft cost, wall seconds of the solve, a digest of the
-// timetable (a 64-bit hash of each meet's event Id, duration, time and
-// task resources, in solution order), and the best published (hard, soft)
-// that expected-costs.tsv beside the file lists, or "-".  The last line
-// counts the files solved to hard cost 0 among those whose best published
-// hard cost is 0, and gives the slowest solve.
+// timetable (bench::SolnDigest of soln_digest.h: a 64-bit hash of each
+// meet's event Id, duration, time and task resources, in solution order),
+// and the best published (hard, soft) that expected-costs.tsv beside the
+// file lists, or "-".  The last line counts the files solved to hard cost
+// 0 among those whose best published hard cost is 0, and gives the slowest
+// solve.
 //
 // Usage: bench_general_solve [-threads=N | -div=D] FILE...
 //        bench_general_solve -time_assignment_only [-divs=N] FILE...
@@ -37,6 +38,7 @@
 
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers.h"
+#include "bench/soln_digest.h"
 
 namespace {
 
@@ -59,37 +61,6 @@ bool ParseInt(const char *s, long lo, long hi, int *res)
     return false;
   *res = (int) v;
   return true;
-}
-
-// FNV-1a, over a text and its terminating zero
-void Hash(uint64_t *h, const char *s)
-{
-  for (;; s++) {
-    *h ^= (unsigned char) *s;
-    *h *= 1099511628211ULL;
-    if (*s == '\0')
-      break;
-  }
-}
-
-uint64_t Digest(ZOR_SOLN soln)
-{
-  uint64_t h = 14695981039346656037ULL;
-  char buf[32];
-  for (int i = 0; i < ZorSolnMeetCount(soln); i++) {
-    ZOR_MEET meet = ZorSolnMeet(soln, i);
-    ZOR_EVENT e = ZorMeetEvent(meet);
-    ZOR_TIME t = ZorMeetAsstTime(meet);
-    Hash(&h, e == NULL ? "" : ZorEventId(e));
-    snprintf(buf, sizeof(buf), "%d", ZorMeetDuration(meet));
-    Hash(&h, buf);
-    Hash(&h, t == NULL ? "-" : ZorTimeId(t));
-    for (int j = 0; j < ZorMeetTaskCount(meet); j++) {
-      ZOR_RESOURCE r = ZorTaskAsstResource(ZorMeetTask(meet, j));
-      Hash(&h, r == NULL ? "-" : ZorResourceId(r));
-    }
-  }
-  return h;
 }
 
 // the directory part of path, with its final '/', or ""
@@ -317,7 +288,7 @@ int main(int argc, char *argv[])
     const char *id = ZorInstanceId(ins);
     printf("%-45s %6d %7d %8.1f %016llx %s\n", id != NULL ? id : "-",
       ZorHardCost(cost), ZorSoftCost(cost), secs,
-      (unsigned long long) Digest(soln), best_text);
+      (unsigned long long) bench::SolnDigest(soln), best_text);
     fflush(stdout);
     if (best && best_hard == 0) {
       zero_best++;

@@ -1198,6 +1198,36 @@ INSTANTIATE_TEST_SUITE_P(Xhstt, MainBuiltSolutionTest,
   ::testing::ValuesIn(zor_test::XhsttArchiveParams(&IsSmallArchive)),
   zor_test::XhsttParamName);
 
+/* The general solver on four threads, as the program builds its initial
+   solution by default, over two benchmark archives: the run is clean (no
+   sanitizer report; the ThreadSanitizer build runs this test too, and a
+   report there ends the program with a non-zero status), and the report
+   written holds the cost printed for the solution kept. */
+TEST_F(MainTest, ZorOnFourThreadsSolvesArchivesCleanly)
+{
+  for( const char *name : {"BrazilInstance1.xml", "DenmarkSmallSchool.xml"} )
+  {
+    SCOPED_TRACE(name);
+    ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
+    fs::path out = dir / "out.xml";
+    RunResult r = Run({"-xml=" + zor_test::XhsttPath(name), "-threads=4",
+      "-algorithm=NONE", "-formulation=NONE", "-sol=" + out.string()}, true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for( const char *report : {"Sanitizer", "runtime error:", "ZOR error:"} )
+    {
+      EXPECT_EQ(r.err.find(report), std::string::npos) << r.err;
+    }
+    int hard, soft;
+    ASSERT_TRUE(PrintedInitialCost(r.out, &hard, &soft)) << r.out;
+    ZOR_INSTANCE ins = zor_test::XhsttInstance(name);
+    ASSERT_NE(ins, nullptr);
+    ReportSums sums = WrittenReport(out, ins);
+    EXPECT_EQ(sums.infeasibility, hard);
+    EXPECT_EQ(sums.objective, soft);
+    fs::remove(out);
+  }
+}
+
 /*****************************************************************************/
 /*  The metaheuristics                                                       */
 /*****************************************************************************/

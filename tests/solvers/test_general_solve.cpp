@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/resource_fixture.h"
 #include "tests/support/xhstt_data.h"
+#include "bench/soln_digest.h"
 
 extern char **environ;
 
@@ -716,24 +718,166 @@ TEST(GeneralSolveProgram, ThreeThreadsThreeDiversifiers)
   EXPECT_EQ(returning, 3);
 }
 
-/* Two runs on one thread trace the same, once the address and the times
-   are masked. */
-TEST(GeneralSolveProgram, RepeatableTrace)
+/* The archives on which every run checks that solves repeat: small
+   enough for many whole solves in the sanitizer build. */
+const std::vector<std::string> kRepeatArchives = {"ArtificialSudoku4x4.xml",
+  "BrazilInstance1.xml", "DenmarkSmallSchool.xml"};
+
+/* The Solution elements of a written archive (meets, times, resources and
+   the report) with their RunningTime masked; the solution group's Id and
+   metadata, which hold the date, lie outside them.  "" when there is none. */
+std::string WrittenSolutions(const std::string &text)
 {
-  for( const char *name : {"ArtificialSudoku4x4.xml", "BrazilInstance1.xml"} )
+  size_t pos = text.find("<Solution "), end = text.rfind("</Solution>");
+  if( pos == std::string::npos || end == std::string::npos || end < pos )
+    return "";
+  std::string res = text.substr(pos, end - pos);
+  const std::string open = "<RunningTime>", close = "</RunningTime>";
+  for( size_t at = res.find(open); at != std::string::npos;
+       at = res.find(open, at + 1) )
   {
-    ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
-    ProgramRun run;
-    std::vector<std::string> args = {"-xml=" + zor_test::XhsttPath(name),
-      "-threads=1", "-algorithm=NONE", "-formulation=NONE", "-sol=out.xml"};
-    RunResult r1 = run.Run(args), r2 = run.Run(args);
-    ASSERT_EQ(r1.status, 0) << r1.err;
-    ASSERT_EQ(r2.status, 0) << r2.err;
-    EXPECT_EQ(Masked(r1.err), Masked(r2.err)) << name;
-    EXPECT_NE(Masked(r1.err).find("(@)"), std::string::npos);
+    size_t stop = res.find(close, at);
+    if( stop == std::string::npos )
+      break;
+    res.replace(at + open.size(), stop - at - open.size(), "@");
   }
+  return res;
 }
 
+/* The "INITIAL SOLN: (h, s)" part of a run's standard output, without the
+   seconds that follow it; "" when there is none. */
+std::string InitialSolnPair(const std::string &out)
+{
+  size_t pos = out.find("INITIAL SOLN: ("), end;
+  if( pos == std::string::npos ||
+      (end = out.find(')', pos)) == std::string::npos )
+    return "";
+  return out.substr(pos, end + 1 - pos);
+}
+
+class GeneralSolveRepeatTest : public ::testing::TestWithParam<std::string>
+{};
+
+/* Two runs on one thread trace the same, once the address and the times
+   are masked, and write the same solution; a run with another seed prints
+   the same initial solution, since the general solver draws no random
+   numbers. */
+TEST_P(GeneralSolveRepeatTest, ProgramRepeatsItsTraceAndSolution)
+{
+  const std::string name = GetParam();
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
+  ProgramRun run;
+  auto args = [&](const char *seed, const char *sol) {
+    return std::vector<std::string>{"-xml=" + zor_test::XhsttPath(name),
+      "-threads=1", "-algorithm=NONE", "-formulation=NONE", seed, sol};
+  };
+  RunResult r1 = run.Run(args("-seed=1", "-sol=out1.xml"));
+  ASSERT_EQ(r1.status, 0) << r1.err;
+  RunResult r2 = run.Run(args("-seed=1", "-sol=out2.xml"));
+  ASSERT_EQ(r2.status, 0) << r2.err;
+  EXPECT_EQ(Masked(r1.err), Masked(r2.err));
+  EXPECT_NE(Masked(r1.err).find("(@)"), std::string::npos);
+  std::string soln1 = WrittenSolutions(ReadWholeFile(run.dir / "out1.xml"));
+  EXPECT_NE(soln1.find("<Time Reference="), std::string::npos) << soln1;
+  EXPECT_EQ(soln1, WrittenSolutions(ReadWholeFile(run.dir / "out2.xml")));
+
+  RunResult r3 = run.Run(args("-seed=2", "-sol=out3.xml"));
+  ASSERT_EQ(r3.status, 0) << r3.err;
+  EXPECT_NE(InitialSolnPair(r1.out), "") << r1.out;
+  EXPECT_EQ(InitialSolnPair(r1.out), InitialSolnPair(r3.out));
+}
+
+/* What a solve gave: its cost and the digest of its timetable */
+struct SolveOutcome {
+  zor_cost cost;
+  uint64_t digest;
+};
+
+std::string PairText(zor_cost cost)
+{
+  return "(" + std::to_string(ZorHardCost(cost)) + ", " +
+    std::to_string(ZorSoftCost(cost)) + ")";
+}
+
+/* One solve of ins with diversifier div, its trace dropped */
+SolveOutcome SolveOnce(ZOR_INSTANCE ins, int div)
+{
+  ZOR_OPTIONS options = ZorOptionsMake();
+  std::string err;
+  ZOR_SOLN soln = Solve(ins, options, div, &err);
+  SolveOutcome res = {ZorSolnCost(soln), bench::SolnDigest(soln)};
+  ZorSolnDelete(soln);
+  ZorOptionsDelete(options);
+  return res;
+}
+
+/* Each diversifier from 0 to 7 solves to the same timetable twice; eight
+   threads solving diversifiers 0 to 7, as the program builds its initial
+   solution, keep one of the cheapest of those timetables (which one, when
+   several tie, depends on which thread finishes first). */
+TEST_P(GeneralSolveRepeatTest, DiversifiersRepeatAndEightThreadsKeepTheLeast)
+{
+  const std::string name = GetParam();
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
+  ZOR_INSTANCE ins = zor_test::XhsttInstance(name);
+  ASSERT_NE(ins, nullptr);
+  std::vector<SolveOutcome> by_div;
+  for( int div = 0; div < 8; div++ )
+  {
+    SolveOutcome a = SolveOnce(ins, div), b = SolveOnce(ins, div);
+    EXPECT_EQ(PairText(a.cost), PairText(b.cost)) << "div " << div;
+    EXPECT_EQ(a.digest, b.digest) << "div " << div;
+    by_div.push_back(a);
+  }
+  zor_cost least = by_div[0].cost;
+  for( const SolveOutcome &o : by_div )
+    if( o.cost < least )
+      least = o.cost;
+
+  ZOR_OPTIONS options = ZorOptionsMake();
+  testing::internal::CaptureStderr();
+  ZOR_SOLN soln = ZorInstanceParallelSolve(ins, 8, 8, &ZorGeneralSolve2014,
+    options);
+  testing::internal::GetCapturedStderr();
+  ASSERT_NE(soln, nullptr);
+  EXPECT_EQ(PairText(ZorSolnCost(soln)), PairText(least));
+  uint64_t digest = bench::SolnDigest(soln);
+  bool among_least = false;
+  for( const SolveOutcome &o : by_div )
+    if( o.cost == least && o.digest == digest )
+      among_least = true;
+  EXPECT_TRUE(among_least) << "the eight-thread timetable is none of the "
+    "cheapest single-thread ones";
+  ZorSolnDelete(soln);
+  ZorOptionsDelete(options);
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, GeneralSolveRepeatTest,
+  ::testing::ValuesIn(kRepeatArchives), zor_test::XhsttParamName);
+
+/* The diversifier steers the search: on these archives diversifiers 0 to
+   7 do not all give one timetable.  The solves stop at the first that
+   differs from diversifier 0's. */
+class GeneralSolveDiversityTest :
+  public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GeneralSolveDiversityTest, DiversifiersGiveDifferentTimetables)
+{
+  const std::string name = GetParam();
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
+  ZOR_INSTANCE ins = zor_test::XhsttInstance(name);
+  ASSERT_NE(ins, nullptr);
+  uint64_t first = SolveOnce(ins, 0).digest;
+  int differing = -1;
+  for( int div = 1; div < 8 && differing < 0; div++ )
+    if( SolveOnce(ins, div).digest != first )
+      differing = div;
+  EXPECT_GT(differing, 0) << "diversifiers 0 to 7 all give one timetable";
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, GeneralSolveDiversityTest,
+  ::testing::Values(std::string("BrazilInstance4.xml"),
+    std::string("FinlandHighSchool.xml")), zor_test::XhsttParamName);
 
 /* The Duration children of the Event elements of a written solution's
    first solution (its report left out), 0 for an element without one */
