@@ -50,13 +50,13 @@ solve() {
   "$bench" "$@" 2>/dev/null | awk 'NR == 2 { print $2, $3, $4, $5 }'
 }
 
-printf '%-34s' file
+printf '%-40s' file
 for d in 0 1 2 3 4 5 6 7; do printf ' %-11s' "div$d"; done
 printf ' %-11s %-11s %-6s %s\n' least threads8 least? verdict
 
 failed=0 passed=0 at_limit=0
 for file in "$@"; do
-  row=$(printf '%-34s' "$(basename "$file")")
+  row=$(printf '%-40s' "$(basename "$file")")
   ok=1 hit_limit=0 least_hard="" least_soft=""
   for d in 0 1 2 3 4 5 6 7; do
     a=$(solve -div="$d" "$file")

@@ -1,8 +1,10 @@
 /*
  * test_general_solve.cpp - the general solver: its phase sequence as the
  * stage trace shows it, the options it reads and writes, what a
- * time-assignment-only run leaves, the trace's format, and runs of the
- * program that builds its initial solution with it.
+ * time-assignment-only run leaves, the trace's format, runs of the
+ * program that builds its initial solution with it, and repeatability: a
+ * diversifier solves to the same timetable every time, different
+ * diversifiers to different ones.
  */
 #include <gtest/gtest.h>
 #include <fcntl.h>
