@@ -109,8 +109,10 @@ for file in "$@"; do
     verdict=FAIL
     failed=$((failed + 1))
   fi
-  printf '%s %-11s %-11s %-6s %s\n' "$row" "$least_hard/$least_soft" "$pair" \
-    "$is_least" "$verdict"
+  least="-"
+  [ -n "$least_hard" ] && least="$least_hard/$least_soft"
+  printf '%s %-11s %-11s %-6s %s\n' "$row" "$least" "$pair" "$is_least" \
+    "$verdict"
 done
 
 if [ "$failed" -gt 0 ]; then
