@@ -91,6 +91,8 @@ struct zor_time_group_monitor_rec {
   int32_t current_busy_count;             /* times holding a meet         */
   int32_t reported_idle_count;            /* 0 unless idle is monitored   */
   LSet busy_positions;                    /* while idle is monitored, else NULL */
+  bool changed;                           /* busy times or idle keeping changed
+                                             since the last flush          */
   ZOR_TIME_GROUP_MONITOR copy;            /* while a copy is being made    */
 };
 

@@ -34,6 +34,7 @@ ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorMake(ZOR_TIMETABLE_MONITOR tt,
   tgm->current_busy_count = 0;
   tgm->reported_idle_count = 0;
   tgm->busy_positions = NULL;
+  tgm->changed = true;
   tgm->copy = NULL;
   return tgm;
 }
@@ -115,6 +116,7 @@ void ZorTimeGroupMonitorBeginIdleTimes(ZOR_TIME_GROUP_MONITOR tgm)
   MAssert(tgm->busy_positions == NULL,
     "ZorTimeGroupMonitorBeginIdleTimes internal error 2");
   tgm->busy_positions = LSetNew();
+  tgm->changed = true;
   for (i = 0; i < ZorTimeGroupTimeCount(tg); i++)
     if (ZorTimetableMonitorTimeMeetCount(tgm->timetable,
         ZorTimeGroupTime(tg, i)) >= 1)
@@ -128,6 +130,7 @@ void ZorTimeGroupMonitorEndIdleTimes(ZOR_TIME_GROUP_MONITOR tgm)
   LSetFree(tgm->busy_positions);
   tgm->busy_positions = NULL;
   tgm->reported_idle_count = 0;
+  tgm->changed = true;
 }
 
 void ZorTimeGroupMonitorAttachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
@@ -168,6 +171,7 @@ void ZorTimeGroupMonitorAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
   int assigned_time_index)
 {
   tgm->current_busy_count++;
+  tgm->changed = true;
   if (tgm->busy_positions != NULL)
     LSetInsert(&tgm->busy_positions,
       ZorTimeGroupTimePos(tgm->time_group, assigned_time_index));
@@ -179,14 +183,22 @@ void ZorTimeGroupMonitorUnAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
   MAssert(tgm->current_busy_count > 0,
     "ZorTimeGroupMonitorUnAssignNonClash internal error");
   tgm->current_busy_count--;
+  tgm->changed = true;
   if (tgm->busy_positions != NULL)
     LSetDelete(tgm->busy_positions,
       ZorTimeGroupTimePos(tgm->time_group, assigned_time_index));
 }
 
+/* The timetable flushes every dependent after each operation, though most
+   of its time groups lie outside the times the operation touched: those
+   have nothing new to pass on, and are left before their idle times are
+   counted again. */
 void ZorTimeGroupMonitorFlush(ZOR_TIME_GROUP_MONITOR tgm)
 {
   ZOR_MONITOR m;  int i, idle;
+  if (!tgm->changed)
+    return;
+  tgm->changed = false;
   idle = ZorIdleTimes(tgm);
   if (tgm->current_busy_count == tgm->reported_busy_count &&
       idle == tgm->reported_idle_count)
@@ -253,6 +265,7 @@ ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorCopyPhase1(
   copy->reported_idle_count = tgm->reported_idle_count;
   copy->busy_positions = tgm->busy_positions == NULL ? NULL :
     LSetCopy(tgm->busy_positions);
+  copy->changed = true;
   return copy;
 }
 
