@@ -11,7 +11,6 @@
 #ifndef ZOR_MONITOR_I_HEADER_FILE
 #define ZOR_MONITOR_I_HEADER_FILE
 
-#include <unordered_set>
 #include "zor/soln/zor_kernel_i.h"
 
 /* The common head of every monitor. */
@@ -55,7 +54,13 @@ struct zor_trace_rec {
   bool active;
   MArray(ZOR_MONITOR) monitors;           /* in order of first change      */
   MArray(zor_cost) init_costs;            /* each one's cost before it     */
-  std::unordered_set<ZOR_MONITOR> *seen;  /* the monitors, for a quick test */
+  /* The monitors again, as an open-addressing hash set for a quick test of
+     membership: a slot is in use when its stamp is seen_stamp, so a new
+     trace empties the set by taking a fresh stamp. */
+  ZOR_MONITOR *seen_keys;                 /* seen_size slots               */
+  uint32_t *seen_stamps;                  /* parallel to seen_keys         */
+  int32_t seen_size;                      /* a power of 2, or 0            */
+  uint32_t seen_stamp;
 };
 
 /* One time of a timetable. */
