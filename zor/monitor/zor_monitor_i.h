@@ -81,6 +81,11 @@ struct zor_timetable_monitor_rec {
   MArray(struct zor_time_cell_rec) cells; /* by time index                */
   MArray(ZOR_MONITOR) avoid_clashes_monitors;   /* in attach order        */
   MArray(ZOR_MONITOR) other_dependents;   /* time groups first, then links */
+  int32_t time_group_monitor_count;       /* the time groups leading those */
+  uint32_t time_group_attach_count;       /* time groups ever attached: the
+                                             latest leads other_dependents */
+  MArray(ZOR_TIME_GROUP_MONITOR) touched; /* told of a busy time since the
+                                             last flush                   */
   MArray(ZOR_TIME) clashing_times;        /* in order of becoming so      */
   int32_t dependent_count;                /* attached dependents of all kinds */
   ZOR_TIMETABLE_MONITOR copy;             /* while a copy is being made    */
@@ -98,6 +103,9 @@ struct zor_time_group_monitor_rec {
   LSet busy_positions;                    /* while idle is monitored, else NULL */
   bool changed;                           /* busy times or idle keeping changed
                                              since the last flush          */
+  bool touched;                           /* in its timetable's touched    */
+  uint32_t attach_number;                 /* its timetable's attach count
+                                             when it was attached          */
   ZOR_TIME_GROUP_MONITOR copy;            /* while a copy is being made    */
 };
 

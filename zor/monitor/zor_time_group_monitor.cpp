@@ -35,6 +35,8 @@ ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorMake(ZOR_TIMETABLE_MONITOR tt,
   tgm->reported_idle_count = 0;
   tgm->busy_positions = NULL;
   tgm->changed = true;
+  tgm->touched = false;
+  tgm->attach_number = 0;
   tgm->copy = NULL;
   return tgm;
 }
@@ -167,11 +169,23 @@ void ZorTimeGroupMonitorDetachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
 /*                                                                           */
 /*****************************************************************************/
 
+/* The timetable flushes only the time group monitors it has told of a
+   busy time since its last flush; a monitor not told has nothing new to
+   pass on. */
+static void ZorTimeGroupMonitorTouch(ZOR_TIME_GROUP_MONITOR tgm)
+{
+  tgm->changed = true;
+  if (!tgm->touched) {
+    tgm->touched = true;
+    MArrayAddLast(tgm->timetable->touched, tgm);
+  }
+}
+
 void ZorTimeGroupMonitorAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
   int assigned_time_index)
 {
   tgm->current_busy_count++;
-  tgm->changed = true;
+  ZorTimeGroupMonitorTouch(tgm);
   if (tgm->busy_positions != NULL)
     LSetInsert(&tgm->busy_positions,
       ZorTimeGroupTimePos(tgm->time_group, assigned_time_index));
@@ -183,7 +197,7 @@ void ZorTimeGroupMonitorUnAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
   MAssert(tgm->current_busy_count > 0,
     "ZorTimeGroupMonitorUnAssignNonClash internal error");
   tgm->current_busy_count--;
-  tgm->changed = true;
+  ZorTimeGroupMonitorTouch(tgm);
   if (tgm->busy_positions != NULL)
     LSetDelete(tgm->busy_positions,
       ZorTimeGroupTimePos(tgm->time_group, assigned_time_index));
@@ -266,6 +280,8 @@ ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorCopyPhase1(
   copy->busy_positions = tgm->busy_positions == NULL ? NULL :
     LSetCopy(tgm->busy_positions);
   copy->changed = true;
+  copy->touched = false;
+  copy->attach_number = tgm->attach_number;
   return copy;
 }
 
