@@ -610,6 +610,52 @@ TEST(SolnMonitors, TraceRecordsEachChangedChildOnce)
   ZorSolnDelete(soln);
 }
 
+// The trace's set of seen monitors grows while a trace is under way and is
+// emptied by the next begin: a child must still be recorded once, at its
+// first change, however many children came before it, and a recycled trace
+// must start from nothing.
+TEST(SolnMonitors, TraceOfManyChildrenRecordsEachOnceAcrossGrowthAndReuse)
+{
+  ZOR_SOLN soln = ZorSolnMake(SmallInstance());
+  ZOR_GROUP_MONITOR root = ZorSolnAsGroupMonitor(soln);
+  const int n = 300;
+  std::vector<ZOR_MONITOR> leaves;
+  for (int i = 0; i < n; i++) {
+    leaves.push_back(LeafMake(soln, ZOR_AVOID_CLASHES_MONITOR_TAG));
+    ZorGroupMonitorAddChildMonitor(root, leaves.back());
+  }
+  ZOR_TRACE t = ZorTraceMake(root);
+  ZorTraceBegin(t);
+  for (int i = 0; i < n; i++) {     // each leaf, then again every earlier one
+    ZorMonitorChangeCost(leaves[i], i + 1);
+    ZorMonitorChangeCost(leaves[i / 2], i + 2);
+  }
+  ZorTraceEnd(t);
+  ASSERT_EQ(ZorTraceMonitorCount(t), n);
+  for (int i = 0; i < n; i++) {
+    EXPECT_EQ(ZorTraceMonitor(t, i), leaves[i]) << "position " << i;
+    EXPECT_EQ(ZorTraceMonitorInitCost(t, i), 0) << "position " << i;
+  }
+  ZorTraceDelete(t);
+
+  ZOR_TRACE u = ZorTraceMake(root);
+  EXPECT_EQ(u, t);                  // the recycled trace
+  ZorTraceBegin(u);
+  ZorMonitorChangeCost(leaves[7], 1);
+  ZorMonitorChangeCost(leaves[250], 1);
+  ZorMonitorChangeCost(leaves[7], 2);
+  ZorTraceEnd(u);
+  ASSERT_EQ(ZorTraceMonitorCount(u), 2);
+  EXPECT_EQ(ZorTraceMonitor(u, 0), leaves[7]);
+  EXPECT_EQ(ZorTraceMonitorInitCost(u, 0), 17);   // last set at i = 15
+  EXPECT_EQ(ZorTraceMonitor(u, 1), leaves[250]);
+  EXPECT_EQ(ZorTraceMonitorInitCost(u, 1), 251);
+  ZorTraceDelete(u);
+  for (ZOR_MONITOR m : leaves)
+    LeafDelete(m);
+  ZorSolnDelete(soln);
+}
+
 TEST(SolnMonitorsDeathTest, CyclesAndDeletingTheSolutionAreRefused)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());

@@ -46,6 +46,8 @@
 #include <stdarg.h>
 #include <wchar.h>
 
+#include <type_traits>
+
 /*****************************************************************************/
 /*                                                                           */
 /*  Assertions                                                               */
@@ -163,13 +165,28 @@ template <typename T> inline void MArrayFree(MArrayT<T> &a)
 }
 
 /* true when x is present; *pos is then its first position */
+/* Pointers, integers and enums compare equal exactly when their bytes do,
+   so they are searched by value, without a call per element; other
+   element types are compared byte by byte. */
 template <typename T, typename X> inline bool MArrayContains(MArrayT<T> &a,
   const X &x, int *pos)
 {
-  MArrayAddLast(a, x);
-  MArrayImplFind((const void *) a.items, sizeof(T), a.csize, pos);
-  a.csize--;
-  return *pos < a.csize;
+  if constexpr (std::is_pointer<T>::value || std::is_integral<T>::value ||
+      std::is_enum<T>::value) {
+    T v = (T) x;
+    int i;
+    for (i = 0; i < a.csize; i++)
+      if (a.items[i] == v)
+        break;
+    *pos = i;
+    return i < a.csize;
+  }
+  else {
+    MArrayAddLast(a, x);
+    MArrayImplFind((const void *) a.items, sizeof(T), a.csize, pos);
+    a.csize--;
+    return *pos < a.csize;
+  }
 }
 
 /* removes the element at i, keeping the order of the others */

@@ -837,6 +837,59 @@ void ZorGroupMonitorEndTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t)
     "ZorGroupMonitorEndTrace internal error");
 }
 
+/* The set of monitors seen by t is emptied by a fresh stamp; the stamps
+   are cleared only when the counter wraps round. */
+static void ZorTraceSeenClear(ZOR_TRACE t)
+{
+  t->seen_stamp++;
+  if (t->seen_stamp == 0) {
+    if (t->seen_size > 0)
+      memset(t->seen_stamps, 0, (size_t) t->seen_size * sizeof(uint32_t));
+    t->seen_stamp = 1;
+  }
+}
+
+static uint32_t ZorTraceSeenSlot(ZOR_TRACE t, ZOR_MONITOR m)
+{
+  uint64_t h = (uint64_t) (uintptr_t) m * UINT64_C(0x9E3779B97F4A7C15);
+  return (uint32_t) (h >> 32) & (uint32_t) (t->seen_size - 1);
+}
+
+/* Adds m to the set of monitors seen by t; false when it is there already.
+   The set holds exactly the monitors of t->monitors, so when it grows
+   they are entered again from there. */
+static bool ZorTraceSeenInsert(ZOR_TRACE t, ZOR_MONITOR m)
+{
+  uint32_t mask, slot;  ZOR_MONITOR x;  int i;
+  if (2 * (MArraySize(t->monitors) + 1) > t->seen_size) {
+    free(t->seen_keys);
+    free(t->seen_stamps);
+    t->seen_size = t->seen_size == 0 ? 64 : 2 * t->seen_size;
+    t->seen_keys = (ZOR_MONITOR *) malloc((size_t) t->seen_size *
+      sizeof(ZOR_MONITOR));
+    t->seen_stamps = (uint32_t *) calloc((size_t) t->seen_size,
+      sizeof(uint32_t));
+    MAssert(t->seen_keys != NULL && t->seen_stamps != NULL,
+      "ZorTraceChangeCost: out of memory");
+    t->seen_stamp = 1;
+    mask = (uint32_t) (t->seen_size - 1);
+    MArrayForEach(t->monitors, x, i) {
+      for (slot = ZorTraceSeenSlot(t, x); t->seen_stamps[slot] == 1;
+          slot = (slot + 1) & mask);
+      t->seen_keys[slot] = x;
+      t->seen_stamps[slot] = 1;
+    }
+  }
+  mask = (uint32_t) (t->seen_size - 1);
+  for (slot = ZorTraceSeenSlot(t, m); t->seen_stamps[slot] == t->seen_stamp;
+      slot = (slot + 1) & mask)
+    if (t->seen_keys[slot] == m)
+      return false;
+  t->seen_keys[slot] = m;
+  t->seen_stamps[slot] = t->seen_stamp;
+  return true;
+}
+
 ZOR_TRACE ZorTraceMake(ZOR_GROUP_MONITOR gm)
 {
   ZOR_TRACE t;
@@ -847,12 +900,15 @@ ZOR_TRACE ZorTraceMake(ZOR_GROUP_MONITOR gm)
     MAssert(t != NULL, "ZorTraceMake: out of memory");
     MArrayInit(t->monitors);
     MArrayInit(t->init_costs);
-    t->seen = new std::unordered_set<ZOR_MONITOR>();
+    t->seen_keys = NULL;
+    t->seen_stamps = NULL;
+    t->seen_size = 0;
+    t->seen_stamp = 1;
   }
   else {
     MArrayClear(t->monitors);
     MArrayClear(t->init_costs);
-    t->seen->clear();
+    ZorTraceSeenClear(t);
   }
   t->gm = gm;
   t->init_cost = 0;
@@ -873,7 +929,7 @@ void ZorTraceBegin(ZOR_TRACE t)
   t->active = true;
   MArrayClear(t->monitors);
   MArrayClear(t->init_costs);
-  t->seen->clear();
+  ZorTraceSeenClear(t);
   ZorGroupMonitorBeginTrace(t->gm, t);
 }
 
@@ -918,7 +974,7 @@ zor_cost ZorTraceMonitorInitCost(ZOR_TRACE t, int i)
    search of the list. */
 void ZorTraceChangeCost(ZOR_TRACE t, ZOR_MONITOR m, zor_cost old_cost)
 {
-  if (t->seen->insert(m).second) {
+  if (ZorTraceSeenInsert(t, m)) {
     MArrayAddLast(t->monitors, m);
     MArrayAddLast(t->init_costs, old_cost);
   }
@@ -928,6 +984,7 @@ void ZorTraceFree(ZOR_TRACE t)
 {
   MArrayFree(t->monitors);
   MArrayFree(t->init_costs);
-  delete t->seen;
+  free(t->seen_keys);
+  free(t->seen_stamps);
   free(t);
 }

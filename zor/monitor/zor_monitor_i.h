@@ -11,7 +11,6 @@
 #ifndef ZOR_MONITOR_I_HEADER_FILE
 #define ZOR_MONITOR_I_HEADER_FILE
 
-#include <unordered_set>
 #include "zor/soln/zor_kernel_i.h"
 
 /* The common head of every monitor. */
@@ -55,7 +54,13 @@ struct zor_trace_rec {
   bool active;
   MArray(ZOR_MONITOR) monitors;           /* in order of first change      */
   MArray(zor_cost) init_costs;            /* each one's cost before it     */
-  std::unordered_set<ZOR_MONITOR> *seen;  /* the monitors, for a quick test */
+  /* The monitors again, as an open-addressing hash set for a quick test of
+     membership: a slot is in use when its stamp is seen_stamp, so a new
+     trace empties the set by taking a fresh stamp. */
+  ZOR_MONITOR *seen_keys;                 /* seen_size slots               */
+  uint32_t *seen_stamps;                  /* parallel to seen_keys         */
+  int32_t seen_size;                      /* a power of 2, or 0            */
+  uint32_t seen_stamp;
 };
 
 /* One time of a timetable. */
@@ -76,6 +81,11 @@ struct zor_timetable_monitor_rec {
   MArray(struct zor_time_cell_rec) cells; /* by time index                */
   MArray(ZOR_MONITOR) avoid_clashes_monitors;   /* in attach order        */
   MArray(ZOR_MONITOR) other_dependents;   /* time groups first, then links */
+  int32_t time_group_monitor_count;       /* the time groups leading those */
+  uint32_t time_group_attach_count;       /* time groups ever attached: the
+                                             latest leads other_dependents */
+  MArray(ZOR_TIME_GROUP_MONITOR) touched; /* told of a busy time since the
+                                             last flush                   */
   MArray(ZOR_TIME) clashing_times;        /* in order of becoming so      */
   int32_t dependent_count;                /* attached dependents of all kinds */
   ZOR_TIMETABLE_MONITOR copy;             /* while a copy is being made    */
@@ -91,6 +101,11 @@ struct zor_time_group_monitor_rec {
   int32_t current_busy_count;             /* times holding a meet         */
   int32_t reported_idle_count;            /* 0 unless idle is monitored   */
   LSet busy_positions;                    /* while idle is monitored, else NULL */
+  bool changed;                           /* busy times or idle keeping changed
+                                             since the last flush          */
+  bool touched;                           /* in its timetable's touched    */
+  uint32_t attach_number;                 /* its timetable's attach count
+                                             when it was attached          */
   ZOR_TIME_GROUP_MONITOR copy;            /* while a copy is being made    */
 };
 

@@ -34,6 +34,9 @@ ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorMake(ZOR_TIMETABLE_MONITOR tt,
   tgm->current_busy_count = 0;
   tgm->reported_idle_count = 0;
   tgm->busy_positions = NULL;
+  tgm->changed = true;
+  tgm->touched = false;
+  tgm->attach_number = 0;
   tgm->copy = NULL;
   return tgm;
 }
@@ -115,6 +118,7 @@ void ZorTimeGroupMonitorBeginIdleTimes(ZOR_TIME_GROUP_MONITOR tgm)
   MAssert(tgm->busy_positions == NULL,
     "ZorTimeGroupMonitorBeginIdleTimes internal error 2");
   tgm->busy_positions = LSetNew();
+  tgm->changed = true;
   for (i = 0; i < ZorTimeGroupTimeCount(tg); i++)
     if (ZorTimetableMonitorTimeMeetCount(tgm->timetable,
         ZorTimeGroupTime(tg, i)) >= 1)
@@ -128,6 +132,7 @@ void ZorTimeGroupMonitorEndIdleTimes(ZOR_TIME_GROUP_MONITOR tgm)
   LSetFree(tgm->busy_positions);
   tgm->busy_positions = NULL;
   tgm->reported_idle_count = 0;
+  tgm->changed = true;
 }
 
 void ZorTimeGroupMonitorAttachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
@@ -164,10 +169,23 @@ void ZorTimeGroupMonitorDetachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
 /*                                                                           */
 /*****************************************************************************/
 
+/* The timetable flushes only the time group monitors it has told of a
+   busy time since its last flush; a monitor not told has nothing new to
+   pass on. */
+static void ZorTimeGroupMonitorTouch(ZOR_TIME_GROUP_MONITOR tgm)
+{
+  tgm->changed = true;
+  if (!tgm->touched) {
+    tgm->touched = true;
+    MArrayAddLast(tgm->timetable->touched, tgm);
+  }
+}
+
 void ZorTimeGroupMonitorAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
   int assigned_time_index)
 {
   tgm->current_busy_count++;
+  ZorTimeGroupMonitorTouch(tgm);
   if (tgm->busy_positions != NULL)
     LSetInsert(&tgm->busy_positions,
       ZorTimeGroupTimePos(tgm->time_group, assigned_time_index));
@@ -179,14 +197,22 @@ void ZorTimeGroupMonitorUnAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
   MAssert(tgm->current_busy_count > 0,
     "ZorTimeGroupMonitorUnAssignNonClash internal error");
   tgm->current_busy_count--;
+  ZorTimeGroupMonitorTouch(tgm);
   if (tgm->busy_positions != NULL)
     LSetDelete(tgm->busy_positions,
       ZorTimeGroupTimePos(tgm->time_group, assigned_time_index));
 }
 
+/* The timetable flushes every dependent after each operation, though most
+   of its time groups lie outside the times the operation touched: those
+   have nothing new to pass on, and are left before their idle times are
+   counted again. */
 void ZorTimeGroupMonitorFlush(ZOR_TIME_GROUP_MONITOR tgm)
 {
   ZOR_MONITOR m;  int i, idle;
+  if (!tgm->changed)
+    return;
+  tgm->changed = false;
   idle = ZorIdleTimes(tgm);
   if (tgm->current_busy_count == tgm->reported_busy_count &&
       idle == tgm->reported_idle_count)
@@ -253,6 +279,9 @@ ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorCopyPhase1(
   copy->reported_idle_count = tgm->reported_idle_count;
   copy->busy_positions = tgm->busy_positions == NULL ? NULL :
     LSetCopy(tgm->busy_positions);
+  copy->changed = true;
+  copy->touched = false;
+  copy->attach_number = tgm->attach_number;
   return copy;
 }
 

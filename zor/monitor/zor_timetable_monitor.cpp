@@ -49,6 +49,9 @@ ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,
   }
   MArrayInit(tt->avoid_clashes_monitors);
   MArrayInit(tt->other_dependents);
+  tt->time_group_monitor_count = 0;
+  tt->time_group_attach_count = 0;
+  MArrayInit(tt->touched);
   MArrayInit(tt->clashing_times);
   tt->dependent_count = 0;
   tt->copy = NULL;
@@ -289,6 +292,8 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
     case ZOR_TIME_GROUP_MONITOR_TAG:
       tgm = ZorTimeGroupMonitorOfMonitor(m);
       MArrayInsert(tt->other_dependents, 0, m);
+      tt->time_group_monitor_count++;
+      tgm->attach_number = ++tt->time_group_attach_count;
       for (i = 0; i < ZorTimeGroupTimeCount(tgm->time_group); i++) {
         index = ZorTimeIndex(ZorTimeGroupTime(tgm->time_group, i));
         cell = ZorTimetableCell(tt, index);
@@ -364,6 +369,7 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
       tgm = ZorTimeGroupMonitorOfMonitor(m);
       MAssert(MArrayRemove(tt->other_dependents, m),
         "ZorTimetableMonitorDetachTimeGroupMonitor internal err 1");
+      tt->time_group_monitor_count--;
       for (i = 0; i < ZorTimeGroupTimeCount(tgm->time_group); i++) {
         index = ZorTimeIndex(ZorTimeGroupTime(tgm->time_group, i));
         cell = ZorTimetableCell(tt, index);
@@ -373,6 +379,11 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
           ZorTimeGroupMonitorUnAssignNonClash(tgm, index);
       }
       ZorTimeGroupMonitorFlush(tgm);
+      if (tgm->touched) {
+        MAssert(MArrayRemove(tt->touched, tgm),
+          "ZorTimetableMonitorDetachTimeGroupMonitor internal err 3");
+        tgm->touched = false;
+      }
       break;
     default:
       MAssert(false, "ZorTimetableMonitorDetachMonitor: illegal monitor type");
@@ -388,14 +399,33 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
 /*                                                                           */
 /*****************************************************************************/
 
-/* Every dependent is told once, at the end of the operation. */
+/* Every dependent is told once, at the end of the operation. A time
+   group monitor that was not touched has nothing to pass on, so only the
+   touched ones are flushed, in their order among the dependents: the
+   latest attached first. */
 static void ZorTimetableMonitorFlush(ZOR_TIMETABLE_MONITOR tt)
 {
-  ZOR_MONITOR m;  int i;
+  ZOR_MONITOR m;  ZOR_TIME_GROUP_MONITOR tgm, x;  int i, j;
   MArrayForEach(tt->avoid_clashes_monitors, m, i)
     ZorMonitorFlush(m);
-  MArrayForEach(tt->other_dependents, m, i)
-    ZorMonitorFlush(m);
+  for (i = 1; i < MArraySize(tt->touched); i++) {
+    tgm = MArrayGet(tt->touched, i);
+    for (j = i; j > 0; j--) {
+      x = MArrayGet(tt->touched, j - 1);
+      if (x->attach_number > tgm->attach_number)
+        break;
+      MArrayPut(tt->touched, j, x);
+    }
+    MArrayPut(tt->touched, j, tgm);
+  }
+  MArrayForEach(tt->touched, tgm, i) {
+    tgm->touched = false;
+    ZorTimeGroupMonitorFlush(tgm);
+  }
+  MArrayClear(tt->touched);
+  for (i = tt->time_group_monitor_count;
+      i < MArraySize(tt->other_dependents); i++)
+    ZorMonitorFlush(MArrayGet(tt->other_dependents, i));
 }
 
 void ZorTimetableMonitorAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
@@ -634,6 +664,9 @@ ZOR_TIMETABLE_MONITOR ZorTimetableMonitorCopyPhase1(ZOR_TIMETABLE_MONITOR tt)
   MArrayInit(copy->cells);
   MArrayInit(copy->avoid_clashes_monitors);
   MArrayInit(copy->other_dependents);
+  copy->time_group_monitor_count = tt->time_group_monitor_count;
+  copy->time_group_attach_count = tt->time_group_attach_count;
+  MArrayInit(copy->touched);
   MArrayInit(copy->clashing_times);
   copy->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase1(ZorMonitorOfTimetable(copy),
@@ -685,6 +718,7 @@ void ZorTimetableMonitorDelete(ZOR_TIMETABLE_MONITOR tt)
   MArrayFree(tt->cells);
   MArrayFree(tt->avoid_clashes_monitors);
   MArrayFree(tt->other_dependents);
+  MArrayFree(tt->touched);
   MArrayFree(tt->clashing_times);
   MArrayFree(tt->head.parent_links);
   free(tt);
