@@ -350,8 +350,8 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
       printf("#Remaining time: %d/%d\n", remaining, config.timeLimit);
       fflush(stdout);
       remaining = std::max(config.getRemainingTime(), 0);
-      model->getEnv().set(mip::DoubleParam::TimeLimit,
-	(double) std::min(config.formTimelimit, remaining));
+      const double limit = (double) std::min(config.formTimelimit, remaining);
+      model->getEnv().set(mip::DoubleParam::TimeLimit, limit);
       model->update();
       std::chrono::steady_clock::time_point start =
 	std::chrono::steady_clock::now();
@@ -368,7 +368,7 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
 	Keep();
       }
       fixoptSolves.push_back({feasible, seconds, status,
-	solved, solved ? objective : 0.0});
+	solved, solved ? objective : 0.0, limit});
       if( fixoptAfterSolve != NULL && !fixoptAfterSolve(fixoptSolves.back()) )
 	break;
     }

@@ -131,6 +131,7 @@ struct FixoptSolve {
   int status;
   bool hasSolution;
   double objective;
+  double timeLimit;  /* the solve's limit in seconds */
 };
 extern std::vector<FixoptSolve> fixoptSolves;
 

@@ -64,8 +64,11 @@ TEST_F(IpDriverRuns, ClashRepairedThenFeasiblePhase)
   text.replace(t1, text.find('"', t1) - t1, time2);
   Put("moved.xml", text);
 
+  /* the infeasible phase ends as soon as a timetable without the clash is
+     found, which a busy machine may take long to reach: the run's limit is
+     far above that */
   ZorRun r = Zor("moved.xml", {"-initial_soln=LOAD", "-formulation=FULL",
-    "-time_limit=120"});
+    "-time_limit=600"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("INITIAL SOLN: (0,"), std::string::npos) << r.out;
   std::vector<std::string> two = OneBuild(), one = OneBuild();

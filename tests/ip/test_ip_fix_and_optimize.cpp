@@ -445,7 +445,8 @@ class IpFixoptNeverWorse : public IpRunFixture {
     IpRunFixture::TearDown();
   }
 
-  void Run(const std::string &name, int formTimelimit, int timeLimit)
+  void Run(const std::string &name, int formTimelimit, int timeLimit,
+    int nresources = 5)
   {
     ZOR_ARCHIVE archive = ReadArchiveFile(dir / "data" / name);
     ASSERT_NE(archive, nullptr);
@@ -458,6 +459,7 @@ class IpFixoptNeverWorse : public IpRunFixture {
     cfg.formTimelimit = formTimelimit;
     cfg.timeLimit = timeLimit;
     cfg.threads = 1;
+    cfg.formfixoptNresources = nresources;
     cfg.setPresenceFlags(ins);
     srand(1);
     ip::fixoptSolves.clear();
@@ -523,7 +525,9 @@ TEST_F(IpFixoptNeverWorse, Hdtt4WithAClash)
   Put("moved.xml", ReplaceAfter(ReadFile(zor_test::XhsttPath(file)),
     "<Event Reference=\"C0T0R0\">", "<Time Reference=\"18\"/>",
     "<Time Reference=\"3\"/>"));
-  Run("moved.xml", 5, 60);
+  /* one resource a neighbourhood and no limit a solve could reach: every
+     solve ends optimal, whatever the machine's speed */
+  Run("moved.xml", 100000, 100000, 1);
 }
 
 TEST_F(IpFixoptNeverWorse, SudokuWithAnUnpreferredRoom)
@@ -533,7 +537,117 @@ TEST_F(IpFixoptNeverWorse, SudokuWithAnUnpreferredRoom)
   Put("room.xml", ReplaceAfter(ReadFile(zor_test::XhsttPath(file)),
     "<Event Reference=\"Event1\">", "<Resource Reference=\"R1\">",
     "<Resource Reference=\"R2\">"));
-  Run("room.xml", 10, 60);
+  Run("room.xml", 100000, 100000, 1);
+}
+
+}  // namespace
+
+namespace {
+
+/* The run's clock as fix-and-optimize reads it: each solve's limit is the
+   lesser of the neighbourhood limit and the whole seconds left, a stage
+   that starts with no time left solves nothing, and a limit reached
+   during the stage ends it at the loop's next look at the clock.  The
+   clock is moved by moving the configuration's start time, so that the
+   outcome does not depend on the machine's speed. */
+class IpFixoptClock : public IpRunFixture {
+ protected:
+  static int solvesBeforeTimeUp;
+
+  /* After solvesBeforeTimeUp solves the run's time is used up: the stage
+     reads the clock through its own copy of the configuration. */
+  static bool AfterSolve(const ip::FixoptSolve &)
+  {
+    if( (int) ip::fixoptSolves.size() == solvesBeforeTimeUp )
+      ip::config.startTime -= ip::config.timeLimit + 100;
+    return true;
+  }
+
+  void TearDown() override
+  {
+    ip::fixoptAfterSolve = NULL;
+    ip::fixoptSolves.clear();
+    IpRunFixture::TearDown();
+  }
+
+  /* Fix-and-optimize in the infeasible phase on hdtt4 with a clash, with
+     the given neighbourhood limit and seconds left at its start. */
+  void Run(int formTimelimit, int secondsLeft, int timeUpAfter)
+  {
+    const char *file = "ArtificialORLibrary-hdtt4.xml";
+    Put("moved.xml", ReplaceAfter(ReadFile(zor_test::XhsttPath(file)),
+      "<Event Reference=\"C0T0R0\">", "<Time Reference=\"18\"/>",
+      "<Time Reference=\"3\"/>"));
+    ZOR_ARCHIVE archive = ReadArchiveFile(dir / "data" / "moved.xml");
+    ASSERT_NE(archive, nullptr);
+    ZOR_SOLN soln =
+      ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0));
+    ZOR_INSTANCE ins = ZorSolnInstance(soln);
+    ASSERT_GT(ZorHardCost(ZorSolnCost(soln)), 0);
+    Config cfg;
+    cfg.xml = (dir / "data" / "moved.xml").string();
+    cfg.formulation = "FIXOPT";
+    cfg.formTimelimit = formTimelimit;
+    cfg.timeLimit = 1000000;
+    cfg.startTime = (int) time(NULL) - (cfg.timeLimit - secondsLeft);
+    cfg.threads = 1;
+    cfg.isFeasible = 0;
+    cfg.setPresenceFlags(ins);
+    srand(1);
+    solvesBeforeTimeUp = timeUpAfter;
+    ip::fixoptSolves.clear();
+    ip::fixoptAfterSolve = &AfterSolve;
+    ZOR_SOLN res = NULL;
+    StdoutOf([&] { res = mipModel(ins, soln, cfg); });
+    if( res != soln )
+      ZorSolnDelete(res);
+    ZorSolnDelete(soln);
+  }
+};
+
+int IpFixoptClock::solvesBeforeTimeUp = 0;
+
+TEST_F(IpFixoptClock, EachSolveGetsTheLesserOfItsLimitAndTheTimeLeft)
+{
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialORLibrary-hdtt4.xml");
+  /* a neighbourhood limit below the time left is the solve's limit */
+  Run(2, 100000, 1);
+  ASSERT_EQ(ip::fixoptSolves.size(), 1u);
+  EXPECT_EQ(ip::fixoptSolves[0].timeLimit, 2.0);
+  ip::fixoptSolves.clear();
+  /* with 3 seconds left (fewer when the build took some), a neighbourhood
+     limit of 100 gives way to them */
+  Run(100, 3, 1);
+  ASSERT_LE(ip::fixoptSolves.size(), 1u);
+  if( ip::fixoptSolves.size() == 1 )
+  {
+    EXPECT_LE(ip::fixoptSolves[0].timeLimit, 3.0);
+    EXPECT_GE(ip::fixoptSolves[0].timeLimit, 1.0);
+  }
+}
+
+TEST_F(IpFixoptClock, NoTimeLeftNoSolve)
+{
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialORLibrary-hdtt4.xml");
+  Run(10, 0, 1000);
+  EXPECT_TRUE(ip::fixoptSolves.empty());
+}
+
+TEST_F(IpFixoptClock, TimeUsedUpDuringTheStageEndsItAtTheNextLook)
+{
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialORLibrary-hdtt4.xml");
+  for( int after : {1, 2} )
+  {
+    SCOPED_TRACE(after);
+    Run(1, 100000, after);
+    /* unless a solve repaired the clash first, which ends the loop too */
+    EXPECT_LE(ip::fixoptSolves.size(), (size_t) after);
+    if( ip::fixoptSolves.size() < (size_t) after )
+    {
+      EXPECT_EQ(ip::fixoptSolves.back().objective, 0.0);
+    }
+    ip::fixoptSolves.clear();
+  }
 }
 
 }  // namespace
