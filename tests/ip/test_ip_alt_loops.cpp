@@ -74,7 +74,8 @@ ZOR_INSTANCE EmptyInstance()
 {
   static ZOR_INSTANCE ins = NULL;
   if( ins == NULL )
-    ins = zor_test::MustRead(zor_test::InstanceXml("", "", "", ""));
+    ins = zor_test::MustRead(zor_test::InstanceXml("",
+      "<ResourceTypes></ResourceTypes>\n", "", ""));
   return ins;
 }
 
@@ -98,6 +99,8 @@ class IpAltLoops : public ::testing::Test {
   void Enter(ZOR_INSTANCE ins, bool withObjective, double objective = 1.0)
   {
     ASSERT_NE(ins, nullptr);
+    if( ins == NULL )
+      return;
     s = ins == AltInstance() ? ZorSolnCopy(AltSoln()) : ZorSolnMake(ins);
     AltEnter(ins, s, Config());
     ip::xVar(&model);
@@ -197,6 +200,10 @@ TEST_F(IpAltLoops, RandomResourcesNeedASolveBefore)
 TEST_F(IpAltLoops, QuotaFallingToZeroDrawsNothing)
 {
   Enter(AltInstance(), true);
+  /* a row, so that the solves go to the integer solver, which keeps the
+     start when it has no time */
+  model.addConstr(mip::LinExpr(d) + mip::LinExpr(ip::x[0]) >=
+    mip::LinExpr(0.0), "row");
   model.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
   model.optimize();
   ASSERT_EQ(Status(), mip::STATUS_TIME_LIMIT);

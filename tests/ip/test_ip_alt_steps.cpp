@@ -258,13 +258,21 @@ TEST_F(IpAltRelease, TwinsReachYAndWOnly)
     EXPECT_EQ(FreeOf(ip::y), c.yFree) << c.what;
     EXPECT_EQ(FreeOf(ip::w), c.wFree) << c.what;
     for( int i = 0;  i < 6;  i++ )
+    {
       if( std::find(c.yFree.begin(), c.yFree.end(), i) == c.yFree.end() )
+      {
 	EXPECT_EQ(UB(ip::y[i]), std::find(c.yOne.begin(), c.yOne.end(), i) !=
 	  c.yOne.end() ? 1.0 : 0.0) << c.what << " y " << i;
+      }
+    }
     for( int i = 0;  i < 4;  i++ )
+    {
       if( std::find(c.wFree.begin(), c.wFree.end(), i) == c.wFree.end() )
+      {
 	EXPECT_EQ(UB(ip::w[i]), std::find(c.wOne.begin(), c.wOne.end(), i) !=
 	  c.wOne.end() ? 1.0 : 0.0) << c.what << " w " << i;
+      }
+    }
     for( const mip::Var &v : ip::x )
       EXPECT_EQ(v.get(mip::DoubleAttr::LB), 1.0) << c.what;
     if( c.later )
@@ -513,7 +521,8 @@ ZOR_INSTANCE PatternInstance()
     constraints += std::string("<AssignTimeConstraint Id=\"") + id + "\">" +
       AltMeta(id) + "<AppliesTo><Events><Event Reference=\"E1\"/></Events>"
       "</AppliesTo></AssignTimeConstraint>\n";
-  ins = zor_test::MustRead(zor_test::InstanceXml(times, "",
+  ins = zor_test::MustRead(zor_test::InstanceXml(times,
+    "<ResourceTypes></ResourceTypes>\n",
     EventXml("E3", 3, "") + EventXml("E1", 1, ""), constraints));
   return ins;
 }
