@@ -459,6 +459,15 @@ TEST(ModelSolve, RelativeGap) {
          m.addConstr(x + y <= 1);
        },
        0.0},
+      {"IP settled before the search",
+       [](Model &m) {
+         Var x = m.addVar(0, 1, 2, BINARY, "x");
+         Var y = m.addVar(0, 1, 3, BINARY, "y");
+         m.addConstr(x >= 1);
+         m.addConstr(y <= 0);
+         m.addConstr(x + y >= 1);
+       },
+       0.0},
       {"IP without rows",
        [](Model &m) { m.addVar(2, 1e100, 1, INTEGER, "x"); }, 0.0},
       {"infeasible IP",
@@ -505,6 +514,28 @@ TEST(ModelSolve, RelativeGap) {
     EXPECT_EQ(ErrorCode([&] { q.model.get(DoubleAttr::MIPGap); }),
               mip::ERROR_DATA_NOT_AVAILABLE)
         << c.what;
+  }
+}
+
+TEST(ModelSolve, RelativeGapFromObjectiveAndBound) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double objective, bound, gap;
+  } cases[] = {
+      {4.0, 3.0, 0.25}, {-4.0, -5.0, 0.25}, {4.0, 4.0, 0.0},
+      {0.0, 0.0, 0.0},  {0.0, -1.0, inf},
+  };
+  for (const auto &c : cases) {
+    Quiet q;
+    Var x = q.model.addVar(0, 1, 1, CONTINUOUS, "x");
+    q.model.addConstr(x >= 0.5);
+    q.model.optimize();
+    mip::detail::ModelImpl &m = mip::detail::ModelAccess::Impl(q.model);
+    ASSERT_TRUE(m.hasSolution && m.hasBound);
+    m.objVal = c.objective;
+    m.bound = c.bound;
+    EXPECT_EQ(q.model.get(DoubleAttr::MIPGap), c.gap)
+        << c.objective << " " << c.bound;
   }
 }
 
