@@ -286,6 +286,39 @@ TEST_F(IpAltLoops, TimeLoopImprovementAndStop)
   EXPECT_EQ(LinesAmong(out, {"a", "b"}), 10) << out;
 }
 
+/* Once less than a tenth of the run is left, a solve gets the rest of
+   the run plus 5 seconds; before that the caller's limit stays. */
+TEST_F(IpAltLoops, PerSolveLimitNearTheEndOfTheRun)
+{
+  Enter(AltInstance(), true);
+  SolveOnce();
+  const struct {
+    const char *loop;
+    std::function<void()> run;
+  } loops[] = {
+    {"resources", [&] { ip::resourceNeighborhoodIlimited(&model); }},
+    {"times", [&] { ip::timeNeighborhoodIlimited(&model); }},
+  };
+  for( const auto &c : loops )
+  {
+    for( bool nearEnd : {false, true} )
+    {
+      model.getEnv().set(mip::DoubleParam::TimeLimit, 30.0);
+      srand(1);
+      /* a run of 100 seconds with 1 second left, or all of it; the loop
+	 ends within 2 seconds either way */
+      Run(100, 2);
+      ip::config.startTime -= nearEnd ? 99 : 0;
+      StdoutOf(c.run);
+      double limit = model.getEnv().get(mip::DoubleParam::TimeLimit);
+      if( nearEnd )
+	EXPECT_TRUE(limit == 5.0 || limit == 6.0) << c.loop << " " << limit;
+      else
+	EXPECT_EQ(limit, 30.0) << c.loop;
+    }
+  }
+}
+
 /* One solve per time (per time group), freeing the x at that time; a
    group without times fixes every x.  Both read the last solution. */
 TEST_F(IpAltLoops, TimeAndTimeGroupSweeps)
