@@ -10,7 +10,6 @@
  * these builders serve whoever does.
  */
 #include <errno.h>
-#include <limits.h>
 #include <stdlib.h>
 
 #include "ip/ip_i.h"
@@ -60,15 +59,11 @@ void AddLambdas(mip::Model *model, int copies)
   for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
   {
     const char *id = ZorEventId(ZorInstanceEvent(instance, ei));
-    int k = 0;
-    for( size_t pos : PatternsOf(id) )
-    {
-      (void) pos;
-      k++;
+    int count = (int) PatternsOf(id).size();
+    for( int k = 1;  k <= count;  k++ )
       for( int c = 0;  c < copies;  c++ )
 	lambda.push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
 	  LambdaName(id, k)));
-    }
   }
 }
 
@@ -90,12 +85,9 @@ void onePatternConst(mip::Model *model)
   {
     const char *id = ZorEventId(ZorInstanceEvent(instance, ei));
     mip::LinExpr expr;
-    int k = 0;
-    for( size_t pos : PatternsOf(id) )
-    {
-      (void) pos;
-      expr.addTerm(1.0, model->getVarByName(LambdaName(id, ++k)));
-    }
+    int count = (int) PatternsOf(id).size();
+    for( int k = 1;  k <= count;  k++ )
+      expr.addTerm(1.0, model->getVarByName(LambdaName(id, k)));
     onePattern.push_back(model->addConstr(expr == mip::LinExpr(1.0),
       varName("onePattern", {id})));
   }
