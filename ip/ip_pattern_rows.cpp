@@ -38,7 +38,7 @@ std::vector<size_t> PatternsOf(const char *eventId)
 
 /* The number of pieces of duration d in a pattern; a piece whose text is
    not a whole decimal number matches no duration. */
-int PiecesOf(const std::vector<std::string> &pattern, int d)
+int CountOfDuration(const std::vector<std::string> &pattern, int d)
 {
   int n = 0;
   for( size_t j = 1;  j < pattern.size();  j++ )
@@ -110,7 +110,7 @@ void linkULambdaConstr(mip::Model *model)
 	if( rec[2] == std::to_string(d) )
 	  expr.addTerm(1.0, model->getVarByName(varName("u", {rec[0]})));
       for( size_t k = 0;  k < patterns.size();  k++ )
-	expr.addTerm(-(double) PiecesOf(eventsPossibleSubevents[patterns[k]],
+	expr.addTerm(-(double) CountOfDuration(eventsPossibleSubevents[patterns[k]],
 	  d), model->getVarByName(LambdaName(id, (int) k + 1)));
       linkULambda.push_back(model->addConstr(expr == mip::LinExpr(0.0),
 	varName("linkULambda", {id, std::to_string(d)})));

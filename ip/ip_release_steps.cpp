@@ -105,7 +105,7 @@ void PrintVars(int freed)
 void YW(const std::vector<int> &events, const std::vector<int> &resources,
   bool ySolution, mip::Model *model)
 {
-  (void) model;
+  (void) model;  /* the vectors hold the handles */
   for( mip::Var &v : y )
     if( ySolution )
       fixBySolution(v, v.get(mip::DoubleAttr::X));
