@@ -157,6 +157,9 @@ extern std::vector<int> durations;
 extern std::vector<std::string> combinations;
 extern std::vector<std::vector<std::string>> combinations2;
 extern std::vector<mip::Constr> onePattern, linkULambda;
+/* Per instance event (resource) index, the positions in y (in w) of the
+   event's y variables (of the w variables that name the resource), filled
+   by yVar (wVar) as xVar fills the x maps. */
 extern std::vector<std::vector<int>> yIndexByEvent, wIndexByResource;
 extern mip::Var zHard;
 
@@ -894,6 +897,165 @@ void loadSolution(ZOR_SOLN s, mip::Model *model);
    each duration's meets in this order gives two linked events that run
    at the same times the same serial numbers at the same times. */
 void sortMeetsByStart(std::vector<ZOR_MEET> *meets);
+
+/* ==== Operations without a caller ======================================== */
+
+/* The four fields of an x name "x(subevent,time,key,resource)". */
+std::vector<std::string> xNameFields(const std::string &name);
+
+/* The bound settings that the release steps and the time loops share.
+   fixByStart: 1 when v's start value is exactly 1, else 0 (LB then UB
+   when fixing at 1, UB then LB at 0).  fixBySolution: 1 when value
+   exceeds 1e-4, else 0.  freeVar: LB 0, then UB 1. */
+void fixByStart(mip::Var v);
+void fixBySolution(mip::Var v, double value);
+void freeVar(mip::Var v);
+
+/* Release steps that find their x by name: each parses the event Id (the
+   subevent name before its first "|") and the resource Id (the fourth
+   field) out of every x name, fetches the variable by name for each bound
+   it sets and fixes or frees it; the lists are compared as exact text.
+   Fixing by start puts an x whose start value is exactly 1 at 1 and every
+   other at 0; fixing by solution puts an x whose solution value exceeds
+   1e-4 at 1 and every other at 0; freeing gives the bounds 0 and 1, and
+   in the later-solve steps first sets the start value to the solution
+   value.
+   n1Events: frees the x of the listed events, fixes the rest by start.
+   n1EventsOPT: also frees the x of the listed resources (whatever the
+     instance holds).
+   n1Events2, n1Events3, n1Events22: as n1Events, fixing by solution;
+     n1Events3 reads the solution value through the handle fetched by
+     name.
+   n1Events2OPT: as n1EventsOPT, fixing by solution; counts the event
+     matches only.
+   n1Events, n1EventsOPT, n1Events2 and n1Events2OPT print
+   "#Vars(x): freed/number of x"; n1Events3 and n1Events22 "#vars: freed".
+   The later-solve steps need a solved model (the layer's error
+   otherwise). */
+void n1Events(const std::vector<std::string> &events, mip::Model *model);
+void n1EventsOPT(const std::vector<std::string> &events,
+  const std::vector<std::string> &resources, mip::Model *model);
+void n1Events2(const std::vector<std::string> &events, mip::Model *model);
+void n1Events2OPT(const std::vector<std::string> &events,
+  const std::vector<std::string> &resources, mip::Model *model);
+void n1Events3(const std::vector<std::string> &events, mip::Model *model);
+void n1Events22(const std::vector<std::string> &events, mip::Model *model);
+
+/* The twins over y and w, by instance event and resource index: fix
+   every y and every w by start (n1Events2OPT2: every y by solution),
+   then free the y that yIndexByEvent lists for each event, counting them,
+   and, when config.hasAssignResource is set, the w that wIndexByResource
+   lists for each resource; n1Events2OPT2 first sets each freed variable's
+   start value to its solution value.  They reach the variables through
+   the vectors y and w, so any model will do.  Print "#Vars(x): freed/number
+   of x". */
+void n1EventsOPT2(const std::vector<int> &events,
+  const std::vector<int> &resources, mip::Model *model);
+void n1Events2OPT2(const std::vector<int> &events,
+  const std::vector<int> &resources, mip::Model *model);
+
+/* Neighbourhood loops over events chosen by resource or at random.  Each
+   releases with n1Events on its first solve and n1Events2 on later ones
+   and leaves the last solve's solution in the model.  The preassigned
+   events of a list of resources: per instance event, per event resource
+   with a preassigned resource, per list entry of that resource's Id, the
+   event's Id (repeats kept).
+   resourceNeighborhood: one solve per resource whose type Id is not
+     "Student" (its Id and two line ends printed, then each event Id
+     collected), when it has preassigned events; prints "optimize".
+   resourceNeighborhoodIlimited: draws a quota (at first the rounded-up
+     square root of the number of resources) of random resources per
+     iteration, their Ids printed, and solves their preassigned events,
+     the time limit cut to the remaining time plus 5 seconds when less
+     than a tenth of the run is left; ends when less than a second
+     remains, when formTimelimit seconds have passed since algStart or
+     when the objective is config.lb or 0.  An optimal solve raises the
+     quota, a gap above 10 or a solve stopped by its limit lowers it.  It
+     reads the objective after every iteration, so the model must have
+     been solved before (the layer's error otherwise).
+   resourceNeighborhoodIlimited2: a window of consecutive resources, from
+     every single one to every pair ..., until the window would pass the
+     last resource or no time remains.
+   randomEvents, randomEvents2: one solve over the events whose draw
+     (rand() % 100) is below percent, each chosen Id printed; randomEvents2
+     fixes by solution.
+   randomEventsIlimited: 20 random events per iteration added to one
+     growing list (Ids printed), solved until less than a second remains.
+   An instance without resources (events) gives the random loops nothing
+   to draw: such an iteration draws and solves nothing. */
+void resourceNeighborhood(mip::Model *model);
+void resourceNeighborhoodIlimited(mip::Model *model);
+void resourceNeighborhoodIlimited2(mip::Model *model);
+void randomEvents(int percent, mip::Model *model);
+void randomEvents2(int percent, mip::Model *model);
+void randomEventsIlimited(mip::Model *model);
+
+/* The preassigned resources of the events of every event group that
+   holds event e and has a positive slack among s8, s9 and s10 (in that
+   order, the group Id the slack's second field), repeats kept.  Prints
+   "SourceEvent " and e's Id, then "Added " and each resource Id. */
+std::vector<std::string> addResourcesFromEventGroups(ZOR_EVENT e);
+
+/* Neighbourhood loops over start times: they free the x whose time (the
+   second field of the name) is chosen, fix every other x (by start on a
+   first solve, by solution later) and solve.
+   timeNeighborhood: one solve per instance time (Id and two line ends
+     printed).
+   timeNeighborhoodIlimited: ten random times per iteration (Ids printed)
+     until less than a second remains, formTimelimit seconds pass without
+     improvement on the solution's cost (config.algStart, which it sets,
+     is the time of the last improvement), or the objective is 0; cuts the
+     time limit as resourceNeighborhoodIlimited does.
+   timeGroupNeighborhood: one solve per instance time group (Id and two
+     line ends printed); a group without times fixes every x.
+   randomVariablesIlimited: every x freed with probability 1/2 (one rand()
+     call per x per iteration), until no time remains.
+   timeNeighborhood and timeGroupNeighborhood need a solved model.  On an
+   instance without times timeNeighborhoodIlimited draws and solves
+   nothing. */
+void timeNeighborhood(mip::Model *model);
+void timeNeighborhoodIlimited(mip::Model *model);
+void timeGroupNeighborhood(mip::Model *model);
+void randomVariablesIlimited(mip::Model *model);
+
+/* True when monitor m's constraint is one of the event kinds assign
+   resource, assign time, split events, distribute split events, prefer
+   resources or prefer times and names the event of Id eventId, directly
+   or through an event group, or a spread events constraint with a group
+   of that event alone. */
+bool appliesTo(ZOR_MONITOR m, const std::string &eventId);
+
+/* Prints "\nCost: " and the objective, then for each of the lists s2,
+   s3, s4a, s4b, s5, s6, s7, k, s8, s9, o, l, s10, s12, s13, hfirstRTG,
+   hlastRTG, hRTG, s14, s15, s16, s17 and lambda its name and ":" on a line
+   of its own after an empty one, and "name = value" for each variable
+   whose value exceeds 1e-4. */
+void printSolution(mip::Model *model);
+
+/* Split patterns, from the table eventsPossibleSubevents (an event Id and
+   the durations of the pattern's pieces per entry), numbered 1, 2, ... per
+   event in table order.
+   lambdaVar: the 0-1 lambda(E,n) of every pattern n of every event E,
+     into lambda.
+   lambdaVarPenalized: the same, once per constraint of the instance.
+   onePatternConst: "onePattern(E)": the lambda of E sum to 1 (0 == 1 for
+     an event without patterns).
+   linkULambdaConstr: per event E of duration D > 0 and piece duration i
+     1 .. D "linkULambda(E,i)": the u of E's subevents of duration i less
+     n(k,i) lambda(E,k) per pattern k of E, n(k,i) its pieces of duration
+     i (a zero term too), == 0. */
+void lambdaVar(mip::Model *model);
+void lambdaVarPenalized(mip::Model *model);
+void onePatternConst(mip::Model *model);
+void linkULambdaConstr(mip::Model *model);
+
+/* Sets the start value 1 on the x that s's assignments name, as
+   loadSolution names them, touching nothing else and completing nothing;
+   prints "B " and each event's Id.  A meet without a time whose event has
+   no preassigned time, and a task with neither a preassigned nor an
+   assigned resource, name nothing; an x name the model lacks raises the
+   layer's error. */
+void loadSolutionCG(ZOR_SOLN s, mip::Model *model);
 
 }  // namespace ip
 

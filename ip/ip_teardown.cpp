@@ -43,9 +43,11 @@ void clearStructures()
 	&linkLambdaX, &onePattern, &linkULambda} )
     rows->clear();
 
-  /* positions in x */
+  /* positions in x, y and w */
   xIndexByEvent.clear();
   xIndexByResource.clear();
+  yIndexByEvent.clear();
+  wIndexByResource.clear();
 
   /* the split-pattern generator's scratch lists */
   eventsPossibleSubevents.clear();

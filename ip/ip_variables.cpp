@@ -107,11 +107,18 @@ void xVarR(mip::Model *model)
 
 void yVar(mip::Model *model)
 {
+  yIndexByEvent.clear();
   for( const auto &list : subevents )
+  {
+    yIndexByEvent.push_back(std::vector<int>());
     for( const std::vector<std::string> &rec : list )
       for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+      {
+	yIndexByEvent.back().push_back((int) y.size());
 	y.push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
 	  varName("y", {rec[0], ZorTimeId(ZorInstanceTime(instance, ti))})));
+      }
+  }
 }
 
 void vVar(mip::Model *model)
@@ -126,6 +133,8 @@ void vVar(mip::Model *model)
 void wVar(mip::Model *model)
 {
   CheckSubevents("wVar");
+  wIndexByResource.clear();
+  wIndexByResource.resize(ZorInstanceResourceCount(instance));
   for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
@@ -140,8 +149,12 @@ void wVar(mip::Model *model)
     for( const std::vector<std::string> &rec : subevents[ei] )
       for( int j = 0;  j < n;  j++ )
 	for( ZOR_RESOURCE r : cands[j] )
+	{
+	  wIndexByResource[ZorResourceInstanceIndex(r)].push_back(
+	    (int) w.size());
 	  w.push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
 	    varName("w", {rec[0], keys[j], ZorResourceId(r)})));
+	}
   }
 }
 

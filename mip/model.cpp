@@ -4,6 +4,7 @@
 #include "mip/model_impl.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace mip {
@@ -120,6 +121,8 @@ void ModelImpl::ClearSolution() {
   hasSolution = false;
   hasDuals = false;
   objVal = 0.0;
+  hasBound = false;
+  bound = 0.0;
   for (auto &v : vars) v->hasX = false;
   for (auto &c : constrs) c->hasPi = false;
 }
@@ -611,6 +614,17 @@ int Model::get(IntAttr attr) const {
 
 double Model::get(DoubleAttr attr) const {
   const ModelImpl &m = Impl(impl_);
+  if (attr == DoubleAttr::MIPGap) {
+    if (m.status == STATUS_LOADED)
+      throw SolverError("Unable to retrieve attribute 'MIPGap': the model "
+                        "has not been solved",
+                        ERROR_DATA_NOT_AVAILABLE);
+    if (!m.hasSolution || !m.hasBound)
+      return std::numeric_limits<double>::infinity();
+    if (m.objVal == m.bound) return 0.0;
+    if (m.objVal == 0.0) return std::numeric_limits<double>::infinity();
+    return std::fabs(m.objVal - m.bound) / std::fabs(m.objVal);
+  }
   if (attr != DoubleAttr::ObjVal)
     throw SolverError("Unknown model attribute", ERROR_UNKNOWN_ATTRIBUTE);
   if (!m.hasSolution)

@@ -71,7 +71,7 @@ enum class IntParam { Threads, MIPFocus, Presolve, OutputFlag };
 enum class DoubleParam { TimeLimit };
 
 enum class IntAttr { Status, NumVars, NumConstrs, ModelSense };
-enum class DoubleAttr { X, Start, LB, UB, Obj, ObjVal, Pi, RHS };
+enum class DoubleAttr { X, Start, LB, UB, Obj, ObjVal, Pi, RHS, MIPGap };
 enum class StringAttr { VarName, ConstrName, ModelName };
 enum class CharAttr { VType, Sense };
 
@@ -263,7 +263,13 @@ class Model {
 
   // Status, NumVars, NumConstrs, ModelSense.
   int get(IntAttr attr) const;
-  // ObjVal.
+  // ObjVal; MIPGap, the relative gap |ObjVal - bound| / |ObjVal| between
+  // the solution and the best bound the last solve proved (the objective
+  // itself for a linear program solved to optimality): 0 when the two are
+  // equal, infinite when there is no solution or no bound (a solve stopped
+  // before it began, or one that found nothing) or when ObjVal is 0 and
+  // the bound is not.  Both raise ERROR_DATA_NOT_AVAILABLE before any
+  // solve; ObjVal also when the solve found no solution.
   double get(DoubleAttr attr) const;
   // ModelName.
   std::string get(StringAttr attr) const;

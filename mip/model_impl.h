@@ -58,6 +58,8 @@ struct ModelImpl {
   bool hasSolution = false;
   bool hasDuals = false;
   double objVal = 0.0;
+  bool hasBound = false;      // the last solve proved a bound...
+  double bound = 0.0;         // ...on the objective, this one
 
   // The last irreducible infeasible subset.
   bool hasIIS = false;

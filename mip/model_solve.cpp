@@ -125,6 +125,8 @@ struct Outcome {
   std::vector<double> x;
   bool hasPi = false;
   std::vector<double> pi;
+  bool hasBound = false;  // a proven bound on the objective...
+  double bound = 0.0;     // ...with the objective constant
 };
 
 void RoundIntegers(const Problem &p, std::vector<double> &x) {
@@ -201,6 +203,8 @@ Outcome SolveTrivial(const Problem &p) {
   out.status = STATUS_OPTIMAL;
   out.hasX = true;
   out.x = x;
+  out.hasBound = true;
+  out.bound = Objective(p, x);
   // The duals of rows without columns are 0.
   out.hasPi = !p.AnyInteger();
   out.pi.assign(static_cast<size_t>(p.m), 0.0);
@@ -257,6 +261,8 @@ Outcome SolveLP(const Problem &p, const Env &env, double seconds) {
   out.x.assign(x, x + p.n);
   out.hasPi = true;
   out.pi.assign(pi, pi + p.m);
+  out.hasBound = true;
+  out.bound = Objective(p, out.x);
   return out;
 }
 
@@ -266,6 +272,8 @@ struct CbcContext {
   CbcModel *outer = nullptr;       // the model handed to CBC
   int n = 0;
   std::vector<double> atEnd;       // best solution when the search ended
+  bool hasBound = false;           // the bound CBC proved by then
+  double bound = 0.0;
 };
 thread_local CbcContext *tCbcContext = nullptr;
 
@@ -285,6 +293,10 @@ int CbcCallBack(CbcModel *model, int whereFrom) {
   if (model != nullptr && model->bestSolution() != nullptr &&
       model->getNumCols() == ctx->n)
     ctx->atEnd.assign(model->bestSolution(), model->bestSolution() + ctx->n);
+  if (model != nullptr) {
+    ctx->hasBound = true;
+    ctx->bound = model->getBestPossibleObjValue();
+  }
   LiftLpLimit(model);
   LiftLpLimit(ctx->outer);
   return 0;
@@ -459,6 +471,10 @@ Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
     out.x = ctx.atEnd.empty() ? candidates.front() : ctx.atEnd;
     RoundIntegers(p, out.x);
   }
+  if (ctx.hasBound) {
+    out.hasBound = true;
+    out.bound = ctx.bound + p.objCon;
+  }
   int st = cbc.status(), sec = cbc.secondaryStatus();
   // An LP solve stopped by the deadline can look infeasible to CBC and end
   // its search early: once the deadline has passed only the time limit is
@@ -595,6 +611,8 @@ void Model::OptimizeBody() {
     m.objVal = Objective(p, out.x);
     m.hasSolution = true;
   }
+  m.hasBound = out.hasBound;
+  m.bound = out.bound;
   if (out.hasPi && out.status == STATUS_OPTIMAL) {
     for (size_t i = 0; i < out.pi.size(); i++) {
       m.constrs[i]->pi = out.pi[i];

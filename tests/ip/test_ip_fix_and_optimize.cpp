@@ -424,7 +424,9 @@ TEST_F(IpFixoptLoop, MergedMeetCountedInTheFirstNeighbourhood)
   ASSERT_GT(own, 0u);
   for( int pos : ip::xIndexByEvent[ZorEventIndex(merged)] )
     EXPECT_EQ(ip::x[pos].get(mip::DoubleAttr::Start), mip::UNDEFINED);
-  out = StdoutOf([&] { ip::n1EventsOPT({}, {}, &model); });
+  out = StdoutOf([&] {
+    ip::n1EventsOPT(std::vector<int>{}, std::vector<int>{}, &model);
+  });
   EXPECT_EQ(out, "#Vars(x): " + std::to_string(own) + "/" +
     std::to_string(ip::x.size()) + "\n");
   for( int pos : ip::xIndexByEvent[ZorEventIndex(merged)] )

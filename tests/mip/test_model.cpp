@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -426,6 +427,134 @@ TEST(ModelSolve, BoundChangesBetweenSolves) {
   s.model.optimize();
   ASSERT_EQ(s.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
   EXPECT_EQ(s.model.get(DoubleAttr::ObjVal), 3.0);
+}
+
+TEST(ModelSolve, RelativeGap) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char *what;
+    std::function<void(Model &)> build;
+    double gap;
+  } cases[] = {
+      {"LP optimum",
+       [](Model &m) {
+         Var x = m.addVar(0, 10, 1, CONTINUOUS, "x");
+         Var y = m.addVar(0, 10, 2, CONTINUOUS, "y");
+         m.addConstr(x + y >= 2.5);
+         m.addConstr(x - y <= 1);
+       },
+       0.0},
+      {"IP optimum",
+       [](Model &m) {
+         Var x = m.addVar(0, 10, 3, INTEGER, "x");
+         Var y = m.addVar(0, 10, 5, INTEGER, "y");
+         m.addConstr(2 * x + 3 * y >= 7);
+         m.addConstr(x - y <= 1);
+       },
+       0.0},
+      {"IP optimum of 0",
+       [](Model &m) {
+         Var x = m.addVar(0, 1, 1, BINARY, "x");
+         Var y = m.addVar(0, 1, 1, BINARY, "y");
+         m.addConstr(x + y <= 1);
+       },
+       0.0},
+      {"IP settled before the search",
+       [](Model &m) {
+         Var x = m.addVar(0, 1, 2, BINARY, "x");
+         Var y = m.addVar(0, 1, 3, BINARY, "y");
+         m.addConstr(x >= 1);
+         m.addConstr(y <= 0);
+         m.addConstr(x + y >= 1);
+       },
+       0.0},
+      {"IP without rows",
+       [](Model &m) { m.addVar(2, 1e100, 1, INTEGER, "x"); }, 0.0},
+      {"infeasible IP",
+       [](Model &m) {
+         Var x = m.addVar(0, 5, 1, INTEGER, "x");
+         Var y = m.addVar(0, 5, 1, INTEGER, "y");
+         m.addConstr(2 * x + 2 * y == 3);
+       },
+       inf},
+      {"infeasible LP",
+       [](Model &m) {
+         Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
+         m.addConstr(x >= 2);
+       },
+       inf},
+      {"zero limit keeping the start",
+       [](Model &m) {
+         m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
+         Var x = m.addVar(0, 1, 1, BINARY, "x");
+         Var y = m.addVar(0, 1, 1, BINARY, "y");
+         m.addConstr(x + y >= 1);
+         x.set(DoubleAttr::Start, 1.0);
+         y.set(DoubleAttr::Start, 1.0);
+       },
+       inf},
+      {"zero limit LP",
+       [](Model &m) {
+         m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
+         Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
+         m.addConstr(x >= 0.5);
+       },
+       inf},
+  };
+  for (const Case &c : cases) {
+    Quiet q;
+    c.build(q.model);
+    // Like the objective, the gap has nothing to say before a solve.
+    EXPECT_EQ(ErrorCode([&] { q.model.get(DoubleAttr::MIPGap); }),
+              mip::ERROR_DATA_NOT_AVAILABLE)
+        << c.what;
+    q.model.optimize();
+    EXPECT_EQ(q.model.get(DoubleAttr::MIPGap), c.gap) << c.what;
+    q.model.reset();
+    EXPECT_EQ(ErrorCode([&] { q.model.get(DoubleAttr::MIPGap); }),
+              mip::ERROR_DATA_NOT_AVAILABLE)
+        << c.what;
+  }
+}
+
+TEST(ModelSolve, RelativeGapFromObjectiveAndBound) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double objective, bound, gap;
+  } cases[] = {
+      {4.0, 3.0, 0.25}, {-4.0, -5.0, 0.25}, {4.0, 4.0, 0.0},
+      {0.0, 0.0, 0.0},  {0.0, -1.0, inf},
+  };
+  for (const auto &c : cases) {
+    Quiet q;
+    Var x = q.model.addVar(0, 1, 1, CONTINUOUS, "x");
+    q.model.addConstr(x >= 0.5);
+    q.model.optimize();
+    mip::detail::ModelImpl &m = mip::detail::ModelAccess::Impl(q.model);
+    ASSERT_TRUE(m.hasSolution && m.hasBound);
+    m.objVal = c.objective;
+    m.bound = c.bound;
+    EXPECT_EQ(q.model.get(DoubleAttr::MIPGap), c.gap)
+        << c.objective << " " << c.bound;
+  }
+}
+
+TEST(ModelSolve, RelativeGapCountsTheObjectiveConstant) {
+  // Presolve fixes x and leaves its cost as the objective constant; the
+  // bound of the copy's solve must carry it as the objective does.
+  Quiet q;
+  Var x = q.model.addVar(0, 1, 4, BINARY, "x");
+  Var y = q.model.addVar(0, 3, 1, INTEGER, "y");
+  Var z = q.model.addVar(0, 3, 2, INTEGER, "z");
+  q.model.addConstr(x >= 1, "fix");
+  q.model.addConstr(2 * y + 3 * z >= 5, "cover");
+  q.model.addConstr(y - z <= 1, "near");
+  Model p = q.model.presolve();
+  p.getEnv().set(mip::IntParam::OutputFlag, 0);
+  p.optimize();
+  ASSERT_EQ(p.get(IntAttr::Status), mip::STATUS_OPTIMAL);
+  EXPECT_EQ(p.get(DoubleAttr::ObjVal), 4.0 + 1.0 + 2.0);
+  EXPECT_EQ(p.get(DoubleAttr::MIPGap), 0.0);
 }
 
 // ---------------------------------------------------------------------------
