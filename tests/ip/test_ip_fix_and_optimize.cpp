@@ -242,10 +242,16 @@ ZOR_ARCHIVE ReadArchiveFile(const fs::path &path)
 mip::Model *g_model = NULL;
 int g_solves = 0, g_last = 0;
 bool g_blockAfterSolution = false;
+/* When above 0, the run's time is used up after this many solves: the
+   stage reads the clock through its own copy of the configuration, whose
+   start time moves back. */
+int g_timeUpAfter = 0;
 
 bool CountAndBlock(const ip::FixoptSolve &s)
 {
   g_solves++;
+  if( g_solves == g_timeUpAfter )
+    ip::config.startTime -= ip::config.timeLimit + 100;
   if( s.hasSolution && g_blockAfterSolution )
   {
     g_model->addConstr(mip::LinExpr(ip::x[0]) >= mip::LinExpr(2.0),
@@ -277,6 +283,7 @@ class IpFixoptLoop : public ::testing::Test {
   void TearDown() override
   {
     ip::fixoptAfterSolve = NULL;
+    g_timeUpAfter = 0;
     ip::fixoptSolves.clear();
     ip::clearStructures();
     ResetIp();
@@ -288,13 +295,16 @@ class IpFixoptLoop : public ::testing::Test {
 
   /* The driver's state for start in the infeasible phase, the model
      built and started, the loop run with the hook. */
-  bool RunLoop(mip::Model *model, int last, bool blockFirst, std::string *out)
+  bool RunLoop(mip::Model *model, int last, bool blockFirst, std::string *out,
+    int formTimelimit = 10, int secondsLeft = 60, int timeUpAfter = 0)
   {
     Config cfg;
     cfg.xml = (dir / "loop.xml").string();
     cfg.isFeasible = 0;
-    cfg.formTimelimit = 10;
-    cfg.timeLimit = 60;
+    cfg.formTimelimit = formTimelimit;
+    cfg.timeLimit = 100000;
+    cfg.startTime = (int) time(NULL) - (cfg.timeLimit - secondsLeft);
+    g_timeUpAfter = timeUpAfter;
     cfg.formfixoptNresources = 1;
     cfg.setPresenceFlags(ZorSolnInstance(start));
     ip::enterStrategy(ZorSolnInstance(start), start, cfg);
@@ -316,6 +326,58 @@ class IpFixoptLoop : public ::testing::Test {
     return res;
   }
 };
+
+/* The run's clock as the loop reads it, moved by moving the start time so
+   that the outcome does not depend on the machine's speed: each solve's
+   limit is the lesser of the neighbourhood limit and the whole seconds
+   left; with no time left nothing is solved; time used up during the loop
+   ends it at its next look at the clock. */
+TEST_F(IpFixoptLoop, EachSolveGetsItsLimitOrTheTimeLeft)
+{
+  mip::Model model(QuietEnv());
+  std::string out;
+  RunLoop(&model, 3, false, &out, 2, 100000);
+  ASSERT_EQ(ip::fixoptSolves.size(), 3u) << out;
+  for( const ip::FixoptSolve &solve : ip::fixoptSolves )
+    EXPECT_EQ(solve.timeLimit, 2.0);
+}
+
+TEST_F(IpFixoptLoop, FewSecondsLeftBoundTheSolve)
+{
+  mip::Model model(QuietEnv());
+  std::string out;
+  RunLoop(&model, 1, false, &out, 100, 5);
+  /* the build may have taken some of the five seconds, or all */
+  ASSERT_LE(ip::fixoptSolves.size(), 1u) << out;
+  if( !ip::fixoptSolves.empty() )
+  {
+    EXPECT_LE(ip::fixoptSolves[0].timeLimit, 5.0);
+    EXPECT_GE(ip::fixoptSolves[0].timeLimit, 1.0);
+  }
+}
+
+TEST_F(IpFixoptLoop, NoTimeLeftNoSolve)
+{
+  mip::Model model(QuietEnv());
+  std::string out;
+  EXPECT_FALSE(RunLoop(&model, 100, false, &out, 10, 0)) << out;
+  EXPECT_TRUE(ip::fixoptSolves.empty()) << out;
+}
+
+TEST_F(IpFixoptLoop, TimeUsedUpEndsTheLoopAtItsNextLook)
+{
+  for( int after : {1, 3} )
+  {
+    SCOPED_TRACE(after);
+    mip::Model model(QuietEnv());
+    std::string out;
+    RunLoop(&model, 100, false, &out, 10, 100000, after);
+    EXPECT_EQ(ip::fixoptSolves.size(), (size_t) after) << out;
+    ip::fixoptSolves.clear();
+    ip::clearStructures();
+    ResetIp();
+  }
+}
 
 /* After the first solution every neighbourhood is infeasible: the loop
    goes on (more solves follow, each writing the subset), and the kept
@@ -544,112 +606,3 @@ TEST_F(IpFixoptNeverWorse, SudokuWithAnUnpreferredRoom)
 
 }  // namespace
 
-namespace {
-
-/* The run's clock as fix-and-optimize reads it: each solve's limit is the
-   lesser of the neighbourhood limit and the whole seconds left, a stage
-   that starts with no time left solves nothing, and a limit reached
-   during the stage ends it at the loop's next look at the clock.  The
-   clock is moved by moving the configuration's start time, so that the
-   outcome does not depend on the machine's speed. */
-class IpFixoptClock : public IpRunFixture {
- protected:
-  static int solvesBeforeTimeUp;
-
-  /* After solvesBeforeTimeUp solves the run's time is used up: the stage
-     reads the clock through its own copy of the configuration. */
-  static bool AfterSolve(const ip::FixoptSolve &)
-  {
-    if( (int) ip::fixoptSolves.size() == solvesBeforeTimeUp )
-      ip::config.startTime -= ip::config.timeLimit + 100;
-    return true;
-  }
-
-  void TearDown() override
-  {
-    ip::fixoptAfterSolve = NULL;
-    ip::fixoptSolves.clear();
-    IpRunFixture::TearDown();
-  }
-
-  /* Fix-and-optimize in the infeasible phase on hdtt4 with a clash, with
-     the given neighbourhood limit and seconds left at its start. */
-  void Run(int formTimelimit, int secondsLeft, int timeUpAfter)
-  {
-    const char *file = "ArtificialORLibrary-hdtt4.xml";
-    Put("moved.xml", ReplaceAfter(ReadFile(zor_test::XhsttPath(file)),
-      "<Event Reference=\"C0T0R0\">", "<Time Reference=\"18\"/>",
-      "<Time Reference=\"3\"/>"));
-    ZOR_ARCHIVE archive = ReadArchiveFile(dir / "data" / "moved.xml");
-    ASSERT_NE(archive, nullptr);
-    ZOR_SOLN soln =
-      ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0));
-    ZOR_INSTANCE ins = ZorSolnInstance(soln);
-    ASSERT_GT(ZorHardCost(ZorSolnCost(soln)), 0);
-    Config cfg;
-    cfg.xml = (dir / "data" / "moved.xml").string();
-    cfg.formulation = "FIXOPT";
-    cfg.formTimelimit = formTimelimit;
-    cfg.timeLimit = 1000000;
-    cfg.startTime = (int) time(NULL) - (cfg.timeLimit - secondsLeft);
-    cfg.threads = 1;
-    cfg.isFeasible = 0;
-    cfg.setPresenceFlags(ins);
-    srand(1);
-    solvesBeforeTimeUp = timeUpAfter;
-    ip::fixoptSolves.clear();
-    ip::fixoptAfterSolve = &AfterSolve;
-    ZOR_SOLN res = NULL;
-    StdoutOf([&] { res = mipModel(ins, soln, cfg); });
-    if( res != soln )
-      ZorSolnDelete(res);
-    ZorSolnDelete(soln);
-  }
-};
-
-int IpFixoptClock::solvesBeforeTimeUp = 0;
-
-TEST_F(IpFixoptClock, EachSolveGetsTheLesserOfItsLimitAndTheTimeLeft)
-{
-  ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialORLibrary-hdtt4.xml");
-  /* a neighbourhood limit below the time left is the solve's limit */
-  Run(2, 100000, 1);
-  ASSERT_EQ(ip::fixoptSolves.size(), 1u);
-  EXPECT_EQ(ip::fixoptSolves[0].timeLimit, 2.0);
-  ip::fixoptSolves.clear();
-  /* with 3 seconds left (fewer when the build took some), a neighbourhood
-     limit of 100 gives way to them */
-  Run(100, 3, 1);
-  ASSERT_LE(ip::fixoptSolves.size(), 1u);
-  if( ip::fixoptSolves.size() == 1 )
-  {
-    EXPECT_LE(ip::fixoptSolves[0].timeLimit, 3.0);
-    EXPECT_GE(ip::fixoptSolves[0].timeLimit, 1.0);
-  }
-}
-
-TEST_F(IpFixoptClock, NoTimeLeftNoSolve)
-{
-  ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialORLibrary-hdtt4.xml");
-  Run(10, 0, 1000);
-  EXPECT_TRUE(ip::fixoptSolves.empty());
-}
-
-TEST_F(IpFixoptClock, TimeUsedUpDuringTheStageEndsItAtTheNextLook)
-{
-  ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialORLibrary-hdtt4.xml");
-  for( int after : {1, 2} )
-  {
-    SCOPED_TRACE(after);
-    Run(1, 100000, after);
-    /* unless a solve repaired the clash first, which ends the loop too */
-    EXPECT_LE(ip::fixoptSolves.size(), (size_t) after);
-    if( ip::fixoptSolves.size() < (size_t) after )
-    {
-      EXPECT_EQ(ip::fixoptSolves.back().objective, 0.0);
-    }
-    ip::fixoptSolves.clear();
-  }
-}
-
-}  // namespace
