@@ -464,6 +464,24 @@ void linkXYCut2Constr(mip::Model *model);
 void qCutConstr(mip::Model *model);
 void qCutConstrForR(mip::Model *model, int resourceIndex);
 
+/* The cluster busy times cut of the linear relaxation, into
+   clusterBusyTimesCut: when config.hasClusterBusyTimes is set, per cluster
+   busy times constraint c that the phase prices (config.isFeasible) and
+   whose time groups are all Days that together hold every time, and per
+   resource r of it, "clusterBusyTimesCut(c,r)": the p(r,g) of c's time
+   groups >= the days r's work needs, T the number of times of the longest
+   Day.  For a resource of c's groups the work is the sum of d(s)/T u(s)
+   over the w(s,K,r) of w whose slot K is preassigned r; for a resource c
+   names directly it is the ceiling of D/T, D the summed durations of the
+   events once per slot preassigned r, in single precision.  Without a Day
+   holding a time, the first priced constraint prints "Skipping cluster
+   busy times cut: could not identify number of times per day (TimeGroups
+   related to Days are absent)." and no cut is added.
+   clusterBusyTimesCutConstrP: the same, whatever the flag and the phase,
+   for the resource of Id resourceId alone. */
+void clusterBusyTimesCutConstr(mip::Model *model);
+void clusterBusyTimesCutConstrP(mip::Model *model, std::string resourceId);
+
 /* ==== MIP start =========================================================== */
 
 /* ==== Objective ========================================================== */
