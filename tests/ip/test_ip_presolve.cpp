@@ -445,13 +445,19 @@ std::string LoopArchive(bool unfillable)
 
 /* The loop's hook: counts solves, stops after g_last; with g_block, the
    first solution is followed by a row that no 0-1 x of the copy meets,
-   so that every later neighbourhood is infeasible. */
+   so that every later neighbourhood is infeasible; with g_breakModel, a
+   start of the model fixed to 1 and missing from the copy gets the upper
+   bound 0, so that the model's final solve is infeasible. */
 int g_solves = 0, g_last = 0;
-bool g_block = false;
+bool g_block = false, g_breakModel = false;
 
 bool StopAfter(const ip::FixoptSolve &s)
 {
   g_solves++;
+  if( g_breakModel )
+    for( mip::Var &v : ip::x )
+      if( v.get(mip::StringAttr::VarName) == "x(P1|1|1,a,Teacher|T,T1)" )
+	v.set(mip::DoubleAttr::UB, 0.0);
   if( s.hasSolution && g_block && ip::presolvedModel != NULL )
   {
     for( const mip::Var &v : ip::presolvedX )
@@ -517,11 +523,12 @@ class IpPresolveLoop : public ::testing::Test {
     return cfg;
   }
 
-  void Hook(int last, bool block)
+  void Hook(int last, bool block, bool breakModel = false)
   {
     g_solves = 0;
     g_last = last;
     g_block = block;
+    g_breakModel = breakModel;
     ip::fixoptAfterSolve = StopAfter;
   }
 
@@ -651,6 +658,23 @@ TEST_F(IpPresolveLoop, LastNeighbourhoodWithoutSolutionDecodesTheKept)
   EXPECT_NE(out.find("Decoding soln... \n"), std::string::npos);
   EXPECT_EQ(ZorHardCost(ZorSolnCost(res)), ip::fixoptSolves[0].objective);
   EXPECT_EQ(out.find("Exception"), std::string::npos);
+}
+
+/* The copy is solved, but the model's final solve finds nothing: the
+   input comes back, nothing is decoded, nothing raised. */
+TEST_F(IpPresolveLoop, FinalSolveWithoutSolutionReturnsTheInput)
+{
+  ZOR_SOLN s = Start(false);
+  ASSERT_NE(s, nullptr);
+  Hook(1, false, true);
+  ZOR_SOLN res = NULL;
+  std::string out;
+  EXPECT_NO_THROW(out = StdoutOf([&] {
+    res = mipModel(ZorSolnInstance(s), s, Settings(s, "FIXOPT")); }));
+  ASSERT_EQ(ip::fixoptSolves.size(), 1u) << out;
+  EXPECT_TRUE(ip::fixoptSolves[0].hasSolution);
+  EXPECT_EQ(res, s);
+  EXPECT_EQ(out.find("Decoding soln"), std::string::npos) << out;
 }
 
 /* No solve finds anything, in the loop or in FULL: the input comes back
