@@ -7,7 +7,10 @@
  * preassigned to, fixes every other x to the current solution and solves
  * the same model again.  Only the bounds and starts of x variables change
  * between solves; the x variables are the model's first variables, so a
- * position in x is a position in the model.
+ * position in x is a position in the model.  On a presolved copy of the
+ * model the position leads to the copy's variable of the same name
+ * instead (mapPresolvedModel), and a variable the copy lacks is passed
+ * over: its presolve removed it.
  *
  * The current solution is the last one a solve found (before any, the
  * start).  Its x and y values are kept apart from the model, so that a
@@ -43,18 +46,54 @@ bool Contains(const std::vector<int> &list, int value)
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-void Fix(mip::Model *model, int pos, double value)
+/* The variable of model at position pos of x (of y): the model's own,
+   or on the presolved copy its namesake there, an empty handle when the
+   copy lacks it. */
+mip::Var LoopX(mip::Model *model, size_t pos)
 {
-  mip::Var v = model->getVar(pos);
-  v.set(mip::DoubleAttr::LB, value);
-  v.set(mip::DoubleAttr::UB, value);
+  if( model != presolvedModel )
+    return model->getVar((int) pos);
+  return pos < presolvedX.size() ? presolvedX[pos] : mip::Var();
 }
 
-void Free(mip::Model *model, int pos)
+mip::Var LoopY(mip::Model *model, size_t pos)
 {
-  mip::Var v = model->getVar(pos);
+  if( model != presolvedModel )
+    return y[pos];
+  return pos < presolvedY.size() ? presolvedY[pos] : mip::Var();
+}
+
+bool Removed(const mip::Var &v)
+{
+  return v.sameAs(mip::Var());
+}
+
+/* Fixes or frees the x at pos; false, doing nothing, when the model
+   lacks it. */
+bool Fix(mip::Model *model, int pos, double value)
+{
+  mip::Var v = LoopX(model, pos);
+  if( Removed(v) )
+    return false;
+  v.set(mip::DoubleAttr::LB, value);
+  v.set(mip::DoubleAttr::UB, value);
+  return true;
+}
+
+bool Free(mip::Model *model, int pos)
+{
+  mip::Var v = LoopX(model, pos);
+  if( Removed(v) )
+    return false;
   v.set(mip::DoubleAttr::LB, 0.0);
   v.set(mip::DoubleAttr::UB, 1.0);
+  return true;
+}
+
+/* The value of attr of v, or mip::UNDEFINED when the model lacks v. */
+double ValueOf(const mip::Var &v, mip::DoubleAttr attr)
+{
+  return Removed(v) ? mip::UNDEFINED : v.get(attr);
 }
 
 bool Startless(int e)
@@ -76,13 +115,13 @@ bool HasSolution(mip::Model *model, int status)
 }
 
 /* Keeps the x and y values of the model's solution. */
-void Keep()
+void Keep(mip::Model *model)
 {
   for( size_t i = 0;  i < x.size();  i++ )
-    keptX[i] = x[i].get(mip::DoubleAttr::X);
+    keptX[i] = ValueOf(LoopX(model, i), mip::DoubleAttr::X);
   keptY.resize(y.size());
   for( size_t i = 0;  i < y.size();  i++ )
-    keptY[i] = y[i].get(mip::DoubleAttr::X);
+    keptY[i] = ValueOf(LoopY(model, i), mip::DoubleAttr::X);
 }
 
 /* The number of resources whose interval has a positive width. */
@@ -226,7 +265,7 @@ void n1EventsOPT(std::vector<int> events, std::vector<int> resources,
 {
   for( size_t i = 0;  i < x.size();  i++ )
   {
-    if( x[i].get(mip::DoubleAttr::Start) == 1.0 )
+    if( ValueOf(LoopX(model, i), mip::DoubleAttr::Start) == 1.0 )
       Fix(model, (int) i, 1.0);
     else
       Fix(model, (int) i, 0.0);
@@ -234,18 +273,14 @@ void n1EventsOPT(std::vector<int> events, std::vector<int> resources,
   int freed = 0;
   for( int e : events )
     for( int pos : xIndexByEvent[e] )
-    {
-      Free(model, pos);
-      freed++;
-    }
+      if( Free(model, pos) )
+	freed++;
   /* the events the start could not name are free as well */
   for( int e = 0;  e < (int) xIndexByEvent.size();  e++ )
     if( Startless(e) && !Contains(events, e) )
       for( int pos : xIndexByEvent[e] )
-      {
-	Free(model, pos);
-	freed++;
-      }
+	if( Free(model, pos) )
+	  freed++;
   if( config.hasAssignResource != 0 )
     for( int r : resources )
       for( int pos : xIndexByResource[r] )
@@ -262,6 +297,9 @@ void n1Events2OPT(std::vector<int> events, std::vector<int> resources,
   std::vector<bool> unset(x.size(), false);
   for( size_t i = 0;  i < x.size();  i++ )
   {
+    mip::Var v = LoopX(model, i);
+    if( Removed(v) )
+      continue;
     double kept = keptX[i];
     if( kept == mip::UNDEFINED )
     {
@@ -270,15 +308,13 @@ void n1Events2OPT(std::vector<int> events, std::vector<int> resources,
     }
     else
       Fix(model, (int) i, kept > NONZERO ? 1.0 : 0.0);
-    model->getVar((int) i).set(mip::DoubleAttr::Start, kept);
+    v.set(mip::DoubleAttr::Start, kept);
   }
   int freed = 0;
   for( int e : events )
     for( int pos : xIndexByEvent[e] )
-    {
-      Free(model, pos);
-      freed++;
-    }
+      if( Free(model, pos) )
+	freed++;
   for( int e = 0;  e < (int) xIndexByEvent.size();  e++ )
     if( !Contains(events, e) )
       for( int pos : xIndexByEvent[e] )
@@ -313,7 +349,7 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
   /* the current solution: the start until a solve finds one */
   keptX.resize(x.size());
   for( size_t i = 0;  i < x.size();  i++ )
-    keptX[i] = x[i].get(mip::DoubleAttr::Start);
+    keptX[i] = ValueOf(LoopX(model, i), mip::DoubleAttr::Start);
   keptY.clear();
   bool anySolution = false, anySolve = false;
   bool anyStartless = false;
@@ -365,7 +401,7 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
       {
 	objective = model->get(mip::DoubleAttr::ObjVal);
 	anySolution = true;
-	Keep();
+	Keep(model);
       }
       fixoptSolves.push_back({feasible, seconds, status,
 	solved, solved ? objective : 0.0, limit});

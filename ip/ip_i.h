@@ -121,6 +121,15 @@ extern std::vector<bool> startlessEvents;
 extern std::vector<double> keptX, keptY;
 extern bool decodeFromKept;
 
+/* Fix-and-optimize on a presolved copy of the model (mapPresolvedModel):
+   the copy, and per position of x and of y the copy's variable of the
+   same name, an empty handle where its presolve removed the variable.
+   While presolvedModel is NULL, and on any other model, the loop reaches
+   x and y by their positions in the model; gatherViolations reads the
+   slacks of the copy by name while it is set. */
+extern mip::Model *presolvedModel;
+extern std::vector<mip::Var> presolvedX, presolvedY;
+
 /* One record per fix-and-optimize solve, appended and never emptied by
    the strategies (the benchmarks and tests read and empty it): the phase,
    the seconds the solve took, its status, whether it found a solution and
@@ -178,8 +187,9 @@ void enterStrategy(ZOR_INSTANCE ins, ZOR_SOLN s, const Config &cfg);
 bool alternativeACApplies();
 
 /* Empties every variable and row vector of the module, the index maps,
-   the split-pattern scratch lists and the fix-and-optimize violations and
-   probabilities; the vectors stay, so that builders append to them again.
+   the split-pattern scratch lists, the fix-and-optimize violations and
+   probabilities and the presolved copy's tables (presolvedModel becomes
+   NULL); the vectors stay, so that builders append to them again.
    The subevent tables, iValues, resourcesGraph, the column-generation
    patterns, costs and duals, and the single handles z, zHard, zCon and
    zAuxCon are left as they are. */
@@ -467,6 +477,24 @@ void linkXYCutConstr(mip::Model *model);
 void linkXYCut2Constr(mip::Model *model);
 void qCutConstr(mip::Model *model);
 void qCutConstrForR(mip::Model *model, int resourceIndex);
+
+/* The cluster busy times cut of the linear relaxation, into
+   clusterBusyTimesCut: when config.hasClusterBusyTimes is set, per cluster
+   busy times constraint c that the phase prices (config.isFeasible) and
+   whose time groups are all Days that together hold every time, and per
+   resource r of it, "clusterBusyTimesCut(c,r)": the p(r,g) of c's time
+   groups >= the days r's work needs, T the number of times of the longest
+   Day.  For a resource of c's groups the work is the sum of d(s)/T u(s)
+   over the w(s,K,r) of w whose slot K is preassigned r; for a resource c
+   names directly it is the ceiling of D/T, D the summed durations of the
+   events once per slot preassigned r, in single precision.  Without a Day
+   holding a time, the first priced constraint prints "Skipping cluster
+   busy times cut: could not identify number of times per day (TimeGroups
+   related to Days are absent)." and no cut is added.
+   clusterBusyTimesCutConstrP: the same, whatever the flag and the phase,
+   for the resource of Id resourceId alone. */
+void clusterBusyTimesCutConstr(mip::Model *model);
+void clusterBusyTimesCutConstrP(mip::Model *model, std::string resourceId);
 
 /* ==== MIP start =========================================================== */
 
@@ -847,7 +875,10 @@ void generateProbabilities2(const std::vector<double> &values);
    "#Events: ", "#Vars(x): ", "#Remaining time: " and "updateProbs".  Every
    solve gets min(config.formTimelimit, the remaining whole seconds).
    Returns true when some solve found a solution; then the kept values
-   (keptX, keptY, decodeFromKept) say what to decode. */
+   (keptX, keptY, decodeFromKept) say what to decode.  When model is
+   presolvedModel, x and y are reached through presolvedX and presolvedY,
+   kept by their positions in x and y, and a variable the copy lacks is
+   passed over (kept as mip::UNDEFINED). */
 bool resourceNeighborhoodIlimitedSmart(mip::Model *model);
 
 /* Fix every x: to its start value (n1EventsOPT, 1 exactly or 0) or to its
@@ -867,6 +898,15 @@ void n1Events2OPT(std::vector<int> events, std::vector<int> resources,
    module data on model: subevents, variables, update, rows, printing the
    progress lines "-1" .. "40" before their builders, each flushed. */
 void buildModel(mip::Model *model);
+
+/* The same build in the older form: the valid-only subevents for every
+   non-zero config.formCutinfeasiblesubevents, v and its linking and avoid
+   clashes rows always, p tied to q by linkQP and linkQP2 always, no flow
+   network nor q cut, the cluster busy times cut (with config.formCuts and
+   config.hasClusterBusyTimes) before the cluster busy times rows, and the
+   idle-time triples over every time group.  It reads not alternativeAC,
+   which the older driver keeps false. */
+void buildModelOld(mip::Model *model);
 
 /* The path of the model files less their suffix: xml less a final
    ".xml". */
@@ -890,6 +930,40 @@ bool slotlessEventHasSubevent();
    The meets of an event of one duration are numbered 1, 2, ... in the
    order of sortMeetsByStart. */
 void loadSolution(ZOR_SOLN s, mip::Model *model);
+
+/* The start of a presolved copy of the model, by name; x, y and w hold
+   the handles of the model it was made from.  Completes s in place by
+   random draws (rand): a meet without a time draws an instance time,
+   printing "Asst time: " and its Id when the meet takes it; each task of
+   the event being named whose slot has no preassigned resource and that
+   holds none draws a resource of the slot's type, printing "Asst
+   resource: " and its Id when the task takes it.  With nothing to draw
+   from nothing is drawn.  Every meet without a time draws in every
+   event's turn, in solution order; a meet's resources are drawn in its
+   event's turn right after its time.  Then sets the start value 1 on the
+   y, w and x that the assignments name, numbering each event's meets as
+   loadSolution does, and 0 on every other x, y and w that model holds,
+   but those of events marked in startlessEvents: an event with a meet
+   that has no time to name it by (nor a preassigned one), or with a task
+   left without a resource.  Names model lacks, and every other failure
+   of the layer on one variable, are passed over in silence.  Applies the
+   pending changes before it returns. */
+void loadSolution2(ZOR_SOLN s, mip::Model *model);
+
+/* Makes presolved the model fix-and-optimize reaches by name, and builds
+   presolvedX and presolvedY for it; NULL empties them. */
+void mapPresolvedModel(mip::Model *presolved);
+
+/* Fixes every x, then y, then w of target (the model whose handles the
+   vectors hold) to 1 when its namesake in source has a value above
+   IN_USE, else to 0.  A name missing from either model leaves the
+   variable as it is; any other failure of the layer passes on. */
+void fixAndLoadSoln2OriginalModel(mip::Model *source, mip::Model *target);
+
+/* Fixes every x and y of the model the vectors' handles belong to at its
+   kept value (keptX, keptY), 1 when above IN_USE, else 0; a value never
+   known (mip::UNDEFINED) leaves the variable as it is. */
+void fixKeptInOriginalModel();
 
 /* Puts the meets of one event into the order the MIP starts number them
    in: by increasing index of their assigned start time, meets without a

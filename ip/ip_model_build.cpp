@@ -41,15 +41,17 @@ bool ReadsBusyDays()
   return false;
 }
 
-}  // namespace
-
-void buildModel(mip::Model *model)
+/* The whole build; older is the form of the older driver, which has
+   neither the direct tie of starts to busy variables, nor the flow
+   network, nor the q cut. */
+void Build(mip::Model *model, bool older)
 {
   subevents.clear();
   subeventTimeStarts.clear();
 
   Progress("-1");
-  if( config.formCutinfeasiblesubevents == 1 )
+  if( older ? config.formCutinfeasiblesubevents != 0 :
+      config.formCutinfeasiblesubevents == 1 )
   {
     generateOnlyValidSubevents();
     generateOnlyValidSubeventsTimeStarts();
@@ -66,7 +68,7 @@ void buildModel(mip::Model *model)
   Progress("1");
   yVar(model);
   Progress("2");
-  if( !alternativeAC )
+  if( older || !alternativeAC )
     vVar(model);
   Progress("3");
   wVar(model);
@@ -115,7 +117,7 @@ void buildModel(mip::Model *model)
   Progress("17");
   s16Var(model);
   s17Var(model);
-  if( config.formNetworkflow != 0 )
+  if( !older && config.formNetworkflow != 0 )
     networkArcsVar(model);
   fVar(model);
   zVar(model);
@@ -131,7 +133,7 @@ void buildModel(mip::Model *model)
   if( config.formCuts != 0 && config.hasAssignResource != 0 )
     linkXYCutConstr(model);
   Progress("20");
-  if( alternativeAC )
+  if( !older && alternativeAC )
     linkXQConstr(model);
   else
     linkXVConstr(model);
@@ -144,14 +146,14 @@ void buildModel(mip::Model *model)
   subeventsNotActiveConstr(model);
   Progress("23");
   subeventsSumDurationConstr(model);
-  if( !alternativeAC )
+  if( older || !alternativeAC )
   {
     linkVQConstr(model);
     linkVQ2Constr(model);
   }
-  if( config.formCuts != 0 )
+  if( !older && config.formCuts != 0 )
     qCutConstr(model);
-  if( config.formNetworkflow == 0 )
+  if( older || config.formNetworkflow == 0 )
   {
     linkQPConstr(model);
     linkQP2Constr(model);
@@ -191,11 +193,13 @@ void buildModel(mip::Model *model)
   linkYHFIRSTE2Constr(model);
   orderEventsConstr(model);
   Progress("35");
-  if( !alternativeAC )
+  if( older || !alternativeAC )
     avoidClashesConstr(model);
   Progress("36");
   avoidUnavailableTimesConstr(model);
   Progress("37");
+  if( older && config.formCuts != 0 && config.hasClusterBusyTimes != 0 )
+    clusterBusyTimesCutConstr(model);
   clusterBusyTimesConstr(model);
   Progress("38");
   if( config.formAlternativeLIT != 0 )
@@ -203,7 +207,7 @@ void buildModel(mip::Model *model)
     /* the indicators of the Days take their values from the flow network
        when it is built; the other time groups need the triples all the
        same, or nothing would hold their idle times down */
-    if( config.formNetworkflow == 0 )
+    if( older || config.formNetworkflow == 0 )
       linkQHRTGTConstr(model);
     else
       linkQHRTGTOutsideDaysConstr(model);
@@ -225,10 +229,22 @@ void buildModel(mip::Model *model)
      give p and the idle indicators their values, so an instance without
      a constraint that reads them is spared them: they would only slow
      every solve */
-  if( config.formNetworkflow != 0 && ReadsBusyDays() )
+  if( !older && config.formNetworkflow != 0 && ReadsBusyDays() )
     networkFlowConsevationConstr(model);
   model->set(mip::IntAttr::ModelSense, mip::MINIMIZE);
   Progress("40");
+}
+
+}  // namespace
+
+void buildModel(mip::Model *model)
+{
+  Build(model, false);
+}
+
+void buildModelOld(mip::Model *model)
+{
+  Build(model, true);
 }
 
 std::string modelFileStem(const std::string &xml)

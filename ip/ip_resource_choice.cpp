@@ -67,6 +67,20 @@ void Credit(CreditKind kind, const std::string &id, double amount)
   }
 }
 
+/* The value of v's namesake in the presolved copy that the loop solves;
+   0 when its presolve removed it. */
+double ValueOnPresolvedModel(const mip::Var &v)
+{
+  std::string name = v.get(mip::StringAttr::VarName);
+  mip::Var copy;
+  try {
+    copy = presolvedModel->getVarByName(name);
+  } catch( const mip::SolverError & ) {
+    return 0.0;
+  }
+  return copy.get(mip::DoubleAttr::X);
+}
+
 }  // namespace
 
 void generateResourcesGraph()
@@ -146,7 +160,8 @@ void gatherViolations()
   for( const auto &fam : families )
     for( const mip::Var &v : *fam.vars )
     {
-      double value = v.get(mip::DoubleAttr::X);
+      double value = presolvedModel == NULL ? v.get(mip::DoubleAttr::X) :
+	ValueOnPresolvedModel(v);
       if( value <= 1e-4 )
 	continue;
       std::string name = v.get(mip::StringAttr::VarName);

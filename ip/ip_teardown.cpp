@@ -64,6 +64,11 @@ void clearStructures()
   keptX.clear();
   keptY.clear();
   decodeFromKept = false;
+
+  /* the presolved copy dies with the driver's call */
+  presolvedModel = NULL;
+  presolvedX.clear();
+  presolvedY.clear();
 }
 
 }  // namespace ip

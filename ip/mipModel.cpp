@@ -7,6 +7,17 @@
  * the result into a new solution.  Whatever way it leaves, after the
  * model is made, the model is emptied and the module data with it.
  *
+ * With presolve asked for, the solve is made on the layer's presolved
+ * copy of the model instead, started by name; its answer then fixes the
+ * starts, subevent starts and slot assignments of the model, whose own
+ * solve completes the variables the presolve removed and gives what is
+ * decoded.  Every solve gets a limit within the run, and a solve that
+ * ends without a solution is no failure: the best solution found before
+ * it is used, and when nothing was found the input comes back as the
+ * start completed it.
+ *
+ * mipModelOld drives the older form of the model the same way.
+ *
  * The other entry points take over the run's settings into the module
  * data and, until their strategies are built, return the solution they
  * are given as it is.
@@ -67,9 +78,87 @@ void Solve(mip::Model *model, const std::string &stem)
   }
 }
 
-}  // namespace
+/* True when the model's last solve found a solution: a time limit may
+   end a solve before it finds any. */
+bool HasSolution(mip::Model *model)
+{
+  int status = model->get(mip::IntAttr::Status);
+  if( status != mip::STATUS_OPTIMAL && status != mip::STATUS_TIME_LIMIT )
+    return false;
+  try
+  {
+    model->get(mip::DoubleAttr::ObjVal);
+    return true;
+  }
+  catch( const mip::SolverError & )
+  {
+    return false;
+  }
+}
 
-ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
+/* Forgets the presolved copy when it goes, however the driver leaves. */
+class Unmap {
+ public:
+  ~Unmap() { ip::mapPresolvedModel(NULL); }
+};
+
+/* Solves model through its presolved copy and leaves model solved; false
+   when no solve found a solution, or when the formulation solves
+   nothing. */
+bool SolvePresolved(mip::Model *model, const std::string &stem,
+  ZOR_SOLN soln)
+{
+  mip::Model presolved = model->presolve();
+  Unmap unmap;
+  model->getEnv().set(mip::IntParam::Presolve, 2);
+  presolved.update();
+  presolved.write(stem + "P.lp");
+  ip::mapPresolvedModel(&presolved);
+  if( ZorSolnMeetCount(soln) > 1 )
+    ip::loadSolution2(soln, &presolved);
+
+  /* the copy took its parameters when it was made: it gets the limit and
+     the emphasis the model gets */
+  if( ip::config.formulation == "FULL" )
+  {
+    double limit = RemainingLimit(ip::config);
+    model->getEnv().set(mip::DoubleParam::TimeLimit, limit);
+    presolved.getEnv().set(mip::DoubleParam::TimeLimit, limit);
+    presolved.optimize();
+    if( !HasSolution(&presolved) )
+      return false;
+  }
+  else if( ip::config.formulation == "FIXOPT" )
+  {
+    presolved.update();
+    model->getEnv().set(mip::IntParam::MIPFocus, 1);
+    model->getEnv().set(mip::DoubleParam::TimeLimit,
+      std::min((double) ip::config.formTimelimit, RemainingLimit(ip::config)));
+    presolved.getEnv().set(mip::IntParam::MIPFocus, 1);
+    if( !ip::resourceNeighborhoodIlimitedSmart(&presolved) )
+      return false;
+  }
+  else
+    return false;
+
+  presolved.update();
+  /* the copy's last solve may have found nothing while an earlier one
+     found the solution kept */
+  if( ip::decodeFromKept )
+    ip::fixKeptInOriginalModel();
+  else
+    ip::fixAndLoadSoln2OriginalModel(&presolved, model);
+  ip::decodeFromKept = false;
+  model->update();
+  model->getEnv().set(mip::DoubleParam::TimeLimit,
+    std::max(RemainingLimit(ip::config), 1.0));
+  model->optimize();
+  return HasSolution(model);
+}
+
+/* mipModel, or with older mipModelOld. */
+ZOR_SOLN Drive(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config,
+  bool older)
 {
   std::string reason = ip::ipUnsupportedReason(instance);
   if( !reason.empty() )
@@ -79,40 +168,55 @@ ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
     return soln;
   }
   ip::enterStrategy(instance, soln, config);
-  ip::alternativeAC = ip::alternativeACApplies();
+  ip::alternativeAC = older ? false : ip::alternativeACApplies();
 
   mip::Env env;
   mip::Model model(env);
   Teardown teardown(&model);
   model.set(mip::StringAttr::ModelName, "xhstt");
-  ip::buildModel(&model);
+  if( older )
+    ip::buildModelOld(&model);
+  else
+    ip::buildModel(&model);
   if( ip::config.getRemainingTime() < 1 )
     return soln;
 
   std::string stem = ip::modelFileStem(ip::config.xml);
   model.getEnv().set(mip::IntParam::Threads, ip::config.threads);
   model.update();
-  model.write(stem + ".lp");
-  if( ZorSolnMeetCount(soln) > 1 )
-    ip::loadSolution(soln, &model);
-  if( ip::config.formulation == "FULL" )
+  if( !older )
+    model.write(stem + ".lp");
+  if( ip::config.formPresolve != 0 )
   {
-    model.getEnv().set(mip::DoubleParam::TimeLimit,
-      RemainingLimit(ip::config));
-    Solve(&model, stem);
-  }
-  else if( ip::config.formulation == "FIXOPT" )
-  {
-    model.getEnv().set(mip::IntParam::MIPFocus, 1);
-    model.getEnv().set(mip::DoubleParam::TimeLimit,
-      std::min((double) ip::config.formTimelimit, RemainingLimit(ip::config)));
     /* no solve found anything: the start, as it completed the input, is
        all there is */
-    if( !ip::resourceNeighborhoodIlimitedSmart(&model) )
+    if( !SolvePresolved(&model, stem, soln) )
       return soln;
   }
   else
-    return soln;  /* the start has completed it; nothing is solved */
+  {
+    if( ZorSolnMeetCount(soln) > 1 )
+      ip::loadSolution(soln, &model);
+    if( ip::config.formulation == "FULL" )
+    {
+      model.getEnv().set(mip::DoubleParam::TimeLimit,
+	RemainingLimit(ip::config));
+      Solve(&model, stem);
+    }
+    else if( ip::config.formulation == "FIXOPT" )
+    {
+      model.getEnv().set(mip::IntParam::MIPFocus, 1);
+      model.getEnv().set(mip::DoubleParam::TimeLimit,
+	std::min((double) ip::config.formTimelimit,
+	  RemainingLimit(ip::config)));
+      /* no solve found anything: the start, as it completed the input,
+	 is all there is */
+      if( !ip::resourceNeighborhoodIlimitedSmart(&model) )
+	return soln;
+    }
+    else
+      return soln;  /* the start has completed it; nothing is solved */
+  }
 
   printf("Decoding soln... \n");
   fflush(stdout);
@@ -129,6 +233,19 @@ ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
   else
     ip::decodeXVar();
   return ip::soln;
+}
+
+}  // namespace
+
+ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
+{
+  return Drive(instance, soln, config, false);
+}
+
+ZOR_SOLN mipModelOld(ZOR_INSTANCE instance, ZOR_SOLN soln,
+  const Config &config)
+{
+  return Drive(instance, soln, config, true);
 }
 
 ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,

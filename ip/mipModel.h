@@ -27,6 +27,11 @@
    untouched. */
 ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config);
 
+/* mipModel on the older form of the model (buildModelOld), which writes
+   no model file but the presolved copy's.  Nothing calls it. */
+ZOR_SOLN mipModelOld(ZOR_INSTANCE instance, ZOR_SOLN soln,
+  const Config &config);
+
 /* The linear relaxation of the model, for a bound. */
 ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config);
