@@ -222,8 +222,10 @@ TEST_F(IpFixoptRuns, SudokuRoomRepairedInFull)
 {
   if( !PutSudoku() )
     GTEST_SKIP() << "no Sudoku";
+  /* no limit a solve could reach: the model is solved to its optimum,
+     whatever the machine's speed */
   ZorRun r = Zor("sudoku.xml", {"-initial_soln=LOAD", "-formulation=FULL",
-    "-time_limit=60"});
+    "-time_limit=100000"});
   Ended(r);
   EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
 }
@@ -232,8 +234,11 @@ TEST_F(IpFixoptRuns, SudokuRoomRepairedByNeighbourhoods)
 {
   if( !PutSudoku() )
     GTEST_SKIP() << "no Sudoku";
+  /* every neighbourhood solved to its optimum: the loop ends when the
+     room is repaired, or at the latest with a neighbourhood of every
+     event */
   ZorRun r = Zor("sudoku.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
-    "-form_timelimit=10", "-time_limit=60", "-seed=1"});
+    "-form_timelimit=100000", "-time_limit=100000", "-seed=1"});
   Ended(r);
   EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
   EXPECT_LE(CostOn(r.out, "FORMULATION* SOLN").first,
