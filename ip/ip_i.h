@@ -246,13 +246,20 @@ void xVarR(mip::Model *model);
 
 /* The core families: y(subevent,time), v(time,resource) into resourceIds,
    w(subevent,key,resource), u(subevent), q(resource,time),
-   p(resource,time group). */
+   p(resource,time group).  The R twins make the same names, bounds and
+   vectors with every variable continuous, for the linear programs. */
 void yVar(mip::Model *model);
 void vVar(mip::Model *model);
 void wVar(mip::Model *model);
 void uVar(mip::Model *model);
 void qVar(mip::Model *model);
 void pVar(mip::Model *model);
+void yVarR(mip::Model *model);
+void vVarR(mip::Model *model);
+void wVarR(mip::Model *model);
+void uVarR(mip::Model *model);
+void qVarR(mip::Model *model);
+void pVarR(mip::Model *model);
 
 /* ==== Penalty variables =================================================== */
 
@@ -321,6 +328,12 @@ void s15Var(mip::Model *model);
 void s16Var(mip::Model *model);
 void s17Var(mip::Model *model);
 
+/* The continuous twins: the same gate, points, names, bounds and vectors,
+   every variable (slack, indicator, one-hot, overflow) continuous. */
+#define IP_DECLARE_DEVIATION_TWIN(K) void s##K##VarR(mip::Model *model);
+IP_PENALTY_KINDS(IP_DECLARE_DEVIATION_TWIN)
+#undef IP_DECLARE_DEVIATION_TWIN
+
 /* ==== Auxiliary variables ================================================= */
 
 /* These have no phase gate: every constraint of the kind gets them.
@@ -374,6 +387,17 @@ void fVar(mip::Model *model);
    always added; p, q and hRTGT only when the model has no variable of
    that name yet (one made earlier in the same build counts). */
 void networkArcsVar(mip::Model *model);
+
+/* The continuous twins of the builders above: the same names, bounds,
+   points, gates, lookups and vectors, every variable continuous. */
+void kVarR(mip::Model *model);
+void oVarR(mip::Model *model);
+void lVarR(mip::Model *model);
+void hlastEhfirstE2VarR(mip::Model *model);
+void hRTGVarR(mip::Model *model);
+void hRTGTVarR(mip::Model *model);
+void fVarR(mip::Model *model);
+void networkArcsVarR(mip::Model *model);
 
 /* ==== Decoding ============================================================ */
 
@@ -881,6 +905,38 @@ void n1Events2OPT(std::vector<int> events, std::vector<int> resources,
    module data on model: subevents, variables, update, rows, printing the
    progress lines "-1" .. "40" before their builders, each flushed. */
 void buildModel(mip::Model *model);
+
+/* The same for the linear relaxation, with the same progress lines: the
+   continuous twins of every variable builder; the valid subevents for
+   any non-zero config.formCutinfeasiblesubevents; the flow network
+   always (its arcs, its rows, and the busy-group and idle-indicator rows
+   outside the Days that go with it); the cluster busy times cut before
+   the cluster busy times rows when config.formCuts and
+   config.hasClusterBusyTimes are set. */
+void buildRelaxation(mip::Model *model);
+
+/* The last linear relaxation's solve: its status and, at status 2
+   (mip::STATUS_OPTIMAL), its objective value; the seconds it took.
+   status is 0 before any solve and when the last relaxation returned
+   before solving.  For benchmarks and tests. */
+struct RelaxationSolve {
+  int status;
+  double objective;
+  double seconds;
+};
+extern RelaxationSolve lastRelaxation;
+
+/* The relaxation's solve gets at most this many seconds (never more than
+   the run has left); 1e100 at process start.  For tests. */
+extern double relaxationLimitCap;
+
+/* Builds and solves the linear relaxation of ins without a start, in the
+   phase of cfg.isFeasible, with cfg's settings and the presence flags of
+   ins, writing "<stem>.lp" beside cfg.xml as the driver does; returns
+   lastRelaxation (status 0 when ins cannot be modelled or no time was
+   left).  For benchmarks and tests, to bound instances without a
+   published solution too. */
+RelaxationSolve relaxationBound(ZOR_INSTANCE ins, const Config &cfg);
 
 /* The path of the model files less their suffix: xml less a final
    ".xml". */
