@@ -181,6 +181,12 @@ bool alternativeACApplies();
    zAuxCon are left as they are. */
 void clearStructures();
 
+/* The sizes of every variable and row vector of the module, in a fixed
+   order, and the cut of each back to such a size: a pricing model's
+   builders append to the vectors, and its handles must go with it. */
+std::vector<size_t> moduleVectorSizes();
+void cutModuleVectors(const std::vector<size_t> &sizes);
+
 /* ==== Subevents =========================================================== */
 
 /* Each appends one entry per instance event to its table.  The candidate
@@ -460,7 +466,8 @@ void subeventsSumDurationConstr(mip::Model *model);
    linkQP2Constr: "linkQP2(r,g)": -(the q of r over g) <= -p(r,g).
    linkQPBusyGroupsConstr: the rows of both, in that order, for the time
      groups not of kind Day that some cluster busy times or limit busy
-     times constraint lists; the flow network ties the p of the Days. */
+     times constraint lists; the flow network ties the p of the Days.
+     Its P form: the same rows of the resource of Id resourceId alone. */
 void linkXVConstr(mip::Model *model);
 void linkXQConstr(mip::Model *model);
 void linkVQConstr(mip::Model *model);
@@ -468,6 +475,7 @@ void linkVQ2Constr(mip::Model *model);
 void linkQPConstr(mip::Model *model);
 void linkQP2Constr(mip::Model *model);
 void linkQPBusyGroupsConstr(mip::Model *model);
+void linkQPBusyGroupsConstrP(mip::Model *model, std::string resourceId);
 
 /* ==== Cuts ================================================================ */
 
@@ -784,9 +792,13 @@ void limitBusyTimesConstrP(mip::Model *model, std::string resourceId);
    their start times t, their subevents s and the slots K of e that r can
    fill of d(s) * workload(K) / duration(e) * x(s,t,K,r); penalty family
    17.  The P form does the same for the resource of Id resourceId alone;
-   every priced constraint still gets its cost link. */
+   every priced constraint still gets its cost link.  With fromBusy, for
+   a model without x, W is the sum of q(r,t) over the instance times,
+   one unit per busy time, and a resource that fills some slot whose
+   workload is not its event's duration gets no rows. */
 void limitWorkloadConstr(mip::Model *model);
-void limitWorkloadConstrP(mip::Model *model, std::string resourceId);
+void limitWorkloadConstrP(mip::Model *model, std::string resourceId,
+  bool fromBusy = false);
 
 /* Limit idle times, per limit idle times constraint; k(t) is the position
    of time t, its index plus 1.
@@ -826,6 +838,7 @@ void limitIdleTimesConstrP(mip::Model *model, std::string resourceId);
 void linkQHRTGTConstr(mip::Model *model);
 void linkQHRTGTConstrP(mip::Model *model, std::string resourceId);
 void linkQHRTGTOutsideDaysConstr(mip::Model *model);
+void linkQHRTGTOutsideDaysConstrP(mip::Model *model, std::string resourceId);
 void limitIdleTimes2Constr(mip::Model *model);
 void limitIdleTimes2ConstrP(mip::Model *model, std::string resourceId);
 
@@ -967,6 +980,90 @@ void loadSolution(ZOR_SOLN s, mip::Model *model);
    each duration's meets in this order gives two linked events that run
    at the same times the same serial numbers at the same times. */
 void sortMeetsByStart(std::vector<ZOR_MEET> *meets);
+
+/* ==== Column generation ================================================= */
+
+/* The last run of the first column-generation scheme: its pricing passes,
+   the status of its last master solve and, at status 2, its value, and
+   whether it converged: its last pass found no column, every pricing
+   solve of that pass and the master solve before it ended optimal.  Only
+   then is the value a lower bound of the phase's cost.  For benchmarks
+   and tests. */
+struct ColumnGenerationRun {
+  int passes;
+  int status;
+  double objective;
+  bool converged;
+};
+extern ColumnGenerationRun lastColumnGeneration;
+
+/* When not NULL the scheme reads the run's remaining whole seconds from
+   it, given the number of pricing passes done, instead of the
+   configuration; NULL at process start.  For tests. */
+extern int (*columnGenerationRemaining)(int passesDone);
+
+/* Initial columns: per resource R in instance order the column 0,
+   "lambda(R,0)", continuous in [0, 1], with the busy pattern of R in s
+   (1 at every time a meet with a task assigned R covers; times past the
+   last are ignored) into qPARAM and its cost into cPARAM: the soft (with
+   config.isFeasible, else hard) cost of every defect of s with a
+   non-zero deviation that is a resource monitor (avoid clashes to limit
+   workload) of R itself.
+   convexityConstr: per resource "convexity(R)": its lambdas sum to 1.
+   linkLambdaQConstr: per resource and time "linkLambdaQ(R,t)": the
+     lambdas times their pattern entries at t == q(R,t).
+   zConstrCGMaster: "z": the f(c) of the priced constraints not of a
+     resource kind plus every column's cost times its lambda == z. */
+void loadLambdaAndPARAM(ZOR_SOLN s, mip::Model *model);
+void convexityConstr(mip::Model *model);
+void linkLambdaQConstr(mip::Model *model);
+void zConstrCGMaster(mip::Model *model);
+
+/* The duals of the rows whose names contain "convexity" (piAlpha) or
+   "linkLambdaQ" (piBeta), in row order; a row without a dual is
+   skipped.  printDualValues prints "name = %g" for every row with a
+   dual other than 0; printPatterns lists the columns of every resource:
+   its Id and ":", per column " (k = k) ", the entries each after a
+   blank, " = " and the cost, and an empty line. */
+void updatePiAlpha(mip::Model *model);
+void updatePiBeta(mip::Model *model);
+void printDualValues(mip::Model *model);
+void printPatterns();
+
+/* The pricing model's objective: "zAUX", integer in [0, infinity], the
+   column's cost, then "z", continuous and free, objective 1.
+   zConstrCGPricing: "zAUX": the f(c) of the priced constraints of the
+   resource kinds == zAUX, and "z": zAUX - alpha - sum over t of beta_t
+   q(R,t) == z, with R's duals. */
+void zVarUnbounded(mip::Model *model);
+void zConstrCGPricing(mip::Model *model, std::string resourceId);
+
+/* The file of a resource's pricing model: stem, "-pricing", the Id with
+   every byte other than a letter, a digit, '-' or '_' written as '%' and
+   two upper-case hex digits, ".lp". */
+std::string pricingFileName(const std::string &stem,
+  const std::string &resourceId);
+
+/* One pricing pass: per resource, "Resource: " and its Id, its pricing
+   model built, written and solved; into qNEW and cNEW one entry per
+   resource priced, a column when the reduced cost is below -1e-5,
+   printed as its entries, " = ", the cost and " (%g)" of the reduced
+   cost.  Returns whether some resource gave a column.  With less than a
+   second left, or a solve stopped without a solution, the pass and the
+   scheme stop. */
+bool pricing();
+
+/* Iteration 0 builds the master (progress lines "-1" .. "16", "18" ..
+   "31", "33", "34", "40"), writes "<stem>-master.lp" and solves it;
+   later iterations add the last pass's columns, rebuild the convexity,
+   linkLambdaQ and "z" rows and solve again.  Returns false when the
+   scheme must stop: no time was left or the solve was stopped. */
+bool masterProblem(mip::Model *model, int iteration);
+
+/* The scheme's passes on master until one finds no column or time stops
+   it, into lastColumnGeneration; empties the column store and duals
+   first. */
+void columnGenerationLoop(mip::Model *master);
 
 }  // namespace ip
 

@@ -219,7 +219,22 @@ RelaxationSolve relaxationBound(ZOR_INSTANCE ins, const Config &cfg)
 ZOR_SOLN columnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config)
 {
+  std::string reason = ip::ipUnsupportedReason(instance);
+  if( !reason.empty() )
+  {
+    printf("IP stage skipped: %s\n", reason.c_str());
+    fflush(stdout);
+    return soln;
+  }
   ip::enterStrategy(instance, soln, config);
+  ip::alternativeAC = ip::alternativeACApplies();
+
+  /* one master for the whole scheme; the guard empties it and the module
+     data on every way out, so that no vector keeps a handle of it */
+  mip::Env env;
+  mip::Model master(env);
+  Teardown teardown(&master);
+  ip::columnGenerationLoop(&master);
   return soln;
 }
 
