@@ -318,6 +318,21 @@ void zConstrCGPricing(mip::Model *model, std::string resourceId)
   model->addConstr(reduced == mip::LinExpr(model->getVarByName("z")), "z");
 }
 
+bool offersColumn(double reducedCost)
+{
+  return reducedCost < -1e-5;
+}
+
+int columnCost(double zAux)
+{
+  return (int) zAux;
+}
+
+int patternEntry(double busy)
+{
+  return busy > 0.0 ? 1 : 0;
+}
+
 std::string pricingFileName(const std::string &stem,
   const std::string &resourceId)
 {
@@ -333,6 +348,49 @@ std::string pricingFileName(const std::string &stem,
       res += hex[ch & 15];
     }
   return res + ".lp";
+}
+
+void buildPricingModel(mip::Model *model, int ri)
+{
+  std::string R = ResourceIdAt(ri);
+  qVar(model);
+  pVar(model);
+  s12Var(model);
+  s13Var(model);
+  if( config.formAlternativeLIT != 0 )
+    hRTGTVar(model);
+  else
+    hRTGVar(model);
+  s14Var(model);
+  s15Var(model);
+  s16Var(model);
+  s17Var(model);
+  networkArcsVar(model);
+  fVar(model);
+  zVarUnbounded(model);
+  model->update();
+
+  zConstrCGPricing(model, R);
+  qCutConstrForR(model, ri);
+  /* no avoid clashes rows: a busy pattern holds no clash */
+  avoidUnavailableTimesConstrP(model, R);
+  linkQPBusyGroupsConstrP(model, R);
+  clusterBusyTimesConstrP(model, R);
+  if( config.formAlternativeLIT != 0 )
+  {
+    linkQHRTGTOutsideDaysConstrP(model, R);
+    limitIdleTimes2ConstrP(model, R);
+  }
+  else
+  {
+    linkQHfirstRTGConstrP(model, R);
+    linkQHlastRTGConstrP(model, R);
+    linkHRTGHfisrtHlastConstrP(model, R);
+    limitIdleTimesConstrP(model, R);
+  }
+  limitBusyTimesConstrP(model, R);
+  limitWorkloadConstrP(model, R, true);
+  networkFlowConsevationConstrP(model, R);
 }
 
 namespace {
@@ -366,44 +424,7 @@ bool PriceResource(int ri, const std::string &stem)
   mip::Env env;
   mip::Model model(env);
   model.getEnv().set(mip::IntParam::OutputFlag, 0);
-  qVar(&model);
-  pVar(&model);
-  s12Var(&model);
-  s13Var(&model);
-  if( config.formAlternativeLIT != 0 )
-    hRTGTVar(&model);
-  else
-    hRTGVar(&model);
-  s14Var(&model);
-  s15Var(&model);
-  s16Var(&model);
-  s17Var(&model);
-  networkArcsVar(&model);
-  fVar(&model);
-  zVarUnbounded(&model);
-  model.update();
-
-  zConstrCGPricing(&model, R);
-  qCutConstrForR(&model, ri);
-  /* no avoid clashes rows: a busy pattern holds no clash */
-  avoidUnavailableTimesConstrP(&model, R);
-  linkQPBusyGroupsConstrP(&model, R);
-  clusterBusyTimesConstrP(&model, R);
-  if( config.formAlternativeLIT != 0 )
-  {
-    linkQHRTGTOutsideDaysConstrP(&model, R);
-    limitIdleTimes2ConstrP(&model, R);
-  }
-  else
-  {
-    linkQHfirstRTGConstrP(&model, R);
-    linkQHlastRTGConstrP(&model, R);
-    linkHRTGHfisrtHlastConstrP(&model, R);
-    limitIdleTimesConstrP(&model, R);
-  }
-  limitBusyTimesConstrP(&model, R);
-  limitWorkloadConstrP(&model, R, true);
-  networkFlowConsevationConstrP(&model, R);
+  buildPricingModel(&model, ri);
 
   model.getEnv().set(mip::IntParam::Threads, config.threads);
   model.update();
@@ -437,11 +458,11 @@ bool PriceResource(int ri, const std::string &stem)
   }
   else
     zAux = model.getVarByName("zAUX").get(mip::DoubleAttr::X);
-  int cost = (int) zAux;
+  int cost = columnCost(zAux);
   cNEW.push_back({cost});
   double obj = model.get(mip::DoubleAttr::ObjVal);
   qNEW.push_back({});
-  if( !(obj < -1e-5) )
+  if( !offersColumn(obj) )
     return false;
   std::vector<int> pattern;
   std::string line;
@@ -449,7 +470,7 @@ bool PriceResource(int ri, const std::string &stem)
   {
     double v = model.getVarByName(varName("q", {R, TimeIdAt(ti)})).get(
       mip::DoubleAttr::X);
-    pattern.push_back(v > 0.0 ? 1 : 0);
+    pattern.push_back(patternEntry(v));
     line += " " + std::to_string(pattern.back());
   }
   qNEW.back().push_back(pattern);

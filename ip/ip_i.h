@@ -1038,11 +1038,29 @@ void printPatterns();
 void zVarUnbounded(mip::Model *model);
 void zConstrCGPricing(mip::Model *model, std::string resourceId);
 
+/* What a pricing solve gives: a column when its reduced cost is below
+   -1e-5; the column's cost, zAUX truncated toward zero; a pattern entry,
+   1 when the busy value is above 0. */
+bool offersColumn(double reducedCost);
+int columnCost(double zAux);
+int patternEntry(double busy);
+
 /* The file of a resource's pricing model: stem, "-pricing", the Id with
    every byte other than a letter, a digit, '-' or '_' written as '%' and
    two upper-case hex digits, ".lp". */
 std::string pricingFileName(const std::string &stem,
   const std::string &resourceId);
+
+/* The pricing model of the resource of instance index ri on model, not
+   solved: the busy, busy-group, deviation, idle, network and cost
+   variables of every resource, "zAUX" and "z", and the rows of that
+   resource alone: the objective rows, its busy-time cut, its avoid
+   unavailable times, busy-group links outside the Days, cluster busy
+   times, limit idle times (with the triples outside the Days under
+   config.formAlternativeLIT), limit busy times, limit workload by busy
+   times and flow network rows.  No avoid clashes rows: a busy pattern
+   holds no clash, and zAUX holds those constraints' f at 0. */
+void buildPricingModel(mip::Model *model, int ri);
 
 /* One pricing pass: per resource, "Resource: " and its Id, its pricing
    model built, written and solved; into qNEW and cNEW one entry per
