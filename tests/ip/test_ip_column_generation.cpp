@@ -67,6 +67,25 @@ std::string Name(const char *file)
   return name;
 }
 
+/* The archive of the file at path; archives live until the program
+   ends, by design, so each is kept reachable. */
+ZOR_ARCHIVE ReadKept(const std::string &path)
+{
+  FILE *fp = fopen(path.c_str(), "r");
+  EXPECT_NE(fp, (FILE *) NULL) << path;
+  if( fp == NULL )
+    return NULL;
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
+  bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
+  fclose(fp);
+  EXPECT_TRUE(ok) << path;
+  static std::vector<ZOR_ARCHIVE> *kept = new std::vector<ZOR_ARCHIVE>();
+  if( ok )
+    kept->push_back(archive);
+  return ok ? archive : NULL;
+}
+
 /*****************************************************************************/
 /*                                                                           */
 /*  The program                                                              */
@@ -154,19 +173,12 @@ class IpColumnGenerationFirst : public IpRunFixture {
      phase; its model files in the temporary folder. */
   std::string Run(const char *file, int timeLimit = 120)
   {
-    ZOR_INSTANCE ins = zor_test::XhsttInstance(file);
     Put("copy.xml", FirstGroupOnly(ReadFile(zor_test::XhsttPath(file))));
-    ZOR_ARCHIVE archive = NULL;
-    {
-      FILE *fp = fopen((dir / "data" / "copy.xml").c_str(), "r");
-      YatErrorRecord ke = NULL;
-      EXPECT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL,
-	NULL));
-      fclose(fp);
-    }
+    ZOR_ARCHIVE archive = ReadKept((dir / "data" / "copy.xml").string());
+    if( archive == NULL )
+      return "";
     ZOR_SOLN soln = ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive,
       0), 0));
-    (void) ins;
     Config cfg;
     cfg.xml = (dir / "data" / "copy.xml").string();
     cfg.isFeasible = 1;
@@ -249,12 +261,10 @@ TEST_F(IpColumnGenerationFirst, InitialColumnCosts)
   std::string text = FirstGroupOnly(ReadFile(zor_test::XhsttPath(file)));
   auto costs = [&](const std::string &archiveText) {
     Put("c.xml", archiveText);
-    FILE *fp = fopen((dir / "data" / "c.xml").c_str(), "r");
-    ZOR_ARCHIVE archive = NULL;
-    YatErrorRecord ke = NULL;
-    EXPECT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL,
-      NULL));
-    fclose(fp);
+    std::map<std::string, int> res;
+    ZOR_ARCHIVE archive = ReadKept((dir / "data" / "c.xml").string());
+    if( archive == NULL )
+      return res;
     ZOR_SOLN soln = ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0);
     ResetIp();
     ip::clearStructures();
@@ -265,7 +275,6 @@ TEST_F(IpColumnGenerationFirst, InitialColumnCosts)
     ip::enterStrategy(ZorSolnInstance(soln), soln, cfg);
     mip::Model model(QuietEnv());
     ip::loadLambdaAndPARAM(soln, &model);
-    std::map<std::string, int> res;
     for( size_t ri = 0;  ri < ip::cPARAM.size();  ri++ )
       res[ZorResourceId(ZorInstanceResource(ip::instance, (int) ri))] =
 	ip::cPARAM[ri][0];

@@ -396,6 +396,8 @@ TEST_F(IpRelaxationBounds, TimeLimit)
   EXPECT_NO_THROW(r = Bound(ins, Config()));
   EXPECT_TRUE(r.status == mip::STATUS_OPTIMAL ||
     r.status == mip::STATUS_TIME_LIMIT) << r.status;
+  printf("BrazilInstance7, one-second limit: status %d after %.2f s\n",
+    r.status, r.seconds);
   /* ten times the limit plus a minute: the solve was stopped */
   EXPECT_LT(r.seconds, 70.0);
 
