@@ -130,6 +130,34 @@ INSTANTIATE_TEST_SUITE_P(Archives, IpColumnGenerationFirstRun,
     return Name(info.param);
   });
 
+class IpColumnGenerationFirstNames : public IpRunFixture {};
+
+/* A resource Id holding "/" names its pricing file with "%2F", inside the
+   stem's directory. */
+TEST_F(IpColumnGenerationFirstNames, SlashInAResourceId)
+{
+  const char *file = "ArtificialSudoku4x4.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
+  std::string text = FirstGroupOnly(ReadFile(zor_test::XhsttPath(file)));
+  size_t n = 0;
+  for( size_t at = text.find("\"T1\"");  at != std::string::npos;
+       at = text.find("\"T1\"", at) )
+  {
+    text.replace(at, 4, "\"T/1\"");
+    n++;
+  }
+  ASSERT_GT(n, 1u);
+  Put("copy.xml", text);
+  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=CG",
+    "-time_limit=120"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nResource: T/1\n"), std::string::npos);
+  std::set<std::string> files = Files();
+  EXPECT_TRUE(files.count("data/copy-pricingT%2F1.lp"));
+  for( const std::string &f : files )
+    EXPECT_EQ(f.rfind("data/", 0), 0u) << f;
+}
+
 class IpColumnGenerationFirstTime : public IpRunFixture,
   public ::testing::WithParamInterface<const char *> {};
 
