@@ -103,8 +103,11 @@ TEST_P(IpColumnGenerationFirstRun, HandsBackTheStart)
   const char *file = GetParam();
   ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
   Put("copy.xml", FirstGroupOnly(ReadFile(zor_test::XhsttPath(file))));
+  auto start = std::chrono::steady_clock::now();
   ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=CG",
     "-time_limit=120"});
+  double seconds = std::chrono::duration<double>(
+    std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ProgressLines(r.out), MasterMarkers());
   EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos);
@@ -112,9 +115,21 @@ TEST_P(IpColumnGenerationFirstRun, HandsBackTheStart)
     CostOf(r.out, "FORMULATION* SOLN: "));
   ZOR_INSTANCE ins = zor_test::XhsttInstance(file);
   int resources = ZorInstanceResourceCount(ins);
-  size_t lines = Count(r.out, "\nResource: ");
-  EXPECT_GT(lines, 0u);
-  EXPECT_EQ(lines % resources, 0u) << lines;
+  /* the passes list the resources in instance order; only a run that
+     used up its time may end inside a pass */
+  std::vector<std::string> listed;
+  for( size_t at = r.out.find("\nResource: ");  at != std::string::npos;
+       at = r.out.find("\nResource: ", at + 1) )
+  {
+    size_t from = at + strlen("\nResource: ");
+    listed.push_back(r.out.substr(from, r.out.find('\n', from) - from));
+  }
+  ASSERT_GT(listed.size(), 0u);
+  for( size_t i = 0;  i < listed.size();  i++ )
+    ASSERT_EQ(listed[i], ZorResourceId(ZorInstanceResource(ins,
+      (int) (i % resources)))) << i;
+  if( listed.size() % resources != 0 )
+    EXPECT_GE(seconds, 110.0) << "a pass cut short before the time was up";
   std::set<std::string> want = {"data/copy.xml", "data/copy-master.lp",
     "data/out.xml"};
   for( int ri = 0;  ri < resources;  ri++ )
