@@ -28,28 +28,35 @@ const char *ResourceIdAt(int i)
   return ZorResourceId(ZorInstanceResource(instance, i));
 }
 
-mip::Var AddInteger(mip::Model *model, const std::string &name)
+/* The type of a variable whose integer builder gives it type: the same,
+   or continuous in the relaxed twin. */
+char TypeOf(char type, bool relaxed)
 {
-  return model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::INTEGER, name);
+  return relaxed ? mip::CONTINUOUS : type;
+}
+
+mip::Var AddInteger(mip::Model *model, const std::string &name, bool relaxed)
+{
+  return model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
+    TypeOf(mip::INTEGER, relaxed), name);
 }
 
 /* prefix(cid,e,s,t), 0-1, for every subevent s of e and every time t:
    which piece of e, starting when, an order events pair measures from. */
 void PieceChoices(mip::Model *model, const char *prefix, const char *cid,
-  ZOR_EVENT e, std::vector<mip::Var> *vars)
+  ZOR_EVENT e, std::vector<mip::Var> *vars, bool relaxed)
 {
   size_t ei = ZorEventIndex(e);
   if( ei >= subevents.size() )
     return;
   for( const std::vector<std::string> &rec : subevents[ei] )
     for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
-      vars->push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
+      vars->push_back(model->addVar(0.0, 1.0, 0.0,
+	TypeOf(mip::BINARY, relaxed),
 	varName(prefix, {cid, ZorEventId(e), rec[0], TimeIdAt(ti)})));
 }
 
-}  // namespace
-
-void kVar(mip::Model *model)
+void BuildK(mip::Model *model, bool relaxed)
 {
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
@@ -64,18 +71,13 @@ void kVar(mip::Model *model)
       const char *gid =
 	ZorEventGroupId(ZorAvoidSplitAssignmentsConstraintEventGroup(ac, gi));
       for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
-	k.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::BINARY,
-	  varName("k", {ZorConstraintId(c), gid, ResourceIdAt(ri)})));
+	k.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
+	  TypeOf(mip::BINARY, relaxed), varName("k", {ZorConstraintId(c), gid, ResourceIdAt(ri)})));
     }
   }
 }
 
-bool linkEventsByIndicators(ZOR_CONSTRAINT c)
-{
-  return config.formAlternativeLE == 0 || phaseCounts(c);
-}
-
-void oVar(mip::Model *model)
+void BuildO(mip::Model *model, bool relaxed)
 {
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
@@ -92,13 +94,13 @@ void oVar(mip::Model *model)
 	const char *eid = ZorEventId(ZorEventGroupEvent(eg, ei));
 	for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
 	  o.push_back(AddInteger(model,
-	    varName("o", {ZorConstraintId(c), eid, TimeIdAt(ti)})));
+	    varName("o", {ZorConstraintId(c), eid, TimeIdAt(ti)}), relaxed));
       }
     }
   }
 }
 
-void lVar(mip::Model *model)
+void BuildL(mip::Model *model, bool relaxed)
 {
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
@@ -113,12 +115,12 @@ void lVar(mip::Model *model)
 	gi));
       for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
 	l.push_back(AddInteger(model,
-	  varName("l", {ZorConstraintId(c), gid, TimeIdAt(ti)})));
+	  varName("l", {ZorConstraintId(c), gid, TimeIdAt(ti)}), relaxed));
     }
   }
 }
 
-void hlastEhfirstE2Var(mip::Model *model)
+void BuildHlastEHfirstE2(mip::Model *model, bool relaxed)
 {
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
@@ -131,20 +133,21 @@ void hlastEhfirstE2Var(mip::Model *model)
       ZOR_EVENT e1 = ZorOrderEventsConstraintFirstEvent(oc, j);
       ZOR_EVENT e2 = ZorOrderEventsConstraintSecondEvent(oc, j);
       hlastE.push_back(AddInteger(model, varName("hlastE", {ZorConstraintId(c),
-	ZorEventId(e1)})));
+	ZorEventId(e1)}), relaxed));
       hfirstE2.push_back(AddInteger(model, varName("hfirstE2",
-	{ZorConstraintId(c), ZorEventId(e2)})));
+	{ZorConstraintId(c), ZorEventId(e2)}), relaxed));
       if( ZorOrderEventsConstraintMaxSeparation(oc, j) <
 	  ZorInstanceTimeCount(instance) )
       {
-	PieceChoices(model, "lastE", ZorConstraintId(c), e1, &lastE);
-	PieceChoices(model, "firstE2", ZorConstraintId(c), e2, &firstE2);
+	PieceChoices(model, "lastE", ZorConstraintId(c), e1, &lastE, relaxed);
+	PieceChoices(model, "firstE2", ZorConstraintId(c), e2, &firstE2,
+	  relaxed);
       }
     }
   }
 }
 
-void hRTGVar(mip::Model *model)
+void BuildHRTG(mip::Model *model, bool relaxed)
 {
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
@@ -159,14 +162,16 @@ void hRTGVar(mip::Model *model)
 	const char *rid = ResourceIdAt(ri);
 	const char *gid =
 	  ZorTimeGroupId(ZorLimitIdleTimesConstraintTimeGroup(lc, gi));
-	hlastRTG.push_back(AddInteger(model, varName("hlastRTG", {rid, gid})));
-	hfirstRTG.push_back(AddInteger(model, varName("hfirstRTG", {rid, gid})));
-	hRTG.push_back(AddInteger(model, varName("hRTG", {rid, gid})));
+	hlastRTG.push_back(AddInteger(model, varName("hlastRTG", {rid, gid}),
+	  relaxed));
+	hfirstRTG.push_back(AddInteger(model, varName("hfirstRTG", {rid, gid}),
+	  relaxed));
+	hRTG.push_back(AddInteger(model, varName("hRTG", {rid, gid}), relaxed));
       }
   }
 }
 
-void hRTGTVar(mip::Model *model)
+void BuildHRTGT(mip::Model *model, bool relaxed)
 {
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
@@ -181,28 +186,27 @@ void hRTGTVar(mip::Model *model)
 	ZOR_TIME_GROUP tg = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
 	for( int ti = 0;  ti < ZorTimeGroupTimeCount(tg);  ti++ )
 	  hRTGT.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	    mip::BINARY, varName("hRTGT", {ZorResourceId(r), ZorTimeGroupId(tg),
+	    TypeOf(mip::BINARY, relaxed), varName("hRTGT", {ZorResourceId(r), ZorTimeGroupId(tg),
 	      ZorTimeId(ZorTimeGroupTime(tg, ti))})));
       }
   }
 }
 
-void fVar(mip::Model *model)
+void BuildF(mip::Model *model, bool relaxed)
 {
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( phaseCounts(c) )
-      f.push_back(AddInteger(model, varName("f", {ZorConstraintId(c)})));
+      f.push_back(AddInteger(model, varName("f", {ZorConstraintId(c)}),
+	relaxed));
   }
 }
-
-namespace {
 
 /* Adds a 0-1 variable of that name unless the model has one already.  The
    lookup's error is the model's way of saying there is none. */
 void AddBinaryIfAbsent(mip::Model *model, const std::string &name,
-  std::vector<mip::Var> *vars)
+  std::vector<mip::Var> *vars, bool relaxed)
 {
   bool absent = false;
   try
@@ -214,18 +218,18 @@ void AddBinaryIfAbsent(mip::Model *model, const std::string &name,
     absent = true;
   }
   if( absent )
-    vars->push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY, name));
+    vars->push_back(model->addVar(0.0, 1.0, 0.0, TypeOf(mip::BINARY, relaxed),
+      name));
 }
 
 void AddBinary(mip::Model *model, const std::string &name,
-  std::vector<mip::Var> *vars)
+  std::vector<mip::Var> *vars, bool relaxed)
 {
-  vars->push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY, name));
+  vars->push_back(model->addVar(0.0, 1.0, 0.0, TypeOf(mip::BINARY, relaxed),
+    name));
 }
 
-}  // namespace
-
-void networkArcsVar(mip::Model *model)
+void BuildNetworkArcs(mip::Model *model, bool relaxed)
 {
   for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
   {
@@ -237,19 +241,107 @@ void networkArcsVar(mip::Model *model)
 	continue;
       const char *did = ZorTimeGroupId(day);
       int n = ZorTimeGroupTimeCount(day);
-      AddBinaryIfAbsent(model, varName("p", {rid, did}), &p);
-      AddBinary(model, varName("a", {rid, did, "SKIPDAY"}), &a);
+      AddBinaryIfAbsent(model, varName("p", {rid, did}), &p, relaxed);
+      AddBinary(model, varName("a", {rid, did, "SKIPDAY"}), &a, relaxed);
       for( int m = 0;  m < n;  m++ )
       {
 	const char *tid = ZorTimeId(ZorTimeGroupTime(day, m));
-	AddBinaryIfAbsent(model, varName("q", {rid, tid}), &q);
-	AddBinary(model, varName("a", {rid, tid, "INPUT"}), &a);
-	AddBinary(model, varName("a", {rid, tid, "OUTPUT"}), &a);
+	AddBinaryIfAbsent(model, varName("q", {rid, tid}), &q, relaxed);
+	AddBinary(model, varName("a", {rid, tid, "INPUT"}), &a, relaxed);
+	AddBinary(model, varName("a", {rid, tid, "OUTPUT"}), &a, relaxed);
 	if( m != 0 && m != n - 1 )
-	  AddBinaryIfAbsent(model, varName("hRTGT", {rid, did, tid}), &hRTGT);
+	  AddBinaryIfAbsent(model, varName("hRTGT", {rid, did, tid}), &hRTGT,
+	    relaxed);
       }
     }
   }
+}
+
+}  // namespace
+
+bool linkEventsByIndicators(ZOR_CONSTRAINT c)
+{
+  return config.formAlternativeLE == 0 || phaseCounts(c);
+}
+
+void kVar(mip::Model *model)
+{
+  BuildK(model, false);
+}
+
+void kVarR(mip::Model *model)
+{
+  BuildK(model, true);
+}
+
+void oVar(mip::Model *model)
+{
+  BuildO(model, false);
+}
+
+void oVarR(mip::Model *model)
+{
+  BuildO(model, true);
+}
+
+void lVar(mip::Model *model)
+{
+  BuildL(model, false);
+}
+
+void lVarR(mip::Model *model)
+{
+  BuildL(model, true);
+}
+
+void hlastEhfirstE2Var(mip::Model *model)
+{
+  BuildHlastEHfirstE2(model, false);
+}
+
+void hlastEhfirstE2VarR(mip::Model *model)
+{
+  BuildHlastEHfirstE2(model, true);
+}
+
+void hRTGVar(mip::Model *model)
+{
+  BuildHRTG(model, false);
+}
+
+void hRTGVarR(mip::Model *model)
+{
+  BuildHRTG(model, true);
+}
+
+void hRTGTVar(mip::Model *model)
+{
+  BuildHRTGT(model, false);
+}
+
+void hRTGTVarR(mip::Model *model)
+{
+  BuildHRTGT(model, true);
+}
+
+void fVar(mip::Model *model)
+{
+  BuildF(model, false);
+}
+
+void fVarR(mip::Model *model)
+{
+  BuildF(model, true);
+}
+
+void networkArcsVar(mip::Model *model)
+{
+  BuildNetworkArcs(model, false);
+}
+
+void networkArcsVarR(mip::Model *model)
+{
+  BuildNetworkArcs(model, true);
 }
 
 }  // namespace ip

@@ -195,6 +195,12 @@ bool alternativeACApplies();
    zAuxCon are left as they are. */
 void clearStructures();
 
+/* The sizes of every variable and row vector of the module, in a fixed
+   order, and the cut of each back to such a size: a pricing model's
+   builders append to the vectors, and its handles must go with it. */
+std::vector<size_t> moduleVectorSizes();
+void cutModuleVectors(const std::vector<size_t> &sizes);
+
 /* ==== Subevents =========================================================== */
 
 /* Each appends one entry per instance event to its table.  The candidate
@@ -260,13 +266,20 @@ void xVarR(mip::Model *model);
 
 /* The core families: y(subevent,time), v(time,resource) into resourceIds,
    w(subevent,key,resource), u(subevent), q(resource,time),
-   p(resource,time group). */
+   p(resource,time group).  The R twins make the same names, bounds and
+   vectors with every variable continuous, for the linear programs. */
 void yVar(mip::Model *model);
 void vVar(mip::Model *model);
 void wVar(mip::Model *model);
 void uVar(mip::Model *model);
 void qVar(mip::Model *model);
 void pVar(mip::Model *model);
+void yVarR(mip::Model *model);
+void vVarR(mip::Model *model);
+void wVarR(mip::Model *model);
+void uVarR(mip::Model *model);
+void qVarR(mip::Model *model);
+void pVarR(mip::Model *model);
 
 /* ==== Penalty variables =================================================== */
 
@@ -335,6 +348,12 @@ void s15Var(mip::Model *model);
 void s16Var(mip::Model *model);
 void s17Var(mip::Model *model);
 
+/* The continuous twins: the same gate, points, names, bounds and vectors,
+   every variable (slack, indicator, one-hot, overflow) continuous. */
+#define IP_DECLARE_DEVIATION_TWIN(K) void s##K##VarR(mip::Model *model);
+IP_PENALTY_KINDS(IP_DECLARE_DEVIATION_TWIN)
+#undef IP_DECLARE_DEVIATION_TWIN
+
 /* ==== Auxiliary variables ================================================= */
 
 /* These have no phase gate: every constraint of the kind gets them.
@@ -388,6 +407,17 @@ void fVar(mip::Model *model);
    always added; p, q and hRTGT only when the model has no variable of
    that name yet (one made earlier in the same build counts). */
 void networkArcsVar(mip::Model *model);
+
+/* The continuous twins of the builders above: the same names, bounds,
+   points, gates, lookups and vectors, every variable continuous. */
+void kVarR(mip::Model *model);
+void oVarR(mip::Model *model);
+void lVarR(mip::Model *model);
+void hlastEhfirstE2VarR(mip::Model *model);
+void hRTGVarR(mip::Model *model);
+void hRTGTVarR(mip::Model *model);
+void fVarR(mip::Model *model);
+void networkArcsVarR(mip::Model *model);
 
 /* ==== Decoding ============================================================ */
 
@@ -450,7 +480,8 @@ void subeventsSumDurationConstr(mip::Model *model);
    linkQP2Constr: "linkQP2(r,g)": -(the q of r over g) <= -p(r,g).
    linkQPBusyGroupsConstr: the rows of both, in that order, for the time
      groups not of kind Day that some cluster busy times or limit busy
-     times constraint lists; the flow network ties the p of the Days. */
+     times constraint lists; the flow network ties the p of the Days.
+     Its P form: the same rows of the resource of Id resourceId alone. */
 void linkXVConstr(mip::Model *model);
 void linkXQConstr(mip::Model *model);
 void linkVQConstr(mip::Model *model);
@@ -458,6 +489,7 @@ void linkVQ2Constr(mip::Model *model);
 void linkQPConstr(mip::Model *model);
 void linkQP2Constr(mip::Model *model);
 void linkQPBusyGroupsConstr(mip::Model *model);
+void linkQPBusyGroupsConstrP(mip::Model *model, std::string resourceId);
 
 /* ==== Cuts ================================================================ */
 
@@ -774,9 +806,13 @@ void limitBusyTimesConstrP(mip::Model *model, std::string resourceId);
    their start times t, their subevents s and the slots K of e that r can
    fill of d(s) * workload(K) / duration(e) * x(s,t,K,r); penalty family
    17.  The P form does the same for the resource of Id resourceId alone;
-   every priced constraint still gets its cost link. */
+   every priced constraint still gets its cost link.  With fromBusy, for
+   a model without x, W is the sum of q(r,t) over the instance times,
+   one unit per busy time, and a resource that fills some slot whose
+   workload is not its event's duration gets no rows. */
 void limitWorkloadConstr(mip::Model *model);
-void limitWorkloadConstrP(mip::Model *model, std::string resourceId);
+void limitWorkloadConstrP(mip::Model *model, std::string resourceId,
+  bool fromBusy = false);
 
 /* Limit idle times, per limit idle times constraint; k(t) is the position
    of time t, its index plus 1.
@@ -816,6 +852,7 @@ void limitIdleTimesConstrP(mip::Model *model, std::string resourceId);
 void linkQHRTGTConstr(mip::Model *model);
 void linkQHRTGTConstrP(mip::Model *model, std::string resourceId);
 void linkQHRTGTOutsideDaysConstr(mip::Model *model);
+void linkQHRTGTOutsideDaysConstrP(mip::Model *model, std::string resourceId);
 void limitIdleTimes2Constr(mip::Model *model);
 void limitIdleTimes2ConstrP(mip::Model *model, std::string resourceId);
 
@@ -907,6 +944,38 @@ void buildModel(mip::Model *model);
    idle-time triples over every time group.  It reads not alternativeAC,
    which the older driver keeps false. */
 void buildModelOld(mip::Model *model);
+
+/* The same for the linear relaxation, with the same progress lines: the
+   continuous twins of every variable builder; the valid subevents for
+   any non-zero config.formCutinfeasiblesubevents; the flow network
+   always (its arcs, its rows, and the busy-group and idle-indicator rows
+   outside the Days that go with it); the cluster busy times cut before
+   the cluster busy times rows when config.formCuts and
+   config.hasClusterBusyTimes are set. */
+void buildRelaxation(mip::Model *model);
+
+/* The last linear relaxation's solve: its status and, at status 2
+   (mip::STATUS_OPTIMAL), its objective value; the seconds it took.
+   status is 0 before any solve and when the last relaxation returned
+   before solving.  For benchmarks and tests. */
+struct RelaxationSolve {
+  int status;
+  double objective;
+  double seconds;
+};
+extern RelaxationSolve lastRelaxation;
+
+/* The relaxation's solve gets at most this many seconds (never more than
+   the run has left); 1e100 at process start.  For tests. */
+extern double relaxationLimitCap;
+
+/* Builds and solves the linear relaxation of ins without a start, in the
+   phase of cfg.isFeasible, with cfg's settings and the presence flags of
+   ins, writing "<stem>.lp" beside cfg.xml as the driver does; returns
+   lastRelaxation (status 0 when ins cannot be modelled or no time was
+   left).  For benchmarks and tests, to bound instances without a
+   published solution too. */
+RelaxationSolve relaxationBound(ZOR_INSTANCE ins, const Config &cfg);
 
 /* The path of the model files less their suffix: xml less a final
    ".xml". */
@@ -1130,6 +1199,108 @@ void linkULambdaConstr(mip::Model *model);
    assigned resource, name nothing; an x name the model lacks raises the
    layer's error. */
 void loadSolutionCG(ZOR_SOLN s, mip::Model *model);
+
+/* ==== Column generation ================================================= */
+
+/* The last run of the first column-generation scheme: its pricing passes,
+   the status of its last master solve and, at status 2, its value, and
+   whether it converged: its last pass found no column, every pricing
+   solve of that pass and the master solve before it ended optimal.  Only
+   then is the value a lower bound of the phase's cost.  For benchmarks
+   and tests. */
+struct ColumnGenerationRun {
+  int passes;
+  int status;
+  double objective;
+  bool converged;
+};
+extern ColumnGenerationRun lastColumnGeneration;
+
+/* When not NULL the scheme reads the run's remaining whole seconds from
+   it, given the number of pricing passes done, instead of the
+   configuration; NULL at process start.  For tests. */
+extern int (*columnGenerationRemaining)(int passesDone);
+
+/* Initial columns: per resource R in instance order the column 0,
+   "lambda(R,0)", continuous in [0, 1], with the busy pattern of R in s
+   (1 at every time a meet with a task assigned R covers; times past the
+   last are ignored) into qPARAM and its cost into cPARAM: the soft (with
+   config.isFeasible, else hard) cost of every defect of s with a
+   non-zero deviation that is a resource monitor (avoid clashes to limit
+   workload) of R itself.
+   convexityConstr: per resource "convexity(R)": its lambdas sum to 1.
+   linkLambdaQConstr: per resource and time "linkLambdaQ(R,t)": the
+     lambdas times their pattern entries at t == q(R,t).
+   zConstrCGMaster: "z": the f(c) of the priced constraints not of a
+     resource kind plus every column's cost times its lambda == z. */
+void loadLambdaAndPARAM(ZOR_SOLN s, mip::Model *model);
+void convexityConstr(mip::Model *model);
+void linkLambdaQConstr(mip::Model *model);
+void zConstrCGMaster(mip::Model *model);
+
+/* The duals of the rows whose names contain "convexity" (piAlpha) or
+   "linkLambdaQ" (piBeta), in row order; a row without a dual is
+   skipped.  printDualValues prints "name = %g" for every row with a
+   dual other than 0; printPatterns lists the columns of every resource:
+   its Id and ":", per column " (k = k) ", the entries each after a
+   blank, " = " and the cost, and an empty line. */
+void updatePiAlpha(mip::Model *model);
+void updatePiBeta(mip::Model *model);
+void printDualValues(mip::Model *model);
+void printPatterns();
+
+/* The pricing model's objective: "zAUX", integer in [0, infinity], the
+   column's cost, then "z", continuous and free, objective 1.
+   zConstrCGPricing: "zAUX": the f(c) of the priced constraints of the
+   resource kinds == zAUX, and "z": zAUX - alpha - sum over t of beta_t
+   q(R,t) == z, with R's duals. */
+void zVarUnbounded(mip::Model *model);
+void zConstrCGPricing(mip::Model *model, std::string resourceId);
+
+/* What a pricing solve gives: a column when its reduced cost is below
+   -1e-5; the column's cost, zAUX truncated toward zero; a pattern entry,
+   1 when the busy value is above 0. */
+bool offersColumn(double reducedCost);
+int columnCost(double zAux);
+int patternEntry(double busy);
+
+/* The file of a resource's pricing model: stem, "-pricing", the Id with
+   every byte other than a letter, a digit, '-' or '_' written as '%' and
+   two upper-case hex digits, ".lp". */
+std::string pricingFileName(const std::string &stem,
+  const std::string &resourceId);
+
+/* The pricing model of the resource of instance index ri on model, not
+   solved: the busy, busy-group, deviation, idle, network and cost
+   variables of every resource, "zAUX" and "z", and the rows of that
+   resource alone: the objective rows, its busy-time cut, its avoid
+   unavailable times, busy-group links outside the Days, cluster busy
+   times, limit idle times (with the triples outside the Days under
+   config.formAlternativeLIT), limit busy times, limit workload by busy
+   times and flow network rows.  No avoid clashes rows: a busy pattern
+   holds no clash, and zAUX holds those constraints' f at 0. */
+void buildPricingModel(mip::Model *model, int ri);
+
+/* One pricing pass: per resource, "Resource: " and its Id, its pricing
+   model built, written and solved; into qNEW and cNEW one entry per
+   resource priced, a column when the reduced cost is below -1e-5,
+   printed as its entries, " = ", the cost and " (%g)" of the reduced
+   cost.  Returns whether some resource gave a column.  With less than a
+   second left, or a solve stopped without a solution, the pass and the
+   scheme stop. */
+bool pricing();
+
+/* Iteration 0 builds the master (progress lines "-1" .. "16", "18" ..
+   "31", "33", "34", "40"), writes "<stem>-master.lp" and solves it;
+   later iterations add the last pass's columns, rebuild the convexity,
+   linkLambdaQ and "z" rows and solve again.  Returns false when the
+   scheme must stop: no time was left or the solve was stopped. */
+bool masterProblem(mip::Model *model, int iteration);
+
+/* The scheme's passes on master until one finds no column or time stops
+   it, into lastColumnGeneration; empties the column store and duals
+   first. */
+void columnGenerationLoop(mip::Model *master);
 
 }  // namespace ip
 

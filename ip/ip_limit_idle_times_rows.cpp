@@ -301,6 +301,11 @@ void linkQHRTGTOutsideDaysConstr(mip::Model *model)
   TripleRows(model, GROUPS_NOT_DAYS, NULL);
 }
 
+void linkQHRTGTOutsideDaysConstrP(mip::Model *model, std::string resourceId)
+{
+  TripleRows(model, GROUPS_NOT_DAYS, &resourceId);
+}
+
 void limitIdleTimes2Constr(mip::Model *model)
 {
   DeviationRows(model, true, NULL);

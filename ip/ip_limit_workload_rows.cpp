@@ -19,9 +19,32 @@ namespace ip {
 
 namespace {
 
+/* True when every slot that r can fill carries its event's duration as
+   its workload: only then is r's workload its number of busy times. */
+bool WorkloadIsBusyTime(ZOR_RESOURCE r)
+{
+  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  {
+    ZOR_EVENT e = ZorInstanceEvent(instance, ei);
+    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+    {
+      ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
+      if( ZorEventResourceWorkload(er) == ZorEventDuration(e) )
+	continue;
+      for( ZOR_RESOURCE cand : slotCandidates(er) )
+	if( cand == r )
+	  return false;
+    }
+  }
+  return true;
+}
+
 /* The rows of every limit workload constraint for every resource, or for
-   the resource of Id *only alone. */
-void LimitWorkloadRows(mip::Model *model, const std::string *only)
+   the resource of Id *only alone.  With fromBusy the workload is the sum
+   of r's busy variables q over the instance times, and a resource whose
+   slots carry another workload than their duration gets no rows. */
+void LimitWorkloadRows(mip::Model *model, const std::string *only,
+  bool fromBusy = false)
 {
   for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
   {
@@ -41,7 +64,22 @@ void LimitWorkloadRows(mip::Model *model, const std::string *only)
 	continue;
       /* below = min - W, above = W - max */
       mip::LinExpr below((double) m), above((double) -M);
-      for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+      if( fromBusy )
+      {
+	/* a busy pattern cannot tell what such a resource's work weighs:
+	   no rows, so that a column never costs more than its timetable */
+	if( !WorkloadIsBusyTime(r) )
+	  continue;
+	for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+	{
+	  mip::Var qv = model->getVarByName(varName("q", {rId,
+	    ZorTimeId(ZorInstanceTime(instance, ti))}));
+	  below.addTerm(-1.0, qv);
+	  above.addTerm(1.0, qv);
+	}
+      }
+      for( int ei = 0;  !fromBusy && ei < ZorInstanceEventCount(instance);
+	   ei++ )
       {
 	ZOR_EVENT e = ZorInstanceEvent(instance, ei);
 	if( (size_t) ei >= subevents.size() || subevents[ei].empty() )
@@ -98,9 +136,10 @@ void limitWorkloadConstr(mip::Model *model)
   LimitWorkloadRows(model, NULL);
 }
 
-void limitWorkloadConstrP(mip::Model *model, std::string resourceId)
+void limitWorkloadConstrP(mip::Model *model, std::string resourceId,
+  bool fromBusy)
 {
-  LimitWorkloadRows(model, &resourceId);
+  LimitWorkloadRows(model, &resourceId, fromBusy);
 }
 
 }  // namespace ip

@@ -41,16 +41,26 @@ bool ReadsBusyDays()
   return false;
 }
 
-/* The whole build; older is the form of the older driver, which has
-   neither the direct tie of starts to busy variables, nor the flow
-   network, nor the q cut. */
-void Build(mip::Model *model, bool older)
+/* The whole model: the integer program; with older the form of the older
+   driver, which has neither the direct tie of starts to busy variables,
+   nor the flow network, nor the q cut, but v and its rows always and the
+   cluster busy times cut; or with relaxed its linear relaxation, which
+   differs from the integer program in this alone: every variable is
+   continuous;
+   any non-zero formCutinfeasiblesubevents picks the valid subevents; the
+   network arcs and flow rows are always built, so that the busy-group
+   links are built for the groups not of kind Day alone; the cluster
+   busy times cut comes before the cluster busy times rows when formCuts
+   and hasClusterBusyTimes are set; and under formAlternativeLIT the idle
+   indicators outside the Days are tied by their triples and those of
+   the Days by the network. */
+void Build(mip::Model *model, bool older, bool relaxed)
 {
   subevents.clear();
   subeventTimeStarts.clear();
 
   Progress("-1");
-  if( older ? config.formCutinfeasiblesubevents != 0 :
+  if( older || relaxed ? config.formCutinfeasiblesubevents != 0 :
       config.formCutinfeasiblesubevents == 1 )
   {
     generateOnlyValidSubevents();
@@ -61,66 +71,67 @@ void Build(mip::Model *model, bool older)
     generateSubevents();
     generateSubeventsTimeStarts();
   }
+  bool network = !older && (relaxed || config.formNetworkflow != 0);
 
   /* variables */
   Progress("0");
-  xVar(model);
+  relaxed ? xVarR(model) : xVar(model);
   Progress("1");
-  yVar(model);
+  relaxed ? yVarR(model) : yVar(model);
   Progress("2");
   if( older || !alternativeAC )
-    vVar(model);
+    relaxed ? vVarR(model) : vVar(model);
   Progress("3");
-  wVar(model);
+  relaxed ? wVarR(model) : wVar(model);
   Progress("4");
-  uVar(model);
+  relaxed ? uVarR(model) : uVar(model);
   Progress("5");
-  qVar(model);
+  relaxed ? qVarR(model) : qVar(model);
   Progress("6");
-  pVar(model);
+  relaxed ? pVarR(model) : pVar(model);
   Progress("7");
-  s2Var(model);
+  relaxed ? s2VarR(model) : s2Var(model);
   Progress("8");
-  s3Var(model);
+  relaxed ? s3VarR(model) : s3Var(model);
   Progress("9");
-  s4aVar(model);
+  relaxed ? s4aVarR(model) : s4aVar(model);
   Progress("10");
-  s4bVar(model);
+  relaxed ? s4bVarR(model) : s4bVar(model);
   Progress("11");
-  s5Var(model);
+  relaxed ? s5VarR(model) : s5Var(model);
   Progress("12");
-  s6Var(model);
+  relaxed ? s6VarR(model) : s6Var(model);
   Progress("13");
-  s7Var(model);
+  relaxed ? s7VarR(model) : s7Var(model);
   Progress("14");
-  kVar(model);
+  relaxed ? kVarR(model) : kVar(model);
   Progress("15");
-  s8Var(model);
-  s9Var(model);
+  relaxed ? s8VarR(model) : s8Var(model);
+  relaxed ? s9VarR(model) : s9Var(model);
   Progress("16");
   /* every link events constraint with formAlternativeLE 0, else the
      priced ones only (linkEventsByIndicators) */
-  oVar(model);
-  lVar(model);
-  s10Var(model);
+  relaxed ? oVarR(model) : oVar(model);
+  relaxed ? lVarR(model) : lVar(model);
+  relaxed ? s10VarR(model) : s10Var(model);
   Progress("17");
-  s11Var(model);
-  hlastEhfirstE2Var(model);
-  s12Var(model);
-  s13Var(model);
+  relaxed ? s11VarR(model) : s11Var(model);
+  relaxed ? hlastEhfirstE2VarR(model) : hlastEhfirstE2Var(model);
+  relaxed ? s12VarR(model) : s12Var(model);
+  relaxed ? s13VarR(model) : s13Var(model);
   if( config.formAlternativeLIT != 0 )
-    hRTGTVar(model);
+    relaxed ? hRTGTVarR(model) : hRTGTVar(model);
   else
-    hRTGVar(model);
-  s14Var(model);
-  s15Var(model);
+    relaxed ? hRTGVarR(model) : hRTGVar(model);
+  relaxed ? s14VarR(model) : s14Var(model);
+  relaxed ? s15VarR(model) : s15Var(model);
   Progress("17");
-  s16Var(model);
-  s17Var(model);
-  if( !older && config.formNetworkflow != 0 )
-    networkArcsVar(model);
-  fVar(model);
-  zVar(model);
+  relaxed ? s16VarR(model) : s16Var(model);
+  relaxed ? s17VarR(model) : s17Var(model);
+  if( network )
+    relaxed ? networkArcsVarR(model) : networkArcsVar(model);
+  relaxed ? fVarR(model) : fVar(model);
+  relaxed ? zVarR(model) : zVar(model);
   model->update();
 
   /* rows */
@@ -153,7 +164,7 @@ void Build(mip::Model *model, bool older)
   }
   if( !older && config.formCuts != 0 )
     qCutConstr(model);
-  if( older || config.formNetworkflow == 0 )
+  if( !network )
   {
     linkQPConstr(model);
     linkQP2Constr(model);
@@ -198,7 +209,8 @@ void Build(mip::Model *model, bool older)
   Progress("36");
   avoidUnavailableTimesConstr(model);
   Progress("37");
-  if( older && config.formCuts != 0 && config.hasClusterBusyTimes != 0 )
+  if( (older || relaxed) && config.formCuts != 0 &&
+      config.hasClusterBusyTimes != 0 )
     clusterBusyTimesCutConstr(model);
   clusterBusyTimesConstr(model);
   Progress("38");
@@ -207,7 +219,7 @@ void Build(mip::Model *model, bool older)
     /* the indicators of the Days take their values from the flow network
        when it is built; the other time groups need the triples all the
        same, or nothing would hold their idle times down */
-    if( older || config.formNetworkflow == 0 )
+    if( !network )
       linkQHRTGTConstr(model);
     else
       linkQHRTGTOutsideDaysConstr(model);
@@ -227,9 +239,9 @@ void Build(mip::Model *model, bool older)
      those of slots without a preassigned resource, and leaves a clash of
      two preassigned subevents to the avoid clashes rows.  Its rows only
      give p and the idle indicators their values, so an instance without
-     a constraint that reads them is spared them: they would only slow
-     every solve */
-  if( !older && config.formNetworkflow != 0 && ReadsBusyDays() )
+     a constraint that reads them is spared them in the integer program:
+     they would only slow every solve */
+  if( relaxed || (network && ReadsBusyDays()) )
     networkFlowConsevationConstr(model);
   model->set(mip::IntAttr::ModelSense, mip::MINIMIZE);
   Progress("40");
@@ -239,12 +251,17 @@ void Build(mip::Model *model, bool older)
 
 void buildModel(mip::Model *model)
 {
-  Build(model, false);
+  Build(model, false, false);
 }
 
 void buildModelOld(mip::Model *model)
 {
-  Build(model, true);
+  Build(model, true, false);
+}
+
+void buildRelaxation(mip::Model *model)
+{
+  Build(model, false, true);
 }
 
 std::string modelFileStem(const std::string &xml)

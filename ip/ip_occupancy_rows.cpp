@@ -199,11 +199,15 @@ std::vector<bool> LinkedGroups(bool onlyListed)
   return res;
 }
 
-void LinkQPRows(mip::Model *model, const std::vector<bool> &linked)
+/* The rows of every resource, or of the resource of Id *only alone. */
+void LinkQPRows(mip::Model *model, const std::vector<bool> &linked,
+  const std::string *only = NULL)
 {
   for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
   {
     const char *rId = ZorResourceId(ZorInstanceResource(instance, ri));
+    if( only != NULL && *only != rId )
+      continue;
     for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
     {
       ZOR_TIME_GROUP g = ZorInstanceTimeGroup(instance, gi);
@@ -221,11 +225,14 @@ void LinkQPRows(mip::Model *model, const std::vector<bool> &linked)
   }
 }
 
-void LinkQP2Rows(mip::Model *model, const std::vector<bool> &linked)
+void LinkQP2Rows(mip::Model *model, const std::vector<bool> &linked,
+  const std::string *only = NULL)
 {
   for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
   {
     const char *rId = ZorResourceId(ZorInstanceResource(instance, ri));
+    if( only != NULL && *only != rId )
+      continue;
     for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
     {
       ZOR_TIME_GROUP g = ZorInstanceTimeGroup(instance, gi);
@@ -258,6 +265,13 @@ void linkQPBusyGroupsConstr(mip::Model *model)
   std::vector<bool> linked = LinkedGroups(true);
   LinkQPRows(model, linked);
   LinkQP2Rows(model, linked);
+}
+
+void linkQPBusyGroupsConstrP(mip::Model *model, std::string resourceId)
+{
+  std::vector<bool> linked = LinkedGroups(true);
+  LinkQPRows(model, linked, &resourceId);
+  LinkQP2Rows(model, linked, &resourceId);
 }
 
 }  // namespace ip

@@ -330,15 +330,17 @@ void LimitBusyTimesPoints(ZOR_CONSTRAINT c, PointList *points)
    one-hot variables and the overflow, as c's cost function needs. */
 void PointStep(mip::Model *model, const DeviationFamily &fam,
   zor_cost_function cf, const std::string &sPrefix,
-  std::vector<std::string> *fields)
+  std::vector<std::string> *fields, bool relaxed)
 {
+  char integer = relaxed ? mip::CONTINUOUS : mip::INTEGER;
+  char binary = relaxed ? mip::CONTINUOUS : mip::BINARY;
   fam.slacks->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-    mip::INTEGER, varName(sPrefix, *fields)));
+    integer, varName(sPrefix, *fields)));
   switch( cf )
   {
     case ZOR_STEP_COST_FUNCTION:
       fam.steps->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	mip::BINARY, varName(std::string("u") + fam.label, *fields)));
+	binary, varName(std::string("u") + fam.label, *fields)));
       break;
     case ZOR_QUADRATIC_COST_FUNCTION:
     {
@@ -347,11 +349,11 @@ void PointStep(mip::Model *model, const DeviationFamily &fam,
       {
 	fields->push_back(std::to_string(i));
 	fam.oneHots->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	  mip::BINARY, varName(iPrefix, *fields)));
+	  binary, varName(iPrefix, *fields)));
 	fields->pop_back();
       }
       fam.overflows->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	mip::INTEGER, varName(sPrefix + "o", *fields)));
+	integer, varName(sPrefix + "o", *fields)));
       break;
     }
     case ZOR_LINEAR_COST_FUNCTION:
@@ -359,7 +361,9 @@ void PointStep(mip::Model *model, const DeviationFamily &fam,
   }
 }
 
-void DeviationBuild(mip::Model *model, const DeviationFamily &fam)
+/* relaxed: the continuous twin, every variable continuous. */
+void DeviationBuild(mip::Model *model, const DeviationFamily &fam,
+  bool relaxed)
 {
   std::string sPrefix = std::string("s") + fam.label;
   PointList points;
@@ -375,7 +379,8 @@ void DeviationBuild(mip::Model *model, const DeviationFamily &fam)
     {
       fields.assign(1, ZorConstraintId(c));
       fields.insert(fields.end(), point.begin(), point.end());
-      PointStep(model, fam, ZorConstraintCostFunction(c), sPrefix, &fields);
+      PointStep(model, fam, ZorConstraintCostFunction(c), sPrefix, &fields,
+	relaxed);
     }
   }
 }
@@ -407,7 +412,14 @@ IP_FAMILY(17, ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG, ResourcePoints)
 }  // namespace
 
 #define IP_DEFINE_DEVIATION_BUILDER(K)                                    \
-  void s##K##Var(mip::Model *model) { DeviationBuild(model, kFamily##K); }
+  void s##K##Var(mip::Model *model)                                       \
+  {                                                                       \
+    DeviationBuild(model, kFamily##K, false);                             \
+  }                                                                       \
+  void s##K##VarR(mip::Model *model)                                      \
+  {                                                                       \
+    DeviationBuild(model, kFamily##K, true);                              \
+  }
 IP_PENALTY_KINDS(IP_DEFINE_DEVIATION_BUILDER)
 #undef IP_DEFINE_DEVIATION_BUILDER
 

@@ -105,7 +105,11 @@ void xVarR(mip::Model *model)
   BuildX(model, mip::CONTINUOUS);
 }
 
-void yVar(mip::Model *model)
+namespace {
+
+/* The core families in either type: each twin makes the same names,
+   bounds and vectors as its integer builder, type aside. */
+void BuildY(mip::Model *model, char type)
 {
   yIndexByEvent.clear();
   for( const auto &list : subevents )
@@ -115,24 +119,24 @@ void yVar(mip::Model *model)
       for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
       {
 	yIndexByEvent.back().push_back((int) y.size());
-	y.push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
+	y.push_back(model->addVar(0.0, 1.0, 0.0, type,
 	  varName("y", {rec[0], ZorTimeId(ZorInstanceTime(instance, ti))})));
       }
   }
 }
 
-void vVar(mip::Model *model)
+void BuildV(mip::Model *model, char type)
 {
   for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
     for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
       resourceIds.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	mip::INTEGER, varName("v", {ZorTimeId(ZorInstanceTime(instance, ti)),
+	type, varName("v", {ZorTimeId(ZorInstanceTime(instance, ti)),
 	  ZorResourceId(ZorInstanceResource(instance, ri))})));
 }
 
-void wVar(mip::Model *model)
+void BuildW(mip::Model *model, char type)
 {
-  CheckSubevents("wVar");
+  CheckSubevents(type == mip::BINARY ? "wVar" : "wVarR");
   wIndexByResource.clear();
   wIndexByResource.resize(ZorInstanceResourceCount(instance));
   for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
@@ -152,36 +156,99 @@ void wVar(mip::Model *model)
 	{
 	  wIndexByResource[ZorResourceInstanceIndex(r)].push_back(
 	    (int) w.size());
-	  w.push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
+	  w.push_back(model->addVar(0.0, 1.0, 0.0, type,
 	    varName("w", {rec[0], keys[j], ZorResourceId(r)})));
 	}
   }
 }
 
-void uVar(mip::Model *model)
+void BuildU(mip::Model *model, char type)
 {
   for( const auto &list : subevents )
     for( const std::vector<std::string> &rec : list )
-      u.push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
+      u.push_back(model->addVar(0.0, 1.0, 0.0, type,
 	varName("u", {rec[0]})));
 }
 
-void qVar(mip::Model *model)
+void BuildQ(mip::Model *model, char type)
 {
   for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
     for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
-      q.push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
+      q.push_back(model->addVar(0.0, 1.0, 0.0, type,
 	varName("q", {ZorResourceId(ZorInstanceResource(instance, ri)),
 	  ZorTimeId(ZorInstanceTime(instance, ti))})));
 }
 
-void pVar(mip::Model *model)
+void BuildP(mip::Model *model, char type)
 {
   for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
     for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
-      p.push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
+      p.push_back(model->addVar(0.0, 1.0, 0.0, type,
 	varName("p", {ZorResourceId(ZorInstanceResource(instance, ri)),
 	  ZorTimeGroupId(ZorInstanceTimeGroup(instance, gi))})));
 }
+
+}  // namespace
+
+void yVar(mip::Model *model)
+{
+  BuildY(model, mip::BINARY);
+}
+
+void yVarR(mip::Model *model)
+{
+  BuildY(model, mip::CONTINUOUS);
+}
+
+void vVar(mip::Model *model)
+{
+  BuildV(model, mip::INTEGER);
+}
+
+void vVarR(mip::Model *model)
+{
+  BuildV(model, mip::CONTINUOUS);
+}
+
+void wVar(mip::Model *model)
+{
+  BuildW(model, mip::BINARY);
+}
+
+void wVarR(mip::Model *model)
+{
+  BuildW(model, mip::CONTINUOUS);
+}
+
+void uVar(mip::Model *model)
+{
+  BuildU(model, mip::BINARY);
+}
+
+void uVarR(mip::Model *model)
+{
+  BuildU(model, mip::CONTINUOUS);
+}
+
+void qVar(mip::Model *model)
+{
+  BuildQ(model, mip::BINARY);
+}
+
+void qVarR(mip::Model *model)
+{
+  BuildQ(model, mip::CONTINUOUS);
+}
+
+void pVar(mip::Model *model)
+{
+  BuildP(model, mip::BINARY);
+}
+
+void pVarR(mip::Model *model)
+{
+  BuildP(model, mip::CONTINUOUS);
+}
+
 
 }  // namespace ip

@@ -18,12 +18,18 @@
  *
  * mipModelOld drives the older form of the model the same way.
  *
+ * linearRelaxation builds the same model with every variable continuous,
+ * solves that linear program once for a bound of the phase's cost and
+ * hands back the solution it was given, as the start completed it; the
+ * bound is left in lastRelaxation.
+ *
  * The other entry points take over the run's settings into the module
  * data and, until their strategies are built, return the solution they
  * are given as it is.
  */
 #include <stdio.h>
 #include <algorithm>
+#include <chrono>
 
 #include "ip/mipModel.h"
 #include "ip/ip_i.h"
@@ -248,17 +254,104 @@ ZOR_SOLN mipModelOld(ZOR_INSTANCE instance, ZOR_SOLN soln,
   return Drive(instance, soln, config, true);
 }
 
+namespace ip {
+
+RelaxationSolve lastRelaxation = {0, 0.0, 0.0};
+double relaxationLimitCap = mip::INFINITY_BOUND;
+
+}  // namespace ip
+
+namespace {
+
+/* The linear relaxation of instance in the phase of config, started from
+   soln when it has more than one meet (NULL: no start); the solve's
+   outcome goes to lastRelaxation. */
+void RunRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
+{
+  ip::lastRelaxation = {0, 0.0, 0.0};
+  ip::enterStrategy(instance, soln, config);
+  ip::alternativeAC = ip::alternativeACApplies();
+
+  mip::Env env;
+  mip::Model model(env);
+  Teardown teardown(&model);
+  model.set(mip::StringAttr::ModelName, "xhstt");
+  ip::buildRelaxation(&model);
+  if( ip::config.getRemainingTime() < 1 )
+    return;
+
+  std::string stem = ip::modelFileStem(ip::config.xml);
+  model.getEnv().set(mip::IntParam::Threads, ip::config.threads);
+  model.update();
+  model.write(stem + ".lp");
+  /* a linear program ignores start values: the start only completes the
+     input in place */
+  if( soln != NULL && ZorSolnMeetCount(soln) > 1 )
+    ip::loadSolution(soln, &model);
+  model.getEnv().set(mip::DoubleParam::TimeLimit,
+    std::min(RemainingLimit(ip::config), ip::relaxationLimitCap));
+  auto start = std::chrono::steady_clock::now();
+  Solve(&model, stem);
+  ip::lastRelaxation.seconds = std::chrono::duration<double>(
+    std::chrono::steady_clock::now() - start).count();
+  ip::lastRelaxation.status = model.get(mip::IntAttr::Status);
+  /* stopped without values (9) or unbounded (5): nothing to read */
+  if( ip::lastRelaxation.status == mip::STATUS_OPTIMAL )
+    ip::lastRelaxation.objective = model.get(mip::DoubleAttr::ObjVal);
+  printf("Decoding soln... \n");
+  fflush(stdout);
+}
+
+}  // namespace
+
 ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config)
 {
-  ip::enterStrategy(instance, soln, config);
+  std::string reason = ip::ipUnsupportedReason(instance);
+  if( !reason.empty() )
+  {
+    printf("IP stage skipped: %s\n", reason.c_str());
+    fflush(stdout);
+    return soln;
+  }
+  RunRelaxation(instance, soln, config);
   return soln;
 }
+
+namespace ip {
+
+RelaxationSolve relaxationBound(ZOR_INSTANCE ins, const Config &cfg)
+{
+  lastRelaxation = {0, 0.0, 0.0};
+  if( !ipUnsupportedReason(ins).empty() )
+    return lastRelaxation;
+  Config c = cfg;
+  c.setPresenceFlags(ins);
+  RunRelaxation(ins, NULL, c);
+  return lastRelaxation;
+}
+
+}  // namespace ip
 
 ZOR_SOLN columnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config)
 {
+  std::string reason = ip::ipUnsupportedReason(instance);
+  if( !reason.empty() )
+  {
+    printf("IP stage skipped: %s\n", reason.c_str());
+    fflush(stdout);
+    return soln;
+  }
   ip::enterStrategy(instance, soln, config);
+  ip::alternativeAC = ip::alternativeACApplies();
+
+  /* one master for the whole scheme; the guard empties it and the module
+     data on every way out, so that no vector keeps a handle of it */
+  mip::Env env;
+  mip::Model master(env);
+  Teardown teardown(&master);
+  ip::columnGenerationLoop(&master);
   return soln;
 }
 

@@ -32,7 +32,11 @@ ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config);
 ZOR_SOLN mipModelOld(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config);
 
-/* The linear relaxation of the model, for a bound. */
+/* The linear relaxation of the model, for a bound: built as mipModel
+   builds the model but with every variable continuous, written to
+   "<stem>.lp", started from soln (which the start completes in place)
+   and solved once in the time left; returns soln.  A solve stopped by
+   the time limit is no failure.  Skips an instance as mipModel does. */
 ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config);
 

@@ -1,0 +1,769 @@
+/*
+ * ip_column_generation.cpp - the first column-generation scheme: a master
+ * linear program over the event side of the model whose resource side is
+ * a convex combination of busy patterns per resource, and one pricing
+ * integer program per resource that looks for a pattern of negative
+ * reduced cost against the master's duals.
+ *
+ * The master is built once and only grows: new columns are variables,
+ * and only the rows that mention columns (convexity, linkLambdaQ and the
+ * objective row "z") are rebuilt.  A pricing model lives for one
+ * resource; the builders it borrows append to the module vectors, which
+ * are cut back to their sizes before its build once it is solved, so
+ * that no handle outlives its model.
+ *
+ * Time is read before every solve: with less than a second left the
+ * scheme stops, and a solve the limit stops without a solution ends it
+ * too.  A stopped scheme is no failure; only then or at convergence is
+ * the master's value read as a bound.
+ */
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "ip/ip_i.h"
+
+namespace ip {
+
+ColumnGenerationRun lastColumnGeneration = {0, 0, 0.0, false};
+int (*columnGenerationRemaining)(int passesDone) = NULL;
+
+namespace {
+
+/* Set when a solve found no time or was stopped without a solution. */
+bool stopped = false;
+
+/* The pricing passes done in the current scheme run. */
+int passesDone = 0;
+
+/* Every pricing solve of the last pass ended optimal. */
+bool passAllOptimal = true;
+
+/* The run's remaining whole seconds, as the solves' limits read them. */
+int Remaining()
+{
+  if( columnGenerationRemaining != NULL )
+    return columnGenerationRemaining(passesDone);
+  return config.getRemainingTime();
+}
+
+const char *ResourceIdAt(int i)
+{
+  return ZorResourceId(ZorInstanceResource(instance, i));
+}
+
+const char *TimeIdAt(int i)
+{
+  return ZorTimeId(ZorInstanceTime(instance, i));
+}
+
+/* Whether resource monitor m (tags 10 to 15) is about resource r. */
+bool MonitorOfResource(ZOR_MONITOR m, ZOR_RESOURCE r)
+{
+  switch( ZorMonitorTag(m) )
+  {
+    case ZOR_AVOID_CLASHES_MONITOR_TAG:
+      return ZorAvoidClashesMonitorResource((ZOR_AVOID_CLASHES_MONITOR) m) ==
+	r;
+    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+      return ZorAvoidUnavailableTimesMonitorResource(
+	(ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m) == r;
+    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
+      return ZorLimitIdleTimesMonitorResource(
+	(ZOR_LIMIT_IDLE_TIMES_MONITOR) m) == r;
+    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
+      return ZorClusterBusyTimesMonitorResource(
+	(ZOR_CLUSTER_BUSY_TIMES_MONITOR) m) == r;
+    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+      return ZorLimitBusyTimesMonitorResource(
+	(ZOR_LIMIT_BUSY_TIMES_MONITOR) m) == r;
+    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+      return ZorLimitWorkloadMonitorResource(
+	(ZOR_LIMIT_WORKLOAD_MONITOR) m) == r;
+    default:
+      return false;
+  }
+}
+
+/* The number of columns of resource i. */
+int ColumnCount(int i)
+{
+  return (size_t) i < qPARAM.size() ? (int) qPARAM[i].size() : 0;
+}
+
+mip::Var Lambda(mip::Model *model, const char *rId, int k)
+{
+  return model->getVarByName(varName("lambda", {rId, std::to_string(k)}));
+}
+
+bool ResourceKind(int tag)
+{
+  return tag >= ZOR_AVOID_CLASHES_CONSTRAINT_TAG &&
+    tag <= ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG;
+}
+
+/* Reads the duals of the rows whose names contain text into list; a row
+   whose dual cannot be read is skipped. */
+void UpdatePi(mip::Model *model, const char *text, std::vector<double> *list)
+{
+  list->clear();
+  int rows = model->get(mip::IntAttr::NumConstrs);
+  for( int i = 0;  i < rows;  i++ )
+    try
+    {
+      mip::Constr c = model->getConstr(i);
+      if( c.get(mip::StringAttr::ConstrName).find(text) != std::string::npos )
+	list->push_back(c.get(mip::DoubleAttr::Pi));
+    }
+    catch( const mip::SolverError & )
+    {
+    }
+}
+
+}  // namespace
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Initial columns and master rows                                          */
+/*                                                                           */
+/*****************************************************************************/
+
+void loadLambdaAndPARAM(ZOR_SOLN s, mip::Model *model)
+{
+  int T = ZorInstanceTimeCount(instance);
+  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  {
+    ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
+    const char *rId = ZorResourceId(r);
+    lambda.push_back(model->addVar(0.0, 1.0, 0.0, mip::CONTINUOUS,
+      varName("lambda", {rId, "0"})));
+
+    /* an entry past the last time is no time of the cycle: ignored */
+    std::vector<int> pattern(T, 0);
+    for( int mi = 0;  mi < ZorSolnMeetCount(s);  mi++ )
+    {
+      ZOR_MEET meet = ZorSolnMeet(s, mi);
+      ZOR_TIME t = ZorMeetAsstTime(meet);
+      int d = ZorMeetDuration(meet);
+      if( t == NULL || d <= 0 )
+	continue;
+      for( int ti = 0;  ti < ZorMeetTaskCount(meet);  ti++ )
+	if( ZorTaskAsstResource(ZorMeetTask(meet, ti)) == r )
+	  for( int k = ZorTimeIndex(t);  k < ZorTimeIndex(t) + d && k < T;  k++ )
+	    pattern[k] = 1;
+    }
+    if( qPARAM.size() <= (size_t) ri )
+      qPARAM.resize(ri + 1);
+    qPARAM[ri].push_back(pattern);
+
+    /* the cost of the resource's own monitors in the current phase */
+    int cost = 0;
+    for( int di = 0;  di < ZorSolnDefectCount(s);  di++ )
+    {
+      ZOR_MONITOR m = ZorSolnDefect(s, di);
+      if( ZorMonitorDeviation(m) == 0 || !MonitorOfResource(m, r) )
+	continue;
+      cost += config.isFeasible != 0 ? ZorSoftCost(ZorMonitorCost(m)) :
+	ZorHardCost(ZorMonitorCost(m));
+    }
+    if( cPARAM.size() <= (size_t) ri )
+      cPARAM.resize(ri + 1);
+    cPARAM[ri].push_back(cost);
+  }
+}
+
+void convexityConstr(mip::Model *model)
+{
+  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  {
+    const char *rId = ResourceIdAt(ri);
+    mip::LinExpr sum;
+    for( int k = 0;  k < ColumnCount(ri);  k++ )
+      sum.addTerm(1.0, Lambda(model, rId, k));
+    convexity.push_back(model->addConstr(sum == mip::LinExpr(1.0),
+      varName("convexity", {rId})));
+  }
+}
+
+void linkLambdaQConstr(mip::Model *model)
+{
+  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  {
+    const char *rId = ResourceIdAt(ri);
+    std::vector<mip::Var> lambdas;
+    for( int k = 0;  k < ColumnCount(ri);  k++ )
+      lambdas.push_back(Lambda(model, rId, k));
+    for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+    {
+      mip::LinExpr sum;
+      for( int k = 0;  k < ColumnCount(ri);  k++ )
+	sum.addTerm((double) qPARAM[ri][k][ti], lambdas[k]);
+      mip::Var qv = model->getVarByName(varName("q", {rId, TimeIdAt(ti)}));
+      linkLambdaQ.push_back(model->addConstr(sum == mip::LinExpr(qv),
+	varName("linkLambdaQ", {rId, TimeIdAt(ti)})));
+    }
+  }
+}
+
+void zConstrCGMaster(mip::Model *model)
+{
+  mip::LinExpr sum;
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( phaseCounts(c) && !ResourceKind(ZorConstraintTag(c)) )
+      sum.addTerm(1.0, model->getVarByName(varName("f",
+	{ZorConstraintId(c)})));
+  }
+  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+    for( int k = 0;  k < ColumnCount(ri);  k++ )
+      sum.addTerm((double) cPARAM[ri][k], Lambda(model, ResourceIdAt(ri), k));
+  zCon = model->addConstr(sum == mip::LinExpr(model->getVarByName("z")), "z");
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Duals and listings                                                       */
+/*                                                                           */
+/*****************************************************************************/
+
+void updatePiAlpha(mip::Model *model)
+{
+  UpdatePi(model, "convexity", &piAlpha);
+}
+
+void updatePiBeta(mip::Model *model)
+{
+  UpdatePi(model, "linkLambdaQ", &piBeta);
+}
+
+void printDualValues(mip::Model *model)
+{
+  int rows = model->get(mip::IntAttr::NumConstrs);
+  for( int i = 0;  i < rows;  i++ )
+    try
+    {
+      mip::Constr c = model->getConstr(i);
+      double pi = c.get(mip::DoubleAttr::Pi);
+      if( pi != 0.0 )
+      {
+	printf("%s = %g\n", c.get(mip::StringAttr::ConstrName).c_str(), pi);
+	fflush(stdout);
+      }
+    }
+    catch( const mip::SolverError & )
+    {
+    }
+}
+
+void printPatterns()
+{
+  for( size_t i = 0;  i < qPARAM.size();  i++ )
+  {
+    std::string text = std::string(ResourceIdAt((int) i)) + ":\n";
+    for( size_t k = 0;  k < qPARAM[i].size();  k++ )
+    {
+      text += " (k = " + std::to_string(k) + ") ";
+      for( int entry : qPARAM[i][k] )
+	text += " " + std::to_string(entry);
+      text += " = " + std::to_string(k < cPARAM[i].size() ? cPARAM[i][k] : 0) +
+	"\n";
+    }
+    text += "\n";
+    fputs(text.c_str(), stdout);
+  }
+  fflush(stdout);
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Pricing                                                                  */
+/*                                                                           */
+/*****************************************************************************/
+
+void zVarUnbounded(mip::Model *model)
+{
+  model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::INTEGER, "zAUX");
+  model->addVar(-mip::INFINITY_BOUND, mip::INFINITY_BOUND, 1.0,
+    mip::CONTINUOUS, "z");
+}
+
+void zConstrCGPricing(mip::Model *model, std::string resourceId)
+{
+  mip::LinExpr costs;
+  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  {
+    ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+    if( phaseCounts(c) && ResourceKind(ZorConstraintTag(c)) )
+      costs.addTerm(1.0, model->getVarByName(varName("f",
+	{ZorConstraintId(c)})));
+  }
+  mip::Var zAux = model->getVarByName("zAUX");
+  model->addConstr(costs == mip::LinExpr(zAux), "zAUX");
+
+  mip::LinExpr reduced(zAux);
+  int T = ZorInstanceTimeCount(instance);
+  for( size_t m = 0;  m < piAlpha.size();  m++ )
+    if( (int) m < ZorInstanceResourceCount(instance) &&
+	resourceId == ResourceIdAt((int) m) )
+      reduced -= mip::LinExpr(piAlpha[m]);
+  for( size_t j = 0;  T > 0 && j < piBeta.size();  j++ )
+  {
+    int ri = (int) j / T;
+    if( ri < ZorInstanceResourceCount(instance) &&
+	resourceId == ResourceIdAt(ri) )
+      reduced.addTerm(-piBeta[j], model->getVarByName(varName("q",
+	{resourceId, TimeIdAt((int) j % T)})));
+  }
+  model->addConstr(reduced == mip::LinExpr(model->getVarByName("z")), "z");
+}
+
+bool offersColumn(double reducedCost)
+{
+  return reducedCost < -1e-5;
+}
+
+int columnCost(double zAux)
+{
+  return (int) zAux;
+}
+
+int patternEntry(double busy)
+{
+  return busy > 0.0 ? 1 : 0;
+}
+
+std::string pricingFileName(const std::string &stem,
+  const std::string &resourceId)
+{
+  static const char hex[] = "0123456789ABCDEF";
+  std::string res = stem + "-pricing";
+  for( unsigned char ch : resourceId )
+    if( isalnum(ch) || ch == '-' || ch == '_' )
+      res += (char) ch;
+    else
+    {
+      res += '%';
+      res += hex[ch >> 4];
+      res += hex[ch & 15];
+    }
+  return res + ".lp";
+}
+
+void buildPricingModel(mip::Model *model, int ri)
+{
+  std::string R = ResourceIdAt(ri);
+  qVar(model);
+  pVar(model);
+  s12Var(model);
+  s13Var(model);
+  if( config.formAlternativeLIT != 0 )
+    hRTGTVar(model);
+  else
+    hRTGVar(model);
+  s14Var(model);
+  s15Var(model);
+  s16Var(model);
+  s17Var(model);
+  networkArcsVar(model);
+  fVar(model);
+  zVarUnbounded(model);
+  model->update();
+
+  zConstrCGPricing(model, R);
+  qCutConstrForR(model, ri);
+  /* no avoid clashes rows: a busy pattern holds no clash */
+  avoidUnavailableTimesConstrP(model, R);
+  linkQPBusyGroupsConstrP(model, R);
+  clusterBusyTimesConstrP(model, R);
+  if( config.formAlternativeLIT != 0 )
+  {
+    linkQHRTGTOutsideDaysConstrP(model, R);
+    limitIdleTimes2ConstrP(model, R);
+  }
+  else
+  {
+    linkQHfirstRTGConstrP(model, R);
+    linkQHlastRTGConstrP(model, R);
+    linkHRTGHfisrtHlastConstrP(model, R);
+    limitIdleTimesConstrP(model, R);
+  }
+  limitBusyTimesConstrP(model, R);
+  limitWorkloadConstrP(model, R, true);
+  networkFlowConsevationConstrP(model, R);
+}
+
+namespace {
+
+/* Cuts the module vectors back to the sizes they had when it was made,
+   once the pricing model they point into is done with. */
+class VectorsBack {
+ public:
+  VectorsBack() : sizes_(moduleVectorSizes()) {}
+  ~VectorsBack() { cutModuleVectors(sizes_); }
+
+ private:
+  std::vector<size_t> sizes_;
+};
+
+/* The pricing model of resource ri, solved.  Returns true when it gives
+   a column; at a stop (no time, or a solve stopped without a solution)
+   sets stopped and gives nothing. */
+bool PriceResource(int ri, const std::string &stem)
+{
+  std::string R = ResourceIdAt(ri);
+  printf("Resource: %s\n", R.c_str());
+  fflush(stdout);
+  if( Remaining() < 1 )
+  {
+    stopped = true;
+    return false;
+  }
+
+  VectorsBack back;
+  mip::Env env;
+  mip::Model model(env);
+  model.getEnv().set(mip::IntParam::OutputFlag, 0);
+  buildPricingModel(&model, ri);
+
+  model.getEnv().set(mip::IntParam::Threads, config.threads);
+  model.update();
+  int left = Remaining();
+  if( left < 1 )
+  {
+    stopped = true;
+    return false;
+  }
+  model.getEnv().set(mip::DoubleParam::TimeLimit, (double) left);
+  model.write(pricingFileName(stem, R));
+  model.optimize();
+  int status = model.get(mip::IntAttr::Status);
+  if( status != mip::STATUS_OPTIMAL )
+    passAllOptimal = false;
+  double zAux;
+  if( status == mip::STATUS_TIME_LIMIT )
+  {
+    /* stopped: a solution found by then is used, none ends the scheme */
+    try
+    {
+      zAux = model.getVarByName("zAUX").get(mip::DoubleAttr::X);
+    }
+    catch( const mip::SolverError & )
+    {
+      stopped = true;
+      cNEW.push_back({0});
+      qNEW.push_back({});
+      return false;
+    }
+  }
+  else
+    zAux = model.getVarByName("zAUX").get(mip::DoubleAttr::X);
+  int cost = columnCost(zAux);
+  cNEW.push_back({cost});
+  double obj = model.get(mip::DoubleAttr::ObjVal);
+  qNEW.push_back({});
+  if( !offersColumn(obj) )
+    return false;
+  std::vector<int> pattern;
+  std::string line;
+  for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+  {
+    double v = model.getVarByName(varName("q", {R, TimeIdAt(ti)})).get(
+      mip::DoubleAttr::X);
+    pattern.push_back(patternEntry(v));
+    line += " " + std::to_string(pattern.back());
+  }
+  qNEW.back().push_back(pattern);
+  char buf[64];
+  snprintf(buf, sizeof buf, " = %d (%g)\n", cost, obj);
+  line += buf;
+  fputs(line.c_str(), stdout);
+  fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
+bool pricing()
+{
+  qNEW.clear();
+  cNEW.clear();
+  passAllOptimal = true;
+  bool found = false;
+  std::string stem = modelFileStem(config.xml);
+  for( int ri = 0;  ri < ZorInstanceResourceCount(instance) && !stopped;
+       ri++ )
+    if( PriceResource(ri, stem) )
+      found = true;
+  passesDone++;
+  return found;
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  The master and the loop                                                  */
+/*                                                                           */
+/*****************************************************************************/
+
+namespace {
+
+void Progress(const char *line)
+{
+  printf("%s\n", line);
+  fflush(stdout);
+}
+
+/* Sets the limit and solves; false when no time was left. */
+bool SolveMaster(mip::Model *model)
+{
+  int left = Remaining();
+  if( left < 1 )
+  {
+    stopped = true;
+    return false;
+  }
+  model->getEnv().set(mip::DoubleParam::TimeLimit, (double) left);
+  model->optimize();
+  return true;
+}
+
+/* The master's event side and first columns, as built at iteration 0. */
+void BuildMaster(mip::Model *model)
+{
+  subevents.clear();
+  subeventTimeStarts.clear();
+  model->set(mip::StringAttr::ModelName, "xhstt");
+  Progress("-1");
+  if( config.formCutinfeasiblesubevents != 0 )
+  {
+    generateOnlyValidSubevents();
+    generateOnlyValidSubeventsTimeStarts();
+  }
+  else
+  {
+    generateSubevents();
+    generateSubeventsTimeStarts();
+  }
+  Progress("0");
+  xVarR(model);
+  Progress("1");
+  yVarR(model);
+  Progress("2");
+  if( !alternativeAC )
+    vVarR(model);
+  Progress("3");
+  wVarR(model);
+  Progress("4");
+  uVarR(model);
+  Progress("5");
+  qVarR(model);
+  Progress("6");
+  pVarR(model);
+  Progress("7");
+  s2VarR(model);
+  Progress("8");
+  s3VarR(model);
+  Progress("9");
+  s4aVarR(model);
+  Progress("10");
+  s4bVarR(model);
+  Progress("11");
+  s5VarR(model);
+  Progress("12");
+  s6VarR(model);
+  Progress("13");
+  s7VarR(model);
+  Progress("14");
+  kVarR(model);
+  Progress("15");
+  s8VarR(model);
+  s9VarR(model);
+  Progress("16");
+  /* the link events indicators of the constraints linkEventsByIndicators
+     takes */
+  oVarR(model);
+  lVarR(model);
+  s10VarR(model);
+  s11VarR(model);
+  hlastEhfirstE2VarR(model);
+  fVarR(model);
+  zVarR(model);
+  model->update();
+  if( soln != NULL && ZorSolnMeetCount(soln) > 1 )
+  {
+    loadLambdaAndPARAM(soln, model);
+    loadSolution(soln, model);
+    printPatterns();
+  }
+  convexityConstr(model);
+  linkLambdaQConstr(model);
+  zConstrCGMaster(model);
+  preassignedConstr(model);
+  Progress("18");
+  onlyOneStartingTimeConstr(model);
+  Progress("19");
+  linkXYConstr(model);
+  if( config.formCuts != 0 && config.hasAssignResource != 0 )
+    linkXYCutConstr(model);
+  Progress("20");
+  if( alternativeAC )
+    linkXQConstr(model);
+  else
+    linkXVConstr(model);
+  Progress("21");
+  linkXWConstr(model);
+  Progress("22");
+  startingTimesConstr(model);
+  linkWUConstr(model);
+  linkYUConstr(model);
+  subeventsNotActiveConstr(model);
+  Progress("23");
+  subeventsSumDurationConstr(model);
+  if( !alternativeAC )
+  {
+    linkVQConstr(model);
+    linkVQ2Constr(model);
+  }
+  if( config.formCuts != 0 )
+    qCutConstr(model);
+  Progress("24");
+  assignResourceConstr(model);
+  Progress("25");
+  assignTimeConstr(model);
+  Progress("26");
+  splitEventsAmountConstr(model);
+  Progress("27");
+  splitEventsDurationConstr(model);
+  Progress("28");
+  distributeSplitEventsConstr(model);
+  Progress("29");
+  preferResourcesConstr(model);
+  Progress("30");
+  preferTimesConstr(model);
+  Progress("31");
+  linkWKConstr(model);
+  avoidSplitAssignmentsConstr(model);
+  Progress("33");
+  spreadEventsConstr(model);
+  Progress("34");
+  if( config.formAlternativeLE != 0 )
+    linkEventsAlternativeConstr(model);
+  linkYOConstr(model);
+  linkYO2Constr(model);
+  linkOLConstr(model);
+  linkEventsConstr(model);
+  linkYHLASTEConstr(model);
+  linkYHFIRSTE2Constr(model);
+  orderEventsConstr(model);
+  model->set(mip::IntAttr::ModelSense, mip::MINIMIZE);
+  Progress("40");
+}
+
+/* The master's state after a solve: the columns, the duals, the record;
+   false when the solve was stopped and the scheme must end. */
+bool AfterMasterSolve(mip::Model *model, bool listColumns)
+{
+  int status = model->get(mip::IntAttr::Status);
+  lastColumnGeneration.status = status;
+  lastColumnGeneration.objective = status == mip::STATUS_OPTIMAL ?
+    model->get(mip::DoubleAttr::ObjVal) : 0.0;
+  if( listColumns )
+    printPatterns();
+  printDualValues(model);
+  updatePiAlpha(model);
+  updatePiBeta(model);
+  if( status == mip::STATUS_TIME_LIMIT )
+  {
+    stopped = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool masterProblem(mip::Model *model, int iteration)
+{
+  std::string stem = modelFileStem(config.xml);
+  if( iteration == 0 )
+  {
+    BuildMaster(model);
+    model->getEnv().set(mip::IntParam::Threads, config.threads);
+    model->update();
+    model->write(stem + "-master.lp");
+    if( !SolveMaster(model) )
+      return false;
+    if( model->get(mip::IntAttr::Status) == mip::STATUS_INFEASIBLE )
+    {
+      model->computeIIS();
+      model->write(stem + ".ilp");
+    }
+    return AfterMasterSolve(model, true);
+  }
+
+  for( int ri = 0;  ri < ZorInstanceResourceCount(instance) &&
+       (size_t) ri < qNEW.size();  ri++ )
+    for( const std::vector<int> &pattern : qNEW[ri] )
+    {
+      if( qPARAM.size() <= (size_t) ri )
+	qPARAM.resize(ri + 1);
+      if( cPARAM.size() <= (size_t) ri )
+	cPARAM.resize(ri + 1);
+      qPARAM[ri].push_back(pattern);
+      cPARAM[ri].push_back(cNEW[ri].empty() ? 0 : cNEW[ri][0]);
+      lambda.push_back(model->addVar(0.0, 1.0, 0.0, mip::CONTINUOUS,
+	varName("lambda", {ResourceIdAt(ri),
+	  std::to_string(qPARAM[ri].size() - 1)})));
+    }
+  model->update();
+  int rows = model->get(mip::IntAttr::NumConstrs);
+  for( int i = 0;  i < rows;  i++ )
+  {
+    mip::Constr c = model->getConstr(i);
+    std::string name = c.get(mip::StringAttr::ConstrName);
+    if( name.find("convexity") != std::string::npos ||
+	name.find("linkLambdaQ") != std::string::npos || name == "z" )
+      model->remove(c);
+  }
+  convexity.clear();
+  linkLambdaQ.clear();
+  printPatterns();
+  printDualValues(model);
+  convexityConstr(model);
+  linkLambdaQConstr(model);
+  zConstrCGMaster(model);
+  model->update();
+  if( !SolveMaster(model) )
+    return false;
+  return AfterMasterSolve(model, false);
+}
+
+void columnGenerationLoop(mip::Model *master)
+{
+  lastColumnGeneration = {0, 0, 0.0, false};
+  stopped = false;
+  passesDone = 0;
+  qPARAM.clear();
+  cPARAM.clear();
+  qNEW.clear();
+  cNEW.clear();
+  piAlpha.clear();
+  piBeta.clear();
+  for( int iteration = 0;  ;  iteration++ )
+  {
+    if( !masterProblem(master, iteration) )
+      break;
+    bool found = pricing();
+    lastColumnGeneration.passes = passesDone;
+    if( stopped )
+      break;
+    if( !found )
+    {
+      lastColumnGeneration.converged = passAllOptimal &&
+	lastColumnGeneration.status == mip::STATUS_OPTIMAL;
+      break;
+    }
+  }
+}
+
+}  // namespace ip
