@@ -129,7 +129,9 @@ TEST_P(IpColumnGenerationFirstRun, HandsBackTheStart)
     ASSERT_EQ(listed[i], ZorResourceId(ZorInstanceResource(ins,
       (int) (i % resources)))) << i;
   if( listed.size() % resources != 0 )
+  {
     EXPECT_GE(seconds, 110.0) << "a pass cut short before the time was up";
+  }
   std::set<std::string> want = {"data/copy.xml", "data/copy-master.lp",
     "data/out.xml"};
   for( int ri = 0;  ri < resources;  ri++ )
@@ -269,9 +271,13 @@ TEST_F(IpColumnGenerationFirst, BoundAtMostKnownCost)
     printf("%s: %d passes, status %d, value %g, %s\n", c.file, cg.passes,
       cg.status, cg.objective, cg.converged ? "converged" : "not converged");
     if( c.mustConverge )
+    {
       EXPECT_TRUE(cg.converged);
+    }
     if( cg.converged )
+    {
       EXPECT_LE(cg.objective, c.known + 1e-6);
+    }
     for( size_t n : ip::moduleVectorSizes() )
       EXPECT_EQ(n, 0u);
   }
