@@ -51,6 +51,7 @@ struct zor_instance_rec {
   MArray(int32_t) density_counts;
   MArray(int32_t) density_totals;
   ZOR_TIME_GROUP_NHOOD singleton_nhood;
+  int64_t monitor_cost_max;     /* see ZorInstanceMonitorCostMax */
   bool complete;
 };
 
@@ -99,6 +100,7 @@ ZOR_INSTANCE ZorInstanceMakeBegin(const char *id, ZOR_INSTANCE_METADATA md)
   MArrayInit(res->density_counts);
   MArrayInit(res->density_totals);
   res->singleton_nhood = NULL;
+  res->monitor_cost_max = ZOR_MONITOR_COST_BUDGET;
   res->complete = false;
   return res;
 }
@@ -143,6 +145,7 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
   /* constraints, then event resource domains, then unavailable times */
   MArrayForEach(ins->constraint_array, c, i)
     ZorConstraintFinalize(c);
+  ZorInstanceSetMonitorCostMax(ins);
   MArrayForEach(ins->event_array, e, i)
     ZorEventFinalize(e);
   MArrayForEach(ins->resource_array, r, i)
@@ -157,6 +160,27 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
       if( !ZorResourceTypeHasPartitions(rt) )
 	ZorResourceTypeInferPartitions(rt);
   }
+}
+
+/* A solution has one monitor per point of application of each constraint,
+   and its hard and soft totals are each held in 31 bits. Capping every
+   such monitor's hard or soft cost at the budget shared out among them
+   keeps both totals in range, with half of the 31 bits left over for the
+   demand and evenness monitors, whose costs are small fixed weights. The
+   cap of an instance of ordinary size lies far above any deviation its
+   constraints can have at weight 1000. */
+static void ZorInstanceSetMonitorCostMax(ZOR_INSTANCE ins)
+{
+  ZOR_CONSTRAINT c;  int i;  int64_t points = 0;
+  MArrayForEach(ins->constraint_array, c, i)
+    points += ZorConstraintAppliesToCount(c);
+  ins->monitor_cost_max = points <= 1 ? ZOR_MONITOR_COST_BUDGET :
+    ZOR_MONITOR_COST_BUDGET / points;
+}
+
+int64_t ZorInstanceMonitorCostMax(ZOR_INSTANCE ins)
+{
+  return ins->monitor_cost_max;
 }
 
 bool ZorInstanceComplete(ZOR_INSTANCE ins)
