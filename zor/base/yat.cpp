@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -654,14 +655,42 @@ bool YatReadString(const char *str, YatElt *elt, YatErrorRecord *ke)
 
 /* the parse of a whole file, which is read into memory first and handed
    to the parser in as few calls as it takes, so that no token is scanned
-   twice */
+   twice. The rest of a regular file of known size is read straight into
+   the parser's own buffer, with room for one byte more, which shows that
+   the file did not grow meanwhile; otherwise (a pipe, a stream in memory,
+   a growing file) the rest is gathered in a buffer that doubles. */
 static bool ReadWholeFile(YatReadInfo ri, FILE *fp, YatElt *elt,
   YatErrorRecord *ke, FILE *echo_fp)
 {
   size_t len = 0, cap = YAT_BLOCK, n, off = 0, piece;
   const size_t max_piece = (size_t) 1 << 30;
-  char *buf = (char *) malloc(cap), *b;
+  char *buf, *b;
   bool final;
+  struct stat st;
+  long pos;
+  int fd = fileno(fp);
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (pos = ftell(fp)) >= 0 && pos <= (long) st.st_size &&
+      (size_t) (st.st_size - pos) < max_piece) {
+    size_t want = (size_t) (st.st_size - pos) + 1;
+    b = (char *) XML_GetBuffer(ri->parser, (int) want);
+    MAssert(b != NULL, "YatReadFileIncremental: out of memory");
+    while (len < want && (n = fread(b + len, 1, want - len, fp)) > 0)
+      len += n;
+    if (len >= 1 && echo_fp != NULL)
+      fwrite(b, 1, len, echo_fp);
+    if (ferror(fp))
+      return ReadEnd(ri, elt, ke, YatErrorMake(1, 0,
+        "cannot read input file"));
+    final = len < want;
+    if (XML_ParseBuffer(ri->parser, (int) len, final) == XML_STATUS_ERROR)
+      return ReadEnd(ri, elt, ke, ParseError(ri));
+    if (final)
+      return ReadEnd(ri, elt, ke, FinalError(ri, "XML terminated early",
+        "%d outer elements in input file"));
+    len = 0;
+  }
+  buf = (char *) malloc(cap);
   MAssert(buf != NULL, "YatReadFileIncremental: out of memory");
   for (;;) {
     if (len == cap) {

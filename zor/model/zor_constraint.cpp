@@ -560,15 +560,25 @@ static bool ReadWholeInt(YatElt parent, YatElt child, int *res,
   return true;
 }
 
+bool ZorConstraintReadAnyInt(YatElt parent, YatElt child, int *res,
+  YatErrorRecord *ke)
+{
+  return ReadWholeInt(parent, child, res, ke);
+}
+
 bool ZorConstraintReadInt(YatElt parent, YatElt child, int *res,
   YatErrorRecord *ke)
 {
   if (!ReadWholeInt(parent, child, res, ke))
     return false;
-  if (*res > ZOR_MAX_LIMIT || *res < -ZOR_MAX_LIMIT)
+  if (*res > ZOR_MAX_LIMIT)
     return YatError(ke, YatLineNum(child), YatColNum(child),
       "in <%s>, <%s> %d is too large (maximum is %d)", YatLabel(parent),
       YatLabel(child), *res, ZOR_MAX_LIMIT);
+  if (*res < -ZOR_MAX_LIMIT)
+    return YatError(ke, YatLineNum(child), YatColNum(child),
+      "in <%s>, <%s> %d is too small (minimum is %d)", YatLabel(parent),
+      YatLabel(child), *res, -ZOR_MAX_LIMIT);
   return true;
 }
 

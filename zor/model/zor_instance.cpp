@@ -105,6 +105,8 @@ ZOR_INSTANCE ZorInstanceMakeBegin(const char *id, ZOR_INSTANCE_METADATA md)
   return res;
 }
 
+static void ZorInstanceSetMonitorCostMax(ZOR_INSTANCE ins);
+
 void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
 {
   ZOR_TIME_GROUP tg;  ZOR_TIME t;  ZOR_RESOURCE_TYPE rt;  ZOR_EVENT_GROUP eg;
