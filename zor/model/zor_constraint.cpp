@@ -170,19 +170,19 @@ zor_constraint_tag ZorConstraintTag(ZOR_CONSTRAINT c)
   return (zor_constraint_tag) c->tag;
 }
 
-/* All arithmetic is 64-bit: the square of a deviation, and its product
-   with a weight held in the hard half, overflow 32 bits easily. */
 /* The weighted deviation is worked out in 64 bits from the weight (at
    most 1000 when read, at most INT_MAX otherwise) and capped at the
-   instance's ZorInstanceMonitorCostMax, so that no sum of monitor costs
-   can leave the range of a cost. The cap keeps the order: a larger
-   deviation never costs less. */
+   instance's ZorInstanceMonitorCostMax for its half, so that no sum of
+   monitor costs can leave the range of a cost. The cap keeps the order:
+   a larger deviation never costs less. */
 zor_cost ZorConstraintCost(ZOR_CONSTRAINT c, int dev)
 {
-  int64_t max = ZorInstanceMonitorCostMax(c->instance), w = c->weight, d, v;
+  int64_t max = ZorInstanceMonitorCostMax(c->instance, c->required);
+  int64_t w = c->weight, d, v;
   switch (c->cost_function) {
     case ZOR_STEP_COST_FUNCTION:
-      return dev > 0 ? c->combined_weight : 0;
+      v = dev > 0 ? w : 0;
+      break;
     case ZOR_LINEAR_COST_FUNCTION:
       v = (int64_t) dev * w;
       break;

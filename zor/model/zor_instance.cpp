@@ -51,7 +51,7 @@ struct zor_instance_rec {
   MArray(int32_t) density_counts;
   MArray(int32_t) density_totals;
   ZOR_TIME_GROUP_NHOOD singleton_nhood;
-  int64_t monitor_cost_max;     /* see ZorInstanceMonitorCostMax */
+  int64_t monitor_cost_max[2]; /* soft, hard: see ZorInstanceMonitorCostMax */
   bool complete;
 };
 
@@ -100,7 +100,8 @@ ZOR_INSTANCE ZorInstanceMakeBegin(const char *id, ZOR_INSTANCE_METADATA md)
   MArrayInit(res->density_counts);
   MArrayInit(res->density_totals);
   res->singleton_nhood = NULL;
-  res->monitor_cost_max = ZOR_MONITOR_COST_BUDGET;
+  res->monitor_cost_max[0] = res->monitor_cost_max[1] =
+    ZOR_MONITOR_COST_BUDGET;
   res->complete = false;
   return res;
 }
@@ -166,23 +167,23 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
 
 /* A solution has one monitor per point of application of each constraint,
    and its hard and soft totals are each held in 31 bits. Capping every
-   such monitor's hard or soft cost at the budget shared out among them
-   keeps both totals in range, with half of the 31 bits left over for the
-   demand and evenness monitors, whose costs are small fixed weights. The
-   cap of an instance of ordinary size lies far above any deviation its
-   constraints can have at weight 1000. */
+   such monitor's cost at the budget of its half shared out among the
+   monitors of that half keeps both totals in range, with half of the 31
+   bits left over for the demand and evenness monitors, whose costs are
+   small fixed weights. */
 static void ZorInstanceSetMonitorCostMax(ZOR_INSTANCE ins)
 {
-  ZOR_CONSTRAINT c;  int i;  int64_t points = 0;
+  ZOR_CONSTRAINT c;  int i, half;  int64_t points[2] = { 0, 0 };
   MArrayForEach(ins->constraint_array, c, i)
-    points += ZorConstraintAppliesToCount(c);
-  ins->monitor_cost_max = points <= 1 ? ZOR_MONITOR_COST_BUDGET :
-    ZOR_MONITOR_COST_BUDGET / points;
+    points[ZorConstraintRequired(c) ? 1 : 0] += ZorConstraintAppliesToCount(c);
+  for( half = 0;  half < 2;  half++ )
+    ins->monitor_cost_max[half] = points[half] <= 1 ?
+      ZOR_MONITOR_COST_BUDGET : ZOR_MONITOR_COST_BUDGET / points[half];
 }
 
-int64_t ZorInstanceMonitorCostMax(ZOR_INSTANCE ins)
+int64_t ZorInstanceMonitorCostMax(ZOR_INSTANCE ins, bool hard)
 {
-  return ins->monitor_cost_max;
+  return ins->monitor_cost_max[hard ? 1 : 0];
 }
 
 bool ZorInstanceComplete(ZOR_INSTANCE ins)

@@ -32,12 +32,13 @@ void ZorInstanceAddConstraint(ZOR_INSTANCE ins, ZOR_CONSTRAINT c);
 #define ZOR_MAX_LIMIT 65535
 
 /* The hard and soft totals of a solution must each stay below 2^31; the
-   constraint monitors share half of that range. ZorInstanceMonitorCostMax
-   is the largest hard or soft cost one constraint monitor may carry: the
-   budget divided by the instance's points of application, fixed at
-   ZorInstanceMakeEnd (the whole budget before). */
+   constraint monitors of each half share half of that range.
+   ZorInstanceMonitorCostMax is the largest hard (or soft) cost one monitor
+   of a required (or other) constraint may carry: the budget divided by the
+   points of application of the instance's required (or other)
+   constraints, fixed at ZorInstanceMakeEnd (the whole budget before). */
 #define ZOR_MONITOR_COST_BUDGET ((int64_t) 1 << 30)
-int64_t ZorInstanceMonitorCostMax(ZOR_INSTANCE ins);
+int64_t ZorInstanceMonitorCostMax(ZOR_INSTANCE ins, bool hard);
 
 /* for the engine: the instance, the constraint kinds and solutions */
 ZOR_TIME_GROUP ZorTimeGroupMakeInternal(ZOR_INSTANCE ins,
