@@ -7,13 +7,14 @@
  * data) with one comment of N megabytes (default 200) put just before its
  * Instances element into a temporary file, then reads it the way the
  * program does (ZorArchiveRead, to the end of the file) and reads it again
- * up to the archive's end tag, printing the seconds of each read and the
- * file's size.  A reader linear in its input takes a few seconds; one that
+ * up to the archive's end tag, printing the wall and processor seconds of
+ * each read and the file's size.  A reader linear in its input takes a few seconds; one that
  * scans an unfinished token again per block takes hours.
  */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -44,8 +45,9 @@ static std::string ReadAll(const char *path)
   return res;
 }
 
-/* reads path, to its end or up to the archive's end tag; exits on failure */
-static double TimedRead(const char *path, bool to_end_tag)
+/* reads path, to its end or up to the archive's end tag, setting *cpu to
+   the processor seconds taken; the wall seconds, or exits on failure */
+static double TimedRead(const char *path, bool to_end_tag, double *cpu)
 {
   FILE *fp = fopen(path, "r");
   ZOR_ARCHIVE archive;
@@ -53,8 +55,10 @@ static double TimedRead(const char *path, bool to_end_tag)
   char *leftover = NULL;
   int leftover_len = 0;
   double t0 = Now();
+  clock_t c0 = clock();
   bool ok = ZorArchiveRead(fp, &archive, &ke, true, true,
     to_end_tag ? &leftover : NULL, to_end_tag ? &leftover_len : NULL, NULL);
+  *cpu = (double) (clock() - c0) / CLOCKS_PER_SEC;
   double secs = Now() - t0;
   fclose(fp);
   if( !ok )
@@ -112,12 +116,15 @@ int main(int argc, char *argv[])
     return 1;
   }
 
-  double whole = TimedRead(path, false);
-  double to_tag = TimedRead(path, true);
+  double whole_cpu, to_tag_cpu;
+  double whole = TimedRead(path, false, &whole_cpu);
+  double to_tag = TimedRead(path, true, &to_tag_cpu);
   unlink(path);
   printf("file\t%s with a %ld MB comment (%ld bytes)\n", file.c_str(), mb,
     size);
-  printf("read to the end\t%.2f s\n", whole);
-  printf("read to the end tag\t%.2f s\n", to_tag);
+  printf("read to the end\t%.2f s wall\t%.2f s processor\n", whole,
+    whole_cpu);
+  printf("read to the end tag\t%.2f s wall\t%.2f s processor\n", to_tag,
+    to_tag_cpu);
   return 0;
 }
