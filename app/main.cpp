@@ -24,6 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include "app/config.h"
@@ -123,7 +124,9 @@ static void CheckWritable(const std::string &sol)
 }
 
 /* The temporary file's path while it exists, for removal when the program
-   is ended by a signal (a failed internal check aborts) mid-write. */
+   ends mid-write: by a signal (a failed internal check aborts, a user
+   interrupts, the file size limit is reached) or by running out of memory,
+   which exits through quick_exit. */
 static char pending_temp_path[PATH_MAX + 16];
 
 static void RemovePendingTemp(int sig)
@@ -131,7 +134,41 @@ static void RemovePendingTemp(int sig)
   if( pending_temp_path[0] != '\0' )
     unlink(pending_temp_path);
   signal(sig, SIG_DFL);
-  raise(sig);
+  raise(sig);  /* delivered on return, ending with the signal's status */
+}
+
+static void RemovePendingTempAtExit(void)
+{
+  if( pending_temp_path[0] != '\0' )
+    unlink(pending_temp_path);
+}
+
+/* The signals that end the program by default, each of which can arrive
+   during the write; one ignored when the program started (as under nohup)
+   stays ignored. */
+static void CatchEndingSignals(void)
+{
+  static const int sigs[] = { SIGABRT, SIGSEGV, SIGBUS, SIGINT, SIGTERM,
+    SIGHUP, SIGXFSZ };
+  static bool done = false;
+  if( done )
+    return;
+  done = true;
+  at_quick_exit(&RemovePendingTempAtExit);
+  atexit(&RemovePendingTempAtExit);
+  for( int sig : sigs )
+  {
+    struct sigaction sa, old;
+    if( sigaction(sig, NULL, &old) == 0 && old.sa_handler == SIG_IGN &&
+        sig != SIGABRT && sig != SIGSEGV && sig != SIGBUS )
+      continue;
+    memset(&sa, 0, sizeof(sa));
+    sa.sa_handler = &RemovePendingTemp;
+    sigemptyset(&sa.sa_mask);
+    for( int other : sigs )
+      sigaddset(&sa.sa_mask, other);
+    sigaction(sig, &sa, NULL);
+  }
 }
 
 /* A temporary file beside the output, not yet renamed into place. */
@@ -150,13 +187,17 @@ static PendingOutput OpenOutput(const std::string &sol)
   res.temp = res.target + ".XXXXXX";
   if( res.temp.size() >= sizeof(pending_temp_path) )
     CannotOpenForWriting(sol);
+  /* no ending signal between the file's making and its noting */
+  CatchEndingSignals();
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
   int fd = mkstemp(&res.temp[0]);
+  if( fd >= 0 )
+    strcpy(pending_temp_path, res.temp.c_str());
+  sigprocmask(SIG_SETMASK, &old, NULL);
   if( fd < 0 )
     CannotOpenForWriting(sol);
-  strcpy(pending_temp_path, res.temp.c_str());
-  signal(SIGABRT, &RemovePendingTemp);
-  signal(SIGSEGV, &RemovePendingTemp);
-  signal(SIGBUS, &RemovePendingTemp);
 
   /* the permissions of the file replaced, or of a new file */
   if( stat(res.target.c_str(), &ts) == 0 )
@@ -196,6 +237,19 @@ static void CloseOutput(PendingOutput *po, const std::string &sol)
     fprintf(stderr, "zor: cannot write file \"%s\"\n", sol.c_str());
     exit(1);
   }
+}
+
+/* A hook for the tests of an interrupted write: with ZOR_TEST_PAUSE_IN_WRITE
+   set in the environment, the program stops after writing the output's
+   text to its temporary file, before closing it, until a signal comes. */
+static void PauseInWriteForTests(FILE *fp)
+{
+  if( getenv("ZOR_TEST_PAUSE_IN_WRITE") == NULL )
+    return;
+  fflush(fp);
+  fprintf(stderr, "zor: paused in the write\n");
+  for( ;; )
+    pause();
 }
 
 /*****************************************************************************/
@@ -252,6 +306,40 @@ static ZOR_SOLN LoadSoln(ZOR_ARCHIVE archive, const std::string &xml)
   return ZorSolnCopy(soln);
 }
 
+/* Refuses an archive that does not hold exactly one instance, at the
+   second instance, or at the archive element when there is none.  The
+   archive built keeps no positions, so the file is read again as a plain
+   tree to find them. */
+[[noreturn]] static void NotOneInstance(const std::string &xml)
+{
+  int line = 1, col = 0;
+  YatElt root, instances, inst;
+  YatErrorRecord ke;
+  FILE *fp = fopen(xml.c_str(), "r");
+  if( fp != NULL && YatReadFile(fp, &root, &ke, NULL, NULL, NULL, NULL) )
+  {
+    line = YatLineNum(root);
+    col = YatColNum(root);
+    if( YatContainsChild(root, "Instances", &instances) )
+    {
+      int count = 0;
+      for( int i = 0;  i < YatChildCount(instances);  i++ )
+      {
+        inst = YatChild(instances, i);
+        if( strcmp(YatLabel(inst), "Instance") == 0 && ++count == 2 )
+        {
+          line = YatLineNum(inst);
+          col = YatColNum(inst);
+          break;
+        }
+      }
+    }
+  }
+  fprintf(stderr, "%s:%d:%d: Please enter a XML with only one instance.\n",
+    xml.c_str(), line, col);
+  exit(1);
+}
+
 /* The new solution group, with Id "NOVIR team " and the time text.  Runs
    within one second give the same text: when the archive already holds
    that Id (an earlier run in place, or several runs writing to one
@@ -263,6 +351,10 @@ static ZOR_SOLN_GROUP MakeSolnGroup(ZOR_ARCHIVE archive, const char *time_text,
   ZOR_SOLN_GROUP group;
   snprintf(group_id, 256, "NOVIR team %s", time_text);
   size_t len = strlen(group_id);
+
+  /* the time text ends in a newline, which has no place in an Id */
+  while( len > 0 && (group_id[len - 1] == '\n' || group_id[len - 1] == '\r') )
+    group_id[--len] = '\0';
   for( int n = 2;  ZorArchiveRetrieveSolnGroup(archive, group_id, &group);
        n++ )
     snprintf(group_id + len, sizeof(group_id) - len, " (%d)", n);
@@ -348,8 +440,17 @@ static ZOR_SOLN RunIntegerProgram(ZOR_INSTANCE ins, ZOR_SOLN soln,
   return soln;
 }
 
+/* A failed allocation by operator new ends the run as a failed malloc
+   does: with the message and status 1. */
+static void NewFailed()
+{
+  MAssertFail("operator new: out of memory");
+}
+
 int main(int argc, char *argv[])
 {
+  std::set_new_handler(&NewFailed);
+
   /* options */
   Config config;
   config.setParameters(argc, argv);
@@ -364,23 +465,16 @@ int main(int argc, char *argv[])
   /* the archive */
   ZOR_ARCHIVE archive;
   YatErrorRecord ke;
-  char *leftover = NULL;
-  int leftover_len = 0;
-  if( !ZorArchiveRead(fp, &archive, &ke, true, true, &leftover,
-        &leftover_len, NULL) )
+  if( !ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL) )
   {
     fprintf(stderr, "%s:%d:%d: %s\n", xml.c_str(), YatErrorLineNum(ke),
       YatErrorColNum(ke), YatErrorString(ke));
     exit(1);
   }
-  free(leftover);
   fclose(fp);
   run_archive = archive;
   if( ZorArchiveInstanceCount(archive) != 1 )
-  {
-    fprintf(stderr, "Please enter a XML with only one instance.\n");
-    exit(1);
-  }
+    NotOneInstance(xml);
   ZOR_INSTANCE ins = ZorArchiveInstance(archive, 0);
   printf("INSTANCE: %s\n", ZorInstanceName(ins));
   fflush(stdout);
@@ -433,6 +527,7 @@ int main(int argc, char *argv[])
     ZorArchiveWrite(archive, true, po.fp);
   else
     ZorArchiveWriteSolnGroup(archive, group, true, po.fp);
+  PauseInWriteForTests(po.fp);
   CloseOutput(&po, sol);
   return 0;
 }

@@ -11,6 +11,7 @@
 # reproducer is left in build-fuzz/artifacts/<target>/ and named on the
 # standard error stream, with the log of the process that found it.
 # Reproduce with: build-fuzz/<target> <reproducer>
+# The environment's FUZZ_TARGETS names a subset of the targets to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,7 +22,7 @@ build=$root/build-fuzz
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOR_FUZZ=ON -DZOR_TESTS=OFF \
   -DZOR_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target fuzz_archive fuzz_solution -- \
+cmake --build "$build" -j"$jobs" --target fuzz_archive fuzz_solution fuzz_cost -- \
   --no-print-directory >/dev/null
 
 # Leak detection is off: the engine cannot free an archive yet (each
@@ -41,7 +42,7 @@ stop_workers() {
 }
 trap stop_workers EXIT
 
-for target in fuzz_archive fuzz_solution; do
+for target in ${FUZZ_TARGETS:-fuzz_archive fuzz_solution fuzz_cost}; do
   corpus=$build/corpus/$target
   artifacts=$build/artifacts/$target
   logs=$build/logs/$target

@@ -48,6 +48,7 @@ struct RunResult {
   int status;       /* exit status, or -1 when the child did not exit */
   std::string out;  /* standard output */
   std::string err;  /* standard error */
+  int signal = 0;   /* the signal that ended the child, if one did */
 };
 
 std::string ReadWholeFile(const fs::path &path)
@@ -152,6 +153,58 @@ protected:
       r.status = WEXITSTATUS(wstatus);
     r.out = ReadWholeFile(outPath);
     r.err = ReadWholeFile(errPath);
+    return r;
+  }
+
+  /* Starts "/bin/sh -c command" in dir, with extra settings added to the
+     environment (leak detection off); kZor in command is the program.
+     Its output is caught as Run catches it; Finish waits for it. */
+  pid_t Spawn(const std::string &command,
+    const std::vector<std::string> &extra_env = {})
+  {
+    fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
+    std::vector<std::string> env;
+    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+    for( char **e = environ; *e != nullptr; e++ )
+      if( strncmp(*e, "ASAN_OPTIONS=", 13) == 0 )
+        asan = std::string(*e) + ":detect_leaks=0";
+      else
+        env.push_back(*e);
+    env.push_back(asan);
+    for( const std::string &e : extra_env )
+      env.push_back(e);
+    std::vector<char *> envp;
+    for( std::string &e : env )
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const char *argv[] = { "/bin/sh", "-c", command.c_str(), nullptr };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr,
+      const_cast<char **>(argv), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start /bin/sh: " << strerror(rc);
+    return rc == 0 ? pid : -1;
+  }
+
+  RunResult Finish(pid_t pid)
+  {
+    RunResult r{-1, "", ""};
+    int wstatus;
+    if( pid < 0 || waitpid(pid, &wstatus, 0) != pid )
+      return r;
+    if( WIFEXITED(wstatus) )
+      r.status = WEXITSTATUS(wstatus);
+    else if( WIFSIGNALED(wstatus) )
+      r.signal = WTERMSIG(wstatus);
+    r.out = ReadWholeFile(dir / "stdout.txt");
+    r.err = ReadWholeFile(dir / "stderr.txt");
     return r;
   }
 };
@@ -369,16 +422,30 @@ TEST_F(MainTest, ReaderErrorsAreReportedAtTheElement)
 }
 
 /* Archives without exactly one instance are refused before anything is
-   printed; text after the archive's end tag is ignored. */
+   printed, at the second instance or, when there is none, at the archive
+   element; content after the archive's end tag is refused at its place
+   whatever the archive holds (comments and blanks may follow). */
 TEST_F(MainTest, ArchiveMustHoldExactlyOneInstance)
 {
-  const struct { const char *name; std::string text; } cases[] = {
-    {"no_instances", ArchiveText("")},
-    {"no_instances_with_group", ArchiveText("", EmptyGroupText("G"))},
-    {"two_instances", ArchiveText(InstanceText("I1", "One") +
-      InstanceText("I2", "Two"))},
-    {"two_instances_text_after", ArchiveText(InstanceText("I1", "One") +
-      InstanceText("I2", "Two")) + "<Trailer/>\njunk\n"},
+  const std::string two = ArchiveText(InstanceText("I1", "One") +
+    InstanceText("I2", "Two"));
+  const struct { const char *name; std::string text; std::string err; }
+  cases[] = {
+    {"no_instances", ArchiveText(""),
+      "in.xml:2:1: Please enter a XML with only one instance.\n"},
+    {"no_instances_with_group", ArchiveText("", EmptyGroupText("G")),
+      "in.xml:2:1: Please enter a XML with only one instance.\n"},
+    {"two_instances", two,
+      "in.xml:42:5: Please enter a XML with only one instance.\n"},
+    {"three_instances", ArchiveText(InstanceText("I1", "One") +
+      InstanceText("I2", "Two") + InstanceText("I3", "Three")),
+      "in.xml:42:5: Please enter a XML with only one instance.\n"},
+    {"two_instances_element_after", two + "<Trailer/>\njunk\n",
+      "in.xml:82:0: junk after document element\n"},
+    {"one_instance_element_after", TinyArchive() + "  <extra/>",
+      "in.xml:44:2: junk after document element\n"},
+    {"one_instance_text_after", TinyArchive() + "\njunk\n",
+      "in.xml:45:0: junk after document element\n"},
   };
   for( const auto &t : cases )
   {
@@ -386,9 +453,15 @@ TEST_F(MainTest, ArchiveMustHoldExactlyOneInstance)
     RunResult r = Run({"-xml=in.xml", "-algorithm=NONE", "-formulation=NONE"});
     EXPECT_EQ(r.status, 1) << t.name;
     EXPECT_EQ(r.out, "") << t.name;
-    EXPECT_EQ(r.err, "Please enter a XML with only one instance.\n") << t.name;
+    EXPECT_EQ(r.err, t.err) << t.name;
     EXPECT_EQ(FilesIn(dir), std::set<std::string>{"in.xml"}) << t.name;
   }
+
+  /* a comment and blanks after the end tag are no content */
+  WriteWholeFile(dir / "in.xml", TinyArchive() + "<!-- end -->\n\n");
+  RunResult r = Run({"-xml=in.xml", "-sol=out.xml", "-initial_soln=NONE",
+    "-algorithm=NONE", "-formulation=NONE"});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 /* LOAD needs a solution in the input file's last solution group. */
@@ -947,9 +1020,9 @@ TEST_F(MainTest, TakenGroupIdGetsANumber)
     time_t t = now + i;
     std::string text = asctime(localtime(&t));
     ASSERT_EQ(text.back(), '\n');
-    text.pop_back();   /* the line end, written as a reference */
-    groups += EmptyGroupText("NOVIR team " + text + "&#10;");
-    groups += EmptyGroupText("NOVIR team " + text + "&#10; (2)");
+    text.pop_back();   /* the Id leaves out the line end */
+    groups += EmptyGroupText("NOVIR team " + text);
+    groups += EmptyGroupText("NOVIR team " + text + " (2)");
   }
   WriteWholeFile(dir / "in.xml", TinyArchive(groups));
   RunResult r = Run({"-xml=in.xml", "-sol=in.xml", "-initial_soln=NONE",
@@ -960,8 +1033,9 @@ TEST_F(MainTest, TakenGroupIdGetsANumber)
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(ZorArchiveSolnGroupCount(out), 11);
   std::string id = ZorSolnGroupId(ZorArchiveSolnGroup(out, 10));
-  const std::string suffix = "\n (3)";
+  const std::string suffix = " (3)";
   ASSERT_GT(id.size(), suffix.size());
+  EXPECT_EQ(id.find('\n'), std::string::npos) << id;
   EXPECT_EQ(id.substr(0, 11), "NOVIR team ");
   EXPECT_EQ(id.substr(id.size() - suffix.size()), suffix) << id;
 }
@@ -1791,4 +1865,314 @@ TEST_F(MainTest, StagnationFreeLahcRestoresItsHistory)
         line.rfind("INITIAL SOLN: (0, 0) ", 0) == 0 ||
         line.rfind("ALGORITHM SOLN: (0, 0) ", 0) == 0) << line;
   EXPECT_GT(restored, 0) << r.out;
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Hardening: numbers at the edge, interrupted writes, memory               */
+/*                                                                           */
+/*****************************************************************************/
+
+namespace {
+
+class HardeningRunTest : public MainTest {
+protected:
+  /* the "(hard, soft)" of the line that starts with label, or "" */
+  static std::string CostOn(const std::string &out, const std::string &label)
+  {
+    std::istringstream in(out);
+    for( std::string line; std::getline(in, line); )
+      if( line.rfind(label + ": (", 0) == 0 )
+        return line.substr(label.size() + 2, line.find(')') -
+          label.size() - 1);
+    return "";
+  }
+
+  /* true when text names no sanitizer finding */
+  static bool Clean(const std::string &text)
+  {
+    return text.find("runtime error") == std::string::npos &&
+      text.find("Sanitizer") == std::string::npos;
+  }
+
+  /* the temporary files beside out.xml */
+  std::set<std::string> Temporaries()
+  {
+    std::set<std::string> res;
+    for( const std::string &f : FilesIn(dir) )
+      if( f.rfind("out.xml.", 0) == 0 )
+        res.insert(f);
+    return res;
+  }
+};
+
+/* one number in an archive's text: its element's label, where its text
+   lies, and the line of its element */
+struct NumberSite {
+  std::string label;
+  size_t begin, end;
+  int line;
+};
+
+/* every element of text whose content is a number the readers read */
+std::vector<NumberSite> NumberSites(const std::string &text)
+{
+  static const std::set<std::string> numeric = { "Weight", "Duration",
+    "Workload", "Minimum", "Maximum", "MinimumDuration", "MaximumDuration",
+    "MinimumAmount", "MaximumAmount", "MinSeparation", "MaxSeparation",
+    "RunningTime", "InfeasibilityValue", "ObjectiveValue" };
+  std::vector<NumberSite> res;
+  for( size_t lt = text.find('<'); lt != std::string::npos;
+       lt = text.find('<', lt + 1) )
+  {
+    size_t gt = text.find('>', lt);
+    if( gt == std::string::npos || !isalpha((unsigned char) text[lt + 1]) )
+      continue;
+    std::string label = text.substr(lt + 1, gt - lt - 1);
+    if( numeric.count(label) == 0 )
+      continue;
+    size_t end = text.find('<', gt);
+    if( end == std::string::npos || end == gt + 1 ||
+        text.compare(end, label.size() + 3, "</" + label + ">") != 0 ||
+        text.find_first_not_of("-0123456789.", gt + 1) < end )
+      continue;
+    int line = 1 + (int) std::count(text.begin(), text.begin() + lt, '\n');
+    res.push_back({label, gt + 1, end, line});
+  }
+  return res;
+}
+
+}  /* namespace */
+
+/* Each number of an archive holding every constraint kind and solutions,
+   set in turn to 10^8, to 2^31 - 1 and to the largest the reader takes
+   (the solutions read strictly here): either the reader refuses it at its
+   element, naming it, or the archive reads.  The instance's numbers are
+   all refused at 10^8 and 2^31 - 1, but for a separation's maximum, which
+   only ever lowers a deviation; the largest accepted may still be refused
+   elsewhere, as not fitting the instance.  Then, for each label and value that
+   reads, the program runs on the archive with every number of that label
+   (in the instance, or in the solutions) set to the value: it refuses it
+   at an element of that label or constructs a solution, a LOAD of the
+   written solution costs the same, and a LOAD of the archive's own last
+   solution works or refuses it at an element of the label.  No sanitizer
+   finding anywhere. */
+TEST_F(HardeningRunTest, EveryNumberAtTheEdge)
+{
+  const std::string base =
+    ReadWholeFile(ZOR_SOURCE_DIR "/tests/data/every_kind.xml");
+  const size_t solns_begin = base.find("<SolutionGroups>");
+  ASSERT_NE(solns_begin, std::string::npos);
+  std::vector<NumberSite> sites = NumberSites(base);
+  ASSERT_GE(sites.size(), 40u);
+  std::set<std::string> labels;
+  for( const NumberSite &site : sites )
+    labels.insert(site.label);
+  EXPECT_EQ(labels.size(), 14u);
+
+  /* each number alone, read in this process */
+  typedef std::tuple<bool, std::string, std::string> Group;  /* instance? */
+  std::set<Group> accepted;
+  for( const NumberSite &site : sites )
+  {
+    bool in_instance = site.begin < solns_begin;
+    std::string largest = site.label == "Weight" ||
+      site.label == "Duration" ? "1000" : "65535";
+    for( const std::string &value : { std::string("100000000"),
+           std::string("2147483647"), largest } )
+    {
+      std::string where = site.label + " on line " +
+        std::to_string(site.line) + " = " + value;
+      std::string text = base.substr(0, site.begin) + value +
+        base.substr(site.end);
+      ZOR_ARCHIVE archive = NULL;
+      YatErrorRecord ke = NULL;
+      FILE *fp = fmemopen(text.data(), text.size(), "r");
+      ASSERT_NE(fp, nullptr);
+      bool ok = ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL,
+        NULL);
+      fclose(fp);
+      if( ok )
+      {
+        EXPECT_TRUE(!in_instance || value == largest ||
+          site.label == "MaxSeparation") << where;
+        accepted.insert(Group(in_instance, site.label, value));
+        continue;
+      }
+      /* the largest accepted may still not fit the instance, which is
+         said where it shows */
+      std::string message = YatErrorString(ke);
+      if( value == largest )
+        EXPECT_GE(YatErrorLineNum(ke), 1) << where << ": " << message;
+      else
+      {
+        EXPECT_EQ(YatErrorLineNum(ke), site.line) << where << ": " << message;
+        EXPECT_NE(message.find("<" + site.label + ">"), std::string::npos)
+          << where << ": " << message;
+      }
+      YatErrorFree(ke);
+    }
+  }
+
+  /* the program, on every number of a label at once */
+  const std::vector<std::string> common = { "-algorithm=NONE",
+    "-formulation=NONE", "-threads=1" };
+  for( const Group &g : accepted )
+  {
+    bool in_instance = std::get<0>(g);
+    const std::string &label = std::get<1>(g), &value = std::get<2>(g);
+
+    /* an event far longer than the cycle takes the construction minutes
+       to give up on: a matter of its speed, not of the numbers */
+    if( in_instance && label == "Duration" )
+      continue;
+    std::string where = label + (in_instance ? " in the instance" :
+      " in the solutions") + " = " + value;
+    std::string text = base;
+    std::set<int> lines;
+    std::vector<NumberSite> all = NumberSites(base);
+    for( auto it = all.rbegin(); it != all.rend(); ++it )
+      if( it->label == label && (it->begin < solns_begin) == in_instance )
+      {
+        text.replace(it->begin, it->end - it->begin, value);
+        lines.insert(it->line);
+      }
+    WriteWholeFile(dir / "in.xml", text);
+    auto refused_at_label = [&](const RunResult &r, const std::string &pre)
+    {
+      EXPECT_EQ(r.status, 1) << where << "\n" << r.err;
+      size_t at = r.err.find(pre + "in.xml:");
+      ASSERT_NE(at, std::string::npos) << where << "\n" << r.err;
+      int line = atoi(r.err.c_str() + at + pre.size() + 7);
+      EXPECT_EQ(lines.count(line), 1u) << where << "\n" << r.err;
+    };
+
+    std::vector<std::string> args = { "-xml=in.xml", "-sol=out.xml",
+      "-initial_soln=ZOR" };
+    args.insert(args.end(), common.begin(), common.end());
+    RunResult r = Run(args);
+    ASSERT_TRUE(Clean(r.err)) << where << "\n" << r.err;
+    if( r.status != 0 )
+    {
+      refused_at_label(r, "");
+      continue;
+    }
+    std::string built = CostOn(r.out, "INITIAL SOLN");
+    ASSERT_NE(built, "") << where << "\n" << r.out;
+
+    args = { "-xml=out.xml", "-sol=again.xml", "-initial_soln=LOAD" };
+    args.insert(args.end(), common.begin(), common.end());
+    r = Run(args);
+    ASSERT_TRUE(Clean(r.err)) << where << "\n" << r.err;
+    ASSERT_EQ(r.status, 0) << where << "\n" << r.err;
+    EXPECT_EQ(CostOn(r.out, "INITIAL SOLN"), built) << where;
+
+    if( in_instance )
+      continue;
+    args = { "-xml=in.xml", "-sol=loaded.xml", "-initial_soln=LOAD" };
+    args.insert(args.end(), common.begin(), common.end());
+    r = Run(args);
+    ASSERT_TRUE(Clean(r.err)) << where << "\n" << r.err;
+    if( r.status != 0 )
+      refused_at_label(r, ": ");
+  }
+}
+
+/* A MinimumAmount of 10^8 in a public archive is refused where it stands,
+   with the limit named; no cost is ever formed from it. */
+TEST_F(HardeningRunTest, LargeMinimumAmountInAPublicArchive)
+{
+  const std::string archive = "BrazilInstance1.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  std::string text = ReadWholeFile(zor_test::XhsttPath(archive));
+  const std::string from = "<MinimumAmount>1</MinimumAmount>";
+  size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  int line = 1 + (int) std::count(text.begin(), text.begin() + at, '\n');
+  for( size_t p = at; p != std::string::npos; p = text.find(from, p) )
+    text.replace(p, from.size(), "<MinimumAmount>100000000</MinimumAmount>");
+  WriteWholeFile(dir / "ma.xml", text);
+  for( const char *initial : { "-initial_soln=ZOR", "-initial_soln=LOAD" } )
+  {
+    RunResult r = Run({"-xml=ma.xml", "-sol=o.xml", initial,
+      "-algorithm=NONE", "-formulation=NONE", "-threads=1"});
+    EXPECT_EQ(r.status, 1) << initial << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << initial;
+    EXPECT_EQ(r.err.rfind("ma.xml:" + std::to_string(line) + ":", 0), 0u)
+      << r.err;
+    EXPECT_NE(r.err.find("<MinimumAmount> 100000000 is too large (maximum "
+      "is 65535)"), std::string::npos) << r.err;
+    EXPECT_TRUE(Clean(r.err)) << r.err;
+  }
+}
+
+/* The file size limit stops the write with SIGXFSZ, and SIGTERM, SIGINT
+   and SIGHUP may come while the program is writing (a test hook holds it
+   there): each ends the program with that signal, removes the temporary
+   file and leaves the old output as it was. */
+TEST_F(HardeningRunTest, SignalDuringTheWriteLeavesNoTemporaryFile)
+{
+  WriteWholeFile(dir / "in.xml", TinyArchive());
+  const std::string run = std::string("exec ") + kZor + " -xml=in.xml "
+    "-sol=out.xml -initial_soln=NONE -algorithm=NONE -formulation=NONE";
+
+  WriteWholeFile(dir / "out.xml", "old\n");
+  RunResult r = Finish(Spawn("trap - XFSZ; ulimit -f 1; " + run));
+  EXPECT_EQ(r.signal, SIGXFSZ) << r.status << "\n" << r.err;
+  EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n");
+  EXPECT_EQ(Temporaries(), std::set<std::string>{});
+
+  for( int sig : { SIGTERM, SIGINT, SIGHUP } )
+  {
+    WriteWholeFile(dir / "out.xml", "old\n");
+    pid_t pid = Spawn(run, {"ZOR_TEST_PAUSE_IN_WRITE=1"});
+    ASSERT_GT(pid, 0);
+
+    /* the program says when it has paused; no bound on how long it takes
+       to get there, but a dead program ends the wait */
+    bool paused = false;
+    while( !paused )
+    {
+      paused = ReadWholeFile(dir / "stderr.txt").find("paused in the write")
+        != std::string::npos;
+      int wstatus;
+      if( !paused && waitpid(pid, &wstatus, WNOHANG) == pid )
+        FAIL() << "ended before the write: " <<
+          ReadWholeFile(dir / "stderr.txt");
+      if( !paused )
+        usleep(20000);
+    }
+    EXPECT_EQ(Temporaries().size(), 1u) << sig;
+    ASSERT_EQ(kill(pid, sig), 0);
+    r = Finish(pid);
+    EXPECT_EQ(r.signal, sig) << r.status << "\n" << r.err;
+    EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n") << sig;
+    EXPECT_EQ(Temporaries(), std::set<std::string>{}) << sig;
+  }
+}
+
+/* Running out of memory prints the allocator's message and exits 1; the
+   old output stays.  The address sanitizer cannot run under a small
+   address space limit, so this runs in the other builds only. */
+TEST_F(HardeningRunTest, OutOfMemoryExitsOneAndKeepsTheOldOutput)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space";
+#endif
+#endif
+  const std::string archive = "ArtificialAll15.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  WriteWholeFile(dir / "out.xml", "old\n");
+  RunResult r = Finish(Spawn("ulimit -v 120000; exec " + std::string(kZor) +
+    " -xml=" + zor_test::XhsttPath(archive) + " -sol=out.xml "
+    "-algorithm=NONE -formulation=NONE -threads=1"));
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("ZOR error: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("out of memory\n"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n");
+  EXPECT_EQ(Temporaries(), std::set<std::string>{});
 }

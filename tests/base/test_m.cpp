@@ -1,6 +1,8 @@
 // Tests of the base layer: assertions, arrays, string buffers, hash tables.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -50,6 +52,18 @@ TEST(MAssertDeathTest, FailureWritesPrefixedMessageAndAborts)
   MAssert(1 + 1 == 2, "never %d", 1);
   EXPECT_DEATH(MAssert(false, "ZorThing: bad index %d", 7),
     "ZOR error: ZorThing: bad index 7\n");
+}
+
+// Running out of memory is the surroundings' fault, not a failed check:
+// the same message, then exit status 1 instead of an abort.
+TEST(MAssertDeathTest, OutOfMemoryExitsWithStatusOne)
+{
+  EXPECT_EXIT(MAssert(false, "MArrayAddLast: out of memory"),
+    ::testing::ExitedWithCode(1), "ZOR error: MArrayAddLast: out of memory\n");
+  EXPECT_EXIT(MAssert(false, "%s: out of %s", "YatMakeElt", "memory"),
+    ::testing::ExitedWithCode(1), "ZOR error: YatMakeElt: out of memory\n");
+  EXPECT_EXIT(MAssert(false, "out of memory in %s", "ZorThing"),
+    ::testing::KilledBySignal(SIGABRT), "ZOR error: out of memory in");
 }
 
 TEST(MArray, GrowsGeometricallyFromNothing)

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -305,7 +306,10 @@ TEST(YatReadFile, WithoutEndLabel)
     {Doc(1023), NULL},
     {Doc(1025), NULL},
     {Doc(3000), NULL},
+    {Doc(65536), NULL},
+    {Doc(200000), NULL},
     {Doc(2048) + "<C/>", "junk after document element"},
+    {Doc(70000) + "\n  <C/>", "junk after document element"},
     {"<A>" + std::string(2000, ' '), "no element found"},
   };
   for (auto &c : cases) {
@@ -326,12 +330,25 @@ TEST(YatReadFile, WithoutEndLabel)
   }
 }
 
+// The bytes a read that stops at an end label has taken when the end tag
+// finishes at offset end: blocks of 64 KB, doubling up to 16 MB.
+size_t BytesReadUpTo(size_t end, size_t size)
+{
+  size_t read = 0, block = 64 * 1024;
+  while (read < end) {
+    read += block;
+    if (block < 16 * 1024 * 1024)
+      block *= 2;
+  }
+  return std::min(read, size);
+}
+
 TEST(YatReadFile, EndLabelStopsAtTheDocumentEnd)
 {
   // end: the offset just past the document element's end tag. Reading
   // stops in the block holding it; the rest of that block is the leftover
   // and everything read is echoed.
-  std::string d1 = Doc(1020), d2 = Doc(1024), d3 = Doc(1500);
+  std::string d1 = Doc(65532), d2 = Doc(65536), d3 = Doc(100000);
   std::string comment = "<A><!-- </A> --><B/></A>";
   struct { std::string bytes; size_t end; } cases[] = {
     {"<A/>rest", 4},
@@ -339,13 +356,13 @@ TEST(YatReadFile, EndLabelStopsAtTheDocumentEnd)
     {comment + "tail", comment.size()},
     {d1 + "0123456789", d1.size()},        // end tag straddles two blocks
     {d2 + "more & more", d2.size()},       // the next block is never read
-    {d3 + std::string(2000, 'z'), d3.size()},
+    {d3 + std::string(200000, 'z'), d3.size()},
   };
   for (auto &c : cases) {
     FileRead r = ReadFileBytes(c.bytes, "</A>");
     ASSERT_TRUE(r.ok) << c.bytes.substr(0, 40) << ": " << r.error;
     EXPECT_STREQ(YatLabel(r.elt), "A");
-    size_t read = std::min(c.bytes.size(), (c.end + 1023) / 1024 * 1024);
+    size_t read = BytesReadUpTo(c.end, c.bytes.size());
     EXPECT_EQ(r.echo, c.bytes.substr(0, read));
     EXPECT_EQ(r.leftover, c.bytes.substr(c.end, read - c.end));
     YatFree(r.elt, true, true);
@@ -358,6 +375,7 @@ TEST(YatReadFile, EndLabelFailures)
     {"", "end_label \"</A>\" missing"},
     {"<A><B/>", "end_label \"</A>\" missing"},
     {Doc(2000).substr(0, 1500), "end_label \"</A>\" missing"},
+    {Doc(200000).substr(0, 150000), "end_label \"</A>\" missing"},
     {"<A></B>", "mismatched tag"},
     {"<A><B/> text </A>", "element <A> contains both children and text"},
   };
@@ -365,6 +383,42 @@ TEST(YatReadFile, EndLabelFailures)
     FileRead r = ReadFileBytes(c.bytes, "</A>");
     EXPECT_FALSE(r.ok) << c.bytes.substr(0, 40);
     EXPECT_EQ(r.error, c.error) << c.bytes.substr(0, 40);
+  }
+}
+
+// One token of 20 MB, a comment or a text handed over in many pieces, is
+// read in time linear in its length, whole or up to an end label. The
+// bound is far above what a busy machine needs for a linear read (well
+// under a second idle); a reader that scans the token again per block, or
+// copies the text again per piece, takes minutes.
+TEST(YatReadFile, LongTokenIsReadInLinearTime)
+{
+  const size_t mb20 = 20 * 1024 * 1024;
+  std::string lines;
+  lines.reserve(mb20 + 16);
+  while (lines.size() < mb20)
+    lines += "a line of text\n";
+  const struct { const char *name; std::string bytes; const char *end_label;
+  } cases[] = {
+    {"comment", "<A><!--" + std::string(mb20, 'c') + "--><B>x</B></A>", NULL},
+    {"comment, end label", "<A><!--" + std::string(mb20, 'c') +
+      "--><B>x</B></A>", "</A>"},
+    {"text", "<A><B>x</B><C>" + lines + "</C></A>", NULL},
+  };
+  for (const auto &c : cases) {
+    auto t0 = std::chrono::steady_clock::now();
+    FileRead r = ReadFileBytes(c.bytes, c.end_label);
+    double secs = std::chrono::duration<double>(
+      std::chrono::steady_clock::now() - t0).count();
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+    EXPECT_STREQ(YatText(YatChild(r.elt, 0)), "x") << c.name;
+    if (YatChildCount(r.elt) > 1) {
+      const char *text = YatText(YatChild(r.elt, 1));
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(strlen(text), lines.size() - 1) << c.name;
+    }
+    YatFree(r.elt, true, true);
+    EXPECT_LT(secs, 120.0) << c.name;
   }
 }
 

@@ -286,10 +286,22 @@ TEST(Cost, ConstraintCostOfADeviation)
     {false, 0, ZOR_QUADRATIC_COST_FUNCTION, 9, 0},
     {true, 0, ZOR_LINEAR_COST_FUNCTION, 9, 0},
     {false, 3, ZOR_LINEAR_COST_FUNCTION, 0, 0},
-    /* the square of 50000 does not fit in 32 bits */
-    {false, 1, ZOR_QUADRATIC_COST_FUNCTION, 50000, (zor_cost) 2500000000LL},
     {true, 1000, ZOR_QUADRATIC_COST_FUNCTION, 100, ZorCost(10000000, 0)},
     {true, 2, ZOR_LINEAR_COST_FUNCTION, 3000000, ZorCost(6000000, 0)},
+    /* costs past the share of one monitor (2^30 while the instance is
+       being built) stop there, in their own half: the square of 50000, a
+       hard quadratic at weight 1000 and deviation 1466, and deviations
+       whose product with the weight leaves 64 bits */
+    {false, 1, ZOR_QUADRATIC_COST_FUNCTION, 50000, ZorCost(0, 1 << 30)},
+    {false, 1, ZOR_QUADRATIC_COST_FUNCTION, -50000, ZorCost(0, 1 << 30)},
+    {false, 1, ZOR_QUADRATIC_COST_FUNCTION, 32768, ZorCost(0, 1 << 30)},
+    {false, 1, ZOR_QUADRATIC_COST_FUNCTION, 32767, ZorCost(0, 1073676289)},
+    {true, 1000, ZOR_QUADRATIC_COST_FUNCTION, 1466, ZorCost(1 << 30, 0)},
+    {true, 1000, ZOR_QUADRATIC_COST_FUNCTION, 2147483647, ZorCost(1 << 30, 0)},
+    {true, 1000, ZOR_LINEAR_COST_FUNCTION, 2147483647, ZorCost(1 << 30, 0)},
+    {false, 1000, ZOR_LINEAR_COST_FUNCTION, -2147483647, ZorCost(0, -(1 << 30))},
+    {true, 2147483647, ZOR_QUADRATIC_COST_FUNCTION, 2, ZorCost(1 << 30, 0)},
+    {false, 1000, ZOR_STEP_COST_FUNCTION, 2147483647, ZorCost(0, 1000)},
   };
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("CostInstance", NULL);
   kept_instances.push_back(ins);

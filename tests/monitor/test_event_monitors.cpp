@@ -741,7 +741,8 @@ TEST_F(EventMonitorTest, OrderEventsLeavesADeletedMeetOut)
 /* O3 before O4 with a minimum separation of 2147483647: when O4 starts
    before O3 ends, the minimum less the separation passes 2147483647; the
    deviation is computed in 64 bits and capped, and never stops the
-   program. */
+   program.  Its cost stops at the cap of one soft monitor, which keeps
+   the solution's soft total in range. */
 struct BigSeparationCase {
   int first_time, second_time;
   int deviation;
@@ -758,7 +759,10 @@ TEST_P(OrderEventsBigSeparation, DeviationIsCappedNotOverflowed)
   Meet(f.o3, 2, k.first_time);
   Meet(f.o4, 1, k.second_time);
   EXPECT_EQ(Dev(oe), k.deviation);
-  EXPECT_EQ(ZorMonitorCost(oe), ZorCost(0, k.deviation));
+  zor_cost cap = ZorConstraintCost(ZorMonitorConstraint(oe), INT_MAX);
+  EXPECT_GT(cap, ZorCost(0, 1000));
+  EXPECT_LE(cap, ZorCost(0, 1 << 30));
+  EXPECT_EQ(ZorMonitorCost(oe), cap);
   EXPECT_EQ(Desc(oe), k.description);
   int count;
   EXPECT_EQ(ZorSolnCostByType(soln, ZOR_ORDER_EVENTS_MONITOR_TAG, &count),

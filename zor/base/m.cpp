@@ -18,16 +18,31 @@
 /*                                                                           */
 /*****************************************************************************/
 
+/* A failed check aborts. Running out of memory is no fault of the
+   program but of its surroundings: the message is the same, and the
+   process then ends with status 1 through quick_exit, which runs the
+   handlers the program registered with at_quick_exit (they remove its
+   unfinished files) and nothing that other threads may still be using. */
 void MAssertFail(const char *fmt, ...)
 {
-  va_list ap;
+  va_list ap, ap2;
+  char text[512];
+  size_t len;
+  bool out_of_memory;
   fflush(stdout);
-  fprintf(stderr, "ZOR error: ");
   va_start(ap, fmt);
+  va_copy(ap2, ap);
+  vsnprintf(text, sizeof(text), fmt, ap2);
+  va_end(ap2);
+  len = strlen(text);
+  out_of_memory = len >= 13 && strcmp(text + len - 13, "out of memory") == 0;
+  fprintf(stderr, "ZOR error: ");
   vfprintf(stderr, fmt, ap);
   va_end(ap);
   fprintf(stderr, "\n");
   fflush(stderr);
+  if (out_of_memory)
+    quick_exit(1);
   abort();
 }
 

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -38,6 +39,7 @@ struct yat_elt_rec {
   MArray(YatElt) children;
   char *text;
   int text_len;              /* strlen(text) while text is non-NULL */
+  size_t text_cap;           /* bytes allocated for text while reading */
   char *raw;                 /* YatAddText's pieces as given, blanks kept */
   int raw_len;
   struct yat_pool *pool;     /* non-NULL only for a reader's pseudo-root */
@@ -196,6 +198,7 @@ char *YatExtractText(YatElt elt)
   char *res = elt->text;
   elt->text = NULL;
   elt->text_len = 0;
+  elt->text_cap = 0;
   free(elt->raw);
   elt->raw = NULL;
   elt->raw_len = 0;
@@ -221,6 +224,7 @@ YatElt YatMakeElt(int line, int column, const char *label)
   MArrayInit(res->children);
   res->text = NULL;
   res->text_len = 0;
+  res->text_cap = 0;
   res->raw = NULL;
   res->raw_len = 0;
   res->had_child = false;
@@ -243,15 +247,24 @@ void YatAddChild(YatElt parent, YatElt child)
   child->parent = parent;
 }
 
-/* appends len characters of s to elt's text, as they are */
+/* appends len characters of s to elt's text, as they are; the buffer
+   grows by doubling, since the parser may hand over a long text in many
+   small pieces */
 static void AppendText(YatElt elt, const char *s, int len)
 {
-  char *t = (char *) realloc(elt->text, (size_t) elt->text_len + len + 1);
-  MAssert(t != NULL, "YatAddText: out of memory");
-  memcpy(t + elt->text_len, s, (size_t) len);
+  size_t need = (size_t) elt->text_len + (size_t) len + 1;
+  if (need > elt->text_cap) {
+    size_t cap = elt->text_cap < 64 ? 64 : elt->text_cap;
+    while (cap < need)
+      cap *= 2;
+    char *t = (char *) realloc(elt->text, cap);
+    MAssert(t != NULL, "YatAddText: out of memory");
+    elt->text = t;
+    elt->text_cap = cap;
+  }
+  memcpy(elt->text + elt->text_len, s, (size_t) len);
   elt->text_len += len;
-  t[elt->text_len] = '\0';
-  elt->text = t;
+  elt->text[elt->text_len] = '\0';
 }
 
 /* the text, complete: NULL when all blank, else trailing blanks removed */
@@ -266,6 +279,13 @@ static void FinishText(YatElt elt)
     free(elt->text);
     elt->text = NULL;
   }
+  else if (elt->text_cap > (size_t) elt->text_len + 1) {
+    /* the text is complete: give back what doubling left spare */
+    char *t = (char *) realloc(elt->text, (size_t) elt->text_len + 1);
+    if (t != NULL)
+      elt->text = t;
+  }
+  elt->text_cap = 0;
 }
 
 /* The pieces are joined as the reader joins an element's character data:
@@ -292,6 +312,7 @@ void YatAddText(YatElt elt, const char *text)
   free(elt->text);
   elt->text = NULL;
   elt->text_len = 0;
+  elt->text_cap = 0;
   AppendText(elt, elt->raw, elt->raw_len);
   FinishText(elt);
 }
@@ -461,6 +482,7 @@ static void StartHandler(void *data, const XML_Char *name,
     free(cur->text);
     cur->text = NULL;
     cur->text_len = 0;
+    cur->text_cap = 0;
   }
 
   elt = YatMakeElt((int) XML_GetCurrentLineNumber(ri->parser),
@@ -492,6 +514,11 @@ static void CharacterHandler(void *data, const XML_Char *s, int len)
     if (!AllBlank(s, len))
       FailAt(ri, cur->line, cur->column,
         "element <%s> contains both children and text", cur->label);
+    return;
+  }
+  if (cur->text_len > INT_MAX - 1 - len) {
+    FailAt(ri, cur->line, cur->column, "text of <%s> is too long",
+      cur->label);
     return;
   }
   AppendText(cur, s, len);
@@ -549,10 +576,6 @@ static void ReadBegin(YatReadInfo ri, YatReadCallback callback, void *impl,
   XML_SetUserData(ri->parser, ri);
   XML_SetElementHandler(ri->parser, &StartHandler, &EndHandler);
   XML_SetCharacterDataHandler(ri->parser, &CharacterHandler);
-#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
-  /* every complete end tag must be seen as soon as its bytes arrive */
-  XML_SetReparseDeferralEnabled(ri->parser, XML_FALSE);
-#endif
   ri->stop_at_doc_end = stop_at_doc_end;
   ri->doc_ended = false;
   ri->doc_end_byte = 0;
@@ -623,7 +646,85 @@ bool YatReadString(const char *str, YatElt *elt, YatErrorRecord *ke)
     "%d outer elements in input string"));
 }
 
-#define YAT_BLOCK 1024
+/* The smallest and largest blocks of a read that stops at an end label.
+   The parser scans an unfinished token again from its start on every
+   call, so the blocks grow by doubling: a long comment or text costs a
+   bounded number of rescans rather than one per block. */
+#define YAT_BLOCK (64 * 1024)
+#define YAT_MAX_BLOCK (16 * 1024 * 1024)
+
+/* the parse of a whole file, which is read into memory first and handed
+   to the parser in as few calls as it takes, so that no token is scanned
+   twice. The rest of a regular file of known size is read straight into
+   the parser's own buffer, with room for one byte more, which shows that
+   the file did not grow meanwhile; otherwise (a pipe, a stream in memory,
+   a growing file) the rest is gathered in a buffer that doubles. */
+static bool ReadWholeFile(YatReadInfo ri, FILE *fp, YatElt *elt,
+  YatErrorRecord *ke, FILE *echo_fp)
+{
+  size_t len = 0, cap = YAT_BLOCK, n, off = 0, piece;
+  const size_t max_piece = (size_t) 1 << 30;
+  char *buf, *b;
+  bool final;
+  struct stat st;
+  long pos;
+  int fd = fileno(fp);
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (pos = ftell(fp)) >= 0 && pos <= (long) st.st_size &&
+      (size_t) (st.st_size - pos) < max_piece) {
+    size_t want = (size_t) (st.st_size - pos) + 1;
+    b = (char *) XML_GetBuffer(ri->parser, (int) want);
+    MAssert(b != NULL, "YatReadFileIncremental: out of memory");
+    while (len < want && (n = fread(b + len, 1, want - len, fp)) > 0)
+      len += n;
+    if (len >= 1 && echo_fp != NULL)
+      fwrite(b, 1, len, echo_fp);
+    if (ferror(fp))
+      return ReadEnd(ri, elt, ke, YatErrorMake(1, 0,
+        "cannot read input file"));
+    final = len < want;
+    if (XML_ParseBuffer(ri->parser, (int) len, final) == XML_STATUS_ERROR)
+      return ReadEnd(ri, elt, ke, ParseError(ri));
+    if (final)
+      return ReadEnd(ri, elt, ke, FinalError(ri, "XML terminated early",
+        "%d outer elements in input file"));
+    len = 0;
+  }
+  buf = (char *) malloc(cap);
+  MAssert(buf != NULL, "YatReadFileIncremental: out of memory");
+  for (;;) {
+    if (len == cap) {
+      b = (char *) realloc(buf, cap * 2);
+      MAssert(b != NULL, "YatReadFileIncremental: out of memory");
+      buf = b;
+      cap *= 2;
+    }
+    n = fread(buf + len, 1, cap - len, fp);
+    if (n >= 1 && echo_fp != NULL)
+      fwrite(buf + len, 1, n, echo_fp);
+    len += n;
+    if (ferror(fp)) {
+      free(buf);
+      return ReadEnd(ri, elt, ke, YatErrorMake(1, 0,
+        "cannot read input file"));
+    }
+    if (n == 0 || feof(fp))
+      break;
+  }
+  do {
+    piece = len - off > max_piece ? max_piece : len - off;
+    final = off + piece == len;
+    if (XML_Parse(ri->parser, buf + off, (int) piece, final) ==
+        XML_STATUS_ERROR) {
+      free(buf);
+      return ReadEnd(ri, elt, ke, ParseError(ri));
+    }
+    off += piece;
+  } while (!final);
+  free(buf);
+  return ReadEnd(ri, elt, ke, FinalError(ri, "XML terminated early",
+    "%d outer elements in input file"));
+}
 
 bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
   const char *end_label, char **leftover, int *leftover_len, FILE *echo_fp,
@@ -631,7 +732,7 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
 {
   struct yat_read_info_rec ri;
   char *buf;
-  size_t n;
+  size_t n, block = YAT_BLOCK;
   long long block_start = 0, off;
   YatErrorRecord err;
 
@@ -644,12 +745,22 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
     *leftover = NULL;       /* so that a failed read leaves nothing to free */
     *leftover_len = 0;
   }
-  buf = (char *) malloc(YAT_BLOCK);
-  MAssert(buf != NULL, "YatReadFileIncremental: out of memory");
   ReadBegin(&ri, callback, impl, max_depth, end_label != NULL);
   *elt = NULL;
+  if (end_label == NULL)
+    return ReadWholeFile(&ri, fp, elt, ke, echo_fp);
+
+  /* stop where the document element ends; at the end of the file without
+     that, the end label is missing */
+#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
+  /* every complete end tag must be seen as soon as its bytes arrive, so
+     that the rest of its block is the leftover */
+  XML_SetReparseDeferralEnabled(ri.parser, XML_FALSE);
+#endif
+  buf = (char *) malloc(block);
+  MAssert(buf != NULL, "YatReadFileIncremental: out of memory");
   for (;;) {
-    n = fread(buf, 1, YAT_BLOCK, fp);
+    n = fread(buf, 1, block, fp);
     if (n >= 1 && echo_fp != NULL)
       fwrite(buf, 1, n, echo_fp);
     if (ferror(fp)) {
@@ -659,54 +770,46 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
         (int) XML_GetCurrentColumnNumber(ri.parser),
         "cannot read input file"));
     }
-    if (end_label == NULL) {
-      /* read to the end of the file; a short block is the last one */
-      bool final = n < YAT_BLOCK;
-      if (XML_Parse(ri.parser, buf, (int) n, final) == XML_STATUS_ERROR) {
-        free(buf);
-        return ReadEnd(&ri, elt, ke, ParseError(&ri));
-      }
-      if (final)
-        break;
-    }
-    else {
-      /* stop where the document element ends; at the end of the file
-         without that, the end label is missing */
-      if (XML_Parse(ri.parser, buf, (int) n, n == 0) == XML_STATUS_ERROR &&
-          !(ri.ok && ri.doc_ended)) {
-        free(buf);
-        if (n == 0 && ri.ok)
-          return ReadEnd(&ri, elt, ke, YatErrorMake(
-            (int) XML_GetCurrentLineNumber(ri.parser),
-            (int) XML_GetCurrentColumnNumber(ri.parser),
-            "end_label \"%s\" missing", end_label));
-        return ReadEnd(&ri, elt, ke, ParseError(&ri));
-      }
-      if (ri.doc_ended) {
-        off = ri.doc_end_byte - block_start;
-        MAssert(off >= 0 && off <= (long long) n,
-          "YatReadFileIncremental: end tag outside the block");
-        *leftover_len = (int) ((long long) n - off);
-        *leftover = (char *) malloc((size_t) *leftover_len + 1);
-        MAssert(*leftover != NULL, "YatReadFileIncremental: out of memory");
-        memcpy(*leftover, buf + off, (size_t) *leftover_len);
-        (*leftover)[*leftover_len] = '\0';
-        break;
-      }
-      if (n == 0) {
-        free(buf);
+    if (XML_Parse(ri.parser, buf, (int) n, n == 0) == XML_STATUS_ERROR &&
+        !(ri.ok && ri.doc_ended)) {
+      free(buf);
+      if (n == 0 && ri.ok)
         return ReadEnd(&ri, elt, ke, YatErrorMake(
           (int) XML_GetCurrentLineNumber(ri.parser),
           (int) XML_GetCurrentColumnNumber(ri.parser),
           "end_label \"%s\" missing", end_label));
-      }
-      block_start += (long long) n;
+      return ReadEnd(&ri, elt, ke, ParseError(&ri));
+    }
+    if (ri.doc_ended) {
+      off = ri.doc_end_byte - block_start;
+      MAssert(off >= 0 && off <= (long long) n,
+        "YatReadFileIncremental: end tag outside the block");
+      *leftover_len = (int) ((long long) n - off);
+      *leftover = (char *) malloc((size_t) *leftover_len + 1);
+      MAssert(*leftover != NULL, "YatReadFileIncremental: out of memory");
+      memcpy(*leftover, buf + off, (size_t) *leftover_len);
+      (*leftover)[*leftover_len] = '\0';
+      break;
+    }
+    if (n == 0) {
+      free(buf);
+      return ReadEnd(&ri, elt, ke, YatErrorMake(
+        (int) XML_GetCurrentLineNumber(ri.parser),
+        (int) XML_GetCurrentColumnNumber(ri.parser),
+        "end_label \"%s\" missing", end_label));
+    }
+    block_start += (long long) n;
+    if (block < YAT_MAX_BLOCK) {
+      char *b = (char *) realloc(buf, block * 2);
+      MAssert(b != NULL, "YatReadFileIncremental: out of memory");
+      buf = b;
+      block *= 2;
     }
   }
   free(buf);
   err = FinalError(&ri, "XML terminated early",
     "%d outer elements in input file");
-  if (err != NULL && end_label != NULL) {
+  if (err != NULL) {
     free(*leftover);
     *leftover = NULL;
     *leftover_len = 0;

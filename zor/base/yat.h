@@ -102,8 +102,11 @@ void YatErrorFree(YatErrorRecord ke);
 
 bool YatReadString(const char *str, YatElt *elt, YatErrorRecord *ke);
 
-/* Reads fp in blocks of 1024 bytes, echoing them to echo_fp when it is
-   non-NULL. With end_label non-NULL (1 to 1024 characters), reading stops
+/* Reads fp, echoing what it reads to echo_fp when it is non-NULL. With
+   end_label NULL the whole of the rest of the file is read and handed to
+   the parser at once, so that the read takes time linear in its length
+   whatever its tokens. With end_label non-NULL (1 to 65536 characters),
+   fp is read in blocks of 64 KB that double up to 16 MB, and reading stops
    once the document element has ended; *leftover is then a newly
    allocated, NUL-terminated copy of the bytes read after its end tag
    (the caller may free it) and *leftover_len their number. */

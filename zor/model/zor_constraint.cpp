@@ -170,20 +170,39 @@ zor_constraint_tag ZorConstraintTag(ZOR_CONSTRAINT c)
   return (zor_constraint_tag) c->tag;
 }
 
-/* All arithmetic is 64-bit: the square of a deviation, and its product
-   with a weight held in the hard half, overflow 32 bits easily. */
+/* The weighted deviation is worked out in 64 bits from the weight (at
+   most 1000 when read, at most INT_MAX otherwise) and capped at the
+   instance's ZorInstanceMonitorCostMax for its half, so that no sum of
+   monitor costs can leave the range of a cost. The cap keeps the order:
+   a larger deviation never costs less. */
 zor_cost ZorConstraintCost(ZOR_CONSTRAINT c, int dev)
 {
+  int64_t max = ZorInstanceMonitorCostMax(c->instance, c->required);
+  int64_t w = c->weight, d, v;
   switch (c->cost_function) {
     case ZOR_STEP_COST_FUNCTION:
-      return dev > 0 ? c->combined_weight : 0;
+      v = dev > 0 ? w : 0;
+      break;
     case ZOR_LINEAR_COST_FUNCTION:
-      return (zor_cost) dev * c->combined_weight;
+      v = (int64_t) dev * w;
+      break;
     case ZOR_QUADRATIC_COST_FUNCTION:
-      return (zor_cost) dev * (zor_cost) dev * c->combined_weight;
+      d = dev < 0 ? -(int64_t) dev : (int64_t) dev;
+      v = d > max ? max : d * d;
+      if (w != 0 && v > max / (w < 0 ? -w : w))
+        v = w < 0 ? -max : max;
+      else
+        v *= w;
+      break;
+    default:
+      MAssert(false, "ZorConstraintCost internal error");
+      return 0;  /* not reached */
   }
-  MAssert(false, "ZorConstraintCost internal error");
-  return 0;  /* not reached */
+  if (v > max)
+    v = max;
+  else if (v < -max)
+    v = -max;
+  return c->required ? ZorCost((int) v, 0) : ZorCost(0, (int) v);
 }
 
 void ZorConstraintDebug(ZOR_CONSTRAINT c, int verbosity, int indent,
@@ -517,7 +536,8 @@ void ZorConstraintWrite(ZOR_CONSTRAINT c, YatFile kf)
 /*                                                                           */
 /*****************************************************************************/
 
-bool ZorConstraintReadInt(YatElt parent, YatElt child, int *res,
+/* the integer of child, which must be a whole int */
+static bool ReadWholeInt(YatElt parent, YatElt child, int *res,
   YatErrorRecord *ke)
 {
   const char *text = YatText(child);
@@ -537,6 +557,28 @@ bool ZorConstraintReadInt(YatElt parent, YatElt child, int *res,
       "child <%s> of <%s> does not have integer value", YatLabel(child),
       YatLabel(parent));
   *res = (int) val;
+  return true;
+}
+
+bool ZorConstraintReadAnyInt(YatElt parent, YatElt child, int *res,
+  YatErrorRecord *ke)
+{
+  return ReadWholeInt(parent, child, res, ke);
+}
+
+bool ZorConstraintReadInt(YatElt parent, YatElt child, int *res,
+  YatErrorRecord *ke)
+{
+  if (!ReadWholeInt(parent, child, res, ke))
+    return false;
+  if (*res > ZOR_MAX_LIMIT)
+    return YatError(ke, YatLineNum(child), YatColNum(child),
+      "in <%s>, <%s> %d is too large (maximum is %d)", YatLabel(parent),
+      YatLabel(child), *res, ZOR_MAX_LIMIT);
+  if (*res < -ZOR_MAX_LIMIT)
+    return YatError(ke, YatLineNum(child), YatColNum(child),
+      "in <%s>, <%s> %d is too small (minimum is %d)", YatLabel(parent),
+      YatLabel(child), *res, -ZOR_MAX_LIMIT);
   return true;
 }
 
@@ -569,7 +611,7 @@ bool ZorConstraintCheckYat(YatElt elt, char **id, char **name,
       "<Required> is neither true nor false");
 
   /* Weight */
-  if (!ZorConstraintReadInt(elt, weight_elt, weight, ke))
+  if (!ReadWholeInt(elt, weight_elt, weight, ke))
     return false;
   if (*weight < 0)
     return YatError(ke, YatLineNum(weight_elt), YatColNum(weight_elt),

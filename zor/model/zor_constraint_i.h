@@ -48,8 +48,15 @@ void ZorConstraintInitCommonFields(ZOR_CONSTRAINT c, ZOR_INSTANCE ins,
 /* Reads the text of child, already checked to hold one unsigned integer,
    into *res; an integer beyond the int range is reported like the checker
    reports a non-integer ("child <%s> of <%s> does not have integer
-   value"). */
+   value"). A number beyond ZOR_MAX_LIMIT either way is refused at child
+   as too large or too small. */
 bool ZorConstraintReadInt(YatElt parent, YatElt child, int *res,
+  YatErrorRecord *ke);
+
+/* The same without the ZOR_MAX_LIMIT bounds, for a number that only ever
+   bounds a deviation from above and so cannot make it larger (a
+   separation's maximum, whose largest int means no maximum). */
+bool ZorConstraintReadAnyInt(YatElt parent, YatElt child, int *res,
   YatErrorRecord *ke);
 
 /* The same for the child of parent labelled label, which must exist. */

@@ -416,6 +416,10 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
   {
     if( !ReadInt(workload_elt, elt, &workload, ke) )
       return false;
+    if( workload > ZOR_MAX_LIMIT )
+      return YatError(ke, YatLineNum(workload_elt), YatColNum(workload_elt),
+	"in <Event> \"%s\", <Workload> %d is too large (maximum is %d)",
+	YatAttributeValue(elt, 0), workload, ZOR_MAX_LIMIT);
   }
   else
     workload = duration;

@@ -367,6 +367,10 @@ bool ZorEventResourceMakeFromYat(YatElt elt, ZOR_EVENT e, YatErrorRecord *ke)
     if( errno == ERANGE || v < 0 || v > INT_MAX )
       return YatError(ke, YatLineNum(child), YatColNum(child),
 	"child <Workload> of <Resource> does not have integer value");
+    if( v > ZOR_MAX_LIMIT )
+      return YatError(ke, YatLineNum(child), YatColNum(child),
+	"in <Resource>, <Workload> %ld is too large (maximum is %d)", v,
+	ZOR_MAX_LIMIT);
     workload = (int) v;
   }
   else

@@ -51,6 +51,7 @@ struct zor_instance_rec {
   MArray(int32_t) density_counts;
   MArray(int32_t) density_totals;
   ZOR_TIME_GROUP_NHOOD singleton_nhood;
+  int64_t monitor_cost_max[2]; /* soft, hard: see ZorInstanceMonitorCostMax */
   bool complete;
 };
 
@@ -99,9 +100,13 @@ ZOR_INSTANCE ZorInstanceMakeBegin(const char *id, ZOR_INSTANCE_METADATA md)
   MArrayInit(res->density_counts);
   MArrayInit(res->density_totals);
   res->singleton_nhood = NULL;
+  res->monitor_cost_max[0] = res->monitor_cost_max[1] =
+    ZOR_MONITOR_COST_BUDGET;
   res->complete = false;
   return res;
 }
+
+static void ZorInstanceSetMonitorCostMax(ZOR_INSTANCE ins);
 
 void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
 {
@@ -143,6 +148,7 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
   /* constraints, then event resource domains, then unavailable times */
   MArrayForEach(ins->constraint_array, c, i)
     ZorConstraintFinalize(c);
+  ZorInstanceSetMonitorCostMax(ins);
   MArrayForEach(ins->event_array, e, i)
     ZorEventFinalize(e);
   MArrayForEach(ins->resource_array, r, i)
@@ -157,6 +163,27 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
       if( !ZorResourceTypeHasPartitions(rt) )
 	ZorResourceTypeInferPartitions(rt);
   }
+}
+
+/* A solution has one monitor per point of application of each constraint,
+   and its hard and soft totals are each held in 31 bits. Capping every
+   such monitor's cost at the budget of its half shared out among the
+   monitors of that half keeps both totals in range, with half of the 31
+   bits left over for the demand and evenness monitors, whose costs are
+   small fixed weights. */
+static void ZorInstanceSetMonitorCostMax(ZOR_INSTANCE ins)
+{
+  ZOR_CONSTRAINT c;  int i, half;  int64_t points[2] = { 0, 0 };
+  MArrayForEach(ins->constraint_array, c, i)
+    points[ZorConstraintRequired(c) ? 1 : 0] += ZorConstraintAppliesToCount(c);
+  for( half = 0;  half < 2;  half++ )
+    ins->monitor_cost_max[half] = points[half] <= 1 ?
+      ZOR_MONITOR_COST_BUDGET : ZOR_MONITOR_COST_BUDGET / points[half];
+}
+
+int64_t ZorInstanceMonitorCostMax(ZOR_INSTANCE ins, bool hard)
+{
+  return ins->monitor_cost_max[hard ? 1 : 0];
 }
 
 bool ZorInstanceComplete(ZOR_INSTANCE ins)

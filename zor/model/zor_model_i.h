@@ -22,6 +22,24 @@ void ZorInstanceAddEvent(ZOR_INSTANCE ins, ZOR_EVENT e);
 void ZorInstanceAddEventResource(ZOR_INSTANCE ins, ZOR_EVENT_RESOURCE er);
 void ZorInstanceAddConstraint(ZOR_INSTANCE ins, ZOR_CONSTRAINT c);
 
+/* The largest number a reader accepts as a constraint's limit (Minimum,
+   Maximum, amounts, durations, separations) or as a workload: above the
+   most times (32768) and meets of one event (ZOR_MAX_DURATION) an
+   instance may have, so no instance loses a limit it can reach, and small
+   enough that the workloads of all events together fit in an int.
+   Readers refuse larger ones, and smaller than its negation, at the
+   number's own element. */
+#define ZOR_MAX_LIMIT 65535
+
+/* The hard and soft totals of a solution must each stay below 2^31; the
+   constraint monitors of each half share half of that range.
+   ZorInstanceMonitorCostMax is the largest hard (or soft) cost one monitor
+   of a required (or other) constraint may carry: the budget divided by the
+   points of application of the instance's required (or other)
+   constraints, fixed at ZorInstanceMakeEnd (the whole budget before). */
+#define ZOR_MONITOR_COST_BUDGET ((int64_t) 1 << 30)
+int64_t ZorInstanceMonitorCostMax(ZOR_INSTANCE ins, bool hard);
+
 /* for the engine: the instance, the constraint kinds and solutions */
 ZOR_TIME_GROUP ZorTimeGroupMakeInternal(ZOR_INSTANCE ins,
   zor_time_group_type origin, ZOR_SOLN soln, zor_time_group_kind kind,

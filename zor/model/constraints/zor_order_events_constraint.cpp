@@ -149,7 +149,7 @@ bool ZorOrderEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
       return false;
     max_sep = INT_MAX;
     if (YatContainsChild(pair_elt, "MaxSeparation", &max_elt)) {
-      if (!ZorConstraintReadInt(pair_elt, max_elt, &max_sep, ke))
+      if (!ZorConstraintReadAnyInt(pair_elt, max_elt, &max_sep, ke))
         return false;
       if (max_sep < min_sep)
         return YatError(ke, YatLineNum(max_elt), YatColNum(max_elt),

@@ -433,6 +433,8 @@ bool ZorElmDemandGroupContainsZone(ZOR_ELM_DEMAND_GROUP dg, ZOR_ZONE zone)
 
 /* ==== The edge function ================================================== */
 
+#define ZOR_ELM_EDGE_COST_MAX ((int64_t) 1 << 56)
+
 bool ZorElmDemandEdgeFn(void *demand_back, void *supply_back, int64_t *cost)
 {
   ZOR_ELM_DEMAND d = (ZOR_ELM_DEMAND) demand_back;
@@ -456,9 +458,15 @@ bool ZorElmDemandEdgeFn(void *demand_back, void *supply_back, int64_t *cost)
     return ZorMeetAssignCheck(meet, target, s->offset);
   if (!ZorMeetAssign(meet, target, s->offset))
     return false;
+  /* saturated at ZOR_ELM_EDGE_COST_MAX (hard cost 2^24), far above the
+     cost of any real timetable, so that the sums of edge costs the
+     matching forms stay in range */
   *cost = ZorSolnCost(ZorMeetSoln(meet));
+  if (*cost > ZOR_ELM_EDGE_COST_MAX)
+    *cost = ZOR_ELM_EDGE_COST_MAX;
   if (ZorNodeChildCount(dg->node) == 0)
-    *cost *= 10;
+    *cost = *cost > ZOR_ELM_EDGE_COST_MAX / 10 ? ZOR_ELM_EDGE_COST_MAX :
+      *cost * 10;
   ZorMeetUnAssign(meet);
   return true;
 }
