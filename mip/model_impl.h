@@ -78,11 +78,20 @@ struct ModelAccess {
 };
 
 // The start that a solve of m would begin from, given seconds for the
-// completion of a partial start: a full start that is feasible as it is,
-// or else the integer variables with a start value fixed there and the
-// rest completed by a solve of the restricted model.  Integer values are
-// rounded.  Returns false (x untouched) when there is no usable start.
+// completion of a partial start: a full start that is feasible as it is;
+// else m's current solution whole, when every variable has a value there,
+// the start values agree with it and it is feasible (a model solved again
+// after bound changes); else the integer variables with a start value
+// fixed there and the rest completed by a solve of the restricted model.
+// Integer values are rounded.  Returns false (x untouched) when there is
+// no usable start.
 bool MakeStart(const ModelImpl &m, double seconds, std::vector<double> &x);
+
+// CBC runs in a child process of its own unless solveInProcess is set (or
+// the platform cannot fork).  abortInSolverProcess makes every such child
+// abort before it solves, for the tests of a child that dies.
+extern bool solveInProcess;
+extern bool abortInSolverProcess;
 
 VarRec *LiveVar(VarRec *rec);
 ConstrRec *LiveConstr(ConstrRec *rec);
