@@ -88,10 +88,18 @@ struct ModelAccess {
 bool MakeStart(const ModelImpl &m, double seconds, std::vector<double> &x);
 
 // CBC runs in a child process of its own unless solveInProcess is set (or
-// the platform cannot fork).  abortInSolverProcess makes every such child
-// abort before it solves, for the tests of a child that dies.
+// the platform cannot fork).  A child still running childGraceSeconds
+// after its time limit is killed.  For the tests of a child that fails:
+// abortInSolverProcess makes every such child abort before it solves, and
+// hangInSolverProcess makes it sleep instead.
 extern bool solveInProcess;
+extern int childGraceSeconds;
 extern bool abortInSolverProcess;
+extern bool hangInSolverProcess;
+// CBC is given the model without the columns fixed by their bounds and
+// the rows that are then empty or always satisfied, unless this is unset
+// (for the tests that compare the two).
+extern bool reduceProblems;
 
 VarRec *LiveVar(VarRec *rec);
 ConstrRec *LiveConstr(ConstrRec *rec);

@@ -27,6 +27,7 @@
 #include <new>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -42,6 +43,9 @@ namespace mip {
 
 bool detail::solveInProcess = false;
 bool detail::abortInSolverProcess = false;
+bool detail::hangInSolverProcess = false;
+int detail::childGraceSeconds = 60;
+bool detail::reduceProblems = true;
 
 using detail::ConstrRec;
 using detail::ModelImpl;
@@ -625,6 +629,7 @@ bool WriteAll(int fd, const void *data, size_t size) {
                                double seconds,
                                const std::vector<double> *incumbent) {
   if (detail::abortInSolverProcess) abort();
+  while (detail::hangInSolverProcess) pause();
   WireHeader h{};
   std::string message;
   Outcome out;
@@ -667,10 +672,30 @@ bool WriteAll(int fd, const void *data, size_t size) {
 }
 
 // The parent's side: reads the child's whole result, then waits for it.
-Outcome AwaitChild(pid_t pid, int fd, size_t n) {
+// A child still running a minute after its time limit (stuck inside the
+// solver) is killed, so that the caller's own limit holds.
+Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds) {
   std::string bytes;
   char buf[65536];
+  bool bounded = seconds < INFINITY_BOUND;
+  Clock::time_point killAt =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(
+                             bounded ? seconds + detail::childGraceSeconds : 0.0));
+  bool killed = false;
   for (;;) {
+    if (bounded && !killed) {
+      double left = std::chrono::duration<double>(killAt - Clock::now()).count();
+      if (left <= 0.0) {
+        kill(pid, SIGKILL);
+        killed = true;
+        continue;
+      }
+      struct pollfd pfd = {fd, POLLIN, 0};
+      int ready = poll(&pfd, 1, static_cast<int>(std::min(left, 1.0) * 1000) + 1);
+      if (ready < 0 && errno != EINTR) break;
+      if (ready <= 0) continue;
+    }
     ssize_t k = read(fd, buf, sizeof buf);
     if (k < 0 && errno == EINTR) continue;
     if (k <= 0) break;
@@ -682,6 +707,11 @@ Outcome AwaitChild(pid_t pid, int fd, size_t n) {
     if (errno != EINTR)
       throw SolverError("Lost the solver process", ERROR_SOLVER);
   }
+  if (killed)
+    throw SolverError("The solver process did not end within " +
+                          std::to_string(detail::childGraceSeconds) +
+                          " seconds of its time limit and was stopped",
+                      ERROR_SOLVER);
   if (WIFSIGNALED(wstatus)) {
     int sig = WTERMSIG(wstatus);
     const char *name = strsignal(sig);
@@ -743,7 +773,8 @@ Outcome RunCbcIsolated(const Problem &p, const Env &env, double seconds,
         SolveInChild(fds[1], p, env, seconds, incumbent);
       }
       close(fds[1]);
-      if (pid > 0) return AwaitChild(pid, fds[0], static_cast<size_t>(p.n));
+      if (pid > 0)
+        return AwaitChild(pid, fds[0], static_cast<size_t>(p.n), seconds);
       close(fds[0]);
     }
     // No pipe or no process to be had: solve here.
@@ -767,6 +798,7 @@ Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
     }
     return out;
   }
+  if (!detail::reduceProblems) return RunCbcIsolated(p, env, seconds, incumbent);
   Reduction r = Reduce(p);
   if (r.infeasible) {
     out.status = STATUS_INFEASIBLE;
