@@ -1151,6 +1151,7 @@ TEST(ModelSolverProcess, ChildStuckPastItsLimitIsStopped) {
   EXPECT_NE(message.find("time limit"), std::string::npos) << message;
 
   mip::detail::hangInSolverProcess = false;
+  s.model.getEnv().set(mip::DoubleParam::TimeLimit, mip::INFINITY_BOUND);
   s.model.optimize();
   EXPECT_EQ(s.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
 }
