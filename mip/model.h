@@ -16,7 +16,10 @@
 //    SolverError("No such variable", ERROR_INVALID_ARGUMENT == 10003).
 //  - A solution (values, objective, duals) stays readable until the next
 //    optimize() or reset(); variables added after the solve have no value.
-//  - Every failure, of the layer or of CBC/CLP, is a SolverError.
+//  - Every failure, of the layer or of CBC/CLP, is a SolverError.  CBC
+//    runs in a child process, so that a failure that would abort (an
+//    assertion, a signal) ends that solve as a SolverError and not the
+//    program.
 #ifndef ZOR_MIP_MODEL_H
 #define ZOR_MIP_MODEL_H
 
@@ -89,8 +92,9 @@ class SolverError : public std::exception {
 
 // Parameters.  Defaults: Threads 0 (the solver's own choice, one thread),
 // MIPFocus 0, Presolve -1 (automatic), OutputFlag 1, TimeLimit infinite.
-// Ranges: Threads 0..1024, MIPFocus 0..3 (1 asks CBC to emphasise finding
-// feasible solutions; 2 and 3 change nothing), Presolve -1..2, OutputFlag
+// Ranges: Threads 0..1024, MIPFocus 0..3 (1 asks CBC to emphasise
+// improving solutions, with RINS and proximity search; 2 and 3 change
+// nothing), Presolve -1..2, OutputFlag
 // 0..1, TimeLimit 0 or more (seconds of wall-clock time; 1e100 or more is
 // no limit).  A value out of range raises ERROR_VALUE_OUT_OF_RANGE.
 class Env {
@@ -283,9 +287,14 @@ class Model {
   // values are whole numbers and the objective is recomputed from them.
   // The start values (Start) are used when the model has integer
   // variables: a partial start is completed first by a brief solve with
-  // the given values fixed.  TimeLimit is wall-clock time for the whole
-  // call; a limit of 0 solves nothing and keeps a feasible full start as
-  // the solution (Status 9).
+  // the given values fixed, unless the model's last solution is whole,
+  // agrees with the start values and is feasible under the present bounds
+  // (a model solved again after bound changes): then that solution is the
+  // start.  CBC is given the model without the columns that their bounds
+  // fix and the rows then empty or always satisfied; the results are those
+  // of the whole model.  TimeLimit is wall-clock time for the whole call; a
+  // limit of 0 solves nothing and keeps a feasible full start as the
+  // solution (Status 9).
   void optimize();
   // Computes an irreducible infeasible subset of the rows (see the .ilp
   // file of write).  Raises ERROR_IIS_NOT_INFEASIBLE when the model is not

@@ -80,11 +80,28 @@ struct ModelAccess {
 };
 
 // The start that a solve of m would begin from, given seconds for the
-// completion of a partial start: a full start that is feasible as it is,
-// or else the integer variables with a start value fixed there and the
-// rest completed by a solve of the restricted model.  Integer values are
-// rounded.  Returns false (x untouched) when there is no usable start.
+// completion of a partial start: a full start that is feasible as it is;
+// else m's current solution whole, when every variable has a value there,
+// the start values agree with it and it is feasible (a model solved again
+// after bound changes); else the integer variables with a start value
+// fixed there and the rest completed by a solve of the restricted model.
+// Integer values are rounded.  Returns false (x untouched) when there is
+// no usable start.
 bool MakeStart(const ModelImpl &m, double seconds, std::vector<double> &x);
+
+// CBC runs in a child process of its own unless solveInProcess is set (or
+// the platform cannot fork).  A child still running childGraceSeconds
+// after its time limit is killed.  For the tests of a child that fails:
+// abortInSolverProcess makes every such child abort before it solves, and
+// hangInSolverProcess makes it sleep instead.
+extern bool solveInProcess;
+extern int childGraceSeconds;
+extern bool abortInSolverProcess;
+extern bool hangInSolverProcess;
+// CBC is given the model without the columns fixed by their bounds and
+// the rows that are then empty or always satisfied, unless this is unset
+// (for the tests that compare the two).
+extern bool reduceProblems;
 
 VarRec *LiveVar(VarRec *rec);
 ConstrRec *LiveConstr(ConstrRec *rec);

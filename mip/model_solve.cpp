@@ -14,15 +14,38 @@
 #include <coin/OsiClpSolverInterface.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <iostream>
 #include <limits>
 #include <new>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#define ZOR_MIP_HAVE_FORK 1
+#else
+#define ZOR_MIP_HAVE_FORK 0
+#endif
 
 #include "mip/model_impl.h"
 
 namespace mip {
+
+bool detail::solveInProcess = false;
+bool detail::abortInSolverProcess = false;
+bool detail::hangInSolverProcess = false;
+int detail::childGraceSeconds = 60;
+bool detail::reduceProblems = true;
 
 using detail::ConstrRec;
 using detail::ModelImpl;
@@ -322,20 +345,12 @@ class DeadlineHandler : public CbcEventHandler {
   Clock::time_point deadline_;
 };
 
-// A model with integer variables with CBC's standalone solver.  incumbent,
-// when given, is a feasible solution that CBC starts from.
-Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
-                 const std::vector<double> *incumbent) {
-  if (p.n == 0 || p.m == 0) return SolveTrivial(p);
+// A model with integer variables, with rows and columns, with CBC's
+// standalone solver on the calling process.  incumbent, when given, is a
+// feasible solution that CBC starts from.
+Outcome RunCbc(const Problem &p, const Env &env, double seconds,
+               const std::vector<double> *incumbent) {
   Outcome out;
-  if (seconds <= 0.0) {
-    out.status = STATUS_TIME_LIMIT;
-    if (incumbent != nullptr) {
-      out.hasX = true;
-      out.x = *incumbent;
-    }
-    return out;
-  }
   Clock::time_point t0 = Clock::now();
   OsiClpSolverInterface si;
   si.loadProblem(p.n, p.m, p.start.data(), p.index.data(), p.value.data(),
@@ -401,11 +416,19 @@ Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
     args.push_back("more");
   }
   if (env.get(IntParam::MIPFocus) == 1) {
-    // Emphasis on finding good solutions: more improvement heuristics.
-    args.push_back("-Dins");
+    // Emphasis on improving solutions: the heuristics that work from an
+    // incumbent.  CBC's DINS is left out: in this CBC it fails inside
+    // (std::bad_array_new_length) in most solves that reach it.
+    args.push_back("-rins");
     args.push_back("on");
     args.push_back("-proximity");
     args.push_back("on");
+  }
+  if (incumbent != nullptr) {
+    // The feasibility pump looks for a first solution; with one given it
+    // only spends the time limit.
+    args.push_back("-feas");
+    args.push_back("off");
   }
   args.push_back("-solve");
   args.push_back("-quit");
@@ -432,19 +455,7 @@ Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
   } catch (...) {
     failure = "CBC failed with an unknown error";
   }
-  if (!failure.empty()) {
-    // CBC's extra improvement heuristics have been seen to fail inside
-    // (std::bad_array_new_length) in a solve that follows solves stopped by
-    // their time limit.  Such a solve is run again once without them, in
-    // the time that is left; any other failure is the caller's to see.
-    if (env.get(IntParam::MIPFocus) != 1)
-      throw SolverError(failure, ERROR_SOLVER);
-    Env plain = env;
-    plain.set(IntParam::MIPFocus, 0);
-    double left =
-        seconds < INFINITY_BOUND ? seconds - SecondsSince(t0) : seconds;
-    return SolveMIP(p, plain, left, incumbent);
-  }
+  if (!failure.empty()) throw SolverError(failure, ERROR_SOLVER);
   if (rc != 0)
     throw SolverError("CBC failed (return code " + std::to_string(rc) + ")",
                       ERROR_SOLVER);
@@ -500,8 +511,347 @@ Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
   return out;
 }
 
-// See MakeStart.
+// The problem CBC is given: the model without the columns that their
+// bounds fix (their terms move into the row bounds and the objective
+// constant) and without the rows that are then empty or satisfied by any
+// values within the bounds.  Fix-and-optimize fixes most columns, so this
+// is the neighbourhood rather than the whole model.
+struct Reduction {
+  Problem q;
+  std::vector<int> cols;       // column of p of each column of q
+  std::vector<double> fixedX;  // p's columns, the fixed ones at their value
+  bool infeasible = false;     // a fixing leaves some row unsatisfiable
+};
+
+Reduction Reduce(const Problem &p) {
+  Reduction r;
+  size_t n = static_cast<size_t>(p.n), m = static_cast<size_t>(p.m);
+  std::vector<char> fixed(n, 0);
+  r.fixedX.assign(n, 0.0);
+  double objCon = p.objCon;
+  for (size_t j = 0; j < n; j++) {
+    double lb = p.collb[j], ub = p.colub[j];
+    if (lb != ub || lb <= -COIN_DBL_MAX || ub >= COIN_DBL_MAX) continue;
+    if (p.isInt[j] && std::fabs(lb - std::round(lb)) > kIntTol) {
+      r.infeasible = true;
+      return r;
+    }
+    fixed[j] = 1;
+    r.fixedX[j] = lb;
+    objCon += p.obj[j] * lb;
+  }
+  // Per row: the fixed columns' activity, and the least and greatest
+  // activity of the free ones within their bounds (with counts of
+  // infinite contributions).
+  std::vector<double> shift(m, 0.0), lo(m, 0.0), hi(m, 0.0);
+  std::vector<int> loInf(m, 0), hiInf(m, 0), freeCount(m, 0);
+  for (size_t j = 0; j < n; j++) {
+    for (CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++) {
+      size_t i = static_cast<size_t>(p.index[static_cast<size_t>(k)]);
+      double a = p.value[static_cast<size_t>(k)];
+      if (fixed[j]) {
+        shift[i] += a * r.fixedX[j];
+        continue;
+      }
+      freeCount[i]++;
+      double l = p.collb[j], u = p.colub[j];
+      double atLo = a > 0 ? l : u, atHi = a > 0 ? u : l;
+      if (atLo <= -COIN_DBL_MAX || atLo >= COIN_DBL_MAX)
+        loInf[i]++;
+      else
+        lo[i] += a * atLo;
+      if (atHi <= -COIN_DBL_MAX || atHi >= COIN_DBL_MAX)
+        hiInf[i]++;
+      else
+        hi[i] += a * atHi;
+    }
+  }
+  std::vector<int> rowAt(m, -1);
+  int rows = 0;
+  for (size_t i = 0; i < m; i++) {
+    double rl = p.rowlb[i] > -COIN_DBL_MAX ? p.rowlb[i] - shift[i] : -COIN_DBL_MAX;
+    double ru = p.rowub[i] < COIN_DBL_MAX ? p.rowub[i] - shift[i] : COIN_DBL_MAX;
+    if (freeCount[i] == 0) {
+      // Only fixed columns: the row holds or it never can.
+      double tol = kFeasTol * (1.0 + std::fabs(shift[i]));
+      if (rl > tol || ru < -tol) {
+        r.infeasible = true;
+        return r;
+      }
+      continue;
+    }
+    bool lowerHolds = rl <= -COIN_DBL_MAX || (loInf[i] == 0 && lo[i] >= rl);
+    bool upperHolds = ru >= COIN_DBL_MAX || (hiInf[i] == 0 && hi[i] <= ru);
+    if (lowerHolds && upperHolds) continue;
+    rowAt[i] = rows++;
+  }
+
+  Problem &q = r.q;
+  q.objCon = objCon;
+  q.m = rows;
+  q.rowlb.resize(static_cast<size_t>(rows));
+  q.rowub.resize(static_cast<size_t>(rows));
+  for (size_t i = 0; i < m; i++) {
+    if (rowAt[i] < 0) continue;
+    size_t at = static_cast<size_t>(rowAt[i]);
+    q.rowlb[at] = p.rowlb[i] > -COIN_DBL_MAX ? p.rowlb[i] - shift[i] : -COIN_DBL_MAX;
+    q.rowub[at] = p.rowub[i] < COIN_DBL_MAX ? p.rowub[i] - shift[i] : COIN_DBL_MAX;
+  }
+  q.start.push_back(0);
+  for (size_t j = 0; j < n; j++) {
+    if (fixed[j]) continue;
+    r.cols.push_back(static_cast<int>(j));
+    q.collb.push_back(p.collb[j]);
+    q.colub.push_back(p.colub[j]);
+    q.obj.push_back(p.obj[j]);
+    q.isInt.push_back(p.isInt[j]);
+    for (CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++) {
+      int i = rowAt[static_cast<size_t>(p.index[static_cast<size_t>(k)])];
+      if (i < 0) continue;
+      q.index.push_back(i);
+      q.value.push_back(p.value[static_cast<size_t>(k)]);
+    }
+    q.start.push_back(static_cast<CoinBigIndex>(q.index.size()));
+  }
+  q.n = static_cast<int>(r.cols.size());
+  return r;
+}
+
+// The encoding of a solve's result on the pipe from the solver process.
+struct WireHeader {
+  int32_t ok;      // 1: an outcome follows; 0: a SolverError
+  int32_t status;  // the outcome's status, or the error's code
+  int32_t hasX;
+  int32_t pad;
+  uint64_t count;  // values, or bytes of the error message
+};
+
+#if ZOR_MIP_HAVE_FORK
+bool WriteAll(int fd, const void *data, size_t size) {
+  const char *at = static_cast<const char *>(data);
+  while (size > 0) {
+    ssize_t k = write(fd, at, size);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    at += k;
+    size -= static_cast<size_t>(k);
+  }
+  return true;
+}
+
+// The child's side: solves, writes the result and leaves without running
+// the parent's exit handlers or destructors.
+[[noreturn]] void SolveInChild(int fd, const Problem &p, const Env &env,
+                               double seconds,
+                               const std::vector<double> *incumbent) {
+  if (detail::abortInSolverProcess) abort();
+  while (detail::hangInSolverProcess) pause();
+  WireHeader h{};
+  std::string message;
+  Outcome out;
+  try {
+    try {
+      out = RunCbc(p, env, seconds, incumbent);
+    } catch (const SolverError &) {
+      throw;
+    } catch (const CoinError &e) {
+      throw SolverError("Solver error in " + e.className() + "::" +
+                            e.methodName() + ": " + e.message(),
+                        ERROR_SOLVER);
+    } catch (const std::bad_alloc &) {
+      throw SolverError("Out of memory in the solver", ERROR_SOLVER);
+    } catch (const std::exception &e) {
+      throw SolverError(std::string("Solver error: ") + e.what(),
+                        ERROR_SOLVER);
+    } catch (...) {
+      throw SolverError("Solver error of an unknown kind", ERROR_SOLVER);
+    }
+    h.ok = 1;
+    h.status = out.status;
+    h.hasX = out.hasX ? 1 : 0;
+    h.count = out.hasX ? out.x.size() : 0;
+  } catch (const SolverError &e) {
+    h.ok = 0;
+    h.status = e.getErrorCode();
+    message = e.getMessage();
+    h.count = message.size();
+  }
+  std::cout.flush();
+  fflush(stdout);
+  fflush(stderr);
+  bool written = WriteAll(fd, &h, sizeof h);
+  if (written && h.ok && h.hasX)
+    written = WriteAll(fd, out.x.data(), out.x.size() * sizeof(double));
+  if (written && !h.ok) written = WriteAll(fd, message.data(), message.size());
+  close(fd);
+  _exit(written ? 0 : 3);
+}
+
+// The parent's side: reads the child's whole result, then waits for it.
+// A child still running a minute after its time limit (stuck inside the
+// solver) is killed, so that the caller's own limit holds.
+Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds) {
+  std::string bytes;
+  char buf[65536];
+  bool bounded = seconds < INFINITY_BOUND;
+  Clock::time_point killAt =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(
+                             bounded ? seconds + detail::childGraceSeconds : 0.0));
+  bool killed = false;
+  for (;;) {
+    if (bounded && !killed) {
+      double left = std::chrono::duration<double>(killAt - Clock::now()).count();
+      if (left <= 0.0) {
+        kill(pid, SIGKILL);
+        killed = true;
+        continue;
+      }
+      struct pollfd pfd = {fd, POLLIN, 0};
+      int ready = poll(&pfd, 1, static_cast<int>(std::min(left, 1.0) * 1000) + 1);
+      if (ready < 0 && errno != EINTR) break;
+      if (ready <= 0) continue;
+    }
+    ssize_t k = read(fd, buf, sizeof buf);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    bytes.append(buf, static_cast<size_t>(k));
+  }
+  close(fd);
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0) {
+    if (errno != EINTR)
+      throw SolverError("Lost the solver process", ERROR_SOLVER);
+  }
+  if (killed)
+    throw SolverError("The solver process did not end within " +
+                          std::to_string(detail::childGraceSeconds) +
+                          " seconds of its time limit and was stopped",
+                      ERROR_SOLVER);
+  if (WIFSIGNALED(wstatus)) {
+    int sig = WTERMSIG(wstatus);
+    const char *name = strsignal(sig);
+    throw SolverError("The solver process ended on signal " +
+                          std::to_string(sig) + " (" +
+                          (name != nullptr ? name : "unknown") + ")",
+                      ERROR_SOLVER);
+  }
+  WireHeader h{};
+  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0 ||
+      bytes.size() < sizeof h)
+    throw SolverError("The solver process ended without a result (exit "
+                      "status " +
+                          std::to_string(WIFEXITED(wstatus)
+                                             ? WEXITSTATUS(wstatus)
+                                             : -1) +
+                          ")",
+                      ERROR_SOLVER);
+  memcpy(&h, bytes.data(), sizeof h);
+  const char *rest = bytes.data() + sizeof h;
+  size_t restSize = bytes.size() - sizeof h;
+  if (!h.ok) {
+    if (restSize != h.count)
+      throw SolverError("The solver process sent a broken result",
+                        ERROR_SOLVER);
+    throw SolverError(std::string(rest, restSize), h.status);
+  }
+  Outcome out;
+  out.status = h.status;
+  out.hasX = h.hasX != 0;
+  if (out.hasX) {
+    if (h.count != n || restSize != n * sizeof(double))
+      throw SolverError("The solver process sent a broken result",
+                        ERROR_SOLVER);
+    out.x.resize(n);
+    memcpy(out.x.data(), rest, restSize);
+  }
+  return out;
+}
+#endif
+
+// RunCbc in a child process, so that a failure that aborts inside CBC or
+// CLP (an assertion, a signal) ends that solve and not the program: a
+// child that dies is a SolverError naming the signal.  Where processes
+// cannot be forked, or when the layer is told so, CBC runs in process.
+Outcome RunCbcIsolated(const Problem &p, const Env &env, double seconds,
+                       const std::vector<double> *incumbent) {
+#if ZOR_MIP_HAVE_FORK
+  if (!detail::solveInProcess) {
+    int fds[2];
+    if (pipe(fds) == 0) {
+      // What is buffered now would otherwise be written twice.
+      std::cout.flush();
+      fflush(stdout);
+      fflush(stderr);
+      pid_t pid = fork();
+      if (pid == 0) {
+        close(fds[0]);
+        SolveInChild(fds[1], p, env, seconds, incumbent);
+      }
+      close(fds[1]);
+      if (pid > 0)
+        return AwaitChild(pid, fds[0], static_cast<size_t>(p.n), seconds);
+      close(fds[0]);
+    }
+    // No pipe or no process to be had: solve here.
+  }
+#endif
+  return RunCbc(p, env, seconds, incumbent);
+}
+
+// A model with integer variables: the reduced problem solved by CBC and
+// its solution mapped back.  incumbent, when given, is a feasible solution
+// of p to start from.
+Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
+                 const std::vector<double> *incumbent) {
+  if (p.n == 0 || p.m == 0) return SolveTrivial(p);
+  Outcome out;
+  if (seconds <= 0.0) {
+    out.status = STATUS_TIME_LIMIT;
+    if (incumbent != nullptr) {
+      out.hasX = true;
+      out.x = *incumbent;
+    }
+    return out;
+  }
+  if (!detail::reduceProblems) return RunCbcIsolated(p, env, seconds, incumbent);
+  Reduction r = Reduce(p);
+  if (r.infeasible) {
+    out.status = STATUS_INFEASIBLE;
+    return out;
+  }
+  const Problem &q = r.q;
+  std::vector<double> qStart;
+  if (incumbent != nullptr)
+    for (int j : r.cols) qStart.push_back((*incumbent)[static_cast<size_t>(j)]);
+  Outcome o = q.n == 0 || q.m == 0
+                  ? SolveTrivial(q)
+                  : RunCbcIsolated(q, env, seconds,
+                                   incumbent != nullptr ? &qStart : nullptr);
+  out.status = o.status;
+  if (o.hasX) {
+    out.hasX = true;
+    out.x = r.fixedX;
+    for (size_t k = 0; k < r.cols.size(); k++)
+      out.x[static_cast<size_t>(r.cols[k])] = o.x[k];
+  }
+  return out;
+}
+
+// m's current solution, when every variable has a value in it.
+bool CurrentSolution(const ModelImpl &m, std::vector<double> &x) {
+  if (!m.hasSolution) return false;
+  x.resize(m.vars.size());
+  for (size_t j = 0; j < m.vars.size(); j++) {
+    if (!m.vars[j]->hasX) return false;
+    x[j] = m.vars[j]->x;
+  }
+  return true;
+}
+
+// See MakeStart; previous is m's solution before this solve, if any.
 bool CompleteStart(const Problem &p, const ModelImpl &m, double seconds,
+                   const std::vector<double> *previous,
                    std::vector<double> &x) {
   std::vector<double> start(static_cast<size_t>(p.n));
   bool any = false, all = true;
@@ -518,6 +868,25 @@ bool CompleteStart(const Problem &p, const ModelImpl &m, double seconds,
     if (IsFeasible(p, start)) {
       x = start;
       return true;
+    }
+  }
+  if (previous != nullptr && previous->size() == start.size()) {
+    // Solved again after bound changes: the last solution, where the start
+    // agrees with it, is a whole start without a completion solve.
+    bool agree = true;
+    for (size_t j = 0; j < start.size() && agree; j++) {
+      if (start[j] >= UNDEFINED) continue;
+      double s = p.isInt[j] ? std::round(start[j]) : start[j];
+      double v = p.isInt[j] ? std::round((*previous)[j]) : (*previous)[j];
+      agree = std::fabs(s - v) <= kFeasTol * (1.0 + std::fabs(v));
+    }
+    if (agree) {
+      std::vector<double> kept = *previous;
+      RoundIntegers(p, kept);
+      if (IsFeasible(p, kept)) {
+        x = kept;
+        return true;
+      }
     }
   }
   if (seconds <= 0.0) return false;
@@ -566,7 +935,9 @@ void Guard(F f) {
 
 bool detail::MakeStart(const ModelImpl &m, double seconds,
                        std::vector<double> &x) {
-  return CompleteStart(Build(m), m, seconds, x);
+  std::vector<double> previous;
+  bool have = CurrentSolution(m, previous);
+  return CompleteStart(Build(m), m, seconds, have ? &previous : nullptr, x);
 }
 
 // ---------------------------------------------------------------------------
@@ -580,6 +951,8 @@ void Model::OptimizeBody() {
   update();
   ModelImpl &m = *impl_;
   Clock::time_point t0 = Clock::now();
+  std::vector<double> previous;
+  bool havePrevious = CurrentSolution(m, previous);
   m.ClearSolution();
   m.ClearIIS();
   m.status = STATUS_LOADED;
@@ -597,7 +970,8 @@ void Model::OptimizeBody() {
                        ? 60.0
                        : std::min(remaining(), std::max(1.0, 0.2 * limit));
     std::vector<double> start;
-    bool haveStart = CompleteStart(p, m, brief, start);
+    bool haveStart = CompleteStart(p, m, brief,
+                                   havePrevious ? &previous : nullptr, start);
     out = SolveMIP(p, m.env, remaining(), haveStart ? &start : nullptr);
   }
 

@@ -2,7 +2,9 @@
 #include "coin/CoinLpIO.hpp"
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -1058,6 +1060,267 @@ TEST(ModelSolve, SolutionAtTheTimeLimitIsFeasible) {
       default: EXPECT_EQ(act, rhs) << c.index(); break;
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// The reduced problem, kept starts and the solver process
+
+// Sets the layer's switches for one scope and puts them back after.
+struct LayerSwitches {
+  bool reduce = mip::detail::reduceProblems;
+  bool inProcess = mip::detail::solveInProcess;
+  bool abortChild = mip::detail::abortInSolverProcess;
+  bool hangChild = mip::detail::hangInSolverProcess;
+  int grace = mip::detail::childGraceSeconds;
+  LayerSwitches(bool reduce, bool inProcess) {
+    mip::detail::reduceProblems = reduce;
+    mip::detail::solveInProcess = inProcess;
+  }
+  ~LayerSwitches() {
+    mip::detail::reduceProblems = reduce;
+    mip::detail::solveInProcess = inProcess;
+    mip::detail::abortInSolverProcess = abortChild;
+    mip::detail::hangInSolverProcess = hangChild;
+    mip::detail::childGraceSeconds = grace;
+  }
+};
+
+// What a solve leaves: status, objective and every value, or nothing.
+struct Solved {
+  int status = 0;
+  bool hasSolution = false;
+  double objective = 0;
+  std::vector<double> x;
+};
+
+Solved SolveWith(const std::function<void(Model &)> &build, bool reduce,
+                 bool inProcess) {
+  LayerSwitches sw(reduce, inProcess);
+  Quiet q;
+  build(q.model);
+  q.model.optimize();
+  Solved s;
+  s.status = q.model.get(IntAttr::Status);
+  s.hasSolution = ErrorCode([&] { q.model.get(DoubleAttr::ObjVal); }) == 0;
+  if (s.hasSolution) {
+    s.objective = q.model.get(DoubleAttr::ObjVal);
+    for (const Var &v : q.model.getVars()) s.x.push_back(v.get(DoubleAttr::X));
+  }
+  return s;
+}
+
+// Every case has one optimum (or none), so that the values must agree.
+TEST(ModelReduction, SameResultAsTheWholeModel) {
+  struct Case {
+    const char *what;
+    std::function<void(Model &)> build;
+    int status;
+  } cases[] = {
+      {"fixed columns move into the row bounds and the objective",
+       [](Model &m) {
+         Var a = m.addVar(1, 1, 3, BINARY, "a");
+         Var b = m.addVar(2, 2, -1, INTEGER, "b");
+         Var c = m.addVar(0, 10, 1, INTEGER, "c");
+         Var d = m.addVar(0, 10, 2, INTEGER, "d");
+         m.addConstr(a + b + c + d >= 7);
+         m.addConstr(c - d <= 1 + b);
+       },
+       mip::STATUS_OPTIMAL},
+      {"a row left empty, and one that always holds",
+       [](Model &m) {
+         Var a = m.addVar(0, 0, 1, BINARY, "a");
+         Var b = m.addVar(1, 1, 1, BINARY, "b");
+         Var c = m.addVar(0, 1, -1, BINARY, "c");
+         Var d = m.addVar(0, 5, 1, INTEGER, "d");
+         m.addConstr(a + b <= 1);
+         m.addConstr(c + a <= 3);
+         m.addConstr(c + 2 * d >= 3);
+       },
+       mip::STATUS_OPTIMAL},
+      {"equality rows with fixed columns",
+       [](Model &m) {
+         Var a = m.addVar(1, 1, 0, BINARY, "a");
+         Var b = m.addVar(0, 1, 2, BINARY, "b");
+         Var c = m.addVar(0, 1, 1, BINARY, "c");
+         Var d = m.addVar(0, 3, 1, INTEGER, "d");
+         Var t = m.addVar(0, 1e100, 1, CONTINUOUS, "t");
+         m.addConstr(a + b + c == 2);
+         m.addConstr(2 * a + d - t == 1.5);
+       },
+       mip::STATUS_OPTIMAL},
+      {"every column fixed",
+       [](Model &m) {
+         Var a = m.addVar(1, 1, 4, BINARY, "a");
+         Var b = m.addVar(3, 3, 1, INTEGER, "b");
+         m.addConstr(a + b == 4);
+         m.addConstr(a - b <= 0);
+       },
+       mip::STATUS_OPTIMAL},
+      {"a fixing that breaks a row of fixed columns",
+       [](Model &m) {
+         Var a = m.addVar(1, 1, 0, BINARY, "a");
+         Var b = m.addVar(1, 1, 0, BINARY, "b");
+         Var c = m.addVar(0, 1, 1, BINARY, "c");
+         m.addConstr(a + b <= 1);
+         m.addConstr(a + c >= 1);
+       },
+       mip::STATUS_INFEASIBLE},
+      {"a fixing that leaves the free columns no room",
+       [](Model &m) {
+         Var a = m.addVar(1, 1, 0, BINARY, "a");
+         Var c = m.addVar(0, 1, 1, BINARY, "c");
+         Var d = m.addVar(0, 1, 1, BINARY, "d");
+         m.addConstr(3 * a + c + d <= 2);
+         m.addConstr(c + d >= 1);
+       },
+       mip::STATUS_INFEASIBLE},
+      {"an integer column fixed between whole numbers",
+       [](Model &m) {
+         Var a = m.addVar(0.5, 0.5, 0, INTEGER, "a");
+         Var c = m.addVar(0, 4, 1, INTEGER, "c");
+         m.addConstr(a + c >= 1);
+         m.addConstr(c <= 3);
+       },
+       mip::STATUS_INFEASIBLE},
+  };
+  for (const Case &c : cases) {
+    Solved whole = SolveWith(c.build, false, false);
+    Solved reduced = SolveWith(c.build, true, false);
+    Solved child = SolveWith(c.build, true, true);
+    EXPECT_EQ(whole.status, c.status) << c.what;
+    for (const Solved *s : {&reduced, &child}) {
+      EXPECT_EQ(s->status, whole.status) << c.what;
+      EXPECT_EQ(s->hasSolution, whole.hasSolution) << c.what;
+      EXPECT_NEAR(s->objective, whole.objective, 1e-9) << c.what;
+      ASSERT_EQ(s->x.size(), whole.x.size()) << c.what;
+      for (size_t j = 0; j < whole.x.size(); j++)
+        EXPECT_NEAR(s->x[j], whole.x[j], 1e-9) << c.what << ", column " << j;
+    }
+  }
+}
+
+// After a solve and bound changes, a start that agrees with the last
+// solution brings that whole solution along (no completion, so no time is
+// needed); a start that differs is completed as before, and a kept
+// solution that the new bounds rule out is not offered.
+TEST(ModelStart, LastSolutionIsKeptWhenTheStartAgrees) {
+  Assignment a;
+  a.model.optimize();
+  ASSERT_EQ(a.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
+  // Item i in slot i, t = 1.
+  const std::vector<double> last = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1};
+  std::vector<double> got;
+
+  // Fix item 2 where it is, start item 0 where it was.
+  a.x[2][2].set(DoubleAttr::LB, 1.0);
+  for (int k = 0; k < 3; k++) a.x[0][k].set(DoubleAttr::Start, k == 0);
+  ASSERT_TRUE(mip::detail::MakeStart(a.Impl(), 0.0, got));
+  EXPECT_EQ(got, last);
+
+  // Item 0 started in slot 1: completed, with time only.
+  for (int k = 0; k < 3; k++) a.x[0][k].set(DoubleAttr::Start, k == 1);
+  EXPECT_FALSE(mip::detail::MakeStart(a.Impl(), 0.0, got));
+  ASSERT_TRUE(mip::detail::MakeStart(a.Impl(), 10.0, got));
+  EXPECT_EQ(got, (std::vector<double>{0, 1, 0, 1, 0, 0, 0, 0, 1, 5}));
+
+  // The start agrees, but item 0 may no longer sit in slot 0.
+  a.x[2][2].set(DoubleAttr::LB, 0.0);
+  for (int k = 0; k < 3; k++) a.x[1][k].set(DoubleAttr::Start, k == 1);
+  for (int k = 0; k < 3; k++) a.x[0][k].set(DoubleAttr::Start, mip::UNDEFINED);
+  a.x[0][0].set(DoubleAttr::UB, 0.0);
+  EXPECT_FALSE(mip::detail::MakeStart(a.Impl(), 0.0, got));
+  ASSERT_TRUE(mip::detail::MakeStart(a.Impl(), 10.0, got));
+  EXPECT_EQ(got, (std::vector<double>{0, 0, 1, 0, 1, 0, 1, 0, 0, 9}));
+  a.model.optimize();
+  EXPECT_EQ(a.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
+  EXPECT_EQ(a.model.get(DoubleAttr::ObjVal), 5.0 + 5.0 + 1.0 + 5.0);
+
+  // Once reset there is no last solution to keep.
+  a.x[0][0].set(DoubleAttr::UB, 1.0);
+  for (int k = 0; k < 3; k++) a.x[0][k].set(DoubleAttr::Start, k == 1);
+  a.model.reset();
+  EXPECT_FALSE(mip::detail::MakeStart(a.Impl(), 0.0, got));
+}
+
+// A solver process that dies is a SolverError naming the signal; the
+// program goes on, and the next solve runs as usual.
+TEST(ModelSolverProcess, ChildThatAbortsIsASolverError) {
+  LayerSwitches sw(true, false);
+  mip::detail::abortInSolverProcess = true;
+  SmallModel s(INTEGER);
+  std::string message;
+  EXPECT_EQ(ErrorCode([&] { s.model.optimize(); }, &message),
+            mip::ERROR_SOLVER);
+  EXPECT_NE(message.find("signal " + std::to_string(SIGABRT)),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(ErrorCode([&] { s.model.get(DoubleAttr::ObjVal); }),
+            mip::ERROR_DATA_NOT_AVAILABLE);
+
+  mip::detail::abortInSolverProcess = false;
+  s.model.optimize();
+  EXPECT_EQ(s.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
+  EXPECT_EQ(s.model.get(DoubleAttr::ObjVal), 3.0);
+  SmallModel t(INTEGER);
+  t.model.optimize();
+  EXPECT_EQ(t.model.get(DoubleAttr::ObjVal), 3.0);
+}
+
+// A child that never ends is stopped once its grace past the time limit
+// is over; without a time limit it would be waited for.
+TEST(ModelSolverProcess, ChildStuckPastItsLimitIsStopped) {
+  LayerSwitches sw(true, false);
+  mip::detail::hangInSolverProcess = true;
+  mip::detail::childGraceSeconds = 1;
+  SmallModel s(INTEGER);
+  s.model.getEnv().set(mip::DoubleParam::TimeLimit, 1.0);
+  std::string message;
+  EXPECT_EQ(ErrorCode([&] { s.model.optimize(); }, &message),
+            mip::ERROR_SOLVER);
+  EXPECT_NE(message.find("time limit"), std::string::npos) << message;
+
+  mip::detail::hangInSolverProcess = false;
+  s.model.getEnv().set(mip::DoubleParam::TimeLimit, mip::INFINITY_BOUND);
+  s.model.optimize();
+  EXPECT_EQ(s.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
+}
+
+// A market-split model: equality rows of random weights over binaries,
+// which branch and bound takes very long to settle.
+void BuildMarketSplit(Model &m, unsigned seed, int rows, int cols) {
+  srand(seed);
+  std::vector<Var> x;
+  for (int j = 0; j < cols; j++) x.push_back(m.addVar(0, 1, 0, BINARY, ""));
+  for (int i = 0; i < rows; i++) {
+    LinExpr e;
+    int sum = 0;
+    for (int j = 0; j < cols; j++) {
+      int w = rand() % 100;
+      sum += w;
+      e.addTerm(w, x[static_cast<size_t>(j)]);
+    }
+    m.addConstr(e == sum / 2);
+  }
+}
+
+// The time limit holds in the solver process: a one-second limit on a
+// model that takes far longer returns with the time-limit status.  The
+// bound on the wall time is ten times the limit plus a minute.
+TEST(ModelSolverProcess, TimeLimitHoldsInTheChild) {
+  const unsigned seed = 4242;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  Quiet q;
+  BuildMarketSplit(q.model, seed, 4, 40);
+  q.model.getEnv().set(mip::DoubleParam::TimeLimit, 1.0);
+  auto t0 = std::chrono::steady_clock::now();
+  q.model.optimize();
+  double seconds = std::chrono::duration<double>(
+                       std::chrono::steady_clock::now() - t0)
+                       .count();
+  RecordProperty("return_seconds", std::to_string(seconds));
+  printf("a 1-s limit returned after %.2f s\n", seconds);
+  EXPECT_EQ(q.model.get(IntAttr::Status), mip::STATUS_TIME_LIMIT);
+  EXPECT_LT(seconds, 10 * 1.0 + 60.0);
 }
 
 }  // namespace
