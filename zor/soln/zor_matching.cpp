@@ -8,9 +8,17 @@
  * maximum matching. MakeClean, run when a count or an unmatched node is
  * read, tries each unmatched node from the most recently added, first on
  * the resource it held last and then by a breadth-first search for an
- * augmenting path, and stops as soon as the lower bound is reached. A
- * failed search leaves its supply nodes marked with the current visit
- * number, so later searches of the same MakeClean skip them.
+ * augmenting path, and stops as soon as the lower bound is reached.
+ *
+ * A failed search reached a set of nodes closed under offers and matches
+ * that holds no free supply node: a dead region. Its nodes keep the
+ * region's id, and later searches, in this MakeClean or a later one, skip
+ * its supply nodes, and an unmatched node that started it is not searched
+ * again, for nothing there can lead to a free supply node. Skipping them
+ * changes no search's outcome or path, only its cost. A region stays dead
+ * until one of its demand nodes changes its offers or lets its supply node
+ * go; then it revives, with every region whose search skipped it (they
+ * are joined in a union-find forest of region ids).
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_matching_i.h"
@@ -89,6 +97,9 @@ ZOR_MATCHING ZorMatchingMake(void *owner)
   MArrayInit(m->mark_stack);
   MArrayInit(m->hall_sets);
   MArrayInit(m->competitors);
+  m->region_base = 1;
+  MArrayInit(m->region_parent);
+  MArrayInit(m->region_touched);
   m->copy = NULL;
   return m;
 }
@@ -119,6 +130,8 @@ void ZorMatchingDelete(ZOR_MATCHING m)
   MArrayFree(m->mark_stack);
   MArrayFree(m->hall_sets);
   MArrayFree(m->competitors);
+  MArrayFree(m->region_parent);
+  MArrayFree(m->region_touched);
   free(m);
 }
 
@@ -241,6 +254,100 @@ void ZorMatchingDemandNodeSetWeight(ZOR_DEMAND_MONITOR dn, zor_cost weight)
 
 /*****************************************************************************/
 /*                                                                           */
+/*  Dead regions                                                             */
+/*                                                                           */
+/*****************************************************************************/
+
+/* Region ids count up from region_base; region_parent holds, for each
+   id, its parent in the forest (itself at a root), or 0 once it revived.
+   A parent always has a larger id than its child. */
+#define ZOR_MATCHING_REGION_TABLE_MAX (1 << 16)
+
+/* The root of region id, or 0 when id names no region that is still dead. */
+static uint32_t ZorMatchingRegionRoot(ZOR_MATCHING m, uint32_t id)
+{
+  uint32_t root, next;
+  if (id < m->region_base ||
+      id - m->region_base >= (uint32_t) MArraySize(m->region_parent))
+    return 0;
+  root = id;
+  for (;;) {
+    next = MArrayGet(m->region_parent, root - m->region_base);
+    if (next == root || next == 0) {
+      if (next == 0)
+        root = 0;
+      break;
+    }
+    root = next;
+  }
+  while (id != root && id != 0) {
+    next = MArrayGet(m->region_parent, id - m->region_base);
+    MArrayPut(m->region_parent, id - m->region_base, root);
+    id = next;
+  }
+  return root;
+}
+
+/* Region id, and every region joined with it, is dead no longer. */
+static void ZorMatchingRegionRevive(ZOR_MATCHING m, uint32_t id)
+{
+  uint32_t root;
+  if (id == 0)
+    return;
+  root = ZorMatchingRegionRoot(m, id);
+  if (root != 0)
+    MArrayPut(m->region_parent, root - m->region_base, 0);
+}
+
+/* Dn's offers or match are about to change: its region revives, and so
+   does that of its supply node. */
+static void ZorMatchingDemandNodeRevive(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
+{
+  ZorMatchingRegionRevive(m, dn->dead_region);
+  if (dn->demand_asst != NULL)
+    ZorMatchingRegionRevive(m, dn->demand_asst->dead_region);
+}
+
+/* Every region revives and the table starts again, beyond every id handed
+   out so far (or, when ids run short, from 1 with every node's id reset). */
+static void ZorMatchingRegionsForget(ZOR_MATCHING m)
+{
+  ZOR_MATCHING_SUPPLY_NODE sn;  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_DEMAND_MONITOR dn;  int i, j;
+  m->region_base += (uint32_t) MArraySize(m->region_parent);
+  MArrayClear(m->region_parent);
+  if (m->region_base > UINT32_MAX / 2) {
+    MArrayForEach(m->supply_nodes, sn, i)
+      sn->dead_region = 0;
+    MArrayForEach(m->demand_chunks, dc, i)
+      MArrayForEach(dc->demand_nodes, dn, j)
+        dn->dead_region = 0;
+    m->region_base = 1;
+  }
+}
+
+/* The search from dn just failed: every node it reached joins a new dead
+   region, which takes in the dead regions the search skipped. */
+static void ZorMatchingRegionMake(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
+{
+  uint32_t r, u, root;  ZOR_DEMAND_MONITOR d;  int i;
+  r = m->region_base + (uint32_t) MArraySize(m->region_parent);
+  MArrayAddLast(m->region_parent, r);
+  for (d = dn; d != NULL; d = d->search_next) {
+    d->dead_region = r;
+    if (d->demand_asst != NULL)
+      d->demand_asst->dead_region = r;
+  }
+  MArrayForEach(m->region_touched, u, i) {
+    root = ZorMatchingRegionRoot(m, u);
+    if (root != 0 && root != r)
+      MArrayPut(m->region_parent, root - m->region_base, r);
+  }
+  MArrayClear(m->region_touched);
+}
+
+/*****************************************************************************/
+/*                                                                           */
 /*  Making the matching maximum                                              */
 /*                                                                           */
 /*****************************************************************************/
@@ -278,7 +385,7 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
 static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
   ZOR_DEMAND_MONITOR d, tail, x, p;  ZOR_MATCHING_DEMAND_CHUNK dc;
-  ZOR_MATCHING_SUPPLY_NODE sn, prev, held;  int i, j;
+  ZOR_MATCHING_SUPPLY_NODE sn, prev, held;  int i, j;  uint32_t root;
   dn->search_next = NULL;
   dn->search_parent = NULL;
   tail = dn;
@@ -291,6 +398,13 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
         if (sn->visit_num >= m->visit_num)
           continue;
         sn->visit_num = m->visit_num;
+        if (sn->dead_region != 0 &&
+            (root = ZorMatchingRegionRoot(m, sn->dead_region)) != 0) {
+          if (MArraySize(m->region_touched) == 0 ||
+              MArrayLast(m->region_touched) != root)
+            MArrayAddLast(m->region_touched, root);
+          continue;
+        }
         sn->domain_position = (int16_t) j;
         if (sn->demand_node == NULL) {
           /* augment: d takes sn, and each node on the way back takes the
@@ -323,21 +437,28 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 static void ZorMatchingMakeClean(ZOR_MATCHING m)
 {
   ZOR_DEMAND_MONITOR dn;  ZOR_MATCHING_SUPPLY_NODE sn;  int i;
-  bool fresh = true;
   if (m->unmatched_lower_bound >= MArraySize(m->unmatched))
     return;
+  if (MArraySize(m->region_parent) >= ZOR_MATCHING_REGION_TABLE_MAX)
+    ZorMatchingRegionsForget(m);
   for (i = MArraySize(m->unmatched) - 1; i >= 0; i--) {
     dn = MArrayGet(m->unmatched, i);
     MAssert(dn->demand_asst == NULL, "MakeClean internal error");
+    if (dn->dead_region != 0 && ZorMatchingRegionRoot(m, dn->dead_region)) {
+      /* every offer of dn is matched within its dead region */
+      ZorDemandNodeCheck(m, dn);
+      continue;
+    }
     sn = ZorMatchingQuickTry(m, dn);
     if (sn != NULL) {
       sn->demand_node = dn;
       dn->demand_asst = sn;
     }
     else {
-      if (fresh)
-        m->visit_num++;
-      fresh = ZorMatchingSearch(m, dn);
+      m->visit_num++;
+      MArrayClear(m->region_touched);
+      if (!ZorMatchingSearch(m, dn))
+        ZorMatchingRegionMake(m, dn);
     }
     if (dn->demand_asst != NULL) {
       RemoveUnMatchedDemandNode(m, dn);
@@ -475,6 +596,7 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeMake(
   sn->demand_node = NULL;
   sn->hall_set = NULL;
   sn->domain_position = 0;
+  sn->dead_region = 0;
   sn->copy = NULL;
   MArrayAddLast(m->supply_nodes, sn);
   MArrayAddLast(sc->supply_nodes, sn);
@@ -604,6 +726,7 @@ static void ZorMatchingDemandNodeDomainHasChanged(ZOR_MATCHING m,
   ZOR_DEMAND_MONITOR dn, int change_type)
 {
   ZorMatchingHallSetsClear(m);
+  ZorMatchingDemandNodeRevive(m, dn);
   if (change_type != ZOR_MATCHING_DOMAIN_SHRANK &&
       m->unmatched_lower_bound > 0)
     m->unmatched_lower_bound--;
@@ -676,6 +799,7 @@ void ZorMatchingDemandNodeInit(ZOR_DEMAND_MONITOR dn,
   dn->search_next = NULL;
   dn->search_parent = NULL;
   dn->hall_set = NULL;
+  dn->dead_region = 0;
 }
 
 ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandNodeChunk(ZOR_DEMAND_MONITOR dn)
@@ -717,6 +841,7 @@ void ZorMatchingDemandNodeAdd(ZOR_DEMAND_MONITOR dn)
   MArrayAddLast(dn->chunk->demand_nodes, dn);
   m->demand_node_count++;
   dn->in_matching = true;
+  dn->dead_region = 0;
   AddUnMatchedDemandNode(m, dn);
   ZorMatchingLeave(m);
 }
@@ -729,6 +854,8 @@ void ZorMatchingDemandNodeDelete(ZOR_DEMAND_MONITOR dn)
   MAssert(dn->in_matching, "ZorMatchingDemandNodeDelete internal error");
   ZorMatchingEnter(m, "ZorMatchingDemandNodeDelete");
   ZorMatchingHallSetsClear(m);
+  ZorMatchingDemandNodeRevive(m, dn);
+  dn->dead_region = 0;
   m->demand_node_count--;
   if (dn->demand_asst != NULL) {
     dn->demand_asst->demand_node = NULL;
@@ -1115,6 +1242,10 @@ ZOR_MATCHING ZorMatchingCopyPhase1(ZOR_MATCHING m)
   MArrayInit(copy->competitors);
   MArrayForEach(m->competitors, dn, i)
     MArrayAddLast(copy->competitors, ZorMatchingDemandNodeCopyPhase1(dn));
+  /* the copy knows no dead region: its ids start beyond the original's */
+  copy->region_base = m->region_base + (uint32_t) MArraySize(m->region_parent);
+  MArrayInit(copy->region_parent);
+  MArrayInit(copy->region_touched);
   copy->copy = NULL;
   return copy;
 }
@@ -1188,6 +1319,7 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeCopyPhase1(
   copy->hall_set = sn->hall_set == NULL ? NULL :
     ZorMatchingHallSetCopyPhase1(sn->hall_set);
   copy->domain_position = sn->domain_position;
+  copy->dead_region = 0;
   copy->copy = NULL;
   return copy;
 }
@@ -1282,6 +1414,7 @@ void ZorMatchingDemandNodeCopyFields(ZOR_DEMAND_MONITOR copy,
   copy->search_parent = NULL;
   copy->hall_set = dn->hall_set == NULL ? NULL :
     ZorMatchingHallSetCopyPhase1(dn->hall_set);
+  copy->dead_region = 0;
 }
 
 void ZorMatchingDemandNodeCopyFieldsPhase2(ZOR_DEMAND_MONITOR dn)
