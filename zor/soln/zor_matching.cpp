@@ -89,6 +89,7 @@ ZOR_MATCHING ZorMatchingMake(void *owner)
   MArrayInit(m->supply_chunks);
   MArrayInit(m->demand_chunks);
   MArrayInit(m->supply_nodes);
+  MArrayInit(m->supply_taken);
   m->demand_node_count = 0;
   m->visit_num = 0;
   MArrayInit(m->unmatched);
@@ -126,6 +127,7 @@ void ZorMatchingDelete(ZOR_MATCHING m)
   MArrayFree(m->supply_chunks);
   MArrayFree(m->demand_chunks);
   MArrayFree(m->supply_nodes);
+  MArrayFree(m->supply_taken);
   MArrayFree(m->unmatched);
   MArrayFree(m->mark_stack);
   MArrayFree(m->hall_sets);
@@ -363,19 +365,24 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingOffer(ZOR_MATCHING m,
   return MArrayGet(m->supply_nodes, index);
 }
 
-/* The first free supply node offered for the resource dn held last. */
+/* The first free supply node offered for the resource dn held last. It
+   reads the flat array of taken flags, not the supply nodes themselves. */
 static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
   ZOR_DEMAND_MONITOR dn)
 {
-  ZOR_MATCHING_DEMAND_CHUNK dc = dn->chunk;  ZOR_MATCHING_SUPPLY_NODE sn;
-  int p = dn->domain_position, r, i;
+  ZOR_MATCHING_DEMAND_CHUNK dc = dn->chunk;
+  int p = dn->domain_position, base, increment, count, index, i;
   if (p >= MArraySize(*dn->domain))
     return NULL;
-  r = MArrayGet(*dn->domain, p);
+  base = dc->base + MArrayGet(*dn->domain, p);
+  increment = dc->increment;
+  count = MArraySize(m->supply_taken);
   for (i = 0; i < MArraySize(*dc->domain); i++) {
-    sn = ZorMatchingOffer(m, dc, MArrayGet(*dc->domain, i), r);
-    if (sn->demand_node == NULL)
-      return sn;
+    index = base + increment * MArrayGet(*dc->domain, i);
+    MAssert(index >= 0 && index < count,
+      "MakeClean internal error (supply node %d of %d)", index, count);
+    if (MArrayGet(m->supply_taken, index) == 0)
+      return MArrayGet(m->supply_nodes, index);
   }
   return NULL;
 }
@@ -411,6 +418,7 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
              supply node its child held */
           prev = d->demand_asst;
           sn->demand_node = d;
+          MArrayPut(m->supply_taken, sn->index, 1);
           d->demand_asst = sn;
           d->domain_position = (int16_t) j;
           while (d->search_parent != NULL) {
@@ -452,6 +460,7 @@ static void ZorMatchingMakeClean(ZOR_MATCHING m)
     sn = ZorMatchingQuickTry(m, dn);
     if (sn != NULL) {
       sn->demand_node = dn;
+      MArrayPut(m->supply_taken, sn->index, 1);
       dn->demand_asst = sn;
     }
     else {
@@ -599,6 +608,7 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeMake(
   sn->dead_region = 0;
   sn->copy = NULL;
   MArrayAddLast(m->supply_nodes, sn);
+  MArrayAddLast(m->supply_taken, 0);
   MArrayAddLast(sc->supply_nodes, sn);
   return sn;
 }
@@ -732,6 +742,7 @@ static void ZorMatchingDemandNodeDomainHasChanged(ZOR_MATCHING m,
     m->unmatched_lower_bound--;
   if (change_type != ZOR_MATCHING_DOMAIN_GREW && dn->demand_asst != NULL) {
     dn->demand_asst->demand_node = NULL;
+    MArrayPut(m->supply_taken, dn->demand_asst->index, 0);
     dn->demand_asst = NULL;
     AddUnMatchedDemandNode(m, dn);
   }
@@ -859,6 +870,7 @@ void ZorMatchingDemandNodeDelete(ZOR_DEMAND_MONITOR dn)
   m->demand_node_count--;
   if (dn->demand_asst != NULL) {
     dn->demand_asst->demand_node = NULL;
+    MArrayPut(m->supply_taken, dn->demand_asst->index, 0);
     dn->demand_asst = NULL;
   }
   else
@@ -1227,6 +1239,8 @@ ZOR_MATCHING ZorMatchingCopyPhase1(ZOR_MATCHING m)
   MArrayInit(copy->supply_nodes);
   MArrayForEach(m->supply_nodes, sn, i)
     MArrayAddLast(copy->supply_nodes, ZorMatchingSupplyNodeCopyPhase1(sn));
+  MArrayInit(copy->supply_taken);
+  MArrayAppend(copy->supply_taken, m->supply_taken);
   copy->demand_node_count = m->demand_node_count;
   copy->visit_num = m->visit_num;
   MArrayInit(copy->unmatched);

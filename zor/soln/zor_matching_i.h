@@ -52,6 +52,7 @@ struct zor_matching_rec {
   MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks;   /* creation order     */
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks;   /* each knows its index */
   MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;     /* by index           */
+  MArray(uint8_t) supply_taken;           /* by index: 1 when matched      */
   int32_t demand_node_count;              /* nodes added                   */
   uint32_t visit_num;                     /* of the current search         */
   MArray(ZOR_DEMAND_MONITOR) unmatched;   /* each knows its position       */
