@@ -17,6 +17,7 @@
 
 #include "ip/ip_i.h"
 #include "ip/mipModel.h"
+#include "zor/base/mrand.h"
 #include "tests/ip/ip_linking_support.h"
 #include "tests/ip/ip_run_support.h"
 #include "tests/ip/ip_test_support.h"
@@ -272,7 +273,7 @@ class IpFixoptLoop : public ::testing::Test {
     ASSERT_GT(ZorHardCost(ZorSolnCost(start)), 1);
     ResetIp();
     ip::clearStructures();
-    srand(1);
+    MSRand(1);
   }
   void TearDown() override
   {
@@ -459,7 +460,7 @@ class IpFixoptNeverWorse : public IpRunFixture {
     cfg.timeLimit = timeLimit;
     cfg.threads = 1;
     cfg.setPresenceFlags(ins);
-    srand(1);
+    MSRand(1);
     ip::fixoptSolves.clear();
     for( int feasible = 0;  feasible <= 1;  feasible++ )
     {
