@@ -567,8 +567,8 @@ TEST(PermutResource, ManyMeetsKeepTheirTimesAndNeverWorsen)
 /*****************************************************************************/
 
 /* Search threads draw from their own generators: each thread, starting
-   from a copy of the configured set, takes its pairs from its own listed
-   space, and neither the others' draws nor another thread restarting its
+   from a copy of the configured set and with random numbers of its own,
+   takes its pairs from its own listed space, and neither the others' draws nor another thread restarting its
    generators all the while touch it or the configuring thread's set.
    3,163 meets give the smallest listed swap space. */
 TEST(GenerateNeighbor, ThreadsEachDrawFromTheirOwnGenerators)
@@ -598,6 +598,9 @@ TEST(GenerateNeighbor, ThreadsEachDrawFromTheirOwnGenerators)
   std::atomic<int> refused(0);
   for( int i = 0; i < threads; i++ )
     workers.emplace_back([&, i] {
+      MRandState own;
+      MRandSeed(&own, (unsigned) i + 1);
+      MRandSetCurrent(&own);
       adoptMoves(configured);
       trialMoves = 0;
       for( int k = 0; k < draws; k++ )
@@ -609,6 +612,7 @@ TEST(GenerateNeighbor, ThreadsEachDrawFromTheirOwnGenerators)
       remaining[i] = swapMeet.remaining;
       exchanged[i] = (long long) swapMeet.exchanged.size();
       moves[i] = trialMoves;
+      MRandSetCurrent(NULL);
     });
   for( std::thread &w : workers )
     w.join();

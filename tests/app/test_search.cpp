@@ -727,6 +727,36 @@ TEST(SkewedSearch, ThreadRecordAndThreads)
   }
 }
 
+/* The search threads draw their own numbers and count their trial moves;
+   the caller then goes on from thread 0's numbers, as after a search on
+   its own thread, whatever the number of threads, and its own trial move
+   count is left alone. */
+TEST(SkewedSearch, CallerGoesOnFromThreadZerosNumbers)
+{
+  Built b = OneToPlace();
+  for( int threads : {1, 3} )
+  {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    ZOR_SOLN soln = MakeSoln(b, {-1});
+    Config config = OpenConfig();
+    config.algTimelimit = 1;
+    config.blMax = 20;
+    config.threads = threads;
+    MSRand(17);
+    configureMoves(soln, b.ins, config);
+    MRandState before = *MRandCurrent();
+    trialMoves = 0;
+    ZOR_SOLN res = NULL;
+    CaptureOut([&] { res = svnsHMT(soln, b.ins, config); });
+    MRandState after = *MRandCurrent();
+    EXPECT_FALSE(before.front == after.front && before.rear == after.rear &&
+      std::equal(before.table, before.table + 31, after.table));
+    EXPECT_GE(svnsTrialMoves.load(), (long long) threads);
+    EXPECT_EQ(trialMoves, 0);
+    ZorSolnDelete(res);
+  }
+}
+
 /*****************************************************************************/
 /*  Late acceptance                                                          */
 /*****************************************************************************/
