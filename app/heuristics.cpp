@@ -1007,11 +1007,12 @@ ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   snprintf(buf, sizeof(buf), "%d\n", best);
   PrintLine(buf);
 
-  /* the caller goes on from thread 0's generators and numbers */
+  /* the caller goes on from thread 0's generators and numbers: its
+     sequence skips the numbers thread 0 drew */
   if( started[0] )
   {
     adoptMoves(data[0].threadMoves);
-    *rnd = data[0].threadRand;
+    MRandSkip(data[0].threadRand.draws - rnd->draws);
   }
   long long total = 0;
   for( int i = 0; i < n; i++ )

@@ -25,7 +25,6 @@
 #include <chrono>
 
 #include "ip/ip_i.h"
-#include "zor/base/mrand.h"
 
 namespace ip {
 
@@ -117,8 +116,8 @@ void AddNeighbours(int l, int quota, std::vector<int> *chosen)
   std::vector<std::pair<std::string, int>> cands = list;
   while( !cands.empty() && (int) chosen->size() < quota )
   {
-    int a = MRand() % (int) cands.size();
-    int b = MRand() % (int) cands.size();
+    int a = rand() % (int) cands.size();
+    int b = rand() % (int) cands.size();
     int ra = getResourceIndex(cands[a].first);
     int rb = getResourceIndex(cands[b].first);
     if( cands[a].second >= cands[b].second && !Contains(*chosen, ra) )
@@ -141,10 +140,10 @@ std::vector<int> ChooseResources(int quota)
 {
   int n = ZorInstanceResourceCount(instance);
   std::vector<int> chosen;
-  int fallback = MRand() % n;
+  int fallback = rand() % n;
   while( (int) chosen.size() < quota )
   {
-    double r = MRand() / 2147483647.0;
+    double r = rand() / 2147483647.0;
     int l = -1;
     for( int j = 0;  j < n;  j++ )
       if( resourcesProbabilities[j] > r )

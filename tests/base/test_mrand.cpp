@@ -17,11 +17,25 @@ TEST(MRand, GivesTheSequenceOfRandForEachSeed)
     2147483648u, 4294967295u};
   for( unsigned seed : seeds )
   {
+    MRandState s;
+    MRandSeed(&s, seed);
     srand(seed);
-    MSRand(seed);
     for( int i = 0; i < 20000; i++ )
-      ASSERT_EQ(MRand(), rand()) << "seed " << seed << ", draw " << i;
+      ASSERT_EQ(MRandNext(&s), rand()) << "seed " << seed << ", draw " << i;
   }
+}
+
+/* Without a state of its own a thread draws the C library's numbers, and
+   the shadow follows them: a copy of it goes on as rand does. */
+TEST(MRand, ShadowFollowsTheCLibrary)
+{
+  MSRand(41);
+  for( int i = 0; i < 100; i++ )
+    MRand();
+  MRandState copy = *MRandCurrent();
+  EXPECT_EQ(copy.draws, 100);
+  for( int i = 0; i < 1000; i++ )
+    ASSERT_EQ(MRandNext(&copy), rand()) << "draw " << i;
 }
 
 TEST(MRand, CopiedStateGoesOnAlike)

@@ -17,7 +17,6 @@
 
 #include "ip/ip_i.h"
 #include "ip/mipModel.h"
-#include "zor/base/mrand.h"
 #include "tests/ip/ip_linking_support.h"
 #include "tests/ip/ip_run_support.h"
 #include "tests/ip/ip_test_support.h"
@@ -273,7 +272,7 @@ class IpFixoptLoop : public ::testing::Test {
     ASSERT_GT(ZorHardCost(ZorSolnCost(start)), 1);
     ResetIp();
     ip::clearStructures();
-    MSRand(1);
+    srand(1);
   }
   void TearDown() override
   {
@@ -460,7 +459,7 @@ class IpFixoptNeverWorse : public IpRunFixture {
     cfg.timeLimit = timeLimit;
     cfg.threads = 1;
     cfg.setPresenceFlags(ins);
-    MSRand(1);
+    srand(1);
     ip::fixoptSolves.clear();
     for( int feasible = 0;  feasible <= 1;  feasible++ )
     {

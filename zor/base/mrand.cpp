@@ -3,6 +3,8 @@
  */
 #include "zor/base/mrand.h"
 
+#include <stdlib.h>
+
 void MRandSeed(MRandState *s, unsigned seed)
 {
   int32_t word;  int i;
@@ -22,6 +24,7 @@ void MRandSeed(MRandState *s, unsigned seed)
   s->rear = 0;
   for (i = 0; i < 310; i++)
     MRandNext(s);
+  s->draws = 0;
 }
 
 int MRandNext(MRandState *s)
@@ -34,6 +37,7 @@ int MRandNext(MRandState *s)
   }
   else if (++s->rear >= 31)
     s->rear = 0;
+  s->draws++;
   return (int) (val >> 1);
 }
 
@@ -64,10 +68,24 @@ void MRandSetCurrent(MRandState *s)
 
 int MRand(void)
 {
-  return MRandNext(MRandCurrent());
+  if (current != nullptr)
+    return MRandNext(current);
+  MRandNext(SharedState());
+  return rand();
 }
 
 void MSRand(unsigned seed)
 {
-  MRandSeed(MRandCurrent(), seed);
+  if (current != nullptr) {
+    MRandSeed(current, seed);
+    return;
+  }
+  MRandSeed(SharedState(), seed);
+  srand(seed);
+}
+
+void MRandSkip(long long n)
+{
+  for (long long i = 0; i < n; i++)
+    MRand();
 }
