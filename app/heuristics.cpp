@@ -10,6 +10,7 @@
  * the whole run; the descents move it at each new best.
  */
 #include "app/heuristics.h"
+#include "zor/base/mrand.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -27,17 +28,41 @@
 /*                                                                           */
 /*****************************************************************************/
 
-MoveSwap swapMeet;
-MoveSwap swapTask;
-MoveRealloc reallocTaskResource;
-MoveSwap swapMeetBlock;
-MoveRealloc reallocMeetTime;
-MoveRealloc reallocPermutResource;
-MoveSwap swapKempeTimes;
+thread_local MoveSwap swapMeet;
+thread_local MoveSwap swapTask;
+thread_local MoveRealloc reallocTaskResource;
+thread_local MoveSwap swapMeetBlock;
+thread_local MoveRealloc reallocMeetTime;
+thread_local MoveRealloc reallocPermutResource;
+thread_local MoveSwap swapKempeTimes;
 
 int neighbors[8];
 
-std::mutex movesMutex;
+thread_local long long trialMoves = 0;
+
+MoveSet captureMoves()
+{
+  MoveSet res;
+  res.swapMeet = swapMeet;
+  res.swapTask = swapTask;
+  res.reallocTaskResource = reallocTaskResource;
+  res.swapMeetBlock = swapMeetBlock;
+  res.reallocMeetTime = reallocMeetTime;
+  res.reallocPermutResource = reallocPermutResource;
+  res.swapKempeTimes = swapKempeTimes;
+  return res;
+}
+
+void adoptMoves(const MoveSet &moves)
+{
+  swapMeet = moves.swapMeet;
+  swapTask = moves.swapTask;
+  reallocTaskResource = moves.reallocTaskResource;
+  swapMeetBlock = moves.swapMeetBlock;
+  reallocMeetTime = moves.reallocMeetTime;
+  reallocPermutResource = moves.reallocPermutResource;
+  swapKempeTimes = moves.swapKempeTimes;
+}
 
 /* The kind thresholds with and without assign resource constraints:
    without them no task moves (kinds 2 and 3); kind 6 is never drawn. */
@@ -60,7 +85,6 @@ static void ConfigureMovesFor(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   int meets = ZorSolnMeetCount(soln), tasks = ZorSolnTaskCount(soln);
   int times = ZorInstanceTimeCount(ins);
   int resources = ZorInstanceResourceCount(ins);
-  std::lock_guard<std::mutex> lock(movesMutex);
   swapMeet.configure(meets);
   swapMeetBlock.configure(meets);
   swapTask.configure(tasks);
@@ -82,7 +106,6 @@ void configureMoves2(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
 
 void restartMoves()
 {
-  std::lock_guard<std::mutex> lock(movesMutex);
   swapMeet.restart();
   swapMeetBlock.restart();
   swapTask.restart();
@@ -94,7 +117,7 @@ void restartMoves()
 
 int randomNeighborhood()
 {
-  int r = rand() % 10000;
+  int r = MRand() % 10000;
   for( int k = 1; k <= 7; k++ )
     if( neighbors[k] >= r )
       return k;
@@ -107,11 +130,10 @@ int randomNeighborhood()
 /*                                                                           */
 /*****************************************************************************/
 
-/* The next pair of gen into *pair, or false when gen has run dry; the
-   test and the draw are one step under the generators' lock. */
+/* The next pair of gen into *pair, or false when gen has run dry; gen is
+   the calling thread's own, so no other thread draws from it. */
 template <typename Gen> static bool DrawPair(Gen &gen, uint64_t *pair)
 {
-  std::lock_guard<std::mutex> lock(movesMutex);
   if( !gen.hasMove() )
     return false;
   *pair = gen.getMove();
@@ -120,7 +142,6 @@ template <typename Gen> static bool DrawPair(Gen &gen, uint64_t *pair)
 
 static bool GeneratorHasMove(const Move &gen)
 {
-  std::lock_guard<std::mutex> lock(movesMutex);
   return gen.hasMove();
 }
 
@@ -151,6 +172,7 @@ static void MoveChain(ZOR_SOLN soln, const std::vector<int> &chain,
 bool generateNeighbor(ZOR_SOLN soln, ZOR_INSTANCE ins, int &kind)
 {
   uint64_t pair;
+  trialMoves++;
   if( kind == 0 )
     kind = randomNeighborhood();
   switch( kind )
@@ -209,8 +231,8 @@ bool generateNeighbor(ZOR_SOLN soln, ZOR_INSTANCE ins, int &kind)
       int n = ZorInstanceTimeCount(ins), c, d;
       do
       {
-        d = rand() % n;
-        c = rand() % n;
+        d = MRand() % n;
+        c = MRand() % n;
       } while( c == d );
       ZOR_TIME t1 = ZorInstanceTime(ins, c), t2 = ZorInstanceTime(ins, d);
       MoveChain(soln, generateConflictsGraph(soln, ins, t1, t2), t1, t2);
@@ -412,7 +434,7 @@ ZOR_SOLN permutResource(ZOR_SOLN soln, ZOR_INSTANCE ins, ZOR_RESOURCE r)
     for( int k = 0; k < 5040; k++ )
     {
       for( int i = (int) order.size() - 1; i > 0; i-- )
-        std::swap(order[i], order[rand() % (i + 1)]);
+        std::swap(order[i], order[MRand() % (i + 1)]);
       tryOrdering();
     }
   }
@@ -589,7 +611,7 @@ ZOR_SOLN simulatedAnnealing(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
       double delta = ((double) ZorHardCost(c1) - ZorHardCost(c0)) * 10000.0 +
         ((double) ZorSoftCost(c1) - ZorSoftCost(c0)) /
         ((double) ZorHardCost(cb) * 10000.0 + ZorSoftCost(cb));
-      double p = (rand() % 100000 + 1) / 100000.0;
+      double p = (MRand() % 100000 + 1) / 100000.0;
       if( delta <= 0 )
       {
         ZorMarkEnd(mark, false);
@@ -905,11 +927,23 @@ ZOR_SOLN svnsH(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   return SkewedSearch(soln, ins, config, SKEWED_PORTUGUESE, true);
 }
 
+/* A search thread draws from its own generators and random numbers,
+   copies of those svnsHMT handed it, and hands back their final states
+   with its count of trial moves. */
 static void *SvnsThreadMain(void *arg)
 {
-  svnsH2((SvnsThreadData *) arg);
+  SvnsThreadData *data = (SvnsThreadData *) arg;
+  adoptMoves(data->threadMoves);
+  MRandSetCurrent(&data->threadRand);
+  trialMoves = 0;
+  svnsH2(data);
+  data->threadMoves = captureMoves();
+  data->threadTrialMoves = trialMoves;
+  MRandSetCurrent(NULL);
   return NULL;
 }
+
+std::atomic<long long> svnsTrialMoves(0);
 
 ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
 {
@@ -918,6 +952,8 @@ ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   std::vector<pthread_t> handles(n);
   std::vector<bool> started(n, false);
   char buf[200];
+  MoveSet moves = captureMoves();
+  MRandState *rnd = MRandCurrent();
   for( int i = 0; i < n; i++ )
   {
     snprintf(buf, sizeof(buf), "main() : creating thread, %d\n", i);
@@ -928,6 +964,18 @@ ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
     d.threadSoln = ZorSolnCopy(soln);
     d.threadInstance = ins;
     d.threadConfig = config;
+    d.threadMoves = moves;
+    d.threadTrialMoves = 0;
+    /* thread 0 goes on with the caller's numbers, as a lone search on the
+       calling thread would; the others start from seeds of their own,
+       taken from a copy of the caller's state */
+    d.threadRand = *rnd;
+    if( i > 0 )
+    {
+      MRandState tmp = *rnd;
+      MRandSeed(&d.threadRand, (unsigned) MRandNext(&tmp) ^
+        (0x9E3779B9u * (unsigned) i));
+    }
     if( pthread_create(&handles[i], NULL, &SvnsThreadMain, &d) != 0 )
     {
       /* the record keeps its starting copy as its result */
@@ -958,6 +1006,18 @@ ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   }
   snprintf(buf, sizeof(buf), "%d\n", best);
   PrintLine(buf);
+
+  /* the caller goes on from thread 0's generators and numbers: its
+     sequence skips the numbers thread 0 drew */
+  if( started[0] )
+  {
+    adoptMoves(data[0].threadMoves);
+    MRandSkip(data[0].threadRand.draws - rnd->draws);
+  }
+  long long total = 0;
+  for( int i = 0; i < n; i++ )
+    total += data[i].threadTrialMoves;
+  svnsTrialMoves.store(total, std::memory_order_relaxed);
   ZOR_SOLN res = ZorSolnCopy(data[best].threadSoln);
   for( int i = 0; i < n; i++ )
     ZorSolnDelete(data[i].threadSoln);
@@ -1255,7 +1315,7 @@ void pairing(ZOR_SOLN *pop, int *pairs, int n, double probability)
   int p = (int) (probability * 1000), len = 0, half = n / 2;
   for( int j = 0; j + half < n; j += 2 )
   {
-    int r = rand() % 1000;
+    int r = MRand() % 1000;
     if( p > r )
     {
       MAssert(len + 2 <= n + 1, "pairing: no room for a pair");
@@ -1292,7 +1352,7 @@ int crossover(ZOR_SOLN *pop, int *pairs, int n, double probability)
 
     /* each child's meet j trades times with the next meet of its event */
     for( int j = 0; j < ZorSolnMeetCount(c1); j++ )
-      if( probability * 1000 > rand() % 1000 )
+      if( probability * 1000 > MRand() % 1000 )
       {
         ZOR_EVENT_IN_SOLN es = ZorMeetEventInSoln(ZorSolnMeet(c1, j));
         if( es == NULL )
@@ -1313,15 +1373,15 @@ void mutation(ZOR_SOLN *pop, int count, double probability)
 {
   for( int i = 1; i < count; i++ )
   {
-    if( !(probability * 1000 > rand() % 1000) )
+    if( !(probability * 1000 > MRand() % 1000) )
       continue;
     ZOR_SOLN soln = pop[i];
-    if( rand() % 1000 >= 500 )
+    if( MRand() % 1000 >= 500 )
     {
       int tc = ZorSolnTaskCount(soln);
       if( tc == 0 )
         continue;
-      int a = rand() % tc, b = rand() % tc;
+      int a = MRand() % tc, b = MRand() % tc;
       ZOR_TASK t1 = ZorSolnTask(soln, a), t2 = ZorSolnTask(soln, b);
       if( !ZorTaskIsCycleTask(t1) && !ZorTaskIsCycleTask(t2) )
         ZorTaskSwap(t1, t2);
@@ -1331,7 +1391,7 @@ void mutation(ZOR_SOLN *pop, int count, double probability)
       int mc = ZorSolnMeetCount(soln);
       if( mc == 0 )
         continue;
-      int a = rand() % mc, b = rand() % mc;
+      int a = MRand() % mc, b = MRand() % mc;
       ZorMeetSwap(ZorSolnMeet(soln, a), ZorSolnMeet(soln, b));
     }
   }
@@ -1349,8 +1409,8 @@ void selection(ZOR_SOLN *pop, ZOR_SOLN *buffer, int n, int c)
   /* binary tournaments among the last n of the n + c */
   for( int i = 1; i < n; i++ )
   {
-    int a = rand();
-    int b = rand();
+    int a = MRand();
+    int b = MRand();
     ZOR_SOLN s1 = pop[c + a % n], s2 = pop[c + b % n];
     buffer[i] = ZorSolnCopy(isBetterSolution(s1, s2) ? s1 : s2);
   }
@@ -1436,7 +1496,7 @@ ZOR_SOLN evolutionaryStrategies(ZOR_SOLN *pop, ZOR_INSTANCE ins,
   {
     for( int o = 0; o < lambda; o++ )
     {
-      offspring[o] = ZorSolnCopy(pop[rand() % mu]);
+      offspring[o] = ZorSolnCopy(pop[MRand() % mu]);
       int kind = 0;
       generateNeighbor(offspring[o], ins, kind);
     }

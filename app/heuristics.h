@@ -13,12 +13,12 @@
 
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/config.h"
 #include "app/moves.h"
+#include "zor/base/mrand.h"
 #include "zor/zor.h"
 
 /*****************************************************************************/
@@ -30,23 +30,40 @@
 /* One generator per neighbourhood kind, sized by configureMoves: 1 two
    meets to swap, 2 two tasks to swap, 3 a task and a resource, 4 two meets
    to block-swap, 5 a meet and a time, 6 a resource (kind 6 changes
-   nothing), 7 two times (kind 7 draws its times itself). */
-extern MoveSwap swapMeet;
-extern MoveSwap swapTask;
-extern MoveRealloc reallocTaskResource;
-extern MoveSwap swapMeetBlock;
-extern MoveRealloc reallocMeetTime;
-extern MoveRealloc reallocPermutResource;
-extern MoveSwap swapKempeTimes;
+   nothing), 7 two times (kind 7 draws its times itself).
+   Each thread has its own set: a search thread starts from a copy of the
+   set of the thread that started it (adoptMoves), so no thread draws
+   from another's and a trial move takes no lock. */
+extern thread_local MoveSwap swapMeet;
+extern thread_local MoveSwap swapTask;
+extern thread_local MoveRealloc reallocTaskResource;
+extern thread_local MoveSwap swapMeetBlock;
+extern thread_local MoveRealloc reallocMeetTime;
+extern thread_local MoveRealloc reallocPermutResource;
+extern thread_local MoveSwap swapKempeTimes;
 
-/* Cumulative thresholds out of 10000 of kinds 1 to 7 (entry 0 unused). */
+/* A copy of one thread's seven generators. */
+struct MoveSet {
+  MoveSwap swapMeet;
+  MoveSwap swapTask;
+  MoveRealloc reallocTaskResource;
+  MoveSwap swapMeetBlock;
+  MoveRealloc reallocMeetTime;
+  MoveRealloc reallocPermutResource;
+  MoveSwap swapKempeTimes;
+};
+
+/* A copy of the calling thread's generators; the calling thread's
+   generators become copies of those of moves. */
+MoveSet captureMoves();
+void adoptMoves(const MoveSet &moves);
+
+/* Cumulative thresholds out of 10000 of kinds 1 to 7 (entry 0 unused);
+   set by configureMoves before any search thread starts, then only read. */
 extern int neighbors[8];
 
-/* Guards the generators: held around restartMoves, and around each test
-   for a remaining move together with the draw that follows it, so that
-   search threads sharing the generators never draw from a list another
-   thread has just emptied. */
-extern std::mutex movesMutex;
+/* The calls of generateNeighbor on the calling thread (trial moves). */
+extern thread_local long long trialMoves;
 
 /* Sets config.hasAssignResource from the instance, the kind thresholds by
    it, and sizes the seven generators for soln.  configureMoves2 does the
@@ -160,13 +177,19 @@ ZOR_SOLN svnd(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
 
 /* One search thread of svnsHMT.  The thread owns threadSoln and its own
    copy of the settings; the instance is shared, read only.  done is set
-   (with release order) once threadSoln holds the thread's result. */
+   (with release order) once threadSoln holds the thread's result.  The
+   thread draws from its own generators and random numbers, starting from
+   threadMoves and threadRand, and leaves their final states there, with
+   its count of trial moves in threadTrialMoves, when it ends. */
 struct SvnsThreadData {
   int threadId;
   std::atomic<bool> done;
   ZOR_SOLN threadSoln;
   ZOR_INSTANCE threadInstance;
   Config threadConfig;
+  MoveSet threadMoves;
+  MRandState threadRand;
+  long long threadTrialMoves;
 };
 
 /* The skewed search of one thread: from data->threadSoln, on a local copy
@@ -178,10 +201,16 @@ struct SvnsThreadData {
 ZOR_SOLN svnsH2(SvnsThreadData *data);
 
 /* The multi-threaded skewed search: config.threads threads (at least one)
-   each run svnsH2 on its own copy of soln and of config.  Deletes soln
-   and returns a copy of the best thread's result (the lowest-numbered of
-   equals). */
+   each run svnsH2 on its own copy of soln and of config, and of the
+   calling thread's generators.  Thread 0 continues the calling thread's
+   random numbers, the others start from seeds drawn from a copy of them;
+   afterwards the calling thread continues from thread 0's generators and
+   numbers, so that one thread gives what a search on the calling thread
+   would.  Deletes soln and returns a copy of the best thread's result
+   (the lowest-numbered of equals); svnsTrialMoves then holds the trial
+   moves of all its threads together. */
 ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+extern std::atomic<long long> svnsTrialMoves;
 
 /* Single-threaded skewed searches on the caller's settings.  svns accepts
    by the trend of the costs, svnsH by svnsH2's test.  Each deletes soln

@@ -511,7 +511,7 @@ int main(int argc, char *argv[])
     ZorOptionsDelete(options);
   }
   PrintSolnLine("INITIAL SOLN", soln, config);
-  srand((unsigned) config.seed);
+  MSRand((unsigned) config.seed);
 
   /* improvement */
   if( config.algorithm != "NONE" && config.algTimelimit != 0 )

@@ -15,6 +15,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "zor/base/mrand.h"
 #include "zor/zor.h"
 
 /*****************************************************************************/
@@ -59,11 +60,11 @@ void Move::configureCounts(long long count, int n, int m)
    is within its range, else two, the first giving the high part. */
 static long long RandBelow(long long bound)
 {
-  if( bound <= (long long) RAND_MAX )
-    return rand() % bound;
-  unsigned long long hi = (unsigned long long) rand();
-  unsigned long long lo = (unsigned long long) rand();
-  return (long long) ((hi * ((unsigned long long) RAND_MAX + 1) + lo) %
+  if( bound <= (long long) MRAND_MAX )
+    return MRand() % bound;
+  unsigned long long hi = (unsigned long long) MRand();
+  unsigned long long lo = (unsigned long long) MRand();
+  return (long long) ((hi * ((unsigned long long) MRAND_MAX + 1) + lo) %
     (unsigned long long) bound);
 }
 
@@ -156,8 +157,8 @@ uint64_t MoveSwap::getMove()
   int a, b;
   do
   {
-    a = rand() % targetCount;
-    b = rand() % itemCount;
+    a = MRand() % targetCount;
+    b = MRand() % itemCount;
   } while( a == b );
   return MovePairPack(b, a);
 }
@@ -199,8 +200,8 @@ uint64_t MoveRealloc::getMove()
   }
 
   /* sampling: any item and any target */
-  int a = rand() % targetCount;
-  int b = rand() % itemCount;
+  int a = MRand() % targetCount;
+  int b = MRand() % itemCount;
   return MovePairPack(b, a);
 }
 

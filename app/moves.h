@@ -19,6 +19,8 @@
 #include <stdint.h>
 #include <unordered_map>
 
+#include "zor/base/mrand.h"
+
 /* The first and second index of a packed pair. */
 inline int MovePairFirst(uint64_t pair) { return (int) (uint32_t) pair; }
 inline int MovePairSecond(uint64_t pair) { return (int) (uint32_t) (pair >> 32); }

@@ -91,7 +91,7 @@ TEST(MoveModes, ModeFollowsTheSizeOfThePairSpace)
    its ranges; both reach every pair. */
 TEST(MoveSampling, PairsStayInTheirRangesAndCoverTheSpace)
 {
-  srand(11);
+  MSRand(11);
   MoveSwap swap2(2), swap5(5);
   std::set<std::pair<int, int> > seen2, seen5;
   for( int i = 0; i < 2000; i++ )
@@ -165,7 +165,7 @@ TEST(MoveList, EveryPairOncePerPass)
   MoveSwap gen(n);
   ASSERT_EQ(gen.total, 5000703);
   std::vector<bool> seen(gen.total, false);
-  srand(3);
+  MSRand(3);
   long long draws = 0;
   while( gen.hasMove() )
   {
@@ -190,7 +190,7 @@ TEST(MoveList, RestartStartsTheListAfresh)
 {
   MoveRealloc gen(3163, 3163);
   ASSERT_EQ(gen.total, 3163LL * 3163);
-  srand(17);
+  MSRand(17);
   std::vector<uint64_t> first;
   for( int i = 0; i < 20000; i++ )
     first.push_back(gen.getMove());
@@ -206,7 +206,7 @@ TEST(MoveList, RestartStartsTheListAfresh)
   gen.restart();
   EXPECT_EQ(gen.remaining, gen.total);
   EXPECT_TRUE(gen.exchanged.empty());
-  srand(17);
+  MSRand(17);
   for( int i = 0; i < 20000; i++ )
     ASSERT_EQ(gen.getMove(), first[i]) << "draw " << i;
 }
@@ -220,7 +220,7 @@ TEST(MoveList, SpacesBeyondRandMax)
   MoveSwap swap(n);
   MoveRealloc realloc(n, n);   /* 10,000,000,000 pairs */
   ASSERT_GT(swap.total, (long long) RAND_MAX);
-  srand(5);
+  MSRand(5);
   std::set<std::pair<int, int> > seenSwap, seenRealloc;
   long long highestSwap = 0, highestRealloc = 0;
   const int draws = 20000;

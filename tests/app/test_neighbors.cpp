@@ -43,7 +43,7 @@ std::vector<EventDef> MixedEvents()
    caller checks (it reseeds nothing: the value is consumed). */
 int NextRand()
 {
-  return rand();
+  return MRand();
 }
 
 }  /* namespace */
@@ -110,7 +110,7 @@ TEST(RandomNeighborhood, KindsComeWithTheirChances)
     ZOR_SOLN soln = MakeSoln(b, {});
     Config config;
     configureMoves(soln, b.ins, config);
-    srand(21);
+    MSRand(21);
     const int draws = 200000;
     std::vector<int> count(8, 0);
     for( int i = 0; i < draws; i++ )
@@ -143,7 +143,7 @@ TEST(GenerateNeighbor, KindsGivenDrawnAndRefused)
   ZOR_SOLN soln = MakeSoln(b, {0, 1, 2, 3});
   Config config;
   configureMoves(soln, b.ins, config);
-  srand(2);
+  MSRand(2);
   for( int given = 1; given <= 7; given++ )
   {
     int kind = given;
@@ -203,7 +203,7 @@ TEST(GenerateNeighbor, TaskKindsAndKindSix)
     configureMoves(soln, b.ins, config);
     std::string start = Content(soln, b);
     bool changed = false;
-    srand(9);
+    MSRand(9);
     for( int i = 0; i < 300; i++ )
     {
       int kind = t.kind;
@@ -248,9 +248,9 @@ TEST(GenerateNeighbor, EmptyPairSpacesAnswerFalse)
       bool dry = false;
       for( int d : t.dry )
         dry = dry || d == kind;
-      srand(4);
+      MSRand(4);
       int expectedNext = NextRand();
-      srand(4);
+      MSRand(4);
       for( int i = 0; i < 20; i++ )
       {
         int k = kind;
@@ -451,7 +451,7 @@ TEST(GenerateConflictsGraph, KindSevenMovesTheChain)
     ZOR_SOLN soln = MakeSoln(b, {0, 1, 0});
     Config config;
     configureMoves(soln, b.ins, config);
-    srand(seed);
+    MSRand(seed);
     int kind = 7;
     ASSERT_TRUE(generateNeighbor(soln, b.ins, kind));
     std::string content = Content(soln, b);
@@ -548,7 +548,7 @@ TEST(PermutResource, ManyMeetsKeepTheirTimesAndNeverWorsen)
   Built b = Build(10, 1, events);
   ZOR_SOLN soln = MakeSoln(b, at);
   zor_cost start = ZorSolnCost(soln);
-  srand(8);
+  MSRand(8);
   permutResource(soln, b.ins, b.teachers[0]);
   EXPECT_FALSE(isBetterSolution(start, ZorSolnCost(soln)));
   std::vector<bool> used(10, false);
@@ -563,14 +563,15 @@ TEST(PermutResource, ManyMeetsKeepTheirTimesAndNeverWorsen)
 }
 
 /*****************************************************************************/
-/*  Threads sharing the generators                                           */
+/*  Each thread its own generators                                           */
 /*****************************************************************************/
 
-/* Search threads share the generators: each draw of one thread, on its
-   own copy of the solution, takes exactly one pair from a listed space,
-   while another thread restarts the generators it does not draw from.
+/* Search threads draw from their own generators: each thread, starting
+   from a copy of the configured set and with random numbers of its own,
+   takes its pairs from its own listed space, and neither the others' draws nor another thread restarting its
+   generators all the while touch it or the configuring thread's set.
    3,163 meets give the smallest listed swap space. */
-TEST(GenerateNeighbor, ThreadsEachTakeTheirOwnPairs)
+TEST(GenerateNeighbor, ThreadsEachDrawFromTheirOwnGenerators)
 {
   const int meets = 3163, threads = 4, draws = 5000;
   Built b = Build(2, 1, std::vector<EventDef>(meets - 1));
@@ -578,37 +579,54 @@ TEST(GenerateNeighbor, ThreadsEachTakeTheirOwnPairs)
   ASSERT_EQ(ZorSolnMeetCount(soln), meets);
   Config config;
   configureMoves(soln, b.ins, config);
-  ASSERT_EQ(swapMeet.total, (long long) meets * (meets - 1) / 2);
+  const long long total = (long long) meets * (meets - 1) / 2;
+  ASSERT_EQ(swapMeet.total, total);
+  MoveSet configured = captureMoves();
   std::vector<ZOR_SOLN> copies;
   for( int i = 0; i < threads; i++ )
     copies.push_back(ZorSolnCopy(soln));
 
   std::atomic<bool> done(false);
   std::thread restarter([&] {
+    adoptMoves(configured);
     while( !done )
-    {
-      std::lock_guard<std::mutex> lock(movesMutex);
-      reallocMeetTime.restart();
-    }
+      restartMoves();
   });
   std::vector<std::thread> workers;
+  std::vector<long long> remaining(threads), exchanged(threads);
+  std::vector<long long> moves(threads);
   std::atomic<int> refused(0);
   for( int i = 0; i < threads; i++ )
     workers.emplace_back([&, i] {
+      MRandState own;
+      MRandSeed(&own, (unsigned) i + 1);
+      MRandSetCurrent(&own);
+      adoptMoves(configured);
+      trialMoves = 0;
       for( int k = 0; k < draws; k++ )
       {
         int kind = 1;
         if( !generateNeighbor(copies[i], b.ins, kind) )
           refused++;
       }
+      remaining[i] = swapMeet.remaining;
+      exchanged[i] = (long long) swapMeet.exchanged.size();
+      moves[i] = trialMoves;
+      MRandSetCurrent(NULL);
     });
   for( std::thread &w : workers )
     w.join();
   done = true;
   restarter.join();
   EXPECT_EQ(refused, 0);
-  EXPECT_EQ(swapMeet.remaining, swapMeet.total - threads * draws);
-  EXPECT_LE((long long) swapMeet.exchanged.size(), (long long) threads * draws);
+  for( int i = 0; i < threads; i++ )
+  {
+    EXPECT_EQ(remaining[i], total - draws) << "thread " << i;
+    EXPECT_LE(exchanged[i], (long long) draws) << "thread " << i;
+    EXPECT_EQ(moves[i], draws) << "thread " << i;
+  }
+  EXPECT_EQ(swapMeet.remaining, total);
+  EXPECT_EQ(swapMeet.exchanged.size(), 0u);
   for( ZOR_SOLN c : copies )
     ZorSolnDelete(c);
   ZorSolnDelete(soln);

@@ -35,19 +35,19 @@ void OnlyKind(int k)
     neighbors[i] = i < k ? -1 : 10000;
 }
 
-/* How many rand values have been taken since srand(seed): the next two
+/* How many rand values have been taken since MSRand(seed): the next two
    values are looked for in the sequence (up to limit values; -1 when not
    found).  A pair, not one value, so that a value met by chance earlier in
    a long sequence is not taken for it.  The sequence is then restarted, so
    this is the last word on it. */
 int RandTaken(unsigned seed, int limit = 10000)
 {
-  int next = rand(), after = rand();
-  srand(seed);
-  int cur = rand();
+  int next = MRand(), after = MRand();
+  MSRand(seed);
+  int cur = MRand();
   for( int i = 0; i <= limit; i++ )
   {
-    int following = rand();
+    int following = MRand();
     if( cur == next && following == after )
       return i;
     cur = following;
@@ -192,7 +192,7 @@ TEST(Descent, EqualMovesAreKeptAndCountAsFailures)
     configureMoves(soln, b.ins, config);
     OnlyKind(5);
     const unsigned seed = 100 + maxFails;
-    srand(seed);
+    MSRand(seed);
     std::string out = CaptureOut([&] {
       EXPECT_EQ(descent(soln, soln, b.ins, maxFails, config), soln);
     });
@@ -201,11 +201,11 @@ TEST(Descent, EqualMovesAreKeptAndCountAsFailures)
     EXPECT_EQ(out, "");
 
     /* the same draws made by hand */
-    srand(seed);
+    MSRand(seed);
     for( int i = 0; i < moves; i++ )
     {
-      rand();
-      int t = rand() % 4, m = rand() % ZorSolnMeetCount(replay);
+      MRand();
+      int t = MRand() % 4, m = MRand() % ZorSolnMeetCount(replay);
       ZorMeetMoveTime(ZorSolnMeet(replay, m), b.times[t]);
     }
     EXPECT_EQ(Content(soln, b), Content(replay, b)) << "maxFails " << maxFails;
@@ -225,7 +225,7 @@ TEST(Descent, WorseMovesAreUndone)
   Config config = OpenConfig();
   configureMoves(soln, b.ins, config);
   OnlyKind(5);
-  srand(31);
+  MSRand(31);
   descent(soln, soln, b.ins, 60, config);
   EXPECT_EQ(RandTaken(31), 3 * 60);
   EXPECT_EQ(Content(soln, b), start);
@@ -251,13 +251,13 @@ TEST(Descent, AnImprovementCountsFromOne)
       OnlyKind(5);
 
       /* the move (from 1) at which meet 1 is first drawn */
-      srand(seed);
+      MSRand(seed);
       int first = 0;
       for( int i = 1; i <= 3 && first == 0; i++ )
       {
-        rand();
-        rand();
-        if( rand() % 2 == 1 )
+        MRand();
+        MRand();
+        if( MRand() % 2 == 1 )
           first = i;
       }
       /* after the improvement the count is 1: maxFails - 1 more moves */
@@ -266,7 +266,7 @@ TEST(Descent, AnImprovementCountsFromOne)
       if( maxFails == 2 && first != 0 && first <= 2 )
         sawImprovement[first] = true;
 
-      srand(seed);
+      MSRand(seed);
       CaptureOut([&] { descent(soln, soln, b.ins, maxFails, config); });
       EXPECT_EQ(RandTaken(seed), 3 * moves)
         << "seed " << seed << " maxFails " << maxFails;
@@ -292,7 +292,7 @@ TEST(Descent, NewBestsOnTheReference)
     const int before = config.algStart;
     configureMoves(soln, b.ins, config);
     OnlyKind(5);
-    srand(3);
+    MSRand(3);
     std::string out = CaptureOut([&] {
       descent(soln, againstItself ? soln : ref, b.ins, 100, config);
     });
@@ -336,7 +336,7 @@ TEST(Descent, TimeGatesAndTheCopyingTwin)
       const int start = config.algStart = (int) time(NULL) - 5;
       configureMoves(soln, b.ins, config);
       OnlyKind(5);
-      srand(12);
+      MSRand(12);
       std::string out = CaptureOut([&] {
         soln = (twin ? descent2 : descent)(soln, soln, b.ins, 100, config);
       });
@@ -362,7 +362,7 @@ TEST(Descent, TimeGatesAndTheCopyingTwin)
   Config config = OpenConfig();
   configureMoves(soln, p.ins, config);
   OnlyKind(5);
-  srand(6);
+  MSRand(6);
   soln = descent2(soln, soln, p.ins, 30, config);
   EXPECT_EQ(RandTaken(6), 3 * 30);
   EXPECT_EQ(Content(soln, p), start);
@@ -390,7 +390,7 @@ TEST(SimulatedAnnealing, OneReheatLinePerCooling)
     config.saTempmin = 0.5;
     config.saAlpha = 0.5;
     configureMoves(soln, b.ins, config);
-    srand(44);
+    MSRand(44);
     ZOR_SOLN res = NULL;
     std::string out = CaptureOut([&] {
       res = simulatedAnnealing(soln, b.ins, config);
@@ -432,7 +432,7 @@ TEST(SimulatedAnnealing, BestOfCostZero)
     config.saMax = 100;
     config.saAlpha = 0.5;
     configureMoves(soln, b.ins, config);
-    srand(5);
+    MSRand(5);
     ZOR_SOLN res = NULL;
     std::string out = CaptureOut([&] {
       res = simulatedAnnealing(soln, b.ins, config);
@@ -456,7 +456,7 @@ TEST(SimulatedAnnealing, AlgTimelimitBoundsTheWholeRun)
   Config config = OpenConfig();
   config.algTimelimit = 0;
   configureMoves(soln, b.ins, config);
-  srand(8);
+  MSRand(8);
   ZOR_SOLN res = simulatedAnnealing(soln, b.ins, config);
   EXPECT_EQ(RandTaken(8), 0);
   EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(1, 0));
@@ -508,7 +508,7 @@ TEST(Ils, PerturbationLevels)
     config.ilsIters = t.ilsIters;
     config.blMax = 5;
     configureMoves(soln, b.ins, config);
-    srand(2);
+    MSRand(2);
     ZOR_SOLN res = NULL;
     std::string out = CaptureOut([&] { res = ils(soln, b.ins, config); });
     std::string expected;
@@ -537,7 +537,7 @@ TEST(Ils, ReturnsTheBestFound)
     if( !open )
       config.algTimelimit = 0;
     configureMoves(soln, b.ins, config);
-    srand(10);
+    MSRand(10);
     ZOR_SOLN res = NULL;
     std::string out = CaptureOut([&] { res = ils(soln, b.ins, config); });
     EXPECT_EQ(ZorHardCost(ZorSolnCost(res)), open ? 0 : 1) << out;
@@ -643,7 +643,7 @@ TEST(NeighbourhoodSearches, PlaceTheEventAndPrintTheirLines)
     config.blMax = 20;
     config.vnsMax = 20;
     configureMoves(soln, b.ins, config);
-    srand(3);
+    MSRand(3);
     ZOR_SOLN res = NULL;
     std::string out = CaptureOut([&] { res = t.fn(soln, b.ins, config); });
     /* the others deleted soln, whose memory their copy may reuse */
@@ -727,6 +727,36 @@ TEST(SkewedSearch, ThreadRecordAndThreads)
   }
 }
 
+/* The search threads draw their own numbers and count their trial moves;
+   the caller then goes on from thread 0's numbers, as after a search on
+   its own thread, whatever the number of threads, and its own trial move
+   count is left alone. */
+TEST(SkewedSearch, CallerGoesOnFromThreadZerosNumbers)
+{
+  Built b = OneToPlace();
+  for( int threads : {1, 3} )
+  {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    ZOR_SOLN soln = MakeSoln(b, {-1});
+    Config config = OpenConfig();
+    config.algTimelimit = 1;
+    config.blMax = 20;
+    config.threads = threads;
+    MSRand(17);
+    configureMoves(soln, b.ins, config);
+    MRandState before = *MRandCurrent();
+    trialMoves = 0;
+    ZOR_SOLN res = NULL;
+    CaptureOut([&] { res = svnsHMT(soln, b.ins, config); });
+    MRandState after = *MRandCurrent();
+    EXPECT_FALSE(before.front == after.front && before.rear == after.rear &&
+      std::equal(before.table, before.table + 31, after.table));
+    EXPECT_GE(svnsTrialMoves.load(), (long long) threads);
+    EXPECT_EQ(trialMoves, 0);
+    ZorSolnDelete(res);
+  }
+}
+
 /*****************************************************************************/
 /*  Late acceptance                                                          */
 /*****************************************************************************/
@@ -776,7 +806,7 @@ TEST(Lahc, HistoryOfOneKeepsExactlyTheMovesThatDoNotRaiseTheCost)
       config.lahcL = 1;
       configureMoves(soln, b.ins, config);
       OnlyKind(5);
-      srand(12);
+      MSRand(12);
       ZOR_SOLN res = NULL;
       std::string out = CaptureOut([&] { res = s.fn(soln, b.ins, config); });
       /* a new best deleted soln, whose memory the copy may reuse: the
@@ -807,7 +837,7 @@ TEST(Lahc, StagnationFreeRestoresOnceEveryLahcMaxSteps)
     config.lahcL = 3;
     configureMoves(soln, b.ins, config);
     OnlyKind(5);
-    srand(21);
+    MSRand(21);
     ZOR_SOLN res = NULL;
     std::string out = CaptureOut([&] { res = sfLahc(soln, b.ins, config); });
     int taken = RandTaken(21, 1000000000);
@@ -836,7 +866,7 @@ TEST(Lahc, StepsSinceTheBestAreBounded)
     config.lahcL = 7;
     configureMoves(soln, b.ins, config);
     OnlyKind(5);
-    srand(4);
+    MSRand(4);
     ZOR_SOLN res = unknownLahcTry2(soln, b.ins, config);
     EXPECT_EQ(RandTaken(4), 3 * lahcMax);
     EXPECT_EQ(res, soln);
@@ -857,7 +887,7 @@ TEST(Lahc, SeededHistoryIsRecalculated)
   config.lahcS = 3;
   config.blMax = 10;
   configureMoves(soln, b.ins, config);
-  srand(9);
+  MSRand(9);
   ZOR_SOLN res = NULL;
   std::string out = CaptureOut([&] { res = unknownLahcTry(soln, b.ins,
     config); });
@@ -886,7 +916,7 @@ TEST(Memetic, Pairing)
   for( const auto &t : cases )
   {
     std::vector<int> pairs(t.n + 1, -9);
-    srand(1);
+    MSRand(1);
     pairing(NULL, pairs.data(), t.n, t.prob);
     EXPECT_EQ(pairs, t.pairs) << t.n << " " << t.prob;
   }
@@ -907,7 +937,7 @@ TEST(Memetic, CrossoverMutationAndSelection)
   int none[3] = {-1, -1, -1};
   EXPECT_EQ(crossover(pop.data(), none, n, 1.0), 0);
   int pairs[3] = {0, 1, -1};
-  srand(6);
+  MSRand(6);
   EXPECT_EQ(crossover(pop.data(), pairs, n, 0.0), 2);
   ASSERT_NE(pop[2], nullptr);
   ASSERT_NE(pop[3], nullptr);
@@ -917,7 +947,7 @@ TEST(Memetic, CrossoverMutationAndSelection)
   /* every place but 0 may be mutated: member 0 stays */
   mutation(pop.data(), 4, 1.0);
   EXPECT_EQ(Content(pop[0], b), c0);
-  srand(6);
+  MSRand(6);
   mutation(pop.data(), 1, 1.0);
   EXPECT_EQ(RandTaken(6), 0);
 
@@ -952,7 +982,7 @@ TEST(Memetic, EvolutionStrategyLeavesThePopulation)
   std::string before[2] = {Content(pop[0], b), Content(pop[1], b)};
   ZOR_SOLN kept[2] = {pop[0], pop[1]};
   configureMoves(pop[0], b.ins, config);
-  srand(7);
+  MSRand(7);
   ZOR_SOLN res = NULL;
   std::string out = CaptureOut([&] {
     res = evolutionaryStrategies(pop, b.ins, config);

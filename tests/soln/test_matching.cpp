@@ -358,8 +358,10 @@ int MaxMatched(const std::vector<std::vector<int> > &offers, size_t i,
 
 /* A random run on one graph of at most 8 demand and 8 supply nodes. The
    offers of a node are its domain, or t * increment + r over a chunk
-   domain of times when the node sits in one of the graph's two-time
-   chunks. */
+   domain of times when the node sits in the graph's timed chunk, whose
+   domain of times (some of 0 and 1) changes too. Every change is read
+   back at once, so the regions that failed searches leave behind live
+   across many repairs before a change revives them. */
 class RandomRun {
  public:
   RandomRun(unsigned seed) : rng_(seed), g_(1 + (int) (seed % 8))
@@ -395,6 +397,7 @@ class RandomRun {
   Graph g_;
   int supply_;
   ZOR_MATCHING_DEMAND_CHUNK timed_ = NULL;
+  std::vector<int> times_ = {0, 1};
   std::vector<Node> nodes_;
 
   int Pick(int n) { return (int) (rng_() % (unsigned) n); }
@@ -423,7 +426,7 @@ class RandomRun {
     std::vector<int> res;
     if (!n.timed)
       return n.domain;
-    for (int t = 0; t < 2; t++)
+    for (int t : times_)
       for (int r : n.domain)
         res.push_back(t * (supply_ / 2) + r);
     return res;
@@ -443,10 +446,22 @@ class RandomRun {
     ZorMatchingDemandNodeSetDomain(n.dn, g_.NewDomain(d), type);
   }
 
+  void SetTimes(const std::vector<int> &times)
+  {
+    int type = Subset(times, times_) ? ZOR_MATCHING_DOMAIN_SHRANK :
+      Subset(times_, times) ? ZOR_MATCHING_DOMAIN_GREW :
+      ZOR_MATCHING_DOMAIN_CHANGED;
+    times_ = times;
+    ZorMatchingDemandChunkSetDomain(timed_, g_.NewDomain(times), type);
+  }
+
   void Change()
   {
-    int r = Pick(4);
-    if (r == 0 && (int) nodes_.size() < 8)
+    static const std::vector<int> kTimes[3] = {{0}, {1}, {0, 1}};
+    int r = Pick(5);
+    if (r == 4 && timed_ != NULL)
+      SetTimes(kTimes[Pick(3)]);
+    else if (r == 0 && (int) nodes_.size() < 8)
       NewNode();
     else if (r == 1 && !nodes_.empty()) {
       Node &n = nodes_[Pick((int) nodes_.size())];
@@ -469,6 +484,7 @@ class RandomRun {
   void MarkRound()
   {
     std::vector<Node> saved = nodes_;
+    std::vector<int> saved_times = times_;
     ZorMatchingMarkBegin(g_.m);
     int k = 1 + Pick(4);
     for (int i = 0; i < k; i++)
@@ -494,6 +510,8 @@ class RandomRun {
       if (n.domain != saved[i].domain)
         SetDomain(n, saved[i].domain);
     }
+    if (times_ != saved_times)
+      SetTimes(saved_times);
     ZorMatchingMarkEnd(g_.m, true);
   }
 
@@ -526,6 +544,10 @@ class RandomRun {
           ZorMatchingSupplyNode(g_.m, held)), n.dn) << when;
       }
     }
+    for (int i = 0; i < supply_; i++)
+      EXPECT_EQ(MArrayGet(g_.m->supply_taken, i) != 0,
+        ZorMatchingSupplyNodeDemandNode(ZorMatchingSupplyNode(g_.m, i)) !=
+        NULL) << when << ", supply node " << i;
   }
 };
 

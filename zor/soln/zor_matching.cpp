@@ -8,9 +8,17 @@
  * maximum matching. MakeClean, run when a count or an unmatched node is
  * read, tries each unmatched node from the most recently added, first on
  * the resource it held last and then by a breadth-first search for an
- * augmenting path, and stops as soon as the lower bound is reached. A
- * failed search leaves its supply nodes marked with the current visit
- * number, so later searches of the same MakeClean skip them.
+ * augmenting path, and stops as soon as the lower bound is reached.
+ *
+ * A failed search reached a set of nodes closed under offers and matches
+ * that holds no free supply node: a dead region. Its nodes keep the
+ * region's id, and later searches, in this MakeClean or a later one, skip
+ * its supply nodes, and an unmatched node that started it is not searched
+ * again, for nothing there can lead to a free supply node. Skipping them
+ * changes no search's outcome or path, only its cost. A region stays dead
+ * until one of its demand nodes changes its offers or lets its supply node
+ * go; then it revives, with every region whose search skipped it (they
+ * are joined in a union-find forest of region ids).
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_matching_i.h"
@@ -81,6 +89,7 @@ ZOR_MATCHING ZorMatchingMake(void *owner)
   MArrayInit(m->supply_chunks);
   MArrayInit(m->demand_chunks);
   MArrayInit(m->supply_nodes);
+  MArrayInit(m->supply_taken);
   m->demand_node_count = 0;
   m->visit_num = 0;
   MArrayInit(m->unmatched);
@@ -89,6 +98,9 @@ ZOR_MATCHING ZorMatchingMake(void *owner)
   MArrayInit(m->mark_stack);
   MArrayInit(m->hall_sets);
   MArrayInit(m->competitors);
+  m->region_base = 1;
+  MArrayInit(m->region_parent);
+  MArrayInit(m->region_touched);
   m->copy = NULL;
   return m;
 }
@@ -115,10 +127,13 @@ void ZorMatchingDelete(ZOR_MATCHING m)
   MArrayFree(m->supply_chunks);
   MArrayFree(m->demand_chunks);
   MArrayFree(m->supply_nodes);
+  MArrayFree(m->supply_taken);
   MArrayFree(m->unmatched);
   MArrayFree(m->mark_stack);
   MArrayFree(m->hall_sets);
   MArrayFree(m->competitors);
+  MArrayFree(m->region_parent);
+  MArrayFree(m->region_touched);
   free(m);
 }
 
@@ -241,6 +256,100 @@ void ZorMatchingDemandNodeSetWeight(ZOR_DEMAND_MONITOR dn, zor_cost weight)
 
 /*****************************************************************************/
 /*                                                                           */
+/*  Dead regions                                                             */
+/*                                                                           */
+/*****************************************************************************/
+
+/* Region ids count up from region_base; region_parent holds, for each
+   id, its parent in the forest (itself at a root), or 0 once it revived.
+   A parent always has a larger id than its child. */
+#define ZOR_MATCHING_REGION_TABLE_MAX (1 << 16)
+
+/* The root of region id, or 0 when id names no region that is still dead. */
+static uint32_t ZorMatchingRegionRoot(ZOR_MATCHING m, uint32_t id)
+{
+  uint32_t root, next;
+  if (id < m->region_base ||
+      id - m->region_base >= (uint32_t) MArraySize(m->region_parent))
+    return 0;
+  root = id;
+  for (;;) {
+    next = MArrayGet(m->region_parent, root - m->region_base);
+    if (next == root || next == 0) {
+      if (next == 0)
+        root = 0;
+      break;
+    }
+    root = next;
+  }
+  while (id != root && id != 0) {
+    next = MArrayGet(m->region_parent, id - m->region_base);
+    MArrayPut(m->region_parent, id - m->region_base, root);
+    id = next;
+  }
+  return root;
+}
+
+/* Region id, and every region joined with it, is dead no longer. */
+static void ZorMatchingRegionRevive(ZOR_MATCHING m, uint32_t id)
+{
+  uint32_t root;
+  if (id == 0)
+    return;
+  root = ZorMatchingRegionRoot(m, id);
+  if (root != 0)
+    MArrayPut(m->region_parent, root - m->region_base, 0);
+}
+
+/* Dn's offers or match are about to change: its region revives, and so
+   does that of its supply node. */
+static void ZorMatchingDemandNodeRevive(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
+{
+  ZorMatchingRegionRevive(m, dn->dead_region);
+  if (dn->demand_asst != NULL)
+    ZorMatchingRegionRevive(m, dn->demand_asst->dead_region);
+}
+
+/* Every region revives and the table starts again, beyond every id handed
+   out so far (or, when ids run short, from 1 with every node's id reset). */
+static void ZorMatchingRegionsForget(ZOR_MATCHING m)
+{
+  ZOR_MATCHING_SUPPLY_NODE sn;  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_DEMAND_MONITOR dn;  int i, j;
+  m->region_base += (uint32_t) MArraySize(m->region_parent);
+  MArrayClear(m->region_parent);
+  if (m->region_base > UINT32_MAX / 2) {
+    MArrayForEach(m->supply_nodes, sn, i)
+      sn->dead_region = 0;
+    MArrayForEach(m->demand_chunks, dc, i)
+      MArrayForEach(dc->demand_nodes, dn, j)
+        dn->dead_region = 0;
+    m->region_base = 1;
+  }
+}
+
+/* The search from dn just failed: every node it reached joins a new dead
+   region, which takes in the dead regions the search skipped. */
+static void ZorMatchingRegionMake(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
+{
+  uint32_t r, u, root;  ZOR_DEMAND_MONITOR d;  int i;
+  r = m->region_base + (uint32_t) MArraySize(m->region_parent);
+  MArrayAddLast(m->region_parent, r);
+  for (d = dn; d != NULL; d = d->search_next) {
+    d->dead_region = r;
+    if (d->demand_asst != NULL)
+      d->demand_asst->dead_region = r;
+  }
+  MArrayForEach(m->region_touched, u, i) {
+    root = ZorMatchingRegionRoot(m, u);
+    if (root != 0 && root != r)
+      MArrayPut(m->region_parent, root - m->region_base, r);
+  }
+  MArrayClear(m->region_touched);
+}
+
+/*****************************************************************************/
+/*                                                                           */
 /*  Making the matching maximum                                              */
 /*                                                                           */
 /*****************************************************************************/
@@ -256,19 +365,24 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingOffer(ZOR_MATCHING m,
   return MArrayGet(m->supply_nodes, index);
 }
 
-/* The first free supply node offered for the resource dn held last. */
+/* The first free supply node offered for the resource dn held last. It
+   reads the flat array of taken flags, not the supply nodes themselves. */
 static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
   ZOR_DEMAND_MONITOR dn)
 {
-  ZOR_MATCHING_DEMAND_CHUNK dc = dn->chunk;  ZOR_MATCHING_SUPPLY_NODE sn;
-  int p = dn->domain_position, r, i;
+  ZOR_MATCHING_DEMAND_CHUNK dc = dn->chunk;
+  int p = dn->domain_position, base, increment, count, index, i;
   if (p >= MArraySize(*dn->domain))
     return NULL;
-  r = MArrayGet(*dn->domain, p);
+  base = dc->base + MArrayGet(*dn->domain, p);
+  increment = dc->increment;
+  count = MArraySize(m->supply_taken);
   for (i = 0; i < MArraySize(*dc->domain); i++) {
-    sn = ZorMatchingOffer(m, dc, MArrayGet(*dc->domain, i), r);
-    if (sn->demand_node == NULL)
-      return sn;
+    index = base + increment * MArrayGet(*dc->domain, i);
+    MAssert(index >= 0 && index < count,
+      "MakeClean internal error (supply node %d of %d)", index, count);
+    if (MArrayGet(m->supply_taken, index) == 0)
+      return MArrayGet(m->supply_nodes, index);
   }
   return NULL;
 }
@@ -278,7 +392,7 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
 static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
   ZOR_DEMAND_MONITOR d, tail, x, p;  ZOR_MATCHING_DEMAND_CHUNK dc;
-  ZOR_MATCHING_SUPPLY_NODE sn, prev, held;  int i, j;
+  ZOR_MATCHING_SUPPLY_NODE sn, prev, held;  int i, j;  uint32_t root;
   dn->search_next = NULL;
   dn->search_parent = NULL;
   tail = dn;
@@ -291,12 +405,20 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
         if (sn->visit_num >= m->visit_num)
           continue;
         sn->visit_num = m->visit_num;
+        if (sn->dead_region != 0 &&
+            (root = ZorMatchingRegionRoot(m, sn->dead_region)) != 0) {
+          if (MArraySize(m->region_touched) == 0 ||
+              MArrayLast(m->region_touched) != root)
+            MArrayAddLast(m->region_touched, root);
+          continue;
+        }
         sn->domain_position = (int16_t) j;
         if (sn->demand_node == NULL) {
           /* augment: d takes sn, and each node on the way back takes the
              supply node its child held */
           prev = d->demand_asst;
           sn->demand_node = d;
+          MArrayPut(m->supply_taken, sn->index, 1);
           d->demand_asst = sn;
           d->domain_position = (int16_t) j;
           while (d->search_parent != NULL) {
@@ -323,21 +445,29 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 static void ZorMatchingMakeClean(ZOR_MATCHING m)
 {
   ZOR_DEMAND_MONITOR dn;  ZOR_MATCHING_SUPPLY_NODE sn;  int i;
-  bool fresh = true;
   if (m->unmatched_lower_bound >= MArraySize(m->unmatched))
     return;
+  if (MArraySize(m->region_parent) >= ZOR_MATCHING_REGION_TABLE_MAX)
+    ZorMatchingRegionsForget(m);
   for (i = MArraySize(m->unmatched) - 1; i >= 0; i--) {
     dn = MArrayGet(m->unmatched, i);
     MAssert(dn->demand_asst == NULL, "MakeClean internal error");
+    if (dn->dead_region != 0 && ZorMatchingRegionRoot(m, dn->dead_region)) {
+      /* every offer of dn is matched within its dead region */
+      ZorDemandNodeCheck(m, dn);
+      continue;
+    }
     sn = ZorMatchingQuickTry(m, dn);
     if (sn != NULL) {
       sn->demand_node = dn;
+      MArrayPut(m->supply_taken, sn->index, 1);
       dn->demand_asst = sn;
     }
     else {
-      if (fresh)
-        m->visit_num++;
-      fresh = ZorMatchingSearch(m, dn);
+      m->visit_num++;
+      MArrayClear(m->region_touched);
+      if (!ZorMatchingSearch(m, dn))
+        ZorMatchingRegionMake(m, dn);
     }
     if (dn->demand_asst != NULL) {
       RemoveUnMatchedDemandNode(m, dn);
@@ -475,8 +605,10 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeMake(
   sn->demand_node = NULL;
   sn->hall_set = NULL;
   sn->domain_position = 0;
+  sn->dead_region = 0;
   sn->copy = NULL;
   MArrayAddLast(m->supply_nodes, sn);
+  MArrayAddLast(m->supply_taken, 0);
   MArrayAddLast(sc->supply_nodes, sn);
   return sn;
 }
@@ -604,11 +736,13 @@ static void ZorMatchingDemandNodeDomainHasChanged(ZOR_MATCHING m,
   ZOR_DEMAND_MONITOR dn, int change_type)
 {
   ZorMatchingHallSetsClear(m);
+  ZorMatchingDemandNodeRevive(m, dn);
   if (change_type != ZOR_MATCHING_DOMAIN_SHRANK &&
       m->unmatched_lower_bound > 0)
     m->unmatched_lower_bound--;
   if (change_type != ZOR_MATCHING_DOMAIN_GREW && dn->demand_asst != NULL) {
     dn->demand_asst->demand_node = NULL;
+    MArrayPut(m->supply_taken, dn->demand_asst->index, 0);
     dn->demand_asst = NULL;
     AddUnMatchedDemandNode(m, dn);
   }
@@ -676,6 +810,7 @@ void ZorMatchingDemandNodeInit(ZOR_DEMAND_MONITOR dn,
   dn->search_next = NULL;
   dn->search_parent = NULL;
   dn->hall_set = NULL;
+  dn->dead_region = 0;
 }
 
 ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandNodeChunk(ZOR_DEMAND_MONITOR dn)
@@ -717,6 +852,7 @@ void ZorMatchingDemandNodeAdd(ZOR_DEMAND_MONITOR dn)
   MArrayAddLast(dn->chunk->demand_nodes, dn);
   m->demand_node_count++;
   dn->in_matching = true;
+  dn->dead_region = 0;
   AddUnMatchedDemandNode(m, dn);
   ZorMatchingLeave(m);
 }
@@ -729,9 +865,12 @@ void ZorMatchingDemandNodeDelete(ZOR_DEMAND_MONITOR dn)
   MAssert(dn->in_matching, "ZorMatchingDemandNodeDelete internal error");
   ZorMatchingEnter(m, "ZorMatchingDemandNodeDelete");
   ZorMatchingHallSetsClear(m);
+  ZorMatchingDemandNodeRevive(m, dn);
+  dn->dead_region = 0;
   m->demand_node_count--;
   if (dn->demand_asst != NULL) {
     dn->demand_asst->demand_node = NULL;
+    MArrayPut(m->supply_taken, dn->demand_asst->index, 0);
     dn->demand_asst = NULL;
   }
   else
@@ -1100,6 +1239,8 @@ ZOR_MATCHING ZorMatchingCopyPhase1(ZOR_MATCHING m)
   MArrayInit(copy->supply_nodes);
   MArrayForEach(m->supply_nodes, sn, i)
     MArrayAddLast(copy->supply_nodes, ZorMatchingSupplyNodeCopyPhase1(sn));
+  MArrayInit(copy->supply_taken);
+  MArrayAppend(copy->supply_taken, m->supply_taken);
   copy->demand_node_count = m->demand_node_count;
   copy->visit_num = m->visit_num;
   MArrayInit(copy->unmatched);
@@ -1115,6 +1256,10 @@ ZOR_MATCHING ZorMatchingCopyPhase1(ZOR_MATCHING m)
   MArrayInit(copy->competitors);
   MArrayForEach(m->competitors, dn, i)
     MArrayAddLast(copy->competitors, ZorMatchingDemandNodeCopyPhase1(dn));
+  /* the copy knows no dead region: its ids start beyond the original's */
+  copy->region_base = m->region_base + (uint32_t) MArraySize(m->region_parent);
+  MArrayInit(copy->region_parent);
+  MArrayInit(copy->region_touched);
   copy->copy = NULL;
   return copy;
 }
@@ -1188,6 +1333,7 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeCopyPhase1(
   copy->hall_set = sn->hall_set == NULL ? NULL :
     ZorMatchingHallSetCopyPhase1(sn->hall_set);
   copy->domain_position = sn->domain_position;
+  copy->dead_region = 0;
   copy->copy = NULL;
   return copy;
 }
@@ -1282,6 +1428,7 @@ void ZorMatchingDemandNodeCopyFields(ZOR_DEMAND_MONITOR copy,
   copy->search_parent = NULL;
   copy->hall_set = dn->hall_set == NULL ? NULL :
     ZorMatchingHallSetCopyPhase1(dn->hall_set);
+  copy->dead_region = 0;
 }
 
 void ZorMatchingDemandNodeCopyFieldsPhase2(ZOR_DEMAND_MONITOR dn)

@@ -43,6 +43,7 @@ struct zor_demand_monitor_rec {
   ZOR_DEMAND_MONITOR search_next;         /* queue link of a search        */
   ZOR_DEMAND_MONITOR search_parent;       /* reached from, in a search     */
   ZOR_MATCHING_HALL_SET hall_set;
+  uint32_t dead_region;                   /* a failed search's, or 0       */
 };
 
 struct zor_matching_rec {
@@ -51,6 +52,7 @@ struct zor_matching_rec {
   MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks;   /* creation order     */
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks;   /* each knows its index */
   MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;     /* by index           */
+  MArray(uint8_t) supply_taken;           /* by index: 1 when matched      */
   int32_t demand_node_count;              /* nodes added                   */
   uint32_t visit_num;                     /* of the current search         */
   MArray(ZOR_DEMAND_MONITOR) unmatched;   /* each knows its position       */
@@ -59,6 +61,9 @@ struct zor_matching_rec {
   MArray(int32_t) mark_stack;             /* unmatched count at each mark  */
   MArray(ZOR_MATCHING_HALL_SET) hall_sets;   /* cache, empty after changes */
   MArray(ZOR_DEMAND_MONITOR) competitors; /* the last competitor set       */
+  uint32_t region_base;                   /* id of dead region 0           */
+  MArray(uint32_t) region_parent;         /* by id - base; 0 when revived  */
+  MArray(uint32_t) region_touched;        /* dead regions a search skipped */
   ZOR_MATCHING copy;
 };
 
@@ -78,6 +83,7 @@ struct zor_matching_supply_node_rec {
   ZOR_DEMAND_MONITOR demand_node;         /* matched to, or NULL           */
   ZOR_MATCHING_HALL_SET hall_set;
   int16_t domain_position;                /* reached through, in a search  */
+  uint32_t dead_region;                   /* a failed search's, or 0       */
   ZOR_MATCHING_SUPPLY_NODE copy;
 };
 

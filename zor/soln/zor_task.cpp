@@ -358,6 +358,7 @@ static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   }
   else
     task->event_resource_in_soln = NULL;
+  task->preassigned_resource = r;
   task->copy = NULL;
 }
 
@@ -533,12 +534,9 @@ ZOR_RESOURCE_IN_SOLN ZorTaskResourceInSoln(ZOR_TASK task)
 
 bool ZorTaskIsPreassigned(ZOR_TASK task, ZOR_RESOURCE *r)
 {
-  ZOR_EVENT_RESOURCE er = ZorTaskEventResource(task);
-  ZOR_RESOURCE res = er != NULL ? ZorEventResourcePreassignedResource(er) :
-    NULL;
   if (r != NULL)
-    *r = res;
-  return res != NULL;
+    *r = task->preassigned_resource;
+  return task->preassigned_resource != NULL;
 }
 
 ZOR_TASKING ZorTaskTasking(ZOR_TASK task)
@@ -1163,6 +1161,7 @@ static void ZorTaskDoSplit(ZOR_TASK t, ZOR_TASK n, int durn1, ZOR_MEET meet)
   if (n->resource_in_soln != NULL)
     ZorResourceInSolnSplitTask(n->resource_in_soln, t, n);
   n->event_resource_in_soln = t->event_resource_in_soln;
+  n->preassigned_resource = t->preassigned_resource;
   if (n->event_resource_in_soln != NULL)
     ZorEventResourceInSolnSplitTask(n->event_resource_in_soln, t, n);
   if (t->tasking != NULL)
@@ -1419,6 +1418,7 @@ ZOR_TASK ZorTaskCopyPhase1(ZOR_TASK task)
     ZorResourceInSolnCopyPhase1(task->resource_in_soln);
   copy->event_resource_in_soln = task->event_resource_in_soln == NULL ? NULL :
     ZorEventResourceInSolnCopyPhase1(task->event_resource_in_soln);
+  copy->preassigned_resource = task->preassigned_resource;
   copy->copy = NULL;
   return copy;
 }

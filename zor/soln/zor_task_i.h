@@ -26,6 +26,8 @@ struct zor_task_rec {
   MArray(ZOR_MONITOR) attached_demand_monitors;
   ZOR_RESOURCE_IN_SOLN resource_in_soln;      /* the held resource's       */
   ZOR_EVENT_RESOURCE_IN_SOLN event_resource_in_soln;
+  ZOR_RESOURCE preassigned_resource;          /* its event resource's, kept
+                                                 here for the searches    */
   ZOR_TASK copy;
 };
 
