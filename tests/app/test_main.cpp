@@ -658,7 +658,9 @@ TEST_P(MainXhsttLoadTest, LoadWritesTheSameSolution)
     ZorArchiveSolnGroup(ia, ZorArchiveSolnGroupCount(ia) - 1);
   ZOR_SOLN_GROUP out_group = ZorArchiveSolnGroup(oa, 0);
   EXPECT_EQ(std::string(ZorSolnGroupId(out_group)).rfind("NOVIR team ", 0), 0u);
-  EXPECT_EQ(std::string(ZorSolnGroupId(out_group)).back(), '\n');
+  /* the time text without its line end */
+  EXPECT_EQ(std::string(ZorSolnGroupId(out_group)).find('\n'),
+    std::string::npos);
   ASSERT_EQ(ZorSolnGroupSolnCount(out_group), 1);
   ZOR_SOLN written = ZorSolnGroupSoln(out_group, 0);
   EXPECT_STREQ(ZorSolnDescription(written), "Ardvel's PhD thesis");
