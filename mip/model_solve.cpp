@@ -619,7 +619,7 @@ Reduction Reduce(const Problem &p) {
 
 // The encoding of a solve's result on the pipe from the solver process.
 struct WireHeader {
-  int32_t ok;      // 1: an outcome follows; 0: a SolverError
+  int32_t ok;      // nonzero when an outcome follows, zero for a SolverError
   int32_t status;  // the outcome's status, or the error's code
   int32_t hasX;
   int32_t pad;
