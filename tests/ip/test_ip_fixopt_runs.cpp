@@ -159,8 +159,13 @@ TEST_F(IpFixoptRuns, Hdtt4ClashRepaired)
   Ended(r);
   for( const char *line : {"\nChosen resource: ", "\n#Resources: 1/12\n",
       "\n#Events: ", "\n#Vars(x): ", "\n#Remaining time: ",
-      "\nupdateProbs\n"} )
+      "\nDecoding soln... \n"} )
     EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  /* the first neighbourhood of the infeasible phase repairs the clash and
+     ends it, and the first of the feasible phase finds cost 0 and ends it:
+     no probabilities are updated (the loop tests of
+     test_ip_fix_and_optimize.cpp show that update) */
+  EXPECT_EQ(r.out.find("\nupdateProbs\n"), std::string::npos) << r.out;
   EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
   /* the stage is never worse than its start in its phase's cost */
   EXPECT_LE(CostOn(r.out, "FORMULATION* SOLN").first,
