@@ -622,8 +622,9 @@ struct WireHeader {
   int32_t ok;      // nonzero when an outcome follows, zero for a SolverError
   int32_t status;  // the outcome's status, or the error's code
   int32_t hasX;
-  int32_t pad;
+  int32_t hasBound;
   uint64_t count;  // values, or bytes of the error message
+  double bound;    // the proven bound, when hasBound
 };
 
 #if ZOR_MIP_HAVE_FORK
@@ -670,6 +671,8 @@ bool WriteAll(int fd, const void *data, size_t size) {
     h.status = out.status;
     h.hasX = out.hasX ? 1 : 0;
     h.count = out.hasX ? out.x.size() : 0;
+    h.hasBound = out.hasBound ? 1 : 0;
+    h.bound = out.bound;
   } catch (const SolverError &e) {
     h.ok = 0;
     h.status = e.getErrorCode();
@@ -758,6 +761,8 @@ Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds) {
   Outcome out;
   out.status = h.status;
   out.hasX = h.hasX != 0;
+  out.hasBound = h.hasBound != 0;
+  out.bound = h.bound;
   if (out.hasX) {
     if (h.count != n || restSize != n * sizeof(double))
       throw SolverError("The solver process sent a broken result",
@@ -829,6 +834,10 @@ Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
                   : RunCbcIsolated(q, env, seconds,
                                    incumbent != nullptr ? &qStart : nullptr);
   out.status = o.status;
+  // the reduced problem's objective constant holds the fixed columns'
+  // terms, so its bound is the whole model's
+  out.hasBound = o.hasBound;
+  out.bound = o.bound;
   if (o.hasX) {
     out.hasX = true;
     out.x = r.fixedX;
