@@ -26,7 +26,8 @@ print_phases() {
   echo "Phase times:"
   printf '  %s\n' "${phases[@]}"
 }
-trap 'status=$?; phase_done "(stopped)"; print_phases; exit $status' ERR
+current="build"
+trap 'status=$?; phase_done "$current (failed)"; print_phases; exit $status' ERR
 
 scripts/install-deps.sh
 # -O1: the sanitizers' usual level, which builds much faster than -O2 and
@@ -35,6 +36,7 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DZOR_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$(nproc)" -- --no-print-directory >/dev/null
 phase_done "build"
+current="ctest"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
@@ -45,6 +47,7 @@ if [ $# -eq 0 ] && [ "${ZOR_EVERY_ARCHIVE:-}" != "1" ]; then
 fi
 (cd build-test && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}")
 phase_done "ctest"
+current="ThreadSanitizer"
 
 # The threaded tests again under ThreadSanitizer: only the programs they
 # need are built in build-tsan/, and the test programs are run directly on
@@ -58,6 +61,7 @@ cmake --build build-tsan -j"$(nproc)" --target zor test_app test_solvers \
   --gtest_filter='InstanceParallelSolve.*:GeneralSolveProgram.ThreeThreadsThreeDiversifiers' && TSAN_OPTIONS="halt_on_error=1" \
   ./test_app --gtest_filter='SkewedSearch.*:MainTest.Svns*:MainTest.ZorOnFourThreads*')
 phase_done "ThreadSanitizer"
+current="fuzzing"
 
 fuzz/run.sh 60
 phase_done "fuzzing"
