@@ -84,36 +84,10 @@ void cutModuleVectors(const std::vector<size_t> &sizes)
 
 void clearStructures()
 {
-  /* variables */
-  for( std::vector<mip::Var> *vars : {&x, &y, &w, &u, &q, &p, &resourceIds,
-	&k, &o, &l, &hlastE, &hfirstE2, &lastE, &firstE2,
-	&hlastRTG, &hfirstRTG, &hRTG, &hRTGT,
-	&a, &f, &lambda} )
-    vars->clear();
-#define IP_CLEAR_PENALTY_MEMBERS(K)                                       \
-  s##K.clear(), u##K.clear(), s##K##i.clear(), s##K##o.clear();           \
-  linkS##K##F.clear(), linkS##K##U.clear(), linkS##K##I.clear();          \
-  linkS##K##I2.clear(), linkS##K##O.clear();
-  IP_PENALTY_KINDS(IP_CLEAR_PENALTY_MEMBERS)
-#undef IP_CLEAR_PENALTY_MEMBERS
-
-  /* rows */
-  for( std::vector<mip::Constr> *rows : {&preassigned, &onlyOneStartingTime,
-	&linkXY, &linkXV, &linkXQ, &linkXW, &startingTimes, &linkWU, &linkYU,
-	&subeventsNotActive, &linkVQ, &subeventsSumDuration, &linkVQ2,
-	&linkQP, &linkQP2, &assignResource, &assignTime, &splitEventsAmountLB,
-	&splitEventsAmountUB, &splitEventsDuration, &distributeSplitEventsLB,
-	&distributeSplitEventsUB, &preferResources, &preferTimes, &linkWK,
-	&avoidSplitAssignments, &spreadEventsLB, &spreadEventsUB, &linkYO,
-	&linkYO2, &linkOL, &linkEvents, &linkEventsAlternative, &linkYHLASTE,
-	&linkYHFIRSTE2, &orderEventsLB, &orderEventsUB, &avoidClashes,
-	&avoidUnavailableTimes, &clusterBusyTimesLB, &clusterBusyTimesUB,
-	&clusterBusyTimesCut, &limitBusyTimesLB, &limitBusyTimesUB,
-	&limitWorkloadLB, &limitWorkloadUB, &linkQHfirstRTG, &linkQHlastRTG,
-	&linkHRTGHfirstHlast, &linkQHRTGT, &limitIdleTimesLB,
-	&limitIdleTimesUB, &flowConservation, &convexity, &linkLambdaQ,
-	&linkLambdaX, &onePattern, &linkULambda} )
-    rows->clear();
+  /* every variable and row handle */
+  ForEachVector(
+    [](std::vector<mip::Var> *v, void *) { v->clear(); },
+    [](std::vector<mip::Constr> *v, void *) { v->clear(); }, NULL);
 
   /* positions in x, y and w */
   xIndexByEvent.clear();
