@@ -15,7 +15,7 @@
 #include "tests/support/xhstt_data.h"
 #include "tests/support/timetable_check.h"
 #include "tests/support/soln_fixture.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 
 namespace {
 

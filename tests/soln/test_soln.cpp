@@ -11,7 +11,7 @@
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_stats_timer_i.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 
 namespace {
 

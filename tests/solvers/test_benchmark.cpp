@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "tests/support/xhstt_data.h"
 
 namespace fs = std::filesystem;

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/zor_general_solve_i.h"
 #include "tests/support/test_support.h"
 #include "tests/support/resource_fixture.h"

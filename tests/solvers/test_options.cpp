@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/ejection/zor_ejector_i.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 #include "zor/zor.h"
-#include "zor/monitor/zor_monitor_i.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/soln/zor_monitor_i.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "tests/support/xhstt_data.h"
 
 namespace {

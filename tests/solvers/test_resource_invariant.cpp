@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xhstt_data.h"
 

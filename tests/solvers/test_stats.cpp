@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 namespace fs = std::filesystem;
 

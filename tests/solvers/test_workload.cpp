@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "tests/support/test_support.h"
 
 namespace {

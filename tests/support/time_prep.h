@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 namespace zor_test {
 

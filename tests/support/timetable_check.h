@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 #include "zor/zor.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 
 namespace zor_test {
 

@@ -25,7 +25,7 @@
 #include <random>
 #include <string>
 #include "zor/zor.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 
 namespace zor_test {
 

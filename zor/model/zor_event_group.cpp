@@ -8,7 +8,7 @@
  */
 #include "zor/zor.h"
 #include "zor/model/zor_model_i.h"
-#include "zor/soln/zor_kernel_i.h"
+#include "zor/soln/zor_soln_groups_i.h"
 
 struct zor_event_group_rec {
   void *back;

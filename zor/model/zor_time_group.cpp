@@ -11,7 +11,7 @@
 #include <string.h>
 #include "zor/zor.h"
 #include "zor/model/zor_model_i.h"
-#include "zor/soln/zor_kernel_i.h"
+#include "zor/soln/zor_soln_groups_i.h"
 
 struct zor_time_group_nhood_rec {
   MArray(ZOR_TIME_GROUP) groups;      /* entry p: the group shifted by p - l */

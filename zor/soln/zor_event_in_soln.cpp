@@ -15,7 +15,7 @@
 #include "zor/soln/zor_soln_i.h"
 #include "zor/soln/zor_meet_i.h"
 #include "zor/soln/zor_event_in_soln_i.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 #include <limits.h>
 
 ZOR_EVENT_IN_SOLN ZorEventInSolnMake(ZOR_SOLN soln, ZOR_EVENT e)

@@ -10,7 +10,7 @@
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 
 struct zor_event_resource_in_soln_rec {
   ZOR_EVENT_IN_SOLN event_in_soln;

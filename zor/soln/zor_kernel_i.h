@@ -11,6 +11,7 @@
 #define ZOR_KERNEL_I_HEADER_FILE
 
 #include "zor/zor.h"
+#include "zor/soln/zor_soln_groups_i.h"
 
 /* The kinds of path operations, in logging order of the kernel tables. */
 typedef enum {
@@ -365,11 +366,8 @@ void ZorSolnAddMonitorLinkToFreeList(ZOR_SOLN soln, ZOR_MONITOR_LINK link);
 ZOR_TRACE ZorSolnGetTraceFromFreeList(ZOR_SOLN soln);
 void ZorSolnAddTraceToFreeList(ZOR_SOLN soln, ZOR_TRACE t);
 
-/* Registration by the group constructors (never by solvers) */
-void ZorSolnAddTimeGroup(ZOR_SOLN soln, ZOR_TIME_GROUP tg);
-void ZorSolnAddTimeNHood(ZOR_SOLN soln, ZOR_TIME_GROUP_NHOOD nhood);
-void ZorSolnAddResourceGroup(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg);
-void ZorSolnAddEventGroup(ZOR_SOLN soln, ZOR_EVENT_GROUP eg);
+/* Registration by the group constructors (never by solvers) is in
+   zor_soln_groups_i.h, included above. */
 
 /* For copying a solution: while soln's copy is being made, the copy's own
    group standing for g (built in the copy's tables, so the copy owns it and

@@ -19,7 +19,7 @@
 #define ZOR_MATCHING_I_HEADER_FILE
 
 #include "zor/soln/zor_kernel_i.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 
 typedef MArray(int16_t) *ZOR_MATCHING_DOMAIN;
 typedef struct zor_demand_monitor_rec *ZOR_DEMAND_MONITOR;

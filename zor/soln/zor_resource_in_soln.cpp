@@ -15,7 +15,7 @@
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 #include "zor/soln/zor_matching_i.h"
 
 struct zor_resource_in_soln_rec {

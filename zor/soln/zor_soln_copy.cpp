@@ -26,7 +26,7 @@
 #include "zor/soln/zor_meet_i.h"
 #include "zor/soln/zor_node_i.h"
 #include "zor/soln/zor_matching_i.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 
 /*****************************************************************************/
 /*                                                                           */

@@ -7,7 +7,7 @@
 #define ZOR_SOLN_I_HEADER_FILE
 
 #include "zor/soln/zor_kernel_i.h"
-#include "zor/monitor/zor_monitor_i.h"
+#include "zor/soln/zor_monitor_i.h"
 
 /* The solution-made groups' ownership and copy links (zor_soln_groups.cpp). */
 typedef struct zor_soln_groups_rec *ZOR_SOLN_GROUPS;

@@ -10,7 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 struct zor_backoff_rec {
   zor_backoff_type type;

@@ -19,7 +19,7 @@
 #include <string.h>
 #include <unistd.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/zor_stats_i.h"
 
 /* the shape of every table unless a test says otherwise */

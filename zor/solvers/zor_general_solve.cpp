@@ -16,7 +16,7 @@
  */
 #include <stdio.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/zor_general_solve_i.h"
 
 /* the limit on the solve, and the length of a stage text that names a

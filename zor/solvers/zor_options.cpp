@@ -21,7 +21,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 static const char *const DEFAULT_EJECTOR_SCHEDULES = "1+,u-";
 

@@ -15,7 +15,7 @@
 #include <pthread.h>
 #include <stdlib.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 typedef struct zor_pinst_rec {
   ZOR_INSTANCE ins;             /* the instance solved                     */

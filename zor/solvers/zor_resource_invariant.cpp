@@ -9,7 +9,7 @@
  * checks the invariant, when the matching's defect count grew.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /*****************************************************************************/
 /*                                                                           */

@@ -48,7 +48,7 @@
 #include <time.h>
 #include <unistd.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/zor_stats_i.h"
 
 /* the longest entry text and caption piece, terminator included */

@@ -13,7 +13,7 @@
  * clusters first, and each cluster widens the limit by what it allows.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /*****************************************************************************/
 /*                                                                           */

@@ -6,7 +6,7 @@
  * runs the ejector and takes its scaffolding down again.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 static const char *const zor_augment_type_labels[] = {
   "Ordinary demand",            /* 0 */

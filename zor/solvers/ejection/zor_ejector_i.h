@@ -7,7 +7,7 @@
 #define ZOR_EJECTOR_I_HEADER_FILE
 
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* The lengths of the two augment tables, the longest chain (in augments
    begun since its top-level augment), and the limits on saved repairs:

@@ -12,7 +12,7 @@
  */
 #include <stdlib.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/ejection/zor_ejector_i.h"
 
 /*****************************************************************************/

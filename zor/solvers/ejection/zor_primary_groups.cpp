@@ -12,7 +12,7 @@
  */
 #include <climits>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* ----------------------------------------------------------------------- */
 /*  Grouping runs of monitors under the solution                           */

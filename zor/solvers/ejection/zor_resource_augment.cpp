@@ -14,7 +14,7 @@
 #include <climits>
 #include <vector>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* repair types, as declared by ZorEjectionChainEjectorMake */
 #define ZOR_REPAIR_EJECTING_TASK_MOVE 6

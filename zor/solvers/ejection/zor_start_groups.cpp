@@ -6,7 +6,7 @@
  * primary group is one defect.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 static ZOR_GROUP_MONITOR ZorStartGroupMake(ZOR_SOLN soln, int sub_tag)
 {

@@ -7,7 +7,7 @@
  * and ZorEjectorRepairEnd, and returns at once when repair end succeeds.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* repair types, as declared by ZorEjectionChainEjectorMake */
 #define ZOR_REPAIR_KEMPE_MEET_MOVE 0

@@ -13,7 +13,7 @@
  * reaches the front of the queue.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 typedef struct zor_mcf_resource_node_rec *ZOR_MCF_RESOURCE_NODE;
 

@@ -11,7 +11,7 @@
  * resources' candidate lists, lowering their keys.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* the search branches over this many candidates, then goes greedily */
 #define ZOR_RESOURCE_PACK_DEPTH 8

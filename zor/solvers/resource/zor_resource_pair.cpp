@@ -15,7 +15,7 @@
 #include <climits>
 #include "zor/zor.h"
 #include "zor/base/lset.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 #define ZOR_RPR_VISIT_LIMIT 512
 

@@ -11,7 +11,7 @@
  * preassigned task there keeps its tasks and is offered to nobody.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 typedef MArray(ZOR_TIME) ZOR_REMATCH_TIME_SET;
 

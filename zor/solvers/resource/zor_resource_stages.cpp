@@ -11,7 +11,7 @@
  * the invariant and the bounds of the unassigned tasks and repairs again.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 bool ZorTaskingAssignResourcesStage1(ZOR_TASKING tasking,
   ZOR_OPTIONS options)

@@ -15,7 +15,7 @@
  * the least cost.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 #define ZOR_SPLIT_MAX_ROUNDS 6
 

@@ -5,7 +5,7 @@
  * bounds; the solution does, and deleting the group deletes them from it.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 struct zor_task_bound_group_rec {
   MArray(ZOR_TASK_BOUND) task_bounds;

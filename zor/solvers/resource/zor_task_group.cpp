@@ -12,7 +12,7 @@
  */
 #include <stdio.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 struct zor_task_groups_rec {
   ZOR_TASKING tasking;

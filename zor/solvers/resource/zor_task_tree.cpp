@@ -18,7 +18,7 @@
  * a task leaves its tasking only once its operation has stood.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* wholly preassigned types first, then more avoid-split-assignments
    constraints first, then smaller index */

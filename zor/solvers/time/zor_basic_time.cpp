@@ -8,7 +8,7 @@
  * layer's child nodes and whose targets are its parent node's meets.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* the children of a node or of a layer, with the node holding targets */
 typedef struct {

@@ -8,7 +8,7 @@
  * enough open times for its workload (governed by the slack).
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 typedef struct zor_cal_graph_rec *ZOR_CAL_GRAPH;
 typedef struct zor_cal_vertex_rec *ZOR_CAL_VERTEX;

@@ -7,7 +7,7 @@
  * caller runs every move inside a mark and undoes it.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* ==== Statistics ========================================================= */
 

@@ -6,7 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/time/zor_layer_tree_i.h"
 
 struct zor_layer_asst_rec {

@@ -6,7 +6,7 @@
  * their node are shortened by moving small nodes below nodes with room.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* true when the duration is at least 0.9 of the node's duration */
 static bool ZorDurationIsLong(int durn, ZOR_NODE node)

@@ -4,7 +4,7 @@
  * must not overlap in time, so they form a layer.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* The child of node below which meet lies: up meet's chain of targets to
    the first meet in a node, then up the tree to node's child; NULL when

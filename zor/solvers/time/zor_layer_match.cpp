@@ -10,7 +10,7 @@
 #include <stdlib.h>
 #include "zor/zor.h"
 #include "zor/base/lset.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/time/zor_layer_tree_i.h"
 
 struct zor_elm_rec {

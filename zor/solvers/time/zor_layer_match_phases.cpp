@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <algorithm>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/time/zor_layer_tree_i.h"
 
 /* comparators here need not be transitive, so sorts are stable merges */

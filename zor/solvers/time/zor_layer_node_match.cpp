@@ -5,7 +5,7 @@
  * by a weighted bipartite matching, kept when that lowers the cost.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 typedef struct zor_place_rec {
   ZOR_MEET target;       /* NULL while the place is not loaded */

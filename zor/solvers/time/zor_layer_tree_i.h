@@ -9,7 +9,7 @@
 #include <stdio.h>
 #include <stdint.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 typedef struct zor_split_class_rec *ZOR_SPLIT_CLASS;
 typedef struct zor_split_forest_rec *ZOR_SPLIT_FOREST;

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <algorithm>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/time/zor_layer_tree_i.h"
 
 /* ==== Layer order ======================================================== */

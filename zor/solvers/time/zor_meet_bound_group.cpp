@@ -4,7 +4,7 @@
  * keep a meet away from the times its preassigned resources cannot attend.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 struct zor_meet_bound_group_rec {
   MArray(ZOR_MEET_BOUND) meet_bounds;

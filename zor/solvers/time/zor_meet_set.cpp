@@ -5,7 +5,7 @@
  * which gathers such a set around a meet's present and wanted places.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 #define ZOR_MEET_SET_MAX_NODES 10000
 

@@ -4,7 +4,7 @@
  * solution's cost.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* meets by increasing index of their assigned time, ties by soln index */
 int ZorMeetIncreasingTimeAsstCmp(const void *t1, const void *t2)

@@ -8,7 +8,7 @@
  */
 #include <stdio.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* ==== Saved assignments ================================================== */
 

@@ -4,7 +4,7 @@
  * in parallel with an assigned sibling, and unassigning a node's meets.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 bool ZorNodeMeetSwapCheck(ZOR_NODE node1, ZOR_NODE node2)
 {

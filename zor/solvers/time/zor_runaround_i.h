@@ -6,7 +6,7 @@
 #define ZOR_RUNAROUND_I_HEADER_FILE
 
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 typedef struct zor_runaround_solve_rec *ZOR_RUNAROUND_SOLVE;
 typedef struct zor_child_layer_rec *ZOR_CHILD_LAYER;

@@ -6,7 +6,7 @@
  * placed, everything is undone and layered time assignment does the job.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/time/zor_runaround_i.h"
 
 /* ==== Records ============================================================ */

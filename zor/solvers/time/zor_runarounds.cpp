@@ -7,7 +7,7 @@
  * solution's cost, and is undone completely otherwise.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* ==== Node templates ===================================================== */
 

@@ -6,7 +6,7 @@
  */
 #include <climits>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* a split (merged duration, first piece) or merge (first, second) pair */
 typedef struct zor_split_pair_rec {

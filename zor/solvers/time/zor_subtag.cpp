@@ -4,7 +4,7 @@
  * into such groups and taking the groups apart again.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 static const char *const zor_subtag_labels[] = {
   "SplitEventsGroupMonitor",

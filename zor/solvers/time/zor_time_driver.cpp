@@ -7,7 +7,7 @@
  * domains.  A meet that no step can place stays without a time.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* the slack of the workload room that cluster-and-limit domains keep */
 #define ZOR_CLUSTER_AND_LIMIT_SLACK 1.8f

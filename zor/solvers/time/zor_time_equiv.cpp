@@ -7,7 +7,7 @@
  * event and per resource.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 /* where one meet of an event lies: its last fixed meet, its offset in
    that meet and its duration */

@@ -5,7 +5,7 @@
  * complete placement found replaces the old one when it is cheaper.
  */
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 
 #define ZOR_TREE_SEARCH_MAX_NODES 10000
 

@@ -5,7 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include "zor/zor.h"
-#include "zor/solvers/zor_solvers.h"
+#include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/time/zor_layer_tree_i.h"
 
 void ZorLayerInstallZonesInParent(ZOR_LAYER layer)
