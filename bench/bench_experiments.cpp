@@ -25,6 +25,7 @@
 
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers.h"
+#include "bench/parse_number.h"
 
 namespace {
 
@@ -46,18 +47,6 @@ const size_t kMaxNameLength = 200;
     "2 LaTeX;\n  NAME and CONTRIBUTOR: default \"zor\"; \"stats\" must be "
     "a directory in the working directory\n");
   exit(1);
-}
-
-// a whole decimal number in [lo, hi], or false
-bool ParseInt(const char *s, long lo, long hi, int *res)
-{
-  char *end;
-  errno = 0;
-  long v = strtol(s, &end, 10);
-  if( *s == '\0' || *end != '\0' || errno != 0 || v < lo || v > hi )
-    return false;
-  *res = (int) v;
-  return true;
 }
 
 // The archive read lives until the program ends, with the solution groups

@@ -39,6 +39,7 @@
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers.h"
 #include "bench/soln_digest.h"
+#include "bench/parse_number.h"
 
 namespace {
 
@@ -49,18 +50,6 @@ void Usage(const char *msg)
     "       bench_general_solve -time_assignment_only [-divs=N] FILE...\n",
     msg);
   exit(2);
-}
-
-// a whole decimal number in [lo, hi], or false
-bool ParseInt(const char *s, long lo, long hi, int *res)
-{
-  char *end;
-  errno = 0;
-  long v = strtol(s, &end, 10);
-  if (*s == '\0' || *end != '\0' || errno != 0 || v < lo || v > hi)
-    return false;
-  *res = (int) v;
-  return true;
 }
 
 // the directory part of path, with its final '/', or ""
@@ -91,9 +80,11 @@ bool BestPublished(const std::string &path, int *hard, int *soft)
     std::string f;
     while (std::getline(ss, f, '\t'))
       fields.push_back(f);
-    if (fields.size() < 5 || fields[0] != base)
+    int h, s;
+    if (fields.size() < 5 || fields[0] != base ||
+        !ParseInt(fields[3].c_str(), 0, INT_MAX, &h) ||
+        !ParseInt(fields[4].c_str(), 0, INT_MAX, &s))
       continue;
-    int h = atoi(fields[3].c_str()), s = atoi(fields[4].c_str());
     if (!found || h < *hard || (h == *hard && s < *soft)) {
       *hard = h;
       *soft = s;

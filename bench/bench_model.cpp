@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mip/model.h"
+#include "bench/parse_number.h"
 
 namespace {
 
@@ -22,24 +23,6 @@ const int kDailyLimit = 2;
 // Events of one course go to different days; events of one class never
 // share a time.
 const int kCourseSize = 5, kClasses = 25;
-
-bool ParseLong(const char *s, long lo, long hi, long *out) {
-  char *end;
-  errno = 0;
-  long v = strtol(s, &end, 10);
-  if (errno != 0 || end == s || *end != '\0' || v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-bool ParseDouble(const char *s, double *out) {
-  char *end;
-  errno = 0;
-  double v = strtod(s, &end);
-  if (errno != 0 || end == s || *end != '\0' || !(v >= 0.0)) return false;
-  *out = v;
-  return true;
-}
 
 double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "zor/zor.h"
+#include "bench/parse_number.h"
 
 static double Now()
 {
@@ -77,7 +78,13 @@ int main(int argc, char *argv[])
   std::string file = ZOR_BENCH_XHSTT_DIR "/BrazilInstance1.xml";
   for( int i = 1;  i < argc;  i++ )
     if( strncmp(argv[i], "-mb=", 4) == 0 )
-      mb = strtol(argv[i] + 4, NULL, 10);
+    {
+      if( !ParseLong(argv[i] + 4, 0, 4000, &mb) )
+      {
+        fprintf(stderr, "bench_read: -mb must lie in 0 .. 4000\n");
+        return 1;
+      }
+    }
     else
       file = argv[i];
   if( mb < 0 || mb > 4000 )

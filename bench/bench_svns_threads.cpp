@@ -25,6 +25,7 @@
 #include "bench/bench_support.h"
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers.h"
+#include "bench/parse_number.h"
 
 namespace {
 
@@ -33,17 +34,6 @@ void Usage(const char *msg)
   fprintf(stderr, "bench_svns_threads: %s\n"
     "usage: bench_svns_threads [-secs=S] [-threads=N,M,...] FILE...\n", msg);
   exit(2);
-}
-
-bool ParseInt(const char *s, long lo, long hi, int *res)
-{
-  char *end;
-  errno = 0;
-  long v = strtol(s, &end, 10);
-  if (*s == '\0' || *end != '\0' || errno != 0 || v < lo || v > hi)
-    return false;
-  *res = (int) v;
-  return true;
 }
 
 // Runs f with standard output and standard error sent to /dev/null.

@@ -7,6 +7,7 @@
 // files go to a temporary folder.
 //
 // Usage: ip_fixopt [-solves=N] [-form_timelimit=S] archive.xml ...
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "bench/bench_support.h"
 #include "ip/ip_i.h"
 #include "ip/mipModel.h"
+#include "bench/parse_number.h"
 
 namespace {
 
@@ -54,11 +56,17 @@ int main(int argc, char **argv)
   int status = 0;
   for (int i = 1; i < argc; i++) {
     if (strncmp(argv[i], "-solves=", 8) == 0) {
-      g_maxSolves = atoi(argv[i] + 8);
+      if (!ParseInt(argv[i] + 8, 0, INT_MAX, &g_maxSolves)) {
+        fprintf(stderr, "ip_fixopt: -solves must be a whole number, 0 or more\n");
+        return 1;
+      }
       continue;
     }
     if (strncmp(argv[i], "-form_timelimit=", 16) == 0) {
-      formTimelimit = atoi(argv[i] + 16);
+      if (!ParseInt(argv[i] + 16, 0, INT_MAX, &formTimelimit)) {
+        fprintf(stderr, "ip_fixopt: -form_timelimit must be a whole number of seconds, 0 or more\n");
+        return 1;
+      }
       continue;
     }
     ZOR_ARCHIVE archive = ReadArchive(argv[i]);

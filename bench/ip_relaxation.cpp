@@ -9,6 +9,7 @@
 //
 // Usage: ip_relaxation [-time_limit=S] [-form_cuts=N]
 //          [-form_alternativeLIT=N] archive.xml ...
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "bench/bench_support.h"
 #include "ip/ip_i.h"
+#include "bench/parse_number.h"
 
 namespace {
 
@@ -40,7 +42,8 @@ long BestSoft(const std::string &path)
     std::getline(fields, hard, '\t');
     std::getline(fields, soft, '\t');
     if (hard != "0") continue;
-    long s = strtol(soft.c_str(), NULL, 10);
+    long s;
+    if (!ParseLong(soft.c_str(), 0, LONG_MAX, &s)) continue;
     if (best < 0 || s < best) best = s;
   }
   return best;
@@ -56,14 +59,19 @@ int main(int argc, char **argv)
   int first = 1;
   for (; first < argc && argv[first][0] == '-'; first++) {
     const char *a = argv[first];
+    bool ok;
     if (strncmp(a, "-time_limit=", 12) == 0)
-      cfg.timeLimit = (int) strtol(a + 12, NULL, 10);
+      ok = ParseInt(a + 12, 0, INT_MAX, &cfg.timeLimit);
     else if (strncmp(a, "-form_cuts=", 11) == 0)
-      cfg.formCuts = (int) strtol(a + 11, NULL, 10);
+      ok = ParseInt(a + 11, INT_MIN, INT_MAX, &cfg.formCuts);
     else if (strncmp(a, "-form_alternativeLIT=", 21) == 0)
-      cfg.formAlternativeLIT = (int) strtol(a + 21, NULL, 10);
+      ok = ParseInt(a + 21, INT_MIN, INT_MAX, &cfg.formAlternativeLIT);
     else {
       fprintf(stderr, "ip_relaxation: unknown option %s\n", a);
+      return 1;
+    }
+    if (!ok) {
+      fprintf(stderr, "ip_relaxation: bad value in %s\n", a);
       return 1;
     }
   }

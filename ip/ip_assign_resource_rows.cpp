@@ -21,7 +21,7 @@ mip::LinExpr UnfilledDuration(mip::Model *model, ZOR_EVENT e,
   const char *typeId = ZorResourceTypeId(ZorEventResourceResourceType(er));
   for( const std::vector<std::string> &rec : subevents[ZorEventIndex(e)] )
   {
-    double dur = strtod(rec[2].c_str(), NULL);
+    double dur = (double) RecordDuration(rec);
     for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
     {
       ZOR_RESOURCE r = ZorInstanceResource(instance, ri);

@@ -38,7 +38,7 @@ mip::LinExpr UncoveredDuration(mip::Model *model, ZOR_EVENT e)
   {
     const char *timeId = ZorTimeId(ZorInstanceTime(instance, ti));
     for( const std::vector<std::string> &rec : subs )
-      d.addTerm(-strtod(rec[2].c_str(), NULL),
+      d.addTerm(-(double) RecordDuration(rec),
 	model->getVarByName(varName("y", {rec[0], timeId})));
   }
   return d;

@@ -60,7 +60,7 @@ std::vector<StartArc> StartArcs(ZOR_RESOURCE r, ZOR_TIME_GROUP day)
 	continue;
       for( const std::vector<std::string> &rec : subevents[ei] )
       {
-	int d = atoi(rec[2].c_str());
+	int d = RecordDuration(rec);
 	for( int k = 0;  k + d <= n;  k++ )
 	{
 	  ZOR_TIME t = ZorTimeGroupTime(day, k);

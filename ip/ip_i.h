@@ -48,6 +48,10 @@ extern std::vector<int> iValues;  /* 0, 1, ..., config.formIsize            */
    the list of the Ids of the start times from which that subevent covers
    time index i: times i, i-1, ..., i-d+1, stopping at time 0. */
 extern std::vector<std::vector<std::vector<std::string>>> subevents;
+
+/* The duration of a subevent record, checked to be a whole positive
+   number. */
+int RecordDuration(const std::vector<std::string> &rec);
 extern std::vector<std::vector<std::vector<std::vector<std::string>>>>
   subeventTimeStarts;
 

@@ -106,7 +106,7 @@ void LimitWorkloadRows(mip::Model *model, const std::string *only,
 	  const char *tId = ZorTimeId(t);
 	  for( const std::vector<std::string> &rec : subevents[ei] )
 	  {
-	    double d = (double) atoi(rec[2].c_str());
+	    double d = (double) RecordDuration(rec);
 	    for( size_t j = 0;  j < slots.size();  j++ )
 	    {
 	      double a = d * (double) ZorEventResourceWorkload(slots[j]) /

@@ -13,6 +13,8 @@
  * Sums without terms still give rows.  Nothing here applies the model's
  * pending changes, reads the settings or prints.
  */
+#include <errno.h>
+#include <limits.h>
 #include <stdlib.h>
 
 #include "ip/ip_i.h"
@@ -25,11 +27,6 @@ mip::Var Find(mip::Model *model, std::string_view prefix,
   std::initializer_list<std::string_view> fields)
 {
   return model->getVarByName(varName(prefix, fields));
-}
-
-int RecordDuration(const std::vector<std::string> &rec)
-{
-  return (int) strtol(rec[2].c_str(), NULL, 10);
 }
 
 /* The resources of the instance, in index order, whose type has the Id

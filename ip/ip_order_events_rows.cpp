@@ -62,7 +62,7 @@ void BoundSide(mip::Model *model, const Side &side)
 	subevents[ZorEventIndex(e)];
       for( const std::vector<std::string> &rec : subs )
       {
-	double d = (double) strtol(rec[2].c_str(), NULL, 10);
+	double d = (double) RecordDuration(rec);
 	for( int ti = 0;  ti < T;  ti++ )
 	{
 	  const char *tid = ZorTimeId(ZorInstanceTime(instance, ti));
@@ -84,7 +84,7 @@ void BoundSide(mip::Model *model, const Side &side)
       mip::LinExpr chosen, positions;
       for( const std::vector<std::string> &rec : subs )
       {
-	double d = side.first ? (double) strtol(rec[2].c_str(), NULL, 10) :
+	double d = side.first ? (double) RecordDuration(rec) :
 	  0.0;
 	for( int ti = 0;  ti < T;  ti++ )
 	{

@@ -44,7 +44,7 @@ mip::LinExpr UnpreferredDuration(mip::Model *model, ZOR_EVENT e,
   ZOR_RESOURCE_TYPE rt = ZorEventResourceResourceType(er);
   for( const std::vector<std::string> &rec : subevents[ZorEventIndex(e)] )
   {
-    double dur = (double) atoi(rec[2].c_str());
+    double dur = (double) RecordDuration(rec);
     for( int ri = 0;  ri < ZorResourceTypeResourceCount(rt);  ri++ )
     {
       const char *id = ZorResourceId(ZorResourceTypeResource(rt, ri));

@@ -42,7 +42,7 @@ mip::LinExpr UnpreferredStarts(mip::Model *model, ZOR_EVENT e, int duration,
   mip::LinExpr d;
   for( const std::vector<std::string> &rec : subevents[ZorEventIndex(e)] )
   {
-    int dur = (int) strtol(rec[2].c_str(), NULL, 10);
+    int dur = RecordDuration(rec);
     if( duration != 0 && dur != duration )
       continue;
     for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )

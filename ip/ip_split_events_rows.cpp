@@ -31,7 +31,7 @@ mip::LinExpr UsedPieces(mip::Model *model, ZOR_EVENT e, Keep keep)
 {
   mip::LinExpr n;
   for( const std::vector<std::string> &rec : subevents[ZorEventIndex(e)] )
-    if( keep((int) strtol(rec[2].c_str(), NULL, 10)) )
+    if( keep(RecordDuration(rec)) )
       n.addTerm(1.0, model->getVarByName(varName("u", {rec[0]})));
   return n;
 }

@@ -10,7 +10,10 @@
  * generator pair walks one list of (d, k) per event, so the records and
  * their time starts always line up.
  */
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "ip/ip_i.h"
 
@@ -134,6 +137,21 @@ void AppendTimeStarts(bool onlyValid)
 }
 
 }  // namespace
+
+int RecordDuration(const std::vector<std::string> &rec)
+{
+  /* The tables are built by the integer program itself, so a field that
+     is not a whole positive number is a fault of ours, not of the input. */
+  MAssert(rec.size() > 2, "subevent record %s has no duration",
+    rec.empty() ? "(empty)" : rec[0].c_str());
+  char *end;
+  errno = 0;
+  long d = strtol(rec[2].c_str(), &end, 10);
+  MAssert(errno == 0 && end != rec[2].c_str() && *end == '\0' && d > 0 &&
+    d <= INT_MAX, "subevent %s has the duration \"%s\"", rec[0].c_str(),
+    rec[2].c_str());
+  return (int) d;
+}
 
 std::string subeventName(std::string_view eventId, int d, int k)
 {

@@ -342,80 +342,22 @@ TEST(ConfigOptions, CopiesOwnTheirText)
 
 TEST(ConfigUsage, TextIsExact)
 {
-  const std::string ind(23, ' ');
-  const std::vector<std::string> expected = {
-    "",
-    "Usage: prog/zor argument1=value1 argument2=value2 ... argumentN=valueN",
-    "",
-    "Program arguments   :  ",
-    "  -xml=input.xml  : XHSTT problem",
-    "  -sol=output.xml : solution file",
-    "",
-    "Optional parameters: (having default values)",
-    "  -seed=1:             seed for random number generator",
-    "  -threads=4:          the program will use up to 4 threads.",
-    "  -time_limit=1000:    the program will execute in up to 1000 seconds.",
-    "  -lb=0:               value of the best known lower bound (or global optimum).",
-    "  -alg_timelimit=100:  the (meta)heuristic will finish execution when achieve 100 sec. without improvement.",
-    "  -form_timelimit=100: the matheuristic will finish execution of one iteration when achieve 100 sec. without improvement.",
-    "  -initial_soln=ZOR:   create an initial solution through ZOR (default) of load it from the input file (LOAD).",
-    "  -algorithm=SVNS:     considered heuristic algorithm, options:",
-    ind + "NONE: no refinement heuristic will be invoked",
-    ind + "DM: for simple Descent Method",
-    ind + "SA: for Simulated Annealing",
-    ind + "ILS: for Iterated Local Search",
-    ind + "SA-ILS: for SA and, after stagnation, ILS",
-    ind + "VNS: for Variable Neighborhood Search",
-    ind + "RVNS: for Reduced Variable Neighborhood Search",
-    ind + "SVND: for Sequential Variable Neighborhood Descent",
-    ind + "SVNS: for Skewed Variable Neighborhood Search",
-    ind + "LAHC: for Late Acceptance Hill-Climbing",
-    ind + "sf-LAHC: for Stagnation Free LAHC",
-    ind + "SA-LAHC: for SA and, after stagnation, LAHC",
-    ind + "SA-sf-LAHC: for SA and, after stagnation, sf-LAHC",
-    ind + "MA: for Memetic Algorithms",
-    "  -formulation=FIXOPT: considered Matheuristic (decomposition) technique, options:",
-    ind + "NONE: no matheuristic of IP model will be invoked",
-    ind + "FIXOPT: for fix-and-optimize matheuristic based on releasing variables related to the events of a set of resources",
-    ind + "FULL: the full IP model will be loaded and solved",
-    ind + "LR: linear relaxation from IP model",
-    ind + "CG: column generation approach for lower bounds",
-    "",
-    "Algorithm/formulation specific parameters: (having default values)",
-    "  -bl_max=1000000 ",
-    "  -sa_max=10000       ",
-    "  -sa_tempini=1.0   ",
-    "  -sa_tempmin=0.1   ",
-    "  -sa_apha=0.97      ",
-    "  -sa_reheats=99999999   ",
-    "  -ils_max=10000    ",
-    "  -ils_pertini=1  ",
-    "  -ils_pertmax=10  ",
-    "  -ils_iters=99999999  ",
-    "  -vns_alpha=1.0    ",
-    "  -lahc_l=500    ",
-    "  -ga_popsize=5   ",
-    "  -ga_probcross=0.2 ",
-    "  -ga_probswap=0.01  ",
-    "  -ga_probmut=0.1   ",
-    "  -ga_iter=99999999      ",
-    std::string(18, ' '),
-    "  -form_lambda=0 ",
-    "  -form_networkflow=1 ",
-    "  -form_cuts=0 ",
-    "  -form_isize=9 ",
-    "  -form_alternativeLIT=1 ",
-    "  -form_alternativeLE=1 ",
-    "  -form_alternativeAC=1 ",
-    "  -form_cutinfeasiblesubevents=1 ",
-    "  -form_presolve=0 ",
-    "  -formfixopt_addrelatedresources=1 ",
-    "  -formfixopt_addlinkeventsresources=1 ",
-    "  -formfixopt_minviolation=100000000.0 ",
-    "  -formfixopt_nresources=5 ",
-    "  -formfixopt_optinarow=5 ",
-    "",
-  };
+  /* The expected text is kept byte for byte, trailing blanks included, in
+     a data file, as the program prints it for the name "prog/zor". */
+  std::string golden_path = std::string(ZOR_SOURCE_DIR) + "/tests/data/usage.txt";
+  FILE *gf = fopen(golden_path.c_str(), "r");
+  ASSERT_NE(gf, nullptr) << golden_path;
+  std::vector<std::string> expected;
+  char line[512];
+  while( fgets(line, sizeof line, gf) != NULL )
+  {
+    std::string l(line);
+    ASSERT_FALSE(l.empty() || l.back() != '\n') << "over-long line in " << golden_path;
+    l.pop_back();
+    expected.push_back(l);
+  }
+  fclose(gf);
+  ASSERT_FALSE(expected.empty());
 
   char *buf = nullptr;
   size_t len = 0;

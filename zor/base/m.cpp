@@ -253,7 +253,7 @@ template <typename C> static uint32_t HashImpl(const C *key)
 }
 
 uint32_t MTableHash(const char *key) { return HashImpl(key); }
-uint32_t MWTableHash(const wchar_t *key) { return HashImpl(key); }
+uint32_t MTableHash(const wchar_t *key) { return HashImpl(key); }
 
 /* a slot holds a key when it is neither empty (0) nor deleted (1) */
 template <typename C> static inline bool IsKey(const C *k)
@@ -418,38 +418,38 @@ void MTableImplClear(MTableBase *table)
   ClearImpl(table);
 }
 
-void *MWTableImplCheckRehash(MWTableBase *table, void *values)
+void *MTableImplCheckRehash(MWTableBase *table, void *values)
 {
   return CheckRehashImpl<MWTableBase, wchar_t>(table, values);
 }
 
-void MWTableImplInsert(MWTableBase *table, const wchar_t *key)
+void MTableImplInsert(MWTableBase *table, const wchar_t *key)
 {
   InsertImpl(table, key);
 }
 
-bool MWTableImplInsertUnique(MWTableBase *table, const wchar_t *key)
+bool MTableImplInsertUnique(MWTableBase *table, const wchar_t *key)
 {
   return InsertUniqueImpl(table, key);
 }
 
-bool MWTableImplContainsHashed(const MWTableBase *table, uint32_t hash,
+bool MTableImplContainsHashed(const MWTableBase *table, uint32_t hash,
   const wchar_t *key, int *pos)
 {
   return ContainsHashedImpl(table, hash, key, pos);
 }
 
-bool MWTableImplContainsNext(const MWTableBase *table, int *pos)
+bool MTableImplContainsNext(const MWTableBase *table, int *pos)
 {
   return ContainsNextImpl(table, pos);
 }
 
-void MWTableImplDelete(MWTableBase *table, int pos)
+void MTableImplDelete(MWTableBase *table, int pos)
 {
   DeleteImpl(table, pos, "MWTableDelete: no entry at pos");
 }
 
-void MWTableImplClear(MWTableBase *table)
+void MTableImplClear(MWTableBase *table)
 {
   ClearImpl(table);
 }

@@ -323,54 +323,48 @@ wchar_t *MWStringCopy(const wchar_t *s);      /* NULL for NULL */
 #define MWTABLE_EMPTY   ((const wchar_t *) 0)
 #define MWTABLE_DELETED ((const wchar_t *) 1)
 
-/* The untyped part of a table, which the out-of-line functions use. */
-struct MTableBase {
+/* The untyped part of a table over keys of character type C, which the
+   out-of-line functions use: MTableBase for char keys, MWTableBase for
+   wchar_t keys. */
+template <typename C> struct MTableBaseT {
   int32_t size;       /* number of slots */
   int32_t trigger;    /* empty slots that may still be taken before a rebuild */
   int32_t pos;        /* slot of the last insertion; -1 after a clear */
   int32_t value_size; /* bytes in one value */
-  const char **keys;
+  const C **keys;
 };
 
-template <typename V> struct MTableT : MTableBase {
+typedef MTableBaseT<char> MTableBase;
+typedef MTableBaseT<wchar_t> MWTableBase;
+
+template <typename C, typename V> struct MTableKT : MTableBaseT<C> {
   V *values;
 };
 
-#define MTable(V) MTableT<V>
+#define MTable(V) MTableKT<char, V>
+#define MWTable(V) MTableKT<wchar_t, V>
 
-struct MWTableBase {
-  int32_t size;
-  int32_t trigger;
-  int32_t pos;
-  int32_t value_size;
-  const wchar_t **keys;
-};
-
-template <typename V> struct MWTableT : MWTableBase {
-  V *values;
-};
-
-#define MWTable(V) MWTableT<V>
-
+/* The out-of-line operations, one overload per key type. */
 uint32_t MTableHash(const char *key);
+uint32_t MTableHash(const wchar_t *key);
 void *MTableImplCheckRehash(MTableBase *table, void *values);
+void *MTableImplCheckRehash(MWTableBase *table, void *values);
 void MTableImplInsert(MTableBase *table, const char *key);
+void MTableImplInsert(MWTableBase *table, const wchar_t *key);
 bool MTableImplInsertUnique(MTableBase *table, const char *key);
+bool MTableImplInsertUnique(MWTableBase *table, const wchar_t *key);
 bool MTableImplContainsHashed(const MTableBase *table, uint32_t hash,
   const char *key, int *pos);
-bool MTableImplContainsNext(const MTableBase *table, int *pos);
-void MTableImplDelete(MTableBase *table, int pos);
-void MTableImplClear(MTableBase *table);
-
-uint32_t MWTableHash(const wchar_t *key);
-void *MWTableImplCheckRehash(MWTableBase *table, void *values);
-void MWTableImplInsert(MWTableBase *table, const wchar_t *key);
-bool MWTableImplInsertUnique(MWTableBase *table, const wchar_t *key);
-bool MWTableImplContainsHashed(const MWTableBase *table, uint32_t hash,
+bool MTableImplContainsHashed(const MWTableBase *table, uint32_t hash,
   const wchar_t *key, int *pos);
-bool MWTableImplContainsNext(const MWTableBase *table, int *pos);
-void MWTableImplDelete(MWTableBase *table, int pos);
-void MWTableImplClear(MWTableBase *table);
+bool MTableImplContainsNext(const MTableBase *table, int *pos);
+bool MTableImplContainsNext(const MWTableBase *table, int *pos);
+void MTableImplDelete(MTableBase *table, int pos);
+void MTableImplDelete(MWTableBase *table, int pos);
+void MTableImplClear(MTableBase *table);
+void MTableImplClear(MWTableBase *table);
+
+inline uint32_t MWTableHash(const wchar_t *key) { return MTableHash(key); }
 
 /* advances *pos to the first slot at or after *pos holding a key; false
    when there is none (used by MTableForEach) */
@@ -384,8 +378,9 @@ template <typename B> inline bool MTableImplNextFull(const B &table, int *pos)
   return false;
 }
 
-/* The typed operations, for MTable(V) and MWTable(V) alike. */
-template <typename V> inline void MTableInit(MTableT<V> &t)
+/* The typed operations, written once for narrow and wide keys; the MW
+   names below are the same operations under the wide tables' names. */
+template <typename C, typename V> inline void MTableInit(MTableKT<C, V> &t)
 {
   t.size = t.trigger = t.pos = 0;
   t.value_size = (int32_t) sizeof(V);
@@ -393,8 +388,8 @@ template <typename V> inline void MTableInit(MTableT<V> &t)
   t.values = (V *) MTableImplCheckRehash(&t, NULL);
 }
 
-template <typename V, typename X> inline void MTableInsert(MTableT<V> &t,
-  const char *key, const X &value)
+template <typename C, typename V, typename X> inline void MTableInsert(
+  MTableKT<C, V> &t, const C *key, const X &value)
 {
   t.values = (V *) MTableImplCheckRehash(&t, (void *) t.values);
   MTableImplInsert(&t, key);
@@ -403,8 +398,8 @@ template <typename V, typename X> inline void MTableInsert(MTableT<V> &t,
 
 /* inserts only when key is absent; returns false (t.pos at the present
    key, nothing inserted) when it is there */
-template <typename V, typename X> inline bool MTableInsertUnique(
-  MTableT<V> &t, const char *key, const X &value)
+template <typename C, typename V, typename X> inline bool MTableInsertUnique(
+  MTableKT<C, V> &t, const C *key, const X &value)
 {
   t.values = (V *) MTableImplCheckRehash(&t, (void *) t.values);
   if (!MTableImplInsertUnique(&t, key))
@@ -413,8 +408,8 @@ template <typename V, typename X> inline bool MTableInsertUnique(
   return true;
 }
 
-template <typename V> inline bool MTableRetrieve(const MTableT<V> &t,
-  const char *key, V *value, int *pos)
+template <typename C, typename V> inline bool MTableRetrieve(
+  const MTableKT<C, V> &t, const C *key, V *value, int *pos)
 {
   if (!MTableImplContainsHashed(&t, MTableHash(key), key, pos))
     return false;
@@ -422,8 +417,8 @@ template <typename V> inline bool MTableRetrieve(const MTableT<V> &t,
   return true;
 }
 
-template <typename V> inline bool MTableRetrieveNext(const MTableT<V> &t,
-  V *value, int *pos)
+template <typename C, typename V> inline bool MTableRetrieveNext(
+  const MTableKT<C, V> &t, V *value, int *pos)
 {
   if (!MTableImplContainsNext(&t, pos))
     return false;
@@ -431,18 +426,19 @@ template <typename V> inline bool MTableRetrieveNext(const MTableT<V> &t,
   return true;
 }
 
-template <typename V> inline void MTableDelete(MTableT<V> &t, int pos)
+template <typename C, typename V> inline void MTableDelete(MTableKT<C, V> &t,
+  int pos)
 {
   MTableImplDelete(&t, pos);
 }
 
-template <typename V> inline void MTableClear(MTableT<V> &t)
+template <typename C, typename V> inline void MTableClear(MTableKT<C, V> &t)
 {
   MTableImplClear(&t);
 }
 
 /* releases keys and values (the key strings are the caller's) */
-template <typename V> inline void MTableFree(MTableT<V> &t)
+template <typename C, typename V> inline void MTableFree(MTableKT<C, V> &t)
 {
   free((void *) t.keys);
   free((void *) t.values);
@@ -453,7 +449,8 @@ template <typename V> inline void MTableFree(MTableT<V> &t)
 }
 
 /* MTableForEach(t, key, value, pos) { ... }: every slot holding a key, in
-   slot order; key (const char *), value and pos are caller's variables */
+   slot order; key (const char * or const wchar_t *), value and pos are
+   caller's variables */
 #define MTableForEach(t, key, value, pos) \
   for ((pos) = 0; MTableImplNextFull(t, &(pos)) && \
     ((key) = (t).keys[pos], (value) = (t).values[pos], true); (pos)++)
@@ -464,77 +461,16 @@ template <typename V> inline void MTableFree(MTableT<V> &t)
   for (bool mtable_found_ = MTableRetrieve(t, key, &(value), &(pos)); \
     mtable_found_; mtable_found_ = MTableRetrieveNext(t, &(value), &(pos)))
 
-template <typename V> inline void MWTableInit(MWTableT<V> &t)
-{
-  t.size = t.trigger = t.pos = 0;
-  t.value_size = (int32_t) sizeof(V);
-  t.keys = NULL;
-  t.values = (V *) MWTableImplCheckRehash(&t, NULL);
-}
-
-template <typename V, typename X> inline void MWTableInsert(MWTableT<V> &t,
-  const wchar_t *key, const X &value)
-{
-  t.values = (V *) MWTableImplCheckRehash(&t, (void *) t.values);
-  MWTableImplInsert(&t, key);
-  t.values[t.pos] = (V) value;
-}
-
-template <typename V, typename X> inline bool MWTableInsertUnique(
-  MWTableT<V> &t, const wchar_t *key, const X &value)
-{
-  t.values = (V *) MWTableImplCheckRehash(&t, (void *) t.values);
-  if (!MWTableImplInsertUnique(&t, key))
-    return false;
-  t.values[t.pos] = (V) value;
-  return true;
-}
-
-template <typename V> inline bool MWTableRetrieve(const MWTableT<V> &t,
-  const wchar_t *key, V *value, int *pos)
-{
-  if (!MWTableImplContainsHashed(&t, MWTableHash(key), key, pos))
-    return false;
-  *value = t.values[*pos];
-  return true;
-}
-
-template <typename V> inline bool MWTableRetrieveNext(const MWTableT<V> &t,
-  V *value, int *pos)
-{
-  if (!MWTableImplContainsNext(&t, pos))
-    return false;
-  *value = t.values[*pos];
-  return true;
-}
-
-template <typename V> inline void MWTableDelete(MWTableT<V> &t, int pos)
-{
-  MWTableImplDelete(&t, pos);
-}
-
-template <typename V> inline void MWTableClear(MWTableT<V> &t)
-{
-  MWTableImplClear(&t);
-}
-
-template <typename V> inline void MWTableFree(MWTableT<V> &t)
-{
-  free((void *) t.keys);
-  free((void *) t.values);
-  t.keys = NULL;
-  t.values = NULL;
-  t.size = t.trigger = 0;
-  t.pos = -1;
-}
-
-#define MWTableForEach(t, key, value, pos) \
-  for ((pos) = 0; MTableImplNextFull(t, &(pos)) && \
-    ((key) = (t).keys[pos], (value) = (t).values[pos], true); (pos)++)
-
-#define MWTableForEachWithKey(t, key, value, pos) \
-  for (bool mtable_found_ = MWTableRetrieve(t, key, &(value), &(pos)); \
-    mtable_found_; mtable_found_ = MWTableRetrieveNext(t, &(value), &(pos)))
+#define MWTableInit MTableInit
+#define MWTableInsert MTableInsert
+#define MWTableInsertUnique MTableInsertUnique
+#define MWTableRetrieve MTableRetrieve
+#define MWTableRetrieveNext MTableRetrieveNext
+#define MWTableDelete MTableDelete
+#define MWTableClear MTableClear
+#define MWTableFree MTableFree
+#define MWTableForEach MTableForEach
+#define MWTableForEachWithKey MTableForEachWithKey
 
 /*****************************************************************************/
 /*                                                                           */

@@ -75,6 +75,22 @@ const char *ZorCostFunctionShow(zor_cost_function cf)
 /*                                                                           */
 /*****************************************************************************/
 
+void ZorConstraintAddResourceGroupTo(ZOR_CONSTRAINT c,
+  MArray(ZOR_RESOURCE_GROUP) &resource_groups, ZOR_RESOURCE_GROUP rg)
+{
+  int i;
+  MArrayAddLast(resource_groups, rg);
+  for (i = 0; i < ZorResourceGroupResourceCount(rg); i++)
+    ZorResourceAddConstraint(ZorResourceGroupResource(rg, i), c);
+}
+
+void ZorConstraintAddResourceTo(ZOR_CONSTRAINT c,
+  MArray(ZOR_RESOURCE) &resources, ZOR_RESOURCE r)
+{
+  MArrayAddLast(resources, r);
+  ZorResourceAddConstraint(r, c);
+}
+
 bool ZorConstraintMakeCheck(ZOR_INSTANCE ins, const char *id,
   const char *make_name)
 {

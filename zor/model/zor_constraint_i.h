@@ -28,6 +28,14 @@ struct zor_constraint_rec {
 /* The head of a kind's record, and back. */
 #define ZorConstraintHead(kc) (reinterpret_cast<ZOR_CONSTRAINT>(kc))
 
+/* The resource side that the resource constraint kinds share: rg (or r)
+   joins the kind's own list, and c joins the constraints of every
+   resource it names. */
+void ZorConstraintAddResourceGroupTo(ZOR_CONSTRAINT c,
+  MArray(ZOR_RESOURCE_GROUP) &resource_groups, ZOR_RESOURCE_GROUP rg);
+void ZorConstraintAddResourceTo(ZOR_CONSTRAINT c,
+  MArray(ZOR_RESOURCE) &resources, ZOR_RESOURCE r);
+
 /* The first half of every constructor: aborts with make_name followed by
    " called after ZorInstanceMakeEnd" once ins is complete; false when id
    is non-NULL and already names a constraint of ins. */

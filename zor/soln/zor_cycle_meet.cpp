@@ -146,7 +146,7 @@ static void ZorEventClassClearBreaks(ZOR_EVENT_CLASS ec,
   int min_durn, max_durn, i, ti, d, n = (int) breaks.size();
   bool allowed;
 
-  /* 4.1 and 4.2: prefer times constraints and the duration range */
+  /* Prefer times constraints and the duration range */
   ZorEventClassCollectPreferTimes(ec);
   min_durn = 1;
   max_durn = 0;

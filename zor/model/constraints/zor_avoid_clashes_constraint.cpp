@@ -37,17 +37,13 @@ bool ZorAvoidClashesConstraintMake(ZOR_INSTANCE ins, const char *id,
 void ZorAvoidClashesConstraintAddResourceGroup(ZOR_AVOID_CLASHES_CONSTRAINT c,
   ZOR_RESOURCE_GROUP rg)
 {
-  int i;
-  MArrayAddLast(c->resource_groups, rg);
-  for (i = 0; i < ZorResourceGroupResourceCount(rg); i++)
-    ZorResourceAddConstraint(ZorResourceGroupResource(rg, i), &c->head);
+  ZorConstraintAddResourceGroupTo(&c->head, c->resource_groups, rg);
 }
 
 void ZorAvoidClashesConstraintAddResource(ZOR_AVOID_CLASHES_CONSTRAINT c,
   ZOR_RESOURCE r)
 {
-  MArrayAddLast(c->resources, r);
-  ZorResourceAddConstraint(r, &c->head);
+  ZorConstraintAddResourceTo(&c->head, c->resources, r);
 }
 
 int ZorAvoidClashesConstraintResourceGroupCount(ZOR_AVOID_CLASHES_CONSTRAINT c)

@@ -44,17 +44,13 @@ bool ZorClusterBusyTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
 void ZorClusterBusyTimesConstraintAddResourceGroup(
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c, ZOR_RESOURCE_GROUP rg)
 {
-  int i;
-  MArrayAddLast(c->resource_groups, rg);
-  for (i = 0; i < ZorResourceGroupResourceCount(rg); i++)
-    ZorResourceAddConstraint(ZorResourceGroupResource(rg, i), &c->head);
+  ZorConstraintAddResourceGroupTo(&c->head, c->resource_groups, rg);
 }
 
 void ZorClusterBusyTimesConstraintAddResource(
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c, ZOR_RESOURCE r)
 {
-  MArrayAddLast(c->resources, r);
-  ZorResourceAddConstraint(r, &c->head);
+  ZorConstraintAddResourceTo(&c->head, c->resources, r);
 }
 
 void ZorClusterBusyTimesConstraintAddTimeGroup(

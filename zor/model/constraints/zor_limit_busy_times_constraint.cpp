@@ -47,17 +47,13 @@ bool ZorLimitBusyTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
 void ZorLimitBusyTimesConstraintAddResourceGroup(
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c, ZOR_RESOURCE_GROUP rg)
 {
-  int i;
-  MArrayAddLast(c->resource_groups, rg);
-  for (i = 0; i < ZorResourceGroupResourceCount(rg); i++)
-    ZorResourceAddConstraint(ZorResourceGroupResource(rg, i), &c->head);
+  ZorConstraintAddResourceGroupTo(&c->head, c->resource_groups, rg);
 }
 
 void ZorLimitBusyTimesConstraintAddResource(ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c,
   ZOR_RESOURCE r)
 {
-  MArrayAddLast(c->resources, r);
-  ZorResourceAddConstraint(r, &c->head);
+  ZorConstraintAddResourceTo(&c->head, c->resources, r);
 }
 
 void ZorLimitBusyTimesConstraintAddTimeGroup(ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c,

@@ -48,17 +48,13 @@ bool ZorLimitIdleTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
 void ZorLimitIdleTimesConstraintAddResourceGroup(
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c, ZOR_RESOURCE_GROUP rg)
 {
-  int i;
-  MArrayAddLast(c->resource_groups, rg);
-  for (i = 0; i < ZorResourceGroupResourceCount(rg); i++)
-    ZorResourceAddConstraint(ZorResourceGroupResource(rg, i), &c->head);
+  ZorConstraintAddResourceGroupTo(&c->head, c->resource_groups, rg);
 }
 
 void ZorLimitIdleTimesConstraintAddResource(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c,
   ZOR_RESOURCE r)
 {
-  MArrayAddLast(c->resources, r);
-  ZorResourceAddConstraint(r, &c->head);
+  ZorConstraintAddResourceTo(&c->head, c->resources, r);
 }
 
 void ZorLimitIdleTimesConstraintAddTimeGroup(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c,

@@ -42,17 +42,13 @@ bool ZorLimitWorkloadConstraintMake(ZOR_INSTANCE ins, const char *id,
 void ZorLimitWorkloadConstraintAddResourceGroup(
   ZOR_LIMIT_WORKLOAD_CONSTRAINT c, ZOR_RESOURCE_GROUP rg)
 {
-  int i;
-  MArrayAddLast(c->resource_groups, rg);
-  for (i = 0; i < ZorResourceGroupResourceCount(rg); i++)
-    ZorResourceAddConstraint(ZorResourceGroupResource(rg, i), &c->head);
+  ZorConstraintAddResourceGroupTo(&c->head, c->resource_groups, rg);
 }
 
 void ZorLimitWorkloadConstraintAddResource(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
   ZOR_RESOURCE r)
 {
-  MArrayAddLast(c->resources, r);
-  ZorResourceAddConstraint(r, &c->head);
+  ZorConstraintAddResourceTo(&c->head, c->resources, r);
 }
 
 int ZorLimitWorkloadConstraintResourceGroupCount(
