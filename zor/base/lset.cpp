@@ -28,7 +28,7 @@ static void LSetEnlarge(LSet *s, int m)
 {
   LSet res;
   int n = WORDS(*s);
-  if (m <= n)
+  if( m <= n )
     return;
   res = LSetAlloc(m);
   memcpy(&res[1], &(*s)[1], (size_t) n * sizeof(uint32_t));
@@ -62,7 +62,7 @@ void LSetInsert(LSet *s, int i)
 {
   MAssert(i >= 0, "LSetInsert: negative element %d", i);
   int w = i / 32;
-  if (w >= WORDS(*s))
+  if( w >= WORDS(*s) )
     LSetEnlarge(s, w + 1);
   WORD(*s, w) |= (uint32_t) 1 << (i % 32);
 }
@@ -70,7 +70,7 @@ void LSetInsert(LSet *s, int i)
 void LSetDelete(LSet s, int i)
 {
   uint32_t w = (uint32_t) i / 32;
-  if (w < (uint32_t) WORDS(s))
+  if( w < (uint32_t) WORDS(s) )
     WORD(s, w) &= ~((uint32_t) 1 << ((uint32_t) i % 32));
 }
 
@@ -84,8 +84,8 @@ bool LSetContains(LSet s, int i)
 bool LSetEmpty(LSet s)
 {
   int w;
-  for (w = 0; w < WORDS(s); w++)
-    if (WORD(s, w) != 0)
+  for( w = 0; w < WORDS(s); w++ )
+    if( WORD(s, w) != 0 )
       return false;
   return true;
 }
@@ -93,19 +93,22 @@ bool LSetEmpty(LSet s)
 /* true when the data words of s from w on are all zero */
 static bool ZeroFrom(LSet s, int w)
 {
-  for (; w < WORDS(s); w++)
-    if (WORD(s, w) != 0)
+  for( ; w < WORDS(s); w++ )
+    if( WORD(s, w) != 0 )
       return false;
   return true;
 }
 
-static int MinInt(int a, int b) { return a < b ? a : b; }
+static int MinInt(int a, int b)
+{
+  return a < b ? a : b;
+}
 
 bool LSetEqual(LSet s1, LSet s2)
 {
   int w, common = MinInt(WORDS(s1), WORDS(s2));
-  for (w = 0; w < common; w++)
-    if (WORD(s1, w) != WORD(s2, w))
+  for( w = 0; w < common; w++ )
+    if( WORD(s1, w) != WORD(s2, w) )
       return false;
   return ZeroFrom(s1, common) && ZeroFrom(s2, common);
 }
@@ -113,8 +116,8 @@ bool LSetEqual(LSet s1, LSet s2)
 bool LSetSubset(LSet s1, LSet s2)
 {
   int w, common = MinInt(WORDS(s1), WORDS(s2));
-  for (w = 0; w < common; w++)
-    if ((WORD(s1, w) & ~WORD(s2, w)) != 0)
+  for( w = 0; w < common; w++ )
+    if( (WORD(s1, w) & ~WORD(s2, w)) != 0 )
       return false;
   return ZeroFrom(s1, common);
 }
@@ -122,8 +125,8 @@ bool LSetSubset(LSet s1, LSet s2)
 bool LSetDisjoint(LSet s1, LSet s2)
 {
   int w, common = MinInt(WORDS(s1), WORDS(s2));
-  for (w = 0; w < common; w++)
-    if ((WORD(s1, w) & WORD(s2, w)) != 0)
+  for( w = 0; w < common; w++ )
+    if( (WORD(s1, w) & WORD(s2, w)) != 0 )
       return false;
   return true;
 }
@@ -132,23 +135,23 @@ void LSetUnion(LSet *s1, LSet s2)
 {
   int w;
   LSetEnlarge(s1, WORDS(s2));
-  for (w = 0; w < WORDS(s2); w++)
+  for( w = 0; w < WORDS(s2); w++ )
     WORD(*s1, w) |= WORD(s2, w);
 }
 
 void LSetIntersection(LSet s1, LSet s2)
 {
   int w, common = MinInt(WORDS(s1), WORDS(s2));
-  for (w = 0; w < common; w++)
+  for( w = 0; w < common; w++ )
     WORD(s1, w) &= WORD(s2, w);
-  for (; w < WORDS(s1); w++)
+  for( ; w < WORDS(s1); w++ )
     WORD(s1, w) = 0;
 }
 
 void LSetDifference(LSet s1, LSet s2)
 {
   int w, common = MinInt(WORDS(s1), WORDS(s2));
-  for (w = 0; w < common; w++)
+  for( w = 0; w < common; w++ )
     WORD(s1, w) &= ~WORD(s2, w);
 }
 
@@ -162,13 +165,15 @@ void LSetShift(LSet s, LSet *res, int delta, int limit)
 {
   int w;
   LSetClear(*res);
-  for (w = 0; w < WORDS(s); w++) {
+  for( w = 0; w < WORDS(s); w++ )
+  {
     uint32_t bits = WORD(s, w);
-    while (bits != 0) {
+    while( bits != 0 )
+    {
       int b = __builtin_ctz(bits);
       int64_t y = (int64_t) w * 32 + b + delta;
       bits &= bits - 1;
-      if (y >= 0 && y < limit)
+      if( y >= 0 && y < limit )
         LSetInsert(res, (int) y);
     }
   }
@@ -177,8 +182,8 @@ void LSetShift(LSet s, LSet *res, int delta, int limit)
 int LSetMin(LSet s)
 {
   int w;
-  for (w = 0; w < WORDS(s); w++)
-    if (WORD(s, w) != 0)
+  for( w = 0; w < WORDS(s); w++ )
+    if( WORD(s, w) != 0 )
       return 32 * w + __builtin_ctz(WORD(s, w));
   MAssertFail("LSetMin: empty set");
 }
@@ -186,8 +191,8 @@ int LSetMin(LSet s)
 int LSetMax(LSet s)
 {
   int w;
-  for (w = WORDS(s) - 1; w >= 0; w--)
-    if (WORD(s, w) != 0)
+  for( w = WORDS(s) - 1; w >= 0; w-- )
+    if( WORD(s, w) != 0 )
       return 32 * w + 31 - __builtin_clz(WORD(s, w));
   MAssertFail("LSetMax: empty set");
 }
@@ -195,11 +200,12 @@ int LSetMax(LSet s)
 int LSetLexicalCmp(LSet s1, LSet s2)
 {
   int w, n1 = WORDS(s1), n2 = WORDS(s2), n = n1 > n2 ? n1 : n2;
-  for (w = 0; w < n; w++) {
+  for( w = 0; w < n; w++ )
+  {
     uint32_t w1 = w < n1 ? WORD(s1, w) : 0;
     uint32_t w2 = w < n2 ? WORD(s2, w) : 0;
     uint32_t diff = w1 ^ w2;
-    if (diff != 0)
+    if( diff != 0 )
       return (w1 >> __builtin_ctz(diff)) & 1 ? 1 : -1;
   }
   return 0;
@@ -209,7 +215,7 @@ uint32_t LSetHash(LSet s)
 {
   uint32_t res = 0;
   int w;
-  for (w = 0; w < WORDS(s); w++)
+  for( w = 0; w < WORDS(s); w++ )
     res += WORD(s, w);
   return res;
 }
@@ -217,9 +223,11 @@ uint32_t LSetHash(LSet s)
 void LSetExpand(LSet s, MArrayT<int16_t> *array)
 {
   int w;
-  for (w = 0; w < WORDS(s); w++) {
+  for( w = 0; w < WORDS(s); w++ )
+  {
     uint32_t bits = WORD(s, w);
-    while (bits != 0) {
+    while( bits != 0 )
+    {
       int x = 32 * w + __builtin_ctz(bits);
       bits &= bits - 1;
       MAssert(x <= 32767, "LSetExpand: element %d does not fit in 16 bits", x);
@@ -243,12 +251,14 @@ const char *LSetShow(LSet s)
   next = (next + 1) % LSET_SHOW_BUFS;
 
   /* the maximal runs of consecutive elements */
-  for (w = 0; w < WORDS(s); w++) {
+  for( w = 0; w < WORDS(s); w++ )
+  {
     uint32_t bits = WORD(s, w);
-    while (bits != 0) {
+    while( bits != 0 )
+    {
       int x = 32 * w + __builtin_ctz(bits);
       bits &= bits - 1;
-      if (!runs.empty() && runs.back().second == x - 1)
+      if( !runs.empty() && runs.back().second == x - 1 )
         runs.back().second = x;
       else
         runs.push_back(std::make_pair(x, x));
@@ -258,16 +268,18 @@ const char *LSetShow(LSet s)
   /* write them; a text that will not fit ends in "...}" */
   strcpy(buf, "{");
   len = 1;
-  for (r = 0; r < runs.size(); r++) {
+  for( r = 0; r < runs.size(); r++ )
+  {
     const char *sep = r == 0 ? "" : ", ";
-    if (runs[r].first == runs[r].second)
+    if( runs[r].first == runs[r].second )
       snprintf(piece, sizeof(piece), "%s%d", sep, runs[r].first);
     else
       snprintf(piece, sizeof(piece), "%s%d-%d", sep, runs[r].first,
         runs[r].second);
     plen = strlen(piece);
     /* room for the piece and then either "}" (last) or "...}", plus NUL */
-    if (plen + (r + 1 == runs.size() ? 2 : 5) > LSET_SHOW_LEN - len) {
+    if( plen + (r + 1 == runs.size() ? 2 : 5) > LSET_SHOW_LEN - len )
+    {
       snprintf(buf + len, LSET_SHOW_LEN - len, "...}");
       return buf;
     }
@@ -284,7 +296,10 @@ const char *LSetShow(LSet s)
 /*                                                                           */
 /*****************************************************************************/
 
-static const char *Bool(bool b) { return b ? "true" : "false"; }
+static const char *Bool(bool b)
+{
+  return b ? "true" : "false";
+}
 
 void LSetTest(FILE *fp)
 {
@@ -293,7 +308,7 @@ void LSetTest(FILE *fp)
   fprintf(fp, "[ LSetTest()\n");
   s0 = LSetNew();
   s1 = LSetNew();
-  for (i = 0; i < 100; i += 10)
+  for( i = 0; i < 100; i += 10 )
     LSetInsert(&s1, i);
   s2 = LSetCopy(s1);
   LSetInsert(&s2, 10);
@@ -370,13 +385,14 @@ static void LSetTableRehash(LSetTable table)
   int i, size = 2 * MArraySize(old_keys) + 5;
   MArrayInit(table->keys);
   MArrayInit(table->values);
-  for (i = 0; i < size; i++) {
+  for( i = 0; i < size; i++ )
+  {
     MArrayAddLast(table->keys, (LSet) NULL);
     MArrayAddLast(table->values, (void *) NULL);
   }
   table->trigger = 4 * size / 5;
-  for (i = 0; i < MArraySize(old_keys); i++)
-    if (MArrayGet(old_keys, i) != NULL)
+  for( i = 0; i < MArraySize(old_keys); i++ )
+    if( MArrayGet(old_keys, i) != NULL )
       LSetTableInsert(table, MArrayGet(old_keys, i), MArrayGet(old_values, i));
   MArrayFree(old_keys);
   MArrayFree(old_values);
@@ -396,11 +412,11 @@ LSetTable LSetTableMake(void)
 void LSetTableInsert(LSetTable table, LSet s, void *value)
 {
   int size, i;
-  if (table->trigger < 2)
+  if( table->trigger < 2 )
     LSetTableRehash(table);
   size = MArraySize(table->keys);
   i = (int) (LSetHash(s) % (uint32_t) size);
-  while (MArrayGet(table->keys, i) != NULL)
+  while( MArrayGet(table->keys, i) != NULL )
     i = (i + 1) % size;
   MArrayPut(table->keys, i, s);
   MArrayPut(table->values, i, value);
@@ -411,8 +427,10 @@ bool LSetTableRetrieve(LSetTable table, LSet s, void **value)
 {
   int size = MArraySize(table->keys);
   int i = (int) (LSetHash(s) % (uint32_t) size);
-  while (MArrayGet(table->keys, i) != NULL) {
-    if (LSetEqual(MArrayGet(table->keys, i), s)) {
+  while( MArrayGet(table->keys, i) != NULL )
+  {
+    if( LSetEqual(MArrayGet(table->keys, i), s) )
+    {
       *value = MArrayGet(table->values, i);
       return true;
     }

@@ -29,7 +29,7 @@ LSet LSetNew(void);
 LSet LSetCopy(LSet s);
 void LSetFree(LSet s);
 void LSetClear(LSet s);
-void LSetInsert(LSet *s, int i);          /* i >= 0, else fatal */
+void LSetInsert(LSet *s, int i); /* i >= 0, else fatal */
 void LSetDelete(LSet s, int i);
 bool LSetContains(LSet s, int i);
 bool LSetEmpty(LSet s);
@@ -41,9 +41,9 @@ void LSetIntersection(LSet s1, LSet s2);
 void LSetDifference(LSet s1, LSet s2);
 void LSetAssign(LSet *s1, LSet s2);
 void LSetShift(LSet s, LSet *res, int delta, int limit);
-int LSetMin(LSet s);                      /* s non-empty, else fatal */
-int LSetMax(LSet s);                      /* s non-empty, else fatal */
-int LSetLexicalCmp(LSet s1, LSet s2);     /* -1, 0 or 1 */
+int LSetMin(LSet s);                  /* s non-empty, else fatal */
+int LSetMax(LSet s);                  /* s non-empty, else fatal */
+int LSetLexicalCmp(LSet s1, LSet s2); /* -1, 0 or 1 */
 uint32_t LSetHash(LSet s);
 void LSetExpand(LSet s, MArrayT<int16_t> *array);
 
@@ -55,10 +55,10 @@ void LSetTest(FILE *fp);
 
 /* Set tables */
 typedef struct lset_table_rec {
-  int32_t trigger;              /* insertions left before a rebuild */
-  MArrayT<LSet> keys;           /* NULL for an empty slot */
-  MArrayT<void *> values;       /* parallel to keys */
-} *LSetTable;
+  int32_t trigger;        /* insertions left before a rebuild */
+  MArrayT<LSet> keys;     /* NULL for an empty slot */
+  MArrayT<void *> values; /* parallel to keys */
+} * LSetTable;
 
 LSetTable LSetTableMake(void);
 void LSetTableInsert(LSetTable table, LSet s, void *value);

@@ -41,7 +41,7 @@ void MAssertFail(const char *fmt, ...)
   va_end(ap);
   fprintf(stderr, "\n");
   fflush(stderr);
-  if (out_of_memory)
+  if( out_of_memory )
     quick_exit(1);
   abort();
 }
@@ -57,13 +57,14 @@ void MArrayImplFind(const void *items, size_t elt_size, int count, int *pos)
   const char *p = (const char *) items;
   const char *last;
   int i;
-  if (count <= 0) {
+  if( count <= 0 )
+  {
     *pos = 0;
     return;
   }
   last = p + (size_t) (count - 1) * elt_size;
-  for (i = 0; i < count - 1; i++)
-    if (memcmp(p + (size_t) i * elt_size, last, elt_size) == 0)
+  for( i = 0; i < count - 1; i++ )
+    if( memcmp(p + (size_t) i * elt_size, last, elt_size) == 0 )
       break;
   *pos = i;
 }
@@ -73,13 +74,15 @@ int MArrayUniqSort(void *items, int count, size_t elt_size,
 {
   char *p = (char *) items;
   int i, kept;
-  if (count <= 0)
+  if( count <= 0 )
     return 0;
   qsort(items, (size_t) count, elt_size, cmp);
   kept = 1;
-  for (i = 1; i < count; i++)
-    if (cmp(p + (size_t) (kept - 1) * elt_size, p + (size_t) i * elt_size) != 0) {
-      if (kept != i)
+  for( i = 1; i < count; i++ )
+    if( cmp(p + (size_t) (kept - 1) * elt_size, p + (size_t) i * elt_size) !=
+      0 )
+    {
+      if( kept != i )
         memcpy(p + (size_t) kept * elt_size, p + (size_t) i * elt_size,
           elt_size);
       kept++;
@@ -100,7 +103,7 @@ void MStringImplInit(MString *ms)
 
 void MStringImplAddString(MString *ms, const char *s)
 {
-  for (; *s != '\0'; s++)
+  for( ; *s != '\0'; s++ )
     MArrayAddLast(*ms, *s);
 }
 
@@ -123,7 +126,7 @@ void MStringImplPrintf(MString *ms, size_t size, const char *fmt, ...)
   char stack_buf[200];
   char *buf;
   va_list ap;
-  if (size == 0)
+  if( size == 0 )
     return;
   buf = size <= sizeof(stack_buf) ? stack_buf : (char *) malloc(size);
   MAssert(buf != NULL, "MStringPrintf: out of memory");
@@ -131,7 +134,7 @@ void MStringImplPrintf(MString *ms, size_t size, const char *fmt, ...)
   vsnprintf(buf, size, fmt, ap);
   va_end(ap);
   MStringImplAddString(ms, buf);
-  if (buf != stack_buf)
+  if( buf != stack_buf )
     free(buf);
 }
 
@@ -145,7 +148,7 @@ char *MStringCopy(const char *s)
 {
   char *res;
   size_t len;
-  if (s == NULL)
+  if( s == NULL )
     return NULL;
   len = strlen(s);
   res = (char *) malloc(len + 1);
@@ -161,7 +164,7 @@ void MWStringImplInit(MWString *ms)
 
 void MWStringImplAddString(MWString *ms, const wchar_t *s)
 {
-  for (; *s != L'\0'; s++)
+  for( ; *s != L'\0'; s++ )
     MArrayAddLast(*ms, *s);
 }
 
@@ -169,7 +172,7 @@ void MWStringImplAddChar(MWString *ms, wchar_t c)
 {
   wchar_t buf[5];
   buf[0] = L'\0';
-  if (swprintf(buf, 5, L"%lc", (wint_t) c) < 0)
+  if( swprintf(buf, 5, L"%lc", (wint_t) c) < 0 )
     buf[0] = L'\0';
   buf[4] = L'\0';
   MWStringImplAddString(ms, buf);
@@ -189,17 +192,17 @@ void MWStringImplPrintf(MWString *ms, size_t size, const wchar_t *fmt, ...)
   wchar_t stack_buf[200];
   wchar_t *buf;
   va_list ap;
-  if (size == 0)
+  if( size == 0 )
     return;
   buf = size <= 200 ? stack_buf : (wchar_t *) malloc(size * sizeof(wchar_t));
   MAssert(buf != NULL, "MWStringPrintf: out of memory");
   buf[0] = L'\0';
   va_start(ap, fmt);
-  vswprintf(buf, size, fmt, ap);  /* on overflow: cut, result ignored */
+  vswprintf(buf, size, fmt, ap); /* on overflow: cut, result ignored */
   va_end(ap);
   buf[size - 1] = L'\0';
   MWStringImplAddString(ms, buf);
-  if (buf != stack_buf)
+  if( buf != stack_buf )
     free(buf);
 }
 
@@ -213,7 +216,7 @@ wchar_t *MWStringCopy(const wchar_t *s)
 {
   wchar_t *res;
   size_t len;
-  if (s == NULL)
+  if( s == NULL )
     return NULL;
   len = wcslen(s);
   res = (wchar_t *) malloc((len + 1) * sizeof(wchar_t));
@@ -229,15 +232,24 @@ wchar_t *MWStringCopy(const wchar_t *s)
 /*                                                                           */
 /*****************************************************************************/
 
-static inline int KeyCmp(const char *a, const char *b) { return strcmp(a, b); }
+static inline int KeyCmp(const char *a, const char *b)
+{
+  return strcmp(a, b);
+}
 static inline int KeyCmp(const wchar_t *a, const wchar_t *b)
 {
   return wcscmp(a, b);
 }
 
 /* the value of a character as a signed number of its own width */
-static inline int32_t CharVal(char c) { return (int32_t) (signed char) c; }
-static inline int32_t CharVal(wchar_t c) { return (int32_t) c; }
+static inline int32_t CharVal(char c)
+{
+  return (int32_t) (signed char) c;
+}
+static inline int32_t CharVal(wchar_t c)
+{
+  return (int32_t) c;
+}
 
 /* h = 2h + c in wrapping 32-bit arithmetic, then its absolute value;
    -2^31 gives 2^31 (as an unsigned number), so a slot index taken
@@ -246,14 +258,20 @@ template <typename C> static uint32_t HashImpl(const C *key)
 {
   uint32_t h = 0;
   int32_t sh;
-  for (; *key != 0; key++)
+  for( ; *key != 0; key++ )
     h = 2u * h + (uint32_t) CharVal(*key);
   sh = (int32_t) h;
   return sh < 0 ? (uint32_t) 0 - (uint32_t) sh : (uint32_t) sh;
 }
 
-uint32_t MTableHash(const char *key) { return HashImpl(key); }
-uint32_t MTableHash(const wchar_t *key) { return HashImpl(key); }
+uint32_t MTableHash(const char *key)
+{
+  return HashImpl(key);
+}
+uint32_t MTableHash(const wchar_t *key)
+{
+  return HashImpl(key);
+}
 
 /* a slot holds a key when it is neither empty (0) nor deleted (1) */
 template <typename C> static inline bool IsKey(const C *k)
@@ -269,21 +287,24 @@ template <typename C> static inline int HomeSlot(int size, const C *key)
 template <typename B, typename C> static void InsertImpl(B *t, const C *key)
 {
   int i = HomeSlot(t->size, key);
-  while (IsKey(t->keys[i]))
+  while( IsKey(t->keys[i]) )
     i = (i + 1) % t->size;
-  if (t->keys[i] == NULL)
+  if( t->keys[i] == NULL )
     t->trigger--;
   t->keys[i] = key;
   t->pos = i;
 }
 
-template <typename B, typename C> static bool InsertUniqueImpl(B *t,
-  const C *key)
+template <typename B, typename C>
+static bool InsertUniqueImpl(B *t, const C *key)
 {
   int i = HomeSlot(t->size, key), deleted = -1;
-  while (t->keys[i] != NULL) {
-    if (IsKey(t->keys[i])) {
-      if (KeyCmp(t->keys[i], key) == 0) {
+  while( t->keys[i] != NULL )
+  {
+    if( IsKey(t->keys[i]) )
+    {
+      if( KeyCmp(t->keys[i], key) == 0 )
+      {
         t->pos = i;
         return false;
       }
@@ -292,7 +313,7 @@ template <typename B, typename C> static bool InsertUniqueImpl(B *t,
       deleted = i;
     i = (i + 1) % t->size;
   }
-  if (deleted >= 0)
+  if( deleted >= 0 )
     i = deleted;
   else
     t->trigger--;
@@ -301,12 +322,15 @@ template <typename B, typename C> static bool InsertUniqueImpl(B *t,
   return true;
 }
 
-template <typename B, typename C> static bool ContainsHashedImpl(const B *t,
-  uint32_t hash, const C *key, int *pos)
+template <typename B, typename C>
+static bool ContainsHashedImpl(const B *t, uint32_t hash, const C *key,
+  int *pos)
 {
   int i = (int) (hash % (uint32_t) t->size);
-  while (t->keys[i] != NULL) {
-    if (IsKey(t->keys[i]) && KeyCmp(t->keys[i], key) == 0) {
+  while( t->keys[i] != NULL )
+  {
+    if( IsKey(t->keys[i]) && KeyCmp(t->keys[i], key) == 0 )
+    {
       *pos = i;
       return true;
     }
@@ -320,8 +344,10 @@ template <typename B> static bool ContainsNextImpl(const B *t, int *pos)
 {
   auto key = t->keys[*pos];
   int i = (*pos + 1) % t->size;
-  while (t->keys[i] != NULL) {
-    if (IsKey(t->keys[i]) && KeyCmp(t->keys[i], key) == 0) {
+  while( t->keys[i] != NULL )
+  {
+    if( IsKey(t->keys[i]) && KeyCmp(t->keys[i], key) == 0 )
+    {
       *pos = i;
       return true;
     }
@@ -331,14 +357,14 @@ template <typename B> static bool ContainsNextImpl(const B *t, int *pos)
   return false;
 }
 
-template <typename B, typename C> static void *CheckRehashImpl(B *t,
-  void *values)
+template <typename B, typename C>
+static void *CheckRehashImpl(B *t, void *values)
 {
   const C **old_keys;
   char *old_values, *new_values;
   int old_size, i;
   size_t vs;
-  if (t->trigger >= 2)
+  if( t->trigger >= 2 )
     return values;
   old_keys = t->keys;
   old_values = (char *) values;
@@ -351,8 +377,9 @@ template <typename B, typename C> static void *CheckRehashImpl(B *t,
   new_values = (char *) calloc((size_t) t->size, vs > 0 ? vs : 1);
   MAssert(t->keys != NULL && new_values != NULL,
     "MTableImplCheckRehash: out of memory");
-  for (i = 0; i < old_size; i++)
-    if (IsKey(old_keys[i])) {
+  for( i = 0; i < old_size; i++ )
+    if( IsKey(old_keys[i]) )
+    {
       InsertImpl(t, old_keys[i]);
       memcpy(new_values + (size_t) t->pos * vs, old_values + (size_t) i * vs,
         vs);
@@ -365,18 +392,20 @@ template <typename B, typename C> static void *CheckRehashImpl(B *t,
 template <typename B> static void DeleteImpl(B *t, int pos, const char *msg)
 {
   MAssert(pos >= 0 && pos < t->size && IsKey(t->keys[pos]), "%s", msg);
-  if (t->keys[(pos + 1) % t->size] == NULL) {
+  if( t->keys[(pos + 1) % t->size] == NULL )
+  {
     t->keys[pos] = NULL;
     t->trigger++;
   }
   else
-    t->keys[pos] = (typename std::remove_reference<decltype(t->keys[pos])>::type) 1;
+    t->keys[pos] =
+      (typename std::remove_reference<decltype(t->keys[pos])>::type) 1;
 }
 
 template <typename B> static void ClearImpl(B *t)
 {
   int i;
-  for (i = 0; i < t->size; i++)
+  for( i = 0; i < t->size; i++ )
     t->keys[i] = NULL;
   t->pos = -1;
   t->trigger = 4 * t->size / 5;
@@ -460,9 +489,11 @@ void MTableImplClear(MWTableBase *table)
 /*                                                                           */
 /*****************************************************************************/
 
-typedef struct { int a, b; } MTEST_VAL;
+typedef struct {
+  int a, b;
+} MTEST_VAL;
 
-static void MTestInsert(FILE *fp, MTable(MTEST_VAL) *table, const char *key,
+static void MTestInsert(FILE *fp, MTable(MTEST_VAL) * table, const char *key,
   int a, int b)
 {
   MTEST_VAL v = {a, b};
@@ -470,7 +501,7 @@ static void MTestInsert(FILE *fp, MTable(MTEST_VAL) *table, const char *key,
   fprintf(fp, "  MTableInsert(table, \"%s\", (%d,%d))\n", key, a, b);
 }
 
-static void MTestInsertUnique(FILE *fp, MTable(MTEST_VAL) *table,
+static void MTestInsertUnique(FILE *fp, MTable(MTEST_VAL) * table,
   const char *key, int a, int b)
 {
   MTEST_VAL v = {a, b};
@@ -479,29 +510,29 @@ static void MTestInsertUnique(FILE *fp, MTable(MTEST_VAL) *table,
     res ? "true" : "false");
 }
 
-static void MTestRetrieve(FILE *fp, MTable(MTEST_VAL) *table, const char *key,
+static void MTestRetrieve(FILE *fp, MTable(MTEST_VAL) * table, const char *key,
   int *pos)
 {
   MTEST_VAL mt;
   fprintf(fp, "  MTableRetrieve(table, \"%s\", &mt, &pos) = ", key);
-  if (MTableRetrieve(*table, key, &mt, pos))
+  if( MTableRetrieve(*table, key, &mt, pos) )
     fprintf(fp, "true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, *pos);
   else
     fprintf(fp, "false\n");
 }
 
 /* the next slot holding the key at *pos */
-static void MTestRetrieveNext(FILE *fp, MTable(MTEST_VAL) *table, int *pos)
+static void MTestRetrieveNext(FILE *fp, MTable(MTEST_VAL) * table, int *pos)
 {
   MTEST_VAL mt;
   fprintf(fp, "  MTableRetrieveNext(table, &mt, &pos %d) = ", *pos);
-  if (MTableRetrieveNext(*table, &mt, pos))
+  if( MTableRetrieveNext(*table, &mt, pos) )
     fprintf(fp, " true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, *pos);
   else
     fprintf(fp, " false\n");
 }
 
-static void MTestForEach(FILE *fp, MTable(MTEST_VAL) *table)
+static void MTestForEach(FILE *fp, MTable(MTEST_VAL) * table)
 {
   const char *key;
   MTEST_VAL v;
@@ -511,7 +542,7 @@ static void MTestForEach(FILE *fp, MTable(MTEST_VAL) *table)
     fprintf(fp, "    %d: (\"%s\", (%d,%d))\n", pos, key, v.a, v.b);
 }
 
-static void MTestForEachWithKey(FILE *fp, MTable(MTEST_VAL) *table,
+static void MTestForEachWithKey(FILE *fp, MTable(MTEST_VAL) * table,
   const char *key)
 {
   MTEST_VAL v;
@@ -521,7 +552,7 @@ static void MTestForEachWithKey(FILE *fp, MTable(MTEST_VAL) *table,
     fprintf(fp, "    %d: (\"%s\", (%d,%d))\n", pos, table->keys[pos], v.a, v.b);
 }
 
-static void MWTestInsert(FILE *fp, MWTable(MTEST_VAL) *table,
+static void MWTestInsert(FILE *fp, MWTable(MTEST_VAL) * table,
   const wchar_t *key, int a, int b)
 {
   MTEST_VAL v = {a, b};
@@ -529,7 +560,7 @@ static void MWTestInsert(FILE *fp, MWTable(MTEST_VAL) *table,
   fprintf(fp, "  MWTableInsert(table, L\"%ls\", (%d,%d))\n", key, a, b);
 }
 
-static void MWTestInsertUnique(FILE *fp, MWTable(MTEST_VAL) *table,
+static void MWTestInsertUnique(FILE *fp, MWTable(MTEST_VAL) * table,
   const wchar_t *key, int a, int b)
 {
   MTEST_VAL v = {a, b};
@@ -538,28 +569,28 @@ static void MWTestInsertUnique(FILE *fp, MWTable(MTEST_VAL) *table,
     b, res ? "true" : "false");
 }
 
-static void MWTestRetrieve(FILE *fp, MWTable(MTEST_VAL) *table,
+static void MWTestRetrieve(FILE *fp, MWTable(MTEST_VAL) * table,
   const wchar_t *key, int *pos)
 {
   MTEST_VAL mt;
   fprintf(fp, "  MWTableRetrieve(table, L\"%ls\", &mt, &pos) = ", key);
-  if (MWTableRetrieve(*table, key, &mt, pos))
+  if( MWTableRetrieve(*table, key, &mt, pos) )
     fprintf(fp, "true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, *pos);
   else
     fprintf(fp, "false\n");
 }
 
-static void MWTestRetrieveNext(FILE *fp, MWTable(MTEST_VAL) *table, int *pos)
+static void MWTestRetrieveNext(FILE *fp, MWTable(MTEST_VAL) * table, int *pos)
 {
   MTEST_VAL mt;
   fprintf(fp, "  MWTableRetrieveNext(table, &mt, &pos %d) = ", *pos);
-  if (MWTableRetrieveNext(*table, &mt, pos))
+  if( MWTableRetrieveNext(*table, &mt, pos) )
     fprintf(fp, " true, mt = (%d,%d), pos = %d\n", mt.a, mt.b, *pos);
   else
     fprintf(fp, " false\n");
 }
 
-static void MWTestForEach(FILE *fp, MWTable(MTEST_VAL) *table)
+static void MWTestForEach(FILE *fp, MWTable(MTEST_VAL) * table)
 {
   const wchar_t *key;
   MTEST_VAL v;
@@ -569,7 +600,7 @@ static void MWTestForEach(FILE *fp, MWTable(MTEST_VAL) *table)
     fprintf(fp, "    %d: (L\"%ls\", (%d,%d))\n", pos, key, v.a, v.b);
 }
 
-static void MWTestForEachWithKey(FILE *fp, MWTable(MTEST_VAL) *table,
+static void MWTestForEachWithKey(FILE *fp, MWTable(MTEST_VAL) * table,
   const wchar_t *key)
 {
   MTEST_VAL v;
@@ -595,7 +626,7 @@ void MTest(FILE *fp)
   /* string buffers */
   fprintf(fp, "string factory test (char * form):\n");
   MStringImplInit(&ms);
-  for (i = 1; i <= 100; i++)
+  for( i = 1; i <= 100; i++ )
     MStringImplPrintf(&ms, 10, "%s%d", i == 1 ? "{" : ", ", i);
   MStringImplAddString(&ms, "}");
   s = MStringImplVal(&ms);
@@ -604,7 +635,7 @@ void MTest(FILE *fp)
 
   fprintf(fp, "string factory test (wchar_t * form):\n");
   MWStringImplInit(&mws);
-  for (i = 1; i <= 100; i++)
+  for( i = 1; i <= 100; i++ )
     MWStringImplPrintf(&mws, 10, L"%ls%d", i == 1 ? L"{" : L", ", i);
   MWStringImplAddString(&mws, L"}");
   ws = MWStringImplVal(&mws);
@@ -626,10 +657,11 @@ void MTest(FILE *fp)
   MTestInsert(fp, &table, "45", 4, 50);
   MTestForEach(fp, &table);
   MTestRetrieve(fp, &table, "56", &pos);
-  if (IsKey(table.keys[pos]))
+  if( IsKey(table.keys[pos]) )
     MTestRetrieveNext(fp, &table, &pos);
   MTestRetrieve(fp, &table, "67", &pos);
-  if (IsKey(table.keys[pos])) {
+  if( IsKey(table.keys[pos]) )
+  {
     fprintf(fp, "  MTableDelete(table, %d)\n", pos);
     MTableDelete(table, pos);
   }
@@ -657,10 +689,11 @@ void MTest(FILE *fp)
   MWTestInsert(fp, &wtable, L"45", 4, 50);
   MWTestForEach(fp, &wtable);
   MWTestRetrieve(fp, &wtable, L"56", &pos);
-  if (IsKey(wtable.keys[pos]))
+  if( IsKey(wtable.keys[pos]) )
     MWTestRetrieveNext(fp, &wtable, &pos);
   MWTestRetrieve(fp, &wtable, L"67", &pos);
-  if (IsKey(wtable.keys[pos])) {
+  if( IsKey(wtable.keys[pos]) )
+  {
     fprintf(fp, "  MWTableDelete(table, %d)\n", pos);
     MWTableDelete(wtable, pos);
   }

@@ -61,8 +61,7 @@
 
 /* MAssert(cond, fmt, args...): no effect when cond holds; otherwise the
    process ends through MAssertFail. Always compiled in. An expression. */
-#define MAssert(cond, ...) \
-  ((cond) ? (void) 0 : MAssertFail(__VA_ARGS__))
+#define MAssert(cond, ...) ((cond) ? (void) 0 : MAssertFail(__VA_ARGS__))
 
 /*****************************************************************************/
 /*                                                                           */
@@ -71,9 +70,9 @@
 /*****************************************************************************/
 
 template <typename T> struct MArrayT {
-  int32_t asize;    /* elements allocated */
-  int32_t csize;    /* elements in use    */
-  T *items;         /* NULL while asize is 0 */
+  int32_t asize; /* elements allocated */
+  int32_t csize; /* elements in use    */
+  T *items;      /* NULL while asize is 0 */
 };
 
 #define MArray(T) MArrayT<T>
@@ -107,11 +106,11 @@ template <typename T> inline int MArraySize(const MArrayT<T> &a)
   return a.csize;
 }
 
-template <typename T, typename X> inline void MArrayAddLast(MArrayT<T> &a,
-  const X &x)
+template <typename T, typename X>
+inline void MArrayAddLast(MArrayT<T> &a, const X &x)
 {
-  T v = (T) x;    /* converted first: x may be an element of a itself */
-  if (a.csize == a.asize)
+  T v = (T) x; /* converted first: x may be an element of a itself */
+  if( a.csize == a.asize )
     MArrayImplGrow(a);
   a.items[a.csize++] = v;
 }
@@ -122,8 +121,8 @@ template <typename T> inline T &MArrayGet(const MArrayT<T> &a, int i)
   return a.items[i];
 }
 
-template <typename T, typename X> inline void MArrayPut(MArrayT<T> &a, int i,
-  const X &x)
+template <typename T, typename X>
+inline void MArrayPut(MArrayT<T> &a, int i, const X &x)
 {
   a.items[i] = (T) x;
 }
@@ -168,20 +167,22 @@ template <typename T> inline void MArrayFree(MArrayT<T> &a)
 /* Pointers, integers and enums compare equal exactly when their bytes do,
    so they are searched by value, without a call per element; other
    element types are compared byte by byte. */
-template <typename T, typename X> inline bool MArrayContains(MArrayT<T> &a,
-  const X &x, int *pos)
+template <typename T, typename X>
+inline bool MArrayContains(MArrayT<T> &a, const X &x, int *pos)
 {
-  if constexpr (std::is_pointer<T>::value || std::is_integral<T>::value ||
-      std::is_enum<T>::value) {
+  if constexpr( std::is_pointer<T>::value || std::is_integral<T>::value ||
+    std::is_enum<T>::value )
+  {
     T v = (T) x;
     int i;
-    for (i = 0; i < a.csize; i++)
-      if (a.items[i] == v)
+    for( i = 0; i < a.csize; i++ )
+      if( a.items[i] == v )
         break;
     *pos = i;
     return i < a.csize;
   }
-  else {
+  else
+  {
     MArrayAddLast(a, x);
     MArrayImplFind((const void *) a.items, sizeof(T), a.csize, pos);
     a.csize--;
@@ -200,11 +201,11 @@ template <typename T> inline void MArrayDeleteAndShift(MArrayT<T> &a, int i)
 /* removes the first x, keeping order; returns false (changing nothing)
    when x is missing, which callers treat as their own fatal error:
    MAssert(MArrayRemove(a, x), "ZorFooDelete: ...") */
-template <typename T, typename X> inline bool MArrayRemove(MArrayT<T> &a,
-  const X &x)
+template <typename T, typename X>
+inline bool MArrayRemove(MArrayT<T> &a, const X &x)
 {
   int pos;
-  if (!MArrayContains(a, x, &pos))
+  if( !MArrayContains(a, x, &pos) )
     return false;
   MArrayDeleteAndShift(a, pos);
   return true;
@@ -218,8 +219,8 @@ template <typename T> inline void MArrayRemoveFast(MArrayT<T> &a, int i)
 }
 
 /* inserts x at i (0 <= i <= csize), moving later elements up one place */
-template <typename T, typename X> inline void MArrayInsert(MArrayT<T> &a,
-  int i, const X &x)
+template <typename T, typename X>
+inline void MArrayInsert(MArrayT<T> &a, int i, const X &x)
 {
   T v = (T) x;
   MArrayAddLast(a, v);
@@ -229,31 +230,32 @@ template <typename T, typename X> inline void MArrayInsert(MArrayT<T> &a,
 }
 
 /* appends x until csize = n */
-template <typename T, typename X> inline void MArrayFill(MArrayT<T> &a, int n,
-  const X &x)
+template <typename T, typename X>
+inline void MArrayFill(MArrayT<T> &a, int n, const X &x)
 {
   T v = (T) x;
-  while (a.csize < n)
+  while( a.csize < n )
     MArrayAddLast(a, v);
 }
 
 /* appends every element of b, in order (b may be a itself) */
-template <typename T> inline void MArrayAppend(MArrayT<T> &a,
-  const MArrayT<T> &b)
+template <typename T>
+inline void MArrayAppend(MArrayT<T> &a, const MArrayT<T> &b)
 {
   int i, n = b.csize;
-  for (i = 0; i < n; i++)
+  for( i = 0; i < n; i++ )
     MArrayAddLast(a, b.items[i]);
 }
 
-template <typename T> inline void MArraySort(MArrayT<T> &a,
-  int (*cmp)(const void *, const void *))
+template <typename T>
+inline void MArraySort(MArrayT<T> &a, int (*cmp)(const void *, const void *))
 {
-  if (a.csize > 1)
+  if( a.csize > 1 )
     qsort((void *) a.items, (size_t) a.csize, sizeof(T), cmp);
 }
 
-template <typename T> inline void MArraySortUnique(MArrayT<T> &a,
+template <typename T>
+inline void MArraySortUnique(MArrayT<T> &a,
   int (*cmp)(const void *, const void *))
 {
   a.csize = MArrayUniqSort((void *) a.items, a.csize, sizeof(T), cmp);
@@ -261,13 +263,13 @@ template <typename T> inline void MArraySortUnique(MArrayT<T> &a,
 
 /* for-each loop header: MArrayForEach(a, x, i) { ... } with x and i
    variables of the caller; x is set to items[i] before each visit */
-#define MArrayForEach(a, x, i) \
-  for ((i) = 0; (i) < MArraySize(a) && ((x) = MArrayGet(a, i), true); (i)++)
+#define MArrayForEach(a, x, i)                                                 \
+  for( (i) = 0; (i) < MArraySize(a) && ((x) = MArrayGet(a, i), true); (i)++ )
 
 /* the same, last to first */
-#define MArrayForEachReverse(a, x, i) \
-  for ((i) = MArraySize(a) - 1; (i) >= 0 && ((x) = MArrayGet(a, i), true); \
-    (i)--)
+#define MArrayForEachReverse(a, x, i)                                          \
+  for( (i) = MArraySize(a) - 1; (i) >= 0 && ((x) = MArrayGet(a, i), true);     \
+       (i)-- )
 
 /*****************************************************************************/
 /*                                                                           */
@@ -275,7 +277,7 @@ template <typename T> inline void MArraySortUnique(MArrayT<T> &a,
 /*                                                                           */
 /*****************************************************************************/
 
-typedef MArrayT<char> MString;      /* not NUL-terminated until MStringVal */
+typedef MArrayT<char> MString; /* not NUL-terminated until MStringVal */
 typedef MArrayT<wchar_t> MWString;
 
 void MStringImplInit(MString *ms);
@@ -284,30 +286,32 @@ void MStringImplAddChar(MString *ms, char c);
 void MStringImplAddInt(MString *ms, int i);
 void MStringImplPrintf(MString *ms, size_t size, const char *fmt, ...)
   __attribute__((format(printf, 3, 4)));
-char *MStringImplVal(MString *ms);            /* caller frees the result */
-char *MStringCopy(const char *s);             /* NULL for NULL */
+char *MStringImplVal(MString *ms); /* caller frees the result */
+char *MStringCopy(const char *s);  /* NULL for NULL */
 
-#define MStringInit(ms)             MStringImplInit(&(ms))
-#define MStringAddString(ms, s)     MStringImplAddString(&(ms), (s))
-#define MStringAddChar(ms, c)       MStringImplAddChar(&(ms), (c))
-#define MStringAddInt(ms, i)        MStringImplAddInt(&(ms), (i))
-#define MStringPrintf(ms, size, ...) MStringImplPrintf(&(ms), (size), __VA_ARGS__)
-#define MStringVal(ms)              MStringImplVal(&(ms))
+#define MStringInit(ms) MStringImplInit(&(ms))
+#define MStringAddString(ms, s) MStringImplAddString(&(ms), (s))
+#define MStringAddChar(ms, c) MStringImplAddChar(&(ms), (c))
+#define MStringAddInt(ms, i) MStringImplAddInt(&(ms), (i))
+#define MStringPrintf(ms, size, ...)                                           \
+  MStringImplPrintf(&(ms), (size), __VA_ARGS__)
+#define MStringVal(ms) MStringImplVal(&(ms))
 
 void MWStringImplInit(MWString *ms);
 void MWStringImplAddString(MWString *ms, const wchar_t *s);
 void MWStringImplAddChar(MWString *ms, wchar_t c);
 void MWStringImplAddInt(MWString *ms, int i);
 void MWStringImplPrintf(MWString *ms, size_t size, const wchar_t *fmt, ...);
-wchar_t *MWStringImplVal(MWString *ms);       /* caller frees the result */
-wchar_t *MWStringCopy(const wchar_t *s);      /* NULL for NULL */
+wchar_t *MWStringImplVal(MWString *ms);  /* caller frees the result */
+wchar_t *MWStringCopy(const wchar_t *s); /* NULL for NULL */
 
-#define MWStringInit(ms)            MWStringImplInit(&(ms))
-#define MWStringAddString(ms, s)    MWStringImplAddString(&(ms), (s))
-#define MWStringAddChar(ms, c)      MWStringImplAddChar(&(ms), (c))
-#define MWStringAddInt(ms, i)       MWStringImplAddInt(&(ms), (i))
-#define MWStringPrintf(ms, size, ...) MWStringImplPrintf(&(ms), (size), __VA_ARGS__)
-#define MWStringVal(ms)             MWStringImplVal(&(ms))
+#define MWStringInit(ms) MWStringImplInit(&(ms))
+#define MWStringAddString(ms, s) MWStringImplAddString(&(ms), (s))
+#define MWStringAddChar(ms, c) MWStringImplAddChar(&(ms), (c))
+#define MWStringAddInt(ms, i) MWStringImplAddInt(&(ms), (i))
+#define MWStringPrintf(ms, size, ...)                                          \
+  MWStringImplPrintf(&(ms), (size), __VA_ARGS__)
+#define MWStringVal(ms) MWStringImplVal(&(ms))
 
 /*****************************************************************************/
 /*                                                                           */
@@ -318,9 +322,9 @@ wchar_t *MWStringCopy(const wchar_t *s);      /* NULL for NULL */
 /*                                                                           */
 /*****************************************************************************/
 
-#define MTABLE_EMPTY    ((const char *) 0)
-#define MTABLE_DELETED  ((const char *) 1)
-#define MWTABLE_EMPTY   ((const wchar_t *) 0)
+#define MTABLE_EMPTY ((const char *) 0)
+#define MTABLE_DELETED ((const char *) 1)
+#define MWTABLE_EMPTY ((const wchar_t *) 0)
 #define MWTABLE_DELETED ((const wchar_t *) 1)
 
 /* The untyped part of a table over keys of character type C, which the
@@ -364,14 +368,18 @@ void MTableImplDelete(MWTableBase *table, int pos);
 void MTableImplClear(MTableBase *table);
 void MTableImplClear(MWTableBase *table);
 
-inline uint32_t MWTableHash(const wchar_t *key) { return MTableHash(key); }
+inline uint32_t MWTableHash(const wchar_t *key)
+{
+  return MTableHash(key);
+}
 
 /* advances *pos to the first slot at or after *pos holding a key; false
    when there is none (used by MTableForEach) */
 template <typename B> inline bool MTableImplNextFull(const B &table, int *pos)
 {
-  while (*pos < table.size) {
-    if ((uintptr_t) table.keys[*pos] > 1)
+  while( *pos < table.size )
+  {
+    if( (uintptr_t) table.keys[*pos] > 1 )
       return true;
     (*pos)++;
   }
@@ -388,8 +396,8 @@ template <typename C, typename V> inline void MTableInit(MTableKT<C, V> &t)
   t.values = (V *) MTableImplCheckRehash(&t, NULL);
 }
 
-template <typename C, typename V, typename X> inline void MTableInsert(
-  MTableKT<C, V> &t, const C *key, const X &value)
+template <typename C, typename V, typename X>
+inline void MTableInsert(MTableKT<C, V> &t, const C *key, const X &value)
 {
   t.values = (V *) MTableImplCheckRehash(&t, (void *) t.values);
   MTableImplInsert(&t, key);
@@ -398,36 +406,37 @@ template <typename C, typename V, typename X> inline void MTableInsert(
 
 /* inserts only when key is absent; returns false (t.pos at the present
    key, nothing inserted) when it is there */
-template <typename C, typename V, typename X> inline bool MTableInsertUnique(
-  MTableKT<C, V> &t, const C *key, const X &value)
+template <typename C, typename V, typename X>
+inline bool MTableInsertUnique(MTableKT<C, V> &t, const C *key, const X &value)
 {
   t.values = (V *) MTableImplCheckRehash(&t, (void *) t.values);
-  if (!MTableImplInsertUnique(&t, key))
+  if( !MTableImplInsertUnique(&t, key) )
     return false;
   t.values[t.pos] = (V) value;
   return true;
 }
 
-template <typename C, typename V> inline bool MTableRetrieve(
-  const MTableKT<C, V> &t, const C *key, V *value, int *pos)
+template <typename C, typename V>
+inline bool MTableRetrieve(const MTableKT<C, V> &t, const C *key, V *value,
+  int *pos)
 {
-  if (!MTableImplContainsHashed(&t, MTableHash(key), key, pos))
+  if( !MTableImplContainsHashed(&t, MTableHash(key), key, pos) )
     return false;
   *value = t.values[*pos];
   return true;
 }
 
-template <typename C, typename V> inline bool MTableRetrieveNext(
-  const MTableKT<C, V> &t, V *value, int *pos)
+template <typename C, typename V>
+inline bool MTableRetrieveNext(const MTableKT<C, V> &t, V *value, int *pos)
 {
-  if (!MTableImplContainsNext(&t, pos))
+  if( !MTableImplContainsNext(&t, pos) )
     return false;
   *value = t.values[*pos];
   return true;
 }
 
-template <typename C, typename V> inline void MTableDelete(MTableKT<C, V> &t,
-  int pos)
+template <typename C, typename V>
+inline void MTableDelete(MTableKT<C, V> &t, int pos)
 {
   MTableImplDelete(&t, pos);
 }
@@ -451,15 +460,17 @@ template <typename C, typename V> inline void MTableFree(MTableKT<C, V> &t)
 /* MTableForEach(t, key, value, pos) { ... }: every slot holding a key, in
    slot order; key (const char * or const wchar_t *), value and pos are
    caller's variables */
-#define MTableForEach(t, key, value, pos) \
-  for ((pos) = 0; MTableImplNextFull(t, &(pos)) && \
-    ((key) = (t).keys[pos], (value) = (t).values[pos], true); (pos)++)
+#define MTableForEach(t, key, value, pos)                                      \
+  for( (pos) = 0; MTableImplNextFull(t, &(pos)) &&                             \
+       ((key) = (t).keys[pos], (value) = (t).values[pos], true);               \
+       (pos)++ )
 
 /* MTableForEachWithKey(t, key, value, pos) { ... }: every slot holding a
    key equal to key, in probe order */
-#define MTableForEachWithKey(t, key, value, pos) \
-  for (bool mtable_found_ = MTableRetrieve(t, key, &(value), &(pos)); \
-    mtable_found_; mtable_found_ = MTableRetrieveNext(t, &(value), &(pos)))
+#define MTableForEachWithKey(t, key, value, pos)                               \
+  for( bool mtable_found_ = MTableRetrieve(t, key, &(value), &(pos));          \
+       mtable_found_;                                                          \
+       mtable_found_ = MTableRetrieveNext(t, &(value), &(pos)) )
 
 #define MWTableInit MTableInit
 #define MWTableInsert MTableInsert

@@ -7,22 +7,24 @@
 
 void MRandSeed(MRandState *s, unsigned seed)
 {
-  int32_t word;  int i;
-  if (seed == 0)
+  int32_t word;
+  int i;
+  if( seed == 0 )
     seed = 1;
   word = (int32_t) seed;
   s->table[0] = word;
   /* table[i] = (16807 * table[i - 1]) % 2147483647 without overflow */
-  for (i = 1; i < 31; i++) {
+  for( i = 1; i < 31; i++ )
+  {
     long hi = word / 127773, lo = word % 127773;
     word = (int32_t) (16807 * lo - 2836 * hi);
-    if (word < 0)
+    if( word < 0 )
       word += 2147483647;
     s->table[i] = word;
   }
   s->front = 3;
   s->rear = 0;
-  for (i = 0; i < 310; i++)
+  for( i = 0; i < 310; i++ )
     MRandNext(s);
   s->draws = 0;
 }
@@ -31,11 +33,12 @@ int MRandNext(MRandState *s)
 {
   uint32_t val = (uint32_t) s->table[s->front] + (uint32_t) s->table[s->rear];
   s->table[s->front] = (int32_t) val;
-  if (++s->front >= 31) {
+  if( ++s->front >= 31 )
+  {
     s->front = 0;
     s->rear++;
   }
-  else if (++s->rear >= 31)
+  else if( ++s->rear >= 31 )
     s->rear = 0;
   s->draws++;
   return (int) (val >> 1);
@@ -68,7 +71,7 @@ void MRandSetCurrent(MRandState *s)
 
 int MRand(void)
 {
-  if (current != nullptr)
+  if( current != nullptr )
     return MRandNext(current);
   MRandNext(SharedState());
   return rand();
@@ -76,7 +79,8 @@ int MRand(void)
 
 void MSRand(unsigned seed)
 {
-  if (current != nullptr) {
+  if( current != nullptr )
+  {
     MRandSeed(current, seed);
     return;
   }
@@ -86,6 +90,6 @@ void MSRand(unsigned seed)
 
 void MRandSkip(long long n)
 {
-  for (long long i = 0; i < n; i++)
+  for( long long i = 0; i < n; i++ )
     MRand();
 }

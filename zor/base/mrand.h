@@ -21,9 +21,9 @@
 
 struct MRandState {
   int32_t table[31];
-  int front;                /* index of the front word in table             */
-  int rear;                 /* index of the rear word in table              */
-  long long draws;          /* numbers drawn since seeded                   */
+  int front;       /* index of the front word in table             */
+  int rear;        /* index of the rear word in table              */
+  long long draws; /* numbers drawn since seeded                   */
 };
 
 /* Seeds s as srand(seed) seeds rand (seed 0 acts as 1). */

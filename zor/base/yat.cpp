@@ -38,12 +38,12 @@ struct yat_elt_rec {
   MArray(char *) attribute_values;
   MArray(YatElt) children;
   char *text;
-  int text_len;              /* strlen(text) while text is non-NULL */
-  size_t text_cap;           /* bytes allocated for text while reading */
-  char *raw;                 /* YatAddText's pieces as given, blanks kept */
+  int text_len;    /* strlen(text) while text is non-NULL */
+  size_t text_cap; /* bytes allocated for text while reading */
+  char *raw;       /* YatAddText's pieces as given, blanks kept */
   int raw_len;
-  struct yat_pool *pool;     /* non-NULL only for a reader's pseudo-root */
-  bool had_child;            /* the reader gave it a child (since freed?) */
+  struct yat_pool *pool; /* non-NULL only for a reader's pseudo-root */
+  bool had_child;        /* the reader gave it a child (since freed?) */
 };
 
 struct yat_error_rec {
@@ -57,15 +57,15 @@ struct yat_read_info_rec {
   void *impl;
   int max_depth;
   int curr_depth;
-  YatElt curr;                   /* innermost open element */
-  YatElt root;                   /* the pseudo-root */
+  YatElt curr; /* innermost open element */
+  YatElt root; /* the pseudo-root */
   bool ok;
   MTable(char *) label_table;
   YatErrorRecord error;
   XML_Parser parser;
-  bool stop_at_doc_end;          /* stop once the document element ends */
+  bool stop_at_doc_end; /* stop once the document element ends */
   bool doc_ended;
-  long long doc_end_byte;        /* stream offset just past its end tag */
+  long long doc_end_byte; /* stream offset just past its end tag */
 };
 
 struct yat_file_rec {
@@ -84,8 +84,8 @@ static bool IsBlank(char c)
 static bool AllBlank(const char *s, int len)
 {
   int i;
-  for (i = 0; i < len; i++)
-    if (!IsBlank(s[i]))
+  for( i = 0; i < len; i++ )
+    if( !IsBlank(s[i]) )
       return false;
   return true;
 }
@@ -157,7 +157,8 @@ bool YatContainsChild(YatElt elt, const char *label, YatElt *child)
   YatElt c;
   int i;
   MArrayForEach(elt->children, c, i)
-    if (c->label != NULL && strcmp(c->label, label) == 0) {
+    if( c->label != NULL && strcmp(c->label, label) == 0 )
+    {
       *child = c;
       return true;
     }
@@ -253,9 +254,10 @@ void YatAddChild(YatElt parent, YatElt child)
 static void AppendText(YatElt elt, const char *s, int len)
 {
   size_t need = (size_t) elt->text_len + (size_t) len + 1;
-  if (need > elt->text_cap) {
+  if( need > elt->text_cap )
+  {
     size_t cap = elt->text_cap < 64 ? 64 : elt->text_cap;
-    while (cap < need)
+    while( cap < need )
       cap *= 2;
     char *t = (char *) realloc(elt->text, cap);
     MAssert(t != NULL, "YatAddText: out of memory");
@@ -270,19 +272,21 @@ static void AppendText(YatElt elt, const char *s, int len)
 /* the text, complete: NULL when all blank, else trailing blanks removed */
 static void FinishText(YatElt elt)
 {
-  if (elt->text == NULL)
+  if( elt->text == NULL )
     return;
-  while (elt->text_len > 0 && IsBlank(elt->text[elt->text_len - 1]))
+  while( elt->text_len > 0 && IsBlank(elt->text[elt->text_len - 1]) )
     elt->text_len--;
   elt->text[elt->text_len] = '\0';
-  if (elt->text_len == 0) {
+  if( elt->text_len == 0 )
+  {
     free(elt->text);
     elt->text = NULL;
   }
-  else if (elt->text_cap > (size_t) elt->text_len + 1) {
+  else if( elt->text_cap > (size_t) elt->text_len + 1 )
+  {
     /* the text is complete: give back what doubling left spare */
     char *t = (char *) realloc(elt->text, (size_t) elt->text_len + 1);
-    if (t != NULL)
+    if( t != NULL )
       elt->text = t;
   }
   elt->text_cap = 0;
@@ -297,9 +301,10 @@ void YatAddText(YatElt elt, const char *text)
   int len = (int) strlen(text);
   MAssert(YatChildCount(elt) == 0 || AllBlank(text, len),
     "YatAddText: element <%s> has children", elt->label);
-  if (YatChildCount(elt) > 0)
-    return;  /* blanks after a child are not text */
-  if (elt->raw == NULL && elt->text != NULL) {
+  if( YatChildCount(elt) > 0 )
+    return; /* blanks after a child are not text */
+  if( elt->raw == NULL && elt->text != NULL )
+  {
     elt->raw = MStringCopy(elt->text);
     elt->raw_len = elt->text_len;
   }
@@ -338,29 +343,29 @@ static void FreePool(struct yat_pool *pool)
 
 /* frees elt and its subtree without touching its parent (iteratively, so
    that deep documents cannot exhaust the stack) */
-static void FreeSubtree(YatElt elt, bool free_attribute_values,
-  bool free_text)
+static void FreeSubtree(YatElt elt, bool free_attribute_values, bool free_text)
 {
   std::vector<YatElt> todo;
   YatElt e, c;
   char *v;
   int i;
   todo.push_back(elt);
-  while (!todo.empty()) {
+  while( !todo.empty() )
+  {
     e = todo.back();
     todo.pop_back();
     MArrayForEach(e->children, c, i)
       todo.push_back(c);
-    if (free_attribute_values)
+    if( free_attribute_values )
       MArrayForEach(e->attribute_values, v, i)
         free(v);
-    if (free_text)
+    if( free_text )
       free(e->text);
     free(e->raw);
     MArrayFree(e->attribute_names);
     MArrayFree(e->attribute_values);
     MArrayFree(e->children);
-    if (e->pool != NULL)
+    if( e->pool != NULL )
       FreePool(e->pool);
     free(e);
   }
@@ -373,9 +378,10 @@ void YatFree(YatElt elt, bool free_attribute_values, bool free_text)
 
   /* the document element of a finished read takes its pseudo-root, and
      with it the read's interned strings, when it goes */
-  if (root != NULL && root->pool != NULL && root->pool->read_done) {
+  if( root != NULL && root->pool != NULL && root->pool->read_done )
+  {
     MArrayRemove(root->children, elt);
-    if (YatChildCount(root) == 0)
+    if( YatChildCount(root) == 0 )
       FreeSubtree(root, false, false);
   }
 }
@@ -386,8 +392,7 @@ void YatFree(YatElt elt, bool free_attribute_values, bool free_text)
 /*                                                                           */
 /*****************************************************************************/
 
-YatErrorRecord YatVErrorMake(int line, int column, const char *fmt,
-  va_list ap)
+YatErrorRecord YatVErrorMake(int line, int column, const char *fmt, va_list ap)
 {
   YatErrorRecord res = (YatErrorRecord) malloc(sizeof(*res));
   MAssert(res != NULL, "YatErrorMake: out of memory");
@@ -447,7 +452,7 @@ static char *Intern(YatReadInfo ri, const char *s)
 {
   char *res;
   int pos;
-  if (MTableRetrieve(ri->label_table, s, &res, &pos))
+  if( MTableRetrieve(ri->label_table, s, &res, &pos) )
     return res;
   res = MStringCopy(s);
   MTableInsert(ri->label_table, res, res);
@@ -473,12 +478,13 @@ static void StartHandler(void *data, const XML_Char *name,
   YatReadInfo ri = (YatReadInfo) data;
   YatElt elt, cur = ri->curr;
   int i;
-  if (!ri->ok || ri->doc_ended)
+  if( !ri->ok || ri->doc_ended )
     return;
 
   /* white space before the first child is no text */
-  if (cur->text != NULL && YatChildCount(cur) == 0 &&
-      AllBlank(cur->text, cur->text_len)) {
+  if( cur->text != NULL && YatChildCount(cur) == 0 &&
+    AllBlank(cur->text, cur->text_len) )
+  {
     free(cur->text);
     cur->text = NULL;
     cur->text_len = 0;
@@ -489,8 +495,10 @@ static void StartHandler(void *data, const XML_Char *name,
     (int) XML_GetCurrentColumnNumber(ri->parser) + 1, Intern(ri, name));
   YatAddChild(cur, elt);
   cur->had_child = true;
-  for (i = 0; atts[i] != NULL; i += 2) {
-    if (atts[i + 1][0] == '\0') {
+  for( i = 0; atts[i] != NULL; i += 2 )
+  {
+    if( atts[i + 1][0] == '\0' )
+    {
       FailAt(ri, elt->line, elt->column,
         "in <%s>, attribute %s has an empty value", elt->label, atts[i]);
       return;
@@ -506,19 +514,20 @@ static void CharacterHandler(void *data, const XML_Char *s, int len)
 {
   YatReadInfo ri = (YatReadInfo) data;
   YatElt cur = ri->curr;
-  if (!ri->ok || ri->doc_ended || cur == ri->root)
+  if( !ri->ok || ri->doc_ended || cur == ri->root )
     return;
-  if (YatChildCount(cur) > 0 || cur->had_child) {
+  if( YatChildCount(cur) > 0 || cur->had_child )
+  {
     /* after a child only white space may follow, also when the child has
        been built and freed already by an incremental read */
-    if (!AllBlank(s, len))
+    if( !AllBlank(s, len) )
       FailAt(ri, cur->line, cur->column,
         "element <%s> contains both children and text", cur->label);
     return;
   }
-  if (cur->text_len > INT_MAX - 1 - len) {
-    FailAt(ri, cur->line, cur->column, "text of <%s> is too long",
-      cur->label);
+  if( cur->text_len > INT_MAX - 1 - len )
+  {
+    FailAt(ri, cur->line, cur->column, "text of <%s> is too long", cur->label);
     return;
   }
   AppendText(cur, s, len);
@@ -528,24 +537,25 @@ static void EndHandler(void *data, const XML_Char *name)
 {
   YatReadInfo ri = (YatReadInfo) data;
   YatElt elt = ri->curr;
-  if (!ri->ok || ri->doc_ended)
+  if( !ri->ok || ri->doc_ended )
     return;
-  MAssert(elt != ri->root, "YatRead: end tag </%s> with no open element",
-    name);
+  MAssert(elt != ri->root, "YatRead: end tag </%s> with no open element", name);
   ri->curr = elt->parent;
   FinishText(elt);
-  if (ri->curr_depth == 0 && ri->stop_at_doc_end) {
+  if( ri->curr_depth == 0 && ri->stop_at_doc_end )
+  {
     ri->doc_ended = true;
     ri->doc_end_byte = (long long) XML_GetCurrentByteIndex(ri->parser) +
       XML_GetCurrentByteCount(ri->parser);
   }
-  if (ri->callback != NULL && ri->curr_depth <= ri->max_depth) {
-    ri->callback(elt, ri);  /* may free elt */
-    if (!ri->ok)
+  if( ri->callback != NULL && ri->curr_depth <= ri->max_depth )
+  {
+    ri->callback(elt, ri); /* may free elt */
+    if( !ri->ok )
       return;
   }
   ri->curr_depth--;
-  if (ri->doc_ended)
+  if( ri->doc_ended )
     XML_StopParser(ri->parser, XML_FALSE);
 }
 
@@ -589,7 +599,8 @@ static bool ReadEnd(YatReadInfo ri, YatElt *elt, YatErrorRecord *ke,
   MTableFree(ri->label_table);
   XML_ParserFree(ri->parser);
   ri->parser = NULL;
-  if (err != NULL) {
+  if( err != NULL )
+  {
     FreeSubtree(ri->root, true, true);
     *elt = NULL;
     *ke = err;
@@ -604,7 +615,8 @@ static bool ReadEnd(YatReadInfo ri, YatElt *elt, YatErrorRecord *ke,
    parser's message at its current position */
 static YatErrorRecord ParseError(YatReadInfo ri)
 {
-  if (!ri->ok) {
+  if( !ri->ok )
+  {
     MAssert(ri->error != NULL, "YatRead: read failed with no error record");
     return ri->error;
   }
@@ -619,9 +631,9 @@ static YatErrorRecord FinalError(YatReadInfo ri, const char *early,
 {
   int line = (int) XML_GetCurrentLineNumber(ri->parser);
   int col = (int) XML_GetCurrentColumnNumber(ri->parser);
-  if (ri->curr != ri->root)
+  if( ri->curr != ri->root )
     return YatErrorMake(line, col, "%s", early);
-  if (YatChildCount(ri->root) != 1)
+  if( YatChildCount(ri->root) != 1 )
     return YatErrorMake(line, col, outer, YatChildCount(ri->root));
   return NULL;
 }
@@ -634,16 +646,18 @@ bool YatReadString(const char *str, YatElt *elt, YatErrorRecord *ke)
   bool final;
   ReadBegin(&ri, NULL, NULL, -1, false);
   *elt = NULL;
-  do {
+  do
+  {
     piece = len - off > max_piece ? max_piece : len - off;
     final = off + piece == len;
-    if (XML_Parse(ri.parser, str + off, (int) piece, final) ==
-        XML_STATUS_ERROR)
+    if( XML_Parse(ri.parser, str + off, (int) piece, final) ==
+      XML_STATUS_ERROR )
       return ReadEnd(&ri, elt, ke, ParseError(&ri));
     off += piece;
-  } while (!final);
-  return ReadEnd(&ri, elt, ke, FinalError(&ri, "input string terminated early",
-    "%d outer elements in input string"));
+  } while( !final );
+  return ReadEnd(&ri, elt, ke,
+    FinalError(&ri, "input string terminated early",
+      "%d outer elements in input string"));
 }
 
 /* The smallest and largest blocks of a read that stops at an end label.
@@ -669,61 +683,66 @@ static bool ReadWholeFile(YatReadInfo ri, FILE *fp, YatElt *elt,
   struct stat st;
   long pos;
   int fd = fileno(fp);
-  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      (pos = ftell(fp)) >= 0 && pos <= (long) st.st_size &&
-      (size_t) (st.st_size - pos) < max_piece) {
+  if( fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+    (pos = ftell(fp)) >= 0 && pos <= (long) st.st_size &&
+    (size_t) (st.st_size - pos) < max_piece )
+  {
     size_t want = (size_t) (st.st_size - pos) + 1;
     b = (char *) XML_GetBuffer(ri->parser, (int) want);
     MAssert(b != NULL, "YatReadFileIncremental: out of memory");
-    while (len < want && (n = fread(b + len, 1, want - len, fp)) > 0)
+    while( len < want && (n = fread(b + len, 1, want - len, fp)) > 0 )
       len += n;
-    if (len >= 1 && echo_fp != NULL)
+    if( len >= 1 && echo_fp != NULL )
       fwrite(b, 1, len, echo_fp);
-    if (ferror(fp))
-      return ReadEnd(ri, elt, ke, YatErrorMake(1, 0,
-        "cannot read input file"));
+    if( ferror(fp) )
+      return ReadEnd(ri, elt, ke, YatErrorMake(1, 0, "cannot read input file"));
     final = len < want;
-    if (XML_ParseBuffer(ri->parser, (int) len, final) == XML_STATUS_ERROR)
+    if( XML_ParseBuffer(ri->parser, (int) len, final) == XML_STATUS_ERROR )
       return ReadEnd(ri, elt, ke, ParseError(ri));
-    if (final)
-      return ReadEnd(ri, elt, ke, FinalError(ri, "XML terminated early",
-        "%d outer elements in input file"));
+    if( final )
+      return ReadEnd(ri, elt, ke,
+        FinalError(ri, "XML terminated early",
+          "%d outer elements in input file"));
     len = 0;
   }
   buf = (char *) malloc(cap);
   MAssert(buf != NULL, "YatReadFileIncremental: out of memory");
-  for (;;) {
-    if (len == cap) {
+  for( ;; )
+  {
+    if( len == cap )
+    {
       b = (char *) realloc(buf, cap * 2);
       MAssert(b != NULL, "YatReadFileIncremental: out of memory");
       buf = b;
       cap *= 2;
     }
     n = fread(buf + len, 1, cap - len, fp);
-    if (n >= 1 && echo_fp != NULL)
+    if( n >= 1 && echo_fp != NULL )
       fwrite(buf + len, 1, n, echo_fp);
     len += n;
-    if (ferror(fp)) {
+    if( ferror(fp) )
+    {
       free(buf);
-      return ReadEnd(ri, elt, ke, YatErrorMake(1, 0,
-        "cannot read input file"));
+      return ReadEnd(ri, elt, ke, YatErrorMake(1, 0, "cannot read input file"));
     }
-    if (n == 0 || feof(fp))
+    if( n == 0 || feof(fp) )
       break;
   }
-  do {
+  do
+  {
     piece = len - off > max_piece ? max_piece : len - off;
     final = off + piece == len;
-    if (XML_Parse(ri->parser, buf + off, (int) piece, final) ==
-        XML_STATUS_ERROR) {
+    if( XML_Parse(ri->parser, buf + off, (int) piece, final) ==
+      XML_STATUS_ERROR )
+    {
       free(buf);
       return ReadEnd(ri, elt, ke, ParseError(ri));
     }
     off += piece;
-  } while (!final);
+  } while( !final );
   free(buf);
-  return ReadEnd(ri, elt, ke, FinalError(ri, "XML terminated early",
-    "%d outer elements in input file"));
+  return ReadEnd(ri, elt, ke,
+    FinalError(ri, "XML terminated early", "%d outer elements in input file"));
 }
 
 bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
@@ -736,21 +755,22 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
   long long block_start = 0, off;
   YatErrorRecord err;
 
-  if (end_label != NULL) {
+  if( end_label != NULL )
+  {
     size_t len = strlen(end_label);
     MAssert(len >= 1 && len <= YAT_BLOCK,
       "YatReadFileIncremental: end_label of length %d", (int) len);
     MAssert(leftover != NULL && leftover_len != NULL,
       "YatReadFileIncremental: end_label without leftover arguments");
-    *leftover = NULL;       /* so that a failed read leaves nothing to free */
+    *leftover = NULL; /* so that a failed read leaves nothing to free */
     *leftover_len = 0;
   }
   ReadBegin(&ri, callback, impl, max_depth, end_label != NULL);
   *elt = NULL;
-  if (end_label == NULL)
+  if( end_label == NULL )
     return ReadWholeFile(&ri, fp, elt, ke, echo_fp);
 
-  /* stop where the document element ends; at the end of the file without
+    /* stop where the document element ends; at the end of the file without
      that, the end label is missing */
 #if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
   /* every complete end tag must be seen as soon as its bytes arrive, so
@@ -759,28 +779,32 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
 #endif
   buf = (char *) malloc(block);
   MAssert(buf != NULL, "YatReadFileIncremental: out of memory");
-  for (;;) {
+  for( ;; )
+  {
     n = fread(buf, 1, block, fp);
-    if (n >= 1 && echo_fp != NULL)
+    if( n >= 1 && echo_fp != NULL )
       fwrite(buf, 1, n, echo_fp);
-    if (ferror(fp)) {
+    if( ferror(fp) )
+    {
       free(buf);
-      return ReadEnd(&ri, elt, ke, YatErrorMake(
-        (int) XML_GetCurrentLineNumber(ri.parser),
-        (int) XML_GetCurrentColumnNumber(ri.parser),
-        "cannot read input file"));
-    }
-    if (XML_Parse(ri.parser, buf, (int) n, n == 0) == XML_STATUS_ERROR &&
-        !(ri.ok && ri.doc_ended)) {
-      free(buf);
-      if (n == 0 && ri.ok)
-        return ReadEnd(&ri, elt, ke, YatErrorMake(
-          (int) XML_GetCurrentLineNumber(ri.parser),
+      return ReadEnd(&ri, elt, ke,
+        YatErrorMake((int) XML_GetCurrentLineNumber(ri.parser),
           (int) XML_GetCurrentColumnNumber(ri.parser),
-          "end_label \"%s\" missing", end_label));
+          "cannot read input file"));
+    }
+    if( XML_Parse(ri.parser, buf, (int) n, n == 0) == XML_STATUS_ERROR &&
+      !(ri.ok && ri.doc_ended) )
+    {
+      free(buf);
+      if( n == 0 && ri.ok )
+        return ReadEnd(&ri, elt, ke,
+          YatErrorMake((int) XML_GetCurrentLineNumber(ri.parser),
+            (int) XML_GetCurrentColumnNumber(ri.parser),
+            "end_label \"%s\" missing", end_label));
       return ReadEnd(&ri, elt, ke, ParseError(&ri));
     }
-    if (ri.doc_ended) {
+    if( ri.doc_ended )
+    {
       off = ri.doc_end_byte - block_start;
       MAssert(off >= 0 && off <= (long long) n,
         "YatReadFileIncremental: end tag outside the block");
@@ -791,15 +815,17 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
       (*leftover)[*leftover_len] = '\0';
       break;
     }
-    if (n == 0) {
+    if( n == 0 )
+    {
       free(buf);
-      return ReadEnd(&ri, elt, ke, YatErrorMake(
-        (int) XML_GetCurrentLineNumber(ri.parser),
-        (int) XML_GetCurrentColumnNumber(ri.parser),
-        "end_label \"%s\" missing", end_label));
+      return ReadEnd(&ri, elt, ke,
+        YatErrorMake((int) XML_GetCurrentLineNumber(ri.parser),
+          (int) XML_GetCurrentColumnNumber(ri.parser),
+          "end_label \"%s\" missing", end_label));
     }
     block_start += (long long) n;
-    if (block < YAT_MAX_BLOCK) {
+    if( block < YAT_MAX_BLOCK )
+    {
       char *b = (char *) realloc(buf, block * 2);
       MAssert(b != NULL, "YatReadFileIncremental: out of memory");
       buf = b;
@@ -807,9 +833,10 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
     }
   }
   free(buf);
-  err = FinalError(&ri, "XML terminated early",
-    "%d outer elements in input file");
-  if (err != NULL) {
+  err =
+    FinalError(&ri, "XML terminated early", "%d outer elements in input file");
+  if( err != NULL )
+  {
     free(*leftover);
     *leftover = NULL;
     *leftover_len = 0;
@@ -820,8 +847,8 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
 bool YatReadFile(FILE *fp, YatElt *elt, YatErrorRecord *ke,
   const char *end_label, char **leftover, int *leftover_len, FILE *echo_fp)
 {
-  return YatReadFileIncremental(fp, elt, ke, end_label, leftover,
-    leftover_len, echo_fp, NULL, NULL, -1);
+  return YatReadFileIncremental(fp, elt, ke, end_label, leftover, leftover_len,
+    echo_fp, NULL, NULL, -1);
 }
 
 void *YatReadImpl(YatReadInfo ri)
@@ -842,7 +869,8 @@ int YatReadCurrDepth(YatReadInfo ri)
 void YatReadFail(YatReadInfo ri, YatErrorRecord ke)
 {
   MAssert(ke != NULL, "YatReadFail: no error record");
-  if (!ri->ok) {
+  if( !ri->ok )
+  {
     /* the read has failed already; its first error stands */
     YatErrorFree(ke);
     return;
@@ -860,21 +888,22 @@ void YatReadFail(YatReadInfo ri, YatErrorRecord ke)
 
 static void SkipBlanks(const char **s)
 {
-  while (IsBlank(**s))
+  while( IsBlank(**s) )
     (*s)++;
 }
 
 bool YatStringContainsOneIntegerOnly(const char *s)
 {
   long long val = 0;
-  if (s == NULL)
+  if( s == NULL )
     return false;
   SkipBlanks(&s);
-  if (!(*s >= '0' && *s <= '9'))
+  if( !(*s >= '0' && *s <= '9') )
     return false;
-  for (; *s >= '0' && *s <= '9'; s++) {
+  for( ; *s >= '0' && *s <= '9'; s++ )
+  {
     val = 10 * val + (*s - '0');
-    if (val > INT_MAX)
+    if( val > INT_MAX )
       return false;
   }
   SkipBlanks(&s);
@@ -883,17 +912,20 @@ bool YatStringContainsOneIntegerOnly(const char *s)
 
 bool YatStringContainsOneFloatOnly(const char *s)
 {
-  if (s == NULL)
+  if( s == NULL )
     return false;
   SkipBlanks(&s);
-  if (*s >= '0' && *s <= '9') {
-    while (*s >= '0' && *s <= '9')
+  if( *s >= '0' && *s <= '9' )
+  {
+    while( *s >= '0' && *s <= '9' )
       s++;
-    if (*s == '.')
-      for (s++; *s >= '0' && *s <= '9'; s++);
+    if( *s == '.' )
+      for( s++; *s >= '0' && *s <= '9'; s++ )
+        ;
   }
-  else if (*s == '.' && s[1] >= '0' && s[1] <= '9')
-    for (s++; *s >= '0' && *s <= '9'; s++);
+  else if( *s == '.' && s[1] >= '0' && s[1] <= '9' )
+    for( s++; *s >= '0' && *s <= '9'; s++ )
+      ;
   else
     return false;
   SkipBlanks(&s);
@@ -902,9 +934,9 @@ bool YatStringContainsOneFloatOnly(const char *s)
 
 /* one term of a pattern */
 struct yat_term {
-  bool colon;        /* the lone colon separating attributes from children */
-  char mult;         /* '1' (exactly one), '+' (zero or one), '*' (any) */
-  char value;        /* '\0', '$', '#' or '%' */
+  bool colon; /* the lone colon separating attributes from children */
+  char mult;  /* '1' (exactly one), '+' (zero or one), '*' (any) */
+  char value; /* '\0', '$', '#' or '%' */
   char name[200];
 };
 
@@ -913,26 +945,29 @@ static bool NextTerm(const char **p, struct yat_term *t)
 {
   const char *s = *p;
   int len = 0;
-  while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r')
+  while( *s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' )
     s++;
-  if (*s == '\0') {
+  if( *s == '\0' )
+  {
     *p = s;
     return false;
   }
   t->colon = false;
   t->mult = '1';
   t->value = '\0';
-  if (*s == ':' && (s[1] == '\0' || IsBlank(s[1]))) {
+  if( *s == ':' && (s[1] == '\0' || IsBlank(s[1])) )
+  {
     t->colon = true;
     t->name[0] = '\0';
     *p = s + 1;
     return true;
   }
-  if (*s == '+' || *s == '*')
+  if( *s == '+' || *s == '*' )
     t->mult = *s++;
-  if (*s == '$' || *s == '#' || *s == '%')
+  if( *s == '$' || *s == '#' || *s == '%' )
     t->value = *s++;
-  while (*s != '\0' && !IsBlank(*s)) {
+  while( *s != '\0' && !IsBlank(*s) )
+  {
     MAssert(len < (int) sizeof(t->name) - 1, "YatCheck: name too long in %s",
       *p);
     t->name[len++] = *s++;
@@ -956,17 +991,17 @@ static const char *Show(const char *s)
 static bool CheckChildValue(YatElt elt, YatElt child, char value,
   YatErrorRecord *ke)
 {
-  if (value == '\0')
+  if( value == '\0' )
     return true;
-  if (YatChildCount(child) > 0)
+  if( YatChildCount(child) > 0 )
     return YatError(ke, child->line, child->column,
       "child <%s> of <%s> has unexpected (out of order?) children",
       Show(child->label), Show(elt->label));
-  if (value == '#' && !YatStringContainsOneIntegerOnly(child->text))
+  if( value == '#' && !YatStringContainsOneIntegerOnly(child->text) )
     return YatError(ke, child->line, child->column,
       "child <%s> of <%s> does not have integer value", Show(child->label),
       Show(elt->label));
-  if (value == '%' && !YatStringContainsOneFloatOnly(child->text))
+  if( value == '%' && !YatStringContainsOneFloatOnly(child->text) )
     return YatError(ke, child->line, child->column,
       "child <%s> of <%s> does not have float value", Show(child->label),
       Show(elt->label));
@@ -982,73 +1017,83 @@ bool YatCheck(YatElt elt, const char *pattern, YatErrorRecord *ke)
   bool more;
 
   /* attributes */
-  while ((more = NextTerm(&p, &t)) && !t.colon) {
-    switch (t.mult) {
-    case '1':
-      if (ai < acount && NameIs(MArrayGet(elt->attribute_names, ai), t.name))
-        ai++;
-      else
-        return YatError(ke, elt->line, elt->column,
-          "in <%s>, attribute %s missing or out of order", Show(elt->label),
-          t.name);
-      break;
-    case '+':
-      if (ai < acount && NameIs(MArrayGet(elt->attribute_names, ai), t.name))
-        ai++;
-      break;
-    default:
-      while (ai < acount &&
-          NameIs(MArrayGet(elt->attribute_names, ai), t.name))
-        ai++;
-      break;
+  while( (more = NextTerm(&p, &t)) && !t.colon )
+  {
+    switch( t.mult )
+    {
+      case '1':
+        if( ai < acount && NameIs(MArrayGet(elt->attribute_names, ai), t.name) )
+          ai++;
+        else
+          return YatError(ke, elt->line, elt->column,
+            "in <%s>, attribute %s missing or out of order", Show(elt->label),
+            t.name);
+        break;
+      case '+':
+        if( ai < acount && NameIs(MArrayGet(elt->attribute_names, ai), t.name) )
+          ai++;
+        break;
+      default:
+        while(
+          ai < acount && NameIs(MArrayGet(elt->attribute_names, ai), t.name) )
+          ai++;
+        break;
     }
   }
-  if (ai < acount)
+  if( ai < acount )
     return YatError(ke, elt->line, elt->column,
       "in <%s>, unexpected (out of order?) attribute %s", Show(elt->label),
       Show(MArrayGet(elt->attribute_names, ai)));
 
   /* children */
-  if (more)
-    while (NextTerm(&p, &t)) {
+  if( more )
+    while( NextTerm(&p, &t) )
+    {
       MAssert(!t.colon, "YatCheck: second colon in pattern \"%s\"", pattern);
       YatElt child;
-      switch (t.mult) {
-      case '1':
-        if (ci < ccount && NameIs((child = YatChild(elt, ci))->label, t.name)) {
-          ci++;
-          if (!CheckChildValue(elt, child, t.value, ke))
-            return false;
-        }
-        else
-          return YatError(ke, elt->line, elt->column,
-            "in <%s>, child <%s> missing or out of order", Show(elt->label),
-            t.name);
-        break;
-      case '+':
-        if (ci < ccount && NameIs((child = YatChild(elt, ci))->label, t.name)) {
-          ci++;
-          if (!CheckChildValue(elt, child, t.value, ke))
-            return false;
-        }
-        break;
-      default:
-        while (ci < ccount &&
-            NameIs((child = YatChild(elt, ci))->label, t.name)) {
-          ci++;
-          if (!CheckChildValue(elt, child, t.value, ke))
-            return false;
-        }
-        break;
+      switch( t.mult )
+      {
+        case '1':
+          if( ci < ccount &&
+            NameIs((child = YatChild(elt, ci))->label, t.name) )
+          {
+            ci++;
+            if( !CheckChildValue(elt, child, t.value, ke) )
+              return false;
+          }
+          else
+            return YatError(ke, elt->line, elt->column,
+              "in <%s>, child <%s> missing or out of order", Show(elt->label),
+              t.name);
+          break;
+        case '+':
+          if( ci < ccount &&
+            NameIs((child = YatChild(elt, ci))->label, t.name) )
+          {
+            ci++;
+            if( !CheckChildValue(elt, child, t.value, ke) )
+              return false;
+          }
+          break;
+        default:
+          while(
+            ci < ccount && NameIs((child = YatChild(elt, ci))->label, t.name) )
+          {
+            ci++;
+            if( !CheckChildValue(elt, child, t.value, ke) )
+              return false;
+          }
+          break;
       }
     }
-  if (ci < ccount) {
+  if( ci < ccount )
+  {
     YatElt child = YatChild(elt, ci);
     return YatError(ke, child->line, child->column,
       "unexpected (out of order?) child <%s> in <%s>", Show(child->label),
       Show(elt->label));
   }
-  if (ccount > 0 && elt->text != NULL)
+  if( ccount > 0 && elt->text != NULL )
     return YatError(ke, elt->line, elt->column,
       "element <%s> contains both children and text", Show(elt->label));
   return true;
@@ -1092,14 +1137,14 @@ static void Out(YatFile kf, const char *fmt, ...)
   va_start(ap, fmt);
   vfprintf(kf->fp, fmt, ap);
   va_end(ap);
-  if (ferror(kf->fp))
+  if( ferror(kf->fp) )
     kf->failed = true;
 }
 
 static void VOut(YatFile kf, const char *fmt, va_list ap)
 {
   vfprintf(kf->fp, fmt, ap);
-  if (ferror(kf->fp))
+  if( ferror(kf->fp) )
     kf->failed = true;
 }
 
@@ -1109,35 +1154,56 @@ static void VOut(YatFile kf, const char *fmt, va_list ap)
 static void YatPrintText(YatFile kf, const char *text, bool in_attribute)
 {
   const char *s, *run;
-  for (run = s = text; *s != '\0'; s++) {
+  for( run = s = text; *s != '\0'; s++ )
+  {
     const char *esc;
-    switch (*s) {
-    case '&': esc = "&amp;"; break;
-    case '<': esc = "&lt;"; break;
-    case '>': esc = "&gt;"; break;
-    case '\'': esc = "&apos;"; break;
-    case '"': esc = "&quot;"; break;
-    case '\n': esc = in_attribute ? "&#10;" : NULL; break;
-    case '\t': esc = in_attribute ? "&#9;" : NULL; break;
-    case '\r': esc = in_attribute ? "&#13;" : NULL; break;
-    default: esc = NULL; break;
+    switch( *s )
+    {
+      case '&':
+        esc = "&amp;";
+        break;
+      case '<':
+        esc = "&lt;";
+        break;
+      case '>':
+        esc = "&gt;";
+        break;
+      case '\'':
+        esc = "&apos;";
+        break;
+      case '"':
+        esc = "&quot;";
+        break;
+      case '\n':
+        esc = in_attribute ? "&#10;" : NULL;
+        break;
+      case '\t':
+        esc = in_attribute ? "&#9;" : NULL;
+        break;
+      case '\r':
+        esc = in_attribute ? "&#13;" : NULL;
+        break;
+      default:
+        esc = NULL;
+        break;
     }
-    if (esc != NULL) {
-      if (s > run)
+    if( esc != NULL )
+    {
+      if( s > run )
         fwrite(run, 1, (size_t) (s - run), kf->fp);
       fputs(esc, kf->fp);
       run = s + 1;
     }
   }
-  if (s > run)
+  if( s > run )
     fwrite(run, 1, (size_t) (s - run), kf->fp);
-  if (ferror(kf->fp))
+  if( ferror(kf->fp) )
     kf->failed = true;
 }
 
 void YatBegin(YatFile kf, const char *label)
 {
-  if (kf->attribute_allowed)
+  if( kf->attribute_allowed )
     Out(kf, ">\n");
   Out(kf, "%*s<%s", kf->curr_indent, "", label);
   kf->attribute_allowed = true;
@@ -1155,7 +1221,7 @@ void YatAttribute(YatFile kf, const char *name, const char *value)
 
 void YatPlainText(YatFile kf, const char *text)
 {
-  if (kf->attribute_allowed)
+  if( kf->attribute_allowed )
     Out(kf, ">");
   kf->attribute_allowed = false;
   YatPrintText(kf, text, false);
@@ -1164,7 +1230,7 @@ void YatPlainText(YatFile kf, const char *text)
 void YatFmtText(YatFile kf, const char *fmt, ...)
 {
   va_list ap;
-  if (kf->attribute_allowed)
+  if( kf->attribute_allowed )
     Out(kf, ">");
   kf->attribute_allowed = false;
   va_start(ap, fmt);
@@ -1176,7 +1242,7 @@ void YatEnd(YatFile kf, const char *label)
 {
   kf->curr_indent -= kf->indent_step;
   MAssert(kf->curr_indent >= 0, "YatEnd(kf, %s): negative indent", label);
-  if (kf->attribute_allowed)
+  if( kf->attribute_allowed )
     Out(kf, "/>\n");
   else
     Out(kf, "%*s</%s>\n", kf->curr_indent, "", label);
@@ -1186,7 +1252,7 @@ void YatEnd(YatFile kf, const char *label)
 void YatEndNoIndent(YatFile kf, const char *label)
 {
   kf->curr_indent -= kf->indent_step;
-  if (kf->attribute_allowed)
+  if( kf->attribute_allowed )
     Out(kf, "/>\n");
   else
     Out(kf, "</%s>\n", label);
@@ -1232,9 +1298,8 @@ void YatEltAttributeEltPlainText(YatFile kf, const char *label,
   kf->attribute_allowed = false;
 }
 
-void YatEltAttributeEltFmtText(YatFile kf, const char *label,
-  const char *name, const char *value, const char *label2,
-  const char *fmt, ...)
+void YatEltAttributeEltFmtText(YatFile kf, const char *label, const char *name,
+  const char *value, const char *label2, const char *fmt, ...)
 {
   va_list ap;
   YatBegin(kf, label);
@@ -1254,14 +1319,16 @@ void YatWrite(YatElt elt, YatFile kf)
   int i;
   MAssert(elt != NULL, "YatWrite: NULL element");
   YatBegin(kf, elt->label);
-  for (i = 0; i < YatAttributeCount(elt); i++)
+  for( i = 0; i < YatAttributeCount(elt); i++ )
     YatAttribute(kf, MArrayGet(elt->attribute_names, i),
       MArrayGet(elt->attribute_values, i));
-  if (elt->text != NULL) {
+  if( elt->text != NULL )
+  {
     YatPlainText(kf, elt->text);
     YatEndNoIndent(kf, elt->label);
   }
-  else {
+  else
+  {
     MArrayForEach(elt->children, child, i)
       YatWrite(child, kf);
     YatEnd(kf, elt->label);

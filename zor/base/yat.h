@@ -51,7 +51,7 @@ const char *YatAttributeValue(YatElt elt, int i);
 int YatChildCount(YatElt elt);
 YatElt YatChild(YatElt elt, int i);
 bool YatContainsChild(YatElt elt, const char *label, YatElt *child);
-const char *YatText(YatElt elt);          /* NULL when there is none */
+const char *YatText(YatElt elt); /* NULL when there is none */
 
 /* Taking strings out of the tree, which keeps NULL in their place. Labels
    and attribute names are interned copies shared by the whole read (never
@@ -73,7 +73,7 @@ char *YatExtractText(YatElt elt);
 YatElt YatMakeElt(int line, int column, const char *label);
 void YatAddAttribute(YatElt elt, const char *name, const char *value);
 void YatAddChild(YatElt parent, YatElt child);
-void YatAddText(YatElt elt, const char *text);   /* text is copied */
+void YatAddText(YatElt elt, const char *text); /* text is copied */
 void YatDeleteChild(YatElt parent, YatElt child);
 void YatFree(YatElt elt, bool free_attribute_values, bool free_text);
 
@@ -85,8 +85,7 @@ void YatFree(YatElt elt, bool free_attribute_values, bool free_text);
 
 YatErrorRecord YatErrorMake(int line, int column, const char *fmt, ...)
   __attribute__((format(printf, 3, 4)));
-YatErrorRecord YatVErrorMake(int line, int column, const char *fmt,
-  va_list ap);
+YatErrorRecord YatVErrorMake(int line, int column, const char *fmt, va_list ap);
 bool YatError(YatErrorRecord *ke, int line, int column, const char *fmt, ...)
   __attribute__((format(printf, 4, 5)));
 int YatErrorLineNum(YatErrorRecord ke);
@@ -143,8 +142,8 @@ bool YatStringContainsOneFloatOnly(const char *s);
 /*****************************************************************************/
 
 YatFile YatMakeFile(FILE *fp, int curr_indent, int indent_step);
-void YatFileFree(YatFile kf);           /* does not close the file */
-bool YatFileFailed(YatFile kf);         /* a write to the file failed */
+void YatFileFree(YatFile kf);   /* does not close the file */
+bool YatFileFailed(YatFile kf); /* a write to the file failed */
 
 void YatBegin(YatFile kf, const char *label);
 void YatAttribute(YatFile kf, const char *name, const char *value);
@@ -161,9 +160,9 @@ void YatEltFmtText(YatFile kf, const char *label, const char *fmt, ...)
   __attribute__((format(printf, 3, 4)));
 void YatEltAttributeEltPlainText(YatFile kf, const char *label,
   const char *name, const char *value, const char *label2, const char *text);
-void YatEltAttributeEltFmtText(YatFile kf, const char *label,
-  const char *name, const char *value, const char *label2,
-  const char *fmt, ...) __attribute__((format(printf, 6, 7)));
+void YatEltAttributeEltFmtText(YatFile kf, const char *label, const char *name,
+  const char *value, const char *label2, const char *fmt, ...)
+  __attribute__((format(printf, 6, 7)));
 
 void YatWrite(YatElt elt, YatFile kf);
 
