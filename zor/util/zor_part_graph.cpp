@@ -71,7 +71,7 @@ static zor_part_graph_rel ZorPartGraphPartRelateNode(ZOR_PART_GRAPH_PART part,
   zor_part_graph_rel res = ZOR_PART_GRAPH_REL_NONE, rel;
   int i;
   *conflict = false;
-  for( i = 0;  i < MArraySize(part->nodes);  i++ )
+  for( i = 0; i < MArraySize(part->nodes); i++ )
   {
     rel = g->rel_fn(x, MArrayGet(part->nodes, i));
     switch( rel )
@@ -138,13 +138,12 @@ void *ZorPartGraphComponentNode(ZOR_PART_GRAPH_COMPONENT comp, int i)
 }
 
 /* True when rel_fn relates x to some node of comp. */
-static bool ZorPartGraphComponentRelated(ZOR_PART_GRAPH_COMPONENT comp,
-  void *x)
+static bool ZorPartGraphComponentRelated(ZOR_PART_GRAPH_COMPONENT comp, void *x)
 {
   int i;
-  for( i = 0;  i < MArraySize(comp->nodes);  i++ )
+  for( i = 0; i < MArraySize(comp->nodes); i++ )
     if( comp->graph->rel_fn(x, MArrayGet(comp->nodes, i)) !=
-        ZOR_PART_GRAPH_REL_NONE )
+      ZOR_PART_GRAPH_REL_NONE )
       return true;
   return false;
 }
@@ -171,17 +170,17 @@ void ZorPartGraphComponentFindParts(ZOR_PART_GRAPH_COMPONENT comp)
   while( u > 0 && !failed )
   {
     placed_any = false;
-    for( i = 0;  i < u && !failed;  i++ )
+    for( i = 0; i < u && !failed; i++ )
     {
       x = MArrayGet(comp->nodes, i);
       r1 = ZorPartGraphPartRelateNode(p1, x, &c1);
       r2 = ZorPartGraphPartRelateNode(p2, x, &c2);
       if( c1 || c2 || (r1 == r2 && r1 != ZOR_PART_GRAPH_REL_NONE) )
         failed = true;
-      else if( r1 != ZOR_PART_GRAPH_REL_NONE ||
-               r2 != ZOR_PART_GRAPH_REL_NONE )
+      else if( r1 != ZOR_PART_GRAPH_REL_NONE || r2 != ZOR_PART_GRAPH_REL_NONE )
       {
-        if( r1 == ZOR_PART_GRAPH_REL_SAME || r2 == ZOR_PART_GRAPH_REL_DIFFERENT )
+        if( r1 == ZOR_PART_GRAPH_REL_SAME ||
+          r2 == ZOR_PART_GRAPH_REL_DIFFERENT )
           MArrayAddLast(p1->nodes, x);
         else
           MArrayAddLast(p2->nodes, x);
@@ -211,7 +210,8 @@ void ZorPartGraphComponentFindParts(ZOR_PART_GRAPH_COMPONENT comp)
 bool ZorPartGraphComponentParts(ZOR_PART_GRAPH_COMPONENT comp,
   ZOR_PART_GRAPH_PART *part1, ZOR_PART_GRAPH_PART *part2)
 {
-  MAssert(comp->parts_found, "ZorPartGraphComponentHasParts called before "
+  MAssert(comp->parts_found,
+    "ZorPartGraphComponentHasParts called before "
     "ZorPartGraphComponentFindParts");
   *part1 = comp->part1;
   *part2 = comp->part2;
@@ -238,7 +238,7 @@ ZOR_PART_GRAPH ZorPartGraphMake(ZOR_PART_GRAPH_REL_FN rel_fn)
 void ZorPartGraphDelete(ZOR_PART_GRAPH graph)
 {
   int i;
-  for( i = 0;  i < MArraySize(graph->components);  i++ )
+  for( i = 0; i < MArraySize(graph->components); i++ )
     ZorPartGraphComponentFree(MArrayGet(graph->components, i));
   MArrayFree(graph->components);
   MArrayFree(graph->nodes);
@@ -248,8 +248,7 @@ void ZorPartGraphDelete(ZOR_PART_GRAPH graph)
 void ZorPartGraphAddNode(ZOR_PART_GRAPH graph, void *node)
 {
   int pos;
-  MAssert(!graph->components_found,
-    "ZorPartGraphAddNode called after solving");
+  MAssert(!graph->components_found, "ZorPartGraphAddNode called after solving");
   MAssert(!MArrayContains(graph->nodes, node, &pos),
     "ZorPartGraphAddNode: node already present");
   MArrayAddLast(graph->nodes, node);
@@ -273,11 +272,11 @@ void ZorPartGraphFindConnectedComponents(ZOR_PART_GRAPH graph)
   MAssert(!graph->components_found,
     "ZorPartGraphFindConnectedComponents called twice");
   graph->components_found = true;
-  for( i = 0;  i < MArraySize(graph->nodes);  i++ )
+  for( i = 0; i < MArraySize(graph->nodes); i++ )
   {
     x = MArrayGet(graph->nodes, i);
     first = NULL;
-    for( j = 0;  j < MArraySize(graph->components);  )
+    for( j = 0; j < MArraySize(graph->components); )
     {
       comp = MArrayGet(graph->components, j);
       if( !ZorPartGraphComponentRelated(comp, x) )
@@ -306,14 +305,16 @@ void ZorPartGraphFindConnectedComponents(ZOR_PART_GRAPH graph)
 
 int ZorPartGraphComponentCount(ZOR_PART_GRAPH graph)
 {
-  MAssert(graph->components_found, "ZorPartGraphComponentCount called "
+  MAssert(graph->components_found,
+    "ZorPartGraphComponentCount called "
     "before ZorPartGraphFindConnectedComponents");
   return MArraySize(graph->components);
 }
 
 ZOR_PART_GRAPH_COMPONENT ZorPartGraphComponent(ZOR_PART_GRAPH graph, int i)
 {
-  MAssert(graph->components_found, "ZorPartGraphComponent called before "
+  MAssert(graph->components_found,
+    "ZorPartGraphComponent called before "
     "ZorPartGraphFindConnectedComponents");
   return MArrayGet(graph->components, i);
 }

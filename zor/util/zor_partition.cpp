@@ -16,8 +16,8 @@
 #define ZOR_PARTITION_LIMIT 65535
 
 struct zor_partition_rec {
-  int32_t alloc_len;      /* 16-bit entries allocated, at least 4 */
-  uint16_t *counts;       /* counts[0] is the largest size */
+  int32_t alloc_len; /* 16-bit entries allocated, at least 4 */
+  uint16_t *counts;  /* counts[0] is the largest size */
 };
 
 #define MAXP(p) ((int) (p)->counts[0])
@@ -74,19 +74,19 @@ bool ZorPartitionEqual(ZOR_PARTITION p1, ZOR_PARTITION p2)
   int i;
   if( MAXP(p1) != MAXP(p2) )
     return false;
-  for( i = 1;  i <= MAXP(p1);  i++ )
+  for( i = 1; i <= MAXP(p1); i++ )
     if( p1->counts[i] != p2->counts[i] )
       return false;
   return true;
 }
 
-bool ZorPartitionListEqual(MArray(ZOR_PARTITION) *a1,
-  MArray(ZOR_PARTITION) *a2)
+bool ZorPartitionListEqual(MArray(ZOR_PARTITION) * a1,
+  MArray(ZOR_PARTITION) * a2)
 {
   int i;
   if( MArraySize(*a1) != MArraySize(*a2) )
     return false;
-  for( i = 0;  i < MArraySize(*a1);  i++ )
+  for( i = 0; i < MArraySize(*a1); i++ )
     if( !ZorPartitionEqual(MArrayGet(*a1, i), MArrayGet(*a2, i)) )
       return false;
   return true;
@@ -109,7 +109,7 @@ int ZorPartitionSize(ZOR_PARTITION p)
 {
   int64_t res = 0;
   int i;
-  for( i = 1;  i <= MAXP(p);  i++ )
+  for( i = 1; i <= MAXP(p); i++ )
     res += (int64_t) i * p->counts[i];
   MAssert(res <= INT32_MAX, "ZorPartitionSize: size overflow");
   return (int) res;
@@ -119,7 +119,7 @@ int ZorPartitionParts(ZOR_PARTITION p)
 {
   int64_t res = 0;
   int i;
-  for( i = 1;  i <= MAXP(p);  i++ )
+  for( i = 1; i <= MAXP(p); i++ )
     res += p->counts[i];
   MAssert(res <= INT32_MAX, "ZorPartitionParts: count overflow");
   return (int) res;
@@ -139,7 +139,8 @@ int ZorPartitionMin(ZOR_PARTITION p)
 {
   int i;
   MAssert(MAXP(p) > 0, "ZorPartitionMin given empty partition");
-  for( i = 1;  p->counts[i] == 0;  i++ );
+  for( i = 1; p->counts[i] == 0; i++ )
+    ;
   return i;
 }
 
@@ -151,7 +152,7 @@ bool ZorPartitionContains(ZOR_PARTITION p, int i)
 bool ZorPartitionContainsAtLeast(ZOR_PARTITION p, int i, int *j)
 {
   int k;
-  for( k = (i < 1 ? 1 : i);  k <= MAXP(p);  k++ )
+  for( k = (i < 1 ? 1 : i); k <= MAXP(p); k++ )
     if( p->counts[k] > 0 )
     {
       *j = k;
@@ -163,7 +164,7 @@ bool ZorPartitionContainsAtLeast(ZOR_PARTITION p, int i, int *j)
 bool ZorPartitionContainsAtMost(ZOR_PARTITION p, int i, int *j)
 {
   int k;
-  for( k = (i < MAXP(p) ? i : MAXP(p));  k >= 1;  k-- )
+  for( k = (i < MAXP(p) ? i : MAXP(p)); k >= 1; k-- )
     if( p->counts[k] > 0 )
     {
       *j = k;
@@ -179,7 +180,7 @@ bool ZorPartitionCovers(ZOR_PARTITION p1, ZOR_PARTITION p2)
     return true;
   if( MAXP(p1) == 0 || MAXP(p1) < MAXP(p2) )
     return false;
-  for( i = 1;  i <= MAXP(p2);  i++ )
+  for( i = 1; i <= MAXP(p2); i++ )
     if( p1->counts[i] < p2->counts[i] )
       return false;
   return true;
@@ -201,11 +202,12 @@ static void ZorPartitionRaiseMax(ZOR_PARTITION p, int i)
   if( i >= p->alloc_len )
   {
     len = p->alloc_len + 2 + ((i - p->alloc_len) / 2) * 2;
-    p->counts = (uint16_t *) realloc(p->counts, (size_t) len * sizeof(uint16_t));
+    p->counts =
+      (uint16_t *) realloc(p->counts, (size_t) len * sizeof(uint16_t));
     MAssert(p->counts != NULL, "ZorPartitionAdd: out of memory");
     p->alloc_len = len;
   }
-  for( j = MAXP(p) + 1;  j <= i;  j++ )
+  for( j = MAXP(p) + 1; j <= i; j++ )
     p->counts[j] = 0;
   p->counts[0] = (uint16_t) i;
 }
@@ -255,10 +257,11 @@ void ZorPartitionSum(ZOR_PARTITION p1, ZOR_PARTITION p2)
     return;
   }
   /* every count is checked before any changes */
-  for( i = MAXP(p2);  i >= 1;  i-- )
+  for( i = MAXP(p2); i >= 1; i-- )
     MAssert(ZorPartitionPartsWithSize(p1, i) + p2->counts[i] <=
-      ZOR_PARTITION_LIMIT, "ZorPartitionSum: count overflow");
-  for( i = MAXP(p2);  i >= 1;  i-- )
+        ZOR_PARTITION_LIMIT,
+      "ZorPartitionSum: count overflow");
+  for( i = MAXP(p2); i >= 1; i-- )
     ZorPartitionAddN(p1, i, p2->counts[i], "ZorPartitionSum");
 }
 
@@ -270,9 +273,10 @@ void ZorPartitionDifference(ZOR_PARTITION p1, ZOR_PARTITION p2)
     ZorPartitionClear(p1);
     return;
   }
-  for( i = 1;  i <= lim;  i++ )
+  for( i = 1; i <= lim; i++ )
     p1->counts[i] = p1->counts[i] > p2->counts[i] ?
-      (uint16_t) (p1->counts[i] - p2->counts[i]) : 0;
+      (uint16_t) (p1->counts[i] - p2->counts[i]) :
+      0;
   ZorPartitionLowerMax(p1);
 }
 
@@ -280,10 +284,10 @@ void ZorPartitionMul(ZOR_PARTITION p, int i)
 {
   int j;
   MAssert(i > 0, "ZorPartitionMul: i is 0 or negative");
-  for( j = 1;  j <= MAXP(p);  j++ )
+  for( j = 1; j <= MAXP(p); j++ )
     MAssert((int64_t) p->counts[j] * i <= ZOR_PARTITION_LIMIT,
       "ZorPartitionMul: count overflow");
-  for( j = 1;  j <= MAXP(p);  j++ )
+  for( j = 1; j <= MAXP(p); j++ )
     p->counts[j] = (uint16_t) (p->counts[j] * i);
 }
 
@@ -291,7 +295,7 @@ void ZorPartitionDiv(ZOR_PARTITION p, int i)
 {
   int j;
   MAssert(i > 0, "ZorPartitionDiv: i is 0 or negative");
-  for( j = 1;  j <= MAXP(p);  j++ )
+  for( j = 1; j <= MAXP(p); j++ )
     p->counts[j] = (uint16_t) (p->counts[j] / i);
   ZorPartitionLowerMax(p);
 }
@@ -300,7 +304,7 @@ void ZorPartitionDivAndRound(ZOR_PARTITION p, int i)
 {
   int j;
   MAssert(i > 0, "ZorPartitionDivAndRound: i is 0 or negative");
-  for( j = 1;  j <= MAXP(p);  j++ )
+  for( j = 1; j <= MAXP(p); j++ )
     p->counts[j] = (uint16_t) (int) ((float) p->counts[j] / (float) i + 0.5f);
   ZorPartitionLowerMax(p);
 }
@@ -309,7 +313,7 @@ void ZorPartitionDivAndRoundUp(ZOR_PARTITION p, int i)
 {
   int j;
   MAssert(i > 0, "ZorPartitionDivAndRoundUp: i is 0 or negative");
-  for( j = 1;  j <= MAXP(p);  j++ )
+  for( j = 1; j <= MAXP(p); j++ )
     p->counts[j] = (uint16_t) (((int64_t) p->counts[j] + i - 1) / i);
 }
 
@@ -323,7 +327,7 @@ void ZorPartitionReduce(ZOR_PARTITION p, int i)
 void ZorPartitionMaxToLimit(ZOR_PARTITION p1, ZOR_PARTITION p2, int limit)
 {
   int j, excess, size = ZorPartitionSize(p1);
-  for( j = MAXP(p2);  j >= 1;  j-- )
+  for( j = MAXP(p2); j >= 1; j-- )
   {
     excess = p2->counts[j] - ZorPartitionPartsWithSize(p1, j);
     while( excess > 0 && size + j <= limit )
@@ -348,10 +352,10 @@ ZOR_PARTITION ZorPartitionMake4(int a, int b, int c, int d)
 {
   ZOR_PARTITION res = ZorPartitionMake();
   int counts[4] = {a, b, c, d}, i;
-  for( i = 0;  i < 4;  i++ )
+  for( i = 0; i < 4; i++ )
     MAssert(counts[i] >= 0 && counts[i] <= ZOR_PARTITION_LIMIT,
       "ZorPartitionMake4: count overflow");
-  for( i = 3;  i >= 0;  i-- )
+  for( i = 3; i >= 0; i-- )
     ZorPartitionAddN(res, i + 1, counts[i], "ZorPartitionMake4");
   return res;
 }
@@ -364,7 +368,7 @@ ZOR_PARTITION ZorPartitionMake4(int a, int b, int c, int d)
 
 /* Appends p extended by every partition of n into parts of at most m. */
 static void ZorPartitionBuild(ZOR_PARTITION p, int n, int m,
-  MArray(ZOR_PARTITION) *res)
+  MArray(ZOR_PARTITION) * res)
 {
   int i;
   MAssert(n >= 0, "ZorPartitionBuild: n out of range");
@@ -372,7 +376,7 @@ static void ZorPartitionBuild(ZOR_PARTITION p, int n, int m,
   if( n == 0 )
     MArrayAddLast(*res, ZorPartitionCopy(p));
   else
-    for( i = m;  i >= 1;  i-- )
+    for( i = m; i >= 1; i-- )
       if( i <= n )
       {
         ZorPartitionAdd(p, i);
@@ -381,7 +385,7 @@ static void ZorPartitionBuild(ZOR_PARTITION p, int n, int m,
       }
 }
 
-void ZorPartitionsOf(int n, int m, MArray(ZOR_PARTITION) *res)
+void ZorPartitionsOf(int n, int m, MArray(ZOR_PARTITION) * res)
 {
   ZOR_PARTITION p = ZorPartitionMake();
   ZorPartitionBuild(p, n, m, res);
@@ -391,12 +395,12 @@ void ZorPartitionsOf(int n, int m, MArray(ZOR_PARTITION) *res)
 /* Appends every extension of p by parts of at most m totalling at most
    n, each after its own extensions. */
 static void ZorPartitionBuildUpTo(ZOR_PARTITION p, int n, int m,
-  MArray(ZOR_PARTITION) *res)
+  MArray(ZOR_PARTITION) * res)
 {
   int i;
   MAssert(n >= 0, "ZorPartitionBuild: n is negative");
   MAssert(m >= 0, "ZorPartitionBuild: m is negative");
-  for( i = m;  i >= 1;  i-- )
+  for( i = m; i >= 1; i-- )
     if( i <= n )
     {
       ZorPartitionAdd(p, i);
@@ -406,7 +410,7 @@ static void ZorPartitionBuildUpTo(ZOR_PARTITION p, int n, int m,
   MArrayAddLast(*res, ZorPartitionCopy(p));
 }
 
-void ZorPartitionsUpTo(int n, int m, MArray(ZOR_PARTITION) *res)
+void ZorPartitionsUpTo(int n, int m, MArray(ZOR_PARTITION) * res)
 {
   ZOR_PARTITION p = ZorPartitionMake();
   ZorPartitionBuildUpTo(p, n, m, res);
@@ -424,8 +428,8 @@ static void ZorPartitionAddParts(MString *ms, ZOR_PARTITION p)
 {
   int i, j;
   bool first = true;
-  for( i = MAXP(p);  i >= 1;  i-- )
-    for( j = 0;  j < p->counts[i];  j++ )
+  for( i = MAXP(p); i >= 1; i-- )
+    for( j = 0; j < p->counts[i]; j++ )
     {
       if( !first )
         MStringAddChar(*ms, ' ');
@@ -462,7 +466,7 @@ char *ZorPartitionShowBrief(ZOR_PARTITION p)
   if( MAXP(p) == 0 )
     return MStringCopy("None");
   MStringInit(ms);
-  for( i = MAXP(p);  i >= 1;  i-- )
+  for( i = MAXP(p); i >= 1; i-- )
     if( p->counts[i] > 0 )
     {
       if( !first )
@@ -496,7 +500,7 @@ bool ZorPartitionFromString(const char *str, int max, ZOR_PARTITION *p,
       val = strtol(s, &end, 10);
       s = end;
       if( errno == ERANGE || val > INT32_MAX || val > max ||
-          val > ZOR_PARTITION_LIMIT )
+        val > ZOR_PARTITION_LIMIT )
       {
         *error = "partition string contains an oversize number";
         return false;
@@ -549,7 +553,7 @@ bool ZorPartitionBinPack(ZOR_PARTITION items, ZOR_PARTITION bins)
   }
   ZorPartitionSub(items, i);
   res = false;
-  for( j = i + 1;  j <= MAXP(bins) && !res;  j++ )
+  for( j = i + 1; j <= MAXP(bins) && !res; j++ )
     if( bins->counts[j] > 0 )
     {
       ZorPartitionSub(bins, j);
@@ -570,7 +574,7 @@ typedef struct zor_bin_rec {
 } ZOR_BIN;
 
 static bool ZorPartitionDoBinPackAndHow(ZOR_PARTITION items,
-  MArray(ZOR_BIN) *recs)
+  MArray(ZOR_BIN) * recs)
 {
   int i, k, n;
   ZOR_BIN *r;
@@ -582,7 +586,7 @@ static bool ZorPartitionDoBinPackAndHow(ZOR_PARTITION items,
   {
     /* pour the items of size 1 into the bins in order */
     n = items->counts[1];
-    for( k = 0;  k < MArraySize(*recs) && n > 0;  k++ )
+    for( k = 0; k < MArraySize(*recs) && n > 0; k++ )
     {
       r = &MArrayGet(*recs, k);
       while( r->remaining > 0 && n > 0 )
@@ -597,7 +601,7 @@ static bool ZorPartitionDoBinPackAndHow(ZOR_PARTITION items,
   }
   ZorPartitionSub(items, i);
   res = false;
-  for( k = 0;  k < MArraySize(*recs);  k++ )
+  for( k = 0; k < MArraySize(*recs); k++ )
     if( MArrayGet(*recs, k).remaining == i )
       break;
   if( k < MArraySize(*recs) )
@@ -614,7 +618,7 @@ static bool ZorPartitionDoBinPackAndHow(ZOR_PARTITION items,
     }
   }
   else
-    for( k = 0;  k < MArraySize(*recs) && !res;  k++ )
+    for( k = 0; k < MArraySize(*recs) && !res; k++ )
       if( MArrayGet(*recs, k).remaining > i )
       {
         r = &MArrayGet(*recs, k);
@@ -633,7 +637,7 @@ static bool ZorPartitionDoBinPackAndHow(ZOR_PARTITION items,
 }
 
 bool ZorPartitionBinPackAndHow(ZOR_PARTITION items, ZOR_PARTITION bins,
-  MArray(ZOR_PARTITION) *how)
+  MArray(ZOR_PARTITION) * how)
 {
   MArray(ZOR_BIN) recs;
   ZOR_BIN rec;
@@ -643,15 +647,15 @@ bool ZorPartitionBinPackAndHow(ZOR_PARTITION items, ZOR_PARTITION bins,
     return false;
   MArrayClear(*how);
   MArrayInit(recs);
-  for( i = MAXP(bins);  i >= 1;  i-- )
-    for( j = 0;  j < bins->counts[i];  j++ )
+  for( i = MAXP(bins); i >= 1; i-- )
+    for( j = 0; j < bins->counts[i]; j++ )
     {
       rec.remaining = i;
       rec.packed = ZorPartitionMake();
       MArrayAddLast(recs, rec);
     }
   res = ZorPartitionDoBinPackAndHow(items, &recs);
-  for( i = 0;  i < MArraySize(recs);  i++ )
+  for( i = 0; i < MArraySize(recs); i++ )
   {
     if( res )
       MArrayAddLast(*how, MArrayGet(recs, i).packed);
@@ -662,8 +666,7 @@ bool ZorPartitionBinPackAndHow(ZOR_PARTITION items, ZOR_PARTITION bins,
   return res;
 }
 
-void ZorPartitionBinPackTest(ZOR_PARTITION items, ZOR_PARTITION bins,
-  FILE *fp)
+void ZorPartitionBinPackTest(ZOR_PARTITION items, ZOR_PARTITION bins, FILE *fp)
 {
   MArray(ZOR_PARTITION) how;
   char *s1, *s2;
@@ -677,7 +680,7 @@ void ZorPartitionBinPackTest(ZOR_PARTITION items, ZOR_PARTITION bins,
   if( ZorPartitionBinPackAndHow(items, bins, &how) )
   {
     fprintf(fp, " = true:");
-    for( i = 0;  i < MArraySize(how);  i++ )
+    for( i = 0; i < MArraySize(how); i++ )
     {
       s1 = ZorPartitionShowBrief(MArrayGet(how, i));
       fprintf(fp, " %s", s1);
@@ -694,21 +697,21 @@ void ZorPartitionBinPackTest(ZOR_PARTITION items, ZOR_PARTITION bins,
 void ZorPartitionTest(FILE *fp)
 {
   static const int cases[6][8] = {
-    {0, 3, 0, 0,   0, 3, 0, 0},
-    {0, 3, 0, 0,   0, 0, 2, 0},
-    {25, 6, 1, 0,  0, 9, 2, 4},
+    {0, 3, 0, 0, 0, 3, 0, 0},
+    {0, 3, 0, 0, 0, 0, 2, 0},
+    {25, 6, 1, 0, 0, 9, 2, 4},
     {50, 12, 2, 0, 0, 18, 4, 8},
     {100, 24, 4, 0, 0, 36, 8, 16},
     {200, 49, 8, 0, 0, 72, 16, 32},
   };
   ZOR_PARTITION items, bins;
   int i;
-  for( i = 0;  i < 6;  i++ )
+  for( i = 0; i < 6; i++ )
   {
-    items = ZorPartitionMake4(cases[i][0], cases[i][1], cases[i][2],
-      cases[i][3]);
-    bins = ZorPartitionMake4(cases[i][4], cases[i][5], cases[i][6],
-      cases[i][7]);
+    items =
+      ZorPartitionMake4(cases[i][0], cases[i][1], cases[i][2], cases[i][3]);
+    bins =
+      ZorPartitionMake4(cases[i][4], cases[i][5], cases[i][6], cases[i][7]);
     ZorPartitionBinPackTest(items, bins, fp);
     ZorPartitionFree(items);
     ZorPartitionFree(bins);

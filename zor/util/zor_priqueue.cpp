@@ -70,8 +70,8 @@ static void ZorPriQueueMoveDown(ZOR_PRIQUEUE p, void *entry, int i)
   while( 2 * i < n )
   {
     c = 2 * i;
-    if( c + 1 < n && p->key(MArrayGet(p->entries, c + 1)) <
-        p->key(MArrayGet(p->entries, c)) )
+    if( c + 1 < n &&
+      p->key(MArrayGet(p->entries, c + 1)) < p->key(MArrayGet(p->entries, c)) )
       c = c + 1;
     child = MArrayGet(p->entries, c);
     if( p->key(child) >= k )
@@ -108,8 +108,7 @@ void *ZorPriQueueDeleteMin(ZOR_PRIQUEUE p)
 }
 
 /* The checked stored position of entry; fn names the caller in messages. */
-static int ZorPriQueueCheckedIndex(ZOR_PRIQUEUE p, void *entry,
-  const char *fn)
+static int ZorPriQueueCheckedIndex(ZOR_PRIQUEUE p, void *entry, const char *fn)
 {
   int i = p->index_get(entry);
   MAssert(i >= 1 && i < MArraySize(p->entries),
@@ -145,7 +144,7 @@ void ZorPriQueueNotifyKeyChange(ZOR_PRIQUEUE p, void *entry)
 typedef struct zor_priqueue_test_entry_rec {
   int64_t key;
   int index;
-} *ZOR_PRIQUEUE_TEST_ENTRY;
+} * ZOR_PRIQUEUE_TEST_ENTRY;
 
 int64_t ZorPriQueueTestKey(void *entry)
 {
@@ -173,7 +172,7 @@ void ZorPriQueueTest(FILE *fp)
   fprintf(fp, "[ ZorPriQueueTest()\n");
   p = ZorPriQueueMake(&ZorPriQueueTestKey, &ZorPriQueueTestIndex,
     &ZorPriQueueTestIndexSet);
-  for( i = 0;  i < n;  i++ )
+  for( i = 0; i < n; i++ )
   {
     entries[i].key = keys[i];
     entries[i].index = 0;
@@ -181,7 +180,7 @@ void ZorPriQueueTest(FILE *fp)
   }
   entries[n - 1].key = 40;
   ZorPriQueueNotifyKeyChange(p, &entries[n - 1]);
-  for( i = 0;  i < n;  i++ )
+  for( i = 0; i < n; i++ )
   {
     e = (ZOR_PRIQUEUE_TEST_ENTRY) ZorPriQueueDeleteMin(p);
     fprintf(fp, "  del %ld\n", (long) e->key);

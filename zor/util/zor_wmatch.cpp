@@ -35,16 +35,16 @@ typedef struct zor_wmatch_hall_set_rec *ZOR_WMATCH_HALL_SET;
 #define ZOR_WMATCH_FIXED 2
 
 struct zor_wmatch_edge_rec {
-  ZOR_WMATCH_EDGE prev, next;       /* place in a node's edge list */
+  ZOR_WMATCH_EDGE prev, next; /* place in a node's edge list */
   ZOR_WMATCH_NODE target;
   ZOR_WMATCH_EDGE reverse;
   int64_t cost;
-  int32_t capacity;                 /* +1 forward, -1 reverse */
+  int32_t capacity; /* +1 forward, -1 reverse */
   int32_t flow;
 };
 
 struct zor_wmatch_node_rec {
-  ZOR_WMATCH_NODE prev, next;       /* place in its list (or free list) */
+  ZOR_WMATCH_NODE prev, next; /* place in its list (or free list) */
   ZOR_WMATCH wmatch;
   void *back;
   ZOR_WMATCH_CATEGORY category;
@@ -55,24 +55,24 @@ struct zor_wmatch_node_rec {
   int32_t heap_pos;
   int32_t visit;
   int64_t distance;
-  int64_t potential;                /* less the matching's potential offset */
+  int64_t potential; /* less the matching's potential offset */
   int32_t flow;
   ZOR_WMATCH_EDGE pred;
-  struct zor_wmatch_edge_rec edges;      /* head of the ordinary edges */
-  struct zor_wmatch_edge_rec set_aside;  /* head of the set-aside edges */
+  struct zor_wmatch_edge_rec edges;     /* head of the ordinary edges */
+  struct zor_wmatch_edge_rec set_aside; /* head of the set-aside edges */
   ZOR_WMATCH_NODE partner;
   int64_t forced_mark;
   ZOR_WMATCH_HALL_SET hall_set;
   ZOR_WMATCH_NODE equivalent;
-  bool rebuild;                     /* built bare in special mode */
-  bool frozen;                      /* demand node held by a freeze */
-  ZOR_WMATCH_NODE frozen_to;        /* the supply node it is held to */
-  MArray(ZOR_WMATCH_EDGE) adj;      /* the ordinary edges in list order */
-  uint64_t adj_version;             /* edge version adj was copied at */
-  ZOR_WMATCH_EDGE end_edge;         /* a supply node's edge to the sink */
-  ZOR_WMATCH_EDGE in_edge;          /* a matched supply node's residual
+  bool rebuild;                /* built bare in special mode */
+  bool frozen;                 /* demand node held by a freeze */
+  ZOR_WMATCH_NODE frozen_to;   /* the supply node it is held to */
+  MArray(ZOR_WMATCH_EDGE) adj; /* the ordinary edges in list order */
+  uint64_t adj_version;        /* edge version adj was copied at */
+  ZOR_WMATCH_EDGE end_edge;    /* a supply node's edge to the sink */
+  ZOR_WMATCH_EDGE in_edge;     /* a matched supply node's residual
                                        reverse edge, set by the augment */
-  ZOR_WMATCH_EDGE out_edge;         /* a matched demand node's used forward
+  ZOR_WMATCH_EDGE out_edge;    /* a matched demand node's used forward
                                        edge, set by the augment */
 };
 
@@ -106,15 +106,15 @@ struct zor_wmatch_rec {
   ZOR_WMATCH_CATEGORY categories;
   uint32_t category_count;
   int32_t search_counter;
-  uint64_t edges_version;           /* changes whenever an edge list does */
-  int64_t work;                     /* edges looked at by all searches */
-  int64_t potential_offset;         /* added to every node's potential */
-  MArray(ZOR_WMATCH_NODE) taken_out;  /* nodes the search took out, in order */
+  uint64_t edges_version;            /* changes whenever an edge list does */
+  int64_t work;                      /* edges looked at by all searches */
+  int64_t potential_offset;          /* added to every node's potential */
+  MArray(ZOR_WMATCH_NODE) taken_out; /* nodes the search took out, in order */
   int32_t demand_count;
-  struct zor_wmatch_node_rec demand_nodes;   /* list heads */
+  struct zor_wmatch_node_rec demand_nodes; /* list heads */
   int32_t supply_count;
   struct zor_wmatch_node_rec supply_nodes;
-  struct zor_wmatch_node_rec fixed_nodes;    /* fixed nodes, out of the network */
+  struct zor_wmatch_node_rec fixed_nodes; /* fixed nodes, out of the network */
   int32_t matched;
   int32_t dirty_count;
   MArray(ZOR_WMATCH_NODE) heap;
@@ -133,10 +133,10 @@ struct zor_wmatch_rec {
   MArray(ZOR_WMATCH_HALL_SET) all_hall_sets;
 };
 
-#define ForEachNode(head, n) \
-  for( (n) = (head)->next;  (n) != (head);  (n) = (n)->next )
-#define ForEachEdge(head, e) \
-  for( (e) = (head)->next;  (e) != (head);  (e) = (e)->next )
+#define ForEachNode(head, n)                                                   \
+  for( (n) = (head)->next; (n) != (head); (n) = (n)->next )
+#define ForEachEdge(head, e)                                                   \
+  for( (e) = (head)->next; (e) != (head); (e) = (e)->next )
 
 static void ZorWMatchSolve(ZOR_WMATCH wm);
 
@@ -460,7 +460,7 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
     MArrayAddLast(wm->all_nodes, n);
     MArrayInit(n->adj);
   }
-  adj = n->adj;        /* a reused record keeps its array's storage */
+  adj = n->adj; /* a reused record keeps its array's storage */
   NodeListInit(n);
   n->adj = adj;
   MArrayClear(n->adj);
@@ -489,7 +489,7 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
 
 static void NodePut(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
 {
-  n->state = ZOR_WMATCH_FIXED;   /* the mark of a deleted record */
+  n->state = ZOR_WMATCH_FIXED; /* the mark of a deleted record */
   n->next = wm->free_nodes;
   wm->free_nodes = n;
 }
@@ -525,10 +525,10 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   MAssert(wm != NULL, "ZorWMatchMake: out of memory");
   wm->back = back;
   wm->back_debug = back_debug != NULL ? back_debug : &ZorWMatchDefaultDebug;
-  wm->demand_back_debug = demand_back_debug != NULL ? demand_back_debug :
-    &ZorWMatchDefaultDebug;
-  wm->supply_back_debug = supply_back_debug != NULL ? supply_back_debug :
-    &ZorWMatchDefaultDebug;
+  wm->demand_back_debug =
+    demand_back_debug != NULL ? demand_back_debug : &ZorWMatchDefaultDebug;
+  wm->supply_back_debug =
+    supply_back_debug != NULL ? supply_back_debug : &ZorWMatchDefaultDebug;
   wm->dirty = false;
   wm->unmatched = 0;
   wm->cost = 0;
@@ -574,16 +574,16 @@ void ZorWMatchDelete(ZOR_WMATCH wm)
 {
   int i;
   ZOR_WMATCH_HALL_SET hs;
-  for( i = 0;  i < MArraySize(wm->all_nodes);  i++ )
+  for( i = 0; i < MArraySize(wm->all_nodes); i++ )
   {
     MArrayFree(MArrayGet(wm->all_nodes, i)->adj);
     free(MArrayGet(wm->all_nodes, i));
   }
-  for( i = 0;  i < MArraySize(wm->all_edges);  i++ )
+  for( i = 0; i < MArraySize(wm->all_edges); i++ )
     free(MArrayGet(wm->all_edges, i));
-  for( i = 0;  i < MArraySize(wm->all_categories);  i++ )
+  for( i = 0; i < MArraySize(wm->all_categories); i++ )
     free(MArrayGet(wm->all_categories, i));
-  for( i = 0;  i < MArraySize(wm->all_hall_sets);  i++ )
+  for( i = 0; i < MArraySize(wm->all_hall_sets); i++ )
   {
     hs = MArrayGet(wm->all_hall_sets, i);
     MArrayFree(hs->demand_objs);
@@ -635,7 +635,7 @@ void ZorWMatchCategoryDelete(ZOR_WMATCH_CATEGORY cat)
   ZOR_WMATCH_CATEGORY *pc;
   while( cat->nodes != NULL )
     CategoryDeleteNode(cat->nodes);
-  for( pc = &wm->categories;  *pc != cat;  pc = &(*pc)->next )
+  for( pc = &wm->categories; *pc != cat; pc = &(*pc)->next )
     MAssert(*pc != NULL, "ZorWMatchCategoryDelete internal error");
   *pc = cat->next;
   cat->next = wm->free_categories;
@@ -727,8 +727,7 @@ void ZorWMatchDemandNodeDeleteFromCategory(ZOR_WMATCH_NODE node)
   NodeMakeDirty(node);
 }
 
-void ZorWMatchDemandNodeEquivalent(ZOR_WMATCH_NODE node1,
-  ZOR_WMATCH_NODE node2)
+void ZorWMatchDemandNodeEquivalent(ZOR_WMATCH_NODE node1, ZOR_WMATCH_NODE node2)
 {
   ZOR_WMATCH_NODE tmp;
   MAssert(node1 != node2, "ZorWMatchDemandNodeEquivalent internal error");
@@ -746,7 +745,8 @@ void ZorWMatchDemandNodeDeleteEquivalent(ZOR_WMATCH_NODE node)
   ZOR_WMATCH_NODE pred;
   if( node->equivalent == node )
     return;
-  for( pred = node;  pred->equivalent != node;  pred = pred->equivalent );
+  for( pred = node; pred->equivalent != node; pred = pred->equivalent )
+    ;
   pred->equivalent = node->equivalent;
   node->equivalent = node;
 }
@@ -974,7 +974,8 @@ void ZorWMatchEdgeUnFreeze(ZOR_WMATCH_NODE demand_node)
 {
   ZOR_WMATCH wm = demand_node->wmatch;
   ZOR_WMATCH_EDGE e, next;
-  MAssert(demand_node->state != ZOR_WMATCH_FIXED, "MakeNotDirty internal error");
+  MAssert(demand_node->state != ZOR_WMATCH_FIXED,
+    "MakeNotDirty internal error");
   wm->dirty = true;
   demand_node->frozen = false;
   demand_node->frozen_to = NULL;
@@ -982,11 +983,12 @@ void ZorWMatchEdgeUnFreeze(ZOR_WMATCH_NODE demand_node)
   if( demand_node->state == ZOR_WMATCH_DIRTY )
     return;
   /* in special mode an edge comes back only while edge_fn accepts it */
-  for( e = demand_node->set_aside.next;  e != &demand_node->set_aside;  e = next )
+  for( e = demand_node->set_aside.next; e != &demand_node->set_aside; e = next )
   {
     next = e->next;
-    if( EdgeMayReturn(e) && (!wm->special_mode || e->target == wm->source ||
-          wm->edge_fn(demand_node->back, e->target->back, NULL)) )
+    if( EdgeMayReturn(e) &&
+      (!wm->special_mode || e->target == wm->source ||
+        wm->edge_fn(demand_node->back, e->target->back, NULL)) )
       EdgePutBack(e);
   }
 }
@@ -1065,7 +1067,7 @@ static void CleanSpecialNode(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
   ZOR_WMATCH_EDGE e, next;
   ZOR_WMATCH_NODE t;
   bool ok;
-  for( e = n->set_aside.next;  e != &n->set_aside;  e = next )
+  for( e = n->set_aside.next; e != &n->set_aside; e = next )
   {
     next = e->next;
     t = e->target;
@@ -1074,8 +1076,8 @@ static void CleanSpecialNode(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
     else if( !EdgeMayReturn(e) )
       ok = false;
     else if( n->kind == ZOR_WMATCH_DEMAND ? n->frozen && t != n->frozen_to :
-        t->frozen && n != t->frozen_to )
-      ok = false;   /* held aside by a freeze */
+                                            t->frozen && n != t->frozen_to )
+      ok = false; /* held aside by a freeze */
     else if( n->kind == ZOR_WMATCH_DEMAND )
       ok = wm->edge_fn(n->back, t->back, NULL);
     else
@@ -1091,8 +1093,8 @@ static void CleanSpecialNode(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
 static bool NodeHasEndEdge(ZOR_WMATCH_NODE n)
 {
   ZOR_WMATCH_EDGE e;
-  ZOR_WMATCH_NODE end = n->kind == ZOR_WMATCH_DEMAND ? n->wmatch->source :
-    n->wmatch->sink;
+  ZOR_WMATCH_NODE end =
+    n->kind == ZOR_WMATCH_DEMAND ? n->wmatch->source : n->wmatch->sink;
   ForEachEdge(&n->edges, e)
     if( e->target == end )
       return true;
@@ -1123,7 +1125,7 @@ static void CleanSpecialBuildBare(ZOR_WMATCH wm)
         if( wm->edge_fn(d->back, s->back, &cost) )
           InsertEdge(wm, d, s, cost);
       }
-      d->visit = wm->search_counter;  /* built: not asked about again below */
+      d->visit = wm->search_counter; /* built: not asked about again below */
     }
   ForEachNode(&wm->supply_nodes, s)
     if( s->state == ZOR_WMATCH_DIRTY && !NodeHasEndEdge(s) )
@@ -1227,8 +1229,8 @@ static void HeapMoveDown(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
   while( 2 * i < size )
   {
     c = 2 * i;
-    if( c + 1 < size && MArrayGet(wm->heap, c + 1)->distance <
-        MArrayGet(wm->heap, c)->distance )
+    if( c + 1 < size &&
+      MArrayGet(wm->heap, c + 1)->distance < MArrayGet(wm->heap, c)->distance )
       c++;
     child = MArrayGet(wm->heap, c);
     if( child->distance >= n->distance )
@@ -1284,13 +1286,19 @@ static bool EdgeIsTabu(ZOR_WMATCH_EDGE e)
     return false;
   if( e->capacity > 0 )
   {
-    A = u->category;  B = v->category;  c = 1;  t = u->category_strength;
+    A = u->category;
+    B = v->category;
+    c = 1;
+    t = u->category_strength;
   }
   else
   {
-    A = v->category;  B = u->category;  c = -1;  t = -u->category_strength;
+    A = v->category;
+    B = u->category;
+    c = -1;
+    t = -u->category_strength;
   }
-  for( n = u;  n->pred != NULL;  n = EdgeOrigin(p) )
+  for( n = u; n->pred != NULL; n = EdgeOrigin(p) )
   {
     p = n->pred;
     o = EdgeOrigin(p);
@@ -1298,21 +1306,25 @@ static bool EdgeIsTabu(ZOR_WMATCH_EDGE e)
       continue;
     if( p->capacity > 0 )
     {
-      dc = o->category;  sc = p->target->category;
+      dc = o->category;
+      sc = p->target->category;
     }
     else
     {
-      dc = p->target->category;  sc = o->category;
+      dc = p->target->category;
+      sc = o->category;
     }
     if( dc == A && sc == B )
     {
       if( p->capacity > 0 )
       {
-        c++;  t += o->category_strength;
+        c++;
+        t += o->category_strength;
       }
       else
       {
-        c--;  t -= o->category_strength;
+        c--;
+        t -= o->category_strength;
       }
     }
   }
@@ -1320,7 +1332,7 @@ static bool EdgeIsTabu(ZOR_WMATCH_EDGE e)
     return false;
   if( c != 1 && t > 0 )
     return true;
-  for( w = u->cat_next;  w != u;  w = w->cat_next )
+  for( w = u->cat_next; w != u; w = w->cat_next )
   {
     if( w->category_strength + t < 1 )
       continue;
@@ -1388,7 +1400,8 @@ static ZOR_WMATCH_EDGE *NodeSearchEdges(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
       return &v->end_edge;
     }
     MAssert(v->in_edge != NULL && EdgeResidual(v->in_edge) > 0 &&
-      v->in_edge->reverse->target == v, "ZorWMatchSearch internal error");
+        v->in_edge->reverse->target == v,
+      "ZorWMatchSearch internal error");
     *count = 1;
     return &v->in_edge;
   }
@@ -1407,7 +1420,7 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
   int32_t r = ++wm->search_counter;
   HeapClear(wm);
   wm->source->visit = r;
-  wm->source->potential = - wm->potential_offset;
+  wm->source->potential = -wm->potential_offset;
   MArrayClear(wm->taken_out);
   wm->source->distance = 0;
   wm->source->pred = NULL;
@@ -1420,7 +1433,7 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
       break;
     edges = NodeSearchEdges(wm, v, &count);
     wm->work += count;
-    for( i = 0;  i < count;  i++ )
+    for( i = 0; i < count; i++ )
     {
       e = edges[i];
       if( EdgeResidual(e) <= 0 )
@@ -1476,12 +1489,12 @@ static void ZorWMatchAugment(ZOR_WMATCH wm)
   J = wm->sink->potential + wm->potential_offset;
 
   L = INT32_MAX;
-  for( n = wm->sink;  n != wm->source;  n = EdgeOrigin(n->pred) )
+  for( n = wm->sink; n != wm->source; n = EdgeOrigin(n->pred) )
     if( EdgeResidual(n->pred) < L )
       L = EdgeResidual(n->pred);
 
   out = NULL;
-  for( n = wm->sink;  n != wm->source;  n = EdgeOrigin(in) )
+  for( n = wm->sink; n != wm->source; n = EdgeOrigin(in) )
   {
     in = n->pred;
     if( out != NULL )
@@ -1558,7 +1571,8 @@ bool ZorWMatchFullyMatchable(ZOR_WMATCH wm, int64_t *cost)
 
 void ZorWMatchForcedAsstTestBegin(ZOR_WMATCH wm)
 {
-  MAssert(!wm->forced_test_begun, "ZorWMatchForcedAsstTestBegin: already begun");
+  MAssert(!wm->forced_test_begun,
+    "ZorWMatchForcedAsstTestBegin: already begun");
   wm->forced_test_begun = true;
   MArrayClear(wm->forced_test_nodes);
 }
@@ -1586,7 +1600,7 @@ bool ZorWMatchForcedAsstTestEnd(ZOR_WMATCH wm)
     return false;
   ZorWMatchSolve(wm);
   res = true;
-  for( i = 0;  i < MArraySize(wm->forced_test_nodes) && res;  i++ )
+  for( i = 0; i < MArraySize(wm->forced_test_nodes) && res; i++ )
   {
     d = MArrayGet(wm->forced_test_nodes, i);
     e = NodeUsedForwardEdge(d);
@@ -1598,15 +1612,15 @@ bool ZorWMatchForcedAsstTestEnd(ZOR_WMATCH wm)
       d->forced_mark = e->cost;
     }
   }
-  for( i = 0;  i < MArraySize(wm->forced_test_nodes) && res;  i++ )
+  for( i = 0; i < MArraySize(wm->forced_test_nodes) && res; i++ )
   {
     d = MArrayGet(wm->forced_test_nodes, i);
     ForEachEdge(&d->edges, e)
       if( e->capacity > 0 && e->target->forced_mark < 0 &&
-          e->cost <= d->forced_mark )
+        e->cost <= d->forced_mark )
         res = false;
   }
-  for( i = 0;  i < MArraySize(wm->forced_test_nodes);  i++ )
+  for( i = 0; i < MArraySize(wm->forced_test_nodes); i++ )
   {
     d = MArrayGet(wm->forced_test_nodes, i);
     e = NodeUsedForwardEdge(d);
@@ -1658,7 +1672,7 @@ static void HallSetPut(ZOR_WMATCH wm, ZOR_WMATCH_HALL_SET hs)
 static void HallSetsClear(ZOR_WMATCH wm)
 {
   int i;
-  for( i = 0;  i < MArraySize(wm->hall_sets);  i++ )
+  for( i = 0; i < MArraySize(wm->hall_sets); i++ )
     HallSetPut(wm, MArrayGet(wm->hall_sets, i));
   MArrayClear(wm->hall_sets);
   wm->hall_sets_known = false;
@@ -1701,7 +1715,7 @@ static ZOR_WMATCH_NODE SupplyMatchedDemand(ZOR_WMATCH_NODE y)
 /* Gives set s to every node reachable from demand node x by alternating
    paths, joining under s the sets met on the way. */
 static void HallSetAssign(ZOR_WMATCH_HALL_SET s, ZOR_WMATCH_NODE x,
-  MArray(ZOR_WMATCH_NODE) *stack)
+  MArray(ZOR_WMATCH_NODE) * stack)
 {
   ZOR_WMATCH_NODE y, z;
   ZOR_WMATCH_EDGE e;
@@ -1766,12 +1780,13 @@ static void BuildHallSets(ZOR_WMATCH wm)
   ForEachNode(&wm->supply_nodes, n)
     if( n->hall_set != NULL )
       MArrayAddLast(HallSetRoot(n->hall_set)->supply_objs, n->back);
-  for( i = 0;  i < MArraySize(made);  i++ )
+  for( i = 0; i < MArraySize(made); i++ )
   {
     hs = MArrayGet(made, i);
     if( hs->parent == hs )
     {
-      MAssert(MArraySize(hs->demand_objs) > 0, "BuildHallSets internal error 1");
+      MAssert(MArraySize(hs->demand_objs) > 0,
+        "BuildHallSets internal error 1");
       MArrayAddLast(wm->hall_sets, hs);
     }
     else
@@ -1816,8 +1831,7 @@ void *ZorWMatchHallSetSupplyNode(ZOR_WMATCH wm, int i, int j)
   return MArrayGet(MArrayGet(wm->hall_sets, i)->supply_objs, j);
 }
 
-void ZorWMatchHallSetDebug(ZOR_WMATCH wm, int verbosity, int indent,
-  FILE *fp)
+void ZorWMatchHallSetDebug(ZOR_WMATCH wm, int verbosity, int indent, FILE *fp)
 {
   ZOR_WMATCH_HALL_SET hs;
   int i, j, count;
@@ -1825,11 +1839,11 @@ void ZorWMatchHallSetDebug(ZOR_WMATCH wm, int verbosity, int indent,
     return;
   count = ZorWMatchHallSetCount(wm);
   fprintf(fp, "%*s[ Hall Sets (%d)\n", indent, "", count);
-  for( i = 0;  i < count;  i++ )
+  for( i = 0; i < count; i++ )
   {
     hs = MArrayGet(wm->hall_sets, i);
     fprintf(fp, "%*s  %dD ", indent, "", i + 1);
-    for( j = 0;  j < MArraySize(hs->demand_objs);  j++ )
+    for( j = 0; j < MArraySize(hs->demand_objs); j++ )
     {
       if( j > 0 )
         fprintf(fp, " ");
@@ -1837,7 +1851,7 @@ void ZorWMatchHallSetDebug(ZOR_WMATCH wm, int verbosity, int indent,
     }
     fprintf(fp, "\n");
     fprintf(fp, "%*s  %dS ", indent, "", i + 1);
-    for( j = 0;  j < MArraySize(hs->supply_objs);  j++ )
+    for( j = 0; j < MArraySize(hs->supply_objs); j++ )
     {
       if( j > 0 )
         fprintf(fp, " ");
@@ -2032,11 +2046,10 @@ bool ZorWMatchTest(FILE *fp)
   int i;
   zor_wmatch_test_edges_given = 0;
   wm = ZorWMatchMake(NULL, NULL, &ZorWMatchTestNameDebug,
-    &ZorWMatchTestNameDebug, &ZorWMatchTestEdgeFn, &ZorWMatchTestCostDebug,
-    10);
-  for( i = 0;  i < 2;  i++ )
+    &ZorWMatchTestNameDebug, &ZorWMatchTestEdgeFn, &ZorWMatchTestCostDebug, 10);
+  for( i = 0; i < 2; i++ )
     demand[i] = ZorWMatchDemandNodeMake(wm, (void *) demand_names[i], NULL, 0);
-  for( i = 0;  i < 4;  i++ )
+  for( i = 0; i < 4; i++ )
     ZorWMatchSupplyNodeMake(wm, (void *) supply_names[i], NULL);
   ZorWMatchSolve(wm);
   fprintf(fp, "After solving:\n");
@@ -2046,13 +2059,11 @@ bool ZorWMatchTest(FILE *fp)
   fprintf(fp, "\n");
   fprintf(fp, "Forced asst test:\n");
   ZorWMatchForcedAsstTestBegin(wm);
-  for( i = 0;  i < 2;  i++ )
+  for( i = 0; i < 2; i++ )
     ZorWMatchForcedAsstTestAddNode(wm, demand[i]);
   res = ZorWMatchForcedAsstTestEnd(wm);
   ZorWMatchDelete(wm);
   return res;
 }
 
-void ZorWMatchTest2(void)
-{
-}
+void ZorWMatchTest2(void) {}
