@@ -82,7 +82,8 @@ void ZorArchiveSetMetaData(ZOR_ARCHIVE archive, ZOR_ARCHIVE_METADATA md)
 
 bool ZorArchiveAddInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins)
 {
-  ZOR_INSTANCE other;  int pos;
+  ZOR_INSTANCE other;
+  int pos;
   const char *id = ZorInstanceId(ins);
   if( id != NULL && MTableRetrieve(archive->instance_table, id, &other, &pos) )
     return false;
@@ -95,7 +96,9 @@ bool ZorArchiveAddInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins)
 
 void ZorArchiveDeleteInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins)
 {
-  ZOR_INSTANCE other;  ZOR_SOLN_GROUP sg;  int pos, i;
+  ZOR_INSTANCE other;
+  ZOR_SOLN_GROUP sg;
+  int pos, i;
   const char *id = ZorInstanceId(ins);
   MAssert(MArrayRemove(archive->instance_array, ins),
     "ZorArchiveDeleteInstance: ins not in archive");
@@ -215,17 +218,16 @@ bool ZorArchiveMetaDataMakeFromYat(YatElt elt, ZOR_ARCHIVE archive,
   YatErrorRecord *ke)
 {
   char *name, *contributor, *date, *description, *remarks;
-  if( !YatCheck(elt, ": $Name $Contributor $Date $Description +$Remarks",
-	ke) )
+  if( !YatCheck(elt, ": $Name $Contributor $Date $Description +$Remarks", ke) )
     return false;
   name = ExtractChildText(elt, 0);
   contributor = ExtractChildText(elt, 1);
   date = ExtractChildText(elt, 2);
   description = ExtractChildText(elt, 3);
-  remarks = YatChildCount(elt) == 5 ? ExtractChildText(elt, 4) :
-    MStringCopy("");
-  ZorArchiveSetMetaData(archive, ZorArchiveMetaDataMake(name, contributor,
-    date, description, remarks));
+  remarks =
+    YatChildCount(elt) == 5 ? ExtractChildText(elt, 4) : MStringCopy("");
+  ZorArchiveSetMetaData(archive,
+    ZorArchiveMetaDataMake(name, contributor, date, description, remarks));
   return true;
 }
 
@@ -233,16 +235,19 @@ bool ZorSolnGroupMetaDataMakeFromYat(YatElt elt, ZOR_SOLN_GROUP soln_group,
   YatErrorRecord *ke)
 {
   char *contributor, *date, *description, *publication, *remarks;
-  if( !YatCheck(elt, ": $Contributor $Date $Description +$Publication "
-	"+$Remarks", ke) )
+  if( !YatCheck(elt,
+        ": $Contributor $Date $Description +$Publication "
+        "+$Remarks",
+        ke) )
     return false;
   contributor = ExtractChildText(elt, 0);
   date = ExtractChildText(elt, 1);
   description = ExtractChildText(elt, 2);
   publication = ExtractNamedChildText(elt, "Publication");
   remarks = ExtractNamedChildText(elt, "Remarks");
-  ZorSolnGroupSetMetaData(soln_group, ZorSolnGroupMetaDataMake(contributor,
-    date, description, publication, remarks));
+  ZorSolnGroupSetMetaData(soln_group,
+    ZorSolnGroupMetaDataMake(contributor, date, description, publication,
+      remarks));
   return true;
 }
 
@@ -252,7 +257,7 @@ static bool ReadSoln(YatElt soln_elt, ZOR_SOLN_GROUP sg,
 {
   ZOR_SOLN soln;
   if( !ZorSolnMakeFromYat(soln_elt, ZorSolnGroupArchive(sg),
-	allow_invalid_solns, &soln, ke) )
+        allow_invalid_solns, &soln, ke) )
     return false;
   if( soln != NULL )
     ZorSolnGroupAddSoln(sg, soln);
@@ -262,27 +267,31 @@ static bool ReadSoln(YatElt soln_elt, ZOR_SOLN_GROUP sg,
 bool ZorSolnGroupMakeFromYat(YatElt elt, ZOR_ARCHIVE archive,
   bool allow_invalid_solns, YatErrorRecord *ke)
 {
-  ZOR_SOLN_GROUP sg;  int i;
+  ZOR_SOLN_GROUP sg;
+  int i;
   if( !YatCheck(elt, SOLN_GROUP_PATTERN, ke) )
     return false;
   if( ZorArchiveRetrieveSolnGroup(archive, YatAttributeValue(elt, 0), &sg) )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<SolutionGroup> Id \"%s\" used previously", YatAttributeValue(elt, 0));
-  MAssert(ZorSolnGroupMake(archive, YatExtractAttributeValue(elt, 0), NULL,
-    &sg), "ZorSolnGroupMakeFromYat internal error");
+  MAssert(
+    ZorSolnGroupMake(archive, YatExtractAttributeValue(elt, 0), NULL, &sg),
+    "ZorSolnGroupMakeFromYat internal error");
   if( !ZorSolnGroupMetaDataMakeFromYat(YatChild(elt, 0), sg, ke) )
     return false;
-  for( i = 1;  i < YatChildCount(elt);  i++ )
+  for( i = 1; i < YatChildCount(elt); i++ )
     if( !ReadSoln(YatChild(elt, i), sg, allow_invalid_solns, ke) )
       return false;
   return true;
 }
 
 bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
-  bool infer_resource_partitions, bool allow_invalid_solns,
-  YatErrorRecord *ke)
+  bool infer_resource_partitions, bool allow_invalid_solns, YatErrorRecord *ke)
 {
-  ZOR_ARCHIVE res;  ZOR_INSTANCE ins;  YatElt child, ins_elt;  int i;
+  ZOR_ARCHIVE res;
+  ZOR_INSTANCE ins;
+  YatElt child, ins_elt;
+  int i;
 
   /* the element, its pattern, the archive */
   *archive = NULL;
@@ -293,11 +302,13 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
   if( !YatCheck(archive_elt, ARCHIVE_PATTERN, ke) )
     return false;
   res = ZorArchiveMake(YatAttributeCount(archive_elt) > 0 ?
-    YatExtractAttributeValue(archive_elt, 0) : NULL, NULL);
+      YatExtractAttributeValue(archive_elt, 0) :
+      NULL,
+    NULL);
 
   /* metadata */
   if( YatContainsChild(archive_elt, "MetaData", &child) &&
-      !ZorArchiveMetaDataMakeFromYat(child, res, ke) )
+    !ZorArchiveMetaDataMakeFromYat(child, res, ke) )
   {
     MAssert(*ke != NULL, "ZorArchiveEltToArchive internal error 1");
     return false;
@@ -308,18 +319,18 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
   {
     if( !YatCheck(child, ": *Instance", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(child);  i++ )
+    for( i = 0; i < YatChildCount(child); i++ )
     {
       ins_elt = YatChild(child, i);
       if( !ZorInstanceMakeFromYat(ins_elt, infer_resource_partitions, &ins,
-	    ke) )
+            ke) )
       {
-	MAssert(*ke != NULL, "ZorArchiveEltToArchive internal error 2");
-	return false;
+        MAssert(*ke != NULL, "ZorArchiveEltToArchive internal error 2");
+        return false;
       }
       if( !ZorArchiveAddInstance(res, ins) )
-	return YatError(ke, YatLineNum(ins_elt), YatColNum(ins_elt),
-	  "instance Id \"%s\" used previously", ZorInstanceId(ins));
+        return YatError(ke, YatLineNum(ins_elt), YatColNum(ins_elt),
+          "instance Id \"%s\" used previously", ZorInstanceId(ins));
     }
   }
 
@@ -328,12 +339,12 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
   {
     if( !YatCheck(child, ": *SolutionGroup", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(child);  i++ )
-      if( !ZorSolnGroupMakeFromYat(YatChild(child, i), res,
-	    allow_invalid_solns, ke) )
+    for( i = 0; i < YatChildCount(child); i++ )
+      if( !ZorSolnGroupMakeFromYat(YatChild(child, i), res, allow_invalid_solns,
+            ke) )
       {
-	MAssert(*ke != NULL, "ZorArchiveEltToArchive internal error 3");
-	return false;
+        MAssert(*ke != NULL, "ZorArchiveEltToArchive internal error 3");
+        return false;
       }
   }
 
@@ -351,7 +362,7 @@ bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
 
 typedef struct zor_archive_read_state {
   ZOR_ARCHIVE archive;
-  ZOR_SOLN_GROUP soln_group;          /* the open group, or NULL */
+  ZOR_SOLN_GROUP soln_group; /* the open group, or NULL */
   bool infer_resource_partitions;
   bool allow_invalid_solns;
   ZOR_ARCHIVE_FN archive_begin_fn;
@@ -360,7 +371,7 @@ typedef struct zor_archive_read_state {
   ZOR_SOLN_GROUP_FN soln_group_end_fn;
   ZOR_SOLN_FN soln_fn;
   void *impl;
-} *ZOR_ARCHIVE_READ_STATE;
+} * ZOR_ARCHIVE_READ_STATE;
 
 static void ZorReadBeginArchive(ZOR_ARCHIVE_READ_STATE rs, ZOR_ARCHIVE a)
 {
@@ -377,8 +388,7 @@ static void ZorReadEndArchive(ZOR_ARCHIVE_READ_STATE rs)
     rs->archive_end_fn(rs->archive, rs->impl);
 }
 
-static void ZorReadBeginSolnGroup(ZOR_ARCHIVE_READ_STATE rs,
-  ZOR_SOLN_GROUP sg)
+static void ZorReadBeginSolnGroup(ZOR_ARCHIVE_READ_STATE rs, ZOR_SOLN_GROUP sg)
 {
   MAssert(rs->archive != NULL, "ZorReadBeginSolnGroup internal error 1");
   MAssert(rs->soln_group == NULL, "ZorReadBeginSolnGroup internal error 2");
@@ -424,14 +434,15 @@ static bool ZorCheckSolnGroupContext(YatElt sg_elt, YatReadInfo ri)
   YatElt sgs_elt = YatParent(sg_elt);
   if( !HasLabel(sgs_elt, "SolutionGroups") )
   {
-    ReadFailAt(ri, sg_elt, "%s", "<SolutionGroup> does not lie within "
+    ReadFailAt(ri, sg_elt, "%s",
+      "<SolutionGroup> does not lie within "
       "<SolutionGroups>");
     return false;
   }
   if( !HasLabel(YatParent(sgs_elt), ARCHIVE_LABEL) )
   {
-    ReadFailAt(ri, sgs_elt, "%s", "<SolutionGroups> does not lie within <"
-      ARCHIVE_LABEL ">");
+    ReadFailAt(ri, sgs_elt, "%s",
+      "<SolutionGroups> does not lie within <" ARCHIVE_LABEL ">");
     return false;
   }
   return true;
@@ -441,9 +452,10 @@ static bool ZorCheckSolnGroupContext(YatElt sg_elt, YatReadInfo ri)
 static bool ReadBuildArchive(ZOR_ARCHIVE_READ_STATE rs, YatElt archive_elt,
   YatReadInfo ri)
 {
-  ZOR_ARCHIVE a;  YatErrorRecord ke = NULL;
+  ZOR_ARCHIVE a;
+  YatErrorRecord ke = NULL;
   if( !ZorArchiveEltToArchive(archive_elt, &a, rs->infer_resource_partitions,
-	rs->allow_invalid_solns, &ke) )
+        rs->allow_invalid_solns, &ke) )
   {
     MAssert(ke != NULL, "ZorReadEltFn internal error 1");
     YatReadFail(ri, ke);
@@ -462,7 +474,8 @@ static void DeleteElt(YatElt elt)
 static void ReadInstanceElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
   YatReadInfo ri)
 {
-  YatElt instances_elt = YatParent(elt);  ZOR_INSTANCE ins;
+  YatElt instances_elt = YatParent(elt);
+  ZOR_INSTANCE ins;
   YatErrorRecord ke = NULL;
   if( !HasLabel(instances_elt, "Instances") )
   {
@@ -482,8 +495,7 @@ static void ReadInstanceElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
   }
   else
   {
-    if( !ZorInstanceMakeFromYat(elt, rs->infer_resource_partitions, &ins,
-	  &ke) )
+    if( !ZorInstanceMakeFromYat(elt, rs->infer_resource_partitions, &ins, &ke) )
     {
       MAssert(ke != NULL, "ZorReadEltFn internal error 2");
       YatReadFail(ri, ke);
@@ -492,21 +504,22 @@ static void ReadInstanceElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
     if( !ZorArchiveAddInstance(rs->archive, ins) )
     {
       ReadFailAt(ri, elt, "instance Id \"%s\" used previously",
-	ZorInstanceId(ins));
+        ZorInstanceId(ins));
       return;
     }
   }
   DeleteElt(elt);
 }
 
-static void ReadSolnElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
-  YatReadInfo ri)
+static void ReadSolnElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt, YatReadInfo ri)
 {
-  YatElt sg_elt = YatParent(elt);  YatErrorRecord ke = NULL;
+  YatElt sg_elt = YatParent(elt);
+  YatErrorRecord ke = NULL;
   ZOR_SOLN_GROUP sg;
   if( !HasLabel(sg_elt, "SolutionGroup") )
   {
-    ReadFailAt(ri, elt, "%s", "<Solution> does not lie within "
+    ReadFailAt(ri, elt, "%s",
+      "<Solution> does not lie within "
       "<SolutionGroup>");
     return;
   }
@@ -531,8 +544,8 @@ static void ReadSolnElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
   else
   {
     /* the group's first solution: the group as it stands holds it */
-    if( !ZorSolnGroupMakeFromYat(sg_elt, rs->archive,
-	  rs->allow_invalid_solns, &ke) )
+    if( !ZorSolnGroupMakeFromYat(sg_elt, rs->archive, rs->allow_invalid_solns,
+          &ke) )
     {
       MAssert(ke != NULL, "ZorReadEltFn internal error 5");
       YatReadFail(ri, ke);
@@ -543,8 +556,7 @@ static void ReadSolnElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
   DeleteElt(elt);
   sg = rs->soln_group;
   if( rs->soln_fn != NULL && ZorSolnGroupSolnCount(sg) > 0 )
-    rs->soln_fn(ZorSolnGroupSoln(sg, ZorSolnGroupSolnCount(sg) - 1),
-      rs->impl);
+    rs->soln_fn(ZorSolnGroupSoln(sg, ZorSolnGroupSolnCount(sg) - 1), rs->impl);
 }
 
 static void ReadSolnGroupElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
@@ -577,7 +589,7 @@ static void ReadSolnGroupElt(ZOR_ARCHIVE_READ_STATE rs, YatElt elt,
   {
     /* a group without solutions */
     if( !ZorSolnGroupMakeFromYat(elt, rs->archive, rs->allow_invalid_solns,
-	  &ke) )
+          &ke) )
     {
       MAssert(ke != NULL, "ZorReadEltFn internal error 8");
       YatReadFail(ri, ke);
@@ -607,10 +619,10 @@ static bool CheckArchiveRemains(YatElt elt, YatErrorRecord *ke)
   if( !YatCheck(elt, ARCHIVE_PATTERN, ke) )
     return false;
   if( YatContainsChild(elt, "Instances", &child) &&
-      !YatCheck(child, ": *Instance", ke) )
+    !YatCheck(child, ": *Instance", ke) )
     return false;
   if( YatContainsChild(elt, "SolutionGroups", &child) &&
-      !YatCheck(child, ": *SolutionGroup", ke) )
+    !YatCheck(child, ": *SolutionGroup", ke) )
     return false;
   return true;
 }
@@ -629,13 +641,15 @@ static void ZorReadEltFn(YatElt elt, YatReadInfo ri)
 }
 
 bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
-  YatErrorRecord *ke, bool infer_resource_partitions,
-  bool allow_invalid_solns, char **leftover, int *leftover_len,
-  FILE *echo_fp, ZOR_ARCHIVE_FN archive_begin_fn,
-  ZOR_ARCHIVE_FN archive_end_fn, ZOR_SOLN_GROUP_FN soln_group_begin_fn,
-  ZOR_SOLN_GROUP_FN soln_group_end_fn, ZOR_SOLN_FN soln_fn, void *impl)
+  YatErrorRecord *ke, bool infer_resource_partitions, bool allow_invalid_solns,
+  char **leftover, int *leftover_len, FILE *echo_fp,
+  ZOR_ARCHIVE_FN archive_begin_fn, ZOR_ARCHIVE_FN archive_end_fn,
+  ZOR_SOLN_GROUP_FN soln_group_begin_fn, ZOR_SOLN_GROUP_FN soln_group_end_fn,
+  ZOR_SOLN_FN soln_fn, void *impl)
 {
-  struct zor_archive_read_state rs_rec;  YatElt elt;  ZOR_ARCHIVE a;
+  struct zor_archive_read_state rs_rec;
+  YatElt elt;
+  ZOR_ARCHIVE a;
 
   /* the read state */
   *ke = NULL;
@@ -655,8 +669,8 @@ bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
 
   /* the XML read, building as elements end */
   if( !YatReadFileIncremental(fp, &elt, ke,
-	leftover != NULL ? "</" ARCHIVE_LABEL ">" : NULL, leftover,
-	leftover_len, echo_fp, &ZorReadEltFn, (void *) &rs_rec, 3) )
+        leftover != NULL ? "</" ARCHIVE_LABEL ">" : NULL, leftover,
+        leftover_len, echo_fp, &ZorReadEltFn, (void *) &rs_rec, 3) )
   {
     MAssert(*ke != NULL, "ZorArchiveReadIncremental internal error 3");
     return false;
@@ -682,7 +696,7 @@ bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
 
   /* no Instance, Solution or SolutionGroup: build it from the tree */
   if( !ZorArchiveEltToArchive(elt, &a, infer_resource_partitions,
-	allow_invalid_solns, ke) )
+        allow_invalid_solns, ke) )
   {
     YatFree(elt, true, true);
     return false;
@@ -695,19 +709,19 @@ bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
 }
 
 bool ZorArchiveRead(FILE *fp, ZOR_ARCHIVE *archive, YatErrorRecord *ke,
-  bool infer_resource_partitions, bool allow_invalid_solns,
-  char **leftover, int *leftover_len, FILE *echo_fp)
+  bool infer_resource_partitions, bool allow_invalid_solns, char **leftover,
+  int *leftover_len, FILE *echo_fp)
 {
-  return ZorArchiveReadIncremental(fp, archive, ke,
-    infer_resource_partitions, allow_invalid_solns, leftover, leftover_len,
-    echo_fp, NULL, NULL, NULL, NULL, NULL, NULL);
+  return ZorArchiveReadIncremental(fp, archive, ke, infer_resource_partitions,
+    allow_invalid_solns, leftover, leftover_len, echo_fp, NULL, NULL, NULL,
+    NULL, NULL, NULL);
 }
 
 bool ZorArchiveReadFromString(const char *str, ZOR_ARCHIVE *archive,
-  YatErrorRecord *ke, bool infer_resource_partitions,
-  bool allow_invalid_solns)
+  YatErrorRecord *ke, bool infer_resource_partitions, bool allow_invalid_solns)
 {
-  YatElt elt;  bool res;
+  YatElt elt;
+  bool res;
   *archive = NULL;
   if( !YatReadString(str, &elt, ke) )
     return false;
@@ -768,8 +782,7 @@ void ZorSolnGroupMetaDataWrite(ZOR_SOLN_GROUP_METADATA md, YatFile kf)
   YatEnd(kf, "MetaData");
 }
 
-void ZorSolnGroupWrite(ZOR_SOLN_GROUP soln_group, bool with_reports,
-  YatFile kf)
+void ZorSolnGroupWrite(ZOR_SOLN_GROUP soln_group, bool with_reports, YatFile kf)
 {
   int i;
   YatBegin(kf, "SolutionGroup");
@@ -779,15 +792,15 @@ void ZorSolnGroupWrite(ZOR_SOLN_GROUP soln_group, bool with_reports,
   MAssert(ZorSolnGroupMetaData(soln_group) != NULL,
     "ZorArchiveWrite: MetaData missing in SolutionGroup");
   ZorSolnGroupMetaDataWrite(ZorSolnGroupMetaData(soln_group), kf);
-  for( i = 0;  i < ZorSolnGroupSolnCount(soln_group);  i++ )
+  for( i = 0; i < ZorSolnGroupSolnCount(soln_group); i++ )
     ZorSolnWrite(ZorSolnGroupSoln(soln_group, i), with_reports, kf);
   YatEnd(kf, "SolutionGroup");
 }
 
-static void ZorArchiveWriteHeaderAndInstances(ZOR_ARCHIVE archive,
-  YatFile kf)
+static void ZorArchiveWriteHeaderAndInstances(ZOR_ARCHIVE archive, YatFile kf)
 {
-  ZOR_INSTANCE ins;  int i;
+  ZOR_INSTANCE ins;
+  int i;
   YatBegin(kf, ARCHIVE_LABEL);
   if( archive->id != NULL )
     YatAttribute(kf, "Id", archive->id);
@@ -804,7 +817,9 @@ static void ZorArchiveWriteHeaderAndInstances(ZOR_ARCHIVE archive,
 
 void ZorArchiveWrite(ZOR_ARCHIVE archive, bool with_reports, FILE *fp)
 {
-  YatFile kf = YatMakeFile(fp, 0, 2);  ZOR_SOLN_GROUP sg;  int i;
+  YatFile kf = YatMakeFile(fp, 0, 2);
+  ZOR_SOLN_GROUP sg;
+  int i;
   ZorArchiveWriteHeaderAndInstances(archive, kf);
   if( MArraySize(archive->soln_group_array) > 0 )
   {

@@ -16,27 +16,24 @@
 /*                                                                           */
 /*****************************************************************************/
 
-static const char *const tag_names[16] = {
-  "AssignResourceConstraint", "AssignTimeConstraint",
-  "SplitEventsConstraint", "DistributeSplitEventsConstraint",
-  "PreferResourcesConstraint", "PreferTimesConstraint",
-  "AvoidSplitAssignmentsConstraint", "SpreadEventsConstraint",
-  "LinkEventsConstraint", "OrderEventsConstraint",
+static const char *const tag_names[16] = {"AssignResourceConstraint",
+  "AssignTimeConstraint", "SplitEventsConstraint",
+  "DistributeSplitEventsConstraint", "PreferResourcesConstraint",
+  "PreferTimesConstraint", "AvoidSplitAssignmentsConstraint",
+  "SpreadEventsConstraint", "LinkEventsConstraint", "OrderEventsConstraint",
   "AvoidClashesConstraint", "AvoidUnavailableTimesConstraint",
   "LimitIdleTimesConstraint", "ClusterBusyTimesConstraint",
-  "LimitBusyTimesConstraint", "LimitWorkloadConstraint"
-};
+  "LimitBusyTimesConstraint", "LimitWorkloadConstraint"};
 
-static const char *const tag_spaced_names[16] = {
-  "Assign Resource Constraint", "Assign Time Constraint",
-  "Split Events Constraint", "Distribute Split Events Constraint",
-  "Prefer Resources Constraint", "Prefer Times Constraint",
-  "Avoid Split Assignments Constraint", "Spread Events Constraint",
-  "Link Events Constraint", "Order Events Constraint",
-  "Avoid Clashes Constraint", "Avoid Unavailable Times Constraint",
-  "Limit Idle Times Constraint", "Cluster Busy Times Constraint",
-  "Limit Busy Times Constraint", "Limit Workload Constraint"
-};
+static const char *const tag_spaced_names[16] = {"Assign Resource Constraint",
+  "Assign Time Constraint", "Split Events Constraint",
+  "Distribute Split Events Constraint", "Prefer Resources Constraint",
+  "Prefer Times Constraint", "Avoid Split Assignments Constraint",
+  "Spread Events Constraint", "Link Events Constraint",
+  "Order Events Constraint", "Avoid Clashes Constraint",
+  "Avoid Unavailable Times Constraint", "Limit Idle Times Constraint",
+  "Cluster Busy Times Constraint", "Limit Busy Times Constraint",
+  "Limit Workload Constraint"};
 
 const char *ZorConstraintTagShow(zor_constraint_tag tag)
 {
@@ -51,22 +48,26 @@ const char *ZorConstraintTagShowSpaced(zor_constraint_tag tag)
 zor_constraint_tag ZorStringToConstraintTag(const char *str)
 {
   int i;
-  for (i = 0; i < 16; i++)
-    if (str != NULL && strcmp(str, tag_names[i]) == 0)
+  for( i = 0; i < 16; i++ )
+    if( str != NULL && strcmp(str, tag_names[i]) == 0 )
       return (zor_constraint_tag) i;
   MAssert(false, "ZorStringToConstraintTag: unknown str");
-  return ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG;  /* not reached */
+  return ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG; /* not reached */
 }
 
 const char *ZorCostFunctionShow(zor_cost_function cf)
 {
-  switch (cf) {
-    case ZOR_STEP_COST_FUNCTION: return "Step";
-    case ZOR_LINEAR_COST_FUNCTION: return "Linear";
-    case ZOR_QUADRATIC_COST_FUNCTION: return "Quadratic";
+  switch( cf )
+  {
+    case ZOR_STEP_COST_FUNCTION:
+      return "Step";
+    case ZOR_LINEAR_COST_FUNCTION:
+      return "Linear";
+    case ZOR_QUADRATIC_COST_FUNCTION:
+      return "Quadratic";
   }
   MAssert(false, "unknown cost function value");
-  return NULL;  /* not reached */
+  return NULL; /* not reached */
 }
 
 /*****************************************************************************/
@@ -76,16 +77,16 @@ const char *ZorCostFunctionShow(zor_cost_function cf)
 /*****************************************************************************/
 
 void ZorConstraintAddResourceGroupTo(ZOR_CONSTRAINT c,
-  MArray(ZOR_RESOURCE_GROUP) &resource_groups, ZOR_RESOURCE_GROUP rg)
+  MArray(ZOR_RESOURCE_GROUP) & resource_groups, ZOR_RESOURCE_GROUP rg)
 {
   int i;
   MArrayAddLast(resource_groups, rg);
-  for (i = 0; i < ZorResourceGroupResourceCount(rg); i++)
+  for( i = 0; i < ZorResourceGroupResourceCount(rg); i++ )
     ZorResourceAddConstraint(ZorResourceGroupResource(rg, i), c);
 }
 
 void ZorConstraintAddResourceTo(ZOR_CONSTRAINT c,
-  MArray(ZOR_RESOURCE) &resources, ZOR_RESOURCE r)
+  MArray(ZOR_RESOURCE) & resources, ZOR_RESOURCE r)
 {
   MArrayAddLast(resources, r);
   ZorResourceAddConstraint(r, c);
@@ -195,7 +196,8 @@ zor_cost ZorConstraintCost(ZOR_CONSTRAINT c, int dev)
 {
   int64_t max = ZorInstanceMonitorCostMax(c->instance, c->required);
   int64_t w = c->weight, d, v;
-  switch (c->cost_function) {
+  switch( c->cost_function )
+  {
     case ZOR_STEP_COST_FUNCTION:
       v = dev > 0 ? w : 0;
       break;
@@ -205,32 +207,31 @@ zor_cost ZorConstraintCost(ZOR_CONSTRAINT c, int dev)
     case ZOR_QUADRATIC_COST_FUNCTION:
       d = dev < 0 ? -(int64_t) dev : (int64_t) dev;
       v = d > max ? max : d * d;
-      if (w != 0 && v > max / (w < 0 ? -w : w))
+      if( w != 0 && v > max / (w < 0 ? -w : w) )
         v = w < 0 ? -max : max;
       else
         v *= w;
       break;
     default:
       MAssert(false, "ZorConstraintCost internal error");
-      return 0;  /* not reached */
+      return 0; /* not reached */
   }
-  if (v > max)
+  if( v > max )
     v = max;
-  else if (v < -max)
+  else if( v < -max )
     v = -max;
   return c->required ? ZorCost((int) v, 0) : ZorCost(0, (int) v);
 }
 
-void ZorConstraintDebug(ZOR_CONSTRAINT c, int verbosity, int indent,
-  FILE *fp)
+void ZorConstraintDebug(ZOR_CONSTRAINT c, int verbosity, int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "%s(%s, %s:%d)", ZorConstraintTagShow(ZorConstraintTag(c)),
     c->id != NULL ? c->id : "-", c->required ? "true" : "false", c->weight);
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }
 
@@ -240,15 +241,15 @@ void ZorConstraintDebug(ZOR_CONSTRAINT c, int verbosity, int indent,
 /*                                                                           */
 /*****************************************************************************/
 
-#define ZOR_CASTS(Kind, HANDLE, TAG)                                        \
-  ZOR_CONSTRAINT ZorFrom##Kind##Constraint(HANDLE c)                        \
-  {                                                                         \
-    return reinterpret_cast<ZOR_CONSTRAINT>(c);                             \
-  }                                                                         \
-  HANDLE ZorTo##Kind##Constraint(ZOR_CONSTRAINT c)                          \
-  {                                                                         \
-    MAssert(c->tag == TAG, "ZorTo" #Kind "Constraint: downcast failed");    \
-    return reinterpret_cast<HANDLE>(c);                                     \
+#define ZOR_CASTS(Kind, HANDLE, TAG)                                           \
+  ZOR_CONSTRAINT ZorFrom##Kind##Constraint(HANDLE c)                           \
+  {                                                                            \
+    return reinterpret_cast<ZOR_CONSTRAINT>(c);                                \
+  }                                                                            \
+  HANDLE ZorTo##Kind##Constraint(ZOR_CONSTRAINT c)                             \
+  {                                                                            \
+    MAssert(c->tag == TAG, "ZorTo" #Kind "Constraint: downcast failed");       \
+    return reinterpret_cast<HANDLE>(c);                                        \
   }
 
 ZOR_CASTS(AssignResource, ZOR_ASSIGN_RESOURCE_CONSTRAINT,
@@ -292,7 +293,8 @@ ZOR_CASTS(LimitWorkload, ZOR_LIMIT_WORKLOAD_CONSTRAINT,
 
 void ZorConstraintFinalize(ZOR_CONSTRAINT c)
 {
-  switch (c->tag) {
+  switch( c->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
     case ZOR_ASSIGN_TIME_CONSTRAINT_TAG:
     case ZOR_SPLIT_EVENTS_CONSTRAINT_TAG:
@@ -331,13 +333,13 @@ void ZorConstraintFinalize(ZOR_CONSTRAINT c)
 /* The applies-to count and the density count of every kind, by tag. */
 static int ZorConstraintCountByTag(ZOR_CONSTRAINT c, bool density)
 {
-  switch (c->tag) {
+  switch( c->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
-      return density ?
-        ZorAssignResourceConstraintDensityCount(
-          ZorToAssignResourceConstraint(c)) :
-        ZorAssignResourceConstraintAppliesToCount(
-          ZorToAssignResourceConstraint(c));
+      return density ? ZorAssignResourceConstraintDensityCount(
+                         ZorToAssignResourceConstraint(c)) :
+                       ZorAssignResourceConstraintAppliesToCount(
+                         ZorToAssignResourceConstraint(c));
     case ZOR_ASSIGN_TIME_CONSTRAINT_TAG:
       return density ?
         ZorAssignTimeConstraintDensityCount(ZorToAssignTimeConstraint(c)) :
@@ -347,33 +349,28 @@ static int ZorConstraintCountByTag(ZOR_CONSTRAINT c, bool density)
         ZorSplitEventsConstraintDensityCount(ZorToSplitEventsConstraint(c)) :
         ZorSplitEventsConstraintAppliesToCount(ZorToSplitEventsConstraint(c));
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG:
-      return density ?
-        ZorDistributeSplitEventsConstraintDensityCount(
-          ZorToDistributeSplitEventsConstraint(c)) :
-        ZorDistributeSplitEventsConstraintAppliesToCount(
-          ZorToDistributeSplitEventsConstraint(c));
+      return density ? ZorDistributeSplitEventsConstraintDensityCount(
+                         ZorToDistributeSplitEventsConstraint(c)) :
+                       ZorDistributeSplitEventsConstraintAppliesToCount(
+                         ZorToDistributeSplitEventsConstraint(c));
     case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
-      return density ?
-        ZorPreferResourcesConstraintDensityCount(
-          ZorToPreferResourcesConstraint(c)) :
-        ZorPreferResourcesConstraintAppliesToCount(
-          ZorToPreferResourcesConstraint(c));
+      return density ? ZorPreferResourcesConstraintDensityCount(
+                         ZorToPreferResourcesConstraint(c)) :
+                       ZorPreferResourcesConstraintAppliesToCount(
+                         ZorToPreferResourcesConstraint(c));
     case ZOR_PREFER_TIMES_CONSTRAINT_TAG:
       return density ?
         ZorPreferTimesConstraintDensityCount(ZorToPreferTimesConstraint(c)) :
         ZorPreferTimesConstraintAppliesToCount(ZorToPreferTimesConstraint(c));
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
-      return density ?
-        ZorAvoidSplitAssignmentsConstraintDensityCount(
-          ZorToAvoidSplitAssignmentsConstraint(c)) :
-        ZorAvoidSplitAssignmentsConstraintAppliesToCount(
-          ZorToAvoidSplitAssignmentsConstraint(c));
+      return density ? ZorAvoidSplitAssignmentsConstraintDensityCount(
+                         ZorToAvoidSplitAssignmentsConstraint(c)) :
+                       ZorAvoidSplitAssignmentsConstraintAppliesToCount(
+                         ZorToAvoidSplitAssignmentsConstraint(c));
     case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
       return density ?
-        ZorSpreadEventsConstraintDensityCount(
-          ZorToSpreadEventsConstraint(c)) :
-        ZorSpreadEventsConstraintAppliesToCount(
-          ZorToSpreadEventsConstraint(c));
+        ZorSpreadEventsConstraintDensityCount(ZorToSpreadEventsConstraint(c)) :
+        ZorSpreadEventsConstraintAppliesToCount(ZorToSpreadEventsConstraint(c));
     case ZOR_LINK_EVENTS_CONSTRAINT_TAG:
       return density ?
         ZorLinkEventsConstraintDensityCount(ZorToLinkEventsConstraint(c)) :
@@ -384,44 +381,38 @@ static int ZorConstraintCountByTag(ZOR_CONSTRAINT c, bool density)
         ZorOrderEventsConstraintAppliesToCount(ZorToOrderEventsConstraint(c));
     case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
       return density ?
-        ZorAvoidClashesConstraintDensityCount(
-          ZorToAvoidClashesConstraint(c)) :
-        ZorAvoidClashesConstraintAppliesToCount(
-          ZorToAvoidClashesConstraint(c));
+        ZorAvoidClashesConstraintDensityCount(ZorToAvoidClashesConstraint(c)) :
+        ZorAvoidClashesConstraintAppliesToCount(ZorToAvoidClashesConstraint(c));
     case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
-      return density ?
-        ZorAvoidUnavailableTimesConstraintDensityCount(
-          ZorToAvoidUnavailableTimesConstraint(c)) :
-        ZorAvoidUnavailableTimesConstraintAppliesToCount(
-          ZorToAvoidUnavailableTimesConstraint(c));
+      return density ? ZorAvoidUnavailableTimesConstraintDensityCount(
+                         ZorToAvoidUnavailableTimesConstraint(c)) :
+                       ZorAvoidUnavailableTimesConstraintAppliesToCount(
+                         ZorToAvoidUnavailableTimesConstraint(c));
     case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
-      return density ?
-        ZorLimitIdleTimesConstraintDensityCount(
-          ZorToLimitIdleTimesConstraint(c)) :
-        ZorLimitIdleTimesConstraintAppliesToCount(
-          ZorToLimitIdleTimesConstraint(c));
+      return density ? ZorLimitIdleTimesConstraintDensityCount(
+                         ZorToLimitIdleTimesConstraint(c)) :
+                       ZorLimitIdleTimesConstraintAppliesToCount(
+                         ZorToLimitIdleTimesConstraint(c));
     case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
-      return density ?
-        ZorClusterBusyTimesConstraintDensityCount(
-          ZorToClusterBusyTimesConstraint(c)) :
-        ZorClusterBusyTimesConstraintAppliesToCount(
-          ZorToClusterBusyTimesConstraint(c));
+      return density ? ZorClusterBusyTimesConstraintDensityCount(
+                         ZorToClusterBusyTimesConstraint(c)) :
+                       ZorClusterBusyTimesConstraintAppliesToCount(
+                         ZorToClusterBusyTimesConstraint(c));
     case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
-      return density ?
-        ZorLimitBusyTimesConstraintDensityCount(
-          ZorToLimitBusyTimesConstraint(c)) :
-        ZorLimitBusyTimesConstraintAppliesToCount(
-          ZorToLimitBusyTimesConstraint(c));
+      return density ? ZorLimitBusyTimesConstraintDensityCount(
+                         ZorToLimitBusyTimesConstraint(c)) :
+                       ZorLimitBusyTimesConstraintAppliesToCount(
+                         ZorToLimitBusyTimesConstraint(c));
     case ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG:
-      return density ?
-        ZorLimitWorkloadConstraintDensityCount(
-          ZorToLimitWorkloadConstraint(c)) :
-        ZorLimitWorkloadConstraintAppliesToCount(
-          ZorToLimitWorkloadConstraint(c));
+      return density ? ZorLimitWorkloadConstraintDensityCount(
+                         ZorToLimitWorkloadConstraint(c)) :
+                       ZorLimitWorkloadConstraintAppliesToCount(
+                         ZorToLimitWorkloadConstraint(c));
   }
-  MAssert(false, density ? "ZorConstraintDensityCount internal error" :
-    "ZorConstraintAppliesToCount internal error");
-  return 0;  /* not reached */
+  MAssert(false,
+    density ? "ZorConstraintDensityCount internal error" :
+              "ZorConstraintAppliesToCount internal error");
+  return 0; /* not reached */
 }
 
 int ZorConstraintDensityCount(ZOR_CONSTRAINT c)
@@ -437,7 +428,8 @@ int ZorConstraintAppliesToCount(ZOR_CONSTRAINT c)
 static bool ZorConstraintKindMakeFromYat(zor_constraint_tag tag, YatElt elt,
   ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  switch (tag) {
+  switch( tag )
+  {
     case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
       return ZorAssignResourceConstraintMakeFromYat(elt, ins, ke);
     case ZOR_ASSIGN_TIME_CONSTRAINT_TAG:
@@ -472,15 +464,14 @@ static bool ZorConstraintKindMakeFromYat(zor_constraint_tag tag, YatElt elt,
       return ZorLimitWorkloadConstraintMakeFromYat(elt, ins, ke);
   }
   MAssert(false, "ZorConstraintMakeFromYat: unexpected tag (internal error)");
-  return false;  /* not reached */
+  return false; /* not reached */
 }
 
-bool ZorConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
-  YatErrorRecord *ke)
+bool ZorConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
   zor_constraint_tag tag = ZorStringToConstraintTag(YatLabel(elt));
   *ke = NULL;
-  if (ZorConstraintKindMakeFromYat(tag, elt, ins, ke))
+  if( ZorConstraintKindMakeFromYat(tag, elt, ins, ke) )
     return true;
   MAssert(*ke != NULL, "ZorConstraintMakeFromYat internal error 2 (%s)",
     ZorConstraintTagShow(tag));
@@ -489,7 +480,8 @@ bool ZorConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
 
 void ZorConstraintWrite(ZOR_CONSTRAINT c, YatFile kf)
 {
-  switch (c->tag) {
+  switch( c->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
       ZorAssignResourceConstraintWrite(ZorToAssignResourceConstraint(c), kf);
       return;
@@ -559,16 +551,16 @@ static bool ReadWholeInt(YatElt parent, YatElt child, int *res,
   const char *text = YatText(child);
   char *end;
   long val;
-  if (text == NULL)
+  if( text == NULL )
     return YatError(ke, YatLineNum(child), YatColNum(child),
       "child <%s> of <%s> does not have integer value", YatLabel(child),
       YatLabel(parent));
   errno = 0;
   val = strtol(text, &end, 10);
-  while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+  while( *end == ' ' || *end == '\t' || *end == '\n' || *end == '\r' )
     end++;
-  if (errno != 0 || end == text || *end != '\0' || val < INT_MIN ||
-      val > INT_MAX)
+  if( errno != 0 || end == text || *end != '\0' || val < INT_MIN ||
+    val > INT_MAX )
     return YatError(ke, YatLineNum(child), YatColNum(child),
       "child <%s> of <%s> does not have integer value", YatLabel(child),
       YatLabel(parent));
@@ -585,13 +577,13 @@ bool ZorConstraintReadAnyInt(YatElt parent, YatElt child, int *res,
 bool ZorConstraintReadInt(YatElt parent, YatElt child, int *res,
   YatErrorRecord *ke)
 {
-  if (!ReadWholeInt(parent, child, res, ke))
+  if( !ReadWholeInt(parent, child, res, ke) )
     return false;
-  if (*res > ZOR_MAX_LIMIT)
+  if( *res > ZOR_MAX_LIMIT )
     return YatError(ke, YatLineNum(child), YatColNum(child),
       "in <%s>, <%s> %d is too large (maximum is %d)", YatLabel(parent),
       YatLabel(child), *res, ZOR_MAX_LIMIT);
-  if (*res < -ZOR_MAX_LIMIT)
+  if( *res < -ZOR_MAX_LIMIT )
     return YatError(ke, YatLineNum(child), YatColNum(child),
       "in <%s>, <%s> %d is too small (minimum is %d)", YatLabel(parent),
       YatLabel(child), *res, -ZOR_MAX_LIMIT);
@@ -607,9 +599,8 @@ bool ZorConstraintReadIntChild(YatElt parent, const char *label, int *res,
   return ZorConstraintReadInt(parent, child, res, ke);
 }
 
-bool ZorConstraintCheckYat(YatElt elt, char **id, char **name,
-  bool *required, int *weight, zor_cost_function *cost_function,
-  YatErrorRecord *ke)
+bool ZorConstraintCheckYat(YatElt elt, char **id, char **name, bool *required,
+  int *weight, zor_cost_function *cost_function, YatErrorRecord *ke)
 {
   YatElt required_elt = YatChild(elt, 1);
   YatElt weight_elt = YatChild(elt, 2);
@@ -618,42 +609,42 @@ bool ZorConstraintCheckYat(YatElt elt, char **id, char **name,
 
   /* Required */
   text = YatText(required_elt);
-  if (text != NULL && strcmp(text, "true") == 0)
+  if( text != NULL && strcmp(text, "true") == 0 )
     *required = true;
-  else if (text != NULL && strcmp(text, "false") == 0)
+  else if( text != NULL && strcmp(text, "false") == 0 )
     *required = false;
   else
     return YatError(ke, YatLineNum(required_elt), YatColNum(required_elt),
       "<Required> is neither true nor false");
 
   /* Weight */
-  if (!ReadWholeInt(elt, weight_elt, weight, ke))
+  if( !ReadWholeInt(elt, weight_elt, weight, ke) )
     return false;
-  if (*weight < 0)
+  if( *weight < 0 )
     return YatError(ke, YatLineNum(weight_elt), YatColNum(weight_elt),
       "<Weight> is negative");
-  if (*weight > 1000)
+  if( *weight > 1000 )
     return YatError(ke, YatLineNum(weight_elt), YatColNum(weight_elt),
       "<Weight> is too large (maximum is 1000)");
 
   /* CostFunction */
   text = YatText(cf_elt);
-  if (text == NULL)
+  if( text == NULL )
     text = "";
-  if (strcmp(text, "SumSteps") == 0 || strcmp(text, "StepSum") == 0)
+  if( strcmp(text, "SumSteps") == 0 || strcmp(text, "StepSum") == 0 )
     return YatError(ke, YatLineNum(cf_elt), YatColNum(cf_elt),
       "<CostFunction> has obsolete value \"%s\"", text);
-  else if (strcmp(text, "Step") == 0)
+  else if( strcmp(text, "Step") == 0 )
     *cost_function = ZOR_STEP_COST_FUNCTION;
-  else if (strcmp(text, "Sum") == 0)
+  else if( strcmp(text, "Sum") == 0 )
     return YatError(ke, YatLineNum(cf_elt), YatColNum(cf_elt),
       "<CostFunction> has obsolete value \"%s\"", text);
-  else if (strcmp(text, "Linear") == 0)
+  else if( strcmp(text, "Linear") == 0 )
     *cost_function = ZOR_LINEAR_COST_FUNCTION;
-  else if (strcmp(text, "SumSquares") == 0 || strcmp(text, "SquareSum") == 0)
+  else if( strcmp(text, "SumSquares") == 0 || strcmp(text, "SquareSum") == 0 )
     return YatError(ke, YatLineNum(cf_elt), YatColNum(cf_elt),
       "<CostFunction> has obsolete value \"%s\"", text);
-  else if (strcmp(text, "Quadratic") == 0)
+  else if( strcmp(text, "Quadratic") == 0 )
     *cost_function = ZOR_QUADRATIC_COST_FUNCTION;
   else
     return YatError(ke, YatLineNum(cf_elt), YatColNum(cf_elt),
@@ -677,7 +668,8 @@ bool ZorConstraintCheckYat(YatElt elt, char **id, char **name,
 static bool ZorConstraintListChild(YatElt elt, const char *label,
   const char *pattern, YatElt *list, YatErrorRecord *ke)
 {
-  if (!YatContainsChild(elt, label, list)) {
+  if( !YatContainsChild(elt, label, list) )
+  {
     *list = NULL;
     return true;
   }
@@ -688,13 +680,13 @@ static bool ZorConstraintListChild(YatElt elt, const char *label,
 static bool ZorConstraintRefCheck(YatElt ref, const char **val,
   YatErrorRecord *ke)
 {
-  if (!YatCheck(ref, "Reference", ke))
+  if( !YatCheck(ref, "Reference", ke) )
     return false;
   *val = YatAttributeValue(ref, 0);
   return true;
 }
 
-#define ZorRefError(ref, ke, ...) \
+#define ZorRefError(ref, ke, ...)                                              \
   YatError(ke, YatLineNum(ref), YatColNum(ref), __VA_ARGS__)
 
 bool ZorConstraintAddTimeGroupsFromYat(ZOR_CONSTRAINT c, YatElt elt,
@@ -704,26 +696,26 @@ bool ZorConstraintAddTimeGroupsFromYat(ZOR_CONSTRAINT c, YatElt elt,
   const char *val;
   ZOR_TIME_GROUP tg;
   int i;
-  if (!ZorConstraintListChild(elt, "TimeGroups", ": *TimeGroup", &list, ke))
+  if( !ZorConstraintListChild(elt, "TimeGroups", ": *TimeGroup", &list, ke) )
     return false;
-  for (i = 0; list != NULL && i < YatChildCount(list); i++) {
+  for( i = 0; list != NULL && i < YatChildCount(list); i++ )
+  {
     ref = YatChild(list, i);
-    if (!ZorConstraintRefCheck(ref, &val, ke))
+    if( !ZorConstraintRefCheck(ref, &val, ke) )
       return false;
-    if (!ZorInstanceRetrieveTimeGroup(c->instance, val, &tg))
-      return ZorRefError(ref, ke, "<TimeGroup> Reference \"%s\" unknown",
-        val);
-    switch (c->tag) {
+    if( !ZorInstanceRetrieveTimeGroup(c->instance, val, &tg) )
+      return ZorRefError(ref, ke, "<TimeGroup> Reference \"%s\" unknown", val);
+    switch( c->tag )
+    {
       case ZOR_PREFER_TIMES_CONSTRAINT_TAG:
-        ZorPreferTimesConstraintAddTimeGroup(ZorToPreferTimesConstraint(c),
-          tg);
+        ZorPreferTimesConstraintAddTimeGroup(ZorToPreferTimesConstraint(c), tg);
         break;
       case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
         ZorAvoidUnavailableTimesConstraintAddTimeGroup(
           ZorToAvoidUnavailableTimesConstraint(c), tg);
         break;
       case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
-        if (!ZorTimeGroupIsCompact(tg))
+        if( !ZorTimeGroupIsCompact(tg) )
           return ZorRefError(ref, ke, "<TimeGroup> \"%s\" not compact", val);
         ZorLimitIdleTimesConstraintAddTimeGroup(
           ZorToLimitIdleTimesConstraint(c), tg);
@@ -750,15 +742,17 @@ bool ZorConstraintAddTimesFromYat(ZOR_CONSTRAINT c, YatElt elt,
   const char *val;
   ZOR_TIME t;
   int i;
-  if (!ZorConstraintListChild(elt, "Times", ": *Time", &list, ke))
+  if( !ZorConstraintListChild(elt, "Times", ": *Time", &list, ke) )
     return false;
-  for (i = 0; list != NULL && i < YatChildCount(list); i++) {
+  for( i = 0; list != NULL && i < YatChildCount(list); i++ )
+  {
     ref = YatChild(list, i);
-    if (!ZorConstraintRefCheck(ref, &val, ke))
+    if( !ZorConstraintRefCheck(ref, &val, ke) )
       return false;
-    if (!ZorInstanceRetrieveTime(c->instance, val, &t))
+    if( !ZorInstanceRetrieveTime(c->instance, val, &t) )
       return ZorRefError(ref, ke, "<Time> Reference \"%s\" unknown", val);
-    switch (c->tag) {
+    switch( c->tag )
+    {
       case ZOR_PREFER_TIMES_CONSTRAINT_TAG:
         ZorPreferTimesConstraintAddTime(ZorToPreferTimesConstraint(c), t);
         break;
@@ -780,20 +774,22 @@ bool ZorConstraintAddResourceGroupsFromYat(ZOR_CONSTRAINT c, YatElt elt,
   const char *val;
   ZOR_RESOURCE_GROUP rg;
   int i;
-  if (!ZorConstraintListChild(elt, "ResourceGroups", ": *ResourceGroup",
-        &list, ke))
+  if( !ZorConstraintListChild(elt, "ResourceGroups", ": *ResourceGroup", &list,
+        ke) )
     return false;
-  for (i = 0; list != NULL && i < YatChildCount(list); i++) {
+  for( i = 0; list != NULL && i < YatChildCount(list); i++ )
+  {
     ref = YatChild(list, i);
-    if (!ZorConstraintRefCheck(ref, &val, ke))
+    if( !ZorConstraintRefCheck(ref, &val, ke) )
       return false;
-    if (!ZorInstanceRetrieveResourceGroup(c->instance, val, &rg))
+    if( !ZorInstanceRetrieveResourceGroup(c->instance, val, &rg) )
       return ZorRefError(ref, ke, "<ResourceGroup> Reference \"%s\" unknown",
         val);
-    switch (c->tag) {
+    switch( c->tag )
+    {
       case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
-        if (!ZorPreferResourcesConstraintAddResourceGroup(
-              ZorToPreferResourcesConstraint(c), rg))
+        if( !ZorPreferResourcesConstraintAddResourceGroup(
+              ZorToPreferResourcesConstraint(c), rg) )
           return ZorRefError(ref, ke,
             "<ResourceGroup> \"%s\" has inconsistent <ResourceType>", val);
         break;
@@ -835,44 +831,45 @@ bool ZorConstraintAddResourcesFromYat(ZOR_CONSTRAINT c, YatElt elt,
   const char *val;
   ZOR_RESOURCE r;
   int i;
-  if (!ZorConstraintListChild(elt, "Resources", ": *Resource", &list, ke))
+  if( !ZorConstraintListChild(elt, "Resources", ": *Resource", &list, ke) )
     return false;
-  for (i = 0; list != NULL && i < YatChildCount(list); i++) {
+  for( i = 0; list != NULL && i < YatChildCount(list); i++ )
+  {
     ref = YatChild(list, i);
-    if (!ZorConstraintRefCheck(ref, &val, ke))
+    if( !ZorConstraintRefCheck(ref, &val, ke) )
       return false;
-    if (!ZorInstanceRetrieveResource(c->instance, val, &r))
+    if( !ZorInstanceRetrieveResource(c->instance, val, &r) )
       return ZorRefError(ref, ke, "<Resource> Reference \"%s\" unknown", val);
-    switch (c->tag) {
+    switch( c->tag )
+    {
       case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
-        if (!ZorPreferResourcesConstraintAddResource(
-              ZorToPreferResourcesConstraint(c), r))
+        if( !ZorPreferResourcesConstraintAddResource(
+              ZorToPreferResourcesConstraint(c), r) )
           return ZorRefError(ref, ke,
             "<Resource> \"%s\" has inconsistent <ResourceType>", val);
         break;
       case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
-        ZorAvoidClashesConstraintAddResource(ZorToAvoidClashesConstraint(c),
-          r);
+        ZorAvoidClashesConstraintAddResource(ZorToAvoidClashesConstraint(c), r);
         break;
       case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
         ZorAvoidUnavailableTimesConstraintAddResource(
           ZorToAvoidUnavailableTimesConstraint(c), r);
         break;
       case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
-        ZorLimitIdleTimesConstraintAddResource(
-          ZorToLimitIdleTimesConstraint(c), r);
+        ZorLimitIdleTimesConstraintAddResource(ZorToLimitIdleTimesConstraint(c),
+          r);
         break;
       case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
         ZorClusterBusyTimesConstraintAddResource(
           ZorToClusterBusyTimesConstraint(c), r);
         break;
       case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
-        ZorLimitBusyTimesConstraintAddResource(
-          ZorToLimitBusyTimesConstraint(c), r);
+        ZorLimitBusyTimesConstraintAddResource(ZorToLimitBusyTimesConstraint(c),
+          r);
         break;
       case ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG:
-        ZorLimitWorkloadConstraintAddResource(
-          ZorToLimitWorkloadConstraint(c), r);
+        ZorLimitWorkloadConstraintAddResource(ZorToLimitWorkloadConstraint(c),
+          r);
         break;
       default:
         MAssert(false, "ZorConstraintAddResource internal error");
@@ -894,24 +891,23 @@ bool ZorConstraintAddEventGroupsFromYat(ZOR_CONSTRAINT c, YatElt elt,
   ZOR_EVENT_GROUP eg;
   ZOR_EVENT e;
   int i;
-  if (!ZorConstraintListChild(elt, "EventGroups", ": *EventGroup", &list,
-        ke))
+  if( !ZorConstraintListChild(elt, "EventGroups", ": *EventGroup", &list, ke) )
     return false;
-  for (i = 0; list != NULL && i < YatChildCount(list); i++) {
+  for( i = 0; list != NULL && i < YatChildCount(list); i++ )
+  {
     ref = YatChild(list, i);
-    if (!ZorConstraintRefCheck(ref, &val, ke))
+    if( !ZorConstraintRefCheck(ref, &val, ke) )
       return false;
-    if (!ZorInstanceRetrieveEventGroup(c->instance, val, &eg))
-      return ZorRefError(ref, ke, "<EventGroup> Reference \"%s\" unknown",
-        val);
-    switch (c->tag) {
+    if( !ZorInstanceRetrieveEventGroup(c->instance, val, &eg) )
+      return ZorRefError(ref, ke, "<EventGroup> Reference \"%s\" unknown", val);
+    switch( c->tag )
+    {
       case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
         ZorAssignResourceConstraintAddEventGroup(
           ZorToAssignResourceConstraint(c), eg);
         break;
       case ZOR_ASSIGN_TIME_CONSTRAINT_TAG:
-        ZorAssignTimeConstraintAddEventGroup(ZorToAssignTimeConstraint(c),
-          eg);
+        ZorAssignTimeConstraintAddEventGroup(ZorToAssignTimeConstraint(c), eg);
         break;
       case ZOR_SPLIT_EVENTS_CONSTRAINT_TAG:
         ZorSplitEventsConstraintAddEventGroup(ZorToSplitEventsConstraint(c),
@@ -922,30 +918,31 @@ bool ZorConstraintAddEventGroupsFromYat(ZOR_CONSTRAINT c, YatElt elt,
           ZorToDistributeSplitEventsConstraint(c), eg);
         break;
       case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
-        if (!ZorPreferResourcesConstraintAddEventGroup(
-              ZorToPreferResourcesConstraint(c), eg, &e))
-          return ZorRefError(ref, ke, "<EventGroup> \"%s\" contains event "
-            "\"%s\" whose Resource has inconsistent <ResourceType>", val,
-            ZorConstraintEventIdShow(e));
+        if( !ZorPreferResourcesConstraintAddEventGroup(
+              ZorToPreferResourcesConstraint(c), eg, &e) )
+          return ZorRefError(ref, ke,
+            "<EventGroup> \"%s\" contains event "
+            "\"%s\" whose Resource has inconsistent <ResourceType>",
+            val, ZorConstraintEventIdShow(e));
         break;
       case ZOR_PREFER_TIMES_CONSTRAINT_TAG:
         ZorPreferTimesConstraintAddEventGroup(ZorToPreferTimesConstraint(c),
           eg);
         break;
       case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
-        if (!ZorAvoidSplitAssignmentsConstraintAddEventGroup(
-              ZorToAvoidSplitAssignmentsConstraint(c), eg, &e))
-          return ZorRefError(ref, ke, "<EventGroup> \"%s\" contains event "
-            "\"%s\" without the given role", val,
-            ZorConstraintEventIdShow(e));
+        if( !ZorAvoidSplitAssignmentsConstraintAddEventGroup(
+              ZorToAvoidSplitAssignmentsConstraint(c), eg, &e) )
+          return ZorRefError(ref, ke,
+            "<EventGroup> \"%s\" contains event "
+            "\"%s\" without the given role",
+            val, ZorConstraintEventIdShow(e));
         break;
       case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
-        ZorSpreadEventsConstraintAddEventGroup(
-          ZorToSpreadEventsConstraint(c), eg);
+        ZorSpreadEventsConstraintAddEventGroup(ZorToSpreadEventsConstraint(c),
+          eg);
         break;
       case ZOR_LINK_EVENTS_CONSTRAINT_TAG:
-        ZorLinkEventsConstraintAddEventGroup(ZorToLinkEventsConstraint(c),
-          eg);
+        ZorLinkEventsConstraintAddEventGroup(ZorToLinkEventsConstraint(c), eg);
         break;
       default:
         MAssert(false, "ZorConstraintAddEventGroup internal error");
@@ -961,15 +958,17 @@ bool ZorConstraintAddEventsFromYat(ZOR_CONSTRAINT c, YatElt elt,
   const char *val;
   ZOR_EVENT e;
   int i;
-  if (!ZorConstraintListChild(elt, "Events", ": *Event", &list, ke))
+  if( !ZorConstraintListChild(elt, "Events", ": *Event", &list, ke) )
     return false;
-  for (i = 0; list != NULL && i < YatChildCount(list); i++) {
+  for( i = 0; list != NULL && i < YatChildCount(list); i++ )
+  {
     ref = YatChild(list, i);
-    if (!ZorConstraintRefCheck(ref, &val, ke))
+    if( !ZorConstraintRefCheck(ref, &val, ke) )
       return false;
-    if (!ZorInstanceRetrieveEvent(c->instance, val, &e))
+    if( !ZorInstanceRetrieveEvent(c->instance, val, &e) )
       return ZorRefError(ref, ke, "<Event> Reference \"%s\" unknown", val);
-    switch (c->tag) {
+    switch( c->tag )
+    {
       case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
         ZorAssignResourceConstraintAddEvent(ZorToAssignResourceConstraint(c),
           e);
@@ -985,8 +984,8 @@ bool ZorConstraintAddEventsFromYat(ZOR_CONSTRAINT c, YatElt elt,
           ZorToDistributeSplitEventsConstraint(c), e);
         break;
       case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
-        if (!ZorPreferResourcesConstraintAddEvent(
-              ZorToPreferResourcesConstraint(c), e))
+        if( !ZorPreferResourcesConstraintAddEvent(
+              ZorToPreferResourcesConstraint(c), e) )
           return ZorRefError(ref, ke,
             "<Event> \"%s\" Resource has inconsistent <ResourceType>", val);
         break;
@@ -1033,14 +1032,15 @@ void ZorConstraintWriteEnd(ZOR_CONSTRAINT c, YatFile kf)
 
 /* One list of references: the list element, then one reference element
    per entity, each holding the entity's Id. */
-template <typename T, typename F> static void ZorConstraintWriteRefs(
-  ZOR_CONSTRAINT c, const MArray(T) &items, const char *list_label,
-  const char *ref_label, F id_fn, YatFile kf)
+template <typename T, typename F>
+static void ZorConstraintWriteRefs(ZOR_CONSTRAINT c, const MArray(T) & items,
+  const char *list_label, const char *ref_label, F id_fn, YatFile kf)
 {
   const char *id;
   int i;
   YatBegin(kf, list_label);
-  for (i = 0; i < MArraySize(items); i++) {
+  for( i = 0; i < MArraySize(items); i++ )
+  {
     id = id_fn(MArrayGet(items, i));
     MAssert(id != NULL,
       "ZorArchiveWrite:  Id missing in %s referenced from %s %s", ref_label,
@@ -1051,48 +1051,47 @@ template <typename T, typename F> static void ZorConstraintWriteRefs(
 }
 
 void ZorConstraintWriteEventGroups(ZOR_CONSTRAINT c,
-  const MArray(ZOR_EVENT_GROUP) &egs, YatFile kf)
+  const MArray(ZOR_EVENT_GROUP) & egs, YatFile kf)
 {
-  if (MArraySize(egs) > 0)
+  if( MArraySize(egs) > 0 )
     ZorConstraintWriteRefs(c, egs, "EventGroups", "EventGroup",
       &ZorEventGroupId, kf);
 }
 
-void ZorConstraintWriteEvents(ZOR_CONSTRAINT c, const MArray(ZOR_EVENT) &es,
+void ZorConstraintWriteEvents(ZOR_CONSTRAINT c, const MArray(ZOR_EVENT) & es,
   YatFile kf)
 {
-  if (MArraySize(es) > 0)
+  if( MArraySize(es) > 0 )
     ZorConstraintWriteRefs(c, es, "Events", "Event", &ZorEventId, kf);
 }
 
 void ZorConstraintWriteResourceGroups(ZOR_CONSTRAINT c,
-  const MArray(ZOR_RESOURCE_GROUP) &rgs, YatFile kf)
+  const MArray(ZOR_RESOURCE_GROUP) & rgs, YatFile kf)
 {
-  if (MArraySize(rgs) > 0)
+  if( MArraySize(rgs) > 0 )
     ZorConstraintWriteRefs(c, rgs, "ResourceGroups", "ResourceGroup",
       &ZorResourceGroupId, kf);
 }
 
 void ZorConstraintWriteResources(ZOR_CONSTRAINT c,
-  const MArray(ZOR_RESOURCE) &rs, YatFile kf)
+  const MArray(ZOR_RESOURCE) & rs, YatFile kf)
 {
-  if (MArraySize(rs) > 0)
-    ZorConstraintWriteRefs(c, rs, "Resources", "Resource", &ZorResourceId,
-      kf);
+  if( MArraySize(rs) > 0 )
+    ZorConstraintWriteRefs(c, rs, "Resources", "Resource", &ZorResourceId, kf);
 }
 
 void ZorConstraintWriteTimeGroups(ZOR_CONSTRAINT c,
-  const MArray(ZOR_TIME_GROUP) &tgs, bool always, YatFile kf)
+  const MArray(ZOR_TIME_GROUP) & tgs, bool always, YatFile kf)
 {
-  if (always || MArraySize(tgs) > 0)
-    ZorConstraintWriteRefs(c, tgs, "TimeGroups", "TimeGroup",
-      &ZorTimeGroupId, kf);
+  if( always || MArraySize(tgs) > 0 )
+    ZorConstraintWriteRefs(c, tgs, "TimeGroups", "TimeGroup", &ZorTimeGroupId,
+      kf);
 }
 
-void ZorConstraintWriteTimes(ZOR_CONSTRAINT c, const MArray(ZOR_TIME) &ts,
+void ZorConstraintWriteTimes(ZOR_CONSTRAINT c, const MArray(ZOR_TIME) & ts,
   YatFile kf)
 {
-  if (MArraySize(ts) > 0)
+  if( MArraySize(ts) > 0 )
     ZorConstraintWriteRefs(c, ts, "Times", "Time", &ZorTimeId, kf);
 }
 
@@ -1103,15 +1102,15 @@ void ZorConstraintWriteTimes(ZOR_CONSTRAINT c, const MArray(ZOR_TIME) &ts,
 /*****************************************************************************/
 
 ZOR_TIME_GROUP ZorConstraintDerivedTimeGroup(ZOR_INSTANCE ins,
-  const MArray(ZOR_TIME_GROUP) &tgs, const MArray(ZOR_TIME) &ts)
+  const MArray(ZOR_TIME_GROUP) & tgs, const MArray(ZOR_TIME) & ts)
 {
   ZOR_TIME_GROUP res;
   int i;
   res = ZorTimeGroupMakeInternal(ins, ZOR_TIME_GROUP_TYPE_DERIVED, NULL,
     ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL, LSetNew());
-  for (i = 0; i < MArraySize(tgs); i++)
+  for( i = 0; i < MArraySize(tgs); i++ )
     ZorTimeGroupUnionInternal(res, MArrayGet(tgs, i));
-  for (i = 0; i < MArraySize(ts); i++)
+  for( i = 0; i < MArraySize(ts); i++ )
     ZorTimeGroupAddTimeInternal(res, MArrayGet(ts, i));
   ZorTimeGroupFinalize(res, NULL, NULL, -1);
   return res;

@@ -13,16 +13,16 @@
 #include "zor/model/zor_model_i.h"
 
 struct zor_constraint_rec {
-  void *back;                   /* free for the caller                       */
-  uint8_t tag;                  /* a zor_constraint_tag                      */
-  uint8_t cost_function;        /* a zor_cost_function                       */
-  bool required;                /* hard constraint                           */
-  int32_t weight;               /* 0 .. 1000 when read from XHSTT            */
-  int32_t index;                /* creation position in the instance         */
-  ZOR_INSTANCE instance;        /* owner                                     */
-  const char *id;               /* may be NULL; stored, not copied           */
-  const char *name;             /* stored, not copied                        */
-  zor_cost combined_weight;     /* weight in the hard or the soft half       */
+  void *back;               /* free for the caller                       */
+  uint8_t tag;              /* a zor_constraint_tag                      */
+  uint8_t cost_function;    /* a zor_cost_function                       */
+  bool required;            /* hard constraint                           */
+  int32_t weight;           /* 0 .. 1000 when read from XHSTT            */
+  int32_t index;            /* creation position in the instance         */
+  ZOR_INSTANCE instance;    /* owner                                     */
+  const char *id;           /* may be NULL; stored, not copied           */
+  const char *name;         /* stored, not copied                        */
+  zor_cost combined_weight; /* weight in the hard or the soft half       */
 };
 
 /* The head of a kind's record, and back. */
@@ -32,9 +32,9 @@ struct zor_constraint_rec {
    joins the kind's own list, and c joins the constraints of every
    resource it names. */
 void ZorConstraintAddResourceGroupTo(ZOR_CONSTRAINT c,
-  MArray(ZOR_RESOURCE_GROUP) &resource_groups, ZOR_RESOURCE_GROUP rg);
+  MArray(ZOR_RESOURCE_GROUP) & resource_groups, ZOR_RESOURCE_GROUP rg);
 void ZorConstraintAddResourceTo(ZOR_CONSTRAINT c,
-  MArray(ZOR_RESOURCE) &resources, ZOR_RESOURCE r);
+  MArray(ZOR_RESOURCE) & resources, ZOR_RESOURCE r);
 
 /* The first half of every constructor: aborts with make_name followed by
    " called after ZorInstanceMakeEnd" once ins is complete; false when id
@@ -79,21 +79,21 @@ bool ZorConstraintReadIntChild(YatElt parent, const char *label, int *res,
 void ZorConstraintWriteBegin(ZOR_CONSTRAINT c, YatFile kf);
 void ZorConstraintWriteEnd(ZOR_CONSTRAINT c, YatFile kf);
 void ZorConstraintWriteEventGroups(ZOR_CONSTRAINT c,
-  const MArray(ZOR_EVENT_GROUP) &egs, YatFile kf);
-void ZorConstraintWriteEvents(ZOR_CONSTRAINT c, const MArray(ZOR_EVENT) &es,
+  const MArray(ZOR_EVENT_GROUP) & egs, YatFile kf);
+void ZorConstraintWriteEvents(ZOR_CONSTRAINT c, const MArray(ZOR_EVENT) & es,
   YatFile kf);
 void ZorConstraintWriteResourceGroups(ZOR_CONSTRAINT c,
-  const MArray(ZOR_RESOURCE_GROUP) &rgs, YatFile kf);
+  const MArray(ZOR_RESOURCE_GROUP) & rgs, YatFile kf);
 void ZorConstraintWriteResources(ZOR_CONSTRAINT c,
-  const MArray(ZOR_RESOURCE) &rs, YatFile kf);
+  const MArray(ZOR_RESOURCE) & rs, YatFile kf);
 void ZorConstraintWriteTimeGroups(ZOR_CONSTRAINT c,
-  const MArray(ZOR_TIME_GROUP) &tgs, bool always, YatFile kf);
-void ZorConstraintWriteTimes(ZOR_CONSTRAINT c, const MArray(ZOR_TIME) &ts,
+  const MArray(ZOR_TIME_GROUP) & tgs, bool always, YatFile kf);
+void ZorConstraintWriteTimes(ZOR_CONSTRAINT c, const MArray(ZOR_TIME) & ts,
   YatFile kf);
 
 /* A new derived time group of ins holding the union of tgs and ts, in
    that order, finalised with no solution and no neighbourhood. */
 ZOR_TIME_GROUP ZorConstraintDerivedTimeGroup(ZOR_INSTANCE ins,
-  const MArray(ZOR_TIME_GROUP) &tgs, const MArray(ZOR_TIME) &ts);
+  const MArray(ZOR_TIME_GROUP) & tgs, const MArray(ZOR_TIME) & ts);
 
 #endif

@@ -69,9 +69,9 @@ bool ZorEventMake(ZOR_INSTANCE ins, const char *id, const char *name,
   MArrayInit(res->event_resource_groups);
   MArrayInit(res->constraints);
   MArrayInit(res->user_event_groups);
-  res->singleton_event_group = ZorEventGroupMakeInternal(ins,
-    ZOR_EVENT_GROUP_TYPE_SINGLETON, NULL, ZOR_EVENT_GROUP_KIND_ORDINARY,
-    NULL, NULL);
+  res->singleton_event_group =
+    ZorEventGroupMakeInternal(ins, ZOR_EVENT_GROUP_TYPE_SINGLETON, NULL,
+      ZOR_EVENT_GROUP_KIND_ORDINARY, NULL, NULL);
   ZorEventGroupAddEventInternal(res->singleton_event_group, res);
   ZorEventGroupAddEventInternal(ZorInstanceFullEventGroup(ins), res);
   ZorInstanceAddEvent(ins, res);
@@ -166,7 +166,9 @@ ZOR_EVENT_RESOURCE ZorEventResource(ZOR_EVENT e, int i)
 bool ZorEventRetrieveEventResource(ZOR_EVENT e, const char *role,
   ZOR_EVENT_RESOURCE *er)
 {
-  ZOR_EVENT_RESOURCE er2;  const char *role2;  int i;
+  ZOR_EVENT_RESOURCE er2;
+  const char *role2;
+  int i;
   MArrayForEach(e->event_resources, er2, i)
   {
     role2 = ZorEventResourceRole(er2);
@@ -232,14 +234,16 @@ ZOR_CONSTRAINT ZorEventConstraint(ZOR_EVENT e, int i)
 
 void ZorEventFinalize(ZOR_EVENT e)
 {
-  ZOR_EVENT_RESOURCE er;  int i;
+  ZOR_EVENT_RESOURCE er;
+  int i;
   MArrayForEach(e->event_resources, er, i)
     ZorEventResourceFinalize(er);
 }
 
 void ZorEventPartitionSetAdmissible(ZOR_EVENT e)
 {
-  ZOR_EVENT_RESOURCE er;  int i;
+  ZOR_EVENT_RESOURCE er;
+  int i;
   MArrayForEach(e->event_resources, er, i)
     if( ZorResourceGroupPartitionAdmissible(ZorEventResourceHardDomain(er)) )
       e->partition_admissible = true;
@@ -251,9 +255,11 @@ bool ZorEventPartitionAdmissible(ZOR_EVENT e)
 }
 
 /* the partition-admissible hard domains of e's event resources, in order */
-static void AdmissibleDomains(ZOR_EVENT e, MArray(ZOR_RESOURCE_GROUP) *res)
+static void AdmissibleDomains(ZOR_EVENT e, MArray(ZOR_RESOURCE_GROUP) * res)
 {
-  ZOR_EVENT_RESOURCE er;  ZOR_RESOURCE_GROUP rg;  int i;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_RESOURCE_GROUP rg;
+  int i;
   MArrayClear(*res);
   MArrayForEach(e->event_resources, er, i)
   {
@@ -264,13 +270,14 @@ static void AdmissibleDomains(ZOR_EVENT e, MArray(ZOR_RESOURCE_GROUP) *res)
 }
 
 bool ZorEventPartitionSimilar(ZOR_EVENT e1, ZOR_EVENT e2,
-  MArray(ZOR_RESOURCE_GROUP) *scratch1, MArray(ZOR_RESOURCE_GROUP) *scratch2)
+  MArray(ZOR_RESOURCE_GROUP) * scratch1, MArray(ZOR_RESOURCE_GROUP) * scratch2)
 {
-  ZOR_RESOURCE_GROUP rg;  int i, j;
+  ZOR_RESOURCE_GROUP rg;
+  int i, j;
   if( e1 == e2 )
     return true;
   if( e1->duration != e2->duration || !e1->partition_admissible ||
-      !e2->partition_admissible )
+    !e2->partition_admissible )
     return false;
   AdmissibleDomains(e1, scratch1);
   AdmissibleDomains(e2, scratch2);
@@ -278,9 +285,9 @@ bool ZorEventPartitionSimilar(ZOR_EVENT e1, ZOR_EVENT e2,
     return false;
   MArrayForEach(*scratch1, rg, i)
   {
-    for( j = 0;  j < MArraySize(*scratch2);  j++ )
+    for( j = 0; j < MArraySize(*scratch2); j++ )
       if( ZorResourceGroupEqual(rg, MArrayGet(*scratch2, j)) )
-	break;
+        break;
     if( j == MArraySize(*scratch2) )
       return false;
     MArrayDeleteAndShift(*scratch2, j);
@@ -290,7 +297,8 @@ bool ZorEventPartitionSimilar(ZOR_EVENT e1, ZOR_EVENT e2,
 
 bool ZorEventSimilar(ZOR_EVENT e1, ZOR_EVENT e2)
 {
-  MArray(ZOR_RESOURCE_GROUP) scratch1, scratch2;  bool res;
+  MArray(ZOR_RESOURCE_GROUP) scratch1, scratch2;
+  bool res;
   MArrayInit(scratch1);
   MArrayInit(scratch2);
   res = ZorEventPartitionSimilar(e1, e2, &scratch1, &scratch2);
@@ -300,13 +308,12 @@ bool ZorEventSimilar(ZOR_EVENT e1, ZOR_EVENT e2)
 }
 
 /* true when er2 could stand in for er1 in a merged event */
-static bool EventResourcesMatch(ZOR_EVENT_RESOURCE er1,
-  ZOR_EVENT_RESOURCE er2)
+static bool EventResourcesMatch(ZOR_EVENT_RESOURCE er1, ZOR_EVENT_RESOURCE er2)
 {
   return ZorEventResourceResourceType(er1) ==
-      ZorEventResourceResourceType(er2) &&
+    ZorEventResourceResourceType(er2) &&
     ZorEventResourcePreassignedResource(er1) ==
-      ZorEventResourcePreassignedResource(er2) &&
+    ZorEventResourcePreassignedResource(er2) &&
     ZorResourceGroupEqual(ZorEventResourceHardDomain(er1),
       ZorEventResourceHardDomain(er2)) &&
     ZorResourceGroupEqual(ZorEventResourceHardAndSoftDomain(er1),
@@ -315,14 +322,16 @@ static bool EventResourcesMatch(ZOR_EVENT_RESOURCE er1,
 
 bool ZorEventMergeable(ZOR_EVENT e1, ZOR_EVENT e2, int slack)
 {
-  ZOR_EVENT small, large;  ZOR_EVENT_RESOURCE er, er2;
-  int i, j, mismatches;  bool found;
+  ZOR_EVENT small, large;
+  ZOR_EVENT_RESOURCE er, er2;
+  int i, j, mismatches;
+  bool found;
   if( MArraySize(e1->event_resources) <= MArraySize(e2->event_resources) )
     small = e1, large = e2;
   else
     small = e2, large = e1;
-  mismatches = MArraySize(large->event_resources) -
-    MArraySize(small->event_resources);
+  mismatches =
+    MArraySize(large->event_resources) - MArraySize(small->event_resources);
   if( mismatches > slack )
     return false;
   MArrayForEach(small->event_resources, er, i)
@@ -331,8 +340,8 @@ bool ZorEventMergeable(ZOR_EVENT e1, ZOR_EVENT e2, int slack)
     MArrayForEach(large->event_resources, er2, j)
       if( EventResourcesMatch(er, er2) )
       {
-	found = true;
-	break;
+        found = true;
+        break;
       }
     if( !found && ++mismatches > slack )
       return false;
@@ -343,17 +352,19 @@ bool ZorEventMergeable(ZOR_EVENT e1, ZOR_EVENT e2, int slack)
 bool ZorEventSharePreassignedResource(ZOR_EVENT e1, ZOR_EVENT e2,
   ZOR_RESOURCE *r)
 {
-  ZOR_EVENT_RESOURCE er1, er2;  ZOR_RESOURCE r1;  int i, j;
+  ZOR_EVENT_RESOURCE er1, er2;
+  ZOR_RESOURCE r1;
+  int i, j;
   MArrayForEach(e1->event_resources, er1, i)
   {
     r1 = ZorEventResourcePreassignedResource(er1);
     if( r1 != NULL && ZorResourceLayerDuration(r1) > 0 )
       MArrayForEach(e2->event_resources, er2, j)
-	if( ZorEventResourcePreassignedResource(er2) == r1 )
-	{
-	  *r = r1;
-	  return true;
-	}
+        if( ZorEventResourcePreassignedResource(er2) == r1 )
+        {
+          *r = r1;
+          return true;
+        }
   }
   *r = NULL;
   return false;
@@ -370,7 +381,8 @@ bool ZorEventSharePreassignedResource(ZOR_EVENT e1, ZOR_EVENT e2,
 static bool ReadInt(YatElt child, YatElt elt, int *val, YatErrorRecord *ke)
 {
   const char *text = YatText(child);
-  char *end;  long v;
+  char *end;
+  long v;
   errno = 0;
   v = text != NULL ? strtol(text, &end, 10) : 0;
   if( text == NULL || errno == ERANGE || v < 0 || v > INT_MAX )
@@ -392,12 +404,19 @@ static bool ReadReference(YatElt child, const char **ref, YatErrorRecord *ke)
 
 bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  YatElt duration_elt, workload_elt, child, list_elt;  ZOR_TIME t;
-  ZOR_EVENT e;  ZOR_EVENT_GROUP eg;  ZOR_RESOURCE_GROUP rg;
-  const char *ref;  char *id, *name, *color;  int duration, workload, i;
+  YatElt duration_elt, workload_elt, child, list_elt;
+  ZOR_TIME t;
+  ZOR_EVENT e;
+  ZOR_EVENT_GROUP eg;
+  ZOR_RESOURCE_GROUP rg;
+  const char *ref;
+  char *id, *name, *color;
+  int duration, workload, i;
 
-  if( !YatCheck(elt, "Id +Color : $Name #Duration +#Workload +Course +Time "
-	"+Resources +ResourceGroups +EventGroups", ke) )
+  if( !YatCheck(elt,
+        "Id +Color : $Name #Duration +#Workload +Course +Time "
+        "+Resources +ResourceGroups +EventGroups",
+        ke) )
     return false;
 
   /* Duration and Workload */
@@ -418,8 +437,8 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
       return false;
     if( workload > ZOR_MAX_LIMIT )
       return YatError(ke, YatLineNum(workload_elt), YatColNum(workload_elt),
-	"in <Event> \"%s\", <Workload> %d is too large (maximum is %d)",
-	YatAttributeValue(elt, 0), workload, ZOR_MAX_LIMIT);
+        "in <Event> \"%s\", <Workload> %d is too large (maximum is %d)",
+        YatAttributeValue(elt, 0), workload, ZOR_MAX_LIMIT);
   }
   else
     workload = duration;
@@ -432,7 +451,7 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
       return false;
     if( !ZorInstanceRetrieveTime(ins, ref, &t) )
       return YatError(ke, YatLineNum(child), YatColNum(child),
-	"in <Time>, Reference \"%s\" unknown", ref);
+        "in <Time>, Reference \"%s\" unknown", ref);
   }
 
   /* the event itself */
@@ -441,8 +460,7 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
       "in <Event>, Id \"%s\": more than 32768 events",
       YatAttributeValue(elt, 0));
   id = YatExtractAttributeValue(elt, 0);
-  color = YatAttributeCount(elt) == 2 ? YatExtractAttributeValue(elt, 1) :
-    NULL;
+  color = YatAttributeCount(elt) == 2 ? YatExtractAttributeValue(elt, 1) : NULL;
   name = YatExtractText(YatChild(elt, 0));
   if( !ZorEventMake(ins, id, name, color, duration, workload, t, &e) )
   {
@@ -461,7 +479,7 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
       return false;
     if( !ZorInstanceRetrieveEventGroup(ins, ref, &eg) )
       return YatError(ke, YatLineNum(child), YatColNum(child),
-	"in <Course>, Reference \"%s\" unknown", ref);
+        "in <Course>, Reference \"%s\" unknown", ref);
     ZorEventGroupAddEvent(eg, e);
   }
 
@@ -470,9 +488,9 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
   {
     if( !YatCheck(list_elt, ": *Resource", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(list_elt);  i++ )
+    for( i = 0; i < YatChildCount(list_elt); i++ )
       if( !ZorEventResourceMakeFromYat(YatChild(list_elt, i), e, ke) )
-	return false;
+        return false;
   }
 
   /* ResourceGroups: one preassigned event resource per member */
@@ -480,14 +498,14 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
   {
     if( !YatCheck(list_elt, ": *ResourceGroup", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(list_elt);  i++ )
+    for( i = 0; i < YatChildCount(list_elt); i++ )
     {
       child = YatChild(list_elt, i);
       if( !ReadReference(child, &ref, ke) )
-	return false;
+        return false;
       if( !ZorInstanceRetrieveResourceGroup(ins, ref, &rg) )
-	return YatError(ke, YatLineNum(child), YatColNum(child),
-	  "in <ResourceGroup>, Reference \"%s\" unknown", ref);
+        return YatError(ke, YatLineNum(child), YatColNum(child),
+          "in <ResourceGroup>, Reference \"%s\" unknown", ref);
       ZorEventResourceGroupMake(e, rg);
     }
   }
@@ -497,14 +515,14 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
   {
     if( !YatCheck(list_elt, ": *EventGroup", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(list_elt);  i++ )
+    for( i = 0; i < YatChildCount(list_elt); i++ )
     {
       child = YatChild(list_elt, i);
       if( !ReadReference(child, &ref, ke) )
-	return false;
+        return false;
       if( !ZorInstanceRetrieveEventGroup(ins, ref, &eg) )
-	return YatError(ke, YatLineNum(child), YatColNum(child),
-	  "in <EventGroup>, Reference \"%s\" unknown", ref);
+        return YatError(ke, YatLineNum(child), YatColNum(child),
+          "in <EventGroup>, Reference \"%s\" unknown", ref);
       ZorEventGroupAddEvent(eg, e);
     }
   }
@@ -519,8 +537,12 @@ bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 
 void ZorEventWrite(ZOR_EVENT e, YatFile kf)
 {
-  ZOR_EVENT_GROUP eg;  ZOR_EVENT_RESOURCE er;  ZOR_EVENT_RESOURCE_GROUP erg;
-  ZOR_RESOURCE_GROUP rg;  int i, first_group;  bool some_plain;
+  ZOR_EVENT_GROUP eg;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_EVENT_RESOURCE_GROUP erg;
+  ZOR_RESOURCE_GROUP rg;
+  int i, first_group;
+  bool some_plain;
 
   YatBegin(kf, "Event");
   MAssert(e->id != NULL, "ZorArchiveWrite: Id missing from Event");
@@ -541,8 +563,8 @@ void ZorEventWrite(ZOR_EVENT e, YatFile kf)
     if( ZorEventGroupKind(eg) == ZOR_EVENT_GROUP_KIND_COURSE )
     {
       MAssert(ZorEventGroupId(eg) != NULL,
-	"ZorArchiveWrite: Id missing from Course referenced by event %s",
-	e->id);
+        "ZorArchiveWrite: Id missing from Course referenced by event %s",
+        e->id);
       YatEltAttribute(kf, "Course", "Reference", ZorEventGroupId(eg));
       first_group = 1;
     }
@@ -561,7 +583,7 @@ void ZorEventWrite(ZOR_EVENT e, YatFile kf)
     YatBegin(kf, "Resources");
     MArrayForEach(e->event_resources, er, i)
       if( ZorEventResourceEventResourceGroup(er) == NULL )
-	ZorEventResourceWrite(er, kf);
+        ZorEventResourceWrite(er, kf);
     YatEnd(kf, "Resources");
   }
 
@@ -573,8 +595,9 @@ void ZorEventWrite(ZOR_EVENT e, YatFile kf)
     {
       rg = ZorEventResourceGroupResourceGroup(erg);
       MAssert(ZorResourceGroupId(rg) != NULL,
-	"ZorArchiveWrite: Id missing from resource group referenced by "
-	"event %s", e->id);
+        "ZorArchiveWrite: Id missing from resource group referenced by "
+        "event %s",
+        e->id);
       YatEltAttribute(kf, "ResourceGroup", "Reference", ZorResourceGroupId(rg));
     }
     YatEnd(kf, "ResourceGroups");
@@ -584,12 +607,12 @@ void ZorEventWrite(ZOR_EVENT e, YatFile kf)
   if( MArraySize(e->user_event_groups) > first_group )
   {
     YatBegin(kf, "EventGroups");
-    for( i = first_group;  i < MArraySize(e->user_event_groups);  i++ )
+    for( i = first_group; i < MArraySize(e->user_event_groups); i++ )
     {
       eg = MArrayGet(e->user_event_groups, i);
       MAssert(ZorEventGroupId(eg) != NULL,
-	"ZorArchiveWrite: Id missing from EventGroup referenced by event %s",
-	e->id);
+        "ZorArchiveWrite: Id missing from EventGroup referenced by event %s",
+        e->id);
       YatEltAttribute(kf, "EventGroup", "Reference", ZorEventGroupId(eg));
     }
     YatEnd(kf, "EventGroups");

@@ -161,9 +161,9 @@ void ZorEventGroupSetEventsArrayInternal(ZOR_EVENT_GROUP eg)
     return;
   LSetExpand(eg->event_set, &eg->event_indexes);
   if( eg->origin == ZOR_EVENT_GROUP_TYPE_USER )
-    for( i = 0;  i < MArraySize(eg->event_indexes);  i++ )
+    for( i = 0; i < MArraySize(eg->event_indexes); i++ )
       ZorEventAddUserEventGroup(
-	ZorInstanceEvent(eg->instance, MArrayGet(eg->event_indexes, i)), eg);
+        ZorInstanceEvent(eg->instance, MArrayGet(eg->event_indexes, i)), eg);
 }
 
 int ZorEventGroupEventCount(ZOR_EVENT_GROUP eg)
@@ -187,7 +187,7 @@ ZOR_EVENT ZorEventGroupEvent(ZOR_EVENT_GROUP eg, int i)
 void ZorEventGroupSetBack(ZOR_EVENT_GROUP eg, void *back)
 {
   MAssert(eg->origin == ZOR_EVENT_GROUP_TYPE_SOLN ||
-    !ZorInstanceComplete(eg->instance),
+      !ZorInstanceComplete(eg->instance),
     "ZorEventGroupSetBack called after ZorInstanceMakeEnd");
   eg->back = back;
 }
@@ -268,14 +268,15 @@ ZOR_CONSTRAINT ZorEventGroupConstraint(ZOR_EVENT_GROUP eg, int i)
 /*                                                                           */
 /*****************************************************************************/
 
-bool ZorEventGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
-  YatErrorRecord *ke)
+bool ZorEventGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  ZOR_EVENT_GROUP eg;  zor_event_group_kind kind;  char *id, *name;
+  ZOR_EVENT_GROUP eg;
+  zor_event_group_kind kind;
+  char *id, *name;
   if( !YatCheck(elt, "Id : $Name", ke) )
     return false;
-  kind = strcmp(YatLabel(elt), "Course") == 0 ?
-    ZOR_EVENT_GROUP_KIND_COURSE : ZOR_EVENT_GROUP_KIND_ORDINARY;
+  kind = strcmp(YatLabel(elt), "Course") == 0 ? ZOR_EVENT_GROUP_KIND_COURSE :
+                                                ZOR_EVENT_GROUP_KIND_ORDINARY;
   id = YatExtractAttributeValue(elt, 0);
   name = YatExtractText(YatChild(elt, 0));
   if( !ZorEventGroupMake(ins, kind, id, name, &eg) )
@@ -306,8 +307,7 @@ void ZorEventGroupWrite(ZOR_EVENT_GROUP eg, YatFile kf)
   }
 }
 
-void ZorEventGroupDebug(ZOR_EVENT_GROUP eg, int verbosity, int indent,
-  FILE *fp)
+void ZorEventGroupDebug(ZOR_EVENT_GROUP eg, int verbosity, int indent, FILE *fp)
 {
   int i;
   if( verbosity <= 0 )
@@ -320,10 +320,10 @@ void ZorEventGroupDebug(ZOR_EVENT_GROUP eg, int verbosity, int indent,
   if( verbosity >= 2 )
   {
     fprintf(fp, "{");
-    for( i = 0;  i < ZorEventGroupEventCount(eg);  i++ )
+    for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
     {
       if( i > 0 )
-	fprintf(fp, ", ");
+        fprintf(fp, ", ");
       ZorEventDebug(ZorEventGroupEvent(eg, i), 1, -1, fp);
     }
     fprintf(fp, "}");

@@ -39,10 +39,11 @@ bool ZorEventResourceMake(ZOR_EVENT e, ZOR_RESOURCE_TYPE rt,
   ZOR_RESOURCE preassigned_resource, const char *role, int workload,
   ZOR_EVENT_RESOURCE *er)
 {
-  ZOR_EVENT_RESOURCE res, other;  ZOR_INSTANCE ins;
+  ZOR_EVENT_RESOURCE res, other;
+  ZOR_INSTANCE ins;
   MAssert(e != NULL, "ZorEventResourceMake: event is NULL");
   MAssert(preassigned_resource == NULL ||
-    ZorResourceResourceType(preassigned_resource) == rt,
+      ZorResourceResourceType(preassigned_resource) == rt,
     "ZorEventResourceMake given preassigned resource of wrong resource type");
   if( role != NULL && ZorEventRetrieveEventResource(e, role, &other) )
   {
@@ -188,12 +189,14 @@ static void Narrow(ZOR_RESOURCE_GROUP built, ZOR_RESOURCE_GROUP cand,
 /* Computes one domain of er (the hard one unless include_soft) and gives
    it to er and to every event resource tied to it by the selected avoid
    split assignments constraints. */
-static void ZorEventResourceFindDomain(ZOR_EVENT_RESOURCE er,
-  bool include_soft)
+static void ZorEventResourceFindDomain(ZOR_EVENT_RESOURCE er, bool include_soft)
 {
-  ZOR_RESOURCE_GROUP built, last, domain;  ZOR_EVENT_RESOURCE s, s2;
-  ZOR_CONSTRAINT c;  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT asac;
-  MArray(ZOR_EVENT_RESOURCE) work;  int i, j, k, egi, count, pos;
+  ZOR_RESOURCE_GROUP built, last, domain;
+  ZOR_EVENT_RESOURCE s, s2;
+  ZOR_CONSTRAINT c;
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT asac;
+  MArray(ZOR_EVENT_RESOURCE) work;
+  int i, j, k, egi, count, pos;
 
   built = ZorResourceGroupMakeInternal(er->resource_type,
     ZOR_RESOURCE_GROUP_TYPE_DERIVED, NULL, NULL, NULL,
@@ -203,48 +206,50 @@ static void ZorEventResourceFindDomain(ZOR_EVENT_RESOURCE er,
   MArrayAddLast(work, er);
   count = 0;
   last = NULL;
-  for( i = 0;  i < MArraySize(work);  i++ )
+  for( i = 0; i < MArraySize(work); i++ )
   {
     s = MArrayGet(work, i);
     if( s->preassigned_resource != NULL )
       Narrow(built, ZorResourceSingletonResourceGroup(s->preassigned_resource),
-	&count, &last);
-    for( j = 0;  j < MArraySize(s->constraints);  j++ )
+        &count, &last);
+    for( j = 0; j < MArraySize(s->constraints); j++ )
     {
       c = MArrayGet(s->constraints, j);
       if( ZorConstraintWeight(c) <= 0 ||
-	  (!include_soft && !ZorConstraintRequired(c)) )
-	continue;
+        (!include_soft && !ZorConstraintRequired(c)) )
+        continue;
       switch( ZorConstraintTag(c) )
       {
-	case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
+        case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
 
-	  Narrow(built, ZorPreferResourcesConstraintDomain(
-	    ZorToPreferResourcesConstraint(c)), &count, &last);
-	  break;
+          Narrow(built,
+            ZorPreferResourcesConstraintDomain(
+              ZorToPreferResourcesConstraint(c)),
+            &count, &last);
+          break;
 
-	case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
+        case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
 
-	  asac = ZorToAvoidSplitAssignmentsConstraint(c);
-	  egi = MArrayGet(s->constraint_eg_indexes, j);
-	  for( k = 0;
-	       k < ZorAvoidSplitAssignmentsConstraintEventResourceCount(asac,
-		 egi);  k++ )
-	  {
-	    s2 = ZorAvoidSplitAssignmentsConstraintEventResource(asac, egi, k);
-	    if( !MArrayContains(work, s2, &pos) )
-	      MArrayAddLast(work, s2);
-	  }
-	  break;
+          asac = ZorToAvoidSplitAssignmentsConstraint(c);
+          egi = MArrayGet(s->constraint_eg_indexes, j);
+          for( k = 0; k <
+               ZorAvoidSplitAssignmentsConstraintEventResourceCount(asac, egi);
+               k++ )
+          {
+            s2 = ZorAvoidSplitAssignmentsConstraintEventResource(asac, egi, k);
+            if( !MArrayContains(work, s2, &pos) )
+              MArrayAddLast(work, s2);
+          }
+          break;
 
-	case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
+        case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
 
-	  break;
+          break;
 
-	default:
+        default:
 
-	  MAssert(false, "ZorEventResourceFindDomain internal error 1");
-	  break;
+          MAssert(false, "ZorEventResourceFindDomain internal error 1");
+          break;
       }
     }
   }
@@ -272,13 +277,13 @@ static void ZorEventResourceFindDomain(ZOR_EVENT_RESOURCE er,
     if( include_soft )
     {
       MAssert(s->hard_and_soft_domain == NULL,
-	"ZorEventResourceFindDomain internal error 2");
+        "ZorEventResourceFindDomain internal error 2");
       s->hard_and_soft_domain = domain;
     }
     else
     {
       MAssert(s->hard_domain == NULL,
-	"ZorEventResourceFindDomain internal error 3");
+        "ZorEventResourceFindDomain internal error 3");
       s->hard_domain = domain;
     }
   }
@@ -315,9 +320,15 @@ ZOR_RESOURCE_GROUP ZorEventResourceHardAndSoftDomain(ZOR_EVENT_RESOURCE er)
 
 bool ZorEventResourceMakeFromYat(YatElt elt, ZOR_EVENT e, YatErrorRecord *ke)
 {
-  YatElt child;  ZOR_INSTANCE ins;  ZOR_RESOURCE r;  ZOR_RESOURCE_TYPE rt;
-  ZOR_EVENT_RESOURCE er;  const char *ref, *text;  char *role, *end;
-  long v;  int workload;
+  YatElt child;
+  ZOR_INSTANCE ins;
+  ZOR_RESOURCE r;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_EVENT_RESOURCE er;
+  const char *ref, *text;
+  char *role, *end;
+  long v;
+  int workload;
 
   if( !YatCheck(elt, "+Reference : +$Role +ResourceType +#Workload", ke) )
     return false;
@@ -330,7 +341,7 @@ bool ZorEventResourceMakeFromYat(YatElt elt, ZOR_EVENT e, YatErrorRecord *ke)
     ref = YatAttributeValue(elt, 0);
     if( !ZorInstanceRetrieveResource(ins, ref, &r) )
       return YatError(ke, YatLineNum(elt), YatColNum(elt),
-	"in <Resource>, Reference \"%s\" unknown", ref);
+        "in <Resource>, Reference \"%s\" unknown", ref);
   }
 
   /* the role: needed without a preassignment */
@@ -346,11 +357,11 @@ bool ZorEventResourceMakeFromYat(YatElt elt, ZOR_EVENT e, YatErrorRecord *ke)
     ref = YatAttributeValue(child, 0);
     if( !ZorInstanceRetrieveResourceType(ins, ref, &rt) )
       return YatError(ke, YatLineNum(child), YatColNum(child),
-	"in <ResourceType>, Reference \"%s\" unknown", ref);
+        "in <ResourceType>, Reference \"%s\" unknown", ref);
     if( r != NULL && ZorResourceResourceType(r) != rt )
       return YatError(ke, YatLineNum(child), YatColNum(child),
-	"<ResourceType> \"%s\" inconsistent with preassigned resource \"%s\"",
-	ref, ZorResourceId(r));
+        "<ResourceType> \"%s\" inconsistent with preassigned resource \"%s\"",
+        ref, ZorResourceId(r));
   }
   else if( r != NULL )
     rt = ZorResourceResourceType(r);
@@ -366,11 +377,11 @@ bool ZorEventResourceMakeFromYat(YatElt elt, ZOR_EVENT e, YatErrorRecord *ke)
     v = text != NULL ? strtol(text, &end, 10) : -1;
     if( errno == ERANGE || v < 0 || v > INT_MAX )
       return YatError(ke, YatLineNum(child), YatColNum(child),
-	"child <Workload> of <Resource> does not have integer value");
+        "child <Workload> of <Resource> does not have integer value");
     if( v > ZOR_MAX_LIMIT )
       return YatError(ke, YatLineNum(child), YatColNum(child),
-	"in <Resource>, <Workload> %ld is too large (maximum is %d)", v,
-	ZOR_MAX_LIMIT);
+        "in <Resource>, <Workload> %ld is too large (maximum is %d)", v,
+        ZOR_MAX_LIMIT);
     workload = (int) v;
   }
   else

@@ -15,7 +15,9 @@ struct zor_event_resource_group_rec {
 ZOR_EVENT_RESOURCE_GROUP ZorEventResourceGroupMake(ZOR_EVENT e,
   ZOR_RESOURCE_GROUP rg)
 {
-  ZOR_EVENT_RESOURCE_GROUP res;  ZOR_EVENT_RESOURCE er;  int i;
+  ZOR_EVENT_RESOURCE_GROUP res;
+  ZOR_EVENT_RESOURCE er;
+  int i;
   MAssert(e != NULL, "ZorEventResourceGroupMake: event is NULL");
   MAssert(rg != NULL, "ZorEventResourceGroupMake: rg is NULL");
   res = (ZOR_EVENT_RESOURCE_GROUP) malloc(sizeof(*res));
@@ -23,10 +25,10 @@ ZOR_EVENT_RESOURCE_GROUP ZorEventResourceGroupMake(ZOR_EVENT e,
   res->event = e;
   res->resource_group = rg;
   ZorEventAddEventResourceGroup(e, res);
-  for( i = 0;  i < ZorResourceGroupResourceCount(rg);  i++ )
+  for( i = 0; i < ZorResourceGroupResourceCount(rg); i++ )
   {
     MAssert(ZorEventResourceMake(e, ZorResourceGroupResourceType(rg),
-      ZorResourceGroupResource(rg, i), NULL, ZorEventWorkload(e), &er),
+              ZorResourceGroupResource(rg, i), NULL, ZorEventWorkload(e), &er),
       "ZorEventResourceGroupMake internal error");
     ZorEventResourceSetEventResourceGroup(er, res);
   }

@@ -71,12 +71,11 @@ ZOR_INSTANCE ZorInstanceMakeBegin(const char *id, ZOR_INSTANCE_METADATA md)
   res->metadata = md;
   MArrayInit(res->time_group_array);
   MTableInit(res->time_group_table);
-  res->empty_time_group = ZorTimeGroupMakeInternal(res,
-    ZOR_TIME_GROUP_TYPE_EMPTY, NULL, ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL,
-    LSetNew());
-  res->full_time_group = ZorTimeGroupMakeInternal(res,
-    ZOR_TIME_GROUP_TYPE_FULL, NULL, ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL,
-    LSetNew());
+  res->empty_time_group =
+    ZorTimeGroupMakeInternal(res, ZOR_TIME_GROUP_TYPE_EMPTY, NULL,
+      ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL, LSetNew());
+  res->full_time_group = ZorTimeGroupMakeInternal(res, ZOR_TIME_GROUP_TYPE_FULL,
+    NULL, ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL, LSetNew());
   MArrayInit(res->time_array);
   MTableInit(res->time_table);
   MArrayInit(res->resource_type_array);
@@ -86,11 +85,10 @@ ZOR_INSTANCE ZorInstanceMakeBegin(const char *id, ZOR_INSTANCE_METADATA md)
   MArrayInit(res->event_group_array);
   MTableInit(res->event_group_table);
   res->full_event_group = ZorEventGroupMakeInternal(res,
-    ZOR_EVENT_GROUP_TYPE_FULL, NULL, ZOR_EVENT_GROUP_KIND_ORDINARY, NULL,
-    NULL);
-  res->empty_event_group = ZorEventGroupMakeInternal(res,
-    ZOR_EVENT_GROUP_TYPE_EMPTY, NULL, ZOR_EVENT_GROUP_KIND_ORDINARY, NULL,
-    NULL);
+    ZOR_EVENT_GROUP_TYPE_FULL, NULL, ZOR_EVENT_GROUP_KIND_ORDINARY, NULL, NULL);
+  res->empty_event_group =
+    ZorEventGroupMakeInternal(res, ZOR_EVENT_GROUP_TYPE_EMPTY, NULL,
+      ZOR_EVENT_GROUP_KIND_ORDINARY, NULL, NULL);
   MArrayInit(res->event_array);
   MTableInit(res->event_table);
   res->max_event_duration = 0;
@@ -100,8 +98,7 @@ ZOR_INSTANCE ZorInstanceMakeBegin(const char *id, ZOR_INSTANCE_METADATA md)
   MArrayInit(res->density_counts);
   MArrayInit(res->density_totals);
   res->singleton_nhood = NULL;
-  res->monitor_cost_max[0] = res->monitor_cost_max[1] =
-    ZOR_MONITOR_COST_BUDGET;
+  res->monitor_cost_max[0] = res->monitor_cost_max[1] = ZOR_MONITOR_COST_BUDGET;
   res->complete = false;
   return res;
 }
@@ -110,12 +107,19 @@ static void ZorInstanceSetMonitorCostMax(ZOR_INSTANCE ins);
 
 void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
 {
-  ZOR_TIME_GROUP tg;  ZOR_TIME t;  ZOR_RESOURCE_TYPE rt;  ZOR_EVENT_GROUP eg;
-  ZOR_EVENT e;  ZOR_CONSTRAINT c;  ZOR_RESOURCE r;  int i;
+  ZOR_TIME_GROUP tg;
+  ZOR_TIME t;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_EVENT_GROUP eg;
+  ZOR_EVENT e;
+  ZOR_CONSTRAINT c;
+  ZOR_RESOURCE r;
+  int i;
 
   /* once only; the singleton neighbourhood */
   MAssert(!ins->complete, "ZorInstanceMakeEnd called twice");
-  ins->singleton_nhood = ZorTimeGroupNHoodMakeEmpty(MArraySize(ins->time_array));
+  ins->singleton_nhood =
+    ZorTimeGroupNHoodMakeEmpty(MArraySize(ins->time_array));
 
   /* time groups, each with a neighbourhood; singletons share one */
   MArrayForEach(ins->time_group_array, tg, i)
@@ -161,7 +165,7 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
       ZorEventPartitionSetAdmissible(e);
     MArrayForEach(ins->resource_type_array, rt, i)
       if( !ZorResourceTypeHasPartitions(rt) )
-	ZorResourceTypeInferPartitions(rt);
+        ZorResourceTypeInferPartitions(rt);
   }
 }
 
@@ -173,12 +177,15 @@ void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions)
    small fixed weights. */
 static void ZorInstanceSetMonitorCostMax(ZOR_INSTANCE ins)
 {
-  ZOR_CONSTRAINT c;  int i, half;  int64_t points[2] = { 0, 0 };
+  ZOR_CONSTRAINT c;
+  int i, half;
+  int64_t points[2] = {0, 0};
   MArrayForEach(ins->constraint_array, c, i)
     points[ZorConstraintRequired(c) ? 1 : 0] += ZorConstraintAppliesToCount(c);
-  for( half = 0;  half < 2;  half++ )
+  for( half = 0; half < 2; half++ )
     ins->monitor_cost_max[half] = points[half] <= 1 ?
-      ZOR_MONITOR_COST_BUDGET : ZOR_MONITOR_COST_BUDGET / points[half];
+      ZOR_MONITOR_COST_BUDGET :
+      ZOR_MONITOR_COST_BUDGET / points[half];
 }
 
 int64_t ZorInstanceMonitorCostMax(ZOR_INSTANCE ins, bool hard)
@@ -193,8 +200,7 @@ bool ZorInstanceComplete(ZOR_INSTANCE ins)
 
 void ZorInstanceSetBack(ZOR_INSTANCE ins, void *back)
 {
-  MAssert(!ins->complete,
-    "ZorInstanceSetBack called after ZorInstanceMakeEnd");
+  MAssert(!ins->complete, "ZorInstanceSetBack called after ZorInstanceMakeEnd");
   ins->back = back;
 }
 
@@ -410,7 +416,8 @@ ZOR_RESOURCE_GROUP ZorInstancePartition(ZOR_INSTANCE ins, int i)
 bool ZorInstanceRetrieveResourceGroup(ZOR_INSTANCE ins, const char *id,
   ZOR_RESOURCE_GROUP *rg)
 {
-  ZOR_RESOURCE_TYPE rt;  int i;
+  ZOR_RESOURCE_TYPE rt;
+  int i;
   MArrayForEach(ins->resource_type_array, rt, i)
     if( ZorResourceTypeRetrieveResourceGroup(rt, id, rg) )
       return true;
@@ -430,7 +437,8 @@ ZOR_RESOURCE ZorInstanceResource(ZOR_INSTANCE ins, int i)
 bool ZorInstanceRetrieveResource(ZOR_INSTANCE ins, const char *id,
   ZOR_RESOURCE *r)
 {
-  ZOR_RESOURCE_TYPE rt;  int i;
+  ZOR_RESOURCE_TYPE rt;
+  int i;
   MArrayForEach(ins->resource_type_array, rt, i)
     if( ZorResourceTypeRetrieveResource(rt, id, r) )
       return true;
@@ -529,7 +537,9 @@ bool ZorInstanceRetrieveConstraint(ZOR_INSTANCE ins, const char *id,
 static void ZorInstanceSetConstraintDensities(ZOR_INSTANCE ins)
 {
   int unassigned_ers, untimed_events, events, resources, i, tag;
-  ZOR_EVENT_RESOURCE er;  ZOR_EVENT e;  ZOR_CONSTRAINT c;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_EVENT e;
+  ZOR_CONSTRAINT c;
 
   unassigned_ers = 0;
   MArrayForEach(ins->event_resource_array, er, i)
@@ -544,15 +554,30 @@ static void ZorInstanceSetConstraintDensities(ZOR_INSTANCE ins)
 
   MArrayFill(ins->density_counts, ZOR_CONSTRAINT_TAG_COUNT, 0);
   MArrayFill(ins->density_totals, ZOR_CONSTRAINT_TAG_COUNT, 0);
-  for( tag = 0;  tag < ZOR_CONSTRAINT_TAG_COUNT;  tag++ )
+  for( tag = 0; tag < ZOR_CONSTRAINT_TAG_COUNT; tag++ )
   {
     int total;
     switch( tag )
     {
-      case 0: case 4: case 6:  total = unassigned_ers;  break;
-      case 1: case 5:          total = untimed_events;  break;
-      case 2: case 3: case 7: case 8: case 9:  total = events;  break;
-      default:                 total = resources;  break;
+      case 0:
+      case 4:
+      case 6:
+        total = unassigned_ers;
+        break;
+      case 1:
+      case 5:
+        total = untimed_events;
+        break;
+      case 2:
+      case 3:
+      case 7:
+      case 8:
+      case 9:
+        total = events;
+        break;
+      default:
+        total = resources;
+        break;
     }
     MArrayPut(ins->density_totals, tag, total);
   }
@@ -643,7 +668,7 @@ bool ZorInstanceMetaDataMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
 {
   char *name, *contributor, *date, *country, *description, *remarks;
   if( !YatCheck(elt,
-	": $Name $Contributor $Date $Country $Description +$Remarks", ke) )
+        ": $Name $Contributor $Date $Country $Description +$Remarks", ke) )
     return false;
   name = ExtractChildText(elt, "Name");
   contributor = ExtractChildText(elt, "Contributor");
@@ -651,8 +676,9 @@ bool ZorInstanceMetaDataMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   country = ExtractChildText(elt, "Country");
   description = ExtractChildText(elt, "Description");
   remarks = ExtractChildText(elt, "Remarks");
-  ZorInstanceSetMetaData(ins, ZorInstanceMetaDataMake(name, contributor,
-    date, country, description, remarks));
+  ZorInstanceSetMetaData(ins,
+    ZorInstanceMetaDataMake(name, contributor, date, country, description,
+      remarks));
   return true;
 }
 
@@ -686,27 +712,27 @@ void ZorInstanceMetaDataWrite(ZOR_INSTANCE_METADATA md, YatFile kf)
 /*****************************************************************************/
 
 /* after a reader failed: the failure must have left an error record */
-#define CheckReaderError(ke, msg) \
-  MAssert(*(ke) != NULL, "%s", msg)
+#define CheckReaderError(ke, msg) MAssert(*(ke) != NULL, "%s", msg)
 
 static bool ReadTimes(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  YatElt tgs_elt, child;  int i;
+  YatElt tgs_elt, child;
+  int i;
   if( !YatCheck(elt, ": +TimeGroups *Time", ke) )
     return false;
   if( YatContainsChild(elt, "TimeGroups", &tgs_elt) )
   {
     if( !YatCheck(tgs_elt, ": *Week *Day *TimeGroup", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(tgs_elt);  i++ )
+    for( i = 0; i < YatChildCount(tgs_elt); i++ )
       if( !ZorTimeGroupMakeFromYat(YatChild(tgs_elt, i), ins, ke) )
-	return false;
+        return false;
   }
-  for( i = 0;  i < YatChildCount(elt);  i++ )
+  for( i = 0; i < YatChildCount(elt); i++ )
   {
     child = YatChild(elt, i);
     if( strcmp(YatLabel(child), "Time") == 0 &&
-	!ZorTimeMakeFromYat(child, ins, ke) )
+      !ZorTimeMakeFromYat(child, ins, ke) )
       return false;
   }
   return true;
@@ -714,28 +740,29 @@ static bool ReadTimes(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 
 static bool ReadResources(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  YatElt rts_elt, rgs_elt, child;  int i;
+  YatElt rts_elt, rgs_elt, child;
+  int i;
   if( !YatCheck(elt, ": ResourceTypes +ResourceGroups *Resource", ke) )
     return false;
   YatContainsChild(elt, "ResourceTypes", &rts_elt);
   if( !YatCheck(rts_elt, ": *ResourceType", ke) )
     return false;
-  for( i = 0;  i < YatChildCount(rts_elt);  i++ )
+  for( i = 0; i < YatChildCount(rts_elt); i++ )
     if( !ZorResourceTypeMakeFromYat(YatChild(rts_elt, i), ins, ke) )
       return false;
   if( YatContainsChild(elt, "ResourceGroups", &rgs_elt) )
   {
     if( !YatCheck(rgs_elt, ": *ResourceGroup", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(rgs_elt);  i++ )
+    for( i = 0; i < YatChildCount(rgs_elt); i++ )
       if( !ZorResourceGroupMakeFromYat(YatChild(rgs_elt, i), ins, ke) )
-	return false;
+        return false;
   }
-  for( i = 0;  i < YatChildCount(elt);  i++ )
+  for( i = 0; i < YatChildCount(elt); i++ )
   {
     child = YatChild(elt, i);
     if( strcmp(YatLabel(child), "Resource") == 0 &&
-	!ZorResourceMakeFromYat(child, ins, ke) )
+      !ZorResourceMakeFromYat(child, ins, ke) )
       return false;
   }
   return true;
@@ -743,33 +770,37 @@ static bool ReadResources(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 
 static bool ReadEvents(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  YatElt egs_elt, child;  int i;  ZOR_EVENT e;  int64_t demand = 0;
+  YatElt egs_elt, child;
+  int i;
+  ZOR_EVENT e;
+  int64_t demand = 0;
   if( !YatCheck(elt, ": +EventGroups *Event", ke) )
     return false;
   if( YatContainsChild(elt, "EventGroups", &egs_elt) )
   {
     if( !YatCheck(egs_elt, ": *Course *EventGroup", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(egs_elt);  i++ )
+    for( i = 0; i < YatChildCount(egs_elt); i++ )
       if( !ZorEventGroupMakeFromYat(YatChild(egs_elt, i), ins, ke) )
-	return false;
+        return false;
   }
-  for( i = 0;  i < YatChildCount(elt);  i++ )
+  for( i = 0; i < YatChildCount(elt); i++ )
   {
     child = YatChild(elt, i);
     if( strcmp(YatLabel(child), "Event") == 0 )
     {
       if( !ZorEventMakeFromYat(child, ins, ke) )
-	return false;
+        return false;
 
       /* the solution's demand counts, meets and tasks summed over the
 	 whole instance, are ints: their sum must fit one */
       e = ZorInstanceEvent(ins, ZorInstanceEventCount(ins) - 1);
       demand += (int64_t) ZorEventDuration(e) * ZorEventResourceCount(e);
       if( demand > INT_MAX )
-	return YatError(ke, YatLineNum(child), YatColNum(child),
-	  "in <Event> \"%s\", the events' total demand (durations times "
-	  "resources) exceeds %d", ZorEventId(e), INT_MAX);
+        return YatError(ke, YatLineNum(child), YatColNum(child),
+          "in <Event> \"%s\", the events' total demand (durations times "
+          "resources) exceeds %d",
+          ZorEventId(e), INT_MAX);
     }
   }
   return true;
@@ -779,19 +810,21 @@ static bool ReadEvents(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 static bool AddConstraints(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
   int i;
-  if( !YatCheck(elt, ": *AssignResourceConstraint *AssignTimeConstraint "
-	"*SplitEventsConstraint *DistributeSplitEventsConstraint "
-	"*PreferResourcesConstraint *PreferTimesConstraint "
-	"*AvoidSplitAssignmentsConstraint *SpreadEventsConstraint "
-	"*LinkEventsConstraint *OrderEventsConstraint *AvoidClashesConstraint "
-	"*AvoidUnavailableTimesConstraint *LimitIdleTimesConstraint "
-	"*ClusterBusyTimesConstraint *LimitBusyTimesConstraint "
-	"*LimitWorkloadConstraint", ke) )
+  if( !YatCheck(elt,
+        ": *AssignResourceConstraint *AssignTimeConstraint "
+        "*SplitEventsConstraint *DistributeSplitEventsConstraint "
+        "*PreferResourcesConstraint *PreferTimesConstraint "
+        "*AvoidSplitAssignmentsConstraint *SpreadEventsConstraint "
+        "*LinkEventsConstraint *OrderEventsConstraint *AvoidClashesConstraint "
+        "*AvoidUnavailableTimesConstraint *LimitIdleTimesConstraint "
+        "*ClusterBusyTimesConstraint *LimitBusyTimesConstraint "
+        "*LimitWorkloadConstraint",
+        ke) )
   {
     CheckReaderError(ke, "AddConstraints internal error 1");
     return false;
   }
-  for( i = 0;  i < YatChildCount(elt);  i++ )
+  for( i = 0; i < YatChildCount(elt); i++ )
     if( !ZorConstraintMakeFromYat(YatChild(elt, i), ins, ke) )
     {
       CheckReaderError(ke, "AddConstraints internal error 2");
@@ -866,25 +899,34 @@ bool ZorInstanceMakeFromYat(YatElt elt, bool infer_resource_partitions,
    complete instance does not change what other threads may be reading. */
 static void SortConstraintsByTag(ZOR_INSTANCE ins)
 {
-  ZOR_CONSTRAINT c;  int i, j;
-  for( i = 1;  i < MArraySize(ins->constraint_array);  i++ )
+  ZOR_CONSTRAINT c;
+  int i, j;
+  for( i = 1; i < MArraySize(ins->constraint_array); i++ )
   {
     c = MArrayGet(ins->constraint_array, i);
     if( ZorConstraintTag(MArrayGet(ins->constraint_array, i - 1)) <=
-	ZorConstraintTag(c) )
+      ZorConstraintTag(c) )
       continue;
-    for( j = i;  j > 0 && ZorConstraintTag(MArrayGet(ins->constraint_array,
-	  j - 1)) > ZorConstraintTag(c);  j-- )
+    for( j = i; j > 0 &&
+         ZorConstraintTag(MArrayGet(ins->constraint_array, j - 1)) >
+           ZorConstraintTag(c);
+         j-- )
       MArrayPut(ins->constraint_array, j,
-	MArrayGet(ins->constraint_array, j - 1));
+        MArrayGet(ins->constraint_array, j - 1));
     MArrayPut(ins->constraint_array, j, c);
   }
 }
 
 void ZorInstanceWrite(ZOR_INSTANCE ins, YatFile kf)
 {
-  ZOR_TIME_GROUP tg;  ZOR_TIME t;  ZOR_RESOURCE_TYPE rt;  ZOR_EVENT_GROUP eg;
-  ZOR_EVENT e;  ZOR_CONSTRAINT c;  int i, k;  bool have_groups;
+  ZOR_TIME_GROUP tg;
+  ZOR_TIME t;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_EVENT_GROUP eg;
+  ZOR_EVENT e;
+  ZOR_CONSTRAINT c;
+  int i, k;
+  bool have_groups;
   static const zor_time_group_kind kinds[] = {ZOR_TIME_GROUP_KIND_WEEK,
     ZOR_TIME_GROUP_KIND_DAY, ZOR_TIME_GROUP_KIND_ORDINARY};
 
@@ -901,10 +943,10 @@ void ZorInstanceWrite(ZOR_INSTANCE ins, YatFile kf)
   if( MArraySize(ins->time_group_array) > 0 )
   {
     YatBegin(kf, "TimeGroups");
-    for( k = 0;  k < 3;  k++ )
+    for( k = 0; k < 3; k++ )
       MArrayForEach(ins->time_group_array, tg, i)
-	if( ZorTimeGroupKind(tg) == kinds[k] )
-	  ZorTimeGroupWrite(tg, kf);
+        if( ZorTimeGroupKind(tg) == kinds[k] )
+          ZorTimeGroupWrite(tg, kf);
     YatEnd(kf, "TimeGroups");
   }
   MArrayForEach(ins->time_array, t, i)
@@ -939,10 +981,10 @@ void ZorInstanceWrite(ZOR_INSTANCE ins, YatFile kf)
     YatBegin(kf, "EventGroups");
     MArrayForEach(ins->event_group_array, eg, i)
       if( ZorEventGroupKind(eg) == ZOR_EVENT_GROUP_KIND_COURSE )
-	ZorEventGroupWrite(eg, kf);
+        ZorEventGroupWrite(eg, kf);
     MArrayForEach(ins->event_group_array, eg, i)
       if( ZorEventGroupKind(eg) != ZOR_EVENT_GROUP_KIND_COURSE )
-	ZorEventGroupWrite(eg, kf);
+        ZorEventGroupWrite(eg, kf);
     YatEnd(kf, "EventGroups");
   }
   MArrayForEach(ins->event_array, e, i)

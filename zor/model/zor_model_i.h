@@ -58,18 +58,15 @@ ZOR_TIME_GROUP_NHOOD ZorTimeGroupNhoodMake(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
 ZOR_TIME_GROUP_NHOOD ZorTimeGroupNHoodMakeEmpty(int n);
 void ZorTimeGroupNHoodSetTimeGroup(ZOR_TIME_GROUP_NHOOD nhood, int pos,
   ZOR_TIME_GROUP tg);
-ZOR_TIME_GROUP ZorTimeGroupNHoodNeighbour(ZOR_TIME_GROUP_NHOOD nhood,
-  int pos);
+ZOR_TIME_GROUP ZorTimeGroupNHoodNeighbour(ZOR_TIME_GROUP_NHOOD nhood, int pos);
 void ZorTimeGroupNHoodDelete(ZOR_TIME_GROUP_NHOOD nhood);
 
 /* Resource groups, for the engine (no checks) */
 ZOR_RESOURCE_GROUP ZorResourceGroupMakeInternal(ZOR_RESOURCE_TYPE rt,
   zor_resource_group_type origin, ZOR_SOLN soln, const char *id,
   const char *name, LSet set);
-void ZorResourceGroupAddResourceInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE r);
-void ZorResourceGroupSubResourceInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE r);
+void ZorResourceGroupAddResourceInternal(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r);
+void ZorResourceGroupSubResourceInternal(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r);
 void ZorResourceGroupUnionInternal(ZOR_RESOURCE_GROUP rg,
   ZOR_RESOURCE_GROUP rg2);
 void ZorResourceGroupIntersectInternal(ZOR_RESOURCE_GROUP rg,
@@ -79,7 +76,7 @@ void ZorResourceGroupDifferenceInternal(ZOR_RESOURCE_GROUP rg,
 void ZorResourceGroupSetResourcesArrayInternal(ZOR_RESOURCE_GROUP rg);
 void ZorResourceGroupSetPartition(ZOR_RESOURCE_GROUP rg);
 bool ZorResourceGroupEqualsCluster(ZOR_RESOURCE_GROUP rg,
-  MArray(ZOR_RESOURCE) *resources);
+  MArray(ZOR_RESOURCE) * resources);
 void ZorResourceGroupDelete(ZOR_RESOURCE_GROUP rg);
 
 /* Event groups, for the engine (no checks) */

@@ -42,7 +42,9 @@ struct zor_resource_rec {
 bool ZorResourceMake(ZOR_RESOURCE_TYPE rt, const char *id, const char *name,
   ZOR_RESOURCE_GROUP partition, ZOR_RESOURCE *r)
 {
-  ZOR_RESOURCE res, other;  ZOR_INSTANCE ins;  LSet set;
+  ZOR_RESOURCE res, other;
+  ZOR_INSTANCE ins;
+  LSet set;
   MAssert(rt != NULL, "ZorResourceMake given NULL rt");
   ins = ZorResourceTypeInstance(rt);
   MAssert(!ZorInstanceComplete(ins),
@@ -222,21 +224,22 @@ static int EventIndexCmp(const void *t1, const void *t2)
 
 void ZorResourceAddConstraint(ZOR_RESOURCE r, ZOR_CONSTRAINT c)
 {
-  ZOR_EVENT e;  int i, pos;
+  ZOR_EVENT e;
+  int i, pos;
   MArrayAddLast(r->constraints, c);
 
   /* the first required avoid clashes constraint collects the layer events:
      the distinct events of the preassigned event resources */
   if( ZorConstraintTag(c) == ZOR_AVOID_CLASHES_CONSTRAINT_TAG &&
-      ZorConstraintRequired(c) && r->layer_duration == 0 )
+    ZorConstraintRequired(c) && r->layer_duration == 0 )
   {
-    for( i = 0;  i < MArraySize(r->preassigned_event_resources);  i++ )
+    for( i = 0; i < MArraySize(r->preassigned_event_resources); i++ )
     {
       e = ZorEventResourceEvent(MArrayGet(r->preassigned_event_resources, i));
       if( !MArrayContains(r->layer_events, e, &pos) )
       {
-	MArrayAddLast(r->layer_events, e);
-	r->layer_duration += ZorEventDuration(e);
+        MArrayAddLast(r->layer_events, e);
+        r->layer_duration += ZorEventDuration(e);
       }
     }
     MArraySort(r->layer_events, &EventIndexCmp);
@@ -255,10 +258,11 @@ ZOR_CONSTRAINT ZorResourceConstraint(ZOR_RESOURCE r, int i)
 
 bool ZorResourceHasAvoidClashesConstraint(ZOR_RESOURCE r, zor_cost cost)
 {
-  ZOR_CONSTRAINT c;  int i;
+  ZOR_CONSTRAINT c;
+  int i;
   MArrayForEach(r->constraints, c, i)
     if( ZorConstraintTag(c) == ZOR_AVOID_CLASHES_CONSTRAINT_TAG &&
-	ZorConstraintCombinedWeight(c) > cost )
+      ZorConstraintCombinedWeight(c) > cost )
       return true;
   return false;
 }
@@ -266,12 +270,13 @@ bool ZorResourceHasAvoidClashesConstraint(ZOR_RESOURCE r, zor_cost cost)
 /* true when e has an assign time constraint of combined weight > cost */
 static bool EventHasAssignTimeConstraint(ZOR_EVENT e, zor_cost cost)
 {
-  ZOR_CONSTRAINT c;  int i;
-  for( i = 0;  i < ZorEventConstraintCount(e);  i++ )
+  ZOR_CONSTRAINT c;
+  int i;
+  for( i = 0; i < ZorEventConstraintCount(e); i++ )
   {
     c = ZorEventConstraint(e, i);
     if( ZorConstraintTag(c) == ZOR_ASSIGN_TIME_CONSTRAINT_TAG &&
-	ZorConstraintCombinedWeight(c) > cost )
+      ZorConstraintCombinedWeight(c) > cost )
       return true;
   }
   return false;
@@ -279,12 +284,13 @@ static bool EventHasAssignTimeConstraint(ZOR_EVENT e, zor_cost cost)
 
 int ZorResourcePreassignedEventsDuration(ZOR_RESOURCE r, zor_cost cost)
 {
-  ZOR_EVENT e;  int i, res = 0;
-  for( i = 0;  i < MArraySize(r->preassigned_event_resources);  i++ )
+  ZOR_EVENT e;
+  int i, res = 0;
+  for( i = 0; i < MArraySize(r->preassigned_event_resources); i++ )
   {
     e = ZorEventResourceEvent(MArrayGet(r->preassigned_event_resources, i));
     if( ZorEventPreassignedTime(e) != NULL ||
-	EventHasAssignTimeConstraint(e, cost) )
+      EventHasAssignTimeConstraint(e, cost) )
       res += ZorEventDuration(e);
   }
   return res;
@@ -300,7 +306,8 @@ bool ZorResourceSimilar(ZOR_RESOURCE r1, ZOR_RESOURCE r2)
 {
   MArray(ZOR_RESOURCE_GROUP) groups1, groups2, scratch1, scratch2;
   MArray(ZOR_EVENT) events1, events2;
-  ZOR_RESOURCE_GROUP rg;  ZOR_EVENT e;
+  ZOR_RESOURCE_GROUP rg;
+  ZOR_EVENT e;
   int i, j, matched, unmatched;
   bool found;
 
@@ -316,12 +323,12 @@ bool ZorResourceSimilar(ZOR_RESOURCE r1, ZOR_RESOURCE r2)
 
   /* match groups */
   matched = 0;
-  for( i = 0;  i < MArraySize(groups1);  i++ )
+  for( i = 0; i < MArraySize(groups1); i++ )
   {
     rg = MArrayGet(groups1, i);
-    for( j = 0;  j < MArraySize(groups2);  j++ )
+    for( j = 0; j < MArraySize(groups2); j++ )
       if( ZorResourceGroupEqual(rg, MArrayGet(groups2, j)) )
-	break;
+        break;
     if( j < MArraySize(groups2) )
     {
       MArrayDeleteAndShift(groups1, i);
@@ -335,13 +342,13 @@ bool ZorResourceSimilar(ZOR_RESOURCE r1, ZOR_RESOURCE r2)
      one entry per event resource */
   MArrayInit(events1);
   MArrayInit(events2);
-  for( i = 0;  i < MArraySize(r1->preassigned_event_resources);  i++ )
+  for( i = 0; i < MArraySize(r1->preassigned_event_resources); i++ )
   {
     e = ZorEventResourceEvent(MArrayGet(r1->preassigned_event_resources, i));
     if( ZorEventPartitionAdmissible(e) )
       MArrayAddLast(events1, e);
   }
-  for( i = 0;  i < MArraySize(r2->preassigned_event_resources);  i++ )
+  for( i = 0; i < MArraySize(r2->preassigned_event_resources); i++ )
   {
     e = ZorEventResourceEvent(MArrayGet(r2->preassigned_event_resources, i));
     if( ZorEventPartitionAdmissible(e) )
@@ -351,16 +358,16 @@ bool ZorResourceSimilar(ZOR_RESOURCE r1, ZOR_RESOURCE r2)
   /* match events */
   MArrayInit(scratch1);
   MArrayInit(scratch2);
-  for( i = 0;  i < MArraySize(events1);  i++ )
+  for( i = 0; i < MArraySize(events1); i++ )
   {
     e = MArrayGet(events1, i);
     found = false;
-    for( j = 0;  j < MArraySize(events2);  j++ )
+    for( j = 0; j < MArraySize(events2); j++ )
       if( ZorEventPartitionSimilar(e, MArrayGet(events2, j), &scratch1,
-	    &scratch2) )
+            &scratch2) )
       {
-	found = true;
-	break;
+        found = true;
+        break;
       }
     if( found )
     {
@@ -371,8 +378,8 @@ bool ZorResourceSimilar(ZOR_RESOURCE r1, ZOR_RESOURCE r2)
     }
   }
 
-  unmatched = MArraySize(groups1) + MArraySize(groups2) +
-    MArraySize(events1) + MArraySize(events2);
+  unmatched = MArraySize(groups1) + MArraySize(groups2) + MArraySize(events1) +
+    MArraySize(events2);
   MArrayFree(groups1);
   MArrayFree(groups2);
   MArrayFree(events1);
@@ -392,19 +399,21 @@ bool ZorResourceSimilar(ZOR_RESOURCE r1, ZOR_RESOURCE r2)
    constraints of positive weight (only required ones unless include_soft).
    A single contributing group is returned itself; a second one that is
    not a subset of the first brings a new derived group. */
-static ZOR_TIME_GROUP ZorResourceFindUnavail(ZOR_RESOURCE r,
-  bool include_soft)
+static ZOR_TIME_GROUP ZorResourceFindUnavail(ZOR_RESOURCE r, bool include_soft)
 {
-  ZOR_TIME_GROUP res, d;  ZOR_CONSTRAINT c;  ZOR_INSTANCE ins;
-  bool made;  int i;
+  ZOR_TIME_GROUP res, d;
+  ZOR_CONSTRAINT c;
+  ZOR_INSTANCE ins;
+  bool made;
+  int i;
   ins = ZorResourceInstance(r);
   res = NULL;
   made = false;
   MArrayForEach(r->constraints, c, i)
   {
     if( ZorConstraintTag(c) != ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG ||
-	ZorConstraintWeight(c) <= 0 ||
-	(!include_soft && !ZorConstraintRequired(c)) )
+      ZorConstraintWeight(c) <= 0 ||
+      (!include_soft && !ZorConstraintRequired(c)) )
       continue;
     d = ZorAvoidUnavailableTimesConstraintUnavailableTimes(
       ZorToAvoidUnavailableTimesConstraint(c));
@@ -414,10 +423,10 @@ static ZOR_TIME_GROUP ZorResourceFindUnavail(ZOR_RESOURCE r,
     {
       if( !made )
       {
-	res = ZorTimeGroupMakeInternal(ins, ZOR_TIME_GROUP_TYPE_DERIVED, NULL,
-	  ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL,
-	  LSetCopy(ZorTimeGroupTimeSet(res)));
-	made = true;
+        res = ZorTimeGroupMakeInternal(ins, ZOR_TIME_GROUP_TYPE_DERIVED, NULL,
+          ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL,
+          LSetCopy(ZorTimeGroupTimeSet(res)));
+        made = true;
       }
       ZorTimeGroupUnionInternal(res, d);
     }
@@ -459,9 +468,13 @@ ZOR_TIME_GROUP ZorResourceHardAndSoftUnavailableTimeGroup(ZOR_RESOURCE r)
 
 bool ZorResourceMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  YatElt type_elt, groups_elt, group_elt;  ZOR_RESOURCE_TYPE rt;
-  ZOR_RESOURCE r;  ZOR_RESOURCE_GROUP rg;  const char *ref;
-  char *id, *name;  int i;
+  YatElt type_elt, groups_elt, group_elt;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_RESOURCE r;
+  ZOR_RESOURCE_GROUP rg;
+  const char *ref;
+  char *id, *name;
+  int i;
 
   if( !YatCheck(elt, "Id : $Name ResourceType +ResourceGroups", ke) )
     return false;
@@ -491,22 +504,23 @@ bool ZorResourceMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
   {
     if( !YatCheck(groups_elt, ": *ResourceGroup", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(groups_elt);  i++ )
+    for( i = 0; i < YatChildCount(groups_elt); i++ )
     {
       group_elt = YatChild(groups_elt, i);
       if( !YatCheck(group_elt, "Reference", ke) )
-	return false;
+        return false;
       ref = YatAttributeValue(group_elt, 0);
 
       /* a resource joins groups of its own type only */
       if( !ZorResourceTypeRetrieveResourceGroup(rt, ref, &rg) )
       {
-	if( !ZorInstanceRetrieveResourceGroup(ins, ref, &rg) )
-	  return YatError(ke, YatLineNum(group_elt), YatColNum(group_elt),
-	    "in <ResourceGroup>, unknown Reference \"%s\"", ref);
-	return YatError(ke, YatLineNum(group_elt), YatColNum(group_elt),
-	  "in <ResourceGroup>, Reference \"%s\" is not a group of resource "
-	  "type \"%s\"", ref, ZorResourceTypeId(rt));
+        if( !ZorInstanceRetrieveResourceGroup(ins, ref, &rg) )
+          return YatError(ke, YatLineNum(group_elt), YatColNum(group_elt),
+            "in <ResourceGroup>, unknown Reference \"%s\"", ref);
+        return YatError(ke, YatLineNum(group_elt), YatColNum(group_elt),
+          "in <ResourceGroup>, Reference \"%s\" is not a group of resource "
+          "type \"%s\"",
+          ref, ZorResourceTypeId(rt));
       }
       ZorResourceGroupAddResource(rg, r);
     }
@@ -516,7 +530,8 @@ bool ZorResourceMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 
 void ZorResourceWrite(ZOR_RESOURCE r, YatFile kf)
 {
-  ZOR_RESOURCE_GROUP rg;  int i;
+  ZOR_RESOURCE_GROUP rg;
+  int i;
   YatBegin(kf, "Resource");
   MAssert(r->id != NULL, "ZorArchiveWrite: Id missing in Resource");
   YatAttribute(kf, "Id", r->id);
@@ -530,8 +545,9 @@ void ZorResourceWrite(ZOR_RESOURCE r, YatFile kf)
     MArrayForEach(r->user_resource_groups, rg, i)
     {
       MAssert(ZorResourceGroupId(rg) != NULL,
-	"ZorArchiveWrite: Id missing in ResourceGroup referenced by Resource %s",
-	r->id);
+        "ZorArchiveWrite: Id missing in ResourceGroup referenced by Resource "
+        "%s",
+        r->id);
       YatEltAttribute(kf, "ResourceGroup", "Reference", ZorResourceGroupId(rg));
     }
     YatEnd(kf, "ResourceGroups");

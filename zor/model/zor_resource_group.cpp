@@ -65,8 +65,8 @@ bool ZorResourceGroupMake(ZOR_RESOURCE_TYPE rt, const char *id,
     *rg = NULL;
     return false;
   }
-  *rg = ZorResourceGroupMakeInternal(rt, ZOR_RESOURCE_GROUP_TYPE_USER, NULL,
-    id, name, LSetNew());
+  *rg = ZorResourceGroupMakeInternal(rt, ZOR_RESOURCE_GROUP_TYPE_USER, NULL, id,
+    name, LSetNew());
   ZorResourceTypeAddResourceGroup(rt, *rg);
   if( is_partition )
     ZorResourceGroupDeclarePartition(*rg);
@@ -86,15 +86,13 @@ void ZorResourceGroupDelete(ZOR_RESOURCE_GROUP rg)
 /*                                                                           */
 /*****************************************************************************/
 
-void ZorResourceGroupAddResourceInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE r)
+void ZorResourceGroupAddResourceInternal(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r)
 {
   LSetInsert(&rg->resource_set, ZorResourceInstanceIndex(r));
   MArrayClear(rg->resource_indexes);
 }
 
-void ZorResourceGroupSubResourceInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE r)
+void ZorResourceGroupSubResourceInternal(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r)
 {
   LSetDelete(rg->resource_set, ZorResourceInstanceIndex(r));
   MArrayClear(rg->resource_indexes);
@@ -154,8 +152,7 @@ void ZorResourceGroupIntersect(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE_GROUP rg2)
   ZorResourceGroupIntersectInternal(rg, rg2);
 }
 
-void ZorResourceGroupDifference(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE_GROUP rg2)
+void ZorResourceGroupDifference(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE_GROUP rg2)
 {
   CheckChangeable(rg, "ZorResourceGroupDifference");
   ZorResourceGroupDifferenceInternal(rg, rg2);
@@ -181,9 +178,9 @@ static void BuildResourceIndexes(ZOR_RESOURCE_GROUP rg)
   if( rg->origin == ZOR_RESOURCE_GROUP_TYPE_USER )
   {
     ins = ZorResourceTypeInstance(rg->resource_type);
-    for( i = 0;  i < MArraySize(rg->resource_indexes);  i++ )
+    for( i = 0; i < MArraySize(rg->resource_indexes); i++ )
       ZorResourceAddUserResourceGroup(
-	ZorInstanceResource(ins, MArrayGet(rg->resource_indexes, i)), rg);
+        ZorInstanceResource(ins, MArrayGet(rg->resource_indexes, i)), rg);
   }
 }
 
@@ -195,7 +192,8 @@ void ZorResourceGroupSetResourcesArrayInternal(ZOR_RESOURCE_GROUP rg)
 
 void ZorResourceGroupSetPartition(ZOR_RESOURCE_GROUP rg)
 {
-  ZOR_RESOURCE r;  ZOR_RESOURCE_GROUP p;
+  ZOR_RESOURCE r;
+  ZOR_RESOURCE_GROUP p;
   rg->partition = NULL;
   BuildResourceIndexes(rg);
   if( MArraySize(rg->resource_indexes) > 0 )
@@ -210,14 +208,15 @@ void ZorResourceGroupSetPartition(ZOR_RESOURCE_GROUP rg)
 
 void ZorResourceGroupDeclarePartition(ZOR_RESOURCE_GROUP rg)
 {
-  ZOR_INSTANCE ins;  int i;
+  ZOR_INSTANCE ins;
+  int i;
   MAssert(rg->partition_index == -1,
     "ZorResourceGroupDeclarePartition internal error (called twice on rg)");
   ins = ZorResourceTypeInstance(rg->resource_type);
   ZorResourceTypeAddPartition(rg->resource_type, rg);
   ZorInstanceAddPartition(ins, rg, &rg->partition_index);
   BuildResourceIndexes(rg);
-  for( i = 0;  i < MArraySize(rg->resource_indexes);  i++ )
+  for( i = 0; i < MArraySize(rg->resource_indexes); i++ )
     ZorResourceSetPartition(
       ZorInstanceResource(ins, MArrayGet(rg->resource_indexes, i)), rg);
 }
@@ -229,14 +228,14 @@ bool ZorResourceGroupPartitionAdmissible(ZOR_RESOURCE_GROUP rg)
 }
 
 bool ZorResourceGroupEqualsCluster(ZOR_RESOURCE_GROUP rg,
-  MArray(ZOR_RESOURCE) *resources)
+  MArray(ZOR_RESOURCE) * resources)
 {
   int i;
   if( ZorResourceGroupResourceCount(rg) != MArraySize(*resources) )
     return false;
-  for( i = 0;  i < MArraySize(*resources);  i++ )
+  for( i = 0; i < MArraySize(*resources); i++ )
     if( !LSetContains(rg->resource_set,
-	  ZorResourceInstanceIndex(MArrayGet(*resources, i))) )
+          ZorResourceInstanceIndex(MArrayGet(*resources, i))) )
       return false;
   return true;
 }
@@ -250,7 +249,7 @@ bool ZorResourceGroupEqualsCluster(ZOR_RESOURCE_GROUP rg,
 void ZorResourceGroupSetBack(ZOR_RESOURCE_GROUP rg, void *back)
 {
   MAssert(rg->origin == ZOR_RESOURCE_GROUP_TYPE_SOLN ||
-    !ZorInstanceComplete(ZorResourceTypeInstance(rg->resource_type)),
+      !ZorInstanceComplete(ZorResourceTypeInstance(rg->resource_type)),
     "ZorResourceGroupSetBack called after ZorInstanceMakeEnd");
   rg->back = back;
 }
@@ -334,7 +333,7 @@ bool ZorResourceGroupDisjoint(ZOR_RESOURCE_GROUP rg1, ZOR_RESOURCE_GROUP rg2)
   return LSetDisjoint(rg1->resource_set, rg2->resource_set);
 }
 
-MArray(int16_t) *ZorResourceGroupResourceIndexes(ZOR_RESOURCE_GROUP rg)
+MArray(int16_t) * ZorResourceGroupResourceIndexes(ZOR_RESOURCE_GROUP rg)
 {
   return &rg->resource_indexes;
 }
@@ -353,8 +352,11 @@ LSet ZorResourceGroupResourceSet(ZOR_RESOURCE_GROUP rg)
 bool ZorResourceGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke)
 {
-  YatElt type_elt;  ZOR_RESOURCE_TYPE rt;  ZOR_RESOURCE_GROUP rg;
-  const char *ref;  char *id, *name;
+  YatElt type_elt;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_RESOURCE_GROUP rg;
+  const char *ref;
+  char *id, *name;
   if( !YatCheck(elt, "Id : $Name ResourceType", ke) )
     return false;
   YatContainsChild(elt, "ResourceType", &type_elt);
@@ -382,8 +384,7 @@ void ZorResourceGroupWrite(ZOR_RESOURCE_GROUP rg, YatFile kf)
   YatBegin(kf, "ResourceGroup");
   MAssert(rg->id != NULL, "ZorArchiveWrite: Id missing from ResourceGroup");
   YatAttribute(kf, "Id", rg->id);
-  MAssert(rg->name != NULL,
-    "ZorArchiveWrite: Name missing from ResourceGroup");
+  MAssert(rg->name != NULL, "ZorArchiveWrite: Name missing from ResourceGroup");
   YatEltPlainText(kf, "Name", rg->name);
   YatEltAttribute(kf, "ResourceType", "Reference",
     ZorResourceTypeId(rg->resource_type));
@@ -404,7 +405,8 @@ static const char *IdOrDash(const char *id)
 void ZorResourceGroupDebug(ZOR_RESOURCE_GROUP rg, int verbosity, int indent,
   FILE *fp)
 {
-  ZOR_INSTANCE ins;  int i, n;
+  ZOR_INSTANCE ins;
+  int i, n;
   if( verbosity <= 0 )
     return;
   ins = ZorResourceTypeInstance(rg->resource_type);
@@ -420,28 +422,29 @@ void ZorResourceGroupDebug(ZOR_RESOURCE_GROUP rg, int verbosity, int indent,
       /* the member's Id, else the group's, else a dash */
       const char *id = ZorResourceId(ZorResourceGroupResource(rg, 0));
       if( id != NULL )
-	fprintf(fp, "{%s}", id);
+        fprintf(fp, "{%s}", id);
       else if( rg->id != NULL )
-	fprintf(fp, "%s", rg->id);
+        fprintf(fp, "%s", rg->id);
       else
-	fprintf(fp, "{-}");
+        fprintf(fp, "{-}");
     }
     else if( rg->id != NULL )
       fprintf(fp, "%s", rg->id);
     else
       fprintf(fp, "{%s%s%s}",
-	IdOrDash(ZorResourceId(ZorResourceGroupResource(rg, 0))),
-	n == 2 ? "," : "..",
-	IdOrDash(ZorResourceId(ZorResourceGroupResource(rg, n - 1))));
+        IdOrDash(ZorResourceId(ZorResourceGroupResource(rg, 0))),
+        n == 2 ? "," : "..",
+        IdOrDash(ZorResourceId(ZorResourceGroupResource(rg, n - 1))));
   }
   else
   {
     if( rg->id != NULL )
       fprintf(fp, "%s", rg->id);
     fprintf(fp, "{");
-    for( i = 0;  i < MArraySize(rg->resource_indexes);  i++ )
-      fprintf(fp, "%s%s", i > 0 ? ", " : "", IdOrDash(ZorResourceId(
-	ZorInstanceResource(ins, MArrayGet(rg->resource_indexes, i)))));
+    for( i = 0; i < MArraySize(rg->resource_indexes); i++ )
+      fprintf(fp, "%s%s", i > 0 ? ", " : "",
+        IdOrDash(ZorResourceId(
+          ZorInstanceResource(ins, MArrayGet(rg->resource_indexes, i)))));
     fprintf(fp, "}");
     if( verbosity >= 3 )
       fprintf(fp, " %s", LSetShow(rg->resource_set));

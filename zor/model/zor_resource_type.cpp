@@ -141,8 +141,8 @@ ZOR_RESOURCE_GROUP ZorResourceTypeResourceGroup(ZOR_RESOURCE_TYPE rt, int i)
   return MArrayGet(rt->user_resource_groups, i);
 }
 
-bool ZorResourceTypeRetrieveResourceGroup(ZOR_RESOURCE_TYPE rt,
-  const char *id, ZOR_RESOURCE_GROUP *rg)
+bool ZorResourceTypeRetrieveResourceGroup(ZOR_RESOURCE_TYPE rt, const char *id,
+  ZOR_RESOURCE_GROUP *rg)
 {
   int pos;
   return MTableRetrieve(rt->user_resource_group_table, id, rg, &pos);
@@ -216,12 +216,12 @@ int ZorResourceTypeAvoidSplitAssignmentsCount(ZOR_RESOURCE_TYPE rt)
 void ZorResourceTypeFinalize(ZOR_RESOURCE_TYPE rt)
 {
   int i;
-  for( i = 0;  i < MArraySize(rt->user_resource_groups);  i++ )
+  for( i = 0; i < MArraySize(rt->user_resource_groups); i++ )
     ZorResourceGroupSetResourcesArrayInternal(
       MArrayGet(rt->user_resource_groups, i));
   ZorResourceGroupSetResourcesArrayInternal(rt->full_resource_group);
   ZorResourceGroupSetResourcesArrayInternal(rt->empty_resource_group);
-  for( i = 0;  i < MArraySize(rt->resources);  i++ )
+  for( i = 0; i < MArraySize(rt->resources); i++ )
     ZorResourceGroupSetResourcesArrayInternal(
       ZorResourceSingletonResourceGroup(MArrayGet(rt->resources, i)));
 }
@@ -229,21 +229,23 @@ void ZorResourceTypeFinalize(ZOR_RESOURCE_TYPE rt)
 /* The partition for one cluster of similar resources: a group that
    already holds exactly the cluster when there is one, else a new one. */
 static ZOR_RESOURCE_GROUP ClusterPartition(ZOR_RESOURCE_TYPE rt,
-  MArray(ZOR_RESOURCE) *cluster)
+  MArray(ZOR_RESOURCE) * cluster)
 {
-  ZOR_RESOURCE_GROUP rg;  LSet set;  int i;
+  ZOR_RESOURCE_GROUP rg;
+  LSet set;
+  int i;
   if( MArraySize(*cluster) == 1 )
     return ZorResourceSingletonResourceGroup(MArrayFirst(*cluster));
   if( MArraySize(*cluster) == MArraySize(rt->resources) )
     return rt->full_resource_group;
-  for( i = 0;  i < MArraySize(rt->user_resource_groups);  i++ )
+  for( i = 0; i < MArraySize(rt->user_resource_groups); i++ )
   {
     rg = MArrayGet(rt->user_resource_groups, i);
     if( ZorResourceGroupEqualsCluster(rg, cluster) )
       return rg;
   }
   set = LSetNew();
-  for( i = 0;  i < MArraySize(*cluster);  i++ )
+  for( i = 0; i < MArraySize(*cluster); i++ )
     LSetInsert(&set, ZorResourceInstanceIndex(MArrayGet(*cluster, i)));
   rg = ZorResourceGroupMakeInternal(rt,
     ZOR_RESOURCE_GROUP_TYPE_INFERRED_PARTITION, NULL, NULL, NULL, set);
@@ -261,7 +263,7 @@ void ZorResourceTypeInferPartitions(ZOR_RESOURCE_TYPE rt)
      the cluster was made for */
   std::vector<MArray(ZOR_RESOURCE)> clusters(n);
   std::vector<int> cluster_of(n);
-  for( i = 0;  i < n;  i++ )
+  for( i = 0; i < n; i++ )
   {
     MArrayInit(clusters[i]);
     MArrayAddLast(clusters[i], MArrayGet(rt->resources, i));
@@ -269,32 +271,33 @@ void ZorResourceTypeInferPartitions(ZOR_RESOURCE_TYPE rt)
   }
 
   /* merge the clusters of similar resources: connected components */
-  for( i = 0;  i < n;  i++ )
-    for( j = i + 1;  j < n;  j++ )
+  for( i = 0; i < n; i++ )
+    for( j = i + 1; j < n; j++ )
     {
       ci = cluster_of[i];
       cj = cluster_of[j];
-      if( ci != cj && ZorResourceSimilar(MArrayGet(rt->resources, i),
-	    MArrayGet(rt->resources, j)) )
+      if( ci != cj &&
+        ZorResourceSimilar(MArrayGet(rt->resources, i),
+          MArrayGet(rt->resources, j)) )
       {
-	for( k = 0;  k < MArraySize(clusters[cj]);  k++ )
-	{
-	  r = MArrayGet(clusters[cj], k);
-	  MArrayAddLast(clusters[ci], r);
-	  cluster_of[ZorResourceResourceTypeIndex(r)] = ci;
-	}
-	MArrayClear(clusters[cj]);
+        for( k = 0; k < MArraySize(clusters[cj]); k++ )
+        {
+          r = MArrayGet(clusters[cj], k);
+          MArrayAddLast(clusters[ci], r);
+          cluster_of[ZorResourceResourceTypeIndex(r)] = ci;
+        }
+        MArrayClear(clusters[cj]);
       }
     }
 
   /* declare one partition per cluster, in the order of first members */
   rt->has_partitions = true;
-  for( i = 0;  i < n;  i++ )
+  for( i = 0; i < n; i++ )
     if( MArraySize(clusters[i]) > 0 )
       ZorResourceGroupDeclarePartition(ClusterPartition(rt, &clusters[i]));
-  for( i = 0;  i < MArraySize(rt->user_resource_groups);  i++ )
+  for( i = 0; i < MArraySize(rt->user_resource_groups); i++ )
     ZorResourceGroupSetPartition(MArrayGet(rt->user_resource_groups, i));
-  for( i = 0;  i < n;  i++ )
+  for( i = 0; i < n; i++ )
     MArrayFree(clusters[i]);
 }
 
@@ -307,7 +310,8 @@ void ZorResourceTypeInferPartitions(ZOR_RESOURCE_TYPE rt)
 bool ZorResourceTypeMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke)
 {
-  ZOR_RESOURCE_TYPE rt;  char *id, *name;
+  ZOR_RESOURCE_TYPE rt;
+  char *id, *name;
   if( !YatCheck(elt, "Id : $Name", ke) )
     return false;
   id = YatExtractAttributeValue(elt, 0);
@@ -334,13 +338,13 @@ void ZorResourceTypeWrite(ZOR_RESOURCE_TYPE rt, YatFile kf)
 void ZorResourceTypeWriteResourceGroups(ZOR_RESOURCE_TYPE rt, YatFile kf)
 {
   int i;
-  for( i = 0;  i < MArraySize(rt->user_resource_groups);  i++ )
+  for( i = 0; i < MArraySize(rt->user_resource_groups); i++ )
     ZorResourceGroupWrite(MArrayGet(rt->user_resource_groups, i), kf);
 }
 
 void ZorResourceTypeWriteResources(ZOR_RESOURCE_TYPE rt, YatFile kf)
 {
   int i;
-  for( i = 0;  i < MArraySize(rt->resources);  i++ )
+  for( i = 0; i < MArraySize(rt->resources); i++ )
     ZorResourceWrite(MArrayGet(rt->resources, i), kf);
 }

@@ -8,8 +8,8 @@ struct zor_soln_group_metadata_rec {
   const char *contributor;
   const char *date;
   const char *description;
-  const char *publication;      /* may be NULL */
-  const char *remarks;          /* may be NULL */
+  const char *publication; /* may be NULL */
+  const char *remarks;     /* may be NULL */
 };
 
 struct zor_soln_group_rec {
@@ -25,7 +25,7 @@ bool ZorSolnGroupMake(ZOR_ARCHIVE archive, const char *id,
 {
   ZOR_SOLN_GROUP res, other;
   if( archive != NULL && id != NULL &&
-      ZorArchiveRetrieveSolnGroup(archive, id, &other) )
+    ZorArchiveRetrieveSolnGroup(archive, id, &other) )
   {
     *soln_group = NULL;
     return false;
@@ -78,7 +78,7 @@ void ZorSolnGroupSetMetaData(ZOR_SOLN_GROUP soln_group,
 static bool ArchiveHoldsInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins)
 {
   int i;
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+  for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
     if( ZorArchiveInstance(archive, i) == ins )
       return true;
   return false;
@@ -87,7 +87,7 @@ static bool ArchiveHoldsInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins)
 void ZorSolnGroupAddSoln(ZOR_SOLN_GROUP soln_group, ZOR_SOLN soln)
 {
   MAssert(soln_group->archive != NULL &&
-    ArchiveHoldsInstance(soln_group->archive, ZorSolnInstance(soln)),
+      ArchiveHoldsInstance(soln_group->archive, ZorSolnInstance(soln)),
     "ZorSolnGroupAddSoln: soln's instance is not in soln_group's archive");
   MArrayAddLast(soln_group->solns, soln);
   ZorSolnAddSolnGroup(soln, soln_group);
@@ -113,12 +113,13 @@ ZOR_SOLN ZorSolnGroupSoln(ZOR_SOLN_GROUP soln_group, int i)
 void SolnGroupDeleteSolnsForInstance(ZOR_SOLN_GROUP soln_group,
   ZOR_INSTANCE ins)
 {
-  ZOR_SOLN soln;  int i;
-  for( i = 0;  i < MArraySize(soln_group->solns);  )
+  ZOR_SOLN soln;
+  int i;
+  for( i = 0; i < MArraySize(soln_group->solns); )
   {
     soln = MArrayGet(soln_group->solns, i);
     if( ZorSolnInstance(soln) == ins )
-      ZorSolnGroupDeleteSoln(soln_group, soln);   /* look at i again */
+      ZorSolnGroupDeleteSoln(soln_group, soln); /* look at i again */
     else
       i++;
   }
@@ -134,8 +135,7 @@ ZOR_SOLN_GROUP_METADATA ZorSolnGroupMetaDataMake(const char *contributor,
   const char *date, const char *description, const char *publication,
   const char *remarks)
 {
-  ZOR_SOLN_GROUP_METADATA res =
-    (ZOR_SOLN_GROUP_METADATA) malloc(sizeof(*res));
+  ZOR_SOLN_GROUP_METADATA res = (ZOR_SOLN_GROUP_METADATA) malloc(sizeof(*res));
   MAssert(res != NULL, "ZorSolnGroupMetaDataMake: out of memory");
   res->contributor = contributor;
   res->date = date;

@@ -24,7 +24,8 @@ struct zor_time_rec {
 bool ZorTimeMake(ZOR_INSTANCE ins, const char *id, const char *name,
   bool break_after, ZOR_TIME *t)
 {
-  ZOR_TIME res, other;  LSet set;
+  ZOR_TIME res, other;
+  LSet set;
   MAssert(!ZorInstanceComplete(ins),
     "ZorTimeMake called after ZorInstanceMakeEnd");
   if( id != NULL && ZorInstanceRetrieveTime(ins, id, &other) )
@@ -44,10 +45,10 @@ bool ZorTimeMake(ZOR_INSTANCE ins, const char *id, const char *name,
   res->index = ZorInstanceTimeCount(ins);
   set = LSetNew();
   LSetInsert(&set, res->index);
-  res->singleton_group = ZorTimeGroupMakeInternal(ins,
-    ZOR_TIME_GROUP_TYPE_SINGLETON, NULL, ZOR_TIME_GROUP_KIND_ORDINARY, NULL,
-    NULL, set);
-  ZorInstanceAddTime(ins, res);       /* also joins the full time group */
+  res->singleton_group =
+    ZorTimeGroupMakeInternal(ins, ZOR_TIME_GROUP_TYPE_SINGLETON, NULL,
+      ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL, set);
+  ZorInstanceAddTime(ins, res); /* also joins the full time group */
   *t = res;
   return true;
 }
@@ -167,7 +168,8 @@ bool ZorTimeIntervalsOverlapInterval(ZOR_TIME t1, int dur1, ZOR_TIME t2,
 static bool AddTimeToReferencedGroup(ZOR_TIME t, YatElt ref_elt,
   const char *msg, YatErrorRecord *ke)
 {
-  ZOR_TIME_GROUP tg;  const char *ref;
+  ZOR_TIME_GROUP tg;
+  const char *ref;
   if( !YatCheck(ref_elt, "Reference", ke) )
     return false;
   ref = YatAttributeValue(ref_elt, 0);
@@ -179,7 +181,10 @@ static bool AddTimeToReferencedGroup(ZOR_TIME t, YatElt ref_elt,
 
 bool ZorTimeMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  YatElt child, name_elt, tgs_elt;  ZOR_TIME t;  char *id, *name;  int i;
+  YatElt child, name_elt, tgs_elt;
+  ZOR_TIME t;
+  char *id, *name;
+  int i;
   if( !YatCheck(elt, "Id : $Name +Week +Day +TimeGroups", ke) )
     return false;
   if( ZorInstanceRetrieveTime(ins, YatAttributeValue(elt, 0), &t) )
@@ -195,28 +200,28 @@ bool ZorTimeMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
   MAssert(ZorTimeMake(ins, id, name, false, &t),
     "ZorTimeMakeFromYat internal error");
   if( YatContainsChild(elt, "Week", &child) &&
-      !AddTimeToReferencedGroup(t, child, "<Week> Reference \"%s\" unknown",
-	ke) )
+    !AddTimeToReferencedGroup(t, child, "<Week> Reference \"%s\" unknown", ke) )
     return false;
   if( YatContainsChild(elt, "Day", &child) &&
-      !AddTimeToReferencedGroup(t, child, "<Day> Reference \"%s\" unknown",
-	ke) )
+    !AddTimeToReferencedGroup(t, child, "<Day> Reference \"%s\" unknown", ke) )
     return false;
   if( YatContainsChild(elt, "TimeGroups", &tgs_elt) )
   {
     if( !YatCheck(tgs_elt, ": *TimeGroup", ke) )
       return false;
-    for( i = 0;  i < YatChildCount(tgs_elt);  i++ )
+    for( i = 0; i < YatChildCount(tgs_elt); i++ )
       if( !AddTimeToReferencedGroup(t, YatChild(tgs_elt, i),
-	    "<TimeGroup> Reference \"%s\" unknown", ke) )
-	return false;
+            "<TimeGroup> Reference \"%s\" unknown", ke) )
+        return false;
   }
   return true;
 }
 
 void ZorTimeWrite(ZOR_TIME t, YatFile kf)
 {
-  MArray(ZOR_TIME_GROUP) groups;  ZOR_TIME_GROUP tg;  int i, first;
+  MArray(ZOR_TIME_GROUP) groups;
+  ZOR_TIME_GROUP tg;
+  int i, first;
   YatBegin(kf, "Time");
   MAssert(t->id != NULL, "ZorArchiveWrite: Id missing from Time");
   YatAttribute(kf, "Id", t->id);
@@ -225,7 +230,7 @@ void ZorTimeWrite(ZOR_TIME t, YatFile kf)
 
   /* the user time groups holding t, in creation order */
   MArrayInit(groups);
-  for( i = 0;  i < ZorInstanceTimeGroupCount(t->instance);  i++ )
+  for( i = 0; i < ZorInstanceTimeGroupCount(t->instance); i++ )
   {
     tg = ZorInstanceTimeGroup(t->instance, i);
     if( ZorTimeGroupContains(tg, t) )
@@ -235,19 +240,19 @@ void ZorTimeWrite(ZOR_TIME t, YatFile kf)
   /* a leading Week, then a leading Day, then the rest as TimeGroups */
   first = 0;
   if( first < MArraySize(groups) &&
-      ZorTimeGroupKind(MArrayGet(groups, first)) == ZOR_TIME_GROUP_KIND_WEEK )
+    ZorTimeGroupKind(MArrayGet(groups, first)) == ZOR_TIME_GROUP_KIND_WEEK )
     YatEltAttribute(kf, "Week", "Reference",
       ZorTimeGroupId(MArrayGet(groups, first++)));
   if( first < MArraySize(groups) &&
-      ZorTimeGroupKind(MArrayGet(groups, first)) == ZOR_TIME_GROUP_KIND_DAY )
+    ZorTimeGroupKind(MArrayGet(groups, first)) == ZOR_TIME_GROUP_KIND_DAY )
     YatEltAttribute(kf, "Day", "Reference",
       ZorTimeGroupId(MArrayGet(groups, first++)));
   if( first < MArraySize(groups) )
   {
     YatBegin(kf, "TimeGroups");
-    for( i = first;  i < MArraySize(groups);  i++ )
+    for( i = first; i < MArraySize(groups); i++ )
       YatEltAttribute(kf, "TimeGroup", "Reference",
-	ZorTimeGroupId(MArrayGet(groups, i)));
+        ZorTimeGroupId(MArrayGet(groups, i)));
     YatEnd(kf, "TimeGroups");
   }
   MArrayFree(groups);

@@ -14,7 +14,7 @@
 #include "zor/soln/zor_soln_groups_i.h"
 
 struct zor_time_group_nhood_rec {
-  MArray(ZOR_TIME_GROUP) groups;      /* entry p: the group shifted by p - l */
+  MArray(ZOR_TIME_GROUP) groups; /* entry p: the group shifted by p - l */
 };
 
 struct zor_time_group_rec {
@@ -25,8 +25,8 @@ struct zor_time_group_rec {
   const char *id;
   const char *name;
   LSet time_set;
-  MArray(int16_t) time_indexes;       /* empty: not built */
-  MArray(int32_t) pos_in_group;       /* built at finalisation */
+  MArray(int16_t) time_indexes; /* empty: not built */
+  MArray(int32_t) pos_in_group; /* built at finalisation */
   ZOR_TIME_GROUP_NHOOD nhood;
   int nhood_pos;
 };
@@ -70,8 +70,8 @@ bool ZorTimeGroupMake(ZOR_INSTANCE ins, zor_time_group_kind kind,
     *tg = NULL;
     return false;
   }
-  *tg = ZorTimeGroupMakeInternal(ins, ZOR_TIME_GROUP_TYPE_USER, NULL, kind,
-    id, name, LSetNew());
+  *tg = ZorTimeGroupMakeInternal(ins, ZOR_TIME_GROUP_TYPE_USER, NULL, kind, id,
+    name, LSetNew());
   ZorInstanceAddTimeGroup(ins, *tg);
   return true;
 }
@@ -165,7 +165,7 @@ void ZorTimeGroupSetTimesArrayInternal(ZOR_TIME_GROUP tg)
 void ZorTimeGroupSetBack(ZOR_TIME_GROUP tg, void *back)
 {
   MAssert(tg->origin == ZOR_TIME_GROUP_TYPE_SOLN ||
-    !ZorInstanceComplete(tg->instance),
+      !ZorInstanceComplete(tg->instance),
     "ZorTimeGroupSetBack called after ZorInstanceMakeEnd");
   tg->back = back;
 }
@@ -242,8 +242,8 @@ bool ZorTimeGroupIsCompact(ZOR_TIME_GROUP tg)
   int count = ZorTimeGroupTimeCount(tg);
   if( count < 2 )
     return true;
-  return MArrayLast(tg->time_indexes) - MArrayFirst(tg->time_indexes) + 1
-    == count;
+  return MArrayLast(tg->time_indexes) - MArrayFirst(tg->time_indexes) + 1 ==
+    count;
 }
 
 int ZorTimeGroupOverlap(ZOR_TIME_GROUP tg, ZOR_TIME t, int dur)
@@ -294,8 +294,7 @@ void ZorTimeGroupNHoodSetTimeGroup(ZOR_TIME_GROUP_NHOOD nhood, int pos,
   MArrayPut(nhood->groups, pos, tg);
 }
 
-ZOR_TIME_GROUP ZorTimeGroupNHoodNeighbour(ZOR_TIME_GROUP_NHOOD nhood,
-  int pos)
+ZOR_TIME_GROUP ZorTimeGroupNHoodNeighbour(ZOR_TIME_GROUP_NHOOD nhood, int pos)
 {
   if( pos >= 0 && pos < MArraySize(nhood->groups) )
     return MArrayGet(nhood->groups, pos);
@@ -313,7 +312,9 @@ void ZorTimeGroupNHoodDelete(ZOR_TIME_GROUP_NHOOD nhood)
 ZOR_TIME_GROUP_NHOOD ZorTimeGroupNhoodMake(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
   int *pos)
 {
-  ZOR_TIME_GROUP_NHOOD res;  ZOR_TIME_GROUP ntg;  LSet set;
+  ZOR_TIME_GROUP_NHOOD res;
+  ZOR_TIME_GROUP ntg;
+  LSet set;
   int f, l, d, count;
   res = ZorTimeGroupNHoodMakeEmpty(0);
   if( LSetEmpty(tg->time_set) )
@@ -326,7 +327,7 @@ ZOR_TIME_GROUP_NHOOD ZorTimeGroupNhoodMake(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
     f = LSetMin(tg->time_set);
     l = LSetMax(tg->time_set);
     count = ZorInstanceTimeCount(tg->instance);
-    for( d = -l;  d <= count - 1 - f;  d++ )
+    for( d = -l; d <= count - 1 - f; d++ )
     {
       if( d == 0 )
       {
@@ -337,9 +338,9 @@ ZOR_TIME_GROUP_NHOOD ZorTimeGroupNhoodMake(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
       {
         set = LSetNew();
         LSetShift(tg->time_set, &set, d, count);
-        ntg = ZorTimeGroupMakeInternal(tg->instance,
-          ZOR_TIME_GROUP_TYPE_NEIGHBOUR, soln, ZOR_TIME_GROUP_KIND_ORDINARY,
-          NULL, NULL, set);
+        ntg =
+          ZorTimeGroupMakeInternal(tg->instance, ZOR_TIME_GROUP_TYPE_NEIGHBOUR,
+            soln, ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL, set);
         ZorTimeGroupFinalize(ntg, soln, res, MArraySize(res->groups));
         MArrayAddLast(res->groups, ntg);
       }
@@ -356,7 +357,7 @@ void ZorTimeGroupFinalize(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
   int i, position;
   ZorTimeGroupSetTimesArrayInternal(tg);
   MArrayFill(tg->pos_in_group, ZorInstanceTimeCount(tg->instance), -1);
-  for( i = 0;  i < MArraySize(tg->time_indexes);  i++ )
+  for( i = 0; i < MArraySize(tg->time_indexes); i++ )
     MArrayPut(tg->pos_in_group, MArrayGet(tg->time_indexes, i), i);
   if( nhood != NULL )
   {
@@ -377,8 +378,8 @@ ZOR_TIME_GROUP ZorTimeGroupNeighbour(ZOR_TIME_GROUP tg, int d)
   return ZorTimeGroupNHoodNeighbour(tg->nhood, tg->nhood_pos + d);
 }
 
-bool ZorTimeGroupDomainsAllowAssignment(ZOR_TIME_GROUP tg1,
-  ZOR_TIME_GROUP tg2, int d)
+bool ZorTimeGroupDomainsAllowAssignment(ZOR_TIME_GROUP tg1, ZOR_TIME_GROUP tg2,
+  int d)
 {
   return ZorTimeGroupSubset(ZorTimeGroupNeighbour(tg2, d), tg1);
 }
@@ -407,10 +408,11 @@ static char *ExtractChildText(YatElt elt, const char *label)
   return YatExtractText(child);
 }
 
-bool ZorTimeGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
-  YatErrorRecord *ke)
+bool ZorTimeGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
 {
-  zor_time_group_kind kind;  ZOR_TIME_GROUP tg;  char *id, *name;
+  zor_time_group_kind kind;
+  ZOR_TIME_GROUP tg;
+  char *id, *name;
   if( !YatCheck(elt, "Id : $Name", ke) )
     return false;
   if( strcmp(YatLabel(elt), "Week") == 0 )
@@ -432,7 +434,8 @@ bool ZorTimeGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
 void ZorTimeGroupWrite(ZOR_TIME_GROUP tg, YatFile kf)
 {
   const char *label = tg->kind == ZOR_TIME_GROUP_KIND_WEEK ? "Week" :
-    tg->kind == ZOR_TIME_GROUP_KIND_DAY ? "Day" : "TimeGroup";
+    tg->kind == ZOR_TIME_GROUP_KIND_DAY                    ? "Day" :
+                                                             "TimeGroup";
   MAssert(tg->id != NULL, "ZorArchiveWrite: Id missing from %s", label);
   MAssert(tg->name != NULL, "ZorArchiveWrite: Name missing from %s", label);
   YatEltAttributeEltPlainText(kf, label, "Id", tg->id, "Name", tg->name);
@@ -456,18 +459,18 @@ void ZorTimeGroupPrintTimes(ZOR_TIME_GROUP tg, FILE *fp)
   ZorTimeGroupSetTimesArrayInternal(tg);
   n = MArraySize(tg->time_indexes);
   fprintf(fp, "{");
-  for( i = 0;  i < n;  i = j + 1 )
+  for( i = 0; i < n; i = j + 1 )
   {
     /* [i, j] is a maximal run of consecutive indexes */
     j = i;
-    while( j + 1 < n && MArrayGet(tg->time_indexes, j + 1) ==
-        MArrayGet(tg->time_indexes, j) + 1 )
+    while( j + 1 < n &&
+      MArrayGet(tg->time_indexes, j + 1) == MArrayGet(tg->time_indexes, j) + 1 )
       j++;
     if( i > 0 )
       fprintf(fp, ", ");
     if( i == j )
-      fprintf(fp, "%s", TimeIdOrDash(tg->instance,
-        MArrayGet(tg->time_indexes, i)));
+      fprintf(fp, "%s",
+        TimeIdOrDash(tg->instance, MArrayGet(tg->time_indexes, i)));
     else
       fprintf(fp, "%s..%s",
         TimeIdOrDash(tg->instance, MArrayGet(tg->time_indexes, i)),
@@ -476,8 +479,7 @@ void ZorTimeGroupPrintTimes(ZOR_TIME_GROUP tg, FILE *fp)
   fprintf(fp, "}");
 }
 
-void ZorTimeGroupDebug(ZOR_TIME_GROUP tg, int verbosity, int indent,
-  FILE *fp)
+void ZorTimeGroupDebug(ZOR_TIME_GROUP tg, int verbosity, int indent, FILE *fp)
 {
   const char *id;
   if( verbosity <= 0 )

@@ -21,7 +21,8 @@ bool ZorAssignResourceConstraintMake(ZOR_INSTANCE ins, const char *id,
   const char *role, ZOR_ASSIGN_RESOURCE_CONSTRAINT *c)
 {
   ZOR_ASSIGN_RESOURCE_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorAssignResourceConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorAssignResourceConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
@@ -49,8 +50,8 @@ static ZOR_EVENT_RESOURCE ZorAssignResourceConstraintPoint(
   ZOR_ASSIGN_RESOURCE_CONSTRAINT c, ZOR_EVENT e)
 {
   ZOR_EVENT_RESOURCE er;
-  if (c->role == NULL || !ZorEventRetrieveEventResource(e, c->role, &er) ||
-      ZorEventResourcePreassignedResource(er) != NULL)
+  if( c->role == NULL || !ZorEventRetrieveEventResource(e, c->role, &er) ||
+    ZorEventResourcePreassignedResource(er) != NULL )
     return NULL;
   return er;
 }
@@ -68,7 +69,7 @@ void ZorAssignResourceConstraintAddEvent(ZOR_ASSIGN_RESOURCE_CONSTRAINT c,
   ZOR_EVENT_RESOURCE er;
   MArrayAddLast(c->events, e);
   er = ZorAssignResourceConstraintPoint(c, e);
-  if (er != NULL)
+  if( er != NULL )
     ZorAssignResourceConstraintAddEventResource(c, er);
 }
 
@@ -78,9 +79,10 @@ void ZorAssignResourceConstraintAddEventGroup(ZOR_ASSIGN_RESOURCE_CONSTRAINT c,
   ZOR_EVENT_RESOURCE er;
   int i;
   MArrayAddLast(c->event_groups, eg);
-  for (i = 0; i < ZorEventGroupEventCount(eg); i++) {
+  for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
+  {
     er = ZorAssignResourceConstraintPoint(c, ZorEventGroupEvent(eg, i));
-    if (er != NULL)
+    if( er != NULL )
       ZorAssignResourceConstraintAddEventResource(c, er);
   }
 }
@@ -96,8 +98,7 @@ ZOR_EVENT ZorAssignResourceConstraintEvent(ZOR_ASSIGN_RESOURCE_CONSTRAINT c,
   return MArrayGet(c->events, i);
 }
 
-int ZorAssignResourceConstraintEventGroupCount(
-  ZOR_ASSIGN_RESOURCE_CONSTRAINT c)
+int ZorAssignResourceConstraintEventGroupCount(ZOR_ASSIGN_RESOURCE_CONSTRAINT c)
 {
   return MArraySize(c->event_groups);
 }
@@ -144,24 +145,27 @@ bool ZorAssignResourceConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_ASSIGN_RESOURCE_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "$Role", ke) ||
-      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "$Role",
+        ke) ||
+    !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
   role = YatExtractText(YatChild(elt, 5));
-  if (!ZorAssignResourceConstraintMake(ins, id, name, required, weight, cf,
-        role, &c)) {
+  if( !ZorAssignResourceConstraintMake(ins, id, name, required, weight, cf,
+        role, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AssignResourceConstraint> Id \"%s\" used previously", id);
     free(id), free(name), free(role);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +EventGroups +Events", ke) ||
-      !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +EventGroups +Events", ke) ||
+    !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorAssignResourceConstraintAppliesToCount(c) == 0)
+  if( ZorAssignResourceConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AssignResourceConstraint> applies to 0 event resources");
   return true;
@@ -176,8 +180,7 @@ void ZorAssignResourceConstraintWrite(ZOR_ASSIGN_RESOURCE_CONSTRAINT c,
   ZorConstraintWriteEvents(&c->head, c->events, kf);
   YatEnd(kf, "AppliesTo");
   MAssert(c->role != NULL,
-    "ZorArchiveWrite: Role missing in AssignResourceConstraint %s",
-    c->head.id);
+    "ZorArchiveWrite: Role missing in AssignResourceConstraint %s", c->head.id);
   YatEltPlainText(kf, "Role", c->role);
   ZorConstraintWriteEnd(&c->head, kf);
 }

@@ -20,14 +20,14 @@ bool ZorAssignTimeConstraintMake(ZOR_INSTANCE ins, const char *id,
   ZOR_ASSIGN_TIME_CONSTRAINT *c)
 {
   ZOR_ASSIGN_TIME_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorAssignTimeConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorAssignTimeConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
   res = (ZOR_ASSIGN_TIME_CONSTRAINT) ZorConstraintAlloc(sizeof(*res));
-  ZorConstraintInitCommonFields(&res->head, ins,
-    ZOR_ASSIGN_TIME_CONSTRAINT_TAG, id, name, required, weight,
-    cost_function);
+  ZorConstraintInitCommonFields(&res->head, ins, ZOR_ASSIGN_TIME_CONSTRAINT_TAG,
+    id, name, required, weight, cost_function);
   MArrayInit(res->events);
   MArrayInit(res->event_groups);
   ZorInstanceAddConstraint(ins, &res->head);
@@ -38,7 +38,7 @@ bool ZorAssignTimeConstraintMake(ZOR_INSTANCE ins, const char *id,
 void ZorAssignTimeConstraintAddEvent(ZOR_ASSIGN_TIME_CONSTRAINT c, ZOR_EVENT e)
 {
   MArrayAddLast(c->events, e);
-  if (ZorEventPreassignedTime(e) == NULL)
+  if( ZorEventPreassignedTime(e) == NULL )
     ZorEventAddConstraint(e, &c->head);
 }
 
@@ -48,9 +48,10 @@ void ZorAssignTimeConstraintAddEventGroup(ZOR_ASSIGN_TIME_CONSTRAINT c,
   ZOR_EVENT e;
   int i;
   MArrayAddLast(c->event_groups, eg);
-  for (i = 0; i < ZorEventGroupEventCount(eg); i++) {
+  for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
+  {
     e = ZorEventGroupEvent(eg, i);
-    if (ZorEventPreassignedTime(e) == NULL)
+    if( ZorEventPreassignedTime(e) == NULL )
       ZorEventAddConstraint(e, &c->head);
   }
 }
@@ -79,7 +80,7 @@ ZOR_EVENT_GROUP ZorAssignTimeConstraintEventGroup(ZOR_ASSIGN_TIME_CONSTRAINT c,
 int ZorAssignTimeConstraintAppliesToCount(ZOR_ASSIGN_TIME_CONSTRAINT c)
 {
   int i, res = MArraySize(c->events);
-  for (i = 0; i < MArraySize(c->event_groups); i++)
+  for( i = 0; i < MArraySize(c->event_groups); i++ )
     res += ZorEventGroupEventCount(MArrayGet(c->event_groups, i));
   return res;
 }
@@ -103,22 +104,23 @@ bool ZorAssignTimeConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_ASSIGN_TIME_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo",
+  if( !YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo",
         ke) ||
-      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+    !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorAssignTimeConstraintMake(ins, id, name, required, weight, cf, &c)) {
+  if( !ZorAssignTimeConstraintMake(ins, id, name, required, weight, cf, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AssignTimeConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +EventGroups +Events", ke) ||
-      !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +EventGroups +Events", ke) ||
+    !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorAssignTimeConstraintAppliesToCount(c) == 0)
+  if( ZorAssignTimeConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AssignTimeConstraint> applies to 0 events");
   return true;

@@ -19,7 +19,8 @@ bool ZorAvoidClashesConstraintMake(ZOR_INSTANCE ins, const char *id,
   ZOR_AVOID_CLASHES_CONSTRAINT *c)
 {
   ZOR_AVOID_CLASHES_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorAvoidClashesConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorAvoidClashesConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
@@ -71,7 +72,7 @@ ZOR_RESOURCE ZorAvoidClashesConstraintResource(ZOR_AVOID_CLASHES_CONSTRAINT c,
 int ZorAvoidClashesConstraintAppliesToCount(ZOR_AVOID_CLASHES_CONSTRAINT c)
 {
   int i, res = MArraySize(c->resources);
-  for (i = 0; i < MArraySize(c->resource_groups); i++)
+  for( i = 0; i < MArraySize(c->resource_groups); i++ )
     res += ZorResourceGroupResourceCount(MArrayGet(c->resource_groups, i));
   return res;
 }
@@ -95,24 +96,26 @@ bool ZorAvoidClashesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_AVOID_CLASHES_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo"
-        "", ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo"
+        "",
+        ke) )
     return false;
-  if (!ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorAvoidClashesConstraintMake(ins, id, name, required,
-        weight, cf, &c)) {
+  if( !ZorAvoidClashesConstraintMake(ins, id, name, required, weight, cf, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AvoidClashesConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
-      !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
+    !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorAvoidClashesConstraintAppliesToCount(c) == 0)
+  if( ZorAvoidClashesConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AvoidClashesConstraint> applies to 0 resources");
   return true;

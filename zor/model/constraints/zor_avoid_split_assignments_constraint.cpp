@@ -10,13 +10,13 @@
 
 /* one point of application */
 typedef struct zor_avoid_split_assignments_group_rec {
-  ZOR_EVENT_GROUP event_group;                /* NULL when made so         */
+  ZOR_EVENT_GROUP event_group; /* NULL when made so         */
   MArray(ZOR_EVENT_RESOURCE) event_resources;
-} *ZOR_AVOID_SPLIT_ASSIGNMENTS_GROUP;
+} * ZOR_AVOID_SPLIT_ASSIGNMENTS_GROUP;
 
 struct zor_avoid_split_assignments_constraint_rec {
   struct zor_constraint_rec head;
-  const char *role;                           /* may be NULL               */
+  const char *role; /* may be NULL               */
   MArray(ZOR_AVOID_SPLIT_ASSIGNMENTS_GROUP) points;
 };
 
@@ -25,13 +25,14 @@ bool ZorAvoidSplitAssignmentsConstraintMake(ZOR_INSTANCE ins, const char *id,
   const char *role, ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT *c)
 {
   ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id,
-        "ZorAvoidSplitAssignmentsConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id,
+        "ZorAvoidSplitAssignmentsConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
-  res = (ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT)
-    ZorConstraintAlloc(sizeof(*res));
+  res =
+    (ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT) ZorConstraintAlloc(sizeof(*res));
   ZorConstraintInitCommonFields(&res->head, ins,
     ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG, id, name, required, weight,
     cost_function);
@@ -55,18 +56,20 @@ bool ZorAvoidSplitAssignmentsConstraintAddEventGroup(
   ZOR_EVENT_RESOURCE er;
   ZOR_EVENT e2;
   int i, index;
-  point = (ZOR_AVOID_SPLIT_ASSIGNMENTS_GROUP) ZorConstraintAlloc(
-    sizeof(*point));
+  point =
+    (ZOR_AVOID_SPLIT_ASSIGNMENTS_GROUP) ZorConstraintAlloc(sizeof(*point));
   point->event_group = eg;
   MArrayInit(point->event_resources);
   index = MArraySize(c->points);
   MArrayAddLast(c->points, point);
-  if (eg != NULL)
+  if( eg != NULL )
     ZorEventGroupAddConstraint(eg, &c->head);
-  if (c->role != NULL && eg != NULL)
-    for (i = 0; i < ZorEventGroupEventCount(eg); i++) {
+  if( c->role != NULL && eg != NULL )
+    for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
+    {
       e2 = ZorEventGroupEvent(eg, i);
-      if (!ZorEventRetrieveEventResource(e2, c->role, &er)) {
+      if( !ZorEventRetrieveEventResource(e2, c->role, &er) )
+      {
         *e = e2;
         return false;
       }
@@ -81,7 +84,7 @@ void ZorAvoidSplitAssignmentsConstraintAddEventResource(
 {
   ZOR_AVOID_SPLIT_ASSIGNMENTS_GROUP point = MArrayGet(c->points, i);
   MArrayAddLast(point->event_resources, er);
-  if (MArraySize(point->event_resources) == 1)
+  if( MArraySize(point->event_resources) == 1 )
     ZorResourceTypeIncrementAvoidSplitAssignmentsCount(
       ZorEventResourceResourceType(er));
   ZorEventResourceAddConstraint(er, &c->head, i);
@@ -121,7 +124,7 @@ int ZorAvoidSplitAssignmentsConstraintDensityCount(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c)
 {
   int i, res = 0;
-  for (i = 0; i < MArraySize(c->points); i++)
+  for( i = 0; i < MArraySize(c->points); i++ )
     res += MArraySize(MArrayGet(c->points, i)->event_resources);
   return res;
 }
@@ -132,8 +135,8 @@ void ZorAvoidSplitAssignmentsConstraintFinalize(
   /* nothing is derived */
 }
 
-bool ZorAvoidSplitAssignmentsConstraintMakeFromYat(YatElt elt,
-  ZOR_INSTANCE ins, YatErrorRecord *ke)
+bool ZorAvoidSplitAssignmentsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
+  YatErrorRecord *ke)
 {
   char *id, *name, *role;
   bool required;
@@ -141,23 +144,26 @@ bool ZorAvoidSplitAssignmentsConstraintMakeFromYat(YatElt elt,
   zor_cost_function cf;
   ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "$Role", ke) ||
-      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "$Role",
+        ke) ||
+    !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
   role = YatExtractText(YatChild(elt, 5));
-  if (!ZorAvoidSplitAssignmentsConstraintMake(ins, id, name, required,
-        weight, cf, role, &c)) {
+  if( !ZorAvoidSplitAssignmentsConstraintMake(ins, id, name, required, weight,
+        cf, role, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AvoidSplitAssignmentsConstraint> Id \"%s\" used previously", id);
     free(id), free(name), free(role);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": EventGroups", ke) ||
-      !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": EventGroups", ke) ||
+    !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorAvoidSplitAssignmentsConstraintAppliesToCount(c) == 0)
+  if( ZorAvoidSplitAssignmentsConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AvoidSplitAssignmentsConstraint> applies to 0 event groups");
   return true;
@@ -170,13 +176,16 @@ void ZorAvoidSplitAssignmentsConstraintWrite(
   int i;
   ZorConstraintWriteBegin(&c->head, kf);
   YatBegin(kf, "AppliesTo");
-  if (MArraySize(c->points) > 0) {
+  if( MArraySize(c->points) > 0 )
+  {
     YatBegin(kf, "EventGroups");
-    for (i = 0; i < MArraySize(c->points); i++) {
+    for( i = 0; i < MArraySize(c->points); i++ )
+    {
       eg = MArrayGet(c->points, i)->event_group;
       MAssert(eg != NULL && ZorEventGroupId(eg) != NULL,
         "ZorArchiveWrite:  Id missing in EventGroup referenced from "
-        "AvoidSplitAssignmentsConstraint %s", c->head.id);
+        "AvoidSplitAssignmentsConstraint %s",
+        c->head.id);
       YatEltAttribute(kf, "EventGroup", "Reference", ZorEventGroupId(eg));
     }
     YatEnd(kf, "EventGroups");

@@ -15,8 +15,8 @@ struct zor_avoid_unavailable_times_constraint_rec {
   MArray(ZOR_RESOURCE) resources;
   MArray(ZOR_TIME_GROUP) time_groups;
   MArray(ZOR_TIME) times;
-  ZOR_TIME_GROUP unavailable_times;           /* NULL until finalised      */
-  ZOR_TIME_GROUP available_times;             /* NULL until finalised      */
+  ZOR_TIME_GROUP unavailable_times; /* NULL until finalised      */
+  ZOR_TIME_GROUP available_times;   /* NULL until finalised      */
 };
 
 bool ZorAvoidUnavailableTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
@@ -24,13 +24,14 @@ bool ZorAvoidUnavailableTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT *c)
 {
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id,
-        "ZorAvoidUnavailableTimesConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id,
+        "ZorAvoidUnavailableTimesConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
-  res = (ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT)
-    ZorConstraintAlloc(sizeof(*res));
+  res =
+    (ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT) ZorConstraintAlloc(sizeof(*res));
   ZorConstraintInitCommonFields(&res->head, ins,
     ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG, id, name, required, weight,
     cost_function);
@@ -139,7 +140,7 @@ int ZorAvoidUnavailableTimesConstraintAppliesToCount(
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c)
 {
   int i, res = MArraySize(c->resources);
-  for (i = 0; i < MArraySize(c->resource_groups); i++)
+  for( i = 0; i < MArraySize(c->resource_groups); i++ )
     res += ZorResourceGroupResourceCount(MArrayGet(c->resource_groups, i));
   return res;
 }
@@ -160,15 +161,15 @@ void ZorAvoidUnavailableTimesConstraintFinalize(
   ZOR_INSTANCE ins = c->head.instance;
   int tg_count = MArraySize(c->time_groups), t_count = MArraySize(c->times);
   ZOR_TIME_GROUP avail;
-  if (tg_count == 0 && t_count == 0)
+  if( tg_count == 0 && t_count == 0 )
     c->unavailable_times = ZorInstanceEmptyTimeGroup(ins);
-  else if (tg_count == 0 && t_count == 1)
+  else if( tg_count == 0 && t_count == 1 )
     c->unavailable_times = ZorTimeSingletonTimeGroup(MArrayGet(c->times, 0));
-  else if (tg_count == 1 && t_count == 0)
+  else if( tg_count == 1 && t_count == 0 )
     c->unavailable_times = MArrayGet(c->time_groups, 0);
   else
-    c->unavailable_times = ZorConstraintDerivedTimeGroup(ins,
-      c->time_groups, c->times);
+    c->unavailable_times =
+      ZorConstraintDerivedTimeGroup(ins, c->time_groups, c->times);
   avail = ZorTimeGroupMakeInternal(ins, ZOR_TIME_GROUP_TYPE_DERIVED, NULL,
     ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL, LSetNew());
   ZorTimeGroupUnionInternal(avail, ZorInstanceFullTimeGroup(ins));
@@ -177,8 +178,8 @@ void ZorAvoidUnavailableTimesConstraintFinalize(
   c->available_times = avail;
 }
 
-bool ZorAvoidUnavailableTimesConstraintMakeFromYat(YatElt elt,
-  ZOR_INSTANCE ins, YatErrorRecord *ke)
+bool ZorAvoidUnavailableTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
+  YatErrorRecord *ke)
 {
   char *id, *name;
   bool required;
@@ -186,24 +187,27 @@ bool ZorAvoidUnavailableTimesConstraintMakeFromYat(YatElt elt,
   zor_cost_function cf;
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "+TimeGroups +Times", ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "+TimeGroups +Times",
+        ke) )
     return false;
-  if (!ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorAvoidUnavailableTimesConstraintMake(ins, id, name, required,
-        weight, cf, &c)) {
+  if( !ZorAvoidUnavailableTimesConstraintMake(ins, id, name, required, weight,
+        cf, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AvoidUnavailableTimesConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
-      !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
+    !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorAvoidUnavailableTimesConstraintAppliesToCount(c) == 0)
+  if( ZorAvoidUnavailableTimesConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<AvoidUnavailableTimesConstraint> applies to 0 resources");
   return ZorConstraintAddTimeGroupsFromYat(&c->head, elt, ke) &&

@@ -23,7 +23,8 @@ bool ZorClusterBusyTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
   int minimum, int maximum, ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT *c)
 {
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorClusterBusyTimesConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorClusterBusyTimesConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
@@ -109,7 +110,7 @@ int ZorClusterBusyTimesConstraintAppliesToCount(
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c)
 {
   int i, res = MArraySize(c->resources);
-  for (i = 0; i < MArraySize(c->resource_groups); i++)
+  for( i = 0; i < MArraySize(c->resource_groups); i++ )
     res += ZorResourceGroupResourceCount(MArrayGet(c->resource_groups, i));
   return res;
 }
@@ -134,27 +135,30 @@ bool ZorClusterBusyTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "TimeGroups #Minimum #Maximum", ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "TimeGroups #Minimum #Maximum",
+        ke) )
     return false;
-  if (!ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
-      !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke))
+  if( !ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
+    !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke) )
     return false;
-  if (!ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorClusterBusyTimesConstraintMake(ins, id, name, required, weight, cf,
-        minimum, maximum, &c)) {
+  if( !ZorClusterBusyTimesConstraintMake(ins, id, name, required, weight, cf,
+        minimum, maximum, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<ClusterBusyTimesConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
-      !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
+    !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorClusterBusyTimesConstraintAppliesToCount(c) == 0)
+  if( ZorClusterBusyTimesConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<ClusterBusyTimesConstraint> applies to 0 resources");
   return ZorConstraintAddTimeGroupsFromYat(&c->head, elt, ke);

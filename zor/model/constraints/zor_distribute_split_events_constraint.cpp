@@ -24,13 +24,14 @@ bool ZorDistributeSplitEventsConstraintMake(ZOR_INSTANCE ins, const char *id,
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT *c)
 {
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id,
-        "ZorDistributeSplitEventsConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id,
+        "ZorDistributeSplitEventsConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
-  res = (ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT)
-    ZorConstraintAlloc(sizeof(*res));
+  res =
+    (ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT) ZorConstraintAlloc(sizeof(*res));
   ZorConstraintInitCommonFields(&res->head, ins,
     ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG, id, name, required, weight,
     cost_function);
@@ -56,7 +57,7 @@ void ZorDistributeSplitEventsConstraintAddEventGroup(
 {
   int i;
   MArrayAddLast(c->event_groups, eg);
-  for (i = 0; i < ZorEventGroupEventCount(eg); i++)
+  for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
     ZorEventAddConstraint(ZorEventGroupEvent(eg, i), &c->head);
 }
 
@@ -106,7 +107,7 @@ int ZorDistributeSplitEventsConstraintAppliesToCount(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c)
 {
   int i, res = MArraySize(c->events);
-  for (i = 0; i < MArraySize(c->event_groups); i++)
+  for( i = 0; i < MArraySize(c->event_groups); i++ )
     res += ZorEventGroupEventCount(MArrayGet(c->event_groups, i));
   return res;
 }
@@ -123,8 +124,8 @@ void ZorDistributeSplitEventsConstraintFinalize(
   /* nothing is derived */
 }
 
-bool ZorDistributeSplitEventsConstraintMakeFromYat(YatElt elt,
-  ZOR_INSTANCE ins, YatErrorRecord *ke)
+bool ZorDistributeSplitEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
+  YatErrorRecord *ke)
 {
   char *id, *name;
   bool required;
@@ -132,26 +133,29 @@ bool ZorDistributeSplitEventsConstraintMakeFromYat(YatElt elt,
   zor_cost_function cf;
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "#Duration #Minimum #Maximum", ke) ||
-      !ZorConstraintReadInt(elt, YatChild(elt, 5), &duration, ke) ||
-      !ZorConstraintReadInt(elt, YatChild(elt, 6), &minimum, ke) ||
-      !ZorConstraintReadInt(elt, YatChild(elt, 7), &maximum, ke) ||
-      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "#Duration #Minimum #Maximum",
+        ke) ||
+    !ZorConstraintReadInt(elt, YatChild(elt, 5), &duration, ke) ||
+    !ZorConstraintReadInt(elt, YatChild(elt, 6), &minimum, ke) ||
+    !ZorConstraintReadInt(elt, YatChild(elt, 7), &maximum, ke) ||
+    !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorDistributeSplitEventsConstraintMake(ins, id, name, required,
-        weight, cf, duration, minimum, maximum, &c)) {
+  if( !ZorDistributeSplitEventsConstraintMake(ins, id, name, required, weight,
+        cf, duration, minimum, maximum, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<DistributeSplitEventsConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +EventGroups +Events", ke) ||
-      !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +EventGroups +Events", ke) ||
+    !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorDistributeSplitEventsConstraintAppliesToCount(c) == 0)
+  if( ZorDistributeSplitEventsConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<DistributeSplitEventsConstraint> applies to 0 events");
   return true;
@@ -172,16 +176,15 @@ void ZorDistributeSplitEventsConstraintWrite(
 }
 
 void ZorDistributeSplitEventsConstraintDebug(
-  ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c, int verbosity, int indent,
-  FILE *fp)
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c, int verbosity, int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "[ %s %s%d: duration %d, amount %d-%d ]",
     c->head.id != NULL ? c->head.id : "-", c->head.required ? "r" : "",
     c->head.weight, c->duration, c->minimum, c->maximum);
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }

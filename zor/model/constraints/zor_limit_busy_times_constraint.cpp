@@ -17,7 +17,7 @@ struct zor_limit_busy_times_constraint_rec {
   int32_t minimum;
   int32_t maximum;
   MArray(ZOR_TIME_GROUP) time_groups;
-  ZOR_TIME_GROUP domain;                      /* NULL until finalised      */
+  ZOR_TIME_GROUP domain; /* NULL until finalised      */
 };
 
 bool ZorLimitBusyTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
@@ -25,7 +25,8 @@ bool ZorLimitBusyTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
   int minimum, int maximum, ZOR_LIMIT_BUSY_TIMES_CONSTRAINT *c)
 {
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorLimitBusyTimesConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorLimitBusyTimesConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
@@ -85,8 +86,7 @@ ZOR_RESOURCE ZorLimitBusyTimesConstraintResource(
   return MArrayGet(c->resources, i);
 }
 
-int ZorLimitBusyTimesConstraintTimeGroupCount(
-  ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c)
+int ZorLimitBusyTimesConstraintTimeGroupCount(ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c)
 {
   return MArraySize(c->time_groups);
 }
@@ -115,11 +115,10 @@ ZOR_TIME_GROUP ZorLimitBusyTimesConstraintDomain(
   return c->domain;
 }
 
-int ZorLimitBusyTimesConstraintAppliesToCount(
-  ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c)
+int ZorLimitBusyTimesConstraintAppliesToCount(ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c)
 {
   int i, res = MArraySize(c->resources);
-  for (i = 0; i < MArraySize(c->resource_groups); i++)
+  for( i = 0; i < MArraySize(c->resource_groups); i++ )
     res += ZorResourceGroupResourceCount(MArrayGet(c->resource_groups, i));
   return res;
 }
@@ -135,8 +134,8 @@ void ZorLimitBusyTimesConstraintFinalize(ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c)
 {
   MArray(ZOR_TIME) no_times;
   MArrayInit(no_times);
-  c->domain = ZorConstraintDerivedTimeGroup(c->head.instance, c->time_groups,
-    no_times);
+  c->domain =
+    ZorConstraintDerivedTimeGroup(c->head.instance, c->time_groups, no_times);
 }
 
 bool ZorLimitBusyTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
@@ -148,27 +147,30 @@ bool ZorLimitBusyTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "TimeGroups #Minimum #Maximum", ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "TimeGroups #Minimum #Maximum",
+        ke) )
     return false;
-  if (!ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
-      !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke))
+  if( !ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
+    !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke) )
     return false;
-  if (!ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorLimitBusyTimesConstraintMake(ins, id, name, required, weight, cf,
-        minimum, maximum, &c)) {
+  if( !ZorLimitBusyTimesConstraintMake(ins, id, name, required, weight, cf,
+        minimum, maximum, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<LimitBusyTimesConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
-      !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
+    !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorLimitBusyTimesConstraintAppliesToCount(c) == 0)
+  if( ZorLimitBusyTimesConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<LimitBusyTimesConstraint> applies to 0 resources");
   return ZorConstraintAddTimeGroupsFromYat(&c->head, elt, ke);

@@ -15,9 +15,9 @@ struct zor_limit_idle_times_constraint_rec {
   MArray(ZOR_RESOURCE) resources;
   int32_t minimum;
   int32_t maximum;
-  MArray(ZOR_TIME_GROUP) time_groups;         /* each compact              */
-  bool time_groups_disjoint;                  /* false until finalised     */
-  bool time_groups_cover_whole_cycle;         /* false until finalised     */
+  MArray(ZOR_TIME_GROUP) time_groups; /* each compact              */
+  bool time_groups_disjoint;          /* false until finalised     */
+  bool time_groups_cover_whole_cycle; /* false until finalised     */
 };
 
 bool ZorLimitIdleTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
@@ -25,7 +25,8 @@ bool ZorLimitIdleTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
   int minimum, int maximum, ZOR_LIMIT_IDLE_TIMES_CONSTRAINT *c)
 {
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorLimitIdleTimesConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorLimitIdleTimesConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
@@ -88,8 +89,7 @@ ZOR_RESOURCE ZorLimitIdleTimesConstraintResource(
   return MArrayGet(c->resources, i);
 }
 
-int ZorLimitIdleTimesConstraintTimeGroupCount(
-  ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c)
+int ZorLimitIdleTimesConstraintTimeGroupCount(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c)
 {
   return MArraySize(c->time_groups);
 }
@@ -122,11 +122,10 @@ bool ZorLimitIdleTimesConstraintTimeGroupsCoverWholeCycle(
   return c->time_groups_cover_whole_cycle;
 }
 
-int ZorLimitIdleTimesConstraintAppliesToCount(
-  ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c)
+int ZorLimitIdleTimesConstraintAppliesToCount(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c)
 {
   int i, res = MArraySize(c->resources);
-  for (i = 0; i < MArraySize(c->resource_groups); i++)
+  for( i = 0; i < MArraySize(c->resource_groups); i++ )
     res += ZorResourceGroupResourceCount(MArrayGet(c->resource_groups, i));
   return res;
 }
@@ -143,28 +142,33 @@ void ZorLimitIdleTimesConstraintFinalize(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c)
   ZOR_INSTANCE ins = c->head.instance;
   int i, j, total, count = MArraySize(c->time_groups);
   c->time_groups_disjoint = true;
-  for (i = 0; i < count && c->time_groups_disjoint; i++)
-    for (j = i + 1; j < count; j++)
-      if (!ZorTimeGroupDisjoint(MArrayGet(c->time_groups, i),
-            MArrayGet(c->time_groups, j))) {
+  for( i = 0; i < count && c->time_groups_disjoint; i++ )
+    for( j = i + 1; j < count; j++ )
+      if( !ZorTimeGroupDisjoint(MArrayGet(c->time_groups, i),
+            MArrayGet(c->time_groups, j)) )
+      {
         c->time_groups_disjoint = false;
         break;
       }
-  if (c->time_groups_disjoint) {
+  if( c->time_groups_disjoint )
+  {
     /* disjoint groups cover the cycle exactly when their sizes add up */
     total = 0;
-    for (i = 0; i < count; i++)
+    for( i = 0; i < count; i++ )
       total += ZorTimeGroupTimeCount(MArrayGet(c->time_groups, i));
     c->time_groups_cover_whole_cycle = (total == ZorInstanceTimeCount(ins));
   }
-  else {
+  else
+  {
     c->time_groups_cover_whole_cycle = true;
-    for (j = 0; j < ZorInstanceTimeCount(ins); j++) {
-      for (i = 0; i < count; i++)
-        if (ZorTimeGroupContains(MArrayGet(c->time_groups, i),
-              ZorInstanceTime(ins, j)))
+    for( j = 0; j < ZorInstanceTimeCount(ins); j++ )
+    {
+      for( i = 0; i < count; i++ )
+        if( ZorTimeGroupContains(MArrayGet(c->time_groups, i),
+              ZorInstanceTime(ins, j)) )
           break;
-      if (i == count) {
+      if( i == count )
+      {
         c->time_groups_cover_whole_cycle = false;
         break;
       }
@@ -181,27 +185,30 @@ bool ZorLimitIdleTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "TimeGroups #Minimum #Maximum", ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "TimeGroups #Minimum #Maximum",
+        ke) )
     return false;
-  if (!ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
-      !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke))
+  if( !ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
+    !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke) )
     return false;
-  if (!ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorLimitIdleTimesConstraintMake(ins, id, name, required, weight, cf,
-        minimum, maximum, &c)) {
+  if( !ZorLimitIdleTimesConstraintMake(ins, id, name, required, weight, cf,
+        minimum, maximum, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<LimitIdleTimesConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
-      !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
+    !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorLimitIdleTimesConstraintAppliesToCount(c) == 0)
+  if( ZorLimitIdleTimesConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<LimitIdleTimesConstraint> applies to 0 resources");
   return ZorConstraintAddTimeGroupsFromYat(&c->head, elt, ke);

@@ -22,7 +22,8 @@ bool ZorLimitWorkloadConstraintMake(ZOR_INSTANCE ins, const char *id,
   int minimum, int maximum, ZOR_LIMIT_WORKLOAD_CONSTRAINT *c)
 {
   ZOR_LIMIT_WORKLOAD_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorLimitWorkloadConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorLimitWorkloadConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
@@ -39,8 +40,8 @@ bool ZorLimitWorkloadConstraintMake(ZOR_INSTANCE ins, const char *id,
   return true;
 }
 
-void ZorLimitWorkloadConstraintAddResourceGroup(
-  ZOR_LIMIT_WORKLOAD_CONSTRAINT c, ZOR_RESOURCE_GROUP rg)
+void ZorLimitWorkloadConstraintAddResourceGroup(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
+  ZOR_RESOURCE_GROUP rg)
 {
   ZorConstraintAddResourceGroupTo(&c->head, c->resource_groups, rg);
 }
@@ -68,8 +69,8 @@ int ZorLimitWorkloadConstraintResourceCount(ZOR_LIMIT_WORKLOAD_CONSTRAINT c)
   return MArraySize(c->resources);
 }
 
-ZOR_RESOURCE ZorLimitWorkloadConstraintResource(
-  ZOR_LIMIT_WORKLOAD_CONSTRAINT c, int i)
+ZOR_RESOURCE ZorLimitWorkloadConstraintResource(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
+  int i)
 {
   return MArrayGet(c->resources, i);
 }
@@ -87,7 +88,7 @@ int ZorLimitWorkloadConstraintMaximum(ZOR_LIMIT_WORKLOAD_CONSTRAINT c)
 int ZorLimitWorkloadConstraintAppliesToCount(ZOR_LIMIT_WORKLOAD_CONSTRAINT c)
 {
   int i, res = MArraySize(c->resources);
-  for (i = 0; i < MArraySize(c->resource_groups); i++)
+  for( i = 0; i < MArraySize(c->resource_groups); i++ )
     res += ZorResourceGroupResourceCount(MArrayGet(c->resource_groups, i));
   return res;
 }
@@ -111,27 +112,30 @@ bool ZorLimitWorkloadConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_LIMIT_WORKLOAD_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "#Minimum #Maximum", ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "#Minimum #Maximum",
+        ke) )
     return false;
-  if (!ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
-      !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke))
+  if( !ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
+    !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke) )
     return false;
-  if (!ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorLimitWorkloadConstraintMake(ins, id, name, required, weight, cf,
-        minimum, maximum, &c)) {
+  if( !ZorLimitWorkloadConstraintMake(ins, id, name, required, weight, cf,
+        minimum, maximum, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<LimitWorkloadConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
-      !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
+    !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorLimitWorkloadConstraintAppliesToCount(c) == 0)
+  if( ZorLimitWorkloadConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<LimitWorkloadConstraint> applies to 0 resources");
   return true;

@@ -15,14 +15,14 @@ bool ZorLinkEventsConstraintMake(ZOR_INSTANCE ins, const char *id,
   ZOR_LINK_EVENTS_CONSTRAINT *c)
 {
   ZOR_LINK_EVENTS_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorLinkEventsConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorLinkEventsConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
   res = (ZOR_LINK_EVENTS_CONSTRAINT) ZorConstraintAlloc(sizeof(*res));
-  ZorConstraintInitCommonFields(&res->head, ins,
-    ZOR_LINK_EVENTS_CONSTRAINT_TAG, id, name, required, weight,
-    cost_function);
+  ZorConstraintInitCommonFields(&res->head, ins, ZOR_LINK_EVENTS_CONSTRAINT_TAG,
+    id, name, required, weight, cost_function);
   MArrayInit(res->event_groups);
   ZorInstanceAddConstraint(ins, &res->head);
   *c = res;
@@ -55,7 +55,7 @@ int ZorLinkEventsConstraintAppliesToCount(ZOR_LINK_EVENTS_CONSTRAINT c)
 int ZorLinkEventsConstraintDensityCount(ZOR_LINK_EVENTS_CONSTRAINT c)
 {
   int i, res = 0;
-  for (i = 0; i < MArraySize(c->event_groups); i++)
+  for( i = 0; i < MArraySize(c->event_groups); i++ )
     res += ZorEventGroupEventCount(MArrayGet(c->event_groups, i));
   return res;
 }
@@ -74,21 +74,22 @@ bool ZorLinkEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_LINK_EVENTS_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo",
+  if( !YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo",
         ke) ||
-      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+    !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorLinkEventsConstraintMake(ins, id, name, required, weight, cf, &c)) {
+  if( !ZorLinkEventsConstraintMake(ins, id, name, required, weight, cf, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<LinkEventsConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": EventGroups", ke) ||
-      !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": EventGroups", ke) ||
+    !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorLinkEventsConstraintAppliesToCount(c) == 0)
+  if( ZorLinkEventsConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<LinkEventsConstraint> applies to 0 event groups");
   return true;

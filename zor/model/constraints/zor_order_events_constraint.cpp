@@ -13,7 +13,7 @@ typedef struct zor_order_events_pair_rec {
   ZOR_EVENT second_event;
   int32_t min_separation;
   int32_t max_separation;
-} *ZOR_ORDER_EVENTS_PAIR;
+} * ZOR_ORDER_EVENTS_PAIR;
 
 struct zor_order_events_constraint_rec {
   struct zor_constraint_rec head;
@@ -25,14 +25,14 @@ bool ZorOrderEventsConstraintMake(ZOR_INSTANCE ins, const char *id,
   ZOR_ORDER_EVENTS_CONSTRAINT *c)
 {
   ZOR_ORDER_EVENTS_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorOrderEventsConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorOrderEventsConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
   res = (ZOR_ORDER_EVENTS_CONSTRAINT) ZorConstraintAlloc(sizeof(*res));
   ZorConstraintInitCommonFields(&res->head, ins,
-    ZOR_ORDER_EVENTS_CONSTRAINT_TAG, id, name, required, weight,
-    cost_function);
+    ZOR_ORDER_EVENTS_CONSTRAINT_TAG, id, name, required, weight, cost_function);
   MArrayInit(res->pairs);
   ZorInstanceAddConstraint(ins, &res->head);
   *c = res;
@@ -100,10 +100,10 @@ static bool ZorOrderEventsPairEventFromYat(YatElt pair_elt, int i,
 {
   YatElt ref = YatChild(pair_elt, i);
   const char *val;
-  if (!YatCheck(ref, "Reference", ke))
+  if( !YatCheck(ref, "Reference", ke) )
     return false;
   val = YatAttributeValue(ref, 0);
-  if (!ZorInstanceRetrieveEvent(ins, val, e))
+  if( !ZorInstanceRetrieveEvent(ins, val, e) )
     return YatError(ke, YatLineNum(ref), YatColNum(ref),
       "<%s> Reference \"%s\" unknown", YatLabel(ref), val);
   return true;
@@ -119,45 +119,47 @@ bool ZorOrderEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   ZOR_ORDER_EVENTS_CONSTRAINT c;
   ZOR_EVENT first, second;
   YatElt applies_to, pairs_elt, pair_elt, min_elt, max_elt;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo",
+  if( !YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo",
         ke) ||
-      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+    !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorOrderEventsConstraintMake(ins, id, name, required, weight, cf,
-        &c)) {
+  if( !ZorOrderEventsConstraintMake(ins, id, name, required, weight, cf, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<OrderEventsConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": EventPairs", ke))
+  if( !YatCheck(applies_to, ": EventPairs", ke) )
     return false;
   pairs_elt = YatChild(applies_to, 0);
-  if (!YatCheck(pairs_elt, ": *EventPair", ke))
+  if( !YatCheck(pairs_elt, ": *EventPair", ke) )
     return false;
-  for (i = 0; i < YatChildCount(pairs_elt); i++) {
+  for( i = 0; i < YatChildCount(pairs_elt); i++ )
+  {
     pair_elt = YatChild(pairs_elt, i);
-    if (!YatCheck(pair_elt,
+    if( !YatCheck(pair_elt,
           ": FirstEvent SecondEvent +#MinSeparation +#MaxSeparation", ke) ||
-        !ZorOrderEventsPairEventFromYat(pair_elt, 0, ins, &first, ke) ||
-        !ZorOrderEventsPairEventFromYat(pair_elt, 1, ins, &second, ke))
+      !ZorOrderEventsPairEventFromYat(pair_elt, 0, ins, &first, ke) ||
+      !ZorOrderEventsPairEventFromYat(pair_elt, 1, ins, &second, ke) )
       return false;
     min_sep = 0;
-    if (YatContainsChild(pair_elt, "MinSeparation", &min_elt) &&
-        !ZorConstraintReadInt(pair_elt, min_elt, &min_sep, ke))
+    if( YatContainsChild(pair_elt, "MinSeparation", &min_elt) &&
+      !ZorConstraintReadInt(pair_elt, min_elt, &min_sep, ke) )
       return false;
     max_sep = INT_MAX;
-    if (YatContainsChild(pair_elt, "MaxSeparation", &max_elt)) {
-      if (!ZorConstraintReadAnyInt(pair_elt, max_elt, &max_sep, ke))
+    if( YatContainsChild(pair_elt, "MaxSeparation", &max_elt) )
+    {
+      if( !ZorConstraintReadAnyInt(pair_elt, max_elt, &max_sep, ke) )
         return false;
-      if (max_sep < min_sep)
+      if( max_sep < min_sep )
         return YatError(ke, YatLineNum(max_elt), YatColNum(max_elt),
           "in <EventPair>, <MinSeparation> exceeds <MaxSeparation>");
     }
     ZorOrderEventsConstraintAddEventPair(c, first, second, min_sep, max_sep);
   }
-  if (ZorOrderEventsConstraintAppliesToCount(c) == 0)
+  if( ZorOrderEventsConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<OrderEventsConstraint> applies to 0 pairs of events");
   return true;
@@ -170,22 +172,25 @@ void ZorOrderEventsConstraintWrite(ZOR_ORDER_EVENTS_CONSTRAINT c, YatFile kf)
   ZorConstraintWriteBegin(&c->head, kf);
   YatBegin(kf, "AppliesTo");
   YatBegin(kf, "EventPairs");
-  for (i = 0; i < MArraySize(c->pairs); i++) {
+  for( i = 0; i < MArraySize(c->pairs); i++ )
+  {
     pair = MArrayGet(c->pairs, i);
     YatBegin(kf, "EventPair");
-    MAssert(ZorEventId(pair->first_event) != NULL, "ZorArchiveWrite:  Id  "
+    MAssert(ZorEventId(pair->first_event) != NULL,
+      "ZorArchiveWrite:  Id  "
       "missing in FirstEvent referenced from OrderEventsConstraint %s",
       c->head.id);
     YatEltAttribute(kf, "FirstEvent", "Reference",
       ZorEventId(pair->first_event));
-    MAssert(ZorEventId(pair->second_event) != NULL, "ZorArchiveWrite:  Id  "
+    MAssert(ZorEventId(pair->second_event) != NULL,
+      "ZorArchiveWrite:  Id  "
       "missing in SecondEvent referenced from OrderEventsConstraint %s",
       c->head.id);
     YatEltAttribute(kf, "SecondEvent", "Reference",
       ZorEventId(pair->second_event));
-    if (pair->min_separation != 0)
+    if( pair->min_separation != 0 )
       YatEltFmtText(kf, "MinSeparation", "%d", pair->min_separation);
-    if (pair->max_separation != INT_MAX)
+    if( pair->max_separation != INT_MAX )
       YatEltFmtText(kf, "MaxSeparation", "%d", pair->max_separation);
     YatEnd(kf, "EventPair");
   }

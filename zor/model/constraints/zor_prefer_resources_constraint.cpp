@@ -14,15 +14,15 @@
 
 struct zor_prefer_resources_constraint_rec {
   struct zor_constraint_rec head;
-  const char *role;                           /* may be NULL               */
-  ZOR_RESOURCE_TYPE resource_type;            /* NULL until first added    */
+  const char *role;                /* may be NULL               */
+  ZOR_RESOURCE_TYPE resource_type; /* NULL until first added    */
   MArray(ZOR_RESOURCE_GROUP) resource_groups;
   MArray(ZOR_RESOURCE) resources;
   ZOR_RESOURCE_GROUP domain;                  /* NULL until finalised      */
   MArray(ZOR_EVENT_RESOURCE) event_resources; /* the points of application */
   MArray(ZOR_EVENT) events;                   /* direct events that apply  */
   MArray(ZOR_EVENT_GROUP) event_groups;
-  MArray(ZOR_EVENT) named_events;             /* every direct event; writer */
+  MArray(ZOR_EVENT) named_events; /* every direct event; writer */
   bool finalized;
 };
 
@@ -31,7 +31,8 @@ bool ZorPreferResourcesConstraintMake(ZOR_INSTANCE ins, const char *id,
   const char *role, ZOR_PREFER_RESOURCES_CONSTRAINT *c)
 {
   ZOR_PREFER_RESOURCES_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorPreferResourcesConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorPreferResourcesConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
@@ -64,7 +65,7 @@ const char *ZorPreferResourcesConstraintRole(ZOR_PREFER_RESOURCES_CONSTRAINT c)
 static bool ZorPreferResourcesConstraintTypeOk(
   ZOR_PREFER_RESOURCES_CONSTRAINT c, ZOR_RESOURCE_TYPE rt)
 {
-  if (c->resource_type == NULL)
+  if( c->resource_type == NULL )
     c->resource_type = rt;
   return c->resource_type == rt;
 }
@@ -72,8 +73,7 @@ static bool ZorPreferResourcesConstraintTypeOk(
 bool ZorPreferResourcesConstraintAddResourceGroup(
   ZOR_PREFER_RESOURCES_CONSTRAINT c, ZOR_RESOURCE_GROUP rg)
 {
-  if (!ZorPreferResourcesConstraintTypeOk(c,
-        ZorResourceGroupResourceType(rg)))
+  if( !ZorPreferResourcesConstraintTypeOk(c, ZorResourceGroupResourceType(rg)) )
     return false;
   MArrayAddLast(c->resource_groups, rg);
   return true;
@@ -82,7 +82,7 @@ bool ZorPreferResourcesConstraintAddResourceGroup(
 bool ZorPreferResourcesConstraintAddResource(ZOR_PREFER_RESOURCES_CONSTRAINT c,
   ZOR_RESOURCE r)
 {
-  if (!ZorPreferResourcesConstraintTypeOk(c, ZorResourceResourceType(r)))
+  if( !ZorPreferResourcesConstraintTypeOk(c, ZorResourceResourceType(r)) )
     return false;
   MArrayAddLast(c->resources, r);
   return true;
@@ -91,8 +91,7 @@ bool ZorPreferResourcesConstraintAddResource(ZOR_PREFER_RESOURCES_CONSTRAINT c,
 bool ZorPreferResourcesConstraintAddEventResource(
   ZOR_PREFER_RESOURCES_CONSTRAINT c, ZOR_EVENT_RESOURCE er)
 {
-  if (!ZorPreferResourcesConstraintTypeOk(c,
-        ZorEventResourceResourceType(er)))
+  if( !ZorPreferResourcesConstraintTypeOk(c, ZorEventResourceResourceType(er)) )
     return false;
   MArrayAddLast(c->event_resources, er);
   ZorEventResourceAddConstraint(er, &c->head, -1);
@@ -104,8 +103,8 @@ static ZOR_EVENT_RESOURCE ZorPreferResourcesConstraintPoint(
   ZOR_PREFER_RESOURCES_CONSTRAINT c, ZOR_EVENT e)
 {
   ZOR_EVENT_RESOURCE er;
-  if (c->role == NULL || !ZorEventRetrieveEventResource(e, c->role, &er) ||
-      ZorEventResourcePreassignedResource(er) != NULL)
+  if( c->role == NULL || !ZorEventRetrieveEventResource(e, c->role, &er) ||
+    ZorEventResourcePreassignedResource(er) != NULL )
     return NULL;
   return er;
 }
@@ -114,8 +113,9 @@ bool ZorPreferResourcesConstraintAddEvent(ZOR_PREFER_RESOURCES_CONSTRAINT c,
   ZOR_EVENT e)
 {
   ZOR_EVENT_RESOURCE er = ZorPreferResourcesConstraintPoint(c, e);
-  if (er != NULL) {
-    if (!ZorPreferResourcesConstraintAddEventResource(c, er))
+  if( er != NULL )
+  {
+    if( !ZorPreferResourcesConstraintAddEventResource(c, er) )
       return false;
     MArrayAddLast(c->events, e);
   }
@@ -129,10 +129,12 @@ bool ZorPreferResourcesConstraintAddEventGroup(
   ZOR_EVENT_RESOURCE er;
   ZOR_EVENT e2;
   int i;
-  for (i = 0; i < ZorEventGroupEventCount(eg); i++) {
+  for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
+  {
     e2 = ZorEventGroupEvent(eg, i);
     er = ZorPreferResourcesConstraintPoint(c, e2);
-    if (er != NULL && !ZorPreferResourcesConstraintAddEventResource(c, er)) {
+    if( er != NULL && !ZorPreferResourcesConstraintAddEventResource(c, er) )
+    {
       *e = e2;
       return false;
     }
@@ -189,8 +191,7 @@ ZOR_RESOURCE_GROUP ZorPreferResourcesConstraintResourceGroup(
   return MArrayGet(c->resource_groups, i);
 }
 
-int ZorPreferResourcesConstraintResourceCount(
-  ZOR_PREFER_RESOURCES_CONSTRAINT c)
+int ZorPreferResourcesConstraintResourceCount(ZOR_PREFER_RESOURCES_CONSTRAINT c)
 {
   return MArraySize(c->resources);
 }
@@ -232,18 +233,19 @@ void ZorPreferResourcesConstraintFinalize(ZOR_PREFER_RESOURCES_CONSTRAINT c)
 {
   int i;
   c->finalized = true;
-  if (MArraySize(c->resource_groups) == 0 && MArraySize(c->resources) == 1)
+  if( MArraySize(c->resource_groups) == 0 && MArraySize(c->resources) == 1 )
     c->domain = ZorResourceSingletonResourceGroup(MArrayGet(c->resources, 0));
-  else if (MArraySize(c->resource_groups) == 1 &&
-      MArraySize(c->resources) == 0)
+  else if( MArraySize(c->resource_groups) == 1 &&
+    MArraySize(c->resources) == 0 )
     c->domain = MArrayGet(c->resource_groups, 0);
-  else if (c->resource_type != NULL) {
+  else if( c->resource_type != NULL )
+  {
     c->domain = ZorResourceGroupMakeInternal(c->resource_type,
       ZOR_RESOURCE_GROUP_TYPE_DERIVED, NULL, NULL, NULL, LSetNew());
-    for (i = 0; i < MArraySize(c->resource_groups); i++)
+    for( i = 0; i < MArraySize(c->resource_groups); i++ )
       ZorResourceGroupUnionInternal(c->domain,
         MArrayGet(c->resource_groups, i));
-    for (i = 0; i < MArraySize(c->resources); i++)
+    for( i = 0; i < MArraySize(c->resources); i++ )
       ZorResourceGroupAddResourceInternal(c->domain,
         MArrayGet(c->resources, i));
     ZorResourceGroupSetResourcesArrayInternal(c->domain);
@@ -259,24 +261,27 @@ bool ZorPreferResourcesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_PREFER_RESOURCES_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "+ResourceGroups +Resources $Role", ke) ||
-      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "+ResourceGroups +Resources $Role",
+        ke) ||
+    !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
   role = YatExtractText(YatChild(elt, -1));
-  if (!ZorPreferResourcesConstraintMake(ins, id, name, required, weight, cf,
-        role, &c)) {
+  if( !ZorPreferResourcesConstraintMake(ins, id, name, required, weight, cf,
+        role, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<PreferResourcesConstraint> Id \"%s\" used previously", id);
     free(id), free(name), free(role);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +EventGroups +Events", ke) ||
-      !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +EventGroups +Events", ke) ||
+    !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorPreferResourcesConstraintAppliesToCount(c) == 0)
+  if( ZorPreferResourcesConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<PreferResourcesConstraint> Id \"%s\" applies to 0 event resources",
       c->head.id);

@@ -14,8 +14,8 @@ struct zor_prefer_times_constraint_rec {
   struct zor_constraint_rec head;
   MArray(ZOR_TIME_GROUP) time_groups;
   MArray(ZOR_TIME) times;
-  ZOR_TIME_GROUP domain;                      /* NULL until finalised      */
-  int32_t duration;                           /* 0: meets of any duration  */
+  ZOR_TIME_GROUP domain; /* NULL until finalised      */
+  int32_t duration;      /* 0: meets of any duration  */
   MArray(ZOR_EVENT) events;
   MArray(ZOR_EVENT_GROUP) event_groups;
 };
@@ -25,14 +25,14 @@ bool ZorPreferTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
   int duration, ZOR_PREFER_TIMES_CONSTRAINT *c)
 {
   ZOR_PREFER_TIMES_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorPreferTimesConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorPreferTimesConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
   res = (ZOR_PREFER_TIMES_CONSTRAINT) ZorConstraintAlloc(sizeof(*res));
   ZorConstraintInitCommonFields(&res->head, ins,
-    ZOR_PREFER_TIMES_CONSTRAINT_TAG, id, name, required, weight,
-    cost_function);
+    ZOR_PREFER_TIMES_CONSTRAINT_TAG, id, name, required, weight, cost_function);
   MArrayInit(res->time_groups);
   MArrayInit(res->times);
   res->domain = NULL;
@@ -48,7 +48,7 @@ void ZorPreferTimesConstraintAddEvent(ZOR_PREFER_TIMES_CONSTRAINT c,
   ZOR_EVENT e)
 {
   MArrayAddLast(c->events, e);
-  if (ZorEventPreassignedTime(e) == NULL)
+  if( ZorEventPreassignedTime(e) == NULL )
     ZorEventAddConstraint(e, &c->head);
 }
 
@@ -58,9 +58,10 @@ void ZorPreferTimesConstraintAddEventGroup(ZOR_PREFER_TIMES_CONSTRAINT c,
   ZOR_EVENT e;
   int i;
   MArrayAddLast(c->event_groups, eg);
-  for (i = 0; i < ZorEventGroupEventCount(eg); i++) {
+  for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
+  {
     e = ZorEventGroupEvent(eg, i);
-    if (ZorEventPreassignedTime(e) == NULL)
+    if( ZorEventPreassignedTime(e) == NULL )
       ZorEventAddConstraint(e, &c->head);
   }
 }
@@ -133,7 +134,7 @@ int ZorPreferTimesConstraintDuration(ZOR_PREFER_TIMES_CONSTRAINT c)
 int ZorPreferTimesConstraintAppliesToCount(ZOR_PREFER_TIMES_CONSTRAINT c)
 {
   int i, res = MArraySize(c->events);
-  for (i = 0; i < MArraySize(c->event_groups); i++)
+  for( i = 0; i < MArraySize(c->event_groups); i++ )
     res += ZorEventGroupEventCount(MArrayGet(c->event_groups, i));
   return res;
 }
@@ -148,15 +149,15 @@ int ZorPreferTimesConstraintDensityCount(ZOR_PREFER_TIMES_CONSTRAINT c)
 void ZorPreferTimesConstraintFinalize(ZOR_PREFER_TIMES_CONSTRAINT c)
 {
   int tg_count = MArraySize(c->time_groups), t_count = MArraySize(c->times);
-  if (tg_count == 0 && t_count == 0)
+  if( tg_count == 0 && t_count == 0 )
     c->domain = ZorInstanceEmptyTimeGroup(c->head.instance);
-  else if (tg_count == 0 && t_count == 1)
+  else if( tg_count == 0 && t_count == 1 )
     c->domain = ZorTimeSingletonTimeGroup(MArrayGet(c->times, 0));
-  else if (tg_count == 1 && t_count == 0)
+  else if( tg_count == 1 && t_count == 0 )
     c->domain = MArrayGet(c->time_groups, 0);
   else
-    c->domain = ZorConstraintDerivedTimeGroup(c->head.instance,
-      c->time_groups, c->times);
+    c->domain =
+      ZorConstraintDerivedTimeGroup(c->head.instance, c->time_groups, c->times);
 }
 
 bool ZorPreferTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
@@ -168,28 +169,31 @@ bool ZorPreferTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_PREFER_TIMES_CONSTRAINT c;
   YatElt applies_to, duration_elt;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "+TimeGroups +Times +#Duration", ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "+TimeGroups +Times +#Duration",
+        ke) )
     return false;
   duration = 0;
-  if (YatContainsChild(elt, "Duration", &duration_elt) &&
-      !ZorConstraintReadInt(elt, duration_elt, &duration, ke))
+  if( YatContainsChild(elt, "Duration", &duration_elt) &&
+    !ZorConstraintReadInt(elt, duration_elt, &duration, ke) )
     return false;
-  if (!ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorPreferTimesConstraintMake(ins, id, name, required, weight, cf,
-        duration, &c)) {
+  if( !ZorPreferTimesConstraintMake(ins, id, name, required, weight, cf,
+        duration, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<PreferTimesConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +EventGroups +Events", ke) ||
-      !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +EventGroups +Events", ke) ||
+    !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorPreferTimesConstraintAppliesToCount(c) == 0)
+  if( ZorPreferTimesConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<PreferTimesConstraint> applies to 0 events");
   return ZorConstraintAddTimeGroupsFromYat(&c->head, elt, ke) &&
@@ -205,7 +209,7 @@ void ZorPreferTimesConstraintWrite(ZOR_PREFER_TIMES_CONSTRAINT c, YatFile kf)
   YatEnd(kf, "AppliesTo");
   ZorConstraintWriteTimeGroups(&c->head, c->time_groups, false, kf);
   ZorConstraintWriteTimes(&c->head, c->times, kf);
-  if (c->duration != 0)
+  if( c->duration != 0 )
     YatEltFmtText(kf, "Duration", "%d", c->duration);
   ZorConstraintWriteEnd(&c->head, kf);
 }

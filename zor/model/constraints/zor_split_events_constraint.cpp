@@ -25,14 +25,14 @@ bool ZorSplitEventsConstraintMake(ZOR_INSTANCE ins, const char *id,
   ZOR_SPLIT_EVENTS_CONSTRAINT *c)
 {
   ZOR_SPLIT_EVENTS_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorSplitEventsConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorSplitEventsConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
   res = (ZOR_SPLIT_EVENTS_CONSTRAINT) ZorConstraintAlloc(sizeof(*res));
   ZorConstraintInitCommonFields(&res->head, ins,
-    ZOR_SPLIT_EVENTS_CONSTRAINT_TAG, id, name, required, weight,
-    cost_function);
+    ZOR_SPLIT_EVENTS_CONSTRAINT_TAG, id, name, required, weight, cost_function);
   res->min_duration = min_duration;
   res->max_duration = max_duration;
   res->min_amount = min_amount;
@@ -56,7 +56,7 @@ void ZorSplitEventsConstraintAddEventGroup(ZOR_SPLIT_EVENTS_CONSTRAINT c,
 {
   int i;
   MArrayAddLast(c->event_groups, eg);
-  for (i = 0; i < ZorEventGroupEventCount(eg); i++)
+  for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
     ZorEventAddConstraint(ZorEventGroupEvent(eg, i), &c->head);
 }
 
@@ -104,7 +104,7 @@ ZOR_EVENT_GROUP ZorSplitEventsConstraintEventGroup(
 int ZorSplitEventsConstraintAppliesToCount(ZOR_SPLIT_EVENTS_CONSTRAINT c)
 {
   int i, res = MArraySize(c->events);
-  for (i = 0; i < MArraySize(c->event_groups); i++)
+  for( i = 0; i < MArraySize(c->event_groups); i++ )
     res += ZorEventGroupEventCount(MArrayGet(c->event_groups, i));
   return res;
 }
@@ -128,28 +128,30 @@ bool ZorSplitEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   zor_cost_function cf;
   ZOR_SPLIT_EVENTS_CONSTRAINT c;
   YatElt applies_to;
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
         "#MinimumDuration #MaximumDuration #MinimumAmount #MaximumAmount",
         ke) ||
-      !ZorConstraintReadInt(elt, YatChild(elt, 5), &min_duration, ke) ||
-      !ZorConstraintReadInt(elt, YatChild(elt, 6), &max_duration, ke) ||
-      !ZorConstraintReadInt(elt, YatChild(elt, 7), &min_amount, ke) ||
-      !ZorConstraintReadInt(elt, YatChild(elt, 8), &max_amount, ke) ||
-      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+    !ZorConstraintReadInt(elt, YatChild(elt, 5), &min_duration, ke) ||
+    !ZorConstraintReadInt(elt, YatChild(elt, 6), &max_duration, ke) ||
+    !ZorConstraintReadInt(elt, YatChild(elt, 7), &min_amount, ke) ||
+    !ZorConstraintReadInt(elt, YatChild(elt, 8), &max_amount, ke) ||
+    !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorSplitEventsConstraintMake(ins, id, name, required, weight, cf,
-        min_duration, max_duration, min_amount, max_amount, &c)) {
+  if( !ZorSplitEventsConstraintMake(ins, id, name, required, weight, cf,
+        min_duration, max_duration, min_amount, max_amount, &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<SplitEventsConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": +EventGroups +Events", ke) ||
-      !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
-      !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": +EventGroups +Events", ke) ||
+    !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) ||
+    !ZorConstraintAddEventsFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorSplitEventsConstraintAppliesToCount(c) == 0)
+  if( ZorSplitEventsConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<SplitEventsConstraint> applies to 0 events");
   return true;
@@ -169,17 +171,17 @@ void ZorSplitEventsConstraintWrite(ZOR_SPLIT_EVENTS_CONSTRAINT c, YatFile kf)
   ZorConstraintWriteEnd(&c->head, kf);
 }
 
-void ZorSplitEventsConstraintDebug(ZOR_SPLIT_EVENTS_CONSTRAINT c,
-  int verbosity, int indent, FILE *fp)
+void ZorSplitEventsConstraintDebug(ZOR_SPLIT_EVENTS_CONSTRAINT c, int verbosity,
+  int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "[ %s %s%d: duration %d-%d, amount %d-%d ]",
     c->head.id != NULL ? c->head.id : "-", c->head.required ? "r" : "",
     c->head.weight, c->min_duration, c->max_duration, c->min_amount,
     c->max_amount);
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }

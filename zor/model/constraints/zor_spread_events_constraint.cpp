@@ -82,7 +82,7 @@ static void ZorTimeSpreadFinalize(ZOR_TIME_SPREAD ts)
   ZOR_TIME_GROUP tgi, tgj;
   ZOR_TIME t;
   int i, j, k, count = MArraySize(ts->limited_time_groups);
-  if (ts->finalized)
+  if( ts->finalized )
     return;
   MAssert(ZorInstanceComplete(ts->instance),
     "ZorTimeSpreadFinalize internal error: incomplete instance");
@@ -90,11 +90,14 @@ static void ZorTimeSpreadFinalize(ZOR_TIME_SPREAD ts)
 
   /* disjoint: no two limited time groups share a time */
   ts->time_groups_disjoint = true;
-  for (i = 1; i < count && ts->time_groups_disjoint; i++) {
+  for( i = 1; i < count && ts->time_groups_disjoint; i++ )
+  {
     tgi = MArrayGet(ts->limited_time_groups, i)->time_group;
-    for (j = 0; j < i; j++) {
+    for( j = 0; j < i; j++ )
+    {
       tgj = MArrayGet(ts->limited_time_groups, j)->time_group;
-      if (!ZorTimeGroupDisjoint(tgj, tgi)) {
+      if( !ZorTimeGroupDisjoint(tgj, tgi) )
+      {
         ts->time_groups_disjoint = false;
         break;
       }
@@ -103,13 +106,15 @@ static void ZorTimeSpreadFinalize(ZOR_TIME_SPREAD ts)
 
   /* covers whole cycle: every time lies in some limited time group */
   ts->covers_whole_cycle = true;
-  for (k = 0; k < ZorInstanceTimeCount(ts->instance); k++) {
+  for( k = 0; k < ZorInstanceTimeCount(ts->instance); k++ )
+  {
     t = ZorInstanceTime(ts->instance, k);
-    for (i = 0; i < count; i++)
-      if (ZorTimeGroupContains(
-            MArrayGet(ts->limited_time_groups, i)->time_group, t))
+    for( i = 0; i < count; i++ )
+      if( ZorTimeGroupContains(
+            MArrayGet(ts->limited_time_groups, i)->time_group, t) )
         break;
-    if (i == count) {
+    if( i == count )
+    {
       ts->covers_whole_cycle = false;
       break;
     }
@@ -153,7 +158,8 @@ bool ZorSpreadEventsConstraintMake(ZOR_INSTANCE ins, const char *id,
   ZOR_TIME_SPREAD ts, ZOR_SPREAD_EVENTS_CONSTRAINT *c)
 {
   ZOR_SPREAD_EVENTS_CONSTRAINT res;
-  if (!ZorConstraintMakeCheck(ins, id, "ZorSpreadEventsConstraintMake")) {
+  if( !ZorConstraintMakeCheck(ins, id, "ZorSpreadEventsConstraintMake") )
+  {
     *c = NULL;
     return false;
   }
@@ -200,7 +206,7 @@ int ZorSpreadEventsConstraintAppliesToCount(ZOR_SPREAD_EVENTS_CONSTRAINT c)
 int ZorSpreadEventsConstraintDensityCount(ZOR_SPREAD_EVENTS_CONSTRAINT c)
 {
   int i, res = 0;
-  for (i = 0; i < MArraySize(c->event_groups); i++)
+  for( i = 0; i < MArraySize(c->event_groups); i++ )
     res += ZorEventGroupEventCount(MArrayGet(c->event_groups, i));
   return res;
 }
@@ -214,7 +220,7 @@ void ZorSpreadEventsConstraintFinalize(ZOR_SPREAD_EVENTS_CONSTRAINT c)
 static void ZorTimeSpreadFree(ZOR_TIME_SPREAD ts)
 {
   int i;
-  for (i = 0; i < MArraySize(ts->limited_time_groups); i++)
+  for( i = 0; i < MArraySize(ts->limited_time_groups); i++ )
     free(MArrayGet(ts->limited_time_groups, i));
   MArrayFree(ts->limited_time_groups);
   free(ts);
@@ -230,28 +236,32 @@ static bool ZorTimeSpreadMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   const char *ref;
   int i, minimum, maximum;
   tgs_elt = YatChild(elt, -1);
-  if (!YatCheck(tgs_elt, ": *TimeGroup", ke))
+  if( !YatCheck(tgs_elt, ": *TimeGroup", ke) )
     return false;
   *ts = ZorTimeSpreadMake(ins);
-  for (i = 0; i < YatChildCount(tgs_elt); i++) {
+  for( i = 0; i < YatChildCount(tgs_elt); i++ )
+  {
     tg_elt = YatChild(tgs_elt, i);
-    if (!YatCheck(tg_elt, "Reference : #Minimum #Maximum", ke))
+    if( !YatCheck(tg_elt, "Reference : #Minimum #Maximum", ke) )
       break;
     ref = YatAttributeValue(tg_elt, 0);
-    if (!ZorInstanceRetrieveTimeGroup(ins, ref, &tg)) {
+    if( !ZorInstanceRetrieveTimeGroup(ins, ref, &tg) )
+    {
       YatError(ke, YatLineNum(tg_elt), YatColNum(tg_elt),
         "<TimeGroup> Reference %s unknown", ref);
       break;
     }
-    if (!ZorConstraintReadInt(tg_elt, YatChild(tg_elt, 0), &minimum, ke) ||
-        !ZorConstraintReadInt(tg_elt, YatChild(tg_elt, 1), &maximum, ke))
+    if( !ZorConstraintReadInt(tg_elt, YatChild(tg_elt, 0), &minimum, ke) ||
+      !ZorConstraintReadInt(tg_elt, YatChild(tg_elt, 1), &maximum, ke) )
       break;
-    if (minimum < 0) {
+    if( minimum < 0 )
+    {
       YatError(ke, YatLineNum(tg_elt), YatColNum(tg_elt),
         "<TimeGroup> Minimum is negative");
       break;
     }
-    if (maximum < minimum) {
+    if( maximum < minimum )
+    {
       YatError(ke, YatLineNum(tg_elt), YatColNum(tg_elt),
         "<TimeGroup> Minimum exceeds Maximum");
       break;
@@ -259,7 +269,8 @@ static bool ZorTimeSpreadMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
     ZorTimeSpreadAddLimitedTimeGroup(*ts,
       ZorLimitedTimeGroupMake(tg, minimum, maximum));
   }
-  if (i < YatChildCount(tgs_elt)) {
+  if( i < YatChildCount(tgs_elt) )
+  {
     ZorTimeSpreadFree(*ts);
     return false;
   }
@@ -278,16 +289,20 @@ bool ZorSpreadEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatElt applies_to;
   /* the common children are checked first, so that their errors come
      before any error of the time spread */
-  if (!YatCheck(elt, "Id : $Name $Required #Weight $CostFunction AppliesTo "
-        "TimeGroups", ke) ||
-      !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke))
+  if( !YatCheck(elt,
+        "Id : $Name $Required #Weight $CostFunction AppliesTo "
+        "TimeGroups",
+        ke) ||
+    !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
     return false;
-  if (!ZorTimeSpreadMakeFromYat(elt, ins, &ts, ke)) {
+  if( !ZorTimeSpreadMakeFromYat(elt, ins, &ts, ke) )
+  {
     free(id), free(name);
     return false;
   }
-  if (!ZorSpreadEventsConstraintMake(ins, id, name, required, weight, cf, ts,
-        &c)) {
+  if( !ZorSpreadEventsConstraintMake(ins, id, name, required, weight, cf, ts,
+        &c) )
+  {
     YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<SpreadEventsConstraint> Id \"%s\" used previously", id);
     free(id), free(name);
@@ -295,10 +310,10 @@ bool ZorSpreadEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
     return false;
   }
   applies_to = YatChild(elt, 4);
-  if (!YatCheck(applies_to, ": EventGroups", ke) ||
-      !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke))
+  if( !YatCheck(applies_to, ": EventGroups", ke) ||
+    !ZorConstraintAddEventGroupsFromYat(&c->head, applies_to, ke) )
     return false;
-  if (ZorSpreadEventsConstraintAppliesToCount(c) == 0)
+  if( ZorSpreadEventsConstraintAppliesToCount(c) == 0 )
     return YatError(ke, YatLineNum(elt), YatColNum(elt),
       "<SpreadEventsConstraint> applies to 0 event groups");
   return true;
@@ -314,11 +329,14 @@ void ZorSpreadEventsConstraintWrite(ZOR_SPREAD_EVENTS_CONSTRAINT c, YatFile kf)
   ZorConstraintWriteEventGroups(&c->head, c->event_groups, kf);
   YatEnd(kf, "AppliesTo");
   YatBegin(kf, "TimeGroups");
-  for (i = 0; i < MArraySize(c->time_spread->limited_time_groups); i++) {
+  for( i = 0; i < MArraySize(c->time_spread->limited_time_groups); i++ )
+  {
     ltg = MArrayGet(c->time_spread->limited_time_groups, i);
     tg_id = ZorTimeGroupId(ltg->time_group);
-    MAssert(tg_id != NULL, "ZorArchiveWrite:  Id missing in TimeGroup "
-      "referenced from SpreadEventsConstraint %s", c->head.id);
+    MAssert(tg_id != NULL,
+      "ZorArchiveWrite:  Id missing in TimeGroup "
+      "referenced from SpreadEventsConstraint %s",
+      c->head.id);
     YatBegin(kf, "TimeGroup");
     YatAttribute(kf, "Reference", tg_id);
     YatEltFmtText(kf, "Minimum", "%d", ltg->minimum);
@@ -334,17 +352,18 @@ void ZorSpreadEventsConstraintDebug(ZOR_SPREAD_EVENTS_CONSTRAINT c,
 {
   ZOR_LIMITED_TIME_GROUP ltg;
   int i;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "[ %s %s%d:", c->head.id != NULL ? c->head.id : "-",
     c->head.required ? "r" : "", c->head.weight);
-  for (i = 0; i < MArraySize(c->time_spread->limited_time_groups); i++) {
+  for( i = 0; i < MArraySize(c->time_spread->limited_time_groups); i++ )
+  {
     ltg = MArrayGet(c->time_spread->limited_time_groups, i);
     fprintf(fp, "%s %d-%d", i == 0 ? "" : ",", ltg->minimum, ltg->maximum);
   }
   fprintf(fp, " ]");
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }
