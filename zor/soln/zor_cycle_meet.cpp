@@ -32,8 +32,8 @@ int ZorSolnTimeCycleMeetOffset(ZOR_SOLN soln, ZOR_TIME t)
 typedef struct zor_event_class_rec *ZOR_EVENT_CLASS;
 
 struct zor_event_class_rec {
-  ZOR_EVENT_CLASS parent;                     /* NULL for a root           */
-  std::vector<ZOR_EVENT> events;              /* own event first           */
+  ZOR_EVENT_CLASS parent;        /* NULL for a root           */
+  std::vector<ZOR_EVENT> events; /* own event first           */
   std::vector<ZOR_PREFER_TIMES_CONSTRAINT> prefer_times;
 };
 
@@ -48,7 +48,7 @@ static ZOR_EVENT_CLASS ZorEventClassMake(ZOR_EVENT e)
 
 static ZOR_EVENT_CLASS ZorEventClassRoot(ZOR_EVENT_CLASS ec)
 {
-  while (ec->parent != NULL)
+  while( ec->parent != NULL )
     ec = ec->parent;
   return ec;
 }
@@ -58,8 +58,7 @@ static void ZorEventClassMerge(ZOR_EVENT_CLASS ec1, ZOR_EVENT_CLASS ec2)
 {
   MAssert(ec2->prefer_times.empty(), "ZorEventClassMerge internal error");
   ec2->parent = ec1;
-  ec1->events.insert(ec1->events.end(), ec2->events.begin(),
-    ec2->events.end());
+  ec1->events.insert(ec1->events.end(), ec2->events.begin(), ec2->events.end());
 }
 
 static bool ZorConstraintIsLive(ZOR_CONSTRAINT c)
@@ -72,25 +71,31 @@ static bool ZorConstraintIsLive(ZOR_CONSTRAINT c)
 static void ZorEventClassesMergeLinked(ZOR_INSTANCE ins,
   std::vector<ZOR_EVENT_CLASS> &classes)
 {
-  ZOR_CONSTRAINT c;  ZOR_LINK_EVENTS_CONSTRAINT lc;  ZOR_EVENT_GROUP eg;
-  ZOR_EVENT_CLASS root1, root2;  int i, j, k;
-  for (i = 0; i < ZorInstanceConstraintCount(ins); i++) {
+  ZOR_CONSTRAINT c;
+  ZOR_LINK_EVENTS_CONSTRAINT lc;
+  ZOR_EVENT_GROUP eg;
+  ZOR_EVENT_CLASS root1, root2;
+  int i, j, k;
+  for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
+  {
     c = ZorInstanceConstraint(ins, i);
-    if (ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
-	!ZorConstraintRequired(c) || !ZorConstraintIsLive(c))
+    if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
+      !ZorConstraintRequired(c) || !ZorConstraintIsLive(c) )
       continue;
     lc = ZorToLinkEventsConstraint(c);
-    for (j = 0; j < ZorLinkEventsConstraintEventGroupCount(lc); j++) {
+    for( j = 0; j < ZorLinkEventsConstraintEventGroupCount(lc); j++ )
+    {
       eg = ZorLinkEventsConstraintEventGroup(lc, j);
-      if (ZorEventGroupEventCount(eg) <= 1)
-	continue;
-      root1 = ZorEventClassRoot(
-	classes[ZorEventIndex(ZorEventGroupEvent(eg, 0))]);
-      for (k = 1; k < ZorEventGroupEventCount(eg); k++) {
-	root2 = ZorEventClassRoot(
-	  classes[ZorEventIndex(ZorEventGroupEvent(eg, k))]);
-	if (root1 != root2)
-	  ZorEventClassMerge(root1, root2);
+      if( ZorEventGroupEventCount(eg) <= 1 )
+        continue;
+      root1 =
+        ZorEventClassRoot(classes[ZorEventIndex(ZorEventGroupEvent(eg, 0))]);
+      for( k = 1; k < ZorEventGroupEventCount(eg); k++ )
+      {
+        root2 =
+          ZorEventClassRoot(classes[ZorEventIndex(ZorEventGroupEvent(eg, k))]);
+        if( root1 != root2 )
+          ZorEventClassMerge(root1, root2);
       }
     }
   }
@@ -99,20 +104,23 @@ static void ZorEventClassesMergeLinked(ZOR_INSTANCE ins,
 /* The class's live prefer times constraints, each once. */
 static void ZorEventClassCollectPreferTimes(ZOR_EVENT_CLASS ec)
 {
-  ZOR_CONSTRAINT c;  ZOR_PREFER_TIMES_CONSTRAINT pc;  int i;
-  for (ZOR_EVENT e : ec->events)
-    for (i = 0; i < ZorEventConstraintCount(e); i++) {
+  ZOR_CONSTRAINT c;
+  ZOR_PREFER_TIMES_CONSTRAINT pc;
+  int i;
+  for( ZOR_EVENT e : ec->events )
+    for( i = 0; i < ZorEventConstraintCount(e); i++ )
+    {
       c = ZorEventConstraint(e, i);
-      if (ZorConstraintTag(c) != ZOR_PREFER_TIMES_CONSTRAINT_TAG ||
-	  !ZorConstraintIsLive(c))
-	continue;
+      if( ZorConstraintTag(c) != ZOR_PREFER_TIMES_CONSTRAINT_TAG ||
+        !ZorConstraintIsLive(c) )
+        continue;
       pc = ZorToPreferTimesConstraint(c);
       bool seen = false;
-      for (ZOR_PREFER_TIMES_CONSTRAINT x : ec->prefer_times)
-	if (x == pc)
-	  seen = true;
-      if (!seen)
-	ec->prefer_times.push_back(pc);
+      for( ZOR_PREFER_TIMES_CONSTRAINT x : ec->prefer_times )
+        if( x == pc )
+          seen = true;
+      if( !seen )
+        ec->prefer_times.push_back(pc);
     }
 }
 
@@ -120,12 +128,12 @@ static void ZorEventClassCollectPreferTimes(ZOR_EVENT_CLASS ec)
 static bool ZorPreferTimesAllows(ZOR_PREFER_TIMES_CONSTRAINT pc, int ti)
 {
   int i;
-  for (i = 0; i < ZorPreferTimesConstraintTimeGroupCount(pc); i++)
-    if (ZorTimeGroupContainsIndex(ZorPreferTimesConstraintTimeGroup(pc, i),
-	  ti))
+  for( i = 0; i < ZorPreferTimesConstraintTimeGroupCount(pc); i++ )
+    if( ZorTimeGroupContainsIndex(ZorPreferTimesConstraintTimeGroup(pc, i),
+          ti) )
       return true;
-  for (i = 0; i < ZorPreferTimesConstraintTimeCount(pc); i++)
-    if (ZorTimeIndex(ZorPreferTimesConstraintTime(pc, i)) == ti)
+  for( i = 0; i < ZorPreferTimesConstraintTimeCount(pc); i++ )
+    if( ZorTimeIndex(ZorPreferTimesConstraintTime(pc, i)) == ti )
       return true;
   return false;
 }
@@ -134,7 +142,7 @@ static bool ZorPreferTimesAllows(ZOR_PREFER_TIMES_CONSTRAINT pc, int ti)
 static void ZorBreaksClear(std::vector<bool> &breaks, int t, int d)
 {
   int i;
-  for (i = t; i <= t + d - 2 && i < (int) breaks.size(); i++)
+  for( i = t; i <= t + d - 2 && i < (int) breaks.size(); i++ )
     breaks[i] = false;
 }
 
@@ -142,7 +150,9 @@ static void ZorBreaksClear(std::vector<bool> &breaks, int t, int d)
 static void ZorEventClassClearBreaks(ZOR_EVENT_CLASS ec,
   std::vector<bool> &breaks)
 {
-  ZOR_CONSTRAINT c;  ZOR_SPLIT_EVENTS_CONSTRAINT sc;  ZOR_TIME t;
+  ZOR_CONSTRAINT c;
+  ZOR_SPLIT_EVENTS_CONSTRAINT sc;
+  ZOR_TIME t;
   int min_durn, max_durn, i, ti, d, n = (int) breaks.size();
   bool allowed;
 
@@ -150,45 +160,50 @@ static void ZorEventClassClearBreaks(ZOR_EVENT_CLASS ec,
   ZorEventClassCollectPreferTimes(ec);
   min_durn = 1;
   max_durn = 0;
-  for (ZOR_EVENT e : ec->events)
-    if (ZorEventDuration(e) > max_durn)
+  for( ZOR_EVENT e : ec->events )
+    if( ZorEventDuration(e) > max_durn )
       max_durn = ZorEventDuration(e);
-  for (ZOR_EVENT e : ec->events)
-    for (i = 0; i < ZorEventConstraintCount(e); i++) {
+  for( ZOR_EVENT e : ec->events )
+    for( i = 0; i < ZorEventConstraintCount(e); i++ )
+    {
       c = ZorEventConstraint(e, i);
-      if (ZorConstraintTag(c) != ZOR_SPLIT_EVENTS_CONSTRAINT_TAG ||
-	  !ZorConstraintRequired(c) || !ZorConstraintIsLive(c))
-	continue;
+      if( ZorConstraintTag(c) != ZOR_SPLIT_EVENTS_CONSTRAINT_TAG ||
+        !ZorConstraintRequired(c) || !ZorConstraintIsLive(c) )
+        continue;
       sc = ZorToSplitEventsConstraint(c);
-      if (ZorSplitEventsConstraintMinDuration(sc) > min_durn)
-	min_durn = ZorSplitEventsConstraintMinDuration(sc);
-      if (ZorSplitEventsConstraintMaxDuration(sc) < max_durn)
-	max_durn = ZorSplitEventsConstraintMaxDuration(sc);
+      if( ZorSplitEventsConstraintMinDuration(sc) > min_durn )
+        min_durn = ZorSplitEventsConstraintMinDuration(sc);
+      if( ZorSplitEventsConstraintMaxDuration(sc) < max_durn )
+        max_durn = ZorSplitEventsConstraintMaxDuration(sc);
     }
 
   /* a preassigned event decides the class alone */
-  for (ZOR_EVENT e : ec->events)
-    if ((t = ZorEventPreassignedTime(e)) != NULL) {
-      if (max_durn >= 2)
-	ZorBreaksClear(breaks, ZorTimeIndex(t), max_durn);
+  for( ZOR_EVENT e : ec->events )
+    if( (t = ZorEventPreassignedTime(e)) != NULL )
+    {
+      if( max_durn >= 2 )
+        ZorBreaksClear(breaks, ZorTimeIndex(t), max_durn);
       return;
     }
 
   /* every allowed start of every allowed duration */
-  if (min_durn > max_durn || max_durn < 2)
+  if( min_durn > max_durn || max_durn < 2 )
     return;
-  for (ti = 0; ti < n; ti++)
-    for (d = min_durn; d <= max_durn; d++) {
+  for( ti = 0; ti < n; ti++ )
+    for( d = min_durn; d <= max_durn; d++ )
+    {
       allowed = true;
-      for (ZOR_PREFER_TIMES_CONSTRAINT pc : ec->prefer_times) {
-	int pd = ZorPreferTimesConstraintDuration(pc);
-	if ((pd == 0 || pd == d) && !ZorPreferTimesAllows(pc, ti)) {
-	  allowed = false;
-	  break;
-	}
+      for( ZOR_PREFER_TIMES_CONSTRAINT pc : ec->prefer_times )
+      {
+        int pd = ZorPreferTimesConstraintDuration(pc);
+        if( (pd == 0 || pd == d) && !ZorPreferTimesAllows(pc, ti) )
+        {
+          allowed = false;
+          break;
+        }
       }
-      if (allowed)
-	ZorBreaksClear(breaks, ti, d);
+      if( allowed )
+        ZorBreaksClear(breaks, ti, d);
     }
 }
 
@@ -200,17 +215,19 @@ static void ZorEventClassClearBreaks(ZOR_EVENT_CLASS ec,
 
 void ZorSolnSplitCycleMeet(ZOR_SOLN soln)
 {
-  ZOR_INSTANCE ins = soln->instance;  ZOR_MEET meet, cycle_meet, m1, m2;
+  ZOR_INSTANCE ins = soln->instance;
+  ZOR_MEET meet, cycle_meet, m1, m2;
   int i, n, count;
 
   /* the single initial cycle meet */
   cycle_meet = NULL;
   MArrayForEach(soln->meets, meet, i)
-    if (ZorMeetIsCycleMeet(meet)) {
+    if( ZorMeetIsCycleMeet(meet) )
+    {
       cycle_meet = meet;
       break;
     }
-  if (cycle_meet == NULL)
+  if( cycle_meet == NULL )
     return;
   n = ZorInstanceTimeCount(ins);
   MAssert(ZorMeetDuration(cycle_meet) == n,
@@ -219,23 +236,25 @@ void ZorSolnSplitCycleMeet(ZOR_SOLN soln)
   /* break flags and event classes */
   std::vector<bool> breaks(n, true);
   std::vector<ZOR_EVENT_CLASS> classes;
-  for (i = 0; i < ZorInstanceEventCount(ins); i++)
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
     classes.push_back(ZorEventClassMake(ZorInstanceEvent(ins, i)));
   ZorEventClassesMergeLinked(ins, classes);
-  for (ZOR_EVENT_CLASS ec : classes)
-    if (ec->parent == NULL)
+  for( ZOR_EVENT_CLASS ec : classes )
+    if( ec->parent == NULL )
       ZorEventClassClearBreaks(ec, breaks);
-  for (ZOR_EVENT_CLASS ec : classes)
+  for( ZOR_EVENT_CLASS ec : classes )
     delete ec;
 
   /* split after every time whose flag is still set */
   breaks[n - 1] = false;
   count = 0;
-  for (i = 0; i < n; i++) {
+  for( i = 0; i < n; i++ )
+  {
     count++;
-    if (breaks[i]) {
+    if( breaks[i] )
+    {
       MAssert(ZorMeetSplit(cycle_meet, count, false, &m1, &m2),
-	"ZorSolnSplitCycleMeet internal error");
+        "ZorSolnSplitCycleMeet internal error");
       cycle_meet = m2;
       count = 0;
     }

@@ -18,19 +18,19 @@ struct zor_evenness_monitor_rec {
   ZOR_RESOURCE_GROUP partition;
   ZOR_TIME time;
   int32_t limit;
-  int32_t count;                          /* 0 while detached              */
+  int32_t count; /* 0 while detached              */
   zor_cost weight;
   ZOR_EVENNESS_MONITOR copy;
 };
 
 struct zor_partition_handler_rec {
   ZOR_RESOURCE_GROUP partition;
-  MArray(ZOR_EVENNESS_MONITOR) monitors;  /* by time index                 */
+  MArray(ZOR_EVENNESS_MONITOR) monitors; /* by time index                 */
 };
 
 struct zor_evenness_handler_rec {
   ZOR_SOLN soln;
-  MArray(ZOR_PARTITION_HANDLER) partition_handlers;  /* by partition index */
+  MArray(ZOR_PARTITION_HANDLER) partition_handlers; /* by partition index */
   int32_t attached_monitor_count;
   ZOR_EVENNESS_HANDLER copy;
 };
@@ -54,7 +54,8 @@ ZOR_EVENNESS_MONITOR ZorEvennessMonitorOfMonitor(ZOR_MONITOR m)
 ZOR_EVENNESS_MONITOR ZorEvennessMonitorMake(ZOR_SOLN soln,
   ZOR_RESOURCE_GROUP partition, ZOR_TIME t)
 {
-  ZOR_EVENNESS_MONITOR m;  int n;
+  ZOR_EVENNESS_MONITOR m;
+  int n;
   m = (ZOR_EVENNESS_MONITOR) calloc(1, sizeof(*m));
   MAssert(m != NULL, "ZorEvennessMonitorMake: out of memory");
   ZorMonitorInitCommonFields(&m->head, soln, ZOR_EVENNESS_MONITOR_TAG);
@@ -96,27 +97,28 @@ zor_cost ZorEvennessMonitorWeight(ZOR_EVENNESS_MONITOR m)
 /* The cost the count, limit and weight call for. */
 static void ZorEvennessMonitorSetCost(ZOR_EVENNESS_MONITOR m)
 {
-  ZorMonitorChangeCost(&m->head, m->count > m->limit ?
-    m->weight * (m->count - m->limit) : 0);
+  ZorMonitorChangeCost(&m->head,
+    m->count > m->limit ? m->weight * (m->count - m->limit) : 0);
 }
 
 void ZorEvennessMonitorSetLimit(ZOR_EVENNESS_MONITOR m, int limit)
 {
   m->limit = limit;
-  if (m->head.attached)
+  if( m->head.attached )
     ZorEvennessMonitorSetCost(m);
 }
 
 void ZorEvennessMonitorSetWeight(ZOR_EVENNESS_MONITOR m, zor_cost weight)
 {
   m->weight = weight;
-  if (m->head.attached)
+  if( m->head.attached )
     ZorEvennessMonitorSetCost(m);
 }
 
 void ZorEvennessMonitorAttachToSoln(ZOR_EVENNESS_MONITOR m)
 {
-  ZOR_SOLN soln = m->head.soln;  int count = 0;
+  ZOR_SOLN soln = m->head.soln;
+  int count = 0;
   MAssert(m->count == 0, "ZorEvennessMonitorAttachToSoln internal error");
   ZorMeetPartitionTaskCount(ZorSolnTimeCycleMeet(soln, m->time),
     ZorSolnTimeCycleMeetOffset(soln, m->time), m->partition, &count);
@@ -136,7 +138,7 @@ void ZorEvennessMonitorDetachFromSoln(ZOR_EVENNESS_MONITOR m)
 
 void ZorEvennessMonitorAddTask(ZOR_EVENNESS_MONITOR m)
 {
-  if (!m->head.attached)
+  if( !m->head.attached )
     return;
   m->count++;
   ZorEvennessMonitorSetCost(m);
@@ -144,7 +146,7 @@ void ZorEvennessMonitorAddTask(ZOR_EVENNESS_MONITOR m)
 
 void ZorEvennessMonitorDeleteTask(ZOR_EVENNESS_MONITOR m)
 {
-  if (!m->head.attached)
+  if( !m->head.attached )
     return;
   m->count--;
   MAssert(m->count >= 0, "ZorEvennessMonitorDeleteTask internal error");
@@ -163,7 +165,7 @@ char *ZorEvennessMonitorDeviationDescription(ZOR_EVENNESS_MONITOR m)
 
 void ZorEvennessMonitorDelete(ZOR_EVENNESS_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorEvennessMonitorDetachFromSoln(m);
   ZorMonitorDeleteAllParentMonitors(&m->head);
   ZorSolnDeleteMonitor(m->head.soln, &m->head);
@@ -174,7 +176,7 @@ void ZorEvennessMonitorDelete(ZOR_EVENNESS_MONITOR m)
 ZOR_EVENNESS_MONITOR ZorEvennessMonitorCopyPhase1(ZOR_EVENNESS_MONITOR m)
 {
   ZOR_EVENNESS_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_EVENNESS_MONITOR) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorEvennessMonitorCopyPhase1: out of memory");
@@ -191,23 +193,22 @@ ZOR_EVENNESS_MONITOR ZorEvennessMonitorCopyPhase1(ZOR_EVENNESS_MONITOR m)
 
 void ZorEvennessMonitorCopyPhase2(ZOR_EVENNESS_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(&m->head);
 }
 
-void ZorEvennessMonitorDebug(ZOR_EVENNESS_MONITOR m, int verbosity,
-  int indent, FILE *fp)
+void ZorEvennessMonitorDebug(ZOR_EVENNESS_MONITOR m, int verbosity, int indent,
+  FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(&m->head, indent, fp);
   fprintf(fp, " ");
   ZorResourceGroupDebug(m->partition, 1, -1, fp);
   fprintf(fp, " at %s (lim %d, count %d)",
-    ZorTimeId(m->time) != NULL ? ZorTimeId(m->time) : "-", m->limit,
-    m->count);
+    ZorTimeId(m->time) != NULL ? ZorTimeId(m->time) : "-", m->limit, m->count);
   ZorMonitorDebugEnd(&m->head, true, indent, fp);
 }
 
@@ -220,14 +221,17 @@ void ZorEvennessMonitorDebug(ZOR_EVENNESS_MONITOR m, int verbosity,
 static ZOR_PARTITION_HANDLER ZorPartitionHandlerMake(ZOR_SOLN soln,
   ZOR_RESOURCE_GROUP partition)
 {
-  ZOR_PARTITION_HANDLER ph;  ZOR_EVENNESS_MONITOR m;  ZOR_INSTANCE ins;
+  ZOR_PARTITION_HANDLER ph;
+  ZOR_EVENNESS_MONITOR m;
+  ZOR_INSTANCE ins;
   int i;
   ph = (ZOR_PARTITION_HANDLER) malloc(sizeof(*ph));
   MAssert(ph != NULL, "ZorEvennessHandlerMake: out of memory");
   ph->partition = partition;
   MArrayInit(ph->monitors);
   ins = ZorSolnInstance(soln);
-  for (i = 0; i < ZorInstanceTimeCount(ins); i++) {
+  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
+  {
     m = ZorEvennessMonitorMake(soln, partition, ZorInstanceTime(ins, i));
     MArrayAddLast(ph->monitors, m);
     ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln), &m->head);
@@ -243,12 +247,14 @@ static void ZorPartitionHandlerFree(ZOR_PARTITION_HANDLER ph)
 
 ZOR_EVENNESS_HANDLER ZorEvennessHandlerMake(ZOR_SOLN soln)
 {
-  ZOR_EVENNESS_HANDLER h;  ZOR_INSTANCE ins = ZorSolnInstance(soln);  int i;
+  ZOR_EVENNESS_HANDLER h;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  int i;
   h = (ZOR_EVENNESS_HANDLER) malloc(sizeof(*h));
   MAssert(h != NULL, "ZorEvennessHandlerMake: out of memory");
   h->soln = soln;
   MArrayInit(h->partition_handlers);
-  for (i = 0; i < ZorInstancePartitionCount(ins); i++)
+  for( i = 0; i < ZorInstancePartitionCount(ins); i++ )
     MArrayAddLast(h->partition_handlers,
       ZorPartitionHandlerMake(soln, ZorInstancePartition(ins, i)));
   h->attached_monitor_count = 0;
@@ -258,7 +264,8 @@ ZOR_EVENNESS_HANDLER ZorEvennessHandlerMake(ZOR_SOLN soln)
 
 void ZorEvennessHandlerDelete(ZOR_EVENNESS_HANDLER h)
 {
-  ZOR_PARTITION_HANDLER ph;  int i;
+  ZOR_PARTITION_HANDLER ph;
+  int i;
   MArrayForEach(h->partition_handlers, ph, i)
     ZorPartitionHandlerFree(ph);
   MArrayFree(h->partition_handlers);
@@ -267,16 +274,19 @@ void ZorEvennessHandlerDelete(ZOR_EVENNESS_HANDLER h)
 
 ZOR_EVENNESS_HANDLER ZorEvennessHandlerCopyPhase1(ZOR_EVENNESS_HANDLER h)
 {
-  ZOR_EVENNESS_HANDLER copy;  ZOR_PARTITION_HANDLER ph, phc;
-  ZOR_EVENNESS_MONITOR m;  int i, j;
-  if (h->copy != NULL)
+  ZOR_EVENNESS_HANDLER copy;
+  ZOR_PARTITION_HANDLER ph, phc;
+  ZOR_EVENNESS_MONITOR m;
+  int i, j;
+  if( h->copy != NULL )
     return h->copy;
   copy = (ZOR_EVENNESS_HANDLER) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorEvennessHandlerCopyPhase1: out of memory");
   h->copy = copy;
   copy->soln = ZorSolnCopyPhase1(h->soln);
   MArrayInit(copy->partition_handlers);
-  MArrayForEach(h->partition_handlers, ph, i) {
+  MArrayForEach(h->partition_handlers, ph, i)
+  {
     phc = (ZOR_PARTITION_HANDLER) malloc(sizeof(*phc));
     MAssert(phc != NULL, "ZorEvennessHandlerCopyPhase1: out of memory");
     phc->partition = ph->partition;
@@ -297,26 +307,32 @@ void ZorEvennessHandlerCopyPhase2(ZOR_EVENNESS_HANDLER h)
 
 void ZorEvennessHandlerAttachAllEvennessMonitors(ZOR_EVENNESS_HANDLER h)
 {
-  ZOR_PARTITION_HANDLER ph;  ZOR_EVENNESS_MONITOR m;  int i, j;
+  ZOR_PARTITION_HANDLER ph;
+  ZOR_EVENNESS_MONITOR m;
+  int i, j;
   MArrayForEach(h->partition_handlers, ph, i)
     MArrayForEach(ph->monitors, m, j)
-      if (!m->head.attached)
+      if( !m->head.attached )
         ZorEvennessMonitorAttachToSoln(m);
 }
 
 void ZorEvennessHandlerDetachAllEvennessMonitors(ZOR_EVENNESS_HANDLER h)
 {
-  ZOR_PARTITION_HANDLER ph;  ZOR_EVENNESS_MONITOR m;  int i, j;
+  ZOR_PARTITION_HANDLER ph;
+  ZOR_EVENNESS_MONITOR m;
+  int i, j;
   MArrayForEach(h->partition_handlers, ph, i)
     MArrayForEach(ph->monitors, m, j)
-      if (m->head.attached)
+      if( m->head.attached )
         ZorEvennessMonitorDetachFromSoln(m);
 }
 
 void ZorEvennessHandleSetAllEvennessMonitorWeights(ZOR_EVENNESS_HANDLER h,
   zor_cost weight)
 {
-  ZOR_PARTITION_HANDLER ph;  ZOR_EVENNESS_MONITOR m;  int i, j;
+  ZOR_PARTITION_HANDLER ph;
+  ZOR_EVENNESS_MONITOR m;
+  int i, j;
   MArrayForEach(h->partition_handlers, ph, i)
     MArrayForEach(ph->monitors, m, j)
       ZorEvennessMonitorSetWeight(m, weight);
@@ -341,34 +357,36 @@ static bool ZorEvennessHandlerTaskMonitors(ZOR_EVENNESS_HANDLER h,
   ZOR_TASK task, ZOR_PARTITION_HANDLER *ph)
 {
   ZOR_RESOURCE_GROUP partition;
-  if (h->attached_monitor_count <= 0)
+  if( h->attached_monitor_count <= 0 )
     return false;
   partition = ZorResourceGroupPartition(ZorTaskDomain(task));
-  if (partition == NULL)
+  if( partition == NULL )
     return false;
-  *ph = MArrayGet(h->partition_handlers,
-    ZorResourceGroupPartitionIndex(partition));
+  *ph =
+    MArrayGet(h->partition_handlers, ZorResourceGroupPartitionIndex(partition));
   return true;
 }
 
 void ZorEvennessHandlerAddTask(ZOR_EVENNESS_HANDLER h, ZOR_TASK task,
   int assigned_time_index)
 {
-  ZOR_PARTITION_HANDLER ph;  int i;
-  if (ZorEvennessHandlerTaskMonitors(h, task, &ph))
-    for (i = 0; i < ZorTaskDuration(task); i++)
-      ZorEvennessMonitorAddTask(MArrayGet(ph->monitors,
-        assigned_time_index + i));
+  ZOR_PARTITION_HANDLER ph;
+  int i;
+  if( ZorEvennessHandlerTaskMonitors(h, task, &ph) )
+    for( i = 0; i < ZorTaskDuration(task); i++ )
+      ZorEvennessMonitorAddTask(
+        MArrayGet(ph->monitors, assigned_time_index + i));
 }
 
 void ZorEvennessHandlerDeleteTask(ZOR_EVENNESS_HANDLER h, ZOR_TASK task,
   int assigned_time_index)
 {
-  ZOR_PARTITION_HANDLER ph;  int i;
-  if (ZorEvennessHandlerTaskMonitors(h, task, &ph))
-    for (i = 0; i < ZorTaskDuration(task); i++)
-      ZorEvennessMonitorDeleteTask(MArrayGet(ph->monitors,
-        assigned_time_index + i));
+  ZOR_PARTITION_HANDLER ph;
+  int i;
+  if( ZorEvennessHandlerTaskMonitors(h, task, &ph) )
+    for( i = 0; i < ZorTaskDuration(task); i++ )
+      ZorEvennessMonitorDeleteTask(
+        MArrayGet(ph->monitors, assigned_time_index + i));
 }
 
 int ZorEvennessHandlerPartitionHandlerCount(ZOR_EVENNESS_HANDLER h)
@@ -383,15 +401,18 @@ ZOR_EVENNESS_MONITOR ZorEvennessHandlerMonitor(ZOR_EVENNESS_HANDLER h,
     time_index);
 }
 
-void ZorEvennessHandlerDebug(ZOR_EVENNESS_HANDLER h, int verbosity,
-  int indent, FILE *fp)
+void ZorEvennessHandlerDebug(ZOR_EVENNESS_HANDLER h, int verbosity, int indent,
+  FILE *fp)
 {
-  ZOR_PARTITION_HANDLER ph;  ZOR_EVENNESS_MONITOR m;  int i, j;
-  if (verbosity <= 0 || indent < 0)
+  ZOR_PARTITION_HANDLER ph;
+  ZOR_EVENNESS_MONITOR m;
+  int i, j;
+  if( verbosity <= 0 || indent < 0 )
     return;
   fprintf(fp, "%*s[ Evenness Handler (%d partitions, %d attached monitors)\n",
     indent, "", MArraySize(h->partition_handlers), h->attached_monitor_count);
-  MArrayForEach(h->partition_handlers, ph, i) {
+  MArrayForEach(h->partition_handlers, ph, i)
+  {
     fprintf(fp, "%*s[ Partition Handler for ", indent + 2, "");
     ZorResourceGroupDebug(ph->partition, 1, -1, fp);
     fprintf(fp, "\n");
@@ -419,11 +440,12 @@ void ZorSolnEvennessBegin(ZOR_SOLN soln)
    deleted handler when it is detached or copied. */
 void ZorSolnEvennessEnd(ZOR_SOLN soln)
 {
-  ZOR_EVENNESS_HANDLER h = soln->evenness_handler;  ZOR_PARTITION_HANDLER ph;
+  ZOR_EVENNESS_HANDLER h = soln->evenness_handler;
+  ZOR_PARTITION_HANDLER ph;
   int i;
   MAssert(h != NULL, "ZorSolnEvennessEnd: evenness monitoring not on");
   MArrayForEach(h->partition_handlers, ph, i)
-    while (MArraySize(ph->monitors) > 0)
+    while( MArraySize(ph->monitors) > 0 )
       ZorEvennessMonitorDelete(MArrayRemoveLast(ph->monitors));
   ZorEvennessHandlerDelete(h);
   soln->evenness_handler = NULL;
@@ -447,6 +469,5 @@ void ZorSolnSetAllEvennessMonitorWeights(ZOR_SOLN soln, zor_cost weight)
 {
   MAssert(soln->evenness_handler != NULL,
     "ZorSolnSetAllEvennessMonitorWeights: evenness monitoring not on");
-  ZorEvennessHandleSetAllEvennessMonitorWeights(soln->evenness_handler,
-    weight);
+  ZorEvennessHandleSetAllEvennessMonitorWeights(soln->evenness_handler, weight);
 }

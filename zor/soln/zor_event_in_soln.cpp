@@ -20,7 +20,8 @@
 
 ZOR_EVENT_IN_SOLN ZorEventInSolnMake(ZOR_SOLN soln, ZOR_EVENT e)
 {
-  ZOR_EVENT_IN_SOLN es;  int i;
+  ZOR_EVENT_IN_SOLN es;
+  int i;
   MAssert(e != NULL, "ZorEventInSolnMake: internal error (e is NULL)");
   es = (ZOR_EVENT_IN_SOLN) malloc(sizeof(*es));
   MAssert(es != NULL, "ZorEventInSolnMake: out of memory");
@@ -28,7 +29,7 @@ ZOR_EVENT_IN_SOLN ZorEventInSolnMake(ZOR_SOLN soln, ZOR_EVENT e)
   es->event = e;
   MArrayInit(es->meets);
   MArrayInit(es->event_resources);
-  for (i = 0; i < ZorEventResourceCount(e); i++)
+  for( i = 0; i < ZorEventResourceCount(e); i++ )
     MArrayAddLast(es->event_resources,
       ZorEventResourceInSolnMake(es, ZorEventResource(e, i)));
   MArrayInit(es->monitors);
@@ -43,7 +44,7 @@ void ZorEventInSolnDelete(ZOR_EVENT_IN_SOLN es)
 {
   int i;
   MAssert(MArraySize(es->meets) == 0, "ZorEventInSolnDelete internal error");
-  for (i = 0; i < MArraySize(es->event_resources); i++)
+  for( i = 0; i < MArraySize(es->event_resources); i++ )
     ZorEventResourceInSolnDelete(MArrayGet(es->event_resources, i));
   MArrayFree(es->event_resources);
   MArrayFree(es->meets);
@@ -117,8 +118,7 @@ ZOR_MONITOR ZorEventInSolnMonitor(ZOR_EVENT_IN_SOLN es, int i)
 
 int ZorSolnEventMonitorCount(ZOR_SOLN soln, ZOR_EVENT e)
 {
-  return ZorEventInSolnMonitorCount(ZorSolnEventInSoln(soln,
-    ZorEventIndex(e)));
+  return ZorEventInSolnMonitorCount(ZorSolnEventInSoln(soln, ZorEventIndex(e)));
 }
 
 ZOR_MONITOR ZorSolnEventMonitor(ZOR_SOLN soln, ZOR_EVENT e, int i)
@@ -128,7 +128,9 @@ ZOR_MONITOR ZorSolnEventMonitor(ZOR_SOLN soln, ZOR_EVENT e, int i)
 
 zor_cost ZorEventInSolnCost(ZOR_EVENT_IN_SOLN es)
 {
-  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  ZOR_MONITOR m;
+  int i;
+  zor_cost res = 0;
   MArrayForEach(es->monitors, m, i)
     res += ZorMonitorCost(m);
   return res;
@@ -136,9 +138,11 @@ zor_cost ZorEventInSolnCost(ZOR_EVENT_IN_SOLN es)
 
 zor_cost ZorEventInSolnMonitorCost(ZOR_EVENT_IN_SOLN es, zor_monitor_tag tag)
 {
-  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  ZOR_MONITOR m;
+  int i;
+  zor_cost res = 0;
   MArrayForEach(es->monitors, m, i)
-    if (ZorMonitorTag(m) == tag)
+    if( ZorMonitorTag(m) == tag )
       res += ZorMonitorCost(m);
   return res;
 }
@@ -158,9 +162,10 @@ zor_cost ZorSolnEventMonitorCost(ZOR_SOLN soln, ZOR_EVENT e,
 int ZorEventInSolnMinTimeIndex(ZOR_EVENT_IN_SOLN es)
 {
   int i, res = INT_MAX, index;
-  for (i = 0; i < MArraySize(es->meets); i++) {
+  for( i = 0; i < MArraySize(es->meets); i++ )
+  {
     index = ZorMeetAssignedTimeIndex(MArrayGet(es->meets, i));
-    if (index < res)
+    if( index < res )
       res = index;
   }
   return res;
@@ -168,11 +173,13 @@ int ZorEventInSolnMinTimeIndex(ZOR_EVENT_IN_SOLN es)
 
 int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es)
 {
-  int i, res = 0, val;  ZOR_MEET meet;
-  for (i = 0; i < MArraySize(es->meets); i++) {
+  int i, res = 0, val;
+  ZOR_MEET meet;
+  for( i = 0; i < MArraySize(es->meets); i++ )
+  {
     meet = MArrayGet(es->meets, i);
     val = ZorMeetAssignedTimeIndex(meet) + ZorMeetDuration(meet);
-    if (val > res)
+    if( val > res )
       res = val;
   }
   return res;
@@ -192,12 +199,15 @@ int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es)
    now fails. */
 static void ZorEventInSolnRecheckRestingMonitors(ZOR_EVENT_IN_SOLN es)
 {
-  ZOR_MONITOR m;  int i;
-  for (i = 0; i < MArraySize(es->monitors); i++) {
+  ZOR_MONITOR m;
+  int i;
+  for( i = 0; i < MArraySize(es->monitors); i++ )
+  {
     m = MArrayGet(es->monitors, i);
-    if (ZorMonitorAttachedToSoln(m))
+    if( ZorMonitorAttachedToSoln(m) )
       continue;
-    switch (ZorMonitorTag(m)) {
+    switch( ZorMonitorTag(m) )
+    {
       case ZOR_LINK_EVENTS_MONITOR_TAG:
         ZorLinkEventsMonitorMeetAssignUnFix((ZOR_LINK_EVENTS_MONITOR) m);
         break;
@@ -215,7 +225,7 @@ void ZorEventInSolnAddMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet)
   int i;
   MAssert(ZorMeetDuration(meet) > 0, "ZorEventInSolnAddMeet internal error");
   MArrayAddLast(es->meets, meet);
-  for (i = 0; i < MArraySize(es->meet_monitors); i++)
+  for( i = 0; i < MArraySize(es->meet_monitors); i++ )
     ZorMonitorAddMeet(MArrayGet(es->meet_monitors, i), meet);
   ZorEventInSolnRecheckRestingMonitors(es);
 }
@@ -226,7 +236,7 @@ void ZorEventInSolnDeleteMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet)
   int pos, i;
   MAssert(MArrayContains(es->meets, meet, &pos),
     "ZorEventInSolnDeleteMeet:  meet absent (already deleted?)");
-  for (i = 0; i < MArraySize(es->meet_monitors); i++)
+  for( i = 0; i < MArraySize(es->meet_monitors); i++ )
     ZorMonitorDeleteMeet(MArrayGet(es->meet_monitors, i), meet);
   MArrayRemoveFast(es->meets, pos);
 }
@@ -235,11 +245,12 @@ void ZorEventInSolnSplitMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   ZOR_MEET new_meet)
 {
   int i;
-  MAssert(ZorMeetDuration(meet) > 0, "ZorEventInSolnSplitMeet internal error 1");
+  MAssert(ZorMeetDuration(meet) > 0,
+    "ZorEventInSolnSplitMeet internal error 1");
   MAssert(ZorMeetDuration(new_meet) > 0,
     "ZorEventInSolnSplitMeet internal error 2");
   MArrayAddLast(es->meets, new_meet);
-  for (i = 0; i < MArraySize(es->meet_monitors); i++)
+  for( i = 0; i < MArraySize(es->meet_monitors); i++ )
     ZorMonitorSplitMeet(MArrayGet(es->meet_monitors, i), meet, new_meet);
   ZorEventInSolnRecheckRestingMonitors(es);
 }
@@ -250,7 +261,7 @@ void ZorEventInSolnMergeMeet(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   ZOR_MEET other)
 {
   int pos, i;
-  for (i = 0; i < MArraySize(es->meet_monitors); i++)
+  for( i = 0; i < MArraySize(es->meet_monitors); i++ )
     ZorMonitorMergeMeet(MArrayGet(es->meet_monitors, i), meet, other);
   MAssert(MArrayContains(es->meets, other, &pos),
     "ZorEventInSolnMergeMeet internal error");
@@ -261,7 +272,7 @@ void ZorEventInSolnAssignTime(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   int time_index)
 {
   int i;
-  for (i = 0; i < MArraySize(es->time_monitors); i++)
+  for( i = 0; i < MArraySize(es->time_monitors); i++ )
     ZorMonitorAssignTime(MArrayGet(es->time_monitors, i), meet, time_index);
 }
 
@@ -269,7 +280,7 @@ void ZorEventInSolnUnAssignTime(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
   int time_index)
 {
   int i;
-  for (i = 0; i < MArraySize(es->time_monitors); i++)
+  for( i = 0; i < MArraySize(es->time_monitors); i++ )
     ZorMonitorUnAssignTime(MArrayGet(es->time_monitors, i), meet, time_index);
 }
 
@@ -280,15 +291,18 @@ void ZorEventInSolnUnAssignTime(ZOR_EVENT_IN_SOLN es, ZOR_MEET meet,
    test of the fix. */
 void ZorEventInSolnMeetAssignFix(ZOR_EVENT_IN_SOLN es)
 {
-  ZOR_MONITOR m;  int i;
-  for (i = 0; i < MArraySize(es->meets); i++)
-    if (!ZorMeetAssignIsFixed(MArrayGet(es->meets, i)))
+  ZOR_MONITOR m;
+  int i;
+  for( i = 0; i < MArraySize(es->meets); i++ )
+    if( !ZorMeetAssignIsFixed(MArrayGet(es->meets, i)) )
       return;
-  for (i = 0; i < MArraySize(es->monitors); i++) {
+  for( i = 0; i < MArraySize(es->monitors); i++ )
+  {
     m = MArrayGet(es->monitors, i);
-    if (!ZorMonitorAttachedToSoln(m) || ZorMonitorCost(m) != 0)
+    if( !ZorMonitorAttachedToSoln(m) || ZorMonitorCost(m) != 0 )
       continue;
-    switch (ZorMonitorTag(m)) {
+    switch( ZorMonitorTag(m) )
+    {
       case ZOR_LINK_EVENTS_MONITOR_TAG:
         ZorLinkEventsMonitorMeetAssignFix((ZOR_LINK_EVENTS_MONITOR) m);
         break;
@@ -303,12 +317,15 @@ void ZorEventInSolnMeetAssignFix(ZOR_EVENT_IN_SOLN es)
 
 void ZorEventInSolnMeetAssignUnFix(ZOR_EVENT_IN_SOLN es)
 {
-  ZOR_MONITOR m;  int i;
-  for (i = 0; i < MArraySize(es->monitors); i++) {
+  ZOR_MONITOR m;
+  int i;
+  for( i = 0; i < MArraySize(es->monitors); i++ )
+  {
     m = MArrayGet(es->monitors, i);
-    if (ZorMonitorAttachedToSoln(m))
+    if( ZorMonitorAttachedToSoln(m) )
       continue;
-    switch (ZorMonitorTag(m)) {
+    switch( ZorMonitorTag(m) )
+    {
       case ZOR_LINK_EVENTS_MONITOR_TAG:
         ZorLinkEventsMonitorMeetAssignUnFix((ZOR_LINK_EVENTS_MONITOR) m);
         break;
@@ -342,7 +359,8 @@ void ZorEventInSolnDeleteMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
 void ZorEventInSolnAttachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
 {
   int i;
-  switch (ZorMonitorTag(m)) {
+  switch( ZorMonitorTag(m) )
+  {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
     case ZOR_PREFER_TIMES_MONITOR_TAG:
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
@@ -350,17 +368,17 @@ void ZorEventInSolnAttachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
     case ZOR_TIMETABLE_MONITOR_TAG:
       MArrayAddLast(es->time_monitors, m);
       MArrayAddLast(es->meet_monitors, m);
-      for (i = 0; i < MArraySize(es->meets); i++)
+      for( i = 0; i < MArraySize(es->meets); i++ )
         ZorMonitorAddMeet(m, MArrayGet(es->meets, i));
       break;
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
       MArrayAddLast(es->meet_monitors, m);
-      for (i = 0; i < MArraySize(es->meets); i++)
+      for( i = 0; i < MArraySize(es->meets); i++ )
         ZorMonitorAddMeet(m, MArrayGet(es->meets, i));
       break;
     case ZOR_LINK_EVENTS_MONITOR_TAG:
-      if (!ZorMonitorAttachedToSoln((ZOR_MONITOR) es->timetable))
+      if( !ZorMonitorAttachedToSoln((ZOR_MONITOR) es->timetable) )
         ZorMonitorAttachToSoln((ZOR_MONITOR) es->timetable);
       ZorTimetableMonitorAttachMonitor(es->timetable, m);
       break;
@@ -373,7 +391,8 @@ void ZorEventInSolnAttachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
 void ZorEventInSolnDetachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
 {
   int i;
-  switch (ZorMonitorTag(m)) {
+  switch( ZorMonitorTag(m) )
+  {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
     case ZOR_PREFER_TIMES_MONITOR_TAG:
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
@@ -381,14 +400,14 @@ void ZorEventInSolnDetachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
     case ZOR_TIMETABLE_MONITOR_TAG:
       MAssert(MArrayRemove(es->time_monitors, m),
         "ZorEventInSolnDetachMonitor internal error 1");
-      for (i = 0; i < MArraySize(es->meets); i++)
+      for( i = 0; i < MArraySize(es->meets); i++ )
         ZorMonitorDeleteMeet(m, MArrayGet(es->meets, i));
       MAssert(MArrayRemove(es->meet_monitors, m),
         "ZorEventInSolnDetachMonitor internal error 2");
       break;
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-      for (i = 0; i < MArraySize(es->meets); i++)
+      for( i = 0; i < MArraySize(es->meets); i++ )
         ZorMonitorDeleteMeet(m, MArrayGet(es->meets, i));
       MAssert(MArrayRemove(es->meet_monitors, m),
         "ZorEventInSolnDetachMonitor internal error 2");
@@ -410,24 +429,26 @@ void ZorEventInSolnDetachMonitor(ZOR_EVENT_IN_SOLN es, ZOR_MONITOR m)
 void ZorEventInSolnDebug(ZOR_EVENT_IN_SOLN es, int verbosity, int indent,
   FILE *fp)
 {
-  int i;  ZOR_MEET meet;
-  if (verbosity <= 0)
+  int i;
+  ZOR_MEET meet;
+  if( verbosity <= 0 )
     return;
-  if (indent < 0) {
+  if( indent < 0 )
+  {
     fprintf(fp, "\"%s\"", ZorEventInSolnId(es));
     return;
   }
   fprintf(fp, "%*s[ Event Monitor \"%s\"\n", indent, "", ZorEventInSolnId(es));
-  for (i = 0; i < MArraySize(es->meets); i++) {
+  for( i = 0; i < MArraySize(es->meets); i++ )
+  {
     meet = MArrayGet(es->meets, i);
     fprintf(fp, "%*s  meet dur %d %p\n", indent, "", ZorMeetDuration(meet),
       (void *) meet);
   }
-  for (i = 0; i < MArraySize(es->event_resources); i++)
+  for( i = 0; i < MArraySize(es->event_resources); i++ )
     ZorEventResourceInSolnDebug(MArrayGet(es->event_resources, i), verbosity,
       indent + 2, fp);
-  for (i = 0; i < MArraySize(es->meet_monitors); i++)
-    ZorMonitorDebug(MArrayGet(es->meet_monitors, i), verbosity, indent + 2,
-      fp);
+  for( i = 0; i < MArraySize(es->meet_monitors); i++ )
+    ZorMonitorDebug(MArrayGet(es->meet_monitors, i), verbosity, indent + 2, fp);
   fprintf(fp, "%*s]\n", indent, "");
 }

@@ -7,26 +7,27 @@
 #include "zor/soln/zor_event_in_soln_i.h"
 
 /* Each monitor of from, copied into to in the same order. */
-static void ZorEventInSolnMonitorsCopyPhase1(MArray(ZOR_MONITOR) *to,
-  MArray(ZOR_MONITOR) *from)
+static void ZorEventInSolnMonitorsCopyPhase1(MArray(ZOR_MONITOR) * to,
+  MArray(ZOR_MONITOR) * from)
 {
   int i;
   MArrayInit(*to);
-  for (i = 0; i < MArraySize(*from); i++)
+  for( i = 0; i < MArraySize(*from); i++ )
     MArrayAddLast(*to, ZorMonitorCopyPhase1(MArrayGet(*from, i)));
 }
 
-static void ZorEventInSolnMonitorsCopyPhase2(MArray(ZOR_MONITOR) *ms)
+static void ZorEventInSolnMonitorsCopyPhase2(MArray(ZOR_MONITOR) * ms)
 {
   int i;
-  for (i = 0; i < MArraySize(*ms); i++)
+  for( i = 0; i < MArraySize(*ms); i++ )
     ZorMonitorCopyPhase2(MArrayGet(*ms, i));
 }
 
 ZOR_EVENT_IN_SOLN ZorEventInSolnCopyPhase1(ZOR_EVENT_IN_SOLN es)
 {
-  ZOR_EVENT_IN_SOLN copy;  int i;
-  if (es->copy != NULL)
+  ZOR_EVENT_IN_SOLN copy;
+  int i;
+  if( es->copy != NULL )
     return es->copy;
   copy = (ZOR_EVENT_IN_SOLN) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorEventInSolnCopyPhase1: out of memory");
@@ -34,10 +35,10 @@ ZOR_EVENT_IN_SOLN ZorEventInSolnCopyPhase1(ZOR_EVENT_IN_SOLN es)
   copy->soln = ZorSolnCopyPhase1(es->soln);
   copy->event = es->event;
   MArrayInit(copy->meets);
-  for (i = 0; i < MArraySize(es->meets); i++)
+  for( i = 0; i < MArraySize(es->meets); i++ )
     MArrayAddLast(copy->meets, ZorMeetCopyPhase1(MArrayGet(es->meets, i)));
   MArrayInit(copy->event_resources);
-  for (i = 0; i < MArraySize(es->event_resources); i++)
+  for( i = 0; i < MArraySize(es->event_resources); i++ )
     MArrayAddLast(copy->event_resources,
       ZorEventResourceInSolnCopyPhase1(MArrayGet(es->event_resources, i)));
   copy->timetable = ZorTimetableMonitorCopyPhase1(es->timetable);
@@ -51,10 +52,10 @@ ZOR_EVENT_IN_SOLN ZorEventInSolnCopyPhase1(ZOR_EVENT_IN_SOLN es)
 void ZorEventInSolnCopyPhase2(ZOR_EVENT_IN_SOLN es)
 {
   int i;
-  if (es->copy == NULL)
+  if( es->copy == NULL )
     return;
   es->copy = NULL;
-  for (i = 0; i < MArraySize(es->event_resources); i++)
+  for( i = 0; i < MArraySize(es->event_resources); i++ )
     ZorEventResourceInSolnCopyPhase2(MArrayGet(es->event_resources, i));
   ZorTimetableMonitorCopyPhase2(es->timetable);
   ZorEventInSolnMonitorsCopyPhase2(&es->monitors);

@@ -15,9 +15,9 @@
 struct zor_event_resource_in_soln_rec {
   ZOR_EVENT_IN_SOLN event_in_soln;
   ZOR_EVENT_RESOURCE event_resource;
-  MArray(ZOR_TASK) tasks;                     /* in order of arrival       */
-  MArray(ZOR_MONITOR) monitors;               /* registered, making order  */
-  MArray(ZOR_MONITOR) attached_monitors;      /* in order of attachment    */
+  MArray(ZOR_TASK) tasks;                /* in order of arrival       */
+  MArray(ZOR_MONITOR) monitors;          /* registered, making order  */
+  MArray(ZOR_MONITOR) attached_monitors; /* in order of attachment    */
   ZOR_EVENT_RESOURCE_IN_SOLN copy;
 };
 
@@ -79,15 +79,16 @@ int ZorEventResourceInSolnMonitorCount(ZOR_EVENT_RESOURCE_IN_SOLN ers)
   return MArraySize(ers->monitors);
 }
 
-ZOR_MONITOR ZorEventResourceInSolnMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  int i)
+ZOR_MONITOR ZorEventResourceInSolnMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers, int i)
 {
   return MArrayGet(ers->monitors, i);
 }
 
 zor_cost ZorEventResourceInSolnCost(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
-  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  ZOR_MONITOR m;
+  int i;
+  zor_cost res = 0;
   MArrayForEach(ers->monitors, m, i)
     res += ZorMonitorCost(m);
   return res;
@@ -96,15 +97,16 @@ zor_cost ZorEventResourceInSolnCost(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 zor_cost ZorEventResourceInSolnMonitorCost(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   zor_monitor_tag tag)
 {
-  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  ZOR_MONITOR m;
+  int i;
+  zor_cost res = 0;
   MArrayForEach(ers->monitors, m, i)
-    if (ZorMonitorTag(m) == tag)
+    if( ZorMonitorTag(m) == tag )
       res += ZorMonitorCost(m);
   return res;
 }
 
-const char *ZorEventResourceInSolnEventInSolnId(
-  ZOR_EVENT_RESOURCE_IN_SOLN ers)
+const char *ZorEventResourceInSolnEventInSolnId(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
   return ZorEventInSolnId(ers->event_in_soln);
 }
@@ -152,31 +154,36 @@ zor_cost ZorSolnEventResourceCost(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er)
 zor_cost ZorSolnEventResourceMonitorCost(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er,
   zor_monitor_tag tag)
 {
-  return ZorEventResourceInSolnMonitorCost(
-    ZorSolnEventResourceInSoln(soln, er), tag);
+  return ZorEventResourceInSolnMonitorCost(ZorSolnEventResourceInSoln(soln, er),
+    tag);
 }
 
-void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  int verbosity, int indent, FILE *fp)
+void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers, int verbosity,
+  int indent, FILE *fp)
 {
-  ZOR_EVENT_RESOURCE er = ers->event_resource;  ZOR_RESOURCE_TYPE rt;
-  ZOR_EVENT e;  const char *role;  int i;
-  if (verbosity <= 0)
+  ZOR_EVENT_RESOURCE er = ers->event_resource;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_EVENT e;
+  const char *role;
+  int i;
+  if( verbosity <= 0 )
     return;
-  if (indent < 0) {
+  if( indent < 0 )
+  {
     rt = ZorEventResourceResourceType(er);
-    if (rt != NULL && ZorResourceTypeId(rt) != NULL)
+    if( rt != NULL && ZorResourceTypeId(rt) != NULL )
       fprintf(fp, "%s:", ZorResourceTypeId(rt));
     e = ZorEventResourceEvent(er);
     role = ZorEventResourceRole(er);
     fprintf(fp, "%s:%s", ZorEventId(e) != NULL ? ZorEventId(e) : "-",
       role != NULL ? role : "~");
   }
-  else {
+  else
+  {
     fprintf(fp, "%*s[ Event Resource In Soln\n", indent, "");
-    for (i = 0; i < MArraySize(ers->tasks); i++)
+    for( i = 0; i < MArraySize(ers->tasks); i++ )
       fprintf(fp, "%*s  soln_resource\n", indent, "");
-    for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+    for( i = 0; i < MArraySize(ers->attached_monitors); i++ )
       ZorMonitorDebug(MArrayGet(ers->attached_monitors, i), verbosity,
         indent + 2, fp);
     fprintf(fp, "%*s]\n", indent, "");
@@ -197,11 +204,13 @@ void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 static void ZorEventResourceInSolnRecheckRestingMonitors(
   ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
-  ZOR_MONITOR m;  int i;
-  for (i = 0; i < MArraySize(ers->monitors); i++) {
+  ZOR_MONITOR m;
+  int i;
+  for( i = 0; i < MArraySize(ers->monitors); i++ )
+  {
     m = MArrayGet(ers->monitors, i);
-    if (ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
-        !ZorMonitorAttachedToSoln(m))
+    if( ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
+      !ZorMonitorAttachedToSoln(m) )
       ZorAvoidSplitAssignmentsMonitorTaskAssignUnFix(
         (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
   }
@@ -212,7 +221,7 @@ void ZorEventResourceInSolnAddTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 {
   int i;
   MArrayAddLast(ers->tasks, task);
-  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+  for( i = 0; i < MArraySize(ers->attached_monitors); i++ )
     ZorMonitorAddTask(MArrayGet(ers->attached_monitors, i), task);
   ZorEventResourceInSolnRecheckRestingMonitors(ers);
 }
@@ -222,7 +231,7 @@ void ZorEventResourceInSolnDeleteTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task)
 {
   int pos, i;
-  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+  for( i = 0; i < MArraySize(ers->attached_monitors); i++ )
     ZorMonitorDeleteTask(MArrayGet(ers->attached_monitors, i), task);
   MAssert(MArrayContains(ers->tasks, task, &pos),
     "ZorEventResourceInSolnDeleteTask internal error");
@@ -234,7 +243,7 @@ void ZorEventResourceInSolnSplitTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 {
   int i;
   MArrayAddLast(ers->tasks, new_task);
-  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+  for( i = 0; i < MArraySize(ers->attached_monitors); i++ )
     ZorMonitorSplitTask(MArrayGet(ers->attached_monitors, i), task, new_task);
   ZorEventResourceInSolnRecheckRestingMonitors(ers);
 }
@@ -243,7 +252,7 @@ void ZorEventResourceInSolnMergeTask(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task, ZOR_TASK other)
 {
   int pos, i;
-  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+  for( i = 0; i < MArraySize(ers->attached_monitors); i++ )
     ZorMonitorMergeTask(MArrayGet(ers->attached_monitors, i), task, other);
   MAssert(MArrayContains(ers->tasks, other, &pos),
     "ZorEventResourceInSolnMergeTask internal error");
@@ -254,7 +263,7 @@ void ZorEventResourceInSolnAssignResource(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task, ZOR_RESOURCE r)
 {
   int i;
-  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+  for( i = 0; i < MArraySize(ers->attached_monitors); i++ )
     ZorMonitorAssignResource(MArrayGet(ers->attached_monitors, i), task, r);
 }
 
@@ -262,7 +271,7 @@ void ZorEventResourceInSolnUnAssignResource(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_TASK task, ZOR_RESOURCE r)
 {
   int i;
-  for (i = 0; i < MArraySize(ers->attached_monitors); i++)
+  for( i = 0; i < MArraySize(ers->attached_monitors); i++ )
     ZorMonitorUnAssignResource(MArrayGet(ers->attached_monitors, i), task, r);
 }
 
@@ -271,11 +280,13 @@ void ZorEventResourceInSolnUnAssignResource(ZOR_EVENT_RESOURCE_IN_SOLN ers,
    an unfix the detached ones check whether they must watch again. */
 void ZorEventResourceInSolnTaskAssignFix(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
-  ZOR_MONITOR m;  int i;
-  for (i = 0; i < MArraySize(ers->monitors); i++) {
+  ZOR_MONITOR m;
+  int i;
+  for( i = 0; i < MArraySize(ers->monitors); i++ )
+  {
     m = MArrayGet(ers->monitors, i);
-    if (ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
-        ZorMonitorAttachedToSoln(m) && ZorMonitorCost(m) == 0)
+    if( ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
+      ZorMonitorAttachedToSoln(m) && ZorMonitorCost(m) == 0 )
       ZorAvoidSplitAssignmentsMonitorTaskAssignFix(
         (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
   }
@@ -283,11 +294,13 @@ void ZorEventResourceInSolnTaskAssignFix(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 
 void ZorEventResourceInSolnTaskAssignUnFix(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
-  ZOR_MONITOR m;  int i;
-  for (i = 0; i < MArraySize(ers->monitors); i++) {
+  ZOR_MONITOR m;
+  int i;
+  for( i = 0; i < MArraySize(ers->monitors); i++ )
+  {
     m = MArrayGet(ers->monitors, i);
-    if (ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
-        !ZorMonitorAttachedToSoln(m))
+    if( ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
+      !ZorMonitorAttachedToSoln(m) )
       ZorAvoidSplitAssignmentsMonitorTaskAssignUnFix(
         (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m);
   }
@@ -319,7 +332,7 @@ void ZorEventResourceInSolnAttachMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 {
   int i;
   MArrayAddLast(ers->attached_monitors, m);
-  for (i = 0; i < MArraySize(ers->tasks); i++)
+  for( i = 0; i < MArraySize(ers->tasks); i++ )
     ZorMonitorAddTask(m, MArrayGet(ers->tasks, i));
 }
 
@@ -327,7 +340,7 @@ void ZorEventResourceInSolnDetachMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   ZOR_MONITOR m)
 {
   int i;
-  for (i = 0; i < MArraySize(ers->tasks); i++)
+  for( i = 0; i < MArraySize(ers->tasks); i++ )
     ZorMonitorDeleteTask(m, MArrayGet(ers->tasks, i));
   MAssert(MArrayRemove(ers->attached_monitors, m),
     "ZorEventResourceInSolnDetachMonitor internal error");
@@ -342,8 +355,11 @@ void ZorEventResourceInSolnDetachMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 ZOR_EVENT_RESOURCE_IN_SOLN ZorEventResourceInSolnCopyPhase1(
   ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
-  ZOR_EVENT_RESOURCE_IN_SOLN copy;  ZOR_TASK task;  ZOR_MONITOR m;  int i;
-  if (ers->copy != NULL)
+  ZOR_EVENT_RESOURCE_IN_SOLN copy;
+  ZOR_TASK task;
+  ZOR_MONITOR m;
+  int i;
+  if( ers->copy != NULL )
     return ers->copy;
   copy = (ZOR_EVENT_RESOURCE_IN_SOLN) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorEventResourceInSolnCopyPhase1: out of memory");
@@ -365,8 +381,9 @@ ZOR_EVENT_RESOURCE_IN_SOLN ZorEventResourceInSolnCopyPhase1(
 
 void ZorEventResourceInSolnCopyPhase2(ZOR_EVENT_RESOURCE_IN_SOLN ers)
 {
-  ZOR_MONITOR m;  int i;
-  if (ers->copy == NULL)
+  ZOR_MONITOR m;
+  int i;
+  if( ers->copy == NULL )
     return;
   ers->copy = NULL;
   MArrayForEach(ers->monitors, m, i)

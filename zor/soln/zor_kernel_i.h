@@ -64,14 +64,12 @@ typedef enum {
   ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET
 } zor_path_op_kind;
 
-
 /* Logging: ZorPathOp* append to a path (taking the reference of the kinds
    that hold one); ZorSolnOp* append to the main path while a mark is
    open and do nothing otherwise. Only kernel operations call these. */
 void ZorPathOpMeetSetBack(ZOR_PATH path, ZOR_MEET meet, void *old_back,
   void *new_back);
-void ZorPathOpMeetAdd(ZOR_PATH path, ZOR_MEET meet, int duration,
-  ZOR_EVENT e);
+void ZorPathOpMeetAdd(ZOR_PATH path, ZOR_MEET meet, int duration, ZOR_EVENT e);
 void ZorPathOpMeetDelete(ZOR_PATH path, ZOR_MEET meet, int duration,
   ZOR_EVENT e);
 void ZorPathOpMeetSplit(ZOR_PATH path, ZOR_MEET meet1, ZOR_MEET meet2,
@@ -80,18 +78,16 @@ void ZorPathOpMeetMerge(ZOR_PATH path, ZOR_MEET meet1, ZOR_MEET meet2,
   int durn1);
 void ZorPathOpMeetMove(ZOR_PATH path, ZOR_MEET meet, ZOR_MEET old_target,
   int old_offset, ZOR_MEET new_target, int new_offset);
-void ZorPathOpMeetSetAutoDomain(ZOR_PATH path, ZOR_MEET meet,
-  bool automatic);
+void ZorPathOpMeetSetAutoDomain(ZOR_PATH path, ZOR_MEET meet, bool automatic);
 void ZorPathOpMeetAssignFix(ZOR_PATH path, ZOR_MEET meet);
 void ZorPathOpMeetAssignUnFix(ZOR_PATH path, ZOR_MEET meet);
-void ZorPathOpMeetAddMeetBound(ZOR_PATH path, ZOR_MEET meet,
-  ZOR_MEET_BOUND mb);
+void ZorPathOpMeetAddMeetBound(ZOR_PATH path, ZOR_MEET meet, ZOR_MEET_BOUND mb);
 void ZorPathOpMeetDeleteMeetBound(ZOR_PATH path, ZOR_MEET meet,
   ZOR_MEET_BOUND mb);
 void ZorPathOpMeetBoundAdd(ZOR_PATH path, ZOR_MEET_BOUND mb, bool occupancy,
   ZOR_TIME_GROUP dft_tg);
-void ZorPathOpMeetBoundDelete(ZOR_PATH path, ZOR_MEET_BOUND mb,
-  bool occupancy, ZOR_TIME_GROUP dft_tg);
+void ZorPathOpMeetBoundDelete(ZOR_PATH path, ZOR_MEET_BOUND mb, bool occupancy,
+  ZOR_TIME_GROUP dft_tg);
 void ZorPathOpMeetBoundAddTimeGroup(ZOR_PATH path, ZOR_MEET_BOUND mb,
   int duration, ZOR_TIME_GROUP tg);
 void ZorPathOpMeetBoundDeleteTimeGroup(ZOR_PATH path, ZOR_MEET_BOUND mb,
@@ -110,8 +106,7 @@ void ZorPathOpTaskMove(ZOR_PATH path, ZOR_TASK task, ZOR_TASK old_target,
   ZOR_TASK new_target);
 void ZorPathOpTaskAssignFix(ZOR_PATH path, ZOR_TASK task);
 void ZorPathOpTaskAssignUnFix(ZOR_PATH path, ZOR_TASK task);
-void ZorPathOpTaskAddTaskBound(ZOR_PATH path, ZOR_TASK task,
-  ZOR_TASK_BOUND tb);
+void ZorPathOpTaskAddTaskBound(ZOR_PATH path, ZOR_TASK task, ZOR_TASK_BOUND tb);
 void ZorPathOpTaskDeleteTaskBound(ZOR_PATH path, ZOR_TASK task,
   ZOR_TASK_BOUND tb);
 void ZorPathOpTaskBoundAdd(ZOR_PATH path, ZOR_TASK_BOUND tb,
@@ -122,8 +117,7 @@ void ZorPathOpNodeSetBack(ZOR_PATH path, ZOR_NODE node, void *old_back,
   void *new_back);
 void ZorPathOpNodeAdd(ZOR_PATH path, ZOR_NODE node);
 void ZorPathOpNodeDelete(ZOR_PATH path, ZOR_NODE node);
-void ZorPathOpNodeAddParent(ZOR_PATH path, ZOR_NODE node,
-  ZOR_NODE parent_node);
+void ZorPathOpNodeAddParent(ZOR_PATH path, ZOR_NODE node, ZOR_NODE parent_node);
 void ZorPathOpNodeDeleteParent(ZOR_PATH path, ZOR_NODE node,
   ZOR_NODE parent_node);
 void ZorPathOpNodeSwapChildNodesAndLayers(ZOR_PATH path, ZOR_NODE node1,
@@ -133,14 +127,12 @@ void ZorPathOpNodeDeleteMeet(ZOR_PATH path, ZOR_NODE node, ZOR_MEET meet);
 void ZorPathOpLayerSetBack(ZOR_PATH path, ZOR_LAYER layer, void *old_back,
   void *new_back);
 void ZorPathOpLayerAdd(ZOR_PATH path, ZOR_LAYER layer, ZOR_NODE parent_node);
-void ZorPathOpLayerDelete(ZOR_PATH path, ZOR_LAYER layer,
-  ZOR_NODE parent_node);
+void ZorPathOpLayerDelete(ZOR_PATH path, ZOR_LAYER layer, ZOR_NODE parent_node);
 void ZorPathOpLayerAddChildNode(ZOR_PATH path, ZOR_LAYER layer,
   ZOR_NODE child_node);
 void ZorPathOpLayerDeleteChildNode(ZOR_PATH path, ZOR_LAYER layer,
   ZOR_NODE child_node);
-void ZorPathOpLayerAddResource(ZOR_PATH path, ZOR_LAYER layer,
-  ZOR_RESOURCE r);
+void ZorPathOpLayerAddResource(ZOR_PATH path, ZOR_LAYER layer, ZOR_RESOURCE r);
 void ZorPathOpLayerDeleteResource(ZOR_PATH path, ZOR_LAYER layer,
   ZOR_RESOURCE r);
 void ZorPathOpZoneSetBack(ZOR_PATH path, ZOR_ZONE zone, void *old_back,
@@ -149,13 +141,12 @@ void ZorPathOpZoneAdd(ZOR_PATH path, ZOR_ZONE zone, ZOR_NODE node);
 void ZorPathOpZoneDelete(ZOR_PATH path, ZOR_ZONE zone, ZOR_NODE node);
 void ZorPathOpZoneAddMeetOffset(ZOR_PATH path, ZOR_ZONE zone, ZOR_MEET meet,
   int offset);
-void ZorPathOpZoneDeleteMeetOffset(ZOR_PATH path, ZOR_ZONE zone,
-  ZOR_MEET meet, int offset);
+void ZorPathOpZoneDeleteMeetOffset(ZOR_PATH path, ZOR_ZONE zone, ZOR_MEET meet,
+  int offset);
 
 void ZorSolnOpMeetSetBack(ZOR_SOLN soln, ZOR_MEET meet, void *old_back,
   void *new_back);
-void ZorSolnOpMeetAdd(ZOR_SOLN soln, ZOR_MEET meet, int duration,
-  ZOR_EVENT e);
+void ZorSolnOpMeetAdd(ZOR_SOLN soln, ZOR_MEET meet, int duration, ZOR_EVENT e);
 void ZorSolnOpMeetDelete(ZOR_SOLN soln, ZOR_MEET meet, int duration,
   ZOR_EVENT e);
 void ZorSolnOpMeetSplit(ZOR_SOLN soln, ZOR_MEET meet1, ZOR_MEET meet2,
@@ -164,18 +155,16 @@ void ZorSolnOpMeetMerge(ZOR_SOLN soln, ZOR_MEET meet1, ZOR_MEET meet2,
   int durn1);
 void ZorSolnOpMeetMove(ZOR_SOLN soln, ZOR_MEET meet, ZOR_MEET old_target,
   int old_offset, ZOR_MEET new_target, int new_offset);
-void ZorSolnOpMeetSetAutoDomain(ZOR_SOLN soln, ZOR_MEET meet,
-  bool automatic);
+void ZorSolnOpMeetSetAutoDomain(ZOR_SOLN soln, ZOR_MEET meet, bool automatic);
 void ZorSolnOpMeetAssignFix(ZOR_SOLN soln, ZOR_MEET meet);
 void ZorSolnOpMeetAssignUnFix(ZOR_SOLN soln, ZOR_MEET meet);
-void ZorSolnOpMeetAddMeetBound(ZOR_SOLN soln, ZOR_MEET meet,
-  ZOR_MEET_BOUND mb);
+void ZorSolnOpMeetAddMeetBound(ZOR_SOLN soln, ZOR_MEET meet, ZOR_MEET_BOUND mb);
 void ZorSolnOpMeetDeleteMeetBound(ZOR_SOLN soln, ZOR_MEET meet,
   ZOR_MEET_BOUND mb);
 void ZorSolnOpMeetBoundAdd(ZOR_SOLN soln, ZOR_MEET_BOUND mb, bool occupancy,
   ZOR_TIME_GROUP dft_tg);
-void ZorSolnOpMeetBoundDelete(ZOR_SOLN soln, ZOR_MEET_BOUND mb,
-  bool occupancy, ZOR_TIME_GROUP dft_tg);
+void ZorSolnOpMeetBoundDelete(ZOR_SOLN soln, ZOR_MEET_BOUND mb, bool occupancy,
+  ZOR_TIME_GROUP dft_tg);
 void ZorSolnOpMeetBoundAddTimeGroup(ZOR_SOLN soln, ZOR_MEET_BOUND mb,
   int duration, ZOR_TIME_GROUP tg);
 void ZorSolnOpMeetBoundDeleteTimeGroup(ZOR_SOLN soln, ZOR_MEET_BOUND mb,
@@ -194,8 +183,7 @@ void ZorSolnOpTaskMove(ZOR_SOLN soln, ZOR_TASK task, ZOR_TASK old_target,
   ZOR_TASK new_target);
 void ZorSolnOpTaskAssignFix(ZOR_SOLN soln, ZOR_TASK task);
 void ZorSolnOpTaskAssignUnFix(ZOR_SOLN soln, ZOR_TASK task);
-void ZorSolnOpTaskAddTaskBound(ZOR_SOLN soln, ZOR_TASK task,
-  ZOR_TASK_BOUND tb);
+void ZorSolnOpTaskAddTaskBound(ZOR_SOLN soln, ZOR_TASK task, ZOR_TASK_BOUND tb);
 void ZorSolnOpTaskDeleteTaskBound(ZOR_SOLN soln, ZOR_TASK task,
   ZOR_TASK_BOUND tb);
 void ZorSolnOpTaskBoundAdd(ZOR_SOLN soln, ZOR_TASK_BOUND tb,
@@ -206,8 +194,7 @@ void ZorSolnOpNodeSetBack(ZOR_SOLN soln, ZOR_NODE node, void *old_back,
   void *new_back);
 void ZorSolnOpNodeAdd(ZOR_SOLN soln, ZOR_NODE node);
 void ZorSolnOpNodeDelete(ZOR_SOLN soln, ZOR_NODE node);
-void ZorSolnOpNodeAddParent(ZOR_SOLN soln, ZOR_NODE node,
-  ZOR_NODE parent_node);
+void ZorSolnOpNodeAddParent(ZOR_SOLN soln, ZOR_NODE node, ZOR_NODE parent_node);
 void ZorSolnOpNodeDeleteParent(ZOR_SOLN soln, ZOR_NODE node,
   ZOR_NODE parent_node);
 void ZorSolnOpNodeSwapChildNodesAndLayers(ZOR_SOLN soln, ZOR_NODE node1,
@@ -217,14 +204,12 @@ void ZorSolnOpNodeDeleteMeet(ZOR_SOLN soln, ZOR_NODE node, ZOR_MEET meet);
 void ZorSolnOpLayerSetBack(ZOR_SOLN soln, ZOR_LAYER layer, void *old_back,
   void *new_back);
 void ZorSolnOpLayerAdd(ZOR_SOLN soln, ZOR_LAYER layer, ZOR_NODE parent_node);
-void ZorSolnOpLayerDelete(ZOR_SOLN soln, ZOR_LAYER layer,
-  ZOR_NODE parent_node);
+void ZorSolnOpLayerDelete(ZOR_SOLN soln, ZOR_LAYER layer, ZOR_NODE parent_node);
 void ZorSolnOpLayerAddChildNode(ZOR_SOLN soln, ZOR_LAYER layer,
   ZOR_NODE child_node);
 void ZorSolnOpLayerDeleteChildNode(ZOR_SOLN soln, ZOR_LAYER layer,
   ZOR_NODE child_node);
-void ZorSolnOpLayerAddResource(ZOR_SOLN soln, ZOR_LAYER layer,
-  ZOR_RESOURCE r);
+void ZorSolnOpLayerAddResource(ZOR_SOLN soln, ZOR_LAYER layer, ZOR_RESOURCE r);
 void ZorSolnOpLayerDeleteResource(ZOR_SOLN soln, ZOR_LAYER layer,
   ZOR_RESOURCE r);
 void ZorSolnOpZoneSetBack(ZOR_SOLN soln, ZOR_ZONE zone, void *old_back,
@@ -233,8 +218,8 @@ void ZorSolnOpZoneAdd(ZOR_SOLN soln, ZOR_ZONE zone, ZOR_NODE node);
 void ZorSolnOpZoneDelete(ZOR_SOLN soln, ZOR_ZONE zone, ZOR_NODE node);
 void ZorSolnOpZoneAddMeetOffset(ZOR_SOLN soln, ZOR_ZONE zone, ZOR_MEET meet,
   int offset);
-void ZorSolnOpZoneDeleteMeetOffset(ZOR_SOLN soln, ZOR_ZONE zone,
-  ZOR_MEET meet, int offset);
+void ZorSolnOpZoneDeleteMeetOffset(ZOR_SOLN soln, ZOR_ZONE zone, ZOR_MEET meet,
+  int offset);
 
 /* Kernel operations of the records that later modules build (tasks, task
    bounds, nodes, layers, zones), replayed by redo and undo */
@@ -244,8 +229,8 @@ void ZorTaskKernelAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   ZOR_MEET meet, ZOR_EVENT_RESOURCE er);
 void ZorTaskKernelAddUndo(ZOR_TASK task);
 void ZorTaskKernelDelete(ZOR_TASK task);
-void ZorTaskKernelDeleteUndo(ZOR_TASK task, ZOR_SOLN soln,
-  ZOR_RESOURCE_TYPE rt, ZOR_MEET meet, ZOR_EVENT_RESOURCE er);
+void ZorTaskKernelDeleteUndo(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
+  ZOR_MEET meet, ZOR_EVENT_RESOURCE er);
 void ZorTaskKernelSplit(ZOR_TASK task1, ZOR_TASK task2, int durn1,
   ZOR_MEET meet2);
 void ZorTaskKernelSplitUndo(ZOR_TASK task1, ZOR_TASK task2, int durn1,
@@ -287,8 +272,7 @@ void ZorNodeKernelAddParentUndo(ZOR_NODE node, ZOR_NODE parent_node);
 void ZorNodeKernelDeleteParent(ZOR_NODE node, ZOR_NODE parent_node);
 void ZorNodeKernelDeleteParentUndo(ZOR_NODE node, ZOR_NODE parent_node);
 void ZorNodeKernelSwapChildNodesAndLayers(ZOR_NODE node1, ZOR_NODE node2);
-void ZorNodeKernelSwapChildNodesAndLayersUndo(ZOR_NODE node1,
-  ZOR_NODE node2);
+void ZorNodeKernelSwapChildNodesAndLayersUndo(ZOR_NODE node1, ZOR_NODE node2);
 void ZorNodeKernelAddMeet(ZOR_NODE node, ZOR_MEET meet);
 void ZorNodeKernelAddMeetUndo(ZOR_NODE node, ZOR_MEET meet);
 void ZorNodeKernelDeleteMeet(ZOR_NODE node, ZOR_MEET meet);
@@ -297,8 +281,7 @@ void ZorNodeReferenceCountIncrement(ZOR_NODE node);
 void ZorNodeReferenceCountDecrement(ZOR_NODE node);
 
 void ZorLayerKernelSetBack(ZOR_LAYER layer, void *new_back);
-void ZorLayerKernelSetBackUndo(ZOR_LAYER layer, void *old_back,
-  void *new_back);
+void ZorLayerKernelSetBackUndo(ZOR_LAYER layer, void *old_back, void *new_back);
 void ZorLayerKernelAdd(ZOR_LAYER layer, ZOR_NODE parent_node);
 void ZorLayerKernelAddUndo(ZOR_LAYER layer);
 void ZorLayerKernelDelete(ZOR_LAYER layer);
@@ -321,14 +304,12 @@ void ZorZoneKernelAddUndo(ZOR_ZONE zone);
 void ZorZoneKernelDelete(ZOR_ZONE zone);
 void ZorZoneKernelDeleteUndo(ZOR_ZONE zone, ZOR_NODE node);
 void ZorZoneKernelAddMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset);
-void ZorZoneKernelAddMeetOffsetUndo(ZOR_ZONE zone, ZOR_MEET meet,
-  int offset);
+void ZorZoneKernelAddMeetOffsetUndo(ZOR_ZONE zone, ZOR_MEET meet, int offset);
 void ZorZoneKernelDeleteMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset);
 void ZorZoneKernelDeleteMeetOffsetUndo(ZOR_ZONE zone, ZOR_MEET meet,
   int offset);
 void ZorZoneReferenceCountIncrement(ZOR_ZONE zone);
 void ZorZoneReferenceCountDecrement(ZOR_ZONE zone);
-
 
 /* Lists of the solution's records and their free lists (called by the
    records' own make, delete and free operations; never logged). A take
@@ -375,8 +356,7 @@ void ZorSolnAddTraceToFreeList(ZOR_SOLN soln, ZOR_TRACE t);
 ZOR_TIME_GROUP ZorSolnTimeGroupCopyPhase1(ZOR_SOLN soln, ZOR_TIME_GROUP tg);
 ZOR_RESOURCE_GROUP ZorSolnResourceGroupCopyPhase1(ZOR_SOLN soln,
   ZOR_RESOURCE_GROUP rg);
-ZOR_EVENT_GROUP ZorSolnEventGroupCopyPhase1(ZOR_SOLN soln,
-  ZOR_EVENT_GROUP eg);
+ZOR_EVENT_GROUP ZorSolnEventGroupCopyPhase1(ZOR_SOLN soln, ZOR_EVENT_GROUP eg);
 void ZorSolnGroupsCopyPhase2(ZOR_SOLN soln);
 
 /* The per-event and per-resource records, made and deleted with their
@@ -397,8 +377,8 @@ int ZorResourceInSolnWorkloadRequirementCount(ZOR_RESOURCE_IN_SOLN rs);
 void ZorResourceInSolnWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs, int i,
   int *num, ZOR_TIME_GROUP *tg, ZOR_MONITOR *originating_monitor);
 void ZorResourceInSolnBeginWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs);
-void ZorResourceInSolnAddWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs,
-  int num, ZOR_TIME_GROUP tg, ZOR_MONITOR originating_monitor);
+void ZorResourceInSolnAddWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs, int num,
+  ZOR_TIME_GROUP tg, ZOR_MONITOR originating_monitor);
 void ZorResourceInSolnEndWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs);
 int ZorWorkloadRequirementToDemandNodes(ZOR_WORKLOAD_REQUIREMENT wr,
   ZOR_RESOURCE_IN_SOLN rs);
@@ -423,8 +403,7 @@ void ZorEventInSolnMeetAssignUnFix(ZOR_EVENT_IN_SOLN es);
 
 /* Changes to the tasks assigned to a resource, reported to its record */
 void ZorResourceInSolnAssignResource(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task);
-void ZorResourceInSolnUnAssignResource(ZOR_RESOURCE_IN_SOLN rs,
-  ZOR_TASK task);
+void ZorResourceInSolnUnAssignResource(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task);
 void ZorResourceInSolnSplitTask(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
   ZOR_TASK new_task);
 void ZorResourceInSolnMergeTask(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
@@ -508,8 +487,7 @@ void ZorMeetSetAssignedTimeIndexAndDomain(ZOR_MEET meet, ZOR_TIME t);
 /* Meets: kernel operations and their undo twins */
 void ZorMeetKernelSetBack(ZOR_MEET meet, void *back);
 void ZorMeetKernelSetBackUndo(ZOR_MEET meet, void *old_back, void *new_back);
-void ZorMeetKernelAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration,
-  ZOR_EVENT e);
+void ZorMeetKernelAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration, ZOR_EVENT e);
 void ZorMeetKernelAddUndo(ZOR_MEET meet);
 void ZorMeetKernelDelete(ZOR_MEET meet);
 void ZorMeetKernelDeleteUndo(ZOR_MEET meet, ZOR_SOLN soln, int duration,

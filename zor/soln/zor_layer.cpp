@@ -42,7 +42,7 @@ void ZorLayerReferenceCountDecrement(ZOR_LAYER layer)
 {
   MAssert(layer->reference_count > 0,
     "ZorLayerReferenceCountDecrement internal error");
-  if (--layer->reference_count == 0)
+  if( --layer->reference_count == 0 )
     ZorSolnAddLayerToFreeList(ZorLayerSoln(layer), layer);
 }
 
@@ -84,8 +84,7 @@ void ZorLayerKernelSetBack(ZOR_LAYER layer, void *new_back)
   layer->back = new_back;
 }
 
-void ZorLayerKernelSetBackUndo(ZOR_LAYER layer, void *old_back,
-  void *new_back)
+void ZorLayerKernelSetBackUndo(ZOR_LAYER layer, void *old_back, void *new_back)
 {
   layer->back = old_back;
 }
@@ -195,7 +194,7 @@ void ZorLayerKernelDeleteResourceUndo(ZOR_LAYER layer, ZOR_RESOURCE r)
 ZOR_LAYER ZorLayerMake(ZOR_NODE parent_node)
 {
   ZOR_LAYER layer = ZorSolnGetLayerFromFreeList(ZorNodeSoln(parent_node));
-  if (layer == NULL)
+  if( layer == NULL )
     layer = ZorLayerDoMake();
   layer->reference_count = 0;
   ZorLayerKernelAdd(layer, parent_node);
@@ -206,11 +205,11 @@ ZOR_LAYER ZorLayerMake(ZOR_NODE parent_node)
    the deletion (which brings the layer back without one) restores it. */
 void ZorLayerDelete(ZOR_LAYER layer)
 {
-  if (layer->back != NULL)
+  if( layer->back != NULL )
     ZorLayerSetBack(layer, NULL);
-  while (MArraySize(layer->resources) > 0)
+  while( MArraySize(layer->resources) > 0 )
     ZorLayerKernelDeleteResource(layer, MArrayLast(layer->resources));
-  while (MArraySize(layer->child_nodes) > 0)
+  while( MArraySize(layer->child_nodes) > 0 )
     ZorLayerKernelDeleteChildNode(layer, MArrayLast(layer->child_nodes));
   ZorLayerKernelDelete(layer);
 }
@@ -248,8 +247,7 @@ void ZorLayerUnVisit(ZOR_LAYER layer)
 
 bool ZorLayerVisited(ZOR_LAYER layer, int slack)
 {
-  return ZorSolnGlobalVisitNum(ZorLayerSoln(layer)) - layer->visit_num <=
-    slack;
+  return ZorSolnGlobalVisitNum(ZorLayerSoln(layer)) - layer->visit_num <= slack;
 }
 
 ZOR_NODE ZorLayerParentNode(ZOR_LAYER layer)
@@ -309,7 +307,8 @@ ZOR_RESOURCE ZorLayerResource(ZOR_LAYER layer, int i)
 
 int ZorLayerAssignedDuration(ZOR_LAYER layer)
 {
-  ZOR_NODE node;  int i, res = 0;
+  ZOR_NODE node;
+  int i, res = 0;
   MArrayForEach(layer->child_nodes, node, i)
     res += ZorNodeAssignedDuration(node);
   return res;
@@ -317,7 +316,8 @@ int ZorLayerAssignedDuration(ZOR_LAYER layer)
 
 int ZorLayerDemand(ZOR_LAYER layer)
 {
-  ZOR_NODE node;  int i, res = 0;
+  ZOR_NODE node;
+  int i, res = 0;
   MArrayForEach(layer->child_nodes, node, i)
     res += ZorNodeDemand(node);
   return res;
@@ -334,12 +334,10 @@ void ZorLayerSubtractDuration(ZOR_LAYER layer, int durn)
   layer->duration -= durn;
   layer->meet_count--;
   MAssert(layer->duration >= 0, "ZorLayerSubtractDuration internal error 1");
-  MAssert(layer->meet_count >= 0,
-    "ZorLayerSubtractDuration internal error 2");
+  MAssert(layer->meet_count >= 0, "ZorLayerSubtractDuration internal error 2");
 }
 
-void ZorLayerChangeChildNodeIndex(ZOR_LAYER layer, int old_index,
-  int new_index)
+void ZorLayerChangeChildNodeIndex(ZOR_LAYER layer, int old_index, int new_index)
 {
   LSetDelete(layer->child_node_set, old_index);
   LSetInsert(&layer->child_node_set, new_index);
@@ -379,7 +377,7 @@ bool ZorLayerContains(ZOR_LAYER layer, ZOR_NODE node)
 
 void ZorLayerSetBack(ZOR_LAYER layer, void *back)
 {
-  if (back != layer->back)
+  if( back != layer->back )
     ZorLayerKernelSetBack(layer, back);
 }
 
@@ -400,7 +398,7 @@ void ZorLayerDeleteChildNode(ZOR_LAYER layer, ZOR_NODE child_node)
 void ZorLayerAddResource(ZOR_LAYER layer, ZOR_RESOURCE r)
 {
   int pos;
-  if (!MArrayContains(layer->resources, r, &pos))
+  if( !MArrayContains(layer->resources, r, &pos) )
     ZorLayerKernelAddResource(layer, r);
 }
 
@@ -422,13 +420,15 @@ void ZorLayerChildNodesSort(ZOR_LAYER layer,
 
 void ZorLayerMerge(ZOR_LAYER layer1, ZOR_LAYER layer2, ZOR_LAYER *res)
 {
-  ZOR_NODE node;  ZOR_RESOURCE r;  int i;
+  ZOR_NODE node;
+  ZOR_RESOURCE r;
+  int i;
   MAssert(layer1 != layer2,
     "ZorLayerMerge: layer1 and layer2 are the same layer");
   MAssert(layer1->parent_node == layer2->parent_node,
     "ZorLayerMerge: layer1 and layer2 have different parent nodes");
   MArrayForEach(layer2->child_nodes, node, i)
-    if (!ZorLayerContains(layer1, node))
+    if( !ZorLayerContains(layer1, node) )
       ZorLayerAddChildNode(layer1, node);
   MArrayForEach(layer2->resources, r, i)
     ZorLayerAddResource(layer1, r);
@@ -454,23 +454,26 @@ bool ZorLayerAlign(ZOR_LAYER layer1, ZOR_LAYER layer2, ZOR_NODE_PAIR_FN pair,
 {
   int i, j, count2 = MArraySize(layer2->child_nodes);
   *count = MArraySize(layer1->child_nodes);
-  if (layer1 == layer2)
+  if( layer1 == layer2 )
     return true;
   ZorLayerChildNodesSort(layer1, &ZorNodeDecreasingDurationCmp);
   ZorLayerChildNodesSort(layer2, &ZorNodeDecreasingDurationCmp);
   i = 0;
-  while (i < *count) {
+  while( i < *count )
+  {
     j = count2;
-    if (i < count2)
-      for (j = i; j < count2; j++)
-        if (pair(MArrayGet(layer1->child_nodes, i),
-              MArrayGet(layer2->child_nodes, j)))
+    if( i < count2 )
+      for( j = i; j < count2; j++ )
+        if( pair(MArrayGet(layer1->child_nodes, i),
+              MArrayGet(layer2->child_nodes, j)) )
           break;
-    if (j < count2) {
+    if( j < count2 )
+    {
       ZorLayerSwapChildNodes(layer2, i, j);
       i++;
     }
-    else {
+    else
+    {
       (*count)--;
       ZorLayerSwapChildNodes(layer1, i, *count);
     }
@@ -512,8 +515,10 @@ bool ZorLayerRegular(ZOR_LAYER layer1, ZOR_LAYER layer2, int *count)
 
 ZOR_LAYER ZorLayerCopyPhase1(ZOR_LAYER layer)
 {
-  ZOR_LAYER copy;  ZOR_NODE node;  int i;
-  if (layer->copy != NULL)
+  ZOR_LAYER copy;
+  ZOR_NODE node;
+  int i;
+  if( layer->copy != NULL )
     return layer->copy;
   copy = (ZOR_LAYER) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorLayerCopyPhase1: out of memory");
@@ -551,10 +556,11 @@ static const char *ZorLayerResourceText(ZOR_RESOURCE r)
   return ZorResourceId(r) != NULL ? ZorResourceId(r) : "-";
 }
 
-void ZorLayerAssignedDurationDebug(ZOR_LAYER layer, int verbosity,
-  int indent, FILE *fp)
+void ZorLayerAssignedDurationDebug(ZOR_LAYER layer, int verbosity, int indent,
+  FILE *fp)
 {
-  ZOR_NODE node;  int i;
+  ZOR_NODE node;
+  int i;
   fprintf(fp, "%*s[ layer assigned duration:\n", indent, "");
   MArrayForEach(layer->child_nodes, node, i)
     ZorNodeAssignedDurationDebug(node, verbosity, indent + 2, fp);
@@ -563,38 +569,46 @@ void ZorLayerAssignedDurationDebug(ZOR_LAYER layer, int verbosity,
 
 void ZorLayerDebug(ZOR_LAYER layer, int verbosity, int indent, FILE *fp)
 {
-  ZOR_NODE node;  int i, n, adur;  bool oversize;
-  if (verbosity < 1)
+  ZOR_NODE node;
+  int i, n, adur;
+  bool oversize;
+  if( verbosity < 1 )
     return;
   adur = ZorLayerAssignedDuration(layer);
   oversize = layer->duration > ZorNodeDuration(layer->parent_node);
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "[ Layer: %d nodes, durn %d meet %d adur %d %s(",
     MArraySize(layer->child_nodes), layer->duration, layer->meet_count, adur,
     oversize ? "[OVERSIZE] " : "");
   n = MArraySize(layer->resources);
-  if (verbosity > 2 || n <= 5) {
-    for (i = 0; i < n; i++)
+  if( verbosity > 2 || n <= 5 )
+  {
+    for( i = 0; i < n; i++ )
       fprintf(fp, "%s%s", i > 0 ? ", " : "",
         ZorLayerResourceText(MArrayGet(layer->resources, i)));
   }
-  else {
-    for (i = 0; i < 4; i++)
+  else
+  {
+    for( i = 0; i < 4; i++ )
       fprintf(fp, "%s%s", i > 0 ? ", " : "",
         ZorLayerResourceText(MArrayGet(layer->resources, i)));
-    fprintf(fp, ", ... , %s", ZorLayerResourceText(MArrayLast(layer->resources)));
+    fprintf(fp, ", ... , %s",
+      ZorLayerResourceText(MArrayLast(layer->resources)));
   }
   fprintf(fp, ")");
-  if (indent < 0) {
+  if( indent < 0 )
+  {
     fprintf(fp, " ]");
     return;
   }
-  if (verbosity <= 2 && !oversize) {
+  if( verbosity <= 2 && !oversize )
+  {
     fprintf(fp, " ]\n");
     return;
   }
-  if (verbosity > 2 && adur > 1) {
+  if( verbosity > 2 && adur > 1 )
+  {
     fprintf(fp, "\n");
     ZorLayerAssignedDurationDebug(layer, verbosity, indent + 2, fp);
     fprintf(fp, "%*s]\n", indent, "");
@@ -602,7 +616,8 @@ void ZorLayerDebug(ZOR_LAYER layer, int verbosity, int indent, FILE *fp)
   }
   fprintf(fp, "\n%*sparent:\n", indent + 2, "");
   ZorNodeDebug(layer->parent_node, 1, indent + 4, fp);
-  if (MArraySize(layer->child_nodes) > 0) {
+  if( MArraySize(layer->child_nodes) > 0 )
+  {
     fprintf(fp, "%*s%s:\n", indent + 2, "",
       MArraySize(layer->child_nodes) == 1 ? "child" : "children");
     MArrayForEach(layer->child_nodes, node, i)

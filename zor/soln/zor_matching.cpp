@@ -60,11 +60,14 @@ static void ZorMatchingHallSetFree(ZOR_MATCHING_HALL_SET hs)
    a build every member refers to a root, which lists it). */
 static void ZorMatchingHallSetsClear(ZOR_MATCHING m)
 {
-  ZOR_MATCHING_HALL_SET hs;  ZOR_MATCHING_SUPPLY_NODE sn;
-  ZOR_DEMAND_MONITOR dn;  int i, j;
-  if (MArraySize(m->hall_sets) == 0)
+  ZOR_MATCHING_HALL_SET hs;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  ZOR_DEMAND_MONITOR dn;
+  int i, j;
+  if( MArraySize(m->hall_sets) == 0 )
     return;
-  MArrayForEach(m->hall_sets, hs, i) {
+  MArrayForEach(m->hall_sets, hs, i)
+  {
     MArrayForEach(hs->supply_nodes, sn, j)
       sn->hall_set = NULL;
     MArrayForEach(hs->demand_nodes, dn, j)
@@ -107,7 +110,8 @@ ZOR_MATCHING ZorMatchingMake(void *owner)
 
 static void ZorMatchingSupplyChunkFree(ZOR_MATCHING_SUPPLY_CHUNK sc)
 {
-  ZOR_MATCHING_SUPPLY_NODE sn;  int i;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  int i;
   MArrayForEach(sc->supply_nodes, sn, i)
     free(sn);
   MArrayFree(sc->supply_nodes);
@@ -116,11 +120,11 @@ static void ZorMatchingSupplyChunkFree(ZOR_MATCHING_SUPPLY_CHUNK sc)
 
 void ZorMatchingDelete(ZOR_MATCHING m)
 {
-  ZOR_MATCHING_SUPPLY_CHUNK sc;  int i;
+  ZOR_MATCHING_SUPPLY_CHUNK sc;
+  int i;
   MAssert(MArraySize(m->demand_chunks) == 0,
     "ZorMatchingDelete internal error 1");
-  MAssert(MArraySize(m->unmatched) == 0,
-    "ZorMatchingDelete internal error 2");
+  MAssert(MArraySize(m->unmatched) == 0, "ZorMatchingDelete internal error 2");
   ZorMatchingHallSetsClear(m);
   MArrayForEach(m->supply_chunks, sc, i)
     ZorMatchingSupplyChunkFree(sc);
@@ -221,24 +225,26 @@ static void AddUnMatchedDemandNode(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
     "AddUnMatchedDemandNode internal error");
   dn->unmatched_position = MArraySize(m->unmatched);
   MArrayAddLast(m->unmatched, dn);
-  if (m->weight > 0)
+  if( m->weight > 0 )
     ZorMonitorChangeCost(&dn->head, m->weight);
   ZorDemandNodeCheck(m, dn);
 }
 
 static void RemoveUnMatchedDemandNode(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
-  int pos = dn->unmatched_position;  ZOR_DEMAND_MONITOR last;
+  int pos = dn->unmatched_position;
+  ZOR_DEMAND_MONITOR last;
   MAssert(pos >= 0 && pos < MArraySize(m->unmatched) &&
-    MArrayGet(m->unmatched, pos) == dn,
+      MArrayGet(m->unmatched, pos) == dn,
     "RemoveUnMatchedDemandNode internal error");
   MArrayRemoveFast(m->unmatched, pos);
-  if (pos < MArraySize(m->unmatched)) {
+  if( pos < MArraySize(m->unmatched) )
+  {
     last = MArrayGet(m->unmatched, pos);
     last->unmatched_position = pos;
   }
   dn->unmatched_position = -1;
-  if (dn->head.cost > 0)
+  if( dn->head.cost > 0 )
     ZorMonitorChangeCost(&dn->head, 0);
 }
 
@@ -250,7 +256,7 @@ bool ZorMatchingDemandNodeIsUnmatched(ZOR_DEMAND_MONITOR dn)
 /* An unmatched node's cost becomes weight; a matched one costs nothing. */
 void ZorMatchingDemandNodeSetWeight(ZOR_DEMAND_MONITOR dn, zor_cost weight)
 {
-  if (dn->unmatched_position >= 0)
+  if( dn->unmatched_position >= 0 )
     ZorMonitorChangeCost(&dn->head, weight);
 }
 
@@ -269,20 +275,23 @@ void ZorMatchingDemandNodeSetWeight(ZOR_DEMAND_MONITOR dn, zor_cost weight)
 static uint32_t ZorMatchingRegionRoot(ZOR_MATCHING m, uint32_t id)
 {
   uint32_t root, next;
-  if (id < m->region_base ||
-      id - m->region_base >= (uint32_t) MArraySize(m->region_parent))
+  if( id < m->region_base ||
+    id - m->region_base >= (uint32_t) MArraySize(m->region_parent) )
     return 0;
   root = id;
-  for (;;) {
+  for( ;; )
+  {
     next = MArrayGet(m->region_parent, root - m->region_base);
-    if (next == root || next == 0) {
-      if (next == 0)
+    if( next == root || next == 0 )
+    {
+      if( next == 0 )
         root = 0;
       break;
     }
     root = next;
   }
-  while (id != root && id != 0) {
+  while( id != root && id != 0 )
+  {
     next = MArrayGet(m->region_parent, id - m->region_base);
     MArrayPut(m->region_parent, id - m->region_base, root);
     id = next;
@@ -294,10 +303,10 @@ static uint32_t ZorMatchingRegionRoot(ZOR_MATCHING m, uint32_t id)
 static void ZorMatchingRegionRevive(ZOR_MATCHING m, uint32_t id)
 {
   uint32_t root;
-  if (id == 0)
+  if( id == 0 )
     return;
   root = ZorMatchingRegionRoot(m, id);
-  if (root != 0)
+  if( root != 0 )
     MArrayPut(m->region_parent, root - m->region_base, 0);
 }
 
@@ -306,7 +315,7 @@ static void ZorMatchingRegionRevive(ZOR_MATCHING m, uint32_t id)
 static void ZorMatchingDemandNodeRevive(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
   ZorMatchingRegionRevive(m, dn->dead_region);
-  if (dn->demand_asst != NULL)
+  if( dn->demand_asst != NULL )
     ZorMatchingRegionRevive(m, dn->demand_asst->dead_region);
 }
 
@@ -314,11 +323,14 @@ static void ZorMatchingDemandNodeRevive(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
    out so far (or, when ids run short, from 1 with every node's id reset). */
 static void ZorMatchingRegionsForget(ZOR_MATCHING m)
 {
-  ZOR_MATCHING_SUPPLY_NODE sn;  ZOR_MATCHING_DEMAND_CHUNK dc;
-  ZOR_DEMAND_MONITOR dn;  int i, j;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_DEMAND_MONITOR dn;
+  int i, j;
   m->region_base += (uint32_t) MArraySize(m->region_parent);
   MArrayClear(m->region_parent);
-  if (m->region_base > UINT32_MAX / 2) {
+  if( m->region_base > UINT32_MAX / 2 )
+  {
     MArrayForEach(m->supply_nodes, sn, i)
       sn->dead_region = 0;
     MArrayForEach(m->demand_chunks, dc, i)
@@ -332,17 +344,21 @@ static void ZorMatchingRegionsForget(ZOR_MATCHING m)
    region, which takes in the dead regions the search skipped. */
 static void ZorMatchingRegionMake(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
-  uint32_t r, u, root;  ZOR_DEMAND_MONITOR d;  int i;
+  uint32_t r, u, root;
+  ZOR_DEMAND_MONITOR d;
+  int i;
   r = m->region_base + (uint32_t) MArraySize(m->region_parent);
   MArrayAddLast(m->region_parent, r);
-  for (d = dn; d != NULL; d = d->search_next) {
+  for( d = dn; d != NULL; d = d->search_next )
+  {
     d->dead_region = r;
-    if (d->demand_asst != NULL)
+    if( d->demand_asst != NULL )
       d->demand_asst->dead_region = r;
   }
-  MArrayForEach(m->region_touched, u, i) {
+  MArrayForEach(m->region_touched, u, i)
+  {
     root = ZorMatchingRegionRoot(m, u);
-    if (root != 0 && root != r)
+    if( root != 0 && root != r )
       MArrayPut(m->region_parent, root - m->region_base, r);
   }
   MArrayClear(m->region_touched);
@@ -372,16 +388,17 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
 {
   ZOR_MATCHING_DEMAND_CHUNK dc = dn->chunk;
   int p = dn->domain_position, base, increment, count, index, i;
-  if (p >= MArraySize(*dn->domain))
+  if( p >= MArraySize(*dn->domain) )
     return NULL;
   base = dc->base + MArrayGet(*dn->domain, p);
   increment = dc->increment;
   count = MArraySize(m->supply_taken);
-  for (i = 0; i < MArraySize(*dc->domain); i++) {
+  for( i = 0; i < MArraySize(*dc->domain); i++ )
+  {
     index = base + increment * MArrayGet(*dc->domain, i);
     MAssert(index >= 0 && index < count,
       "MakeClean internal error (supply node %d of %d)", index, count);
-    if (MArrayGet(m->supply_taken, index) == 0)
+    if( MArrayGet(m->supply_taken, index) == 0 )
       return MArrayGet(m->supply_nodes, index);
   }
   return NULL;
@@ -391,29 +408,36 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
    and the augmentation along the path found; true when dn is matched. */
 static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
-  ZOR_DEMAND_MONITOR d, tail, x, p;  ZOR_MATCHING_DEMAND_CHUNK dc;
-  ZOR_MATCHING_SUPPLY_NODE sn, prev, held;  int i, j;  uint32_t root;
+  ZOR_DEMAND_MONITOR d, tail, x, p;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_MATCHING_SUPPLY_NODE sn, prev, held;
+  int i, j;
+  uint32_t root;
   dn->search_next = NULL;
   dn->search_parent = NULL;
   tail = dn;
-  for (d = dn; d != NULL; d = d->search_next) {
+  for( d = dn; d != NULL; d = d->search_next )
+  {
     dc = d->chunk;
-    for (i = 0; i < MArraySize(*dc->domain); i++)
-      for (j = 0; j < MArraySize(*d->domain); j++) {
+    for( i = 0; i < MArraySize(*dc->domain); i++ )
+      for( j = 0; j < MArraySize(*d->domain); j++ )
+      {
         sn = ZorMatchingOffer(m, dc, MArrayGet(*dc->domain, i),
           MArrayGet(*d->domain, j));
-        if (sn->visit_num >= m->visit_num)
+        if( sn->visit_num >= m->visit_num )
           continue;
         sn->visit_num = m->visit_num;
-        if (sn->dead_region != 0 &&
-            (root = ZorMatchingRegionRoot(m, sn->dead_region)) != 0) {
-          if (MArraySize(m->region_touched) == 0 ||
-              MArrayLast(m->region_touched) != root)
+        if( sn->dead_region != 0 &&
+          (root = ZorMatchingRegionRoot(m, sn->dead_region)) != 0 )
+        {
+          if( MArraySize(m->region_touched) == 0 ||
+            MArrayLast(m->region_touched) != root )
             MArrayAddLast(m->region_touched, root);
           continue;
         }
         sn->domain_position = (int16_t) j;
-        if (sn->demand_node == NULL) {
+        if( sn->demand_node == NULL )
+        {
           /* augment: d takes sn, and each node on the way back takes the
              supply node its child held */
           prev = d->demand_asst;
@@ -421,7 +445,8 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
           MArrayPut(m->supply_taken, sn->index, 1);
           d->demand_asst = sn;
           d->domain_position = (int16_t) j;
-          while (d->search_parent != NULL) {
+          while( d->search_parent != NULL )
+          {
             p = d->search_parent;
             held = prev;
             prev = p->demand_asst;
@@ -444,34 +469,41 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 
 static void ZorMatchingMakeClean(ZOR_MATCHING m)
 {
-  ZOR_DEMAND_MONITOR dn;  ZOR_MATCHING_SUPPLY_NODE sn;  int i;
-  if (m->unmatched_lower_bound >= MArraySize(m->unmatched))
+  ZOR_DEMAND_MONITOR dn;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  int i;
+  if( m->unmatched_lower_bound >= MArraySize(m->unmatched) )
     return;
-  if (MArraySize(m->region_parent) >= ZOR_MATCHING_REGION_TABLE_MAX)
+  if( MArraySize(m->region_parent) >= ZOR_MATCHING_REGION_TABLE_MAX )
     ZorMatchingRegionsForget(m);
-  for (i = MArraySize(m->unmatched) - 1; i >= 0; i--) {
+  for( i = MArraySize(m->unmatched) - 1; i >= 0; i-- )
+  {
     dn = MArrayGet(m->unmatched, i);
     MAssert(dn->demand_asst == NULL, "MakeClean internal error");
-    if (dn->dead_region != 0 && ZorMatchingRegionRoot(m, dn->dead_region)) {
+    if( dn->dead_region != 0 && ZorMatchingRegionRoot(m, dn->dead_region) )
+    {
       /* every offer of dn is matched within its dead region */
       ZorDemandNodeCheck(m, dn);
       continue;
     }
     sn = ZorMatchingQuickTry(m, dn);
-    if (sn != NULL) {
+    if( sn != NULL )
+    {
       sn->demand_node = dn;
       MArrayPut(m->supply_taken, sn->index, 1);
       dn->demand_asst = sn;
     }
-    else {
+    else
+    {
       m->visit_num++;
       MArrayClear(m->region_touched);
-      if (!ZorMatchingSearch(m, dn))
+      if( !ZorMatchingSearch(m, dn) )
         ZorMatchingRegionMake(m, dn);
     }
-    if (dn->demand_asst != NULL) {
+    if( dn->demand_asst != NULL )
+    {
       RemoveUnMatchedDemandNode(m, dn);
-      if (MArraySize(m->unmatched) == m->unmatched_lower_bound)
+      if( MArraySize(m->unmatched) == m->unmatched_lower_bound )
         break;
     }
     else
@@ -517,17 +549,19 @@ void ZorMatchingMarkBegin(ZOR_MATCHING m)
 void ZorMatchingMarkEnd(ZOR_MATCHING m, bool undo)
 {
   int v;
-  if (MArraySize(m->mark_stack) == 0)
+  if( MArraySize(m->mark_stack) == 0 )
     return;
   v = MArrayRemoveLast(m->mark_stack);
-  if (!undo)
+  if( !undo )
     return;
   ZorMatchingEnter(m, "ZorMatchingMarkEnd");
-  if (MArraySize(m->unmatched) < v) {
+  if( MArraySize(m->unmatched) < v )
+  {
     m->unmatched_lower_bound = 0;
     ZorMatchingMakeClean(m);
   }
-  else {
+  else
+  {
     m->unmatched_lower_bound = v;
     ZorMatchingMakeClean(m);
     MAssert(m->unmatched_lower_bound == v,
@@ -589,12 +623,13 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyChunkSupplyNode(
 }
 
 /* A chunk's nodes must follow it directly: its base names the first. */
-ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeMake(
-  ZOR_MATCHING_SUPPLY_CHUNK sc, void *owner)
+ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeMake(ZOR_MATCHING_SUPPLY_CHUNK sc,
+  void *owner)
 {
-  ZOR_MATCHING m = sc->matching;  ZOR_MATCHING_SUPPLY_NODE sn;
+  ZOR_MATCHING m = sc->matching;
+  ZOR_MATCHING_SUPPLY_NODE sn;
   MAssert(sc->base + MArraySize(sc->supply_nodes) ==
-    MArraySize(m->supply_nodes),
+      MArraySize(m->supply_nodes),
     "ZorMatchingSupplyNodeMake: chunk's nodes would not be consecutive");
   sn = (ZOR_MATCHING_SUPPLY_NODE) calloc(1, sizeof(*sn));
   MAssert(sn != NULL, "ZorMatchingSupplyNodeMake: out of memory");
@@ -639,8 +674,7 @@ int ZorMatchingSupplyNodeIndex(ZOR_MATCHING_SUPPLY_NODE sn)
   return sn->index;
 }
 
-ZOR_DEMAND_MONITOR ZorMatchingSupplyNodeDemandNode(
-  ZOR_MATCHING_SUPPLY_NODE sn)
+ZOR_DEMAND_MONITOR ZorMatchingSupplyNodeDemandNode(ZOR_MATCHING_SUPPLY_NODE sn)
 {
   return sn->demand_node;
 }
@@ -671,15 +705,17 @@ ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandChunkMake(ZOR_MATCHING m,
 
 void ZorMatchingDemandChunkDelete(ZOR_MATCHING_DEMAND_CHUNK dc)
 {
-  ZOR_MATCHING m = dc->matching;  ZOR_MATCHING_DEMAND_CHUNK last;
+  ZOR_MATCHING m = dc->matching;
+  ZOR_MATCHING_DEMAND_CHUNK last;
   int pos = dc->index;
   MAssert(MArraySize(dc->demand_nodes) == 0,
     "ZorMatchingDemandChunkDelete: dc contains demand nodes");
   MAssert(pos >= 0 && pos < MArraySize(m->demand_chunks) &&
-    MArrayGet(m->demand_chunks, pos) == dc,
+      MArrayGet(m->demand_chunks, pos) == dc,
     "ZorMatchingDemandChunkDelete internal error");
   MArrayRemoveFast(m->demand_chunks, pos);
-  if (pos < MArraySize(m->demand_chunks)) {
+  if( pos < MArraySize(m->demand_chunks) )
+  {
     last = MArrayGet(m->demand_chunks, pos);
     last->index = pos;
   }
@@ -712,8 +748,7 @@ int ZorMatchingDemandChunkIncrement(ZOR_MATCHING_DEMAND_CHUNK dc)
   return dc->increment;
 }
 
-ZOR_MATCHING_DOMAIN ZorMatchingDemandChunkDomain(
-  ZOR_MATCHING_DEMAND_CHUNK dc)
+ZOR_MATCHING_DOMAIN ZorMatchingDemandChunkDomain(ZOR_MATCHING_DEMAND_CHUNK dc)
 {
   return dc->domain;
 }
@@ -737,10 +772,11 @@ static void ZorMatchingDemandNodeDomainHasChanged(ZOR_MATCHING m,
 {
   ZorMatchingHallSetsClear(m);
   ZorMatchingDemandNodeRevive(m, dn);
-  if (change_type != ZOR_MATCHING_DOMAIN_SHRANK &&
-      m->unmatched_lower_bound > 0)
+  if( change_type != ZOR_MATCHING_DOMAIN_SHRANK &&
+    m->unmatched_lower_bound > 0 )
     m->unmatched_lower_bound--;
-  if (change_type != ZOR_MATCHING_DOMAIN_GREW && dn->demand_asst != NULL) {
+  if( change_type != ZOR_MATCHING_DOMAIN_GREW && dn->demand_asst != NULL )
+  {
     dn->demand_asst->demand_node = NULL;
     MArrayPut(m->supply_taken, dn->demand_asst->index, 0);
     dn->demand_asst = NULL;
@@ -748,17 +784,18 @@ static void ZorMatchingDemandNodeDomainHasChanged(ZOR_MATCHING m,
   }
 }
 
-static void ZorMatchingDemandChunkNodesHaveChanged(
-  ZOR_MATCHING_DEMAND_CHUNK dc, int change_type)
+static void ZorMatchingDemandChunkNodesHaveChanged(ZOR_MATCHING_DEMAND_CHUNK dc,
+  int change_type)
 {
-  ZOR_DEMAND_MONITOR dn;  int i;
+  ZOR_DEMAND_MONITOR dn;
+  int i;
   MArrayForEach(dc->demand_nodes, dn, i)
     ZorMatchingDemandNodeDomainHasChanged(dc->matching, dn, change_type);
 }
 
 void ZorMatchingDemandChunkSetBase(ZOR_MATCHING_DEMAND_CHUNK dc, int base)
 {
-  if (dc->base == base)
+  if( dc->base == base )
     return;
   ZorMatchingEnter(dc->matching, "ZorMatchingDemandChunkSetBase");
   dc->base = base;
@@ -769,7 +806,7 @@ void ZorMatchingDemandChunkSetBase(ZOR_MATCHING_DEMAND_CHUNK dc, int base)
 void ZorMatchingDemandChunkSetIncrement(ZOR_MATCHING_DEMAND_CHUNK dc,
   int increment)
 {
-  if (dc->increment == increment)
+  if( dc->increment == increment )
     return;
   ZorMatchingEnter(dc->matching, "ZorMatchingDemandChunkSetIncrement");
   dc->increment = increment;
@@ -833,7 +870,8 @@ void ZorMatchingDemandNodeSetDomain(ZOR_DEMAND_MONITOR dn,
   ZOR_MATCHING_DOMAIN domain, int change_type)
 {
   ZOR_MATCHING m = dn->chunk->matching;
-  if (!dn->in_matching) {
+  if( !dn->in_matching )
+  {
     dn->domain = domain;
     return;
   }
@@ -868,7 +906,8 @@ void ZorMatchingDemandNodeDelete(ZOR_DEMAND_MONITOR dn)
   ZorMatchingDemandNodeRevive(m, dn);
   dn->dead_region = 0;
   m->demand_node_count--;
-  if (dn->demand_asst != NULL) {
+  if( dn->demand_asst != NULL )
+  {
     dn->demand_asst->demand_node = NULL;
     MArrayPut(m->supply_taken, dn->demand_asst->index, 0);
     dn->demand_asst = NULL;
@@ -879,7 +918,7 @@ void ZorMatchingDemandNodeDelete(ZOR_DEMAND_MONITOR dn)
     "ZorMatchingDemandNodeDelete internal error");
   MArrayRemove(m->competitors, dn);
   dn->in_matching = false;
-  if (m->unmatched_lower_bound > 0)
+  if( m->unmatched_lower_bound > 0 )
     m->unmatched_lower_bound--;
   ZorMatchingLeave(m);
 }
@@ -908,8 +947,10 @@ static ZOR_MATCHING_HALL_SET HallSetRoot(ZOR_MATCHING_HALL_SET hs)
 {
   ZOR_MATCHING_HALL_SET root, next;
   MAssert(hs != NULL, "HallSetRoot internal error");
-  for (root = hs; root->parent != root; root = root->parent);
-  while (hs != root) {
+  for( root = hs; root->parent != root; root = root->parent )
+    ;
+  while( hs != root )
+  {
     next = hs->parent;
     hs->parent = root;
     hs = next;
@@ -918,11 +959,10 @@ static ZOR_MATCHING_HALL_SET HallSetRoot(ZOR_MATCHING_HALL_SET hs)
 }
 
 /* A node already in a set whose root is not hs: its tree joins hs's. */
-static void HallSetUnion(ZOR_MATCHING_HALL_SET hs,
-  ZOR_MATCHING_HALL_SET other)
+static void HallSetUnion(ZOR_MATCHING_HALL_SET hs, ZOR_MATCHING_HALL_SET other)
 {
   ZOR_MATCHING_HALL_SET root = HallSetRoot(other);
-  if (root != hs)
+  if( root != hs )
     root->parent = hs;
 }
 
@@ -931,27 +971,34 @@ static void HallSetUnion(ZOR_MATCHING_HALL_SET hs,
 static void HallSetAssign(ZOR_MATCHING m, ZOR_DEMAND_MONITOR start,
   ZOR_MATCHING_HALL_SET hs)
 {
-  MArray(ZOR_DEMAND_MONITOR) stack;  ZOR_DEMAND_MONITOR dn;
-  ZOR_MATCHING_DEMAND_CHUNK dc;  ZOR_MATCHING_SUPPLY_NODE sn;  int i, j;
+  MArray(ZOR_DEMAND_MONITOR) stack;
+  ZOR_DEMAND_MONITOR dn;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  int i, j;
   MArrayInit(stack);
   start->hall_set = hs;
   MArrayAddLast(stack, start);
-  while (MArraySize(stack) > 0) {
+  while( MArraySize(stack) > 0 )
+  {
     dn = MArrayRemoveLast(stack);
     dc = dn->chunk;
-    for (i = 0; i < MArraySize(*dc->domain); i++)
-      for (j = 0; j < MArraySize(*dn->domain); j++) {
+    for( i = 0; i < MArraySize(*dc->domain); i++ )
+      for( j = 0; j < MArraySize(*dn->domain); j++ )
+      {
         sn = ZorMatchingOffer(m, dc, MArrayGet(*dc->domain, i),
           MArrayGet(*dn->domain, j));
         MAssert(sn->demand_node != NULL, "HallSetAssign internal error");
-        if (sn->hall_set != NULL) {
+        if( sn->hall_set != NULL )
+        {
           HallSetUnion(hs, sn->hall_set);
           continue;
         }
         sn->hall_set = hs;
-        if (sn->demand_node->hall_set != NULL)
+        if( sn->demand_node->hall_set != NULL )
           HallSetUnion(hs, sn->demand_node->hall_set);
-        else {
+        else
+        {
           sn->demand_node->hall_set = hs;
           MArrayAddLast(stack, sn->demand_node);
         }
@@ -962,8 +1009,11 @@ static void HallSetAssign(ZOR_MATCHING m, ZOR_DEMAND_MONITOR start,
 
 static void ZorMatchingBuildHallSets(ZOR_MATCHING m)
 {
-  ZOR_DEMAND_MONITOR dn;  ZOR_MATCHING_SUPPLY_NODE sn;
-  ZOR_MATCHING_DEMAND_CHUNK dc;  ZOR_MATCHING_HALL_SET hs;  int i, j;
+  ZOR_DEMAND_MONITOR dn;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_MATCHING_HALL_SET hs;
+  int i, j;
 
   /* every reference clear (they are, outside a build: see the clear) */
   MArrayForEach(m->supply_nodes, sn, i)
@@ -974,29 +1024,34 @@ static void ZorMatchingBuildHallSets(ZOR_MATCHING m)
 
   /* one set per unmatched node not yet reached, joined where walks meet */
   MArrayForEach(m->unmatched, dn, i)
-    if (dn->hall_set == NULL) {
+    if( dn->hall_set == NULL )
+    {
       MAssert(dn->demand_asst == NULL, "BuildHallSets internal error 1");
       HallSetAssign(m, dn, ZorMatchingHallSetMake(m));
     }
 
   /* members go to their roots */
   MArrayForEach(m->supply_nodes, sn, i)
-    if (sn->hall_set != NULL) {
+    if( sn->hall_set != NULL )
+    {
       sn->hall_set = HallSetRoot(sn->hall_set);
       MArrayAddLast(sn->hall_set->supply_nodes, sn);
     }
   MArrayForEach(m->demand_chunks, dc, i)
     MArrayForEach(dc->demand_nodes, dn, j)
-      if (dn->hall_set != NULL) {
+      if( dn->hall_set != NULL )
+      {
         dn->hall_set = HallSetRoot(dn->hall_set);
         MArrayAddLast(dn->hall_set->demand_nodes, dn);
       }
 
   /* the sets that were joined into others go */
   i = 0;
-  while (i < MArraySize(m->hall_sets)) {
+  while( i < MArraySize(m->hall_sets) )
+  {
     hs = MArrayGet(m->hall_sets, i);
-    if (hs->parent != hs) {
+    if( hs->parent != hs )
+    {
       MAssert(MArraySize(hs->demand_nodes) == 0,
         "ZorMatchingBuildHallSets internal error 3");
       MAssert(MArraySize(hs->supply_nodes) == 0,
@@ -1004,7 +1059,8 @@ static void ZorMatchingBuildHallSets(ZOR_MATCHING m)
       MArrayRemoveFast(m->hall_sets, i);
       ZorMatchingHallSetFree(hs);
     }
-    else {
+    else
+    {
       MAssert(MArraySize(hs->supply_nodes) < MArraySize(hs->demand_nodes),
         "ZorMatchingBuildHallSets internal error 2");
       i++;
@@ -1016,7 +1072,7 @@ void ZorMatchingEnsureHallSetsUpToDate(ZOR_MATCHING m)
 {
   ZorMatchingEnter(m, "ZorMatchingEnsureHallSetsUpToDate");
   ZorMatchingMakeClean(m);
-  if (MArraySize(m->hall_sets) == 0 && MArraySize(m->unmatched) > 0)
+  if( MArraySize(m->hall_sets) == 0 && MArraySize(m->unmatched) > 0 )
     ZorMatchingBuildHallSets(m);
   ZorMatchingLeave(m);
 }
@@ -1038,8 +1094,8 @@ int ZorMatchingHallSetSupplyNodeCount(ZOR_MATCHING_HALL_SET hs)
   return MArraySize(hs->supply_nodes);
 }
 
-ZOR_MATCHING_SUPPLY_NODE ZorMatchingHallSetSupplyNode(
-  ZOR_MATCHING_HALL_SET hs, int i)
+ZOR_MATCHING_SUPPLY_NODE ZorMatchingHallSetSupplyNode(ZOR_MATCHING_HALL_SET hs,
+  int i)
 {
   return MArrayGet(hs->supply_nodes, i);
 }
@@ -1049,8 +1105,7 @@ int ZorMatchingHallSetDemandNodeCount(ZOR_MATCHING_HALL_SET hs)
   return MArraySize(hs->demand_nodes);
 }
 
-ZOR_DEMAND_MONITOR ZorMatchingHallSetDemandNode(ZOR_MATCHING_HALL_SET hs,
-  int i)
+ZOR_DEMAND_MONITOR ZorMatchingHallSetDemandNode(ZOR_MATCHING_HALL_SET hs, int i)
 {
   return MArrayGet(hs->demand_nodes, i);
 }
@@ -1063,8 +1118,10 @@ ZOR_DEMAND_MONITOR ZorMatchingHallSetDemandNode(ZOR_MATCHING_HALL_SET hs,
 
 void ZorMatchingSetCompetitors(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
-  ZOR_DEMAND_MONITOR d;  ZOR_MATCHING_DEMAND_CHUNK dc;
-  ZOR_MATCHING_SUPPLY_NODE sn;  int k, i, j;
+  ZOR_DEMAND_MONITOR d;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  int k, i, j;
   ZorMatchingEnter(m, "ZorMatchingSetCompetitors");
   ZorMatchingMakeClean(m);
   MAssert(dn->in_matching && dn->demand_asst == NULL,
@@ -1072,14 +1129,16 @@ void ZorMatchingSetCompetitors(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
   m->visit_num++;
   MArrayClear(m->competitors);
   MArrayAddLast(m->competitors, dn);
-  for (k = 0; k < MArraySize(m->competitors); k++) {
+  for( k = 0; k < MArraySize(m->competitors); k++ )
+  {
     d = MArrayGet(m->competitors, k);
     dc = d->chunk;
-    for (i = 0; i < MArraySize(*dc->domain); i++)
-      for (j = 0; j < MArraySize(*d->domain); j++) {
+    for( i = 0; i < MArraySize(*dc->domain); i++ )
+      for( j = 0; j < MArraySize(*d->domain); j++ )
+      {
         sn = ZorMatchingOffer(m, dc, MArrayGet(*dc->domain, i),
           MArrayGet(*d->domain, j));
-        if (sn->visit_num >= m->visit_num)
+        if( sn->visit_num >= m->visit_num )
           continue;
         sn->visit_num = m->visit_num;
         MAssert(sn->demand_node != NULL,
@@ -1109,21 +1168,20 @@ ZOR_DEMAND_MONITOR ZorMatchingCompetitor(ZOR_MATCHING m, int i)
 static void ZorMatchingDomainDebug(ZOR_MATCHING_DOMAIN domain, FILE *fp)
 {
   int i;
-  for (i = 0; i < MArraySize(*domain); i++)
+  for( i = 0; i < MArraySize(*domain); i++ )
     fprintf(fp, "%s%d", i > 0 ? ", " : "", MArrayGet(*domain, i));
 }
 
-void ZorMatchingDebugBegin(ZOR_MATCHING m, int verbosity, int indent,
-  FILE *fp)
+void ZorMatchingDebugBegin(ZOR_MATCHING m, int verbosity, int indent, FILE *fp)
 {
-  if (verbosity < 1)
+  if( verbosity < 1 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "[ Matching (%slower bound %d, unmatched %d)",
     verbosity == 2 ? "unmatched demand nodes only, " : "",
     m->unmatched_lower_bound, MArraySize(m->unmatched));
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }
 
@@ -1132,27 +1190,32 @@ void ZorMatchingDebugDemandChunk(ZOR_MATCHING_DEMAND_CHUNK dc,
   ZOR_MATCHING_DEMAND_NODE_DEBUG_FN demand_debug, int verbosity, int indent,
   FILE *fp)
 {
-  ZOR_DEMAND_MONITOR dn;  int i;
-  if (verbosity < 2 || indent < 0)
+  ZOR_DEMAND_MONITOR dn;
+  int i;
+  if( verbosity < 2 || indent < 0 )
     return;
-  if (verbosity > 3) {
+  if( verbosity > 3 )
+  {
     fprintf(fp, "%*s  chunk: %d + %d*[", indent, "", dc->base, dc->increment);
     ZorMatchingDomainDebug(dc->domain, fp);
     fprintf(fp, "]\n");
   }
-  MArrayForEach(dc->demand_nodes, dn, i) {
-    if (verbosity == 2 && dn->demand_asst != NULL)
+  MArrayForEach(dc->demand_nodes, dn, i)
+  {
+    if( verbosity == 2 && dn->demand_asst != NULL )
       continue;
     fprintf(fp, "%*s  ", indent, "");
     demand_debug(dn, verbosity, -1, fp);
-    if (dn->demand_asst != NULL) {
+    if( dn->demand_asst != NULL )
+    {
       fprintf(fp, " -> ");
-      if (verbosity > 3)
+      if( verbosity > 3 )
         fprintf(fp, "[%d] ", dn->demand_asst->index);
       supply_debug(dn->demand_asst, verbosity, -1, fp);
     }
     fprintf(fp, "\n");
-    if (verbosity > 3) {
+    if( verbosity > 3 )
+    {
       fprintf(fp, "%*s    node: [", indent, "");
       ZorMatchingDomainDebug(dn->domain, fp);
       fprintf(fp, "]\n");
@@ -1160,12 +1223,11 @@ void ZorMatchingDebugDemandChunk(ZOR_MATCHING_DEMAND_CHUNK dc,
   }
 }
 
-void ZorMatchingDebugEnd(ZOR_MATCHING m, int verbosity, int indent,
-  FILE *fp)
+void ZorMatchingDebugEnd(ZOR_MATCHING m, int verbosity, int indent, FILE *fp)
 {
-  if (verbosity < 1)
+  if( verbosity < 1 )
     return;
-  if (indent < 0)
+  if( indent < 0 )
     fprintf(fp, " ]");
   else
     fprintf(fp, "%*s]\n", indent, "");
@@ -1176,8 +1238,9 @@ void ZorMatchingDebug(ZOR_MATCHING m,
   ZOR_MATCHING_DEMAND_NODE_DEBUG_FN demand_debug, int verbosity, int indent,
   FILE *fp)
 {
-  ZOR_MATCHING_DEMAND_CHUNK dc;  int i;
-  if (verbosity < 1)
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  int i;
+  if( verbosity < 1 )
     return;
   ZorMatchingDebugBegin(m, verbosity, indent, fp);
   MArrayForEach(m->demand_chunks, dc, i)
@@ -1192,16 +1255,18 @@ void ZorMatchingHallSetDebug(ZOR_MATCHING_HALL_SET hs,
   FILE *fp)
 {
   int i;
-  if (verbosity < 1 || indent < 0)
+  if( verbosity < 1 || indent < 0 )
     return;
   fprintf(fp, "%*s[ Hall set (demand %d, supply %d)\n", indent, "",
     MArraySize(hs->demand_nodes), MArraySize(hs->supply_nodes));
   MAssert(MArraySize(hs->supply_nodes) < MArraySize(hs->demand_nodes),
     "ZorMatchingHallSetDebug internal error");
-  for (i = 0; i < MArraySize(hs->demand_nodes); i++) {
+  for( i = 0; i < MArraySize(hs->demand_nodes); i++ )
+  {
     fprintf(fp, "%*s  ", indent, "");
     demand_debug(MArrayGet(hs->demand_nodes, i), verbosity, -1, fp);
-    if (i < MArraySize(hs->supply_nodes)) {
+    if( i < MArraySize(hs->supply_nodes) )
+    {
       fprintf(fp, "  |  ");
       supply_debug(MArrayGet(hs->supply_nodes, i), verbosity, -1, fp);
     }
@@ -1218,17 +1283,21 @@ void ZorMatchingHallSetDebug(ZOR_MATCHING_HALL_SET hs,
 
 ZOR_MATCHING ZorMatchingCopyPhase1(ZOR_MATCHING m)
 {
-  ZOR_MATCHING copy;  ZOR_MATCHING_SUPPLY_CHUNK sc;
-  ZOR_MATCHING_DEMAND_CHUNK dc;  ZOR_MATCHING_SUPPLY_NODE sn;
-  ZOR_DEMAND_MONITOR dn;  ZOR_MATCHING_HALL_SET hs;  int i;
-  if (m->copy != NULL)
+  ZOR_MATCHING copy;
+  ZOR_MATCHING_SUPPLY_CHUNK sc;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  ZOR_DEMAND_MONITOR dn;
+  ZOR_MATCHING_HALL_SET hs;
+  int i;
+  if( m->copy != NULL )
     return m->copy;
   MAssert(!m->busy, "ZorMatchingCopyPhase1 internal error");
   copy = (ZOR_MATCHING) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorMatchingCopyPhase1: out of memory");
   m->copy = copy;
-  copy->owner = m->owner == NULL ? NULL :
-    (void *) ZorSolnCopyPhase1((ZOR_SOLN) m->owner);
+  copy->owner =
+    m->owner == NULL ? NULL : (void *) ZorSolnCopyPhase1((ZOR_SOLN) m->owner);
   copy->weight = m->weight;
   MArrayInit(copy->supply_chunks);
   MArrayForEach(m->supply_chunks, sc, i)
@@ -1266,9 +1335,12 @@ ZOR_MATCHING ZorMatchingCopyPhase1(ZOR_MATCHING m)
 
 void ZorMatchingCopyPhase2(ZOR_MATCHING m)
 {
-  ZOR_MATCHING_SUPPLY_CHUNK sc;  ZOR_MATCHING_DEMAND_CHUNK dc;
-  ZOR_DEMAND_MONITOR dn;  ZOR_MATCHING_HALL_SET hs;  int i;
-  if (m->copy == NULL)
+  ZOR_MATCHING_SUPPLY_CHUNK sc;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_DEMAND_MONITOR dn;
+  ZOR_MATCHING_HALL_SET hs;
+  int i;
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   MArrayForEach(m->supply_chunks, sc, i)
@@ -1288,8 +1360,10 @@ void ZorMatchingCopyPhase2(ZOR_MATCHING m)
 ZOR_MATCHING_SUPPLY_CHUNK ZorMatchingSupplyChunkCopyPhase1(
   ZOR_MATCHING_SUPPLY_CHUNK sc)
 {
-  ZOR_MATCHING_SUPPLY_CHUNK copy;  ZOR_MATCHING_SUPPLY_NODE sn;  int i;
-  if (sc->copy != NULL)
+  ZOR_MATCHING_SUPPLY_CHUNK copy;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  int i;
+  if( sc->copy != NULL )
     return sc->copy;
   copy = (ZOR_MATCHING_SUPPLY_CHUNK) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorMatchingSupplyChunkCopyPhase1: out of memory");
@@ -1306,8 +1380,9 @@ ZOR_MATCHING_SUPPLY_CHUNK ZorMatchingSupplyChunkCopyPhase1(
 
 void ZorMatchingSupplyChunkCopyPhase2(ZOR_MATCHING_SUPPLY_CHUNK sc)
 {
-  ZOR_MATCHING_SUPPLY_NODE sn;  int i;
-  if (sc->copy == NULL)
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  int i;
+  if( sc->copy == NULL )
     return;
   sc->copy = NULL;
   ZorMatchingCopyPhase2(sc->matching);
@@ -1319,7 +1394,7 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeCopyPhase1(
   ZOR_MATCHING_SUPPLY_NODE sn)
 {
   ZOR_MATCHING_SUPPLY_NODE copy;
-  if (sn->copy != NULL)
+  if( sn->copy != NULL )
     return sn->copy;
   copy = (ZOR_MATCHING_SUPPLY_NODE) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorMatchingSupplyNodeCopyPhase1: out of memory");
@@ -1328,10 +1403,11 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeCopyPhase1(
   copy->owner = sn->owner;
   copy->index = sn->index;
   copy->visit_num = sn->visit_num;
-  copy->demand_node = sn->demand_node == NULL ? NULL :
+  copy->demand_node = sn->demand_node == NULL ?
+    NULL :
     ZorMatchingDemandNodeCopyPhase1(sn->demand_node);
-  copy->hall_set = sn->hall_set == NULL ? NULL :
-    ZorMatchingHallSetCopyPhase1(sn->hall_set);
+  copy->hall_set =
+    sn->hall_set == NULL ? NULL : ZorMatchingHallSetCopyPhase1(sn->hall_set);
   copy->domain_position = sn->domain_position;
   copy->dead_region = 0;
   copy->copy = NULL;
@@ -1340,21 +1416,23 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeCopyPhase1(
 
 void ZorMatchingSupplyNodeCopyPhase2(ZOR_MATCHING_SUPPLY_NODE sn)
 {
-  if (sn->copy == NULL)
+  if( sn->copy == NULL )
     return;
   sn->copy = NULL;
   ZorMatchingSupplyChunkCopyPhase2(sn->chunk);
-  if (sn->demand_node != NULL)
+  if( sn->demand_node != NULL )
     ZorMatchingDemandNodeCopyPhase2(sn->demand_node);
-  if (sn->hall_set != NULL)
+  if( sn->hall_set != NULL )
     ZorMatchingHallSetCopyPhase2(sn->hall_set);
 }
 
 ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandChunkCopyPhase1(
   ZOR_MATCHING_DEMAND_CHUNK dc)
 {
-  ZOR_MATCHING_DEMAND_CHUNK copy;  ZOR_DEMAND_MONITOR dn;  int i;
-  if (dc->copy != NULL)
+  ZOR_MATCHING_DEMAND_CHUNK copy;
+  ZOR_DEMAND_MONITOR dn;
+  int i;
+  if( dc->copy != NULL )
     return dc->copy;
   copy = (ZOR_MATCHING_DEMAND_CHUNK) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorMatchingDemandChunkCopyPhase1: out of memory");
@@ -1374,8 +1452,9 @@ ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandChunkCopyPhase1(
 
 void ZorMatchingDemandChunkCopyPhase2(ZOR_MATCHING_DEMAND_CHUNK dc)
 {
-  ZOR_DEMAND_MONITOR dn;  int i;
-  if (dc->copy == NULL)
+  ZOR_DEMAND_MONITOR dn;
+  int i;
+  if( dc->copy == NULL )
     return;
   dc->copy = NULL;
   ZorMatchingCopyPhase2(dc->matching);
@@ -1385,13 +1464,16 @@ void ZorMatchingDemandChunkCopyPhase2(ZOR_MATCHING_DEMAND_CHUNK dc)
 
 ZOR_DEMAND_MONITOR ZorMatchingDemandNodeCopyPhase1(ZOR_DEMAND_MONITOR dn)
 {
-  switch (dn->head.tag) {
+  switch( dn->head.tag )
+  {
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
-      return ZorDemandMonitorOfMonitor((ZOR_MONITOR)
-        ZorOrdinaryDemandMonitorCopyPhase1((ZOR_ORDINARY_DEMAND_MONITOR) dn));
+      return ZorDemandMonitorOfMonitor(
+        (ZOR_MONITOR) ZorOrdinaryDemandMonitorCopyPhase1(
+          (ZOR_ORDINARY_DEMAND_MONITOR) dn));
     case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
-      return ZorDemandMonitorOfMonitor((ZOR_MONITOR)
-        ZorWorkloadDemandMonitorCopyPhase1((ZOR_WORKLOAD_DEMAND_MONITOR) dn));
+      return ZorDemandMonitorOfMonitor(
+        (ZOR_MONITOR) ZorWorkloadDemandMonitorCopyPhase1(
+          (ZOR_WORKLOAD_DEMAND_MONITOR) dn));
     default:
       MAssert(false, "ZorMatchingDemandNodeCopyPhase1 internal error");
       return NULL;
@@ -1400,7 +1482,8 @@ ZOR_DEMAND_MONITOR ZorMatchingDemandNodeCopyPhase1(ZOR_DEMAND_MONITOR dn)
 
 void ZorMatchingDemandNodeCopyPhase2(ZOR_DEMAND_MONITOR dn)
 {
-  switch (dn->head.tag) {
+  switch( dn->head.tag )
+  {
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
       ZorOrdinaryDemandMonitorCopyPhase2((ZOR_ORDINARY_DEMAND_MONITOR) dn);
       break;
@@ -1419,32 +1502,35 @@ void ZorMatchingDemandNodeCopyFields(ZOR_DEMAND_MONITOR copy,
 {
   copy->chunk = ZorMatchingDemandChunkCopyPhase1(dn->chunk);
   copy->domain = dn->domain;
-  copy->demand_asst = dn->demand_asst == NULL ? NULL :
+  copy->demand_asst = dn->demand_asst == NULL ?
+    NULL :
     ZorMatchingSupplyNodeCopyPhase1(dn->demand_asst);
   copy->domain_position = dn->domain_position;
   copy->in_matching = dn->in_matching;
   copy->unmatched_position = dn->unmatched_position;
   copy->search_next = NULL;
   copy->search_parent = NULL;
-  copy->hall_set = dn->hall_set == NULL ? NULL :
-    ZorMatchingHallSetCopyPhase1(dn->hall_set);
+  copy->hall_set =
+    dn->hall_set == NULL ? NULL : ZorMatchingHallSetCopyPhase1(dn->hall_set);
   copy->dead_region = 0;
 }
 
 void ZorMatchingDemandNodeCopyFieldsPhase2(ZOR_DEMAND_MONITOR dn)
 {
   ZorMatchingDemandChunkCopyPhase2(dn->chunk);
-  if (dn->demand_asst != NULL)
+  if( dn->demand_asst != NULL )
     ZorMatchingSupplyNodeCopyPhase2(dn->demand_asst);
-  if (dn->hall_set != NULL)
+  if( dn->hall_set != NULL )
     ZorMatchingHallSetCopyPhase2(dn->hall_set);
 }
 
 ZOR_MATCHING_HALL_SET ZorMatchingHallSetCopyPhase1(ZOR_MATCHING_HALL_SET hs)
 {
-  ZOR_MATCHING_HALL_SET copy;  ZOR_MATCHING_SUPPLY_NODE sn;
-  ZOR_DEMAND_MONITOR dn;  int i;
-  if (hs->copy != NULL)
+  ZOR_MATCHING_HALL_SET copy;
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  ZOR_DEMAND_MONITOR dn;
+  int i;
+  if( hs->copy != NULL )
     return hs->copy;
   copy = (ZOR_MATCHING_HALL_SET) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorMatchingHallSetCopyPhase1: out of memory");
@@ -1462,8 +1548,10 @@ ZOR_MATCHING_HALL_SET ZorMatchingHallSetCopyPhase1(ZOR_MATCHING_HALL_SET hs)
 
 void ZorMatchingHallSetCopyPhase2(ZOR_MATCHING_HALL_SET hs)
 {
-  ZOR_MATCHING_SUPPLY_NODE sn;  ZOR_DEMAND_MONITOR dn;  int i;
-  if (hs->copy == NULL)
+  ZOR_MATCHING_SUPPLY_NODE sn;
+  ZOR_DEMAND_MONITOR dn;
+  int i;
+  if( hs->copy == NULL )
     return;
   hs->copy = NULL;
   ZorMatchingHallSetCopyPhase2(hs->parent);

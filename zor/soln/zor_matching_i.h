@@ -21,7 +21,7 @@
 #include "zor/soln/zor_kernel_i.h"
 #include "zor/soln/zor_monitor_i.h"
 
-typedef MArray(int16_t) *ZOR_MATCHING_DOMAIN;
+typedef MArray(int16_t) * ZOR_MATCHING_DOMAIN;
 typedef struct zor_demand_monitor_rec *ZOR_DEMAND_MONITOR;
 
 /* How a domain changed: the new one is a subset of the old (0), a superset
@@ -34,72 +34,72 @@ typedef struct zor_demand_monitor_rec *ZOR_DEMAND_MONITOR;
    Both demand monitor records begin with this record. */
 struct zor_demand_monitor_rec {
   struct zor_monitor_rec head;
-  ZOR_MATCHING_DEMAND_CHUNK chunk;        /* fixed at construction         */
-  ZOR_MATCHING_DOMAIN domain;             /* resource indexes              */
-  ZOR_MATCHING_SUPPLY_NODE demand_asst;   /* matched to, or NULL           */
-  int16_t domain_position;                /* of the resource held last     */
-  bool in_matching;                       /* added and not deleted since   */
-  int32_t unmatched_position;             /* in unmatched nodes, or -1     */
-  ZOR_DEMAND_MONITOR search_next;         /* queue link of a search        */
-  ZOR_DEMAND_MONITOR search_parent;       /* reached from, in a search     */
+  ZOR_MATCHING_DEMAND_CHUNK chunk;      /* fixed at construction         */
+  ZOR_MATCHING_DOMAIN domain;           /* resource indexes              */
+  ZOR_MATCHING_SUPPLY_NODE demand_asst; /* matched to, or NULL           */
+  int16_t domain_position;              /* of the resource held last     */
+  bool in_matching;                     /* added and not deleted since   */
+  int32_t unmatched_position;           /* in unmatched nodes, or -1     */
+  ZOR_DEMAND_MONITOR search_next;       /* queue link of a search        */
+  ZOR_DEMAND_MONITOR search_parent;     /* reached from, in a search     */
   ZOR_MATCHING_HALL_SET hall_set;
-  uint32_t dead_region;                   /* a failed search's, or 0       */
+  uint32_t dead_region; /* a failed search's, or 0       */
 };
 
 struct zor_matching_rec {
-  void *owner;                            /* the solution, or NULL         */
-  zor_cost weight;                        /* cost of an unmatched node     */
-  MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks;   /* creation order     */
-  MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks;   /* each knows its index */
-  MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;     /* by index           */
-  MArray(uint8_t) supply_taken;           /* by index: 1 when matched      */
-  int32_t demand_node_count;              /* nodes added                   */
-  uint32_t visit_num;                     /* of the current search         */
-  MArray(ZOR_DEMAND_MONITOR) unmatched;   /* each knows its position       */
+  void *owner;     /* the solution, or NULL         */
+  zor_cost weight; /* cost of an unmatched node     */
+  MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks; /* creation order     */
+  MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks; /* each knows its index */
+  MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;   /* by index           */
+  MArray(uint8_t) supply_taken;         /* by index: 1 when matched      */
+  int32_t demand_node_count;            /* nodes added                   */
+  uint32_t visit_num;                   /* of the current search         */
+  MArray(ZOR_DEMAND_MONITOR) unmatched; /* each knows its position       */
   int32_t unmatched_lower_bound;
-  bool busy;                              /* an operation is running       */
-  MArray(int32_t) mark_stack;             /* unmatched count at each mark  */
-  MArray(ZOR_MATCHING_HALL_SET) hall_sets;   /* cache, empty after changes */
-  MArray(ZOR_DEMAND_MONITOR) competitors; /* the last competitor set       */
-  uint32_t region_base;                   /* id of dead region 0           */
-  MArray(uint32_t) region_parent;         /* by id - base; 0 when revived  */
-  MArray(uint32_t) region_touched;        /* dead regions a search skipped */
+  bool busy;                               /* an operation is running       */
+  MArray(int32_t) mark_stack;              /* unmatched count at each mark  */
+  MArray(ZOR_MATCHING_HALL_SET) hall_sets; /* cache, empty after changes */
+  MArray(ZOR_DEMAND_MONITOR) competitors;  /* the last competitor set       */
+  uint32_t region_base;                    /* id of dead region 0           */
+  MArray(uint32_t) region_parent;          /* by id - base; 0 when revived  */
+  MArray(uint32_t) region_touched;         /* dead regions a search skipped */
   ZOR_MATCHING copy;
 };
 
 struct zor_matching_supply_chunk_rec {
   ZOR_MATCHING matching;
-  void *owner;                            /* the meet, or NULL             */
-  int32_t base;                           /* index of its first node       */
+  void *owner;  /* the meet, or NULL             */
+  int32_t base; /* index of its first node       */
   MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;
   ZOR_MATCHING_SUPPLY_CHUNK copy;
 };
 
 struct zor_matching_supply_node_rec {
   ZOR_MATCHING_SUPPLY_CHUNK chunk;
-  void *owner;                            /* the resource                  */
-  int32_t index;                          /* in the matching's supply nodes */
-  uint32_t visit_num;                     /* the search that reached it    */
-  ZOR_DEMAND_MONITOR demand_node;         /* matched to, or NULL           */
+  void *owner;                    /* the resource                  */
+  int32_t index;                  /* in the matching's supply nodes */
+  uint32_t visit_num;             /* the search that reached it    */
+  ZOR_DEMAND_MONITOR demand_node; /* matched to, or NULL           */
   ZOR_MATCHING_HALL_SET hall_set;
-  int16_t domain_position;                /* reached through, in a search  */
-  uint32_t dead_region;                   /* a failed search's, or 0       */
+  int16_t domain_position; /* reached through, in a search  */
+  uint32_t dead_region;    /* a failed search's, or 0       */
   ZOR_MATCHING_SUPPLY_NODE copy;
 };
 
 struct zor_matching_demand_chunk_rec {
   ZOR_MATCHING matching;
-  int32_t index;                          /* in the matching's demand chunks */
-  void *owner;                            /* the caller's pointer          */
+  int32_t index; /* in the matching's demand chunks */
+  void *owner;   /* the caller's pointer          */
   int32_t base;
   int32_t increment;
-  ZOR_MATCHING_DOMAIN domain;             /* chunk domain                  */
-  MArray(ZOR_DEMAND_MONITOR) demand_nodes;   /* added nodes, order added   */
+  ZOR_MATCHING_DOMAIN domain;              /* chunk domain                  */
+  MArray(ZOR_DEMAND_MONITOR) demand_nodes; /* added nodes, order added   */
   ZOR_MATCHING_DEMAND_CHUNK copy;
 };
 
 struct zor_matching_hall_set_rec {
-  ZOR_MATCHING_HALL_SET parent;           /* itself at a root              */
+  ZOR_MATCHING_HALL_SET parent; /* itself at a root              */
   MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;
   MArray(ZOR_DEMAND_MONITOR) demand_nodes;
   ZOR_MATCHING_HALL_SET copy;
@@ -118,10 +118,10 @@ inline ZOR_DEMAND_MONITOR ZorDemandMonitorOfMonitor(ZOR_MONITOR m)
 
 /* Printers of one supply node and one demand node, for the debug prints:
    (node, verbosity, indent, file). */
-typedef void (*ZOR_MATCHING_SUPPLY_NODE_DEBUG_FN)(
-  ZOR_MATCHING_SUPPLY_NODE sn, int verbosity, int indent, FILE *fp);
-typedef void (*ZOR_MATCHING_DEMAND_NODE_DEBUG_FN)(
-  ZOR_DEMAND_MONITOR dn, int verbosity, int indent, FILE *fp);
+typedef void (*ZOR_MATCHING_SUPPLY_NODE_DEBUG_FN)(ZOR_MATCHING_SUPPLY_NODE sn,
+  int verbosity, int indent, FILE *fp);
+typedef void (*ZOR_MATCHING_DEMAND_NODE_DEBUG_FN)(ZOR_DEMAND_MONITOR dn,
+  int verbosity, int indent, FILE *fp);
 
 /* The matching */
 ZOR_MATCHING ZorMatchingMake(void *owner);
@@ -151,8 +151,8 @@ void ZorMatchingEnsureHallSetsUpToDate(ZOR_MATCHING m);
 int ZorMatchingHallSetCount(ZOR_MATCHING m);
 ZOR_MATCHING_HALL_SET ZorMatchingHallSet(ZOR_MATCHING m, int i);
 int ZorMatchingHallSetSupplyNodeCount(ZOR_MATCHING_HALL_SET hs);
-ZOR_MATCHING_SUPPLY_NODE ZorMatchingHallSetSupplyNode(
-  ZOR_MATCHING_HALL_SET hs, int i);
+ZOR_MATCHING_SUPPLY_NODE ZorMatchingHallSetSupplyNode(ZOR_MATCHING_HALL_SET hs,
+  int i);
 int ZorMatchingHallSetDemandNodeCount(ZOR_MATCHING_HALL_SET hs);
 ZOR_DEMAND_MONITOR ZorMatchingHallSetDemandNode(ZOR_MATCHING_HALL_SET hs,
   int i);
@@ -164,14 +164,12 @@ int ZorMatchingCompetitorCount(ZOR_MATCHING m);
 ZOR_DEMAND_MONITOR ZorMatchingCompetitor(ZOR_MATCHING m, int i);
 
 /* Debug */
-void ZorMatchingDebugBegin(ZOR_MATCHING m, int verbosity, int indent,
-  FILE *fp);
+void ZorMatchingDebugBegin(ZOR_MATCHING m, int verbosity, int indent, FILE *fp);
 void ZorMatchingDebugDemandChunk(ZOR_MATCHING_DEMAND_CHUNK dc,
   ZOR_MATCHING_SUPPLY_NODE_DEBUG_FN supply_debug,
   ZOR_MATCHING_DEMAND_NODE_DEBUG_FN demand_debug, int verbosity, int indent,
   FILE *fp);
-void ZorMatchingDebugEnd(ZOR_MATCHING m, int verbosity, int indent,
-  FILE *fp);
+void ZorMatchingDebugEnd(ZOR_MATCHING m, int verbosity, int indent, FILE *fp);
 void ZorMatchingDebug(ZOR_MATCHING m,
   ZOR_MATCHING_SUPPLY_NODE_DEBUG_FN supply_debug,
   ZOR_MATCHING_DEMAND_NODE_DEBUG_FN demand_debug, int verbosity, int indent,
@@ -191,16 +189,15 @@ int ZorMatchingSupplyChunkBase(ZOR_MATCHING_SUPPLY_CHUNK sc);
 int ZorMatchingSupplyChunkSupplyNodeCount(ZOR_MATCHING_SUPPLY_CHUNK sc);
 ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyChunkSupplyNode(
   ZOR_MATCHING_SUPPLY_CHUNK sc, int i);
-ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeMake(
-  ZOR_MATCHING_SUPPLY_CHUNK sc, void *owner);
+ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeMake(ZOR_MATCHING_SUPPLY_CHUNK sc,
+  void *owner);
 ZOR_MATCHING_SUPPLY_CHUNK ZorMatchingSupplyNodeChunk(
   ZOR_MATCHING_SUPPLY_NODE sn);
 ZOR_MATCHING ZorMatchingSupplyNodeMatching(ZOR_MATCHING_SUPPLY_NODE sn);
 void *ZorMatchingSupplyNodeImpl(ZOR_MATCHING_SUPPLY_NODE sn);
 void ZorMatchingSupplyNodeSetImpl(ZOR_MATCHING_SUPPLY_NODE sn, void *owner);
 int ZorMatchingSupplyNodeIndex(ZOR_MATCHING_SUPPLY_NODE sn);
-ZOR_DEMAND_MONITOR ZorMatchingSupplyNodeDemandNode(
-  ZOR_MATCHING_SUPPLY_NODE sn);
+ZOR_DEMAND_MONITOR ZorMatchingSupplyNodeDemandNode(ZOR_MATCHING_SUPPLY_NODE sn);
 
 /* Demand chunks */
 ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandChunkMake(ZOR_MATCHING m,
@@ -211,8 +208,7 @@ void *ZorMatchingDemandChunkImpl(ZOR_MATCHING_DEMAND_CHUNK dc);
 void ZorMatchingDemandChunkSetImpl(ZOR_MATCHING_DEMAND_CHUNK dc, void *owner);
 int ZorMatchingDemandChunkBase(ZOR_MATCHING_DEMAND_CHUNK dc);
 int ZorMatchingDemandChunkIncrement(ZOR_MATCHING_DEMAND_CHUNK dc);
-ZOR_MATCHING_DOMAIN ZorMatchingDemandChunkDomain(
-  ZOR_MATCHING_DEMAND_CHUNK dc);
+ZOR_MATCHING_DOMAIN ZorMatchingDemandChunkDomain(ZOR_MATCHING_DEMAND_CHUNK dc);
 int ZorMatchingDemandChunkNodeCount(ZOR_MATCHING_DEMAND_CHUNK dc);
 ZOR_DEMAND_MONITOR ZorMatchingDemandChunkNode(ZOR_MATCHING_DEMAND_CHUNK dc,
   int i);
@@ -277,8 +273,8 @@ void ZorOrdinaryDemandMonitorSetWeight(ZOR_ORDINARY_DEMAND_MONITOR m,
 int ZorOrdinaryDemandMonitorDeviation(ZOR_ORDINARY_DEMAND_MONITOR m);
 char *ZorOrdinaryDemandMonitorDeviationDescription(
   ZOR_ORDINARY_DEMAND_MONITOR m);
-void ZorOrdinaryDemandMonitorDebug(ZOR_ORDINARY_DEMAND_MONITOR m,
-  int verbosity, int indent, FILE *fp);
+void ZorOrdinaryDemandMonitorDebug(ZOR_ORDINARY_DEMAND_MONITOR m, int verbosity,
+  int indent, FILE *fp);
 ZOR_ORDINARY_DEMAND_MONITOR ZorOrdinaryDemandMonitorCopyPhase1(
   ZOR_ORDINARY_DEMAND_MONITOR m);
 void ZorOrdinaryDemandMonitorCopyPhase2(ZOR_ORDINARY_DEMAND_MONITOR m);
@@ -294,8 +290,8 @@ void ZorWorkloadDemandMonitorSetWeight(ZOR_WORKLOAD_DEMAND_MONITOR m,
 int ZorWorkloadDemandMonitorDeviation(ZOR_WORKLOAD_DEMAND_MONITOR m);
 char *ZorWorkloadDemandMonitorDeviationDescription(
   ZOR_WORKLOAD_DEMAND_MONITOR m);
-void ZorWorkloadDemandMonitorDebug(ZOR_WORKLOAD_DEMAND_MONITOR m,
-  int verbosity, int indent, FILE *fp);
+void ZorWorkloadDemandMonitorDebug(ZOR_WORKLOAD_DEMAND_MONITOR m, int verbosity,
+  int indent, FILE *fp);
 ZOR_WORKLOAD_DEMAND_MONITOR ZorWorkloadDemandMonitorCopyPhase1(
   ZOR_WORKLOAD_DEMAND_MONITOR m);
 void ZorWorkloadDemandMonitorCopyPhase2(ZOR_WORKLOAD_DEMAND_MONITOR m);

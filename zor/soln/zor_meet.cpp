@@ -26,9 +26,10 @@
    types 1 and 3) rather than that of its own domain's times. */
 static bool ZorMeetDemandChunksFollowRoot(ZOR_MEET meet)
 {
-  if (MArraySize(meet->demand_chunks) == 0)
+  if( MArraySize(meet->demand_chunks) == 0 )
     return false;
-  switch (meet->soln->matching_type) {
+  switch( meet->soln->matching_type )
+  {
     case ZOR_MATCHING_ROOT_MEET_OWN_TASK:
     case ZOR_MATCHING_ROOT_MEET_ROOT_TASK:
       return true;
@@ -46,11 +47,12 @@ static bool ZorMeetDemandChunksFollowRoot(ZOR_MEET meet)
 static void ZorMeetChangeDemandChunkBases(ZOR_MEET meet, ZOR_MEET root,
   int offset)
 {
-  ZOR_MEET child;  int i;
+  ZOR_MEET child;
+  int i;
   MAssert(offset + MArraySize(meet->demand_chunks) <=
-    MArraySize(root->supply_chunks),
+      MArraySize(root->supply_chunks),
     "ZorMeetChangeDemandChunkBases internal error");
-  for (i = 0; i < MArraySize(meet->demand_chunks); i++)
+  for( i = 0; i < MArraySize(meet->demand_chunks); i++ )
     ZorMatchingDemandChunkSetBase(MArrayGet(meet->demand_chunks, i),
       ZorMatchingSupplyChunkBase(MArrayGet(root->supply_chunks, offset + i)));
   MArrayForEach(meet->assigned_meets, child, i)
@@ -62,24 +64,28 @@ static void ZorMeetChangeDemandChunkBases(ZOR_MEET meet, ZOR_MEET root,
 static void ZorMeetSetDemandChunkDomains(ZOR_MEET meet, ZOR_TIME_GROUP tg,
   int change_type)
 {
-  ZOR_MATCHING_DOMAIN domain;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i;
+  ZOR_MATCHING_DOMAIN domain;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  int i;
   domain = tg == NULL ? &meet->soln->matching_zero_domain :
-    ZorTimeGroupTimeIndexes(tg);
+                        ZorTimeGroupTimeIndexes(tg);
   meet->demand_chunk_domain = tg;
   MArrayForEach(meet->demand_chunks, dc, i)
-    if (ZorMatchingDemandChunkDomain(dc) != domain)
+    if( ZorMatchingDemandChunkDomain(dc) != domain )
       ZorMatchingDemandChunkSetDomain(dc, domain, change_type);
 }
 
 void ZorMeetMatchingMakeChunks(ZOR_MEET meet)
 {
-  ZOR_SOLN soln = meet->soln;  int i;
-  for (i = 0; i < meet->duration; i++)
+  ZOR_SOLN soln = meet->soln;
+  int i;
+  for( i = 0; i < meet->duration; i++ )
     MArrayAddLast(meet->supply_chunks,
       ZorSolnMatchingMakeOrdinarySupplyChunk(soln, meet));
-  for (i = 0; i < meet->duration; i++)
-    MArrayAddLast(meet->demand_chunks, ZorMatchingDemandChunkMake(
-      soln->matching, NULL, 0, 0, &soln->matching_zero_domain));
+  for( i = 0; i < meet->duration; i++ )
+    MArrayAddLast(meet->demand_chunks,
+      ZorMatchingDemandChunkMake(soln->matching, NULL, 0, 0,
+        &soln->matching_zero_domain));
   meet->demand_chunk_domain = NULL;
 }
 
@@ -91,9 +97,9 @@ void ZorMeetMatchingBegin(ZOR_MEET meet)
 
 void ZorMeetMatchingEnd(ZOR_MEET meet)
 {
-  while (MArraySize(meet->demand_chunks) > 0)
+  while( MArraySize(meet->demand_chunks) > 0 )
     ZorMatchingDemandChunkDelete(MArrayRemoveLast(meet->demand_chunks));
-  while (MArraySize(meet->supply_chunks) > 0)
+  while( MArraySize(meet->supply_chunks) > 0 )
     ZorSolnMatchingAddOrdinarySupplyChunkToFreeList(meet->soln,
       MArrayRemoveLast(meet->supply_chunks));
   meet->demand_chunk_domain = NULL;
@@ -104,23 +110,30 @@ void ZorMeetMatchingEnd(ZOR_MEET meet)
    own times need an explicit domain. */
 void ZorMeetMatchingReset(ZOR_MEET meet)
 {
-  ZOR_MEET root;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i, offset, r;
-  if (MArraySize(meet->demand_chunks) == 0)
+  ZOR_MEET root;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  int i, offset, r;
+  if( MArraySize(meet->demand_chunks) == 0 )
     return;
   r = ZorInstanceResourceCount(ZorSolnInstance(meet->soln));
-  if (ZorMeetDemandChunksFollowRoot(meet)) {
+  if( ZorMeetDemandChunksFollowRoot(meet) )
+  {
     root = ZorMeetRoot(meet, &offset);
     MAssert(offset + MArraySize(meet->demand_chunks) <=
-      MArraySize(root->supply_chunks), "ZorMeetMatchingReset internal error");
-    MArrayForEach(meet->demand_chunks, dc, i) {
+        MArraySize(root->supply_chunks),
+      "ZorMeetMatchingReset internal error");
+    MArrayForEach(meet->demand_chunks, dc, i)
+    {
       ZorMatchingDemandChunkSetBase(dc,
         ZorMatchingSupplyChunkBase(MArrayGet(root->supply_chunks, offset + i)));
       ZorMatchingDemandChunkSetIncrement(dc, r);
     }
     ZorMeetSetDemandChunkDomains(meet, NULL, ZOR_MATCHING_DOMAIN_CHANGED);
   }
-  else if (meet->domain != NULL) {
-    MArrayForEach(meet->demand_chunks, dc, i) {
+  else if( meet->domain != NULL )
+  {
+    MArrayForEach(meet->demand_chunks, dc, i)
+    {
       ZorMatchingDemandChunkSetBase(dc, i * r);
       ZorMatchingDemandChunkSetIncrement(dc, r);
     }
@@ -138,11 +151,13 @@ ZOR_MATCHING_DEMAND_CHUNK ZorMeetDemandChunk(ZOR_MEET meet, int offset)
    free list), so the one holding the node is searched for. */
 int ZorMeetSupplyNodeOffset(ZOR_MEET meet, int supply_node_index)
 {
-  ZOR_MATCHING_SUPPLY_CHUNK sc;  int i, base;
-  MArrayForEachReverse(meet->supply_chunks, sc, i) {
+  ZOR_MATCHING_SUPPLY_CHUNK sc;
+  int i, base;
+  MArrayForEachReverse(meet->supply_chunks, sc, i)
+  {
     base = ZorMatchingSupplyChunkBase(sc);
-    if (base <= supply_node_index && supply_node_index <
-        base + ZorMatchingSupplyChunkSupplyNodeCount(sc))
+    if( base <= supply_node_index &&
+      supply_node_index < base + ZorMatchingSupplyChunkSupplyNodeCount(sc) )
       return i;
   }
   MAssert(false, "ZorMeetSupplyNodeOffset internal error 2");
@@ -151,21 +166,24 @@ int ZorMeetSupplyNodeOffset(ZOR_MEET meet, int supply_node_index)
 
 void ZorMeetMatchingAttachAllOrdinaryDemandMonitors(ZOR_MEET meet)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   MArrayForEach(meet->tasks, task, i)
     ZorTaskMatchingAttachAllOrdinaryDemandMonitors(task);
 }
 
 void ZorMeetMatchingDetachAllOrdinaryDemandMonitors(ZOR_MEET meet)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   MArrayForEach(meet->tasks, task, i)
     ZorTaskMatchingDetachAllOrdinaryDemandMonitors(task);
 }
 
 void ZorMeetMatchingSetWeight(ZOR_MEET meet, zor_cost weight)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   MArrayForEach(meet->tasks, task, i)
     ZorTaskMatchingSetWeight(task, weight);
 }
@@ -187,9 +205,10 @@ void ZorSolnDeleteMeet(ZOR_SOLN soln, ZOR_MEET meet)
 {
   int pos = meet->soln_index;
   MAssert(pos >= 0 && pos < MArraySize(soln->meets) &&
-    MArrayGet(soln->meets, pos) == meet, "ZorSolnDeleteMeet internal error");
+      MArrayGet(soln->meets, pos) == meet,
+    "ZorSolnDeleteMeet internal error");
   MArrayRemoveFast(soln->meets, pos);
-  if (pos < MArraySize(soln->meets))
+  if( pos < MArraySize(soln->meets) )
     MArrayGet(soln->meets, pos)->soln_index = pos;
   meet->soln_index = -1;
 }
@@ -219,7 +238,7 @@ void ZorMeetReferenceCountDecrement(ZOR_MEET meet)
 {
   MAssert(meet->reference_count > 0,
     "ZorMeetReferenceCountDecrement internal error");
-  if (--meet->reference_count == 0)
+  if( --meet->reference_count == 0 )
     ZorSolnAddMeetToFreeList(meet->soln, meet);
 }
 
@@ -259,15 +278,16 @@ void ZorMeetDoSetDomain(ZOR_MEET meet, ZOR_TIME_GROUP tg)
 {
   ZOR_TIME_GROUP old = meet->domain;
   meet->domain = tg;
-  if (MArraySize(meet->demand_chunks) > 0 && tg != NULL && tg != old)
-    switch (meet->soln->matching_type) {
+  if( MArraySize(meet->demand_chunks) > 0 && tg != NULL && tg != old )
+    switch( meet->soln->matching_type )
+    {
       case ZOR_MATCHING_OWN_MEET_OWN_TASK:
       case ZOR_MATCHING_OWN_MEET_ROOT_TASK:
         ZorMeetSetDemandChunkDomains(meet, tg,
-          old == NULL ? ZOR_MATCHING_DOMAIN_CHANGED :
-          ZorTimeGroupSubset(tg, old) ? ZOR_MATCHING_DOMAIN_SHRANK :
-          ZorTimeGroupSubset(old, tg) ? ZOR_MATCHING_DOMAIN_GREW :
-          ZOR_MATCHING_DOMAIN_CHANGED);
+          old == NULL                   ? ZOR_MATCHING_DOMAIN_CHANGED :
+            ZorTimeGroupSubset(tg, old) ? ZOR_MATCHING_DOMAIN_SHRANK :
+            ZorTimeGroupSubset(old, tg) ? ZOR_MATCHING_DOMAIN_GREW :
+                                          ZOR_MATCHING_DOMAIN_CHANGED);
         break;
       default:
         break;
@@ -309,14 +329,15 @@ static void ZorMeetDoAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration,
   meet->node = NULL;
   meet->node_index = -1;
   MArrayClear(meet->zones);
-  for (i = 0; i < duration; i++)
+  for( i = 0; i < duration; i++ )
     MArrayAddLast(meet->zones, (ZOR_ZONE) NULL);
   MArrayClear(meet->supply_chunks);
   MArrayClear(meet->demand_chunks);
   meet->demand_chunk_domain = NULL;
-  if (soln->matching != NULL)
+  if( soln->matching != NULL )
     ZorMeetMatchingBegin(meet);
-  if (e != NULL) {
+  if( e != NULL )
+  {
     meet->event_in_soln = ZorSolnEventInSoln(soln, ZorEventIndex(e));
     ZorEventInSolnAddMeet(meet->event_in_soln, meet);
   }
@@ -328,16 +349,15 @@ static void ZorMeetDoAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration,
 /* The steps of a meet delete after its log. */
 static void ZorMeetUnAdd(ZOR_MEET meet)
 {
-  if (meet->soln->matching != NULL)
+  if( meet->soln->matching != NULL )
     ZorMeetMatchingEnd(meet);
-  if (meet->event_in_soln != NULL)
+  if( meet->event_in_soln != NULL )
     ZorEventInSolnDeleteMeet(meet->event_in_soln, meet);
   ZorSolnDeleteMeet(meet->soln, meet);
   ZorMeetReferenceCountDecrement(meet);
 }
 
-void ZorMeetKernelAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration,
-  ZOR_EVENT e)
+void ZorMeetKernelAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration, ZOR_EVENT e)
 {
   ZorMeetDoAdd(meet, soln, duration, e);
   ZorSolnOpMeetAdd(soln, meet, duration, e);
@@ -362,7 +382,7 @@ void ZorMeetKernelDeleteUndo(ZOR_MEET meet, ZOR_SOLN soln, int duration,
   ZOR_TIME_GROUP domain = meet->domain;
   ZorMeetDoAdd(meet, soln, duration, e);
   meet->domain = domain;
-  if (soln->matching != NULL)
+  if( soln->matching != NULL )
     ZorMeetMatchingReset(meet);
 }
 
@@ -374,15 +394,18 @@ void ZorMeetKernelDeleteUndo(ZOR_MEET meet, ZOR_SOLN soln, int duration,
 
 ZOR_MEET ZorMeetMake(ZOR_SOLN soln, int duration, ZOR_EVENT e)
 {
-  ZOR_MEET meet;  ZOR_TIME t;  ZOR_MEET_BOUND mb;
+  ZOR_MEET meet;
+  ZOR_TIME t;
+  ZOR_MEET_BOUND mb;
   MAssert(duration >= 1, "ZorMeetMake: invalid duration (%d)", duration);
   MAssert(soln != NULL, "ZorMeetMake: soln parameter is NULL");
   meet = ZorSolnGetMeetFromFreeList(soln);
-  if (meet == NULL)
+  if( meet == NULL )
     meet = ZorMeetDoMake();
   meet->reference_count = 0;
   ZorMeetKernelAdd(meet, soln, duration, e);
-  if (e != NULL && (t = ZorEventPreassignedTime(e)) != NULL) {
+  if( e != NULL && (t = ZorEventPreassignedTime(e)) != NULL )
+  {
     mb = ZorMeetBoundMake(soln, false, ZorTimeSingletonTimeGroup(t));
     ZorMeetAddMeetBound(meet, mb);
   }
@@ -392,24 +415,25 @@ ZOR_MEET ZorMeetMake(ZOR_SOLN soln, int duration, ZOR_EVENT e)
 void ZorMeetDelete(ZOR_MEET meet)
 {
   ZOR_MEET child;
-  if (meet->back != NULL)
+  if( meet->back != NULL )
     ZorMeetKernelSetBack(meet, NULL);
-  while (MArraySize(meet->tasks) > 0)
+  while( MArraySize(meet->tasks) > 0 )
     ZorTaskDelete(MArrayLast(meet->tasks));
-  if (meet->fixed)
+  if( meet->fixed )
     ZorMeetKernelAssignUnFix(meet);
-  if (meet->target_meet != NULL)
+  if( meet->target_meet != NULL )
     ZorMeetMove(meet, NULL, -1);
-  while (MArraySize(meet->assigned_meets) > 0) {
+  while( MArraySize(meet->assigned_meets) > 0 )
+  {
     child = MArrayLast(meet->assigned_meets);
-    if (child->fixed)
+    if( child->fixed )
       ZorMeetKernelAssignUnFix(child);
     MAssert(ZorMeetMove(child, NULL, -1), "ZorMeetDelete internal error");
   }
-  while (MArraySize(meet->meet_bounds) > 0)
+  while( MArraySize(meet->meet_bounds) > 0 )
     MAssert(ZorMeetDeleteMeetBound(meet, MArrayFirst(meet->meet_bounds)),
       "ZorMeetDelete internal error (meet bound)");
-  if (meet->node != NULL)
+  if( meet->node != NULL )
     MAssert(ZorNodeDeleteMeet(meet->node, meet),
       "ZorMeetDelete internal error (node)");
   ZorMeetKernelDelete(meet);
@@ -444,7 +468,7 @@ int ZorMeetDemand(ZOR_MEET meet)
 ZOR_EVENT ZorMeetEvent(ZOR_MEET meet)
 {
   return meet->event_in_soln == NULL ? NULL :
-    ZorEventInSolnEvent(meet->event_in_soln);
+                                       ZorEventInSolnEvent(meet->event_in_soln);
 }
 
 ZOR_EVENT_IN_SOLN ZorMeetEventInSoln(ZOR_MEET meet)
@@ -456,7 +480,7 @@ bool ZorMeetIsPreassigned(ZOR_MEET meet, ZOR_TIME *time)
 {
   ZOR_EVENT e = ZorMeetEvent(meet);
   ZOR_TIME t = e != NULL ? ZorEventPreassignedTime(e) : NULL;
-  if (time != NULL)
+  if( time != NULL )
     *time = t;
   return t != NULL;
 }
@@ -493,7 +517,8 @@ int ZorMeetAssignedTimeIndex(ZOR_MEET meet)
 
 ZOR_TIME ZorMeetAsstTime(ZOR_MEET meet)
 {
-  return meet->assigned_time_index == -1 ? NULL :
+  return meet->assigned_time_index == -1 ?
+    NULL :
     ZorInstanceTime(ZorSolnInstance(meet->soln), meet->assigned_time_index);
 }
 
@@ -593,7 +618,8 @@ void ZorMeetKernelSetBackUndo(ZOR_MEET meet, void *old_back, void *new_back)
 ZOR_MEET ZorMeetRoot(ZOR_MEET meet, int *offset_in_root)
 {
   int offset = 0;
-  while (meet->target_meet != NULL) {
+  while( meet->target_meet != NULL )
+  {
     offset += meet->target_offset;
     meet = meet->target_meet;
   }
@@ -604,7 +630,7 @@ ZOR_MEET ZorMeetRoot(ZOR_MEET meet, int *offset_in_root)
 bool ZorMeetOverlap(ZOR_MEET meet1, ZOR_MEET meet2)
 {
   int o1, o2;
-  if (ZorMeetRoot(meet1, &o1) != ZorMeetRoot(meet2, &o2))
+  if( ZorMeetRoot(meet1, &o1) != ZorMeetRoot(meet2, &o2) )
     return false;
   return o1 < o2 + meet2->duration && o2 < o1 + meet1->duration;
 }
@@ -612,13 +638,15 @@ bool ZorMeetOverlap(ZOR_MEET meet1, ZOR_MEET meet2)
 bool ZorMeetAdjacent(ZOR_MEET meet1, ZOR_MEET meet2, bool *swap)
 {
   int o1, o2;
-  if (ZorMeetRoot(meet1, &o1) != ZorMeetRoot(meet2, &o2))
+  if( ZorMeetRoot(meet1, &o1) != ZorMeetRoot(meet2, &o2) )
     return false;
-  if (o1 + meet1->duration == o2) {
+  if( o1 + meet1->duration == o2 )
+  {
     *swap = false;
     return true;
   }
-  if (o2 + meet2->duration == o1) {
+  if( o2 + meet2->duration == o1 )
+  {
     *swap = true;
     return true;
   }
@@ -634,8 +662,9 @@ ZOR_MEET ZorMeetFirstMovable(ZOR_MEET meet, int *offset)
 {
   MAssert(meet != NULL, "ZorMeetFirstUnFixed:  meet == NULL");
   *offset = 0;
-  while (meet->fixed) {
-    if (meet->target_meet == NULL)
+  while( meet->fixed )
+  {
+    if( meet->target_meet == NULL )
       return NULL;
     *offset += meet->target_offset;
     meet = meet->target_meet;
@@ -647,7 +676,8 @@ ZOR_MEET ZorMeetLastFixed(ZOR_MEET meet, int *offset)
 {
   MAssert(meet != NULL, "ZorMeetLastFixed:  meet == NULL");
   *offset = 0;
-  while (meet->fixed && meet->target_meet != NULL) {
+  while( meet->fixed && meet->target_meet != NULL )
+  {
     *offset += meet->target_offset;
     meet = meet->target_meet;
   }
@@ -664,7 +694,8 @@ bool ZorMeetNearestExplicitDomain(ZOR_MEET meet, ZOR_TIME_GROUP *tg,
   int *offset)
 {
   int s = 0;
-  while (meet->domain == NULL && meet->target_meet != NULL) {
+  while( meet->domain == NULL && meet->target_meet != NULL )
+  {
     s += meet->target_offset;
     meet = meet->target_meet;
   }
@@ -673,16 +704,17 @@ bool ZorMeetNearestExplicitDomain(ZOR_MEET meet, ZOR_TIME_GROUP *tg,
   return meet->domain != NULL;
 }
 
-bool ZorMeetDomainAllowsAssignment(ZOR_MEET meet, ZOR_TIME_GROUP tg,
-  int offset)
+bool ZorMeetDomainAllowsAssignment(ZOR_MEET meet, ZOR_TIME_GROUP tg, int offset)
 {
-  ZOR_MEET child;  int i;
-  if (meet->domain != NULL)
+  ZOR_MEET child;
+  int i;
+  if( meet->domain != NULL )
     return ZorTimeGroupDomainsAllowAssignment(meet->domain, tg, offset);
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++) {
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
+  {
     child = MArrayGet(meet->assigned_meets, i);
-    if (!ZorMeetDomainAllowsAssignment(child, tg,
-        offset + child->target_offset))
+    if( !ZorMeetDomainAllowsAssignment(child, tg,
+          offset + child->target_offset) )
       return false;
   }
   return true;
@@ -694,21 +726,24 @@ bool ZorMeetDomainAllowsAssignment(ZOR_MEET meet, ZOR_TIME_GROUP tg,
 static bool ZorMeetDescendantsDomainAdd(ZOR_MEET meet, int offset,
   ZOR_SOLN soln, bool *first)
 {
-  ZOR_MEET child;  int i;  bool res = false;
-  if (meet->domain != NULL) {
-    if (*first)
-      ZorSolnTimeGroupUnion(soln, ZorTimeGroupNeighbour(meet->domain,
-        -offset));
+  ZOR_MEET child;
+  int i;
+  bool res = false;
+  if( meet->domain != NULL )
+  {
+    if( *first )
+      ZorSolnTimeGroupUnion(soln, ZorTimeGroupNeighbour(meet->domain, -offset));
     else
-      ZorSolnTimeGroupIntersect(soln, ZorTimeGroupNeighbour(meet->domain,
-        -offset));
+      ZorSolnTimeGroupIntersect(soln,
+        ZorTimeGroupNeighbour(meet->domain, -offset));
     *first = false;
     return true;
   }
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++) {
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
+  {
     child = MArrayGet(meet->assigned_meets, i);
-    if (ZorMeetDescendantsDomainAdd(child, offset + child->target_offset,
-        soln, first))
+    if( ZorMeetDescendantsDomainAdd(child, offset + child->target_offset, soln,
+          first) )
       res = true;
   }
   return res;
@@ -716,13 +751,17 @@ static bool ZorMeetDescendantsDomainAdd(ZOR_MEET meet, int offset,
 
 ZOR_TIME_GROUP ZorMeetDescendantsDomain(ZOR_MEET meet)
 {
-  ZOR_SOLN soln = meet->soln;  bool first = true;  int i;  ZOR_MEET child;
+  ZOR_SOLN soln = meet->soln;
+  bool first = true;
+  int i;
+  ZOR_MEET child;
   ZorSolnTimeGroupBegin(soln);
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++) {
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
+  {
     child = MArrayGet(meet->assigned_meets, i);
     ZorMeetDescendantsDomainAdd(child, child->target_offset, soln, &first);
   }
-  if (first)
+  if( first )
     ZorSolnTimeGroupUnion(soln,
       ZorInstanceFullTimeGroup(ZorSolnInstance(soln)));
   return ZorSolnTimeGroupEnd(soln);
@@ -739,24 +778,24 @@ static void ZorMeetDoAssignTime(ZOR_MEET meet)
   int i;
   meet->assigned_time_index =
     meet->target_meet->assigned_time_index + meet->target_offset;
-  if (meet->event_in_soln != NULL)
+  if( meet->event_in_soln != NULL )
     ZorEventInSolnAssignTime(meet->event_in_soln, meet,
       meet->assigned_time_index);
-  for (i = 0; i < MArraySize(meet->tasks); i++)
+  for( i = 0; i < MArraySize(meet->tasks); i++ )
     ZorTaskAssignTime(MArrayGet(meet->tasks, i), meet->assigned_time_index);
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++)
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
     ZorMeetDoAssignTime(MArrayGet(meet->assigned_meets, i));
 }
 
 static void ZorMeetDoUnAssignTime(ZOR_MEET meet)
 {
   int i;
-  if (meet->event_in_soln != NULL)
+  if( meet->event_in_soln != NULL )
     ZorEventInSolnUnAssignTime(meet->event_in_soln, meet,
       meet->assigned_time_index);
-  for (i = 0; i < MArraySize(meet->tasks); i++)
+  for( i = 0; i < MArraySize(meet->tasks); i++ )
     ZorTaskUnAssignTime(MArrayGet(meet->tasks, i), meet->assigned_time_index);
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++)
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
     ZorMeetDoUnAssignTime(MArrayGet(meet->assigned_meets, i));
   meet->assigned_time_index = -1;
 }
@@ -764,23 +803,25 @@ static void ZorMeetDoUnAssignTime(ZOR_MEET meet)
 /* Adds delta to the demand of every meet from meet up its chain. */
 static void ZorMeetChainAddDemand(ZOR_MEET meet, int delta)
 {
-  for (; meet != NULL; meet = meet->target_meet)
+  for( ; meet != NULL; meet = meet->target_meet )
     meet->demand += delta;
 }
 
 static void ZorMeetDoUnAssign(ZOR_MEET meet)
 {
-  ZOR_MEET target = meet->target_meet, last;  int pos = meet->target_index;
-  if (target->assigned_time_index != -1)
+  ZOR_MEET target = meet->target_meet, last;
+  int pos = meet->target_index;
+  if( target->assigned_time_index != -1 )
     ZorMeetDoUnAssignTime(meet);
-  if (ZorMeetDemandChunksFollowRoot(meet))
+  if( ZorMeetDemandChunksFollowRoot(meet) )
     ZorMeetChangeDemandChunkBases(meet, meet, 0);
   ZorMeetChainAddDemand(target, -meet->demand);
   MAssert(pos >= 0 && pos < MArraySize(target->assigned_meets) &&
-    MArrayGet(target->assigned_meets, pos) == meet,
+      MArrayGet(target->assigned_meets, pos) == meet,
     "ZorMeetDoUnAssign internal error");
   MArrayRemoveFast(target->assigned_meets, pos);
-  if (pos < MArraySize(target->assigned_meets)) {
+  if( pos < MArraySize(target->assigned_meets) )
+  {
     last = MArrayGet(target->assigned_meets, pos);
     last->target_index = pos;
   }
@@ -791,17 +832,19 @@ static void ZorMeetDoUnAssign(ZOR_MEET meet)
 
 static void ZorMeetDoAssign(ZOR_MEET meet, ZOR_MEET target, int offset)
 {
-  ZOR_MEET root;  int root_offset;
+  ZOR_MEET root;
+  int root_offset;
   ZorMeetChainAddDemand(target, meet->demand);
   meet->target_meet = target;
   meet->target_offset = offset;
   meet->target_index = MArraySize(target->assigned_meets);
   MArrayAddLast(target->assigned_meets, meet);
-  if (ZorMeetDemandChunksFollowRoot(meet)) {
+  if( ZorMeetDemandChunksFollowRoot(meet) )
+  {
     root = ZorMeetRoot(meet, &root_offset);
     ZorMeetChangeDemandChunkBases(meet, root, root_offset);
   }
-  if (target->assigned_time_index != -1)
+  if( target->assigned_time_index != -1 )
     ZorMeetDoAssignTime(meet);
 }
 
@@ -809,18 +852,18 @@ void ZorMeetKernelMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset)
 {
   ZorSolnOpMeetMove(meet->soln, meet, meet->target_meet, meet->target_offset,
     target_meet, offset);
-  if (meet->target_meet != NULL)
+  if( meet->target_meet != NULL )
     ZorMeetDoUnAssign(meet);
-  if (target_meet != NULL)
+  if( target_meet != NULL )
     ZorMeetDoAssign(meet, target_meet, offset);
 }
 
 void ZorMeetKernelMoveUndo(ZOR_MEET meet, ZOR_MEET old_target_meet,
   int old_offset, ZOR_MEET new_target_meet, int new_offset)
 {
-  if (meet->target_meet != NULL)
+  if( meet->target_meet != NULL )
     ZorMeetDoUnAssign(meet);
-  if (old_target_meet != NULL)
+  if( old_target_meet != NULL )
     ZorMeetDoAssign(meet, old_target_meet, old_offset);
 }
 
@@ -835,7 +878,7 @@ void ZorMeetKernelMoveUndo(ZOR_MEET meet, ZOR_MEET old_target_meet,
 static bool ZorMeetNodeAllowsTarget(ZOR_MEET meet, ZOR_MEET target_meet)
 {
   ZOR_NODE parent;
-  if (meet->node == NULL)
+  if( meet->node == NULL )
     return true;
   parent = ZorNodeParent(meet->node);
   return parent != NULL && target_meet->node == parent;
@@ -843,32 +886,34 @@ static bool ZorMeetNodeAllowsTarget(ZOR_MEET meet, ZOR_MEET target_meet)
 
 bool ZorMeetMoveCheck(ZOR_MEET meet, ZOR_MEET target_meet, int offset)
 {
-  ZOR_MEET x;  ZOR_TIME_GROUP tg;  int s;
-  if (meet->fixed || ZorMeetIsCycleMeet(meet))
+  ZOR_MEET x;
+  ZOR_TIME_GROUP tg;
+  int s;
+  if( meet->fixed || ZorMeetIsCycleMeet(meet) )
     return false;
-  if (target_meet == NULL)
+  if( target_meet == NULL )
     return meet->target_meet != NULL;
-  if (target_meet == meet->target_meet && offset == meet->target_offset)
+  if( target_meet == meet->target_meet && offset == meet->target_offset )
     return false;
-  if (offset < 0 || offset > target_meet->duration - meet->duration)
+  if( offset < 0 || offset > target_meet->duration - meet->duration )
     return false;
 
   /* never below itself, directly or through the target's chain */
-  for (x = target_meet; x != NULL; x = x->target_meet)
-    if (x == meet)
+  for( x = target_meet; x != NULL; x = x->target_meet )
+    if( x == meet )
       return false;
 
-  if (ZorMeetNearestExplicitDomain(target_meet, &tg, &s) &&
-      !ZorMeetDomainAllowsAssignment(meet, tg, offset + s))
+  if( ZorMeetNearestExplicitDomain(target_meet, &tg, &s) &&
+    !ZorMeetDomainAllowsAssignment(meet, tg, offset + s) )
     return false;
   return ZorMeetNodeAllowsTarget(meet, target_meet);
 }
 
 bool ZorMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset)
 {
-  if (!ZorMeetMoveCheck(meet, target_meet, offset))
+  if( !ZorMeetMoveCheck(meet, target_meet, offset) )
     return false;
-  if (target_meet == NULL)
+  if( target_meet == NULL )
     ZorMeetKernelMove(meet, NULL, -1);
   else
     ZorMeetKernelMove(meet, target_meet, offset);
@@ -905,13 +950,15 @@ static ZOR_MEET ZorMeetTimeCycleMeet(ZOR_SOLN soln, ZOR_TIME t, int *offset)
 
 bool ZorMeetMoveTimeCheck(ZOR_MEET meet, ZOR_TIME t)
 {
-  int offset;  ZOR_MEET cm = ZorMeetTimeCycleMeet(meet->soln, t, &offset);
+  int offset;
+  ZOR_MEET cm = ZorMeetTimeCycleMeet(meet->soln, t, &offset);
   return ZorMeetMoveCheck(meet, cm, offset);
 }
 
 bool ZorMeetMoveTime(ZOR_MEET meet, ZOR_TIME t)
 {
-  int offset;  ZOR_MEET cm = ZorMeetTimeCycleMeet(meet->soln, t, &offset);
+  int offset;
+  ZOR_MEET cm = ZorMeetTimeCycleMeet(meet->soln, t, &offset);
   return ZorMeetMove(meet, cm, offset);
 }
 
@@ -945,24 +992,28 @@ void ZorMeetUnAssignTime(ZOR_MEET meet)
    assignments hear of a fix. */
 static void ZorMeetAssignFixRecursive(ZOR_MEET meet)
 {
-  ZOR_MEET child;  int i;
-  if (meet->event_in_soln != NULL)
+  ZOR_MEET child;
+  int i;
+  if( meet->event_in_soln != NULL )
     ZorEventInSolnMeetAssignFix(meet->event_in_soln);
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++) {
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
+  {
     child = MArrayGet(meet->assigned_meets, i);
-    if (child->fixed)
+    if( child->fixed )
       ZorMeetAssignFixRecursive(child);
   }
 }
 
 static void ZorMeetAssignUnFixRecursive(ZOR_MEET meet)
 {
-  ZOR_MEET child;  int i;
-  if (meet->event_in_soln != NULL)
+  ZOR_MEET child;
+  int i;
+  if( meet->event_in_soln != NULL )
     ZorEventInSolnMeetAssignUnFix(meet->event_in_soln);
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++) {
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
+  {
     child = MArrayGet(meet->assigned_meets, i);
-    if (child->fixed)
+    if( child->fixed )
       ZorMeetAssignUnFixRecursive(child);
   }
 }
@@ -995,13 +1046,13 @@ void ZorMeetKernelAssignUnFixUndo(ZOR_MEET meet)
 
 void ZorMeetAssignFix(ZOR_MEET meet)
 {
-  if (!meet->fixed)
+  if( !meet->fixed )
     ZorMeetKernelAssignFix(meet);
 }
 
 void ZorMeetAssignUnFix(ZOR_MEET meet)
 {
-  if (meet->fixed)
+  if( meet->fixed )
     ZorMeetKernelAssignUnFix(meet);
 }
 
@@ -1015,19 +1066,22 @@ void ZorMeetAssignUnFix(ZOR_MEET meet)
    refuses a switch to an automatic domain. */
 bool ZorMeetSetAutoDomainCheck(ZOR_MEET meet, bool automatic)
 {
-  ZOR_TIME_GROUP d, e;  ZOR_MEET child;  int s, i;
-  if ((meet->domain == NULL) == automatic)
+  ZOR_TIME_GROUP d, e;
+  ZOR_MEET child;
+  int s, i;
+  if( (meet->domain == NULL) == automatic )
     return true;
-  if (automatic)
+  if( automatic )
     return !ZorMeetIsCycleMeet(meet);
   d = ZorMeetRevisedDomain(meet, meet->duration, NULL);
-  if (meet->target_meet != NULL &&
-      ZorMeetNearestExplicitDomain(meet->target_meet, &e, &s) &&
-      !ZorTimeGroupDomainsAllowAssignment(d, e, s + meet->target_offset))
+  if( meet->target_meet != NULL &&
+    ZorMeetNearestExplicitDomain(meet->target_meet, &e, &s) &&
+    !ZorTimeGroupDomainsAllowAssignment(d, e, s + meet->target_offset) )
     return false;
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++) {
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
+  {
     child = MArrayGet(meet->assigned_meets, i);
-    if (!ZorMeetDomainAllowsAssignment(child, d, child->target_offset))
+    if( !ZorMeetDomainAllowsAssignment(child, d, child->target_offset) )
       return false;
   }
   return true;
@@ -1035,9 +1089,9 @@ bool ZorMeetSetAutoDomainCheck(ZOR_MEET meet, bool automatic)
 
 bool ZorMeetSetAutoDomain(ZOR_MEET meet, bool automatic)
 {
-  if ((meet->domain == NULL) == automatic)
+  if( (meet->domain == NULL) == automatic )
     return true;
-  if (!ZorMeetSetAutoDomainCheck(meet, automatic))
+  if( !ZorMeetSetAutoDomainCheck(meet, automatic) )
     return false;
   ZorMeetKernelSetAutoDomain(meet, automatic);
   return true;
@@ -1046,14 +1100,14 @@ bool ZorMeetSetAutoDomain(ZOR_MEET meet, bool automatic)
 void ZorMeetKernelSetAutoDomain(ZOR_MEET meet, bool automatic)
 {
   ZorSolnOpMeetSetAutoDomain(meet->soln, meet, automatic);
-  meet->domain = automatic ? NULL :
-    ZorMeetRevisedDomain(meet, meet->duration, NULL);
+  meet->domain =
+    automatic ? NULL : ZorMeetRevisedDomain(meet, meet->duration, NULL);
 }
 
 void ZorMeetKernelSetAutoDomainUndo(ZOR_MEET meet, bool automatic)
 {
-  meet->domain = automatic ?
-    ZorMeetRevisedDomain(meet, meet->duration, NULL) : NULL;
+  meet->domain =
+    automatic ? ZorMeetRevisedDomain(meet, meet->duration, NULL) : NULL;
 }
 
 /*****************************************************************************/
@@ -1067,7 +1121,7 @@ bool ZorMeetAddNodeCheck(ZOR_MEET meet, ZOR_NODE node)
   ZOR_NODE parent;
   MAssert(meet->node == NULL,
     "ZorNodeAddMeetCheck: meet already lies in a node");
-  if (meet->target_meet == NULL)
+  if( meet->target_meet == NULL )
     return true;
   parent = ZorNodeParent(node);
   return parent != NULL && meet->target_meet->node == parent;
@@ -1075,11 +1129,12 @@ bool ZorMeetAddNodeCheck(ZOR_MEET meet, ZOR_NODE node)
 
 bool ZorMeetDeleteNodeCheck(ZOR_MEET meet, ZOR_NODE node)
 {
-  ZOR_MEET child;  int i;
+  ZOR_MEET child;
+  int i;
   MAssert(meet->node == node,
     "ZorNodeDeleteMeetCheck: meet does not lie in node");
   MArrayForEach(meet->assigned_meets, child, i)
-    if (child->node != NULL)
+    if( child->node != NULL )
       return false;
   return true;
 }
@@ -1088,11 +1143,12 @@ bool ZorMeetDeleteNodeCheck(ZOR_MEET meet, ZOR_NODE node)
    zones first, by recorded operations. */
 void ZorMeetSetNode(ZOR_MEET meet, ZOR_NODE node)
 {
-  ZOR_ZONE zone;  int i;
-  if (node == meet->node)
+  ZOR_ZONE zone;
+  int i;
+  if( node == meet->node )
     return;
-  for (i = 0; i < MArraySize(meet->zones); i++)
-    if ((zone = MArrayGet(meet->zones, i)) != NULL)
+  for( i = 0; i < MArraySize(meet->zones); i++ )
+    if( (zone = MArrayGet(meet->zones, i)) != NULL )
       ZorZoneDeleteMeetOffset(zone, meet, i);
   meet->node = node;
 }
@@ -1129,7 +1185,7 @@ void ZorMeetOffsetDeleteZone(ZOR_MEET meet, int offset)
 static void ZorMeetDebugTime(ZOR_SOLN soln, int index, FILE *fp)
 {
   ZOR_TIME t = ZorInstanceTime(ZorSolnInstance(soln), index);
-  if (ZorTimeId(t) != NULL)
+  if( ZorTimeId(t) != NULL )
     fprintf(fp, "/%s/", ZorTimeId(t));
   else
     fprintf(fp, "/%d/", index);
@@ -1137,68 +1193,82 @@ static void ZorMeetDebugTime(ZOR_SOLN soln, int index, FILE *fp)
 
 static void ZorMeetDebugName(ZOR_MEET meet, FILE *fp)
 {
-  ZOR_EVENT e;  ZOR_EVENT_IN_SOLN es;  int i;
-  if (ZorMeetIsCycleMeet(meet))
+  ZOR_EVENT e;
+  ZOR_EVENT_IN_SOLN es;
+  int i;
+  if( ZorMeetIsCycleMeet(meet) )
     ZorMeetDebugTime(meet->soln, meet->assigned_time_index, fp);
-  else if (meet->event_in_soln == NULL)
+  else if( meet->event_in_soln == NULL )
     fprintf(fp, "#%d#", meet->soln_index);
-  else {
+  else
+  {
     es = meet->event_in_soln;
     e = ZorEventInSolnEvent(es);
     fprintf(fp, "\"%s\"", ZorEventId(e) != NULL ? ZorEventId(e) : "-");
-    if (ZorEventInSolnMeetCount(es) > 1)
-      for (i = 0; i < ZorEventInSolnMeetCount(es); i++)
-        if (ZorEventInSolnMeet(es, i) == meet)
+    if( ZorEventInSolnMeetCount(es) > 1 )
+      for( i = 0; i < ZorEventInSolnMeetCount(es); i++ )
+        if( ZorEventInSolnMeet(es, i) == meet )
           fprintf(fp, ":%d", i);
   }
 }
 
 void ZorMeetDebug(ZOR_MEET meet, int verbosity, int indent, FILE *fp)
 {
-  ZOR_MEET m;  int i;  bool zones = false;
+  ZOR_MEET m;
+  int i;
+  bool zones = false;
   MAssert(meet->soln != NULL, "ZorMeetDebug internal error");
-  if (verbosity < 1)
+  if( verbosity < 1 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
-  if (verbosity == 1) {
+  if( verbosity == 1 )
+  {
     ZorMeetDebugName(meet, fp);
     fprintf(fp, "d%d", meet->duration);
   }
-  else {
+  else
+  {
     fprintf(fp, "[ Meet ");
     ZorMeetDebugName(meet, fp);
     fprintf(fp, " durn %d ", meet->duration);
-    if (meet->domain != NULL)
+    if( meet->domain != NULL )
       ZorTimeGroupDebug(meet->domain, 1, -1, fp);
-    else {
+    else
+    {
       fprintf(fp, "auto ");
       ZorTimeGroupDebug(ZorMeetDescendantsDomain(meet), 1, -1, fp);
     }
-    if (verbosity >= 3) {
-      for (i = 0; i < MArraySize(meet->zones); i++)
-        if (MArrayGet(meet->zones, i) != NULL)
+    if( verbosity >= 3 )
+    {
+      for( i = 0; i < MArraySize(meet->zones); i++ )
+        if( MArrayGet(meet->zones, i) != NULL )
           zones = true;
-      if (zones) {
+      if( zones )
+      {
         fprintf(fp, " ");
-        for (i = 0; i < MArraySize(meet->zones); i++) {
-          if (i > 0)
+        for( i = 0; i < MArraySize(meet->zones); i++ )
+        {
+          if( i > 0 )
             fprintf(fp, ":");
-          if (MArrayGet(meet->zones, i) == NULL)
+          if( MArrayGet(meet->zones, i) == NULL )
             fprintf(fp, "_");
           else
             fprintf(fp, "%d", ZorZoneNodeIndex(MArrayGet(meet->zones, i)));
         }
       }
     }
-    for (m = meet; m->target_meet != NULL; m = m->target_meet) {
-      if (ZorMeetIsCycleMeet(m->target_meet)) {
+    for( m = meet; m->target_meet != NULL; m = m->target_meet )
+    {
+      if( ZorMeetIsCycleMeet(m->target_meet) )
+      {
         fprintf(fp, " --> ");
         ZorMeetDebugTime(meet->soln,
           m->target_meet->assigned_time_index + m->target_offset, fp);
       }
-      else {
-        if (m->target_offset == 0)
+      else
+      {
+        if( m->target_offset == 0 )
           fprintf(fp, " --> ");
         else
           fprintf(fp, " -%d-> ", m->target_offset);
@@ -1207,31 +1277,33 @@ void ZorMeetDebug(ZOR_MEET meet, int verbosity, int indent, FILE *fp)
     }
     fprintf(fp, " ]");
   }
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }
 
 void ZorMeetAssignedDurationDebug(ZOR_MEET meet, int verbosity, int indent,
   FILE *fp)
 {
-  if (meet->target_meet != NULL)
+  if( meet->target_meet != NULL )
     ZorMeetDebug(meet, verbosity, indent, fp);
 }
 
 void ZorMeetPartitionTaskDebug(ZOR_MEET meet, int offset,
   ZOR_RESOURCE_GROUP partition, int indent, FILE *fp)
 {
-  ZOR_MEET child;  int i;
-  for (i = 0; i < MArraySize(meet->tasks); i++)
-    if (ZorResourceGroupPartition(ZorTaskDomain(MArrayGet(meet->tasks, i)))
-        == partition)
+  ZOR_MEET child;
+  int i;
+  for( i = 0; i < MArraySize(meet->tasks); i++ )
+    if( ZorResourceGroupPartition(ZorTaskDomain(MArrayGet(meet->tasks, i))) ==
+      partition )
       ZorMeetDebug(meet, 1, indent, fp);
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++) {
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
+  {
     child = MArrayGet(meet->assigned_meets, i);
-    if (child->target_offset <= offset &&
-        offset < child->target_offset + child->duration)
-      ZorMeetPartitionTaskDebug(child, offset - child->target_offset,
-        partition, indent, fp);
+    if( child->target_offset <= offset &&
+      offset < child->target_offset + child->duration )
+      ZorMeetPartitionTaskDebug(child, offset - child->target_offset, partition,
+        indent, fp);
   }
 }
 
@@ -1240,10 +1312,11 @@ int ZorMeetAssignedTimeCmp(const void *t1, const void *t2)
   ZOR_MEET meet1 = *(const ZOR_MEET *) t1;
   ZOR_MEET meet2 = *(const ZOR_MEET *) t2;
   int i1 = meet1->assigned_time_index, i2 = meet2->assigned_time_index;
-  if (i1 != i2) {
-    if (i1 == -1)
+  if( i1 != i2 )
+  {
+    if( i1 == -1 )
       return 1;
-    if (i2 == -1)
+    if( i2 == -1 )
       return -1;
     return i1 < i2 ? -1 : 1;
   }

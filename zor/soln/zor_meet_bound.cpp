@@ -26,10 +26,10 @@ void ZorSolnDeleteMeetBound(ZOR_SOLN soln, ZOR_MEET_BOUND mb)
 {
   int pos = mb->soln_index;
   MAssert(pos >= 0 && pos < MArraySize(soln->meet_bounds) &&
-    MArrayGet(soln->meet_bounds, pos) == mb,
+      MArrayGet(soln->meet_bounds, pos) == mb,
     "ZorSolnDeleteMeetBound internal error");
   MArrayRemoveFast(soln->meet_bounds, pos);
-  if (pos < MArraySize(soln->meet_bounds))
+  if( pos < MArraySize(soln->meet_bounds) )
     MArrayGet(soln->meet_bounds, pos)->soln_index = pos;
   mb->soln_index = -1;
 }
@@ -99,7 +99,7 @@ void ZorMeetBoundReferenceCountDecrement(ZOR_MEET_BOUND mb)
 {
   MAssert(mb->reference_count > 0,
     "ZorMeetBoundReferenceCountDecrement internal error");
-  if (--mb->reference_count == 0)
+  if( --mb->reference_count == 0 )
     ZorSolnAddMeetBoundToFreeList(mb->soln, mb);
 }
 
@@ -131,8 +131,8 @@ void ZorMeetBoundDeleteMeet(ZOR_MEET_BOUND mb, ZOR_MEET meet)
 /*                                                                           */
 /*****************************************************************************/
 
-static void ZorMeetBoundDoAdd(ZOR_MEET_BOUND mb, ZOR_SOLN soln,
-  bool occupancy, ZOR_TIME_GROUP dft_tg)
+static void ZorMeetBoundDoAdd(ZOR_MEET_BOUND mb, ZOR_SOLN soln, bool occupancy,
+  ZOR_TIME_GROUP dft_tg)
 {
   ZorSolnAddMeetBound(soln, mb);
   mb->reference_count++;
@@ -158,8 +158,7 @@ void ZorMeetBoundKernelAddUndo(ZOR_MEET_BOUND mb)
 
 void ZorMeetBoundKernelDelete(ZOR_MEET_BOUND mb)
 {
-  ZorSolnOpMeetBoundDelete(mb->soln, mb, mb->occupancy,
-    mb->default_time_group);
+  ZorSolnOpMeetBoundDelete(mb->soln, mb, mb->occupancy, mb->default_time_group);
   ZorSolnDeleteMeetBound(mb->soln, mb);
   ZorMeetBoundReferenceCountDecrement(mb);
 }
@@ -175,7 +174,7 @@ static void ZorMeetBoundEnsureTimeGroup(ZOR_MEET_BOUND mb, int duration);
 
 static void ZorMeetBoundGrow(ZOR_MEET_BOUND mb, int len)
 {
-  while (MArraySize(mb->time_groups) < len)
+  while( MArraySize(mb->time_groups) < len )
     MArrayAddLast(mb->time_groups, (ZOR_TIME_GROUP) NULL);
 }
 
@@ -194,8 +193,8 @@ static void ZorMeetBoundDoDeleteTimeGroup(ZOR_MEET_BOUND mb, int duration,
   MAssert(MArrayGet(mb->time_groups, duration - 1) == tg,
     "ZorMeetBoundDoDeleteTimeGroup internal error 2");
   MArrayPut(mb->time_groups, duration - 1, (ZOR_TIME_GROUP) NULL);
-  while (MArraySize(mb->time_groups) > 0 &&
-      MArrayLast(mb->time_groups) == NULL)
+  while(
+    MArraySize(mb->time_groups) > 0 && MArrayLast(mb->time_groups) == NULL )
     MArrayDropFromEnd(mb->time_groups, 1);
 }
 
@@ -220,12 +219,13 @@ void ZorMeetBoundKernelAddTimeGroupUndo(ZOR_MEET_BOUND mb, int duration,
 void ZorMeetBoundKernelDeleteTimeGroup(ZOR_MEET_BOUND mb, int duration,
   ZOR_TIME_GROUP tg)
 {
-  if (tg == NULL) {
+  if( tg == NULL )
+  {
     ZorMeetBoundGrow(mb, duration);
     MArrayPut(mb->time_groups, duration - 1, (ZOR_TIME_GROUP) NULL);
   }
-  else if (duration > MArraySize(mb->time_groups) ||
-      MArrayGet(mb->time_groups, duration - 1) == NULL)
+  else if( duration > MArraySize(mb->time_groups) ||
+    MArrayGet(mb->time_groups, duration - 1) == NULL )
     ZorMeetBoundEnsureTimeGroup(mb, duration);
   ZorSolnOpMeetBoundDeleteTimeGroup(mb->soln, mb, duration, tg);
   ZorMeetBoundDoDeleteTimeGroup(mb, duration, tg);
@@ -249,7 +249,8 @@ ZOR_MEET_BOUND ZorMeetBoundMake(ZOR_SOLN soln, bool occupancy,
   ZOR_MEET_BOUND mb;
   MAssert(dft_tg != NULL, "ZorMeetBoundMake: dft_tg == NULL");
   mb = ZorSolnGetMeetBoundFromFreeList(soln);
-  if (mb == NULL) {
+  if( mb == NULL )
+  {
     mb = (ZOR_MEET_BOUND) calloc(1, sizeof(*mb));
     MAssert(mb != NULL, "ZorMeetBoundMake: out of memory");
     MArrayInit(mb->time_groups);
@@ -263,8 +264,8 @@ ZOR_MEET_BOUND ZorMeetBoundMake(ZOR_SOLN soln, bool occupancy,
 bool ZorMeetBoundDeleteCheck(ZOR_MEET_BOUND mb)
 {
   int i;
-  for (i = 0; i < MArraySize(mb->meets); i++)
-    if (!ZorMeetDeleteMeetBoundCheck(MArrayGet(mb->meets, i), mb))
+  for( i = 0; i < MArraySize(mb->meets); i++ )
+    if( !ZorMeetDeleteMeetBoundCheck(MArrayGet(mb->meets, i), mb) )
       return false;
   return true;
 }
@@ -272,14 +273,13 @@ bool ZorMeetBoundDeleteCheck(ZOR_MEET_BOUND mb)
 bool ZorMeetBoundDelete(ZOR_MEET_BOUND mb)
 {
   int d;
-  if (!ZorMeetBoundDeleteCheck(mb))
+  if( !ZorMeetBoundDeleteCheck(mb) )
     return false;
-  while (MArraySize(mb->meets) > 0)
+  while( MArraySize(mb->meets) > 0 )
     MAssert(ZorMeetDeleteMeetBound(MArrayFirst(mb->meets), mb),
       "ZorMeetBoundDelete internal error");
-  for (d = 1; d <= MArraySize(mb->time_groups); d++)
-    ZorMeetBoundKernelDeleteTimeGroup(mb, d,
-      MArrayGet(mb->time_groups, d - 1));
+  for( d = 1; d <= MArraySize(mb->time_groups); d++ )
+    ZorMeetBoundKernelDeleteTimeGroup(mb, d, MArrayGet(mb->time_groups, d - 1));
   ZorMeetBoundKernelDelete(mb);
   return true;
 }
@@ -294,8 +294,8 @@ void ZorMeetBoundAddTimeGroup(ZOR_MEET_BOUND mb, int duration,
   MAssert(duration <= ZOR_MAX_DURATION,
     "ZorMeetBoundAddTimeGroup: unreasonably large duration (%d)", duration);
   MAssert(MArraySize(mb->meets) == 0, "ZorMeetBoundAddTimeGroup: mb has meets");
-  if (duration <= MArraySize(mb->time_groups) &&
-      MArrayGet(mb->time_groups, duration - 1) != NULL)
+  if( duration <= MArraySize(mb->time_groups) &&
+    MArrayGet(mb->time_groups, duration - 1) != NULL )
     ZorMeetBoundKernelDeleteTimeGroup(mb, duration,
       MArrayGet(mb->time_groups, duration - 1));
   ZorMeetBoundKernelAddTimeGroup(mb, duration, tg);
@@ -308,13 +308,13 @@ static void ZorMeetBoundEnsureTimeGroup(ZOR_MEET_BOUND mb, int duration)
   MAssert(duration >= 1, "ZorMeetBoundEnsureTimeGroup: invalid duration (%d)",
     duration);
   MAssert(duration <= ZOR_MAX_DURATION,
-    "ZorMeetBoundEnsureTimeGroup: unreasonably large duration (%d)",
-    duration);
+    "ZorMeetBoundEnsureTimeGroup: unreasonably large duration (%d)", duration);
   ZorMeetBoundGrow(mb, duration);
-  if (MArrayGet(mb->time_groups, duration - 1) == NULL)
-    MArrayPut(mb->time_groups, duration - 1, mb->occupancy ?
-      ZorSolnStartingTimeGroup(mb->soln, duration, mb->default_time_group) :
-      mb->default_time_group);
+  if( MArrayGet(mb->time_groups, duration - 1) == NULL )
+    MArrayPut(mb->time_groups, duration - 1,
+      mb->occupancy ?
+        ZorSolnStartingTimeGroup(mb->soln, duration, mb->default_time_group) :
+        mb->default_time_group);
 }
 
 ZOR_TIME_GROUP ZorMeetBoundTimeGroup(ZOR_MEET_BOUND mb, int duration)
@@ -330,30 +330,31 @@ ZOR_TIME_GROUP ZorMeetBoundTimeGroup(ZOR_MEET_BOUND mb, int duration)
 ZOR_TIME_GROUP ZorSolnStartingTimeGroup(ZOR_SOLN soln, int duration,
   ZOR_TIME_GROUP tg)
 {
-  ZOR_TIME t;  int i;
-  if (duration == 1)
+  ZOR_TIME t;
+  int i;
+  if( duration == 1 )
     return tg;
   ZorSolnTimeGroupBegin(soln);
-  for (i = 0; i < ZorTimeGroupTimeCount(tg); i++) {
+  for( i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
+  {
     t = ZorTimeGroupTime(tg, i);
-    if (ZorTimeGroupOverlap(tg, t, duration) == duration)
+    if( ZorTimeGroupOverlap(tg, t, duration) == duration )
       ZorSolnTimeGroupAddTime(soln, t);
   }
   return ZorSolnTimeGroupEnd(soln);
 }
 
-void ZorMeetBoundDebug(ZOR_MEET_BOUND mb, int verbosity, int indent,
-  FILE *fp)
+void ZorMeetBoundDebug(ZOR_MEET_BOUND mb, int verbosity, int indent, FILE *fp)
 {
-  if (verbosity < 1)
+  if( verbosity < 1 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "[ MeetBound %d%s ", mb->soln_index,
     mb->occupancy ? " occupancy" : "");
   ZorTimeGroupDebug(mb->default_time_group, 1, -1, fp);
   fprintf(fp, " (%d meets) ]", MArraySize(mb->meets));
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }
 
@@ -378,25 +379,31 @@ ZOR_MEET_BOUND ZorMeetMeetBound(ZOR_MEET meet, int i)
 ZOR_TIME_GROUP ZorMeetRevisedDomain(ZOR_MEET meet, int duration,
   ZOR_MEET_BOUND leave_out)
 {
-  ZOR_MEET_BOUND mb, only = NULL;  int i, count = 0;  bool first;
-  for (i = 0; i < MArraySize(meet->meet_bounds); i++) {
+  ZOR_MEET_BOUND mb, only = NULL;
+  int i, count = 0;
+  bool first;
+  for( i = 0; i < MArraySize(meet->meet_bounds); i++ )
+  {
     mb = MArrayGet(meet->meet_bounds, i);
-    if (mb != leave_out) {
+    if( mb != leave_out )
+    {
       ZorMeetBoundEnsureTimeGroup(mb, duration);
       only = mb;
       count++;
     }
   }
-  if (count == 0)
+  if( count == 0 )
     return ZorInstanceFullTimeGroup(ZorSolnInstance(meet->soln));
-  if (count == 1)
+  if( count == 1 )
     return ZorMeetBoundTimeGroup(only, duration);
   ZorSolnTimeGroupBegin(meet->soln);
   first = true;
-  for (i = 0; i < MArraySize(meet->meet_bounds); i++) {
+  for( i = 0; i < MArraySize(meet->meet_bounds); i++ )
+  {
     mb = MArrayGet(meet->meet_bounds, i);
-    if (mb != leave_out) {
-      if (first)
+    if( mb != leave_out )
+    {
+      if( first )
         ZorSolnTimeGroupUnion(meet->soln, ZorMeetBoundTimeGroup(mb, duration));
       else
         ZorSolnTimeGroupIntersect(meet->soln,
@@ -409,22 +416,23 @@ ZOR_TIME_GROUP ZorMeetRevisedDomain(ZOR_MEET meet, int duration,
 
 bool ZorMeetAddMeetBoundCheck(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 {
-  ZOR_TIME_GROUP g, e;  int pos, s;
+  ZOR_TIME_GROUP g, e;
+  int pos, s;
   MAssert(!MArrayContains(meet->meet_bounds, mb, &pos),
     "ZorMeetAddMeetBoundCheck: mb already present in meet");
-  if (ZorMeetIsCycleMeet(meet))
+  if( ZorMeetIsCycleMeet(meet) )
     return false;
   g = ZorMeetBoundTimeGroup(mb, meet->duration);
-  if (meet->target_meet == NULL)
+  if( meet->target_meet == NULL )
     return true;
-  if (ZorMeetNearestExplicitDomain(meet->target_meet, &e, &s))
+  if( ZorMeetNearestExplicitDomain(meet->target_meet, &e, &s) )
     return ZorTimeGroupDomainsAllowAssignment(g, e, s + meet->target_offset);
   return true;
 }
 
 bool ZorMeetAddMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 {
-  if (!ZorMeetAddMeetBoundCheck(meet, mb))
+  if( !ZorMeetAddMeetBoundCheck(meet, mb) )
     return false;
   ZorMeetKernelAddMeetBound(meet, mb);
   return true;
@@ -435,18 +443,20 @@ bool ZorMeetAddMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 static bool ZorMeetDoDeleteMeetBoundCheck(ZOR_MEET meet, ZOR_MEET_BOUND mb,
   int *pos, ZOR_TIME_GROUP *d)
 {
-  ZOR_MEET child;  int i;
+  ZOR_MEET child;
+  int i;
   MAssert(MArrayContains(meet->meet_bounds, mb, pos),
     "ZorMeetDeleteMeetBoundCheck:  meet does not contain mb");
   *d = NULL;
-  if (ZorMeetIsCycleMeet(meet))
+  if( ZorMeetIsCycleMeet(meet) )
     return false;
-  if (meet->domain == NULL)
+  if( meet->domain == NULL )
     return true;
   *d = ZorMeetRevisedDomain(meet, meet->duration, mb);
-  for (i = 0; i < MArraySize(meet->assigned_meets); i++) {
+  for( i = 0; i < MArraySize(meet->assigned_meets); i++ )
+  {
     child = MArrayGet(meet->assigned_meets, i);
-    if (!ZorMeetDomainAllowsAssignment(child, *d, child->target_offset))
+    if( !ZorMeetDomainAllowsAssignment(child, *d, child->target_offset) )
       return false;
   }
   return true;
@@ -454,7 +464,8 @@ static bool ZorMeetDoDeleteMeetBoundCheck(ZOR_MEET meet, ZOR_MEET_BOUND mb,
 
 bool ZorMeetDeleteMeetBoundCheck(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 {
-  int pos;  ZOR_TIME_GROUP d;
+  int pos;
+  ZOR_TIME_GROUP d;
   return ZorMeetDoDeleteMeetBoundCheck(meet, mb, &pos, &d);
 }
 
@@ -464,11 +475,13 @@ static void ZorMeetDoAddMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
   ZOR_TIME_GROUP g;
   MArrayAddLast(meet->meet_bounds, mb);
   ZorMeetBoundAddMeet(mb, meet);
-  if (meet->domain != NULL) {
+  if( meet->domain != NULL )
+  {
     g = ZorMeetBoundTimeGroup(mb, meet->duration);
-    if (MArraySize(meet->meet_bounds) == 1)
+    if( MArraySize(meet->meet_bounds) == 1 )
       ZorMeetDoSetDomain(meet, g);
-    else {
+    else
+    {
       ZorSolnTimeGroupBegin(meet->soln);
       ZorSolnTimeGroupUnion(meet->soln, meet->domain);
       ZorSolnTimeGroupIntersect(meet->soln, g);
@@ -477,12 +490,12 @@ static void ZorMeetDoAddMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
   }
 }
 
-static void ZorMeetDoDeleteMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb,
-  int pos, ZOR_TIME_GROUP d)
+static void ZorMeetDoDeleteMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb, int pos,
+  ZOR_TIME_GROUP d)
 {
   MArrayRemoveFast(meet->meet_bounds, pos);
   ZorMeetBoundDeleteMeet(mb, meet);
-  if (meet->domain != NULL)
+  if( meet->domain != NULL )
     ZorMeetDoSetDomain(meet, d);
 }
 
@@ -492,14 +505,15 @@ static void ZorMeetFindMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb, int *pos,
   ZOR_TIME_GROUP *d, const char *msg)
 {
   MAssert(MArrayContains(meet->meet_bounds, mb, pos), "%s", msg);
-  *d = meet->domain != NULL ?
-    ZorMeetRevisedDomain(meet, meet->duration, mb) : NULL;
+  *d = meet->domain != NULL ? ZorMeetRevisedDomain(meet, meet->duration, mb) :
+                              NULL;
 }
 
 bool ZorMeetDeleteMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 {
-  int pos;  ZOR_TIME_GROUP d;
-  if (!ZorMeetDoDeleteMeetBoundCheck(meet, mb, &pos, &d))
+  int pos;
+  ZOR_TIME_GROUP d;
+  if( !ZorMeetDoDeleteMeetBoundCheck(meet, mb, &pos, &d) )
     return false;
   ZorMeetDoDeleteMeetBound(meet, mb, pos, d);
   ZorSolnOpMeetDeleteMeetBound(meet->soln, meet, mb);
@@ -514,7 +528,8 @@ void ZorMeetKernelAddMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 
 void ZorMeetKernelAddMeetBoundUndo(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 {
-  int pos;  ZOR_TIME_GROUP d;
+  int pos;
+  ZOR_TIME_GROUP d;
   ZorMeetFindMeetBound(meet, mb, &pos, &d,
     "ZorMeetKernelAddMeetBoundUndo internal error");
   ZorMeetDoDeleteMeetBound(meet, mb, pos, d);
@@ -522,7 +537,8 @@ void ZorMeetKernelAddMeetBoundUndo(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 
 void ZorMeetKernelDeleteMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 {
-  int pos;  ZOR_TIME_GROUP d;
+  int pos;
+  ZOR_TIME_GROUP d;
   ZorMeetFindMeetBound(meet, mb, &pos, &d,
     "ZorMeetKernelDeleteMeetBound internal error");
   ZorMeetDoDeleteMeetBound(meet, mb, pos, d);

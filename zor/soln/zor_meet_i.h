@@ -8,41 +8,41 @@
 #include "zor/soln/zor_kernel_i.h"
 
 struct zor_meet_rec {
-  void *back;                                 /* caller's pointer          */
+  void *back; /* caller's pointer          */
   int32_t visit_num;
-  int32_t reference_count;                    /* 1 in soln + path holds    */
+  int32_t reference_count; /* 1 in soln + path holds    */
   ZOR_SOLN soln;
-  int32_t soln_index;                         /* in soln's meets           */
-  int32_t duration;                           /* >= 1                      */
-  int32_t demand;                             /* own tasks + meets below   */
-  MArray(ZOR_MEET) assigned_meets;            /* meets whose target is this */
-  ZOR_MEET target_meet;                       /* or NULL                   */
-  int32_t target_index;                       /* in target's assigned_meets */
-  int32_t target_offset;                      /* -1 when unassigned        */
-  int32_t assigned_time_index;                /* -1 when not at a time     */
+  int32_t soln_index;              /* in soln's meets           */
+  int32_t duration;                /* >= 1                      */
+  int32_t demand;                  /* own tasks + meets below   */
+  MArray(ZOR_MEET) assigned_meets; /* meets whose target is this */
+  ZOR_MEET target_meet;            /* or NULL                   */
+  int32_t target_index;            /* in target's assigned_meets */
+  int32_t target_offset;           /* -1 when unassigned        */
+  int32_t assigned_time_index;     /* -1 when not at a time     */
   bool fixed;
   MArray(ZOR_MEET_BOUND) meet_bounds;
-  ZOR_TIME_GROUP domain;                      /* NULL: automatic domain    */
+  ZOR_TIME_GROUP domain; /* NULL: automatic domain    */
   MArray(ZOR_TASK) tasks;
   ZOR_NODE node;
   int32_t node_index;
-  MArray(ZOR_ZONE) zones;                     /* one slot per offset       */
+  MArray(ZOR_ZONE) zones; /* one slot per offset       */
   MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks;
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks;
-  ZOR_TIME_GROUP demand_chunk_domain;         /* whose time indexes the
+  ZOR_TIME_GROUP demand_chunk_domain; /* whose time indexes the
                                                  demand chunks' domains hold;
                                                  NULL: the zero domain     */
-  ZOR_EVENT_IN_SOLN event_in_soln;            /* NULL: meet without event  */
+  ZOR_EVENT_IN_SOLN event_in_soln;    /* NULL: meet without event  */
   ZOR_MEET copy;
 };
 
 struct zor_meet_bound_rec {
   ZOR_SOLN soln;
-  int32_t soln_index;                         /* in soln's meet bounds     */
+  int32_t soln_index; /* in soln's meet bounds     */
   int32_t reference_count;
   bool occupancy;
-  ZOR_TIME_GROUP default_time_group;          /* never NULL                */
-  MArray(ZOR_TIME_GROUP) time_groups;         /* slot d - 1, or NULL       */
+  ZOR_TIME_GROUP default_time_group;  /* never NULL                */
+  MArray(ZOR_TIME_GROUP) time_groups; /* slot d - 1, or NULL       */
   MArray(ZOR_MEET) meets;
   ZOR_MEET_BOUND copy;
 };

@@ -23,7 +23,8 @@
 void ZorSolnCycleMeetSplit(ZOR_SOLN soln, ZOR_MEET first, ZOR_MEET second)
 {
   int i, index;
-  for (i = 0; i < second->duration; i++) {
+  for( i = 0; i < second->duration; i++ )
+  {
     index = second->assigned_time_index + i;
     MArrayPut(soln->time_to_cycle_meet, index, second);
     MArrayPut(soln->time_to_cycle_offset, index, i);
@@ -34,7 +35,8 @@ void ZorSolnCycleMeetSplit(ZOR_SOLN soln, ZOR_MEET first, ZOR_MEET second)
 void ZorSolnCycleMeetMerge(ZOR_SOLN soln, ZOR_MEET first, ZOR_MEET second)
 {
   int i, index;
-  for (i = 0; i < second->duration; i++) {
+  for( i = 0; i < second->duration; i++ )
+  {
     index = second->assigned_time_index + i;
     MArrayPut(soln->time_to_cycle_meet, index, first);
     MArrayPut(soln->time_to_cycle_offset, index, i + first->duration);
@@ -52,10 +54,12 @@ void ZorSolnCycleMeetMerge(ZOR_SOLN soln, ZOR_MEET first, ZOR_MEET second)
    order, to the end of to's, the supply chunks now belonging to to. */
 static void ZorMeetMoveChunks(ZOR_MEET from, int first, ZOR_MEET to)
 {
-  ZOR_MATCHING_SUPPLY_CHUNK sc;  int i, n = MArraySize(from->supply_chunks);
+  ZOR_MATCHING_SUPPLY_CHUNK sc;
+  int i, n = MArraySize(from->supply_chunks);
   MAssert(MArraySize(from->demand_chunks) == n,
     "ZorMeetMoveChunks internal error");
-  for (i = first; i < n; i++) {
+  for( i = first; i < n; i++ )
+  {
     sc = MArrayGet(from->supply_chunks, i);
     ZorMatchingSupplyChunkSetImpl(sc, to);
     MArrayAddLast(to->supply_chunks, sc);
@@ -73,7 +77,9 @@ static bool ZorMeetIsCycle(ZOR_MEET meet)
 /* Meet n becomes the part of meet m from durn1 on. */
 static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
 {
-  ZOR_SOLN soln = m->soln;  ZOR_MEET a, p, last;  ZOR_ZONE zone;
+  ZOR_SOLN soln = m->soln;
+  ZOR_MEET a, p, last;
+  ZOR_ZONE zone;
   int i, tasks;
 
   /* the new record */
@@ -99,15 +105,19 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
 
   /* the assigned meets lying wholly after the cut move to n */
   i = 0;
-  while (i < MArraySize(m->assigned_meets)) {
+  while( i < MArraySize(m->assigned_meets) )
+  {
     a = MArrayGet(m->assigned_meets, i);
-    if (a->target_offset + a->duration <= durn1) {
+    if( a->target_offset + a->duration <= durn1 )
+    {
       m->demand += a->demand;
       i++;
     }
-    else if (a->target_offset >= durn1) {
+    else if( a->target_offset >= durn1 )
+    {
       MArrayRemoveFast(m->assigned_meets, i);
-      if (i < MArraySize(m->assigned_meets)) {
+      if( i < MArraySize(m->assigned_meets) )
+      {
         last = MArrayGet(m->assigned_meets, i);
         last->target_index = i;
       }
@@ -123,30 +133,34 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
 
   /* n's position */
   p = m->target_meet;
-  if (p != NULL) {
+  if( p != NULL )
+  {
     n->target_meet = p;
     n->target_offset = m->target_offset + durn1;
     n->target_index = MArraySize(p->assigned_meets);
     MArrayAddLast(p->assigned_meets, n);
   }
-  else {
+  else
+  {
     n->target_meet = NULL;
     n->target_offset = -1;
     n->target_index = -1;
   }
 
   /* time and fix */
-  n->assigned_time_index = m->assigned_time_index != -1 ?
-    m->assigned_time_index + durn1 : -1;
+  n->assigned_time_index =
+    m->assigned_time_index != -1 ? m->assigned_time_index + durn1 : -1;
   n->fixed = m->fixed;
 
   /* domains; a cycle meet keeps the singleton of its first time */
-  if (!ZorMeetIsCycle(m)) {
-    if (m->domain != NULL)
+  if( !ZorMeetIsCycle(m) )
+  {
+    if( m->domain != NULL )
       ZorMeetDoSetDomain(m, ZorMeetRevisedDomain(m, durn1, NULL));
     n->domain = ZorInstanceFullTimeGroup(ZorSolnInstance(soln));
   }
-  else {
+  else
+  {
     n->domain = ZorTimeGroupNeighbour(m->domain, durn1);
     ZorSolnCycleMeetSplit(soln, m, n);
   }
@@ -154,25 +168,27 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
   /* node and zone slots; the zones' positions follow their slots */
   n->node = m->node;
   n->node_index = -1;
-  if (n->node != NULL)
+  if( n->node != NULL )
     ZorNodeAddSplitMeet(n->node, n);
-  for (i = durn1; i < MArraySize(m->zones); i++) {
+  for( i = durn1; i < MArraySize(m->zones); i++ )
+  {
     zone = MArrayGet(m->zones, i);
     MArrayAddLast(n->zones, zone);
-    if (zone != NULL)
+    if( zone != NULL )
       ZorZoneUpdateMeetOffset(zone, m, i, n, i - durn1);
   }
   MArrayDropFromEnd(m->zones, MArraySize(m->zones) - durn1);
 
   /* the matching's chunks of the units from durn1 on */
-  if (MArraySize(m->supply_chunks) > 0) {
+  if( MArraySize(m->supply_chunks) > 0 )
+  {
     ZorMeetMoveChunks(m, durn1, n);
     n->demand_chunk_domain = m->demand_chunk_domain;
   }
 
   /* the event's record */
   n->event_in_soln = m->event_in_soln;
-  if (n->event_in_soln != NULL)
+  if( n->event_in_soln != NULL )
     ZorEventInSolnSplitMeet(n->event_in_soln, m, n);
   n->copy = NULL;
 }
@@ -181,22 +197,26 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
    duration before. */
 static void ZorMeetDoMerge(ZOR_MEET m, ZOR_MEET n, int durn1)
 {
-  ZOR_SOLN soln = m->soln;  ZOR_MEET a, p, last;  ZOR_ZONE zone;  int i, pos;
+  ZOR_SOLN soln = m->soln;
+  ZOR_MEET a, p, last;
+  ZOR_ZONE zone;
+  int i, pos;
 
   /* the event's record and the cycle meet tables */
-  if (n->event_in_soln != NULL)
+  if( n->event_in_soln != NULL )
     ZorEventInSolnMergeMeet(m->event_in_soln, m, n);
-  if (ZorMeetIsCycle(m))
+  if( ZorMeetIsCycle(m) )
     ZorSolnCycleMeetMerge(soln, m, n);
 
   /* duration and domain; a cycle meet keeps the singleton of its first
      time */
   m->duration += n->duration;
-  if (m->domain != NULL && !ZorMeetIsCycle(m))
+  if( m->domain != NULL && !ZorMeetIsCycle(m) )
     ZorMeetDoSetDomain(m, ZorMeetRevisedDomain(m, m->duration, NULL));
 
   /* n's assigned meets move to m */
-  MArrayForEach(n->assigned_meets, a, i) {
+  MArrayForEach(n->assigned_meets, a, i)
+  {
     a->target_meet = m;
     a->target_offset += durn1;
     a->target_index = MArraySize(m->assigned_meets);
@@ -206,28 +226,33 @@ static void ZorMeetDoMerge(ZOR_MEET m, ZOR_MEET n, int durn1)
   m->demand += n->demand;
 
   /* zone slots, the zones' positions following them; n leaves its node */
-  for (i = 0; i < MArraySize(n->zones); i++) {
+  for( i = 0; i < MArraySize(n->zones); i++ )
+  {
     zone = MArrayGet(n->zones, i);
     MArrayAddLast(m->zones, zone);
-    if (zone != NULL)
+    if( zone != NULL )
       ZorZoneUpdateMeetOffset(zone, n, i, m, durn1 + i);
   }
   MArrayClear(n->zones);
-  if (MArraySize(n->supply_chunks) > 0)
+  if( MArraySize(n->supply_chunks) > 0 )
     ZorMeetMoveChunks(n, 0, m);
-  if (n->node != NULL) {
+  if( n->node != NULL )
+  {
     ZorNodeDeleteSplitMeet(n->node, n);
     n->node = NULL;
   }
 
   /* n leaves its target */
   p = n->target_meet;
-  if (p != NULL) {
+  if( p != NULL )
+  {
     pos = n->target_index;
     MAssert(pos >= 0 && pos < MArraySize(p->assigned_meets) &&
-      MArrayGet(p->assigned_meets, pos) == n, "ZorMeetDoMerge internal error");
+        MArrayGet(p->assigned_meets, pos) == n,
+      "ZorMeetDoMerge internal error");
     MArrayRemoveFast(p->assigned_meets, pos);
-    if (pos < MArraySize(p->assigned_meets)) {
+    if( pos < MArraySize(p->assigned_meets) )
+    {
       last = MArrayGet(p->assigned_meets, pos);
       last->target_index = pos;
     }
@@ -280,60 +305,76 @@ static bool ZorMeetDoSplitCheck(ZOR_MEET m, bool recursive, int durn1,
   ZOR_TIME_GROUP t1, int o1, int durn2, ZOR_TIME_GROUP t2, int o2,
   ZOR_TIME_GROUP be, int bo)
 {
-  ZOR_TIME_GROUP d1, d2;  ZOR_MEET a;  ZOR_MEET_BOUND mb;  int i, off, d;
-  if (be != NULL)
+  ZOR_TIME_GROUP d1, d2;
+  ZOR_MEET a;
+  ZOR_MEET_BOUND mb;
+  int i, off, d;
+  if( be != NULL )
     MArrayForEach(m->meet_bounds, mb, i)
-      if (!ZorTimeGroupDomainsAllowAssignment(ZorMeetBoundTimeGroup(mb, durn2),
-            be, bo))
+      if( !ZorTimeGroupDomainsAllowAssignment(ZorMeetBoundTimeGroup(mb, durn2),
+            be, bo) )
         return false;
-  if (m->domain != NULL) {
+  if( m->domain != NULL )
+  {
     d1 = ZorMeetRevisedDomain(m, durn1, NULL);
     d2 = durn1 == durn2 ? d1 : ZorMeetRevisedDomain(m, durn2, NULL);
-    if (t1 != NULL && !ZorTimeGroupDomainsAllowAssignment(d1, t1, o1))
+    if( t1 != NULL && !ZorTimeGroupDomainsAllowAssignment(d1, t1, o1) )
       return false;
-    if (t2 != NULL && !ZorTimeGroupDomainsAllowAssignment(d2, t2, o2))
+    if( t2 != NULL && !ZorTimeGroupDomainsAllowAssignment(d2, t2, o2) )
       return false;
-    MArrayForEach(m->assigned_meets, a, i) {
+    MArrayForEach(m->assigned_meets, a, i)
+    {
       off = a->target_offset;
       d = a->duration;
-      if (off < durn1 && durn1 < off + d) {
-        if (!recursive || !ZorMeetDoSplitCheck(a, true, durn1 - off, d1, off,
-            off + d - durn1, d2, 0, m->domain, durn1))
+      if( off < durn1 && durn1 < off + d )
+      {
+        if( !recursive ||
+          !ZorMeetDoSplitCheck(a, true, durn1 - off, d1, off, off + d - durn1,
+            d2, 0, m->domain, durn1) )
           return false;
       }
-      else if (off + d <= durn1) {
-        if (!ZorMeetDomainAllowsAssignment(a, d1, off))
+      else if( off + d <= durn1 )
+      {
+        if( !ZorMeetDomainAllowsAssignment(a, d1, off) )
           return false;
       }
-      else if (!ZorMeetDomainAllowsAssignment(a, d2, off - durn1))
+      else if( !ZorMeetDomainAllowsAssignment(a, d2, off - durn1) )
         return false;
     }
   }
-  else if (t1 != NULL || t2 != NULL) {
+  else if( t1 != NULL || t2 != NULL )
+  {
     MAssert(t1 != NULL && t2 != NULL, "ZorMeetDoSplitCheck internal error");
-    MArrayForEach(m->assigned_meets, a, i) {
+    MArrayForEach(m->assigned_meets, a, i)
+    {
       off = a->target_offset;
       d = a->duration;
-      if (off < durn1 && durn1 < off + d) {
-        if (!recursive || !ZorMeetDoSplitCheck(a, true, durn1 - off, t1,
-            o1 + off, off + d - durn1, t2, o2, t2, o2))
+      if( off < durn1 && durn1 < off + d )
+      {
+        if( !recursive ||
+          !ZorMeetDoSplitCheck(a, true, durn1 - off, t1, o1 + off,
+            off + d - durn1, t2, o2, t2, o2) )
           return false;
       }
-      else if (off + d <= durn1) {
-        if (!ZorMeetDomainAllowsAssignment(a, t1, o1 + off))
+      else if( off + d <= durn1 )
+      {
+        if( !ZorMeetDomainAllowsAssignment(a, t1, o1 + off) )
           return false;
       }
-      else if (!ZorMeetDomainAllowsAssignment(a, t2, o2 + off - durn1))
+      else if( !ZorMeetDomainAllowsAssignment(a, t2, o2 + off - durn1) )
         return false;
     }
   }
-  else {
-    MArrayForEach(m->assigned_meets, a, i) {
+  else
+  {
+    MArrayForEach(m->assigned_meets, a, i)
+    {
       off = a->target_offset;
       d = a->duration;
-      if (off < durn1 && durn1 < off + d &&
-          (!recursive || !ZorMeetDoSplitCheck(a, true, durn1 - off, NULL, -1,
-            off + d - durn1, NULL, -1, NULL, -1)))
+      if( off < durn1 && durn1 < off + d &&
+        (!recursive ||
+          !ZorMeetDoSplitCheck(a, true, durn1 - off, NULL, -1, off + d - durn1,
+            NULL, -1, NULL, -1)) )
         return false;
     }
   }
@@ -342,12 +383,14 @@ static bool ZorMeetDoSplitCheck(ZOR_MEET m, bool recursive, int durn1,
 
 bool ZorMeetSplitCheck(ZOR_MEET meet, int durn1, bool recursive)
 {
-  ZOR_TIME_GROUP e = NULL;  int s, o1 = -1, o2 = -1;
+  ZOR_TIME_GROUP e = NULL;
+  int s, o1 = -1, o2 = -1;
   MAssert(durn1 > 0 && durn1 < meet->duration,
-    "ZorMeetSplitCheck: invalid durn1 value %d (meet duration is %d)",
-    durn1, meet->duration);
-  if (meet->target_meet != NULL &&
-      ZorMeetNearestExplicitDomain(meet->target_meet, &e, &s)) {
+    "ZorMeetSplitCheck: invalid durn1 value %d (meet duration is %d)", durn1,
+    meet->duration);
+  if( meet->target_meet != NULL &&
+    ZorMeetNearestExplicitDomain(meet->target_meet, &e, &s) )
+  {
     o1 = s + meet->target_offset;
     o2 = o1 + durn1;
   }
@@ -360,16 +403,19 @@ bool ZorMeetSplitCheck(ZOR_MEET meet, int durn1, bool recursive)
 static void ZorMeetSplitUnchecked(ZOR_MEET m, int durn1, bool recursive,
   ZOR_MEET *meet1, ZOR_MEET *meet2)
 {
-  ZOR_MEET a, n, junk1, junk2;  ZOR_MEET_BOUND mb;  ZOR_TASK mt, nt;
-  ZOR_TASK_BOUND tb;  int i, j, tasks;
+  ZOR_MEET a, n, junk1, junk2;
+  ZOR_MEET_BOUND mb;
+  ZOR_TASK mt, nt;
+  ZOR_TASK_BOUND tb;
+  int i, j, tasks;
 
   /* meets across the cut are split first; the list grows while this runs
      and the new entries, which never span the cut, are visited too */
-  if (recursive)
-    for (i = 0; i < MArraySize(m->assigned_meets); i++) {
+  if( recursive )
+    for( i = 0; i < MArraySize(m->assigned_meets); i++ )
+    {
       a = MArrayGet(m->assigned_meets, i);
-      if (a->target_offset < durn1 &&
-          durn1 < a->target_offset + a->duration)
+      if( a->target_offset < durn1 && durn1 < a->target_offset + a->duration )
         ZorMeetSplitUnchecked(a, durn1 - a->target_offset, true, &junk1,
           &junk2);
     }
@@ -379,10 +425,11 @@ static void ZorMeetSplitUnchecked(ZOR_MEET m, int durn1, bool recursive,
   MArrayForEach(m->meet_bounds, mb, i)
     MAssert(ZorMeetAddMeetBound(n, mb),
       "ZorMeetSplitUnchecked internal error 1");
-  if (m->domain == NULL)
+  if( m->domain == NULL )
     ZorMeetSetAutoDomain(n, true);
   tasks = MArraySize(m->tasks);
-  for (i = 0; i < tasks; i++) {
+  for( i = 0; i < tasks; i++ )
+  {
     mt = MArrayGet(m->tasks, i);
     nt = ZorTaskDoGet(m->soln);
     ZorTaskKernelSplit(mt, nt, durn1, n);
@@ -394,10 +441,10 @@ static void ZorMeetSplitUnchecked(ZOR_MEET m, int durn1, bool recursive,
   *meet2 = n;
 }
 
-bool ZorMeetSplit(ZOR_MEET meet, int durn1, bool recursive,
-  ZOR_MEET *meet1, ZOR_MEET *meet2)
+bool ZorMeetSplit(ZOR_MEET meet, int durn1, bool recursive, ZOR_MEET *meet1,
+  ZOR_MEET *meet2)
 {
-  if (!ZorMeetSplitCheck(meet, durn1, recursive))
+  if( !ZorMeetSplitCheck(meet, durn1, recursive) )
     return false;
   ZorMeetSplitUnchecked(meet, durn1, recursive, meet1, meet2);
   return true;
@@ -414,32 +461,38 @@ bool ZorMeetSplit(ZOR_MEET meet, int durn1, bool recursive,
 static bool ZorMeetMergeOrder(ZOR_MEET meet1, ZOR_MEET meet2, ZOR_MEET *f,
   ZOR_MEET *s)
 {
-  if (meet1->target_meet != NULL) {
-    if (meet2->target_meet != meet1->target_meet)
+  if( meet1->target_meet != NULL )
+  {
+    if( meet2->target_meet != meet1->target_meet )
       return false;
-    if (meet2->target_offset + meet2->duration == meet1->target_offset) {
+    if( meet2->target_offset + meet2->duration == meet1->target_offset )
+    {
       *f = meet2, *s = meet1;
       return true;
     }
-    if (meet1->target_offset + meet1->duration == meet2->target_offset) {
+    if( meet1->target_offset + meet1->duration == meet2->target_offset )
+    {
       *f = meet1, *s = meet2;
       return true;
     }
     return false;
   }
-  if (!ZorMeetIsCycle(meet1)) {
-    if (meet2->target_meet != NULL)
+  if( !ZorMeetIsCycle(meet1) )
+  {
+    if( meet2->target_meet != NULL )
       return false;
     *f = meet1, *s = meet2;
     return true;
   }
-  if (meet1->assigned_time_index ==
-      meet2->assigned_time_index + meet2->duration) {
+  if( meet1->assigned_time_index ==
+    meet2->assigned_time_index + meet2->duration )
+  {
     *f = meet2, *s = meet1;
     return true;
   }
-  if (meet1->assigned_time_index + meet1->duration ==
-      meet2->assigned_time_index) {
+  if( meet1->assigned_time_index + meet1->duration ==
+    meet2->assigned_time_index )
+  {
     *f = meet1, *s = meet2;
     return true;
   }
@@ -451,15 +504,17 @@ static bool ZorMeetMergeOrder(ZOR_MEET meet1, ZOR_MEET meet2, ZOR_MEET *f,
 static bool ZorMeetMergePairTasks(ZOR_MEET f, ZOR_MEET s,
   std::vector<ZOR_TASK> &pairs)
 {
-  int k, j, n = MArraySize(f->tasks);  ZOR_TASK tmp;
-  if (MArraySize(s->tasks) != n)
+  int k, j, n = MArraySize(f->tasks);
+  ZOR_TASK tmp;
+  if( MArraySize(s->tasks) != n )
     return false;
   pairs.assign(s->tasks.items, s->tasks.items + n);
-  for (k = 0; k < n; k++) {
-    for (j = k; j < n; j++)
-      if (ZorTaskMergeCheck(MArrayGet(f->tasks, k), pairs[j]))
+  for( k = 0; k < n; k++ )
+  {
+    for( j = k; j < n; j++ )
+      if( ZorTaskMergeCheck(MArrayGet(f->tasks, k), pairs[j]) )
         break;
-    if (j == n)
+    if( j == n )
       return false;
     tmp = pairs[k], pairs[k] = pairs[j], pairs[j] = tmp;
   }
@@ -468,39 +523,40 @@ static bool ZorMeetMergePairTasks(ZOR_MEET f, ZOR_MEET s,
 
 bool ZorMeetMergeCheck(ZOR_MEET meet1, ZOR_MEET meet2)
 {
-  ZOR_MEET f, s, a;  ZOR_TIME_GROUP d, e;  int i, off;
+  ZOR_MEET f, s, a;
+  ZOR_TIME_GROUP d, e;
+  int i, off;
   std::vector<ZOR_TASK> pairs;
-  if (meet1 == meet2)
+  if( meet1 == meet2 )
     return false;
-  if (ZorMeetIsCycle(meet1) != ZorMeetIsCycle(meet2) ||
-      meet1->event_in_soln != meet2->event_in_soln ||
-      meet1->node != meet2->node)
+  if( ZorMeetIsCycle(meet1) != ZorMeetIsCycle(meet2) ||
+    meet1->event_in_soln != meet2->event_in_soln || meet1->node != meet2->node )
     return false;
-  if (!ZorMeetMergeOrder(meet1, meet2, &f, &s))
+  if( !ZorMeetMergeOrder(meet1, meet2, &f, &s) )
     return false;
-  if (!ZorMeetMergePairTasks(f, s, pairs))
+  if( !ZorMeetMergePairTasks(f, s, pairs) )
     return false;
 
   /* domains */
-  if (f->domain == NULL)
+  if( f->domain == NULL )
     return true;
-  if (MArraySize(f->assigned_meets) == 0 &&
-      MArraySize(s->assigned_meets) == 0 && f->target_meet == NULL)
+  if( MArraySize(f->assigned_meets) == 0 &&
+    MArraySize(s->assigned_meets) == 0 && f->target_meet == NULL )
     return true;
-  if (ZorMeetIsCycle(f) && (MArraySize(f->assigned_meets) > 0 ||
-      MArraySize(s->assigned_meets) > 0))
+  if( ZorMeetIsCycle(f) &&
+    (MArraySize(f->assigned_meets) > 0 || MArraySize(s->assigned_meets) > 0) )
     d = f->domain;
   else
     d = ZorMeetRevisedDomain(f, f->duration + s->duration, NULL);
   MArrayForEach(f->assigned_meets, a, i)
-    if (!ZorMeetDomainAllowsAssignment(a, d, a->target_offset))
+    if( !ZorMeetDomainAllowsAssignment(a, d, a->target_offset) )
       return false;
   MArrayForEach(s->assigned_meets, a, i)
-    if (!ZorMeetDomainAllowsAssignment(a, d, f->duration + a->target_offset))
+    if( !ZorMeetDomainAllowsAssignment(a, d, f->duration + a->target_offset) )
       return false;
-  if (f->target_meet != NULL &&
-      ZorMeetNearestExplicitDomain(f->target_meet, &e, &off) &&
-      !ZorTimeGroupDomainsAllowAssignment(d, e, off + f->target_offset))
+  if( f->target_meet != NULL &&
+    ZorMeetNearestExplicitDomain(f->target_meet, &e, &off) &&
+    !ZorTimeGroupDomainsAllowAssignment(d, e, off + f->target_offset) )
     return false;
   return true;
 }
@@ -513,17 +569,18 @@ bool ZorMeetMergeCheck(ZOR_MEET meet1, ZOR_MEET meet2)
    of those bounds, with its domain). */
 static void ZorMeetMergeTaskPrepare(ZOR_TASK t, ZOR_TASK n)
 {
-  if (n->back != t->back)
+  if( n->back != t->back )
     ZorTaskKernelSetBack(n, t->back);
-  if (n->fixed != t->fixed) {
-    if (t->fixed)
+  if( n->fixed != t->fixed )
+  {
+    if( t->fixed )
       ZorTaskKernelAssignFix(n);
     else
       ZorTaskKernelAssignUnFix(n);
   }
-  while (MArraySize(n->assigned_tasks) > 0)
+  while( MArraySize(n->assigned_tasks) > 0 )
     ZorTaskKernelMove(MArrayLast(n->assigned_tasks), t);
-  while (MArraySize(n->task_bounds) > 0)
+  while( MArraySize(n->task_bounds) > 0 )
     MAssert(ZorTaskDeleteTaskBound(n, MArrayLast(n->task_bounds)),
       "ZorMeetMerge internal error 2");
 }
@@ -531,36 +588,40 @@ static void ZorMeetMergeTaskPrepare(ZOR_TASK t, ZOR_TASK n)
 /* Likewise for meet s, absorbed into f. */
 static void ZorMeetMergeMeetPrepare(ZOR_MEET f, ZOR_MEET s)
 {
-  if (s->back != f->back)
+  if( s->back != f->back )
     ZorMeetKernelSetBack(s, f->back);
-  if (s->fixed != f->fixed) {
-    if (f->fixed)
+  if( s->fixed != f->fixed )
+  {
+    if( f->fixed )
       ZorMeetKernelAssignFix(s);
     else
       ZorMeetKernelAssignUnFix(s);
   }
-  while (MArraySize(s->meet_bounds) > 0)
+  while( MArraySize(s->meet_bounds) > 0 )
     ZorMeetKernelDeleteMeetBound(s, MArrayLast(s->meet_bounds));
-  if (s->domain == NULL && !ZorMeetIsCycle(s))
+  if( s->domain == NULL && !ZorMeetIsCycle(s) )
     ZorMeetKernelSetAutoDomain(s, false);
 }
 
-bool ZorMeetMerge(ZOR_MEET meet1, ZOR_MEET meet2, bool recursive,
-  ZOR_MEET *res)
+bool ZorMeetMerge(ZOR_MEET meet1, ZOR_MEET meet2, bool recursive, ZOR_MEET *res)
 {
-  ZOR_MEET f, s, a, b, junk;  ZOR_TASK t, n;  int i, j, k, durn1;
-  std::vector<bool> merged;  bool done;
-  if (!ZorMeetMergeCheck(meet1, meet2))
+  ZOR_MEET f, s, a, b, junk;
+  ZOR_TASK t, n;
+  int i, j, k, durn1;
+  std::vector<bool> merged;
+  bool done;
+  if( !ZorMeetMergeCheck(meet1, meet2) )
     return false;
   MAssert(ZorMeetMergeOrder(meet1, meet2, &f, &s),
     "ZorMeetMerge internal error");
 
   /* the tasks, each of f's with the first unmerged match in s */
   merged.assign(MArraySize(s->tasks), false);
-  for (i = 0; i < MArraySize(f->tasks); i++) {
+  for( i = 0; i < MArraySize(f->tasks); i++ )
+  {
     t = MArrayGet(f->tasks, i);
-    for (j = 0; j < MArraySize(s->tasks); j++)
-      if (!merged[j] && ZorTaskMergeCheck(t, MArrayGet(s->tasks, j)))
+    for( j = 0; j < MArraySize(s->tasks); j++ )
+      if( !merged[j] && ZorTaskMergeCheck(t, MArrayGet(s->tasks, j)) )
         break;
     MAssert(j < MArraySize(s->tasks), "ZorMeetMerge internal error 1");
     merged[j] = true;
@@ -575,15 +636,18 @@ bool ZorMeetMerge(ZOR_MEET meet1, ZOR_MEET meet2, bool recursive,
   ZorMeetKernelMerge(f, s, durn1);
 
   /* meets meeting at the old seam */
-  if (recursive) {
+  if( recursive )
+  {
     i = 0;
-    while (i < MArraySize(f->assigned_meets)) {
+    while( i < MArraySize(f->assigned_meets) )
+    {
       a = MArrayGet(f->assigned_meets, i);
       done = false;
-      if (a->target_offset + a->duration == durn1)
-        for (k = 0; k < MArraySize(f->assigned_meets) && !done; k++) {
+      if( a->target_offset + a->duration == durn1 )
+        for( k = 0; k < MArraySize(f->assigned_meets) && !done; k++ )
+        {
           b = MArrayGet(f->assigned_meets, k);
-          if (b->target_offset == durn1 && ZorMeetMerge(a, b, true, &junk))
+          if( b->target_offset == durn1 && ZorMeetMerge(a, b, true, &junk) )
             done = true;
         }
       i = done ? 0 : i + 1;
@@ -607,8 +671,9 @@ bool ZorMeetSwapCheck(ZOR_MEET meet1, ZOR_MEET meet2)
 
 bool ZorMeetSwap(ZOR_MEET meet1, ZOR_MEET meet2)
 {
-  ZOR_MEET target1 = meet1->target_meet;  int offset1 = meet1->target_offset;
-  if (!ZorMeetSwapCheck(meet1, meet2))
+  ZOR_MEET target1 = meet1->target_meet;
+  int offset1 = meet1->target_offset;
+  if( !ZorMeetSwapCheck(meet1, meet2) )
     return false;
   ZorMeetKernelMove(meet1, meet2->target_meet, meet2->target_offset);
   ZorMeetKernelMove(meet2, target1, offset1);
@@ -623,13 +688,16 @@ static void ZorMeetBlockSwapPositions(ZOR_MEET meet1, ZOR_MEET meet2,
   ZOR_MEET t = meet1->target_meet;
   int c = meet1->target_offset, b = meet2->target_offset;
   int d1 = meet1->duration, d2 = meet2->duration;
-  if (t != NULL && t == meet2->target_meet && c + d1 == b) {
+  if( t != NULL && t == meet2->target_meet && c + d1 == b )
+  {
     *t1 = t, *o1 = c + d2, *t2 = t, *o2 = c;
   }
-  else if (t != NULL && t == meet2->target_meet && b + d2 == c) {
+  else if( t != NULL && t == meet2->target_meet && b + d2 == c )
+  {
     *t1 = t, *o1 = b, *t2 = t, *o2 = b + d1;
   }
-  else {
+  else
+  {
     *t1 = meet2->target_meet, *o1 = meet2->target_offset;
     *t2 = meet1->target_meet, *o2 = meet1->target_offset;
   }
@@ -637,16 +705,18 @@ static void ZorMeetBlockSwapPositions(ZOR_MEET meet1, ZOR_MEET meet2,
 
 bool ZorMeetBlockSwapCheck(ZOR_MEET meet1, ZOR_MEET meet2)
 {
-  ZOR_MEET t1, t2;  int o1, o2;
+  ZOR_MEET t1, t2;
+  int o1, o2;
   ZorMeetBlockSwapPositions(meet1, meet2, &t1, &o1, &t2, &o2);
   return ZorMeetMoveCheck(meet1, t1, o1) && ZorMeetMoveCheck(meet2, t2, o2);
 }
 
 bool ZorMeetBlockSwap(ZOR_MEET meet1, ZOR_MEET meet2)
 {
-  ZOR_MEET t1, t2;  int o1, o2;
+  ZOR_MEET t1, t2;
+  int o1, o2;
   ZorMeetBlockSwapPositions(meet1, meet2, &t1, &o1, &t2, &o2);
-  if (!ZorMeetMoveCheck(meet1, t1, o1) || !ZorMeetMoveCheck(meet2, t2, o2))
+  if( !ZorMeetMoveCheck(meet1, t1, o1) || !ZorMeetMoveCheck(meet2, t2, o2) )
     return false;
   ZorMeetKernelMove(meet1, t1, o1);
   ZorMeetKernelMove(meet2, t2, o2);

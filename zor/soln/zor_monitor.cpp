@@ -59,7 +59,8 @@ zor_cost ZorMonitorLowerBound(ZOR_MONITOR m)
    catches up before the cost is read. */
 zor_cost ZorMonitorCost(ZOR_MONITOR m)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
     case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
     case ZOR_GROUP_MONITOR_TAG:
@@ -103,17 +104,15 @@ bool ZorMonitorVisited(ZOR_MONITOR m, int slack)
   return ZorSolnGlobalVisitNum(m->soln) - m->visit_num <= slack;
 }
 
-static const char *const ZorMonitorTagLabels[] = {
-  "AssignResourceMonitor", "AssignTimeMonitor", "SplitEventsMonitor",
-  "DistributeSplitEventsMonitor", "PreferResourcesMonitor",
-  "PreferTimesMonitor", "AvoidSplitAssignmentsMonitor",
-  "SpreadEventsMonitor", "LinkEventsMonitor", "OrderEventsMonitor",
-  "AvoidClashesMonitor", "AvoidUnavailableTimesMonitor",
-  "LimitIdleTimesMonitor", "ClusterBusyTimesMonitor",
-  "LimitBusyTimesMonitor", "LimitWorkloadMonitor", "TimetableMonitor",
-  "TimeGroupMonitor", "OrdinaryDemandMonitor", "WorkloadDemandMonitor",
-  "EvennessMonitor", "GroupMonitor"
-};
+static const char *const ZorMonitorTagLabels[] = {"AssignResourceMonitor",
+  "AssignTimeMonitor", "SplitEventsMonitor", "DistributeSplitEventsMonitor",
+  "PreferResourcesMonitor", "PreferTimesMonitor",
+  "AvoidSplitAssignmentsMonitor", "SpreadEventsMonitor", "LinkEventsMonitor",
+  "OrderEventsMonitor", "AvoidClashesMonitor", "AvoidUnavailableTimesMonitor",
+  "LimitIdleTimesMonitor", "ClusterBusyTimesMonitor", "LimitBusyTimesMonitor",
+  "LimitWorkloadMonitor", "TimetableMonitor", "TimeGroupMonitor",
+  "OrdinaryDemandMonitor", "WorkloadDemandMonitor", "EvennessMonitor",
+  "GroupMonitor"};
 
 const char *ZorMonitorTagShow(zor_monitor_tag tag)
 {
@@ -125,7 +124,7 @@ const char *ZorMonitorTagShow(zor_monitor_tag tag)
 
 const char *ZorMonitorLabel(ZOR_MONITOR m)
 {
-  if (m->tag == ZOR_GROUP_MONITOR_TAG)
+  if( m->tag == ZOR_GROUP_MONITOR_TAG )
     return ZorGroupOfMonitor(m)->sub_tag_label;
   return ZorMonitorTagShow((zor_monitor_tag) m->tag);
 }
@@ -149,8 +148,9 @@ ZOR_GROUP_MONITOR ZorMonitorParentMonitor(ZOR_MONITOR m, int i)
 /* The number of distinct upward paths from m to target. */
 int ZorMonitorPathCount(ZOR_MONITOR m, ZOR_MONITOR target)
 {
-  ZOR_MONITOR_LINK link;  int i, res;
-  if (m == target)
+  ZOR_MONITOR_LINK link;
+  int i, res;
+  if( m == target )
     return 1;
   res = 0;
   MArrayForEach(m->parent_links, link, i)
@@ -173,10 +173,10 @@ void ZorMonitorDeleteParentLink(ZOR_MONITOR m, ZOR_MONITOR_LINK link)
 {
   int pos = link->parent_pos;
   MAssert(pos >= 0 && pos < MArraySize(m->parent_links) &&
-    MArrayGet(m->parent_links, pos) == link,
+      MArrayGet(m->parent_links, pos) == link,
     "ZorMonitorDeleteParentLink internal error");
   MArrayRemoveFast(m->parent_links, pos);
-  if (pos < MArraySize(m->parent_links))
+  if( pos < MArraySize(m->parent_links) )
     MArrayGet(m->parent_links, pos)->parent_pos = pos;
   link->parent_pos = -1;
 }
@@ -184,9 +184,11 @@ void ZorMonitorDeleteParentLink(ZOR_MONITOR m, ZOR_MONITOR_LINK link)
 bool ZorMonitorHasParentLink(ZOR_MONITOR m, ZOR_GROUP_MONITOR gm,
   ZOR_MONITOR_LINK *link)
 {
-  ZOR_MONITOR_LINK l;  int i;
+  ZOR_MONITOR_LINK l;
+  int i;
   MArrayForEach(m->parent_links, l, i)
-    if (l->parent == gm) {
+    if( l->parent == gm )
+    {
       *link = l;
       return true;
     }
@@ -196,7 +198,7 @@ bool ZorMonitorHasParentLink(ZOR_MONITOR m, ZOR_GROUP_MONITOR gm,
 
 void ZorMonitorDeleteAllParentMonitors(ZOR_MONITOR m)
 {
-  while (MArraySize(m->parent_links) > 0)
+  while( MArraySize(m->parent_links) > 0 )
     ZorGroupMonitorDeleteChildMonitor(MArrayLast(m->parent_links)->parent, m);
 }
 
@@ -223,9 +225,10 @@ void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
 /* The parents learn of the change while m still shows its old cost. */
 void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost)
 {
-  ZOR_MONITOR_LINK link;  int i;
+  ZOR_MONITOR_LINK link;
+  int i;
   MAssert(new_cost >= 0, "ZorMonitorChangeCost internal error");
-  if (new_cost == m->cost)
+  if( new_cost == m->cost )
     return;
   MArrayForEach(m->parent_links, link, i)
     ZorGroupMonitorChangeCost(link->parent, m, link, m->cost, new_cost);
@@ -234,7 +237,8 @@ void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost)
 
 void ZorMonitorDelete(ZOR_MONITOR m)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       ZorAssignResourceMonitorDelete((ZOR_ASSIGN_RESOURCE_MONITOR) m);
       break;
@@ -317,14 +321,15 @@ void ZorMonitorDelete(ZOR_MONITOR m)
 
 void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      ZorAssignResourceMonitorDebug((ZOR_ASSIGN_RESOURCE_MONITOR) m,
-        verbosity, indent, fp);
+      ZorAssignResourceMonitorDebug((ZOR_ASSIGN_RESOURCE_MONITOR) m, verbosity,
+        indent, fp);
       break;
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
-      ZorAssignTimeMonitorDebug((ZOR_ASSIGN_TIME_MONITOR) m, verbosity,
-        indent, fp);
+      ZorAssignTimeMonitorDebug((ZOR_ASSIGN_TIME_MONITOR) m, verbosity, indent,
+        fp);
       break;
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
       ZorSplitEventsMonitorDebug((ZOR_SPLIT_EVENTS_MONITOR) m, verbosity,
@@ -351,8 +356,8 @@ void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp)
         indent, fp);
       break;
     case ZOR_LINK_EVENTS_MONITOR_TAG:
-      ZorLinkEventsMonitorDebug((ZOR_LINK_EVENTS_MONITOR) m, verbosity,
-        indent, fp);
+      ZorLinkEventsMonitorDebug((ZOR_LINK_EVENTS_MONITOR) m, verbosity, indent,
+        fp);
       break;
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       ZorOrderEventsMonitorDebug((ZOR_ORDER_EVENTS_MONITOR) m, verbosity,
@@ -360,37 +365,30 @@ void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp)
       break;
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
       ZorAvoidClashesMonitorDebug((ZOR_AVOID_CLASHES_MONITOR) m, verbosity,
-        indent,
-        fp);
+        indent, fp);
       break;
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
       ZorAvoidUnavailableTimesMonitorDebug(
-        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, verbosity, indent,
-        fp);
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, verbosity, indent, fp);
       break;
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
       ZorLimitIdleTimesMonitorDebug((ZOR_LIMIT_IDLE_TIMES_MONITOR) m, verbosity,
-        indent,
-        fp);
+        indent, fp);
       break;
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
       ZorClusterBusyTimesMonitorDebug((ZOR_CLUSTER_BUSY_TIMES_MONITOR) m,
-        verbosity, indent,
-        fp);
+        verbosity, indent, fp);
       break;
     case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
       ZorLimitBusyTimesMonitorDebug((ZOR_LIMIT_BUSY_TIMES_MONITOR) m, verbosity,
-        indent,
-        fp);
+        indent, fp);
       break;
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
       ZorLimitWorkloadMonitorDebug((ZOR_LIMIT_WORKLOAD_MONITOR) m, verbosity,
-        indent,
-        fp);
+        indent, fp);
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
-      ZorTimetableMonitorDebug(ZorTimetableOfMonitor(m), verbosity, indent,
-        fp);
+      ZorTimetableMonitorDebug(ZorTimetableOfMonitor(m), verbosity, indent, fp);
       break;
     case ZOR_TIME_GROUP_MONITOR_TAG:
       ZorTimeGroupMonitorDebug(ZorTimeGroupMonitorOfMonitor(m), verbosity,
@@ -400,33 +398,33 @@ void ZorMonitorDebug(ZOR_MONITOR m, int verbosity, int indent, FILE *fp)
       ZorGroupMonitorDebug(ZorGroupOfMonitor(m), verbosity, indent, fp);
       break;
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
-      ZorOrdinaryDemandMonitorDebug((ZOR_ORDINARY_DEMAND_MONITOR) m,
-        verbosity, indent, fp);
+      ZorOrdinaryDemandMonitorDebug((ZOR_ORDINARY_DEMAND_MONITOR) m, verbosity,
+        indent, fp);
       break;
     case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
-      ZorWorkloadDemandMonitorDebug((ZOR_WORKLOAD_DEMAND_MONITOR) m,
-        verbosity, indent, fp);
+      ZorWorkloadDemandMonitorDebug((ZOR_WORKLOAD_DEMAND_MONITOR) m, verbosity,
+        indent, fp);
       break;
     case ZOR_EVENNESS_MONITOR_TAG:
-      ZorEvennessMonitorDebug(ZorEvennessMonitorOfMonitor(m), verbosity,
-        indent, fp);
+      ZorEvennessMonitorDebug(ZorEvennessMonitorOfMonitor(m), verbosity, indent,
+        fp);
       break;
     default:
       MAssert(false, "ZorMonitorDebug: invalid monitor type tag");
   }
 }
 
-void ZorMonitorDebugWithTagBegin(ZOR_MONITOR m, const char *label,
-  int indent, FILE *fp)
+void ZorMonitorDebugWithTagBegin(ZOR_MONITOR m, const char *label, int indent,
+  FILE *fp)
 {
   char c;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   c = m->tag == ZOR_GROUP_MONITOR_TAG ? 'G' : m->attached ? 'A' : 'D';
   fprintf(fp, "[ %c%d %05d %-35s %11.5f", c,
-    ZorMonitorPathCount(m, ZorSolnAsMonitor(m->soln)), m->soln_index,
-    label, ZorCostShow(m->cost));
-  if (m->lower_bound != 0)
+    ZorMonitorPathCount(m, ZorSolnAsMonitor(m->soln)), m->soln_index, label,
+    ZorCostShow(m->cost));
+  if( m->lower_bound != 0 )
     fprintf(fp, " (lb %.5f)", ZorCostShow(m->lower_bound));
 }
 
@@ -436,12 +434,11 @@ void ZorMonitorDebugBegin(ZOR_MONITOR m, int indent, FILE *fp)
     indent, fp);
 }
 
-void ZorMonitorDebugEnd(ZOR_MONITOR m, bool single_line, int indent,
-  FILE *fp)
+void ZorMonitorDebugEnd(ZOR_MONITOR m, bool single_line, int indent, FILE *fp)
 {
-  if (indent < 0)
+  if( indent < 0 )
     fprintf(fp, " ]");
-  else if (single_line)
+  else if( single_line )
     fprintf(fp, " ]\n");
   else
     fprintf(fp, "%*s]\n", indent, "");
@@ -523,7 +520,8 @@ ZOR_MONITOR ZorGroupMonitorDefect(ZOR_GROUP_MONITOR gm, int i)
 static ZOR_MONITOR_LINK ZorMonitorLinkMake(ZOR_SOLN soln)
 {
   ZOR_MONITOR_LINK link = ZorSolnGetMonitorLinkFromFreeList(soln);
-  if (link == NULL) {
+  if( link == NULL )
+  {
     link = (ZOR_MONITOR_LINK) malloc(sizeof(*link));
     MAssert(link != NULL, "ZorGroupMonitorAddChildMonitor: out of memory");
   }
@@ -537,10 +535,11 @@ void ZorMonitorLinkFree(ZOR_MONITOR_LINK link)
 
 void ZorGroupMonitorAddChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
 {
-  ZOR_MONITOR_LINK link;  zor_cost cost;
+  ZOR_MONITOR_LINK link;
+  zor_cost cost;
   cost = ZorMonitorCost(m);
   MAssert(m->tag != ZOR_GROUP_MONITOR_TAG ||
-    ZorMonitorPathCount(ZorMonitorOfGroup(gm), m) == 0,
+      ZorMonitorPathCount(ZorMonitorOfGroup(gm), m) == 0,
     "ZorGroupMonitorAddChildMonitor: operation would cause a monitor cycle");
   link = ZorMonitorLinkMake(gm->head.soln);
   link->parent = gm;
@@ -550,29 +549,31 @@ void ZorGroupMonitorAddChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
   link->defect_pos = -1;
   ZorMonitorAddParentLink(m, link);
   link->copy = NULL;
-  if (m->lower_bound > 0)
+  if( m->lower_bound > 0 )
     ZorGroupMonitorChangeLowerBound(gm, m->lower_bound);
-  if (cost > 0)
+  if( cost > 0 )
     ZorGroupMonitorChangeCost(gm, m, link, 0, cost);
 }
 
 void ZorGroupMonitorDeleteChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
 {
-  ZOR_MONITOR_LINK link;  int pos;  zor_cost cost;
+  ZOR_MONITOR_LINK link;
+  int pos;
+  zor_cost cost;
   MAssert(ZorMonitorHasParentLink(m, gm, &link),
     "ZorGroupMonitorDeleteChildMonitor: gm not parent of m");
   cost = ZorMonitorCost(m);
-  if (cost > 0)
+  if( cost > 0 )
     ZorGroupMonitorChangeCost(gm, m, link, cost, 0);
-  if (m->lower_bound > 0)
+  if( m->lower_bound > 0 )
     ZorGroupMonitorChangeLowerBound(gm, -m->lower_bound);
   ZorMonitorDeleteParentLink(m, link);
   pos = link->child_pos;
   MAssert(pos >= 0 && pos < MArraySize(gm->child_links) &&
-    MArrayGet(gm->child_links, pos) == link,
+      MArrayGet(gm->child_links, pos) == link,
     "ZorGroupMonitorDeleteChildMonitor internal error");
   MArrayRemoveFast(gm->child_links, pos);
-  if (pos < MArraySize(gm->child_links))
+  if( pos < MArraySize(gm->child_links) )
     MArrayGet(gm->child_links, pos)->child_pos = pos;
   link->child_pos = -1;
   ZorSolnAddMonitorLinkToFreeList(gm->head.soln, link);
@@ -582,21 +583,26 @@ void ZorGroupMonitorDeleteChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
 void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
   ZOR_MONITOR_LINK link, zor_cost old_cost, zor_cost new_cost)
 {
-  ZOR_TRACE t;  ZOR_MONITOR_LINK l;  int i, pos;  zor_cost gm_new;
+  ZOR_TRACE t;
+  ZOR_MONITOR_LINK l;
+  int i, pos;
+  zor_cost gm_new;
   MArrayForEach(gm->traces, t, i)
     ZorTraceChangeCost(t, m, old_cost);
   gm->head.cost += new_cost - old_cost;
-  if (old_cost == 0) {
+  if( old_cost == 0 )
+  {
     link->defect_pos = MArraySize(gm->defect_links);
     MArrayAddLast(gm->defect_links, link);
   }
-  else if (new_cost == 0) {
+  else if( new_cost == 0 )
+  {
     pos = link->defect_pos;
     MAssert(pos >= 0 && pos < MArraySize(gm->defect_links) &&
-      MArrayGet(gm->defect_links, pos) == link,
+        MArrayGet(gm->defect_links, pos) == link,
       "ZorGroupMonitorDeleteDefect internal error 1");
     MArrayRemoveFast(gm->defect_links, pos);
-    if (pos < MArraySize(gm->defect_links))
+    if( pos < MArraySize(gm->defect_links) )
       MArrayGet(gm->defect_links, pos)->defect_pos = pos;
     link->defect_pos = -1;
   }
@@ -608,7 +614,8 @@ void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
 
 void ZorGroupMonitorChangeLowerBound(ZOR_GROUP_MONITOR gm, zor_cost delta)
 {
-  ZOR_MONITOR_LINK l;  int i;
+  ZOR_MONITOR_LINK l;
+  int i;
   gm->head.lower_bound += delta;
   MArrayForEach(gm->head.parent_links, l, i)
     ZorGroupMonitorChangeLowerBound(l->parent, delta);
@@ -620,9 +627,8 @@ void ZorGroupMonitorDelete(ZOR_GROUP_MONITOR gm)
     "ZorGroupMonitorDelete:  gm is soln");
   MAssert(MArraySize(gm->traces) == 0,
     "ZorGroupMonitorDelete:  gm is currently being traced");
-  while (MArraySize(gm->child_links) > 0)
-    ZorGroupMonitorDeleteChildMonitor(gm,
-      MArrayFirst(gm->child_links)->child);
+  while( MArraySize(gm->child_links) > 0 )
+    ZorGroupMonitorDeleteChildMonitor(gm, MArrayFirst(gm->child_links)->child);
   ZorMonitorDeleteAllParentMonitors(ZorMonitorOfGroup(gm));
   ZorSolnDeleteMonitor(gm->head.soln, ZorMonitorOfGroup(gm));
   MArrayFree(gm->head.parent_links);
@@ -632,7 +638,8 @@ void ZorGroupMonitorDelete(ZOR_GROUP_MONITOR gm)
 
 void ZorGroupMonitorBypassAndDelete(ZOR_GROUP_MONITOR gm)
 {
-  ZOR_MONITOR_LINK pl, cl;  int i, j;
+  ZOR_MONITOR_LINK pl, cl;
+  int i, j;
   MArrayForEach(gm->head.parent_links, pl, i)
     MArrayForEach(gm->child_links, cl, j)
       ZorGroupMonitorAddChildMonitor(pl->parent, cl->child);
@@ -642,19 +649,25 @@ void ZorGroupMonitorBypassAndDelete(ZOR_GROUP_MONITOR gm)
 zor_cost ZorGroupMonitorCostByType(ZOR_GROUP_MONITOR gm, zor_monitor_tag tag,
   int *count)
 {
-  ZOR_MONITOR_LINK link;  ZOR_MONITOR m;  int i, sub_count;  zor_cost res;
+  ZOR_MONITOR_LINK link;
+  ZOR_MONITOR m;
+  int i, sub_count;
+  zor_cost res;
   *count = 0;
-  if (tag == ZOR_GROUP_MONITOR_TAG)
+  if( tag == ZOR_GROUP_MONITOR_TAG )
     return 0;
   ZorSolnMatchingUpdate(gm->head.soln);
   res = 0;
-  MArrayForEach(gm->defect_links, link, i) {
+  MArrayForEach(gm->defect_links, link, i)
+  {
     m = link->child;
-    if (m->tag == (uint8_t) tag) {
+    if( m->tag == (uint8_t) tag )
+    {
       res += m->cost;
       (*count)++;
     }
-    else if (m->tag == ZOR_GROUP_MONITOR_TAG) {
+    else if( m->tag == ZOR_GROUP_MONITOR_TAG )
+    {
       res += ZorGroupMonitorCostByType(ZorGroupOfMonitor(m), tag, &sub_count);
       *count += sub_count;
     }
@@ -665,8 +678,9 @@ zor_cost ZorGroupMonitorCostByType(ZOR_GROUP_MONITOR gm, zor_monitor_tag tag,
 void ZorGroupMonitorCostByTypeDebug(ZOR_GROUP_MONITOR gm, int verbosity,
   int indent, FILE *fp)
 {
-  int tag, count, total_count;  zor_cost cost, total_cost;
-  if (verbosity < 1 || indent < 0)
+  int tag, count, total_count;
+  zor_cost cost, total_cost;
+  if( verbosity < 1 || indent < 0 )
     return;
   fprintf(fp, "%*s%-31s %9s %13s\n", indent, "",
     gm->sub_tag_label != NULL ? gm->sub_tag_label : "", "Defects", "Cost");
@@ -674,9 +688,10 @@ void ZorGroupMonitorCostByTypeDebug(ZOR_GROUP_MONITOR gm, int verbosity,
     indent, "");
   total_count = 0;
   total_cost = 0;
-  for (tag = 0; tag <= ZOR_GROUP_MONITOR_TAG; tag++) {
+  for( tag = 0; tag <= ZOR_GROUP_MONITOR_TAG; tag++ )
+  {
     cost = ZorGroupMonitorCostByType(gm, (zor_monitor_tag) tag, &count);
-    if (cost != 0 || count != 0)
+    if( cost != 0 || count != 0 )
       fprintf(fp, "%*s%-34s %6d %13.5f\n", indent, "",
         ZorMonitorTagShow((zor_monitor_tag) tag), count, ZorCostShow(cost));
     total_count += count;
@@ -688,32 +703,37 @@ void ZorGroupMonitorCostByTypeDebug(ZOR_GROUP_MONITOR gm, int verbosity,
     ZorCostShow(total_cost));
   MAssert(total_cost == gm->head.cost,
     "ZorGroupMonitorCostByTypeDebug  internal error (total_cost %.5f, "
-    "gm->cost %.5f)\n", ZorCostShow(total_cost), ZorCostShow(gm->head.cost));
+    "gm->cost %.5f)\n",
+    ZorCostShow(total_cost), ZorCostShow(gm->head.cost));
 }
 
 static void ZorGroupMonitorDoDebug(ZOR_GROUP_MONITOR gm, bool defects,
   int verbosity, int indent, FILE *fp)
 {
-  ZOR_MONITOR_LINK link;  ZOR_MONITOR m;  int i, count;
-  MArray(ZOR_MONITOR_LINK) *links;
-  if (verbosity < 1)
+  ZOR_MONITOR_LINK link;
+  ZOR_MONITOR m;
+  int i, count;
+  MArray(ZOR_MONITOR_LINK) * links;
+  if( verbosity < 1 )
     return;
-  if (defects)
+  if( defects )
     ZorSolnMatchingUpdate(gm->head.soln);
   links = defects ? &gm->defect_links : &gm->child_links;
   count = MArraySize(*links);
   ZorMonitorDebugWithTagBegin(ZorMonitorOfGroup(gm),
-    gm->sub_tag_label != NULL ? gm->sub_tag_label : "GroupMonitor",
-    indent, fp);
-  fprintf(fp, " (sub_tag %d) %d %s", gm->sub_tag, count, defects ?
-    (count == 1 ? "defect" : "defects") : (count == 1 ? "child" : "children"));
-  if (verbosity >= 2 && indent >= 0 && count > 0) {
+    gm->sub_tag_label != NULL ? gm->sub_tag_label : "GroupMonitor", indent, fp);
+  fprintf(fp, " (sub_tag %d) %d %s", gm->sub_tag, count,
+    defects ? (count == 1 ? "defect" : "defects") :
+              (count == 1 ? "child" : "children"));
+  if( verbosity >= 2 && indent >= 0 && count > 0 )
+  {
     fprintf(fp, "\n");
-    MArrayForEach(*links, link, i) {
+    MArrayForEach(*links, link, i)
+    {
       m = link->child;
-      if (defects && m->tag == ZOR_GROUP_MONITOR_TAG)
-        ZorGroupMonitorDefectDebug(ZorGroupOfMonitor(m), verbosity,
-          indent + 2, fp);
+      if( defects && m->tag == ZOR_GROUP_MONITOR_TAG )
+        ZorGroupMonitorDefectDebug(ZorGroupOfMonitor(m), verbosity, indent + 2,
+          fp);
       else
         ZorMonitorDebug(m, verbosity, indent + 2, fp);
     }
@@ -729,8 +749,8 @@ void ZorGroupMonitorDebug(ZOR_GROUP_MONITOR gm, int verbosity, int indent,
   ZorGroupMonitorDoDebug(gm, false, verbosity, indent, fp);
 }
 
-void ZorGroupMonitorDefectDebug(ZOR_GROUP_MONITOR gm, int verbosity,
-  int indent, FILE *fp)
+void ZorGroupMonitorDefectDebug(ZOR_GROUP_MONITOR gm, int verbosity, int indent,
+  FILE *fp)
 {
   ZorGroupMonitorDoDebug(gm, true, verbosity, indent, fp);
 }
@@ -769,10 +789,13 @@ char *ZorGroupMonitorDeviationDescription(ZOR_GROUP_MONITOR gm, int i)
    join the end of the list and are seen, and left alone, in turn. */
 void ZorSolnEnsureOfficialCost(ZOR_SOLN soln)
 {
-  ZOR_MONITOR m, sm = ZorSolnAsMonitor(soln);  int i;
-  for (i = 0; i < ZorSolnMonitorCount(soln); i++) {
+  ZOR_MONITOR m, sm = ZorSolnAsMonitor(soln);
+  int i;
+  for( i = 0; i < ZorSolnMonitorCount(soln); i++ )
+  {
     m = ZorSolnMonitor(soln, i);
-    switch (m->tag) {
+    switch( m->tag )
+    {
       case ZOR_TIMETABLE_MONITOR_TAG:
       case ZOR_TIME_GROUP_MONITOR_TAG:
       case ZOR_GROUP_MONITOR_TAG:
@@ -780,7 +803,7 @@ void ZorSolnEnsureOfficialCost(ZOR_SOLN soln)
       case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
       case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
       case ZOR_EVENNESS_MONITOR_TAG:
-        if (m->attached)
+        if( m->attached )
           ZorMonitorDetachFromSoln(m);
         break;
       case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
@@ -799,18 +822,19 @@ void ZorSolnEnsureOfficialCost(ZOR_SOLN soln)
       case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
       case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
       case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
-        if (!m->attached)
+        if( !m->attached )
           ZorMonitorAttachToSoln(m);
-        if (ZorMonitorPathCount(m, sm) != 1) {
-          while (MArraySize(m->parent_links) > 0)
+        if( ZorMonitorPathCount(m, sm) != 1 )
+        {
+          while( MArraySize(m->parent_links) > 0 )
             ZorGroupMonitorDeleteChildMonitor(
               MArrayFirst(m->parent_links)->parent, m);
           ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln), m);
         }
-        if (m->tag == ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG)
+        if( m->tag == ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG )
           ZorLimitBusyTimesMonitorSetCeiling((ZOR_LIMIT_BUSY_TIMES_MONITOR) m,
             INT_MAX);
-        else if (m->tag == ZOR_LIMIT_WORKLOAD_MONITOR_TAG)
+        else if( m->tag == ZOR_LIMIT_WORKLOAD_MONITOR_TAG )
           ZorLimitWorkloadMonitorSetCeiling((ZOR_LIMIT_WORKLOAD_MONITOR) m,
             INT_MAX);
         break;
@@ -842,8 +866,9 @@ void ZorGroupMonitorEndTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t)
 static void ZorTraceSeenClear(ZOR_TRACE t)
 {
   t->seen_stamp++;
-  if (t->seen_stamp == 0) {
-    if (t->seen_size > 0)
+  if( t->seen_stamp == 0 )
+  {
+    if( t->seen_size > 0 )
       memset(t->seen_stamps, 0, (size_t) t->seen_size * sizeof(uint32_t));
     t->seen_stamp = 1;
   }
@@ -860,30 +885,35 @@ static uint32_t ZorTraceSeenSlot(ZOR_TRACE t, ZOR_MONITOR m)
    they are entered again from there. */
 static bool ZorTraceSeenInsert(ZOR_TRACE t, ZOR_MONITOR m)
 {
-  uint32_t mask, slot;  ZOR_MONITOR x;  int i;
-  if (2 * (MArraySize(t->monitors) + 1) > t->seen_size) {
+  uint32_t mask, slot;
+  ZOR_MONITOR x;
+  int i;
+  if( 2 * (MArraySize(t->monitors) + 1) > t->seen_size )
+  {
     free(t->seen_keys);
     free(t->seen_stamps);
     t->seen_size = t->seen_size == 0 ? 64 : 2 * t->seen_size;
-    t->seen_keys = (ZOR_MONITOR *) malloc((size_t) t->seen_size *
-      sizeof(ZOR_MONITOR));
-    t->seen_stamps = (uint32_t *) calloc((size_t) t->seen_size,
-      sizeof(uint32_t));
+    t->seen_keys =
+      (ZOR_MONITOR *) malloc((size_t) t->seen_size * sizeof(ZOR_MONITOR));
+    t->seen_stamps =
+      (uint32_t *) calloc((size_t) t->seen_size, sizeof(uint32_t));
     MAssert(t->seen_keys != NULL && t->seen_stamps != NULL,
       "ZorTraceChangeCost: out of memory");
     t->seen_stamp = 1;
     mask = (uint32_t) (t->seen_size - 1);
-    MArrayForEach(t->monitors, x, i) {
-      for (slot = ZorTraceSeenSlot(t, x); t->seen_stamps[slot] == 1;
-          slot = (slot + 1) & mask);
+    MArrayForEach(t->monitors, x, i)
+    {
+      for( slot = ZorTraceSeenSlot(t, x); t->seen_stamps[slot] == 1;
+           slot = (slot + 1) & mask )
+        ;
       t->seen_keys[slot] = x;
       t->seen_stamps[slot] = 1;
     }
   }
   mask = (uint32_t) (t->seen_size - 1);
-  for (slot = ZorTraceSeenSlot(t, m); t->seen_stamps[slot] == t->seen_stamp;
-      slot = (slot + 1) & mask)
-    if (t->seen_keys[slot] == m)
+  for( slot = ZorTraceSeenSlot(t, m); t->seen_stamps[slot] == t->seen_stamp;
+       slot = (slot + 1) & mask )
+    if( t->seen_keys[slot] == m )
       return false;
   t->seen_keys[slot] = m;
   t->seen_stamps[slot] = t->seen_stamp;
@@ -895,7 +925,8 @@ ZOR_TRACE ZorTraceMake(ZOR_GROUP_MONITOR gm)
   ZOR_TRACE t;
   ZorSolnMatchingUpdate(gm->head.soln);
   t = ZorSolnGetTraceFromFreeList(gm->head.soln);
-  if (t == NULL) {
+  if( t == NULL )
+  {
     t = (ZOR_TRACE) malloc(sizeof(*t));
     MAssert(t != NULL, "ZorTraceMake: out of memory");
     MArrayInit(t->monitors);
@@ -905,7 +936,8 @@ ZOR_TRACE ZorTraceMake(ZOR_GROUP_MONITOR gm)
     t->seen_size = 0;
     t->seen_stamp = 1;
   }
-  else {
+  else
+  {
     MArrayClear(t->monitors);
     MArrayClear(t->init_costs);
     ZorTraceSeenClear(t);
@@ -942,7 +974,7 @@ void ZorTraceEnd(ZOR_TRACE t)
 
 void ZorTraceDelete(ZOR_TRACE t)
 {
-  if (t->active)
+  if( t->active )
     ZorTraceEnd(t);
   ZorSolnAddTraceToFreeList(t->gm->head.soln, t);
 }
@@ -974,7 +1006,8 @@ zor_cost ZorTraceMonitorInitCost(ZOR_TRACE t, int i)
    search of the list. */
 void ZorTraceChangeCost(ZOR_TRACE t, ZOR_MONITOR m, zor_cost old_cost)
 {
-  if (ZorTraceSeenInsert(t, m)) {
+  if( ZorTraceSeenInsert(t, m) )
+  {
     MArrayAddLast(t->monitors, m);
     MArrayAddLast(t->init_costs, old_cost);
   }

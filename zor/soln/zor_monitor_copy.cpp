@@ -14,7 +14,8 @@
 
 ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       return (ZOR_MONITOR) ZorAssignResourceMonitorCopyPhase1(
         (ZOR_ASSIGN_RESOURCE_MONITOR) m);
@@ -88,7 +89,8 @@ ZOR_MONITOR ZorMonitorCopyPhase1(ZOR_MONITOR m)
 
 void ZorMonitorCopyPhase2(ZOR_MONITOR m)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       ZorAssignResourceMonitorCopyPhase2((ZOR_ASSIGN_RESOURCE_MONITOR) m);
       break;
@@ -167,7 +169,8 @@ void ZorMonitorCopyPhase2(ZOR_MONITOR m)
    copies find it as their child. */
 void ZorMonitorCopyCommonFieldsPhase1(ZOR_MONITOR copy, ZOR_MONITOR m)
 {
-  ZOR_MONITOR_LINK link;  int i;
+  ZOR_MONITOR_LINK link;
+  int i;
   copy->soln = ZorSolnCopyPhase1(m->soln);
   copy->soln_index = m->soln_index;
   copy->tag = m->tag;
@@ -183,7 +186,8 @@ void ZorMonitorCopyCommonFieldsPhase1(ZOR_MONITOR copy, ZOR_MONITOR m)
 
 void ZorMonitorCopyCommonFieldsPhase2(ZOR_MONITOR m)
 {
-  ZOR_MONITOR_LINK link;  int i;
+  ZOR_MONITOR_LINK link;
+  int i;
   MArrayForEach(m->parent_links, link, i)
     ZorMonitorLinkCopyPhase2(link);
 }
@@ -191,7 +195,7 @@ void ZorMonitorCopyCommonFieldsPhase2(ZOR_MONITOR m)
 ZOR_MONITOR_LINK ZorMonitorLinkCopyPhase1(ZOR_MONITOR_LINK link)
 {
   ZOR_MONITOR_LINK copy;
-  if (link->copy != NULL)
+  if( link->copy != NULL )
     return link->copy;
   copy = (ZOR_MONITOR_LINK) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorMonitorLinkCopyPhase1: out of memory");
@@ -207,7 +211,7 @@ ZOR_MONITOR_LINK ZorMonitorLinkCopyPhase1(ZOR_MONITOR_LINK link)
 
 void ZorMonitorLinkCopyPhase2(ZOR_MONITOR_LINK link)
 {
-  if (link->copy == NULL)
+  if( link->copy == NULL )
     return;
   link->copy = NULL;
   ZorGroupMonitorCopyPhase2(link->parent);
@@ -218,10 +222,12 @@ void ZorMonitorLinkCopyPhase2(ZOR_MONITOR_LINK link)
    is copied here, its child and defect lists sharing the copied links. */
 ZOR_GROUP_MONITOR ZorGroupMonitorCopyPhase1(ZOR_GROUP_MONITOR gm)
 {
-  ZOR_GROUP_MONITOR copy;  ZOR_MONITOR_LINK link;  int i;
-  if ((void *) gm == (void *) gm->head.soln)
+  ZOR_GROUP_MONITOR copy;
+  ZOR_MONITOR_LINK link;
+  int i;
+  if( (void *) gm == (void *) gm->head.soln )
     return ZorSolnAsGroupMonitor(ZorSolnCopyPhase1(gm->head.soln));
-  if (gm->copy != NULL)
+  if( gm->copy != NULL )
     return gm->copy;
   MAssert(MArraySize(gm->traces) == 0,
     "ZorGroupMonitorCopy cannot copy:  gm is currently being traced");
@@ -240,12 +246,14 @@ ZOR_GROUP_MONITOR ZorGroupMonitorCopyPhase1(ZOR_GROUP_MONITOR gm)
 
 void ZorGroupMonitorCopyPhase2(ZOR_GROUP_MONITOR gm)
 {
-  ZOR_MONITOR_LINK link;  int i;
-  if ((void *) gm == (void *) gm->head.soln) {
+  ZOR_MONITOR_LINK link;
+  int i;
+  if( (void *) gm == (void *) gm->head.soln )
+  {
     ZorSolnCopyPhase2(gm->head.soln);
     return;
   }
-  if (gm->copy == NULL)
+  if( gm->copy == NULL )
     return;
   gm->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorMonitorOfGroup(gm));

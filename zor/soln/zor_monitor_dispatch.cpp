@@ -28,7 +28,8 @@ void ZorMonitorAttachToSoln(ZOR_MONITOR m)
     "ZorMonitorAttachToSoln: m is a group monitor");
   MAssert(!m->attached, "ZorMonitorAttachToSoln: monitor is already attached");
   MAssert(m->cost == 0, "ZorMonitorAttachToSoln internal error");
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       ZorAssignResourceMonitorAttachToSoln((ZOR_ASSIGN_RESOURCE_MONITOR) m);
       break;
@@ -105,9 +106,9 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
 {
   MAssert(m->tag != ZOR_GROUP_MONITOR_TAG,
     "ZorMonitorDetachFromSoln: m is a group monitor");
-  MAssert(m->attached,
-    "ZorMonitorDetachFromSoln: monitor is already detached");
-  switch (m->tag) {
+  MAssert(m->attached, "ZorMonitorDetachFromSoln: monitor is already detached");
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       ZorAssignResourceMonitorDetachFromSoln((ZOR_ASSIGN_RESOURCE_MONITOR) m);
       break;
@@ -122,8 +123,7 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
         (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorDetachFromSoln(
-        (ZOR_PREFER_RESOURCES_MONITOR) m);
+      ZorPreferResourcesMonitorDetachFromSoln((ZOR_PREFER_RESOURCES_MONITOR) m);
       break;
     case ZOR_PREFER_TIMES_MONITOR_TAG:
       ZorPreferTimesMonitorDetachFromSoln((ZOR_PREFER_TIMES_MONITOR) m);
@@ -168,12 +168,10 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
       ZorTimeGroupMonitorDetachFromSoln(ZorTimeGroupMonitorOfMonitor(m));
       break;
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
-      ZorOrdinaryDemandMonitorDetachFromSoln(
-        (ZOR_ORDINARY_DEMAND_MONITOR) m);
+      ZorOrdinaryDemandMonitorDetachFromSoln((ZOR_ORDINARY_DEMAND_MONITOR) m);
       break;
     case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
-      ZorWorkloadDemandMonitorDetachFromSoln(
-        (ZOR_WORKLOAD_DEMAND_MONITOR) m);
+      ZorWorkloadDemandMonitorDetachFromSoln((ZOR_WORKLOAD_DEMAND_MONITOR) m);
       break;
     case ZOR_EVENNESS_MONITOR_TAG:
       ZorEvennessMonitorDetachFromSoln(ZorEvennessMonitorOfMonitor(m));
@@ -181,8 +179,7 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
     default:
       MAssert(false, "ZorMonitorDetachFromSoln: invalid monitor type tag");
   }
-  MAssert(m->cost == 0,
-    "ZorMonitorDetachFromSoln internal error (final cost)");
+  MAssert(m->cost == 0, "ZorMonitorDetachFromSoln internal error (final cost)");
 }
 
 /*****************************************************************************/
@@ -193,7 +190,8 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m)
 
 ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       return ZorFromAssignResourceConstraint(
         ZorAssignResourceMonitorConstraint((ZOR_ASSIGN_RESOURCE_MONITOR) m));
@@ -263,29 +261,33 @@ ZOR_CONSTRAINT ZorMonitorConstraint(ZOR_MONITOR m)
    frees; every other name belongs to the instance. */
 const char *ZorMonitorAppliesToName(ZOR_MONITOR m)
 {
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asam;  ZOR_ORDER_EVENTS_MONITOR oem;
-  ZOR_EVENT_GROUP eg;  const char *n1, *n2;  MString ms;
-  switch (m->tag) {
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asam;
+  ZOR_ORDER_EVENTS_MONITOR oem;
+  ZOR_EVENT_GROUP eg;
+  const char *n1, *n2;
+  MString ms;
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      return ZorEventName(ZorEventResourceEvent(
-        ZorAssignResourceMonitorEventResource(
-        (ZOR_ASSIGN_RESOURCE_MONITOR) m)));
+      return ZorEventName(
+        ZorEventResourceEvent(ZorAssignResourceMonitorEventResource(
+          (ZOR_ASSIGN_RESOURCE_MONITOR) m)));
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      return ZorEventName(ZorEventResourceEvent(
-        ZorPreferResourcesMonitorEventResource(
-        (ZOR_PREFER_RESOURCES_MONITOR) m)));
+      return ZorEventName(
+        ZorEventResourceEvent(ZorPreferResourcesMonitorEventResource(
+          (ZOR_PREFER_RESOURCES_MONITOR) m)));
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
-      return ZorEventName(ZorAssignTimeMonitorEvent(
-        (ZOR_ASSIGN_TIME_MONITOR) m));
+      return ZorEventName(
+        ZorAssignTimeMonitorEvent((ZOR_ASSIGN_TIME_MONITOR) m));
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
-      return ZorEventName(ZorSplitEventsMonitorEvent(
-        (ZOR_SPLIT_EVENTS_MONITOR) m));
+      return ZorEventName(
+        ZorSplitEventsMonitorEvent((ZOR_SPLIT_EVENTS_MONITOR) m));
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
       return ZorEventName(ZorDistributeSplitEventsMonitorEvent(
         (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m));
     case ZOR_PREFER_TIMES_MONITOR_TAG:
-      return ZorEventName(ZorPreferTimesMonitorEvent(
-        (ZOR_PREFER_TIMES_MONITOR) m));
+      return ZorEventName(
+        ZorPreferTimesMonitorEvent((ZOR_PREFER_TIMES_MONITOR) m));
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
       asam = (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m;
       eg = ZorAvoidSplitAssignmentsConstraintEventGroup(
@@ -293,11 +295,11 @@ const char *ZorMonitorAppliesToName(ZOR_MONITOR m)
         ZorAvoidSplitAssignmentsMonitorEventGroupIndex(asam));
       return eg == NULL ? NULL : ZorEventGroupName(eg);
     case ZOR_SPREAD_EVENTS_MONITOR_TAG:
-      return ZorEventGroupName(ZorSpreadEventsMonitorEventGroup(
-        (ZOR_SPREAD_EVENTS_MONITOR) m));
+      return ZorEventGroupName(
+        ZorSpreadEventsMonitorEventGroup((ZOR_SPREAD_EVENTS_MONITOR) m));
     case ZOR_LINK_EVENTS_MONITOR_TAG:
-      return ZorEventGroupName(ZorLinkEventsMonitorEventGroup(
-        (ZOR_LINK_EVENTS_MONITOR) m));
+      return ZorEventGroupName(
+        ZorLinkEventsMonitorEventGroup((ZOR_LINK_EVENTS_MONITOR) m));
     case ZOR_ORDER_EVENTS_MONITOR_TAG:
       oem = (ZOR_ORDER_EVENTS_MONITOR) m;
       n1 = ZorEventName(ZorOrderEventsMonitorFirstEvent(oem));
@@ -308,23 +310,23 @@ const char *ZorMonitorAppliesToName(ZOR_MONITOR m)
       MStringAddString(ms, n2 != NULL ? n2 : "?");
       return MStringVal(ms);
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
-      return ZorResourceName(ZorAvoidClashesMonitorResource(
-        (ZOR_AVOID_CLASHES_MONITOR) m));
+      return ZorResourceName(
+        ZorAvoidClashesMonitorResource((ZOR_AVOID_CLASHES_MONITOR) m));
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
       return ZorResourceName(ZorAvoidUnavailableTimesMonitorResource(
         (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m));
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
-      return ZorResourceName(ZorLimitIdleTimesMonitorResource(
-        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m));
+      return ZorResourceName(
+        ZorLimitIdleTimesMonitorResource((ZOR_LIMIT_IDLE_TIMES_MONITOR) m));
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
-      return ZorResourceName(ZorClusterBusyTimesMonitorResource(
-        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m));
+      return ZorResourceName(
+        ZorClusterBusyTimesMonitorResource((ZOR_CLUSTER_BUSY_TIMES_MONITOR) m));
     case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
-      return ZorResourceName(ZorLimitBusyTimesMonitorResource(
-        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m));
+      return ZorResourceName(
+        ZorLimitBusyTimesMonitorResource((ZOR_LIMIT_BUSY_TIMES_MONITOR) m));
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
-      return ZorResourceName(ZorLimitWorkloadMonitorResource(
-        (ZOR_LIMIT_WORKLOAD_MONITOR) m));
+      return ZorResourceName(
+        ZorLimitWorkloadMonitorResource((ZOR_LIMIT_WORKLOAD_MONITOR) m));
     case ZOR_TIMETABLE_MONITOR_TAG:
     case ZOR_TIME_GROUP_MONITOR_TAG:
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
@@ -340,10 +342,10 @@ const char *ZorMonitorAppliesToName(ZOR_MONITOR m)
 
 int ZorMonitorDeviation(ZOR_MONITOR m)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      return ZorAssignResourceMonitorDeviation(
-        (ZOR_ASSIGN_RESOURCE_MONITOR) m);
+      return ZorAssignResourceMonitorDeviation((ZOR_ASSIGN_RESOURCE_MONITOR) m);
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
       return ZorAssignTimeMonitorDeviation((ZOR_ASSIGN_TIME_MONITOR) m);
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
@@ -386,11 +388,9 @@ int ZorMonitorDeviation(ZOR_MONITOR m)
     case ZOR_GROUP_MONITOR_TAG:
       return 0;
     case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
-      return ZorOrdinaryDemandMonitorDeviation(
-        (ZOR_ORDINARY_DEMAND_MONITOR) m);
+      return ZorOrdinaryDemandMonitorDeviation((ZOR_ORDINARY_DEMAND_MONITOR) m);
     case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
-      return ZorWorkloadDemandMonitorDeviation(
-        (ZOR_WORKLOAD_DEMAND_MONITOR) m);
+      return ZorWorkloadDemandMonitorDeviation((ZOR_WORKLOAD_DEMAND_MONITOR) m);
     case ZOR_EVENNESS_MONITOR_TAG:
       return ZorEvennessMonitorDeviation(ZorEvennessMonitorOfMonitor(m));
     default:
@@ -401,7 +401,8 @@ int ZorMonitorDeviation(ZOR_MONITOR m)
 
 char *ZorMonitorDeviationDescription(ZOR_MONITOR m)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       return ZorAssignResourceMonitorDeviationDescription(
         (ZOR_ASSIGN_RESOURCE_MONITOR) m);
@@ -479,7 +480,8 @@ char *ZorMonitorDeviationDescription(ZOR_MONITOR m)
 
 void ZorMonitorAddMeet(ZOR_MONITOR m, ZOR_MEET meet)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
       ZorAssignTimeMonitorAddMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet);
       break;
@@ -509,7 +511,8 @@ void ZorMonitorAddMeet(ZOR_MONITOR m, ZOR_MEET meet)
 
 void ZorMonitorDeleteMeet(ZOR_MONITOR m, ZOR_MEET meet)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
       ZorAssignTimeMonitorDeleteMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet);
       break;
@@ -539,7 +542,8 @@ void ZorMonitorDeleteMeet(ZOR_MONITOR m, ZOR_MEET meet)
 
 void ZorMonitorSplitMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET new_meet)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
       ZorAssignTimeMonitorSplitMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet,
         new_meet);
@@ -574,7 +578,8 @@ void ZorMonitorSplitMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET new_meet)
 
 void ZorMonitorMergeMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET other_meet)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
       ZorAssignTimeMonitorMergeMeet((ZOR_ASSIGN_TIME_MONITOR) m, meet,
         other_meet);
@@ -600,18 +605,17 @@ void ZorMonitorMergeMeet(ZOR_MONITOR m, ZOR_MEET meet, ZOR_MEET other_meet)
         other_meet);
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
-      ZorTimetableMonitorMergeMeet(ZorTimetableOfMonitor(m), meet,
-        other_meet);
+      ZorTimetableMonitorMergeMeet(ZorTimetableOfMonitor(m), meet, other_meet);
       break;
     default:
       MAssert(false, "ZorMonitorMergeMeet: invalid monitor type tag");
   }
 }
 
-void ZorMonitorAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
-  int assigned_time_index)
+void ZorMonitorAssignTime(ZOR_MONITOR m, ZOR_MEET meet, int assigned_time_index)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
       ZorAssignTimeMonitorAssignTime((ZOR_ASSIGN_TIME_MONITOR) m, meet,
         assigned_time_index);
@@ -640,7 +644,8 @@ void ZorMonitorAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
 void ZorMonitorUnAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
   int assigned_time_index)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
       ZorAssignTimeMonitorUnAssignTime((ZOR_ASSIGN_TIME_MONITOR) m, meet,
         assigned_time_index);
@@ -674,7 +679,8 @@ void ZorMonitorUnAssignTime(ZOR_MONITOR m, ZOR_MEET meet,
 
 void ZorMonitorAddTask(ZOR_MONITOR m, ZOR_TASK task)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       ZorAssignResourceMonitorAddTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task);
       break;
@@ -692,10 +698,10 @@ void ZorMonitorAddTask(ZOR_MONITOR m, ZOR_TASK task)
 
 void ZorMonitorDeleteTask(ZOR_MONITOR m, ZOR_TASK task)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      ZorAssignResourceMonitorDeleteTask((ZOR_ASSIGN_RESOURCE_MONITOR) m,
-        task);
+      ZorAssignResourceMonitorDeleteTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
       ZorPreferResourcesMonitorDeleteTask((ZOR_PREFER_RESOURCES_MONITOR) m,
@@ -712,14 +718,15 @@ void ZorMonitorDeleteTask(ZOR_MONITOR m, ZOR_TASK task)
 
 void ZorMonitorSplitTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK new_task)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       ZorAssignResourceMonitorSplitTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task,
         new_task);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorSplitTask((ZOR_PREFER_RESOURCES_MONITOR) m,
-        task, new_task);
+      ZorPreferResourcesMonitorSplitTask((ZOR_PREFER_RESOURCES_MONITOR) m, task,
+        new_task);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
       ZorAvoidSplitAssignmentsMonitorSplitTask(
@@ -737,14 +744,15 @@ void ZorMonitorSplitTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK new_task)
 
 void ZorMonitorMergeTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK other_task)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       ZorAssignResourceMonitorMergeTask((ZOR_ASSIGN_RESOURCE_MONITOR) m, task,
         other_task);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorMergeTask((ZOR_PREFER_RESOURCES_MONITOR) m,
-        task, other_task);
+      ZorPreferResourcesMonitorMergeTask((ZOR_PREFER_RESOURCES_MONITOR) m, task,
+        other_task);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
       ZorAvoidSplitAssignmentsMonitorMergeTask(
@@ -753,8 +761,7 @@ void ZorMonitorMergeTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK other_task)
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
       break;
     case ZOR_TIMETABLE_MONITOR_TAG:
-      ZorTimetableMonitorMergeTask(ZorTimetableOfMonitor(m), task,
-        other_task);
+      ZorTimetableMonitorMergeTask(ZorTimetableOfMonitor(m), task, other_task);
       break;
     default:
       MAssert(false, "ZorMonitorMergeTask: invalid monitor type tag");
@@ -763,7 +770,8 @@ void ZorMonitorMergeTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK other_task)
 
 void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorAssignResource(ZorTimetableOfMonitor(m), task);
       break;
@@ -772,8 +780,8 @@ void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
         task, r);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
-      ZorPreferResourcesMonitorAssignResource(
-        (ZOR_PREFER_RESOURCES_MONITOR) m, task, r);
+      ZorPreferResourcesMonitorAssignResource((ZOR_PREFER_RESOURCES_MONITOR) m,
+        task, r);
       break;
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
       ZorAvoidSplitAssignmentsMonitorAssignResource(
@@ -788,16 +796,16 @@ void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
   }
 }
 
-void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task,
-  ZOR_RESOURCE r)
+void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_TIMETABLE_MONITOR_TAG:
       ZorTimetableMonitorUnAssignResource(ZorTimetableOfMonitor(m), task);
       break;
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      ZorAssignResourceMonitorUnAssignResource(
-        (ZOR_ASSIGN_RESOURCE_MONITOR) m, task, r);
+      ZorAssignResourceMonitorUnAssignResource((ZOR_ASSIGN_RESOURCE_MONITOR) m,
+        task, r);
       break;
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
       ZorPreferResourcesMonitorUnAssignResource(
@@ -819,7 +827,8 @@ void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task,
 void ZorMonitorTaskAssignTime(ZOR_MONITOR m, ZOR_TASK task,
   int assigned_time_index)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
     case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
       break;
@@ -835,7 +844,8 @@ void ZorMonitorTaskAssignTime(ZOR_MONITOR m, ZOR_TASK task,
 void ZorMonitorTaskUnAssignTime(ZOR_MONITOR m, ZOR_TASK task,
   int assigned_time_index)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
     case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
       break;
@@ -856,7 +866,8 @@ void ZorMonitorTaskUnAssignTime(ZOR_MONITOR m, ZOR_TASK task,
 
 void ZorMonitorAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_LINK_EVENTS_MONITOR_TAG:
       ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
         assigned_time_index);
@@ -872,7 +883,8 @@ void ZorMonitorAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 
 void ZorMonitorUnAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_LINK_EVENTS_MONITOR_TAG:
       ZorLinkEventsMonitorUnAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
         assigned_time_index);
@@ -888,7 +900,8 @@ void ZorMonitorUnAssignNonClash(ZOR_MONITOR m, int assigned_time_index)
 
 void ZorMonitorFlush(ZOR_MONITOR m)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_LINK_EVENTS_MONITOR_TAG:
       ZorLinkEventsMonitorFlush((ZOR_LINK_EVENTS_MONITOR) m);
       break;
@@ -912,26 +925,23 @@ void ZorMonitorFlush(ZOR_MONITOR m)
 void ZorMonitorAddBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
   int busy_count, int idle_count)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
       ZorAvoidUnavailableTimesMonitorAddBusyAndIdle(
-        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, tgm,
-        busy_count, idle_count);
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, tgm, busy_count, idle_count);
       break;
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
       ZorLimitIdleTimesMonitorAddBusyAndIdle((ZOR_LIMIT_IDLE_TIMES_MONITOR) m,
-        tgm,
-        busy_count, idle_count);
+        tgm, busy_count, idle_count);
       break;
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
       ZorClusterBusyTimesMonitorAddBusyAndIdle(
-        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm,
-        busy_count, idle_count);
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm, busy_count, idle_count);
       break;
     case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
       ZorLimitBusyTimesMonitorAddBusyAndIdle((ZOR_LIMIT_BUSY_TIMES_MONITOR) m,
-        tgm,
-        busy_count, idle_count);
+        tgm, busy_count, idle_count);
       break;
     default:
       MAssert(false, "ZorMonitorAddBusyAndIdle: invalid monitor type tag");
@@ -941,26 +951,23 @@ void ZorMonitorAddBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
 void ZorMonitorDeleteBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
   int busy_count, int idle_count)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
       ZorAvoidUnavailableTimesMonitorDeleteBusyAndIdle(
-        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, tgm,
-        busy_count, idle_count);
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, tgm, busy_count, idle_count);
       break;
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
       ZorLimitIdleTimesMonitorDeleteBusyAndIdle(
-        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm,
-        busy_count, idle_count);
+        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm, busy_count, idle_count);
       break;
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
       ZorClusterBusyTimesMonitorDeleteBusyAndIdle(
-        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm,
-        busy_count, idle_count);
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm, busy_count, idle_count);
       break;
     case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
       ZorLimitBusyTimesMonitorDeleteBusyAndIdle(
-        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m, tgm,
-        busy_count, idle_count);
+        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m, tgm, busy_count, idle_count);
       break;
     default:
       MAssert(false, "ZorMonitorDeleteBusyAndIdle: invalid monitor type tag");
@@ -971,26 +978,27 @@ void ZorMonitorChangeBusyAndIdle(ZOR_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
   int old_busy_count, int new_busy_count, int old_idle_count,
   int new_idle_count)
 {
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
       ZorAvoidUnavailableTimesMonitorChangeBusyAndIdle(
-        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, tgm,
-        old_busy_count, new_busy_count, old_idle_count, new_idle_count);
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m, tgm, old_busy_count,
+        new_busy_count, old_idle_count, new_idle_count);
       break;
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
       ZorLimitIdleTimesMonitorChangeBusyAndIdle(
-        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm,
-        old_busy_count, new_busy_count, old_idle_count, new_idle_count);
+        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm, old_busy_count, new_busy_count,
+        old_idle_count, new_idle_count);
       break;
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
       ZorClusterBusyTimesMonitorChangeBusyAndIdle(
-        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm,
-        old_busy_count, new_busy_count, old_idle_count, new_idle_count);
+        (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm, old_busy_count, new_busy_count,
+        old_idle_count, new_idle_count);
       break;
     case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
       ZorLimitBusyTimesMonitorChangeBusyAndIdle(
-        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m, tgm,
-        old_busy_count, new_busy_count, old_idle_count, new_idle_count);
+        (ZOR_LIMIT_BUSY_TIMES_MONITOR) m, tgm, old_busy_count, new_busy_count,
+        old_idle_count, new_idle_count);
       break;
     default:
       MAssert(false, "ZorMonitorChangeBusyAndIdle: invalid monitor type tag");

@@ -15,51 +15,51 @@
 
 /* The common head of every monitor. */
 struct zor_monitor_rec {
-  ZOR_SOLN soln;                          /* owning solution               */
-  uint8_t tag;                            /* a zor_monitor_tag             */
-  bool attached;                          /* observing; false for groups   */
-  int32_t soln_index;                     /* position in soln's monitors   */
-  int32_t visit_num;                      /* for solvers                   */
-  void *back;                             /* caller's pointer              */
-  MArray(ZOR_MONITOR_LINK) parent_links;  /* one per parent, link order    */
-  zor_cost cost;                          /* current cost, >= 0            */
-  zor_cost lower_bound;                   /* cost never goes below this    */
+  ZOR_SOLN soln;                         /* owning solution               */
+  uint8_t tag;                           /* a zor_monitor_tag             */
+  bool attached;                         /* observing; false for groups   */
+  int32_t soln_index;                    /* position in soln's monitors   */
+  int32_t visit_num;                     /* for solvers                   */
+  void *back;                            /* caller's pointer              */
+  MArray(ZOR_MONITOR_LINK) parent_links; /* one per parent, link order    */
+  zor_cost cost;                         /* current cost, >= 0            */
+  zor_cost lower_bound;                  /* cost never goes below this    */
 };
 
 /* One parent-child pair of the monitor graph. */
 struct zor_monitor_link_rec {
   ZOR_GROUP_MONITOR parent;
   ZOR_MONITOR child;
-  int32_t child_pos;                      /* in parent's child links       */
-  int32_t defect_pos;                     /* in parent's defects, or -1    */
-  int32_t parent_pos;                     /* in child's parent links       */
-  ZOR_MONITOR_LINK copy;                  /* while a copy is being made    */
+  int32_t child_pos;     /* in parent's child links       */
+  int32_t defect_pos;    /* in parent's defects, or -1    */
+  int32_t parent_pos;    /* in child's parent links       */
+  ZOR_MONITOR_LINK copy; /* while a copy is being made    */
 };
 
 /* A group monitor: the sum of its children's costs. */
 struct zor_group_monitor_rec {
   struct zor_monitor_rec head;
-  MArray(ZOR_MONITOR_LINK) child_links;   /* in order of adding            */
-  MArray(ZOR_MONITOR_LINK) defect_links;  /* children of non-zero cost     */
-  MArray(ZOR_TRACE) traces;               /* active traces, in begin order */
+  MArray(ZOR_MONITOR_LINK) child_links;  /* in order of adding            */
+  MArray(ZOR_MONITOR_LINK) defect_links; /* children of non-zero cost     */
+  MArray(ZOR_TRACE) traces;              /* active traces, in begin order */
   int32_t sub_tag;
-  const char *sub_tag_label;              /* the caller's text, not copied */
-  ZOR_GROUP_MONITOR copy;                 /* while a copy is being made    */
+  const char *sub_tag_label; /* the caller's text, not copied */
+  ZOR_GROUP_MONITOR copy;    /* while a copy is being made    */
 };
 
 /* A record of which children of one group monitor changed cost. */
 struct zor_trace_rec {
   ZOR_GROUP_MONITOR gm;
-  zor_cost init_cost;                     /* gm's cost when tracing began  */
+  zor_cost init_cost; /* gm's cost when tracing began  */
   bool active;
-  MArray(ZOR_MONITOR) monitors;           /* in order of first change      */
-  MArray(zor_cost) init_costs;            /* each one's cost before it     */
+  MArray(ZOR_MONITOR) monitors; /* in order of first change      */
+  MArray(zor_cost) init_costs;  /* each one's cost before it     */
   /* The monitors again, as an open-addressing hash set for a quick test of
      membership: a slot is in use when its stamp is seen_stamp, so a new
      trace empties the set by taking a fresh stamp. */
-  ZOR_MONITOR *seen_keys;                 /* seen_size slots               */
-  uint32_t *seen_stamps;                  /* parallel to seen_keys         */
-  int32_t seen_size;                      /* a power of 2, or 0            */
+  ZOR_MONITOR *seen_keys; /* seen_size slots               */
+  uint32_t *seen_stamps;  /* parallel to seen_keys         */
+  int32_t seen_size;      /* a power of 2, or 0            */
   uint32_t seen_stamp;
 };
 
@@ -68,18 +68,18 @@ typedef struct zor_time_cell_rec *ZOR_TIME_CELL;
 
 struct zor_time_cell_rec {
   ZOR_TIME time;
-  MArray(ZOR_MEET) meets;                 /* arrival order, one per arrival */
-  MArray(ZOR_MONITOR) monitors;           /* dependents watching this time */
-  ZOR_TIME_CELL copy;                     /* while a copy is being made    */
+  MArray(ZOR_MEET) meets;       /* arrival order, one per arrival */
+  MArray(ZOR_MONITOR) monitors; /* dependents watching this time */
+  ZOR_TIME_CELL copy;           /* while a copy is being made    */
 };
 
 /* A timetable: the meets at each time of one resource or one event. */
 struct zor_timetable_monitor_rec {
   struct zor_monitor_rec head;
-  ZOR_RESOURCE_IN_SOLN resource_in_soln;  /* the owner, or NULL           */
-  ZOR_EVENT_IN_SOLN event_in_soln;        /* the owner, or NULL           */
-  MArray(struct zor_time_cell_rec) cells; /* by time index                */
-  MArray(ZOR_MONITOR) avoid_clashes_monitors;   /* in attach order        */
+  ZOR_RESOURCE_IN_SOLN resource_in_soln;      /* the owner, or NULL           */
+  ZOR_EVENT_IN_SOLN event_in_soln;            /* the owner, or NULL           */
+  MArray(struct zor_time_cell_rec) cells;     /* by time index                */
+  MArray(ZOR_MONITOR) avoid_clashes_monitors; /* in attach order        */
   MArray(ZOR_MONITOR) other_dependents;   /* time groups first, then links */
   int32_t time_group_monitor_count;       /* the time groups leading those */
   uint32_t time_group_attach_count;       /* time groups ever attached: the
@@ -96,17 +96,17 @@ struct zor_time_group_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_TIMETABLE_MONITOR timetable;
   ZOR_TIME_GROUP time_group;
-  MArray(ZOR_MONITOR) dependents;         /* in attach order              */
-  int32_t reported_busy_count;            /* as last passed on            */
-  int32_t current_busy_count;             /* times holding a meet         */
-  int32_t reported_idle_count;            /* 0 unless idle is monitored   */
-  LSet busy_positions;                    /* while idle is monitored, else NULL */
-  bool changed;                           /* busy times or idle keeping changed
+  MArray(ZOR_MONITOR) dependents; /* in attach order              */
+  int32_t reported_busy_count;    /* as last passed on            */
+  int32_t current_busy_count;     /* times holding a meet         */
+  int32_t reported_idle_count;    /* 0 unless idle is monitored   */
+  LSet busy_positions;            /* while idle is monitored, else NULL */
+  bool changed;                   /* busy times or idle keeping changed
                                              since the last flush          */
-  bool touched;                           /* in its timetable's touched    */
-  uint32_t attach_number;                 /* its timetable's attach count
+  bool touched;                   /* in its timetable's touched    */
+  uint32_t attach_number;         /* its timetable's attach count
                                              when it was attached          */
-  ZOR_TIME_GROUP_MONITOR copy;            /* while a copy is being made    */
+  ZOR_TIME_GROUP_MONITOR copy;    /* while a copy is being made    */
 };
 
 /* Conversions between the kinds sharing the common head. */
@@ -193,11 +193,10 @@ bool ZorMonitorHasParentLink(ZOR_MONITOR m, ZOR_GROUP_MONITOR gm,
 void ZorMonitorDeleteAllParentMonitors(ZOR_MONITOR m);
 void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
   zor_monitor_tag tag);
-void ZorMonitorDebugWithTagBegin(ZOR_MONITOR m, const char *label,
-  int indent, FILE *fp);
-void ZorMonitorDebugBegin(ZOR_MONITOR m, int indent, FILE *fp);
-void ZorMonitorDebugEnd(ZOR_MONITOR m, bool single_line, int indent,
+void ZorMonitorDebugWithTagBegin(ZOR_MONITOR m, const char *label, int indent,
   FILE *fp);
+void ZorMonitorDebugBegin(ZOR_MONITOR m, int indent, FILE *fp);
+void ZorMonitorDebugEnd(ZOR_MONITOR m, bool single_line, int indent, FILE *fp);
 
 /* Cost and lower-bound changes reported to group monitors, and traces */
 void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
@@ -229,8 +228,7 @@ void ZorMonitorDeleteTask(ZOR_MONITOR m, ZOR_TASK task);
 void ZorMonitorSplitTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK new_task);
 void ZorMonitorMergeTask(ZOR_MONITOR m, ZOR_TASK task, ZOR_TASK other_task);
 void ZorMonitorAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r);
-void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task,
-  ZOR_RESOURCE r);
+void ZorMonitorUnAssignResource(ZOR_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r);
 void ZorMonitorTaskAssignTime(ZOR_MONITOR m, ZOR_TASK task,
   int assigned_time_index);
 void ZorMonitorTaskUnAssignTime(ZOR_MONITOR m, ZOR_TASK task,
@@ -276,8 +274,8 @@ void ZorAssignResourceMonitorDetachFromSoln(ZOR_ASSIGN_RESOURCE_MONITOR m);
 void ZorAssignResourceMonitorDelete(ZOR_ASSIGN_RESOURCE_MONITOR m);
 char *ZorAssignResourceMonitorDeviationDescription(
   ZOR_ASSIGN_RESOURCE_MONITOR m);
-void ZorAssignResourceMonitorDebug(ZOR_ASSIGN_RESOURCE_MONITOR m,
-  int verbosity, int indent, FILE *fp);
+void ZorAssignResourceMonitorDebug(ZOR_ASSIGN_RESOURCE_MONITOR m, int verbosity,
+  int indent, FILE *fp);
 ZOR_ASSIGN_RESOURCE_MONITOR ZorAssignResourceMonitorCopyPhase1(
   ZOR_ASSIGN_RESOURCE_MONITOR m);
 void ZorAssignResourceMonitorCopyPhase2(ZOR_ASSIGN_RESOURCE_MONITOR m);
@@ -323,8 +321,8 @@ void ZorAvoidSplitAssignmentsMonitorDelete(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
 char *ZorAvoidSplitAssignmentsMonitorDeviationDescription(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
-void ZorAvoidSplitAssignmentsMonitorDebug(
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, int verbosity, int indent, FILE *fp);
+void ZorAvoidSplitAssignmentsMonitorDebug(ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m,
+  int verbosity, int indent, FILE *fp);
 ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR ZorAvoidSplitAssignmentsMonitorCopyPhase1(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
 void ZorAvoidSplitAssignmentsMonitorCopyPhase2(
@@ -358,8 +356,8 @@ void ZorAssignTimeMonitorMergeMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
   ZOR_MEET other);
 void ZorAssignTimeMonitorAssignTime(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
   int time_index);
-void ZorAssignTimeMonitorUnAssignTime(ZOR_ASSIGN_TIME_MONITOR m,
-  ZOR_MEET meet, int time_index);
+void ZorAssignTimeMonitorUnAssignTime(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
+  int time_index);
 void ZorSplitEventsMonitorAttachToSoln(ZOR_SPLIT_EVENTS_MONITOR m);
 void ZorSplitEventsMonitorDetachFromSoln(ZOR_SPLIT_EVENTS_MONITOR m);
 void ZorSplitEventsMonitorDelete(ZOR_SPLIT_EVENTS_MONITOR m);
@@ -370,8 +368,7 @@ ZOR_SPLIT_EVENTS_MONITOR ZorSplitEventsMonitorCopyPhase1(
   ZOR_SPLIT_EVENTS_MONITOR m);
 void ZorSplitEventsMonitorCopyPhase2(ZOR_SPLIT_EVENTS_MONITOR m);
 void ZorSplitEventsMonitorAddMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet);
-void ZorSplitEventsMonitorDeleteMeet(ZOR_SPLIT_EVENTS_MONITOR m,
-  ZOR_MEET meet);
+void ZorSplitEventsMonitorDeleteMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet);
 void ZorSplitEventsMonitorSplitMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet,
   ZOR_MEET new_meet);
 void ZorSplitEventsMonitorMergeMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet,
@@ -384,8 +381,8 @@ void ZorDistributeSplitEventsMonitorDelete(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
 char *ZorDistributeSplitEventsMonitorDeviationDescription(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
-void ZorDistributeSplitEventsMonitorDebug(
-  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, int verbosity, int indent, FILE *fp);
+void ZorDistributeSplitEventsMonitorDebug(ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m,
+  int verbosity, int indent, FILE *fp);
 ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR ZorDistributeSplitEventsMonitorCopyPhase1(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
 void ZorDistributeSplitEventsMonitorCopyPhase2(
@@ -408,14 +405,13 @@ ZOR_PREFER_TIMES_MONITOR ZorPreferTimesMonitorCopyPhase1(
   ZOR_PREFER_TIMES_MONITOR m);
 void ZorPreferTimesMonitorCopyPhase2(ZOR_PREFER_TIMES_MONITOR m);
 void ZorPreferTimesMonitorAddMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet);
-void ZorPreferTimesMonitorDeleteMeet(ZOR_PREFER_TIMES_MONITOR m,
-  ZOR_MEET meet);
+void ZorPreferTimesMonitorDeleteMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet);
 void ZorPreferTimesMonitorSplitMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet,
   ZOR_MEET new_meet);
 void ZorPreferTimesMonitorMergeMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet,
   ZOR_MEET other);
-void ZorPreferTimesMonitorAssignTime(ZOR_PREFER_TIMES_MONITOR m,
-  ZOR_MEET meet, int time_index);
+void ZorPreferTimesMonitorAssignTime(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet,
+  int time_index);
 void ZorPreferTimesMonitorUnAssignTime(ZOR_PREFER_TIMES_MONITOR m,
   ZOR_MEET meet, int time_index);
 void ZorSpreadEventsMonitorAttachToSoln(ZOR_SPREAD_EVENTS_MONITOR m);
@@ -430,10 +426,10 @@ void ZorSpreadEventsMonitorCopyPhase2(ZOR_SPREAD_EVENTS_MONITOR m);
 void ZorSpreadEventsMonitorAddMeet(ZOR_SPREAD_EVENTS_MONITOR m, ZOR_MEET meet);
 void ZorSpreadEventsMonitorDeleteMeet(ZOR_SPREAD_EVENTS_MONITOR m,
   ZOR_MEET meet);
-void ZorSpreadEventsMonitorSplitMeet(ZOR_SPREAD_EVENTS_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET new_meet);
-void ZorSpreadEventsMonitorMergeMeet(ZOR_SPREAD_EVENTS_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET other);
+void ZorSpreadEventsMonitorSplitMeet(ZOR_SPREAD_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET new_meet);
+void ZorSpreadEventsMonitorMergeMeet(ZOR_SPREAD_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET other);
 void ZorSpreadEventsMonitorAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
   ZOR_MEET meet, int time_index);
 void ZorSpreadEventsMonitorUnAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
@@ -462,14 +458,13 @@ ZOR_ORDER_EVENTS_MONITOR ZorOrderEventsMonitorCopyPhase1(
   ZOR_ORDER_EVENTS_MONITOR m);
 void ZorOrderEventsMonitorCopyPhase2(ZOR_ORDER_EVENTS_MONITOR m);
 void ZorOrderEventsMonitorAddMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet);
-void ZorOrderEventsMonitorDeleteMeet(ZOR_ORDER_EVENTS_MONITOR m,
-  ZOR_MEET meet);
+void ZorOrderEventsMonitorDeleteMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet);
 void ZorOrderEventsMonitorSplitMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet,
   ZOR_MEET new_meet);
 void ZorOrderEventsMonitorMergeMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet,
   ZOR_MEET other);
-void ZorOrderEventsMonitorAssignTime(ZOR_ORDER_EVENTS_MONITOR m,
-  ZOR_MEET meet, int time_index);
+void ZorOrderEventsMonitorAssignTime(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet,
+  int time_index);
 void ZorOrderEventsMonitorUnAssignTime(ZOR_ORDER_EVENTS_MONITOR m,
   ZOR_MEET meet, int time_index);
 
@@ -487,8 +482,8 @@ ZOR_CLUSTER_BUSY_TIMES_MONITOR ZorClusterBusyTimesMonitorMake(
   ZOR_RESOURCE_IN_SOLN rs, ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c);
 ZOR_LIMIT_BUSY_TIMES_MONITOR ZorLimitBusyTimesMonitorMake(
   ZOR_RESOURCE_IN_SOLN rs, ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c);
-ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorMake(
-  ZOR_RESOURCE_IN_SOLN rs, ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
+ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorMake(ZOR_RESOURCE_IN_SOLN rs,
+  ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
 
 void ZorAvoidClashesMonitorAttachToSoln(ZOR_AVOID_CLASHES_MONITOR m);
 void ZorAvoidClashesMonitorDetachFromSoln(ZOR_AVOID_CLASHES_MONITOR m);
@@ -511,8 +506,8 @@ void ZorAvoidUnavailableTimesMonitorDelete(
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
 char *ZorAvoidUnavailableTimesMonitorDeviationDescription(
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
-void ZorAvoidUnavailableTimesMonitorDebug(
-  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m, int verbosity, int indent, FILE *fp);
+void ZorAvoidUnavailableTimesMonitorDebug(ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m,
+  int verbosity, int indent, FILE *fp);
 ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR ZorAvoidUnavailableTimesMonitorCopyPhase1(
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
 void ZorAvoidUnavailableTimesMonitorCopyPhase2(
@@ -538,8 +533,8 @@ void ZorLimitIdleTimesMonitorDebug(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
 ZOR_LIMIT_IDLE_TIMES_MONITOR ZorLimitIdleTimesMonitorCopyPhase1(
   ZOR_LIMIT_IDLE_TIMES_MONITOR m);
 void ZorLimitIdleTimesMonitorCopyPhase2(ZOR_LIMIT_IDLE_TIMES_MONITOR m);
-void ZorLimitIdleTimesMonitorAddTimeGroupMonitor(
-  ZOR_LIMIT_IDLE_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm);
+void ZorLimitIdleTimesMonitorAddTimeGroupMonitor(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm);
 void ZorLimitIdleTimesMonitorDeleteTimeGroupMonitor(
   ZOR_LIMIT_IDLE_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm);
 void ZorLimitIdleTimesMonitorAddBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
@@ -551,8 +546,7 @@ void ZorLimitIdleTimesMonitorChangeBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
   int old_idle_count, int new_idle_count);
 
 void ZorClusterBusyTimesMonitorAttachToSoln(ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
-void ZorClusterBusyTimesMonitorDetachFromSoln(
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+void ZorClusterBusyTimesMonitorDetachFromSoln(ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
 void ZorClusterBusyTimesMonitorDelete(ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
 char *ZorClusterBusyTimesMonitorDeviationDescription(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
@@ -565,12 +559,11 @@ void ZorClusterBusyTimesMonitorAddTimeGroupMonitor(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm);
 void ZorClusterBusyTimesMonitorDeleteTimeGroupMonitor(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm);
-void ZorClusterBusyTimesMonitorAddBusyAndIdle(
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
-  int busy_count, int idle_count);
+void ZorClusterBusyTimesMonitorAddBusyAndIdle(ZOR_CLUSTER_BUSY_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count);
 void ZorClusterBusyTimesMonitorDeleteBusyAndIdle(
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
-  int busy_count, int idle_count);
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm, int busy_count,
+  int idle_count);
 void ZorClusterBusyTimesMonitorChangeBusyAndIdle(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
   int old_busy_count, int new_busy_count, int old_idle_count,
@@ -597,10 +590,9 @@ void ZorLimitBusyTimesMonitorChangeBusyAndIdle(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
 void ZorLimitWorkloadMonitorAttachToSoln(ZOR_LIMIT_WORKLOAD_MONITOR m);
 void ZorLimitWorkloadMonitorDetachFromSoln(ZOR_LIMIT_WORKLOAD_MONITOR m);
 void ZorLimitWorkloadMonitorDelete(ZOR_LIMIT_WORKLOAD_MONITOR m);
-char *ZorLimitWorkloadMonitorDeviationDescription(
-  ZOR_LIMIT_WORKLOAD_MONITOR m);
-void ZorLimitWorkloadMonitorDebug(ZOR_LIMIT_WORKLOAD_MONITOR m,
-  int verbosity, int indent, FILE *fp);
+char *ZorLimitWorkloadMonitorDeviationDescription(ZOR_LIMIT_WORKLOAD_MONITOR m);
+void ZorLimitWorkloadMonitorDebug(ZOR_LIMIT_WORKLOAD_MONITOR m, int verbosity,
+  int indent, FILE *fp);
 ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorCopyPhase1(
   ZOR_LIMIT_WORKLOAD_MONITOR m);
 void ZorLimitWorkloadMonitorCopyPhase2(ZOR_LIMIT_WORKLOAD_MONITOR m);
@@ -624,10 +616,8 @@ void ZorOrderEventsMonitorMeetAssignUnFix(ZOR_ORDER_EVENTS_MONITOR m);
    handlers and dependents */
 ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,
   ZOR_RESOURCE_IN_SOLN rs, ZOR_EVENT_IN_SOLN es);
-void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_MONITOR m);
-void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_MONITOR m);
+void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m);
+void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m);
 void ZorTimetableMonitorAddMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet);
 void ZorTimetableMonitorDeleteMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet);
 void ZorTimetableMonitorSplitMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
@@ -642,12 +632,11 @@ void ZorTimetableMonitorSplitTask(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
   ZOR_TASK new_task);
 void ZorTimetableMonitorMergeTask(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
   ZOR_TASK other_task);
-void ZorTimetableMonitorTaskAssignTime(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_TASK task, int assigned_time_index);
+void ZorTimetableMonitorTaskAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
+  int assigned_time_index);
 void ZorTimetableMonitorTaskUnAssignTime(ZOR_TIMETABLE_MONITOR tt,
   ZOR_TASK task, int assigned_time_index);
-void ZorTimetableMonitorAssignResource(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_TASK task);
+void ZorTimetableMonitorAssignResource(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task);
 void ZorTimetableMonitorUnAssignResource(ZOR_TIMETABLE_MONITOR tt,
   ZOR_TASK task);
 void ZorTimetableMonitorDelete(ZOR_TIMETABLE_MONITOR tt);

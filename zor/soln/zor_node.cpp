@@ -51,7 +51,7 @@ void ZorNodeReferenceCountDecrement(ZOR_NODE node)
 {
   MAssert(node->reference_count > 0,
     "ZorNodeReferenceCountDecrement internal error");
-  if (--node->reference_count == 0)
+  if( --node->reference_count == 0 )
     ZorSolnAddNodeToFreeList(node->soln, node);
 }
 
@@ -133,7 +133,7 @@ static void ZorNodeDoAddParent(ZOR_NODE child, ZOR_NODE parent)
 static void ZorNodeDoDeleteParent(ZOR_NODE child, ZOR_NODE parent)
 {
   MAssert(child->parent == parent, "ZorNodeDoDeleteParent internal error");
-  while (MArraySize(child->parent_layers) > 0)
+  while( MArraySize(child->parent_layers) > 0 )
     ZorLayerDeleteChildNode(MArrayLast(child->parent_layers), child);
   child->parent = NULL;
   MAssert(MArrayRemove(parent->child_nodes, child),
@@ -165,11 +165,13 @@ void ZorNodeKernelDeleteParentUndo(ZOR_NODE node, ZOR_NODE parent_node)
 /* The meets assigned to node's meets that lie in nodes leave them. */
 static void ZorNodeUnAssignChildMeets(ZOR_NODE node)
 {
-  ZOR_MEET meet, child;  int i, j;
+  ZOR_MEET meet, child;
+  int i, j;
   MArrayForEach(node->meets, meet, i)
-    for (j = ZorMeetAssignedToCount(meet) - 1; j >= 0; j--) {
+    for( j = ZorMeetAssignedToCount(meet) - 1; j >= 0; j-- )
+    {
       child = ZorMeetAssignedTo(meet, j);
-      if (ZorMeetNode(child) != NULL)
+      if( ZorMeetNode(child) != NULL )
         MAssert(ZorMeetUnAssign(child),
           "ZorNodeSwapChildNodesAndLayers: cannot unassign child meet");
     }
@@ -177,8 +179,11 @@ static void ZorNodeUnAssignChildMeets(ZOR_NODE node)
 
 static void ZorNodeDoSwapChildNodesAndLayers(ZOR_NODE node1, ZOR_NODE node2)
 {
-  MArray(ZOR_NODE) tmp_nodes;  MArray(ZOR_LAYER) tmp_layers;
-  ZOR_NODE child;  ZOR_LAYER layer;  int i;
+  MArray(ZOR_NODE) tmp_nodes;
+  MArray(ZOR_LAYER) tmp_layers;
+  ZOR_NODE child;
+  ZOR_LAYER layer;
+  int i;
   MAssert(node1 != node2, "ZorNodeSwapChildNodesAndLayers: node1 == node2");
   ZorNodeUnAssignChildMeets(node1);
   ZorNodeUnAssignChildMeets(node2);
@@ -204,15 +209,15 @@ void ZorNodeKernelSwapChildNodesAndLayers(ZOR_NODE node1, ZOR_NODE node2)
   ZorNodeDoSwapChildNodesAndLayers(node1, node2);
 }
 
-void ZorNodeKernelSwapChildNodesAndLayersUndo(ZOR_NODE node1,
-  ZOR_NODE node2)
+void ZorNodeKernelSwapChildNodesAndLayersUndo(ZOR_NODE node1, ZOR_NODE node2)
 {
   ZorNodeDoSwapChildNodesAndLayers(node1, node2);
 }
 
 static void ZorNodeDoAddMeet(ZOR_NODE node, ZOR_MEET meet)
 {
-  ZOR_LAYER layer;  int i;
+  ZOR_LAYER layer;
+  int i;
   ZorMeetSetNode(meet, node);
   ZorMeetSetNodeIndex(meet, MArraySize(node->meets));
   MArrayAddLast(node->meets, meet);
@@ -223,11 +228,15 @@ static void ZorNodeDoAddMeet(ZOR_NODE node, ZOR_MEET meet)
 
 static void ZorNodeDoDeleteMeet(ZOR_NODE node, ZOR_MEET meet)
 {
-  ZOR_LAYER layer;  ZOR_MEET last;  int i, pos = ZorMeetNodeIndex(meet);
+  ZOR_LAYER layer;
+  ZOR_MEET last;
+  int i, pos = ZorMeetNodeIndex(meet);
   MAssert(pos >= 0 && pos < MArraySize(node->meets) &&
-    MArrayGet(node->meets, pos) == meet, "ZorNodeDeleteMeet internal error");
+      MArrayGet(node->meets, pos) == meet,
+    "ZorNodeDeleteMeet internal error");
   MArrayRemoveFast(node->meets, pos);
-  if (pos < MArraySize(node->meets)) {
+  if( pos < MArraySize(node->meets) )
+  {
     last = MArrayGet(node->meets, pos);
     ZorMeetSetNodeIndex(last, pos);
   }
@@ -269,7 +278,7 @@ void ZorNodeKernelDeleteMeetUndo(ZOR_NODE node, ZOR_MEET meet)
 ZOR_NODE ZorNodeMake(ZOR_SOLN soln)
 {
   ZOR_NODE node = ZorSolnGetNodeFromFreeList(soln);
-  if (node == NULL)
+  if( node == NULL )
     node = ZorNodeDoMake();
   node->reference_count = 0;
   ZorNodeKernelAdd(node, soln);
@@ -278,30 +287,31 @@ ZOR_NODE ZorNodeMake(ZOR_SOLN soln)
 
 bool ZorNodeDeleteCheck(ZOR_NODE node)
 {
-  ZOR_MEET meet;  int i;
+  ZOR_MEET meet;
+  int i;
   MArrayForEach(node->meets, meet, i)
-    if (!ZorMeetDeleteNodeCheck(meet, node))
+    if( !ZorMeetDeleteNodeCheck(meet, node) )
       return false;
   return true;
 }
 
 bool ZorNodeDelete(ZOR_NODE node)
 {
-  if (!ZorNodeDeleteCheck(node))
+  if( !ZorNodeDeleteCheck(node) )
     return false;
-  if (node->back != NULL)
+  if( node->back != NULL )
     ZorNodeSetBack(node, NULL);
-  while (MArraySize(node->zones) > 0)
+  while( MArraySize(node->zones) > 0 )
     ZorZoneDelete(MArrayLast(node->zones));
-  while (MArraySize(node->meets) > 0)
+  while( MArraySize(node->meets) > 0 )
     MAssert(ZorNodeDeleteMeet(node, MArrayLast(node->meets)),
       "ZorNodeDelete internal error 2");
-  while (MArraySize(node->parent_layers) > 0)
+  while( MArraySize(node->parent_layers) > 0 )
     ZorLayerDeleteChildNode(MArrayLast(node->parent_layers), node);
-  if (node->parent != NULL)
+  if( node->parent != NULL )
     MAssert(ZorNodeDeleteParent(node), "ZorNodeDelete internal error 3");
   ZorNodeChildLayersDelete(node);
-  while (MArraySize(node->child_nodes) > 0)
+  while( MArraySize(node->child_nodes) > 0 )
     MAssert(ZorNodeDeleteParent(MArrayLast(node->child_nodes)),
       "ZorNodeDelete internal error 4");
   ZorNodeKernelDelete(node);
@@ -331,8 +341,9 @@ int ZorNodeSolnIndex(ZOR_NODE node)
 
 void ZorNodeSetSolnIndex(ZOR_NODE node, int soln_index)
 {
-  ZOR_LAYER layer;  int i;
-  if (soln_index == node->soln_index)
+  ZOR_LAYER layer;
+  int i;
+  if( soln_index == node->soln_index )
     return;
   MArrayForEach(node->parent_layers, layer, i)
     ZorLayerChangeChildNodeIndex(layer, node->soln_index, soln_index);
@@ -437,7 +448,8 @@ bool ZorNodeIsCycleNode(ZOR_NODE node)
 
 int ZorNodeAssignedDuration(ZOR_NODE node)
 {
-  ZOR_MEET meet;  int i, res = 0;
+  ZOR_MEET meet;
+  int i, res = 0;
   MArrayForEach(node->meets, meet, i)
     res += ZorMeetAssignedDuration(meet);
   return res;
@@ -445,16 +457,18 @@ int ZorNodeAssignedDuration(ZOR_NODE node)
 
 int ZorNodeAssignedMeetCount(ZOR_NODE node)
 {
-  ZOR_MEET meet;  int i, res = 0;
+  ZOR_MEET meet;
+  int i, res = 0;
   MArrayForEach(node->meets, meet, i)
-    if (ZorMeetAsst(meet) != NULL)
+    if( ZorMeetAsst(meet) != NULL )
       res++;
   return res;
 }
 
 int ZorNodeDemand(ZOR_NODE node)
 {
-  ZOR_MEET meet;  int i, res = 0;
+  ZOR_MEET meet;
+  int i, res = 0;
   MArrayForEach(node->meets, meet, i)
     res += ZorMeetDemand(meet);
   return res;
@@ -463,15 +477,16 @@ int ZorNodeDemand(ZOR_NODE node)
 void ZorNodeAssignedDurationDebug(ZOR_NODE node, int verbosity, int indent,
   FILE *fp)
 {
-  ZOR_MEET meet;  int i;
+  ZOR_MEET meet;
+  int i;
   MArrayForEach(node->meets, meet, i)
     ZorMeetAssignedDurationDebug(meet, verbosity, indent, fp);
 }
 
 bool ZorNodeIsDescendant(ZOR_NODE node, ZOR_NODE anc)
 {
-  for (; node != NULL; node = node->parent)
-    if (node == anc)
+  for( ; node != NULL; node = node->parent )
+    if( node == anc )
       return true;
   return false;
 }
@@ -483,20 +498,24 @@ bool ZorNodeIsProperDescendant(ZOR_NODE node, ZOR_NODE anc)
 
 bool ZorNodeSameParentLayers(ZOR_NODE node1, ZOR_NODE node2)
 {
-  ZOR_LAYER layer;  int i, pos;
-  if (MArraySize(node1->parent_layers) != MArraySize(node2->parent_layers))
+  ZOR_LAYER layer;
+  int i, pos;
+  if( MArraySize(node1->parent_layers) != MArraySize(node2->parent_layers) )
     return false;
   MArrayForEach(node1->parent_layers, layer, i)
-    if (!MArrayContains(node2->parent_layers, layer, &pos))
+    if( !MArrayContains(node2->parent_layers, layer, &pos) )
       return false;
   return true;
 }
 
 int ZorNodeResourceDuration(ZOR_NODE node, ZOR_RESOURCE r)
 {
-  ZOR_MEET meet;  ZOR_NODE child;  ZOR_TASK task;  int i, res = 0;
+  ZOR_MEET meet;
+  ZOR_NODE child;
+  ZOR_TASK task;
+  int i, res = 0;
   MArrayForEach(node->meets, meet, i)
-    if (ZorMeetContainsResourcePreassignment(meet, r, &task))
+    if( ZorMeetContainsResourcePreassignment(meet, r, &task) )
       res += ZorMeetDuration(meet);
   MArrayForEach(node->child_nodes, child, i)
     res += ZorNodeResourceDuration(child, r);
@@ -511,7 +530,7 @@ int ZorNodeResourceDuration(ZOR_NODE node, ZOR_RESOURCE r)
 
 void ZorNodeSetBack(ZOR_NODE node, void *back)
 {
-  if (back != node->back)
+  if( back != node->back )
     ZorNodeKernelSetBack(node, back);
 }
 
@@ -524,7 +543,7 @@ bool ZorNodeAddParentCheck(ZOR_NODE child_node, ZOR_NODE parent_node)
 
 bool ZorNodeAddParent(ZOR_NODE child_node, ZOR_NODE parent_node)
 {
-  if (!ZorNodeAddParentCheck(child_node, parent_node))
+  if( !ZorNodeAddParentCheck(child_node, parent_node) )
     return false;
   ZorNodeKernelAddParent(child_node, parent_node);
   return true;
@@ -532,22 +551,22 @@ bool ZorNodeAddParent(ZOR_NODE child_node, ZOR_NODE parent_node)
 
 bool ZorNodeDeleteParentCheck(ZOR_NODE child_node)
 {
-  ZOR_MEET meet;  int i;
+  ZOR_MEET meet;
+  int i;
   MAssert(child_node->parent != NULL,
     "ZorNodeDeleteParentCheck: child_node has no parent");
   MArrayForEach(child_node->meets, meet, i)
-    if (ZorMeetAsst(meet) != NULL)
+    if( ZorMeetAsst(meet) != NULL )
       return false;
   return true;
 }
 
 bool ZorNodeDeleteParent(ZOR_NODE child_node)
 {
-  if (!ZorNodeDeleteParentCheck(child_node))
+  if( !ZorNodeDeleteParentCheck(child_node) )
     return false;
-  while (MArraySize(child_node->parent_layers) > 0)
-    ZorLayerDeleteChildNode(MArrayLast(child_node->parent_layers),
-      child_node);
+  while( MArraySize(child_node->parent_layers) > 0 )
+    ZorLayerDeleteChildNode(MArrayLast(child_node->parent_layers), child_node);
   ZorNodeKernelDeleteParent(child_node, child_node->parent);
   return true;
 }
@@ -559,7 +578,7 @@ bool ZorNodeAddMeetCheck(ZOR_NODE node, ZOR_MEET meet)
 
 bool ZorNodeAddMeet(ZOR_NODE node, ZOR_MEET meet)
 {
-  if (!ZorNodeAddMeetCheck(node, meet))
+  if( !ZorNodeAddMeetCheck(node, meet) )
     return false;
   ZorNodeKernelAddMeet(node, meet);
   return true;
@@ -574,11 +593,12 @@ bool ZorNodeDeleteMeetCheck(ZOR_NODE node, ZOR_MEET meet)
    the kernel operation finds none (ZorMeetSetNode). */
 bool ZorNodeDeleteMeet(ZOR_NODE node, ZOR_MEET meet)
 {
-  ZOR_ZONE zone;  int offset;
-  if (!ZorNodeDeleteMeetCheck(node, meet))
+  ZOR_ZONE zone;
+  int offset;
+  if( !ZorNodeDeleteMeetCheck(node, meet) )
     return false;
-  for (offset = 0; offset < ZorMeetDuration(meet); offset++)
-    if ((zone = ZorMeetOffsetZone(meet, offset)) != NULL)
+  for( offset = 0; offset < ZorMeetDuration(meet); offset++ )
+    if( (zone = ZorMeetOffsetZone(meet, offset)) != NULL )
       ZorZoneDeleteMeetOffset(zone, meet, offset);
   ZorNodeKernelDeleteMeet(node, meet);
   return true;
@@ -590,7 +610,7 @@ void ZorNodeSwapChildNodesAndLayers(ZOR_NODE node1, ZOR_NODE node2)
 {
   MAssert(node1 != node2, "ZorNodeSwapChildNodesAndLayers: node1 == node2");
   MAssert(!ZorNodeIsDescendant(node1, node2) &&
-    !ZorNodeIsDescendant(node2, node1),
+      !ZorNodeIsDescendant(node2, node1),
     "ZorNodeSwapChildNodesAndLayers: one node lies below the other");
   ZorNodeKernelSwapChildNodesAndLayers(node1, node2);
 }
@@ -605,7 +625,8 @@ void ZorNodeSwapChildNodesAndLayers(ZOR_NODE node1, ZOR_NODE node2)
    more, so that their meet counts stay the sum of their nodes'. */
 void ZorNodeAddSplitMeet(ZOR_NODE node, ZOR_MEET meet)
 {
-  ZOR_LAYER layer;  int i;
+  ZOR_LAYER layer;
+  int i;
   ZorMeetSetNodeIndex(meet, MArraySize(node->meets));
   MArrayAddLast(node->meets, meet);
   MArrayForEach(node->parent_layers, layer, i)
@@ -614,12 +635,13 @@ void ZorNodeAddSplitMeet(ZOR_NODE node, ZOR_MEET meet)
 
 void ZorNodeDeleteSplitMeet(ZOR_NODE node, ZOR_MEET meet)
 {
-  ZOR_LAYER layer;  int i, pos = ZorMeetNodeIndex(meet);
+  ZOR_LAYER layer;
+  int i, pos = ZorMeetNodeIndex(meet);
   MAssert(pos >= 0 && pos < MArraySize(node->meets) &&
-    MArrayGet(node->meets, pos) == meet,
+      MArrayGet(node->meets, pos) == meet,
     "ZorNodeDeleteSplitMeet internal error");
   MArrayRemoveFast(node->meets, pos);
-  if (pos < MArraySize(node->meets))
+  if( pos < MArraySize(node->meets) )
     ZorMeetSetNodeIndex(MArrayGet(node->meets, pos), pos);
   ZorMeetSetNodeIndex(meet, -1);
   MArrayForEach(node->parent_layers, layer, i)
@@ -649,7 +671,7 @@ void ZorNodeDeleteChildLayer(ZOR_NODE node, ZOR_LAYER layer)
   int i;
   MAssert(MArrayRemove(node->child_layers, layer),
     "ZorNodeDeleteChildLayer internal error");
-  for (i = 0; i < MArraySize(node->child_layers); i++)
+  for( i = 0; i < MArraySize(node->child_layers); i++ )
     ZorLayerSetParentNodeIndex(MArrayGet(node->child_layers, i), i);
 }
 
@@ -660,13 +682,13 @@ void ZorNodeChildLayersSort(ZOR_NODE node,
   std::stable_sort(node->child_layers.items,
     node->child_layers.items + MArraySize(node->child_layers),
     [cmp](const ZOR_LAYER &a, const ZOR_LAYER &b) { return cmp(&a, &b) < 0; });
-  for (i = 0; i < MArraySize(node->child_layers); i++)
+  for( i = 0; i < MArraySize(node->child_layers); i++ )
     ZorLayerSetParentNodeIndex(MArrayGet(node->child_layers, i), i);
 }
 
 void ZorNodeChildLayersDelete(ZOR_NODE node)
 {
-  while (MArraySize(node->child_layers) > 0)
+  while( MArraySize(node->child_layers) > 0 )
     ZorLayerDelete(MArrayLast(node->child_layers));
 }
 
@@ -681,15 +703,16 @@ void ZorNodeDeleteZone(ZOR_NODE node, ZOR_ZONE zone)
 {
   int pos = ZorZoneNodeIndex(zone);
   MAssert(pos >= 0 && pos < MArraySize(node->zones) &&
-    MArrayGet(node->zones, pos) == zone, "ZorNodeDeleteZone internal error");
+      MArrayGet(node->zones, pos) == zone,
+    "ZorNodeDeleteZone internal error");
   MArrayRemoveFast(node->zones, pos);
-  if (pos < MArraySize(node->zones))
+  if( pos < MArraySize(node->zones) )
     ZorZoneSetNodeIndex(MArrayGet(node->zones, pos), pos);
 }
 
 void ZorNodeDeleteZones(ZOR_NODE node)
 {
-  while (MArraySize(node->zones) > 0)
+  while( MArraySize(node->zones) > 0 )
     ZorZoneDelete(MArrayFirst(node->zones));
 }
 
@@ -705,7 +728,7 @@ void ZorNodeMeetSort(ZOR_NODE node, int (*cmp)(const void *, const void *))
   std::stable_sort(node->meets.items,
     node->meets.items + MArraySize(node->meets),
     [cmp](const ZOR_MEET &a, const ZOR_MEET &b) { return cmp(&a, &b) < 0; });
-  for (i = 0; i < MArraySize(node->meets); i++)
+  for( i = 0; i < MArraySize(node->meets); i++ )
     ZorMeetSetNodeIndex(MArrayGet(node->meets, i), i);
 }
 
@@ -713,7 +736,7 @@ int ZorMeetDecreasingDurationCmp(const void *t1, const void *t2)
 {
   ZOR_MEET meet1 = *(const ZOR_MEET *) t1;
   ZOR_MEET meet2 = *(const ZOR_MEET *) t2;
-  if (ZorMeetDuration(meet1) != ZorMeetDuration(meet2))
+  if( ZorMeetDuration(meet1) != ZorMeetDuration(meet2) )
     return ZorMeetDuration(meet2) - ZorMeetDuration(meet1);
   return ZorMeetSolnIndex(meet1) - ZorMeetSolnIndex(meet2);
 }
@@ -723,9 +746,9 @@ int ZorMeetIncreasingAsstCmp(const void *t1, const void *t2)
   ZOR_MEET meet1 = *(const ZOR_MEET *) t1;
   ZOR_MEET meet2 = *(const ZOR_MEET *) t2;
   ZOR_MEET a1 = ZorMeetAsst(meet1), a2 = ZorMeetAsst(meet2);
-  if (a1 == NULL || a2 == NULL)
+  if( a1 == NULL || a2 == NULL )
     return (a1 == NULL) - (a2 == NULL);
-  if (a1 != a2)
+  if( a1 != a2 )
     return ZorMeetSolnIndex(a1) - ZorMeetSolnIndex(a2);
   return ZorMeetAsstOffset(meet1) - ZorMeetAsstOffset(meet2);
 }
@@ -734,7 +757,7 @@ int ZorNodeDecreasingDurationCmp(const void *t1, const void *t2)
 {
   ZOR_NODE node1 = *(const ZOR_NODE *) t1;
   ZOR_NODE node2 = *(const ZOR_NODE *) t2;
-  if (node1->duration != node2->duration)
+  if( node1->duration != node2->duration )
     return node2->duration - node1->duration;
   return MArraySize(node1->meets) - MArraySize(node2->meets);
 }
@@ -749,46 +772,55 @@ int ZorNodeDecreasingDurationCmp(const void *t1, const void *t2)
    false when some meet has no event or some event is not wholly in it. */
 static bool ZorNodeWholeEvents(ZOR_NODE node, std::vector<ZOR_EVENT> &events)
 {
-  std::vector<int> durns;  ZOR_MEET meet;  ZOR_EVENT e;  int i;  size_t j;
+  std::vector<int> durns;
+  ZOR_MEET meet;
+  ZOR_EVENT e;
+  int i;
+  size_t j;
   events.clear();
-  MArrayForEach(node->meets, meet, i) {
+  MArrayForEach(node->meets, meet, i)
+  {
     e = ZorMeetEvent(meet);
-    if (e == NULL)
+    if( e == NULL )
       return false;
-    for (j = 0; j < events.size() && events[j] != e; j++);
-    if (j == events.size()) {
+    for( j = 0; j < events.size() && events[j] != e; j++ )
+      ;
+    if( j == events.size() )
+    {
       events.push_back(e);
       durns.push_back(0);
     }
     durns[j] += ZorMeetDuration(meet);
   }
-  for (j = 0; j < events.size(); j++)
-    if (durns[j] != ZorEventDuration(events[j]))
+  for( j = 0; j < events.size(); j++ )
+    if( durns[j] != ZorEventDuration(events[j]) )
       return false;
   return true;
 }
 
 bool ZorNodeSimilar(ZOR_NODE node1, ZOR_NODE node2)
 {
-  std::vector<ZOR_EVENT> events1, events2;  size_t i, j;
-  MArray(ZOR_RESOURCE_GROUP) scratch1, scratch2;  bool res = true;
-  if (node1 == node2)
+  std::vector<ZOR_EVENT> events1, events2;
+  size_t i, j;
+  MArray(ZOR_RESOURCE_GROUP) scratch1, scratch2;
+  bool res = true;
+  if( node1 == node2 )
     return true;
-  if (node1->duration != node2->duration ||
-      MArraySize(node1->meets) != MArraySize(node2->meets))
+  if( node1->duration != node2->duration ||
+    MArraySize(node1->meets) != MArraySize(node2->meets) )
     return false;
-  if (!ZorNodeWholeEvents(node1, events1) ||
-      !ZorNodeWholeEvents(node2, events2) ||
-      events1.size() != events2.size())
+  if( !ZorNodeWholeEvents(node1, events1) ||
+    !ZorNodeWholeEvents(node2, events2) || events1.size() != events2.size() )
     return false;
   MArrayInit(scratch1);
   MArrayInit(scratch2);
-  for (i = 0; res && i < events1.size(); i++) {
-    for (j = i; j < events2.size(); j++)
-      if (ZorEventPartitionSimilar(events1[i], events2[j], &scratch1,
-            &scratch2))
+  for( i = 0; res && i < events1.size(); i++ )
+  {
+    for( j = i; j < events2.size(); j++ )
+      if( ZorEventPartitionSimilar(events1[i], events2[j], &scratch1,
+            &scratch2) )
         break;
-    if (j == events2.size())
+    if( j == events2.size() )
       res = false;
     else
       std::swap(events2[i], events2[j]);
@@ -808,7 +840,7 @@ static bool ZorMeetRegular(ZOR_MEET meet1, ZOR_MEET meet2)
 static void ZorNodeSwapMeets(ZOR_NODE node, int i, int j)
 {
   ZOR_MEET tmp;
-  if (i == j)
+  if( i == j )
     return;
   tmp = MArrayGet(node->meets, i);
   MArrayPut(node->meets, i, MArrayGet(node->meets, j));
@@ -821,21 +853,24 @@ bool ZorNodeRegular(ZOR_NODE node1, ZOR_NODE node2, int *regular_count)
 {
   int i, j, count2 = MArraySize(node2->meets);
   *regular_count = MArraySize(node1->meets);
-  if (node1 == node2)
+  if( node1 == node2 )
     return true;
   i = 0;
-  while (i < *regular_count) {
+  while( i < *regular_count )
+  {
     j = count2;
-    if (i < count2)
-      for (j = i; j < count2; j++)
-        if (ZorMeetRegular(MArrayGet(node1->meets, i),
-              MArrayGet(node2->meets, j)))
+    if( i < count2 )
+      for( j = i; j < count2; j++ )
+        if( ZorMeetRegular(MArrayGet(node1->meets, i),
+              MArrayGet(node2->meets, j)) )
           break;
-    if (j < count2) {
+    if( j < count2 )
+    {
       ZorNodeSwapMeets(node2, i, j);
       i++;
     }
-    else {
+    else
+    {
       (*regular_count)--;
       ZorNodeSwapMeets(node1, i, *regular_count);
     }
@@ -845,18 +880,22 @@ bool ZorNodeRegular(ZOR_NODE node1, ZOR_NODE node2, int *regular_count)
 
 int ZorNodeIrregularity(ZOR_NODE node)
 {
-  std::vector<ZOR_ZONE> seen;  ZOR_MEET meet, target;  ZOR_ZONE z;
+  std::vector<ZOR_ZONE> seen;
+  ZOR_MEET meet, target;
+  ZOR_ZONE z;
   int i, o, off;
-  if (node->parent == NULL || MArraySize(node->parent->zones) < 2)
+  if( node->parent == NULL || MArraySize(node->parent->zones) < 2 )
     return 0;
-  MArrayForEach(node->meets, meet, i) {
+  MArrayForEach(node->meets, meet, i)
+  {
     target = ZorMeetAsst(meet);
-    if (target == NULL)
+    if( target == NULL )
       continue;
     off = ZorMeetAsstOffset(meet);
-    for (o = 0; o < ZorMeetDuration(meet); o++) {
+    for( o = 0; o < ZorMeetDuration(meet); o++ )
+    {
       z = ZorMeetOffsetZone(target, off + o);
-      if (std::find(seen.begin(), seen.end(), z) == seen.end())
+      if( std::find(seen.begin(), seen.end(), z) == seen.end() )
         seen.push_back(z);
     }
   }
@@ -871,8 +910,12 @@ int ZorNodeIrregularity(ZOR_NODE node)
 
 ZOR_NODE ZorNodeCopyPhase1(ZOR_NODE node)
 {
-  ZOR_NODE copy, n;  ZOR_LAYER layer;  ZOR_MEET meet;  ZOR_ZONE zone;  int i;
-  if (node->copy != NULL)
+  ZOR_NODE copy, n;
+  ZOR_LAYER layer;
+  ZOR_MEET meet;
+  ZOR_ZONE zone;
+  int i;
+  if( node->copy != NULL )
     return node->copy;
   copy = ZorNodeDoMake();
   node->copy = copy;
@@ -902,8 +945,10 @@ ZOR_NODE ZorNodeCopyPhase1(ZOR_NODE node)
    with the zones. */
 void ZorNodeCopyPhase2(ZOR_NODE node)
 {
-  ZOR_ZONE zone;  ZOR_LAYER layer;  int i;
-  if (node->copy == NULL)
+  ZOR_ZONE zone;
+  ZOR_LAYER layer;
+  int i;
+  if( node->copy == NULL )
     return;
   node->copy = NULL;
   MArrayForEach(node->zones, zone, i)
@@ -920,12 +965,16 @@ void ZorNodeCopyPhase2(ZOR_NODE node)
 
 ZOR_MEET ZorMeetNamedMeet(ZOR_MEET meet)
 {
-  ZOR_MEET res = NULL, m;  ZOR_EVENT e = ZorMeetEvent(meet);  int i;
-  if (e != NULL && ZorEventId(e) != NULL)
+  ZOR_MEET res = NULL, m;
+  ZOR_EVENT e = ZorMeetEvent(meet);
+  int i;
+  if( e != NULL && ZorEventId(e) != NULL )
     return meet;
-  for (i = 0; i < ZorMeetAssignedToCount(meet); i++) {
+  for( i = 0; i < ZorMeetAssignedToCount(meet); i++ )
+  {
     m = ZorMeetNamedMeet(ZorMeetAssignedTo(meet, i));
-    if (m != NULL && (res == NULL || ZorMeetDuration(m) > ZorMeetDuration(res)))
+    if( m != NULL &&
+      (res == NULL || ZorMeetDuration(m) > ZorMeetDuration(res)) )
       res = m;
   }
   return res;
@@ -933,53 +982,62 @@ ZOR_MEET ZorMeetNamedMeet(ZOR_MEET meet)
 
 void ZorNodeDebug(ZOR_NODE node, int verbosity, int indent, FILE *fp)
 {
-  ZOR_MEET meet, m, best = NULL;  ZOR_ZONE zone;  ZOR_NODE child;  int i, j;
-  if (verbosity < 1)
+  ZOR_MEET meet, m, best = NULL;
+  ZOR_ZONE zone;
+  ZOR_NODE child;
+  int i, j;
+  if( verbosity < 1 )
     return;
-  if (verbosity > 1 && indent >= 0) {
-    fprintf(fp, "%*s[ Node %d (duration %d):\n", indent, "",
-      node->soln_index, node->duration);
-    if (verbosity != 2)
+  if( verbosity > 1 && indent >= 0 )
+  {
+    fprintf(fp, "%*s[ Node %d (duration %d):\n", indent, "", node->soln_index,
+      node->duration);
+    if( verbosity != 2 )
       MArrayForEach(node->zones, zone, i)
         ZorZoneDebug(zone, verbosity, indent + 2, fp);
-    MArrayForEach(node->meets, meet, i) {
+    MArrayForEach(node->meets, meet, i)
+    {
       ZorMeetDebug(meet, verbosity, indent + 2, fp);
-      if (verbosity > 3)
-        for (j = 0; j < ZorMeetAssignedToCount(meet); j++) {
+      if( verbosity > 3 )
+        for( j = 0; j < ZorMeetAssignedToCount(meet); j++ )
+        {
           m = ZorMeetAssignedTo(meet, j);
-          if (ZorMeetNode(m) == NULL) {
+          if( ZorMeetNode(m) == NULL )
+          {
             fprintf(fp, "%*s<- ", indent + 2, "");
             ZorMeetDebug(m, verbosity, -1, fp);
             fprintf(fp, "\n");
           }
         }
     }
-    if (verbosity > 3)
+    if( verbosity > 3 )
       MArrayForEach(node->child_nodes, child, i)
         ZorNodeDebug(child, verbosity, indent + 2, fp);
     fprintf(fp, "%*s]", indent, "");
-    if (MArraySize(node->child_nodes) == 0)
+    if( MArraySize(node->child_nodes) == 0 )
       fprintf(fp, "\n");
-    else if (MArraySize(node->child_nodes) == 1)
+    else if( MArraySize(node->child_nodes) == 1 )
       fprintf(fp, " (1 child)\n");
     else
       fprintf(fp, " (%d children)\n", MArraySize(node->child_nodes));
     return;
   }
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "Node_%d", node->soln_index);
-  MArrayForEach(node->meets, meet, i) {
+  MArrayForEach(node->meets, meet, i)
+  {
     m = ZorMeetNamedMeet(meet);
-    if (m != NULL && (best == NULL ||
-        ZorMeetDuration(m) > ZorMeetDuration(best)))
+    if( m != NULL &&
+      (best == NULL || ZorMeetDuration(m) > ZorMeetDuration(best)) )
       best = m;
   }
-  if (best != NULL) {
+  if( best != NULL )
+  {
     fprintf(fp, "_");
     ZorMeetDebug(best, 1, -1, fp);
   }
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }
 
@@ -998,7 +1056,7 @@ typedef struct {
 static const char *ZorMeetPrintText(ZOR_MEET meet, char *buf, size_t len)
 {
   ZOR_EVENT e = ZorMeetEvent(meet);
-  if (e != NULL && ZorEventId(e) != NULL)
+  if( e != NULL && ZorEventId(e) != NULL )
     return ZorEventId(e);
   snprintf(buf, len, "#%d#", ZorMeetSolnIndex(meet));
   return buf;
@@ -1009,10 +1067,12 @@ static const char *ZorMeetPrintText(ZOR_MEET meet, char *buf, size_t len)
 static void ZorNodePrintRuleLine(int cols, int cell_width, int indent,
   bool heavy, FILE *fp)
 {
-  std::string line(indent > 0 ? indent : 0, ' ');  int i;
-  for (i = 0; i < cols; i++) {
+  std::string line(indent > 0 ? indent : 0, ' ');
+  int i;
+  for( i = 0; i < cols; i++ )
+  {
     line += '+';
-    if (cell_width > 1)
+    if( cell_width > 1 )
       line.append(cell_width - 1, heavy ? '=' : '-');
   }
   line += "+\n";
@@ -1026,15 +1086,15 @@ static void ZorPrintCell(std::string &line, const char *text, int span,
   int cell_width)
 {
   int width = span * cell_width - 3, cut = span * cell_width - 4, len;
-  if (cut < 0)
+  if( cut < 0 )
     cut = 0;
   len = (int) strlen(text);
-  if (len > cut)
+  if( len > cut )
     len = cut;
   line += '|';
   line += ' ';
   line.append(text, len);
-  if (width > len)
+  if( width > len )
     line.append(width - len, ' ');
   line += ' ';
 }
@@ -1044,37 +1104,49 @@ static void ZorPrintCell(std::string &line, const char *text, int span,
 static void ZorRowBuild(ZOR_NODE node, ZOR_LAYER layer,
   std::vector<ZOR_PRINT_CELL> &row)
 {
-  ZOR_MEET meet, m;  ZOR_NODE child;  ZOR_PRINT_CELL cell;
+  ZOR_MEET meet, m;
+  ZOR_NODE child;
+  ZOR_PRINT_CELL cell;
   int i, j, k, unit, off;
   row.clear();
   MArrayForEach(node->meets, meet, i)
-    for (unit = 0; unit < ZorMeetDuration(meet); unit++) {
+    for( unit = 0; unit < ZorMeetDuration(meet); unit++ )
+    {
       cell.meets.clear();
       cell.span = 1;
-      for (j = 0; j < ZorLayerChildNodeCount(layer); j++) {
+      for( j = 0; j < ZorLayerChildNodeCount(layer); j++ )
+      {
         child = ZorLayerChildNode(layer, j);
-        for (k = 0; k < ZorNodeMeetCount(child); k++) {
+        for( k = 0; k < ZorNodeMeetCount(child); k++ )
+        {
           m = ZorNodeMeet(child, k);
           off = ZorMeetAsstOffset(m);
-          if (ZorMeetAsst(m) == meet && off <= unit &&
-              unit < off + ZorMeetDuration(m))
+          if( ZorMeetAsst(m) == meet && off <= unit &&
+            unit < off + ZorMeetDuration(m) )
             cell.meets.push_back(m);
         }
       }
-      if (!row.empty() && row.back().meets == cell.meets)
+      if( !row.empty() && row.back().meets == cell.meets )
         row.back().span++;
       else
         row.push_back(cell);
     }
 }
 
-void ZorNodePrintTimetable(ZOR_NODE node, int cell_width, int indent,
-  FILE *fp)
+void ZorNodePrintTimetable(ZOR_NODE node, int cell_width, int indent, FILE *fp)
 {
-  std::vector<ZOR_PRINT_CELL> row;  std::string line;  ZOR_MEET meet;
-  ZOR_LAYER layer;  ZOR_RESOURCE r;  char buf[40], label[40];
-  const char *id;  bool made = false;  size_t c, lines, k;  int i, rows;
-  if (MArraySize(node->child_layers) == 0) {
+  std::vector<ZOR_PRINT_CELL> row;
+  std::string line;
+  ZOR_MEET meet;
+  ZOR_LAYER layer;
+  ZOR_RESOURCE r;
+  char buf[40], label[40];
+  const char *id;
+  bool made = false;
+  size_t c, lines, k;
+  int i, rows;
+  if( MArraySize(node->child_layers) == 0 )
+  {
     ZorNodeChildLayersMake(node);
     made = true;
   }
@@ -1093,31 +1165,36 @@ void ZorNodePrintTimetable(ZOR_NODE node, int cell_width, int indent,
 
   /* one row per layer holding some meet */
   rows = MArraySize(node->child_layers);
-  MArrayForEach(node->child_layers, layer, i) {
+  MArrayForEach(node->child_layers, layer, i)
+  {
     ZorRowBuild(node, layer, row);
     lines = 0;
-    for (c = 0; c < row.size(); c++)
+    for( c = 0; c < row.size(); c++ )
       lines = std::max(lines, row[c].meets.size());
-    if (lines == 0)
+    if( lines == 0 )
       continue;
-    for (k = 0; k < lines; k++) {
+    for( k = 0; k < lines; k++ )
+    {
       line.assign(indent > 0 ? indent : 0, ' ');
       id = "";
-      if (k == 0 && ZorLayerResourceCount(layer) > 0) {
+      if( k == 0 && ZorLayerResourceCount(layer) > 0 )
+      {
         r = ZorLayerResource(layer, 0);
         id = ZorResourceId(r) != NULL ? ZorResourceId(r) : "-";
       }
       ZorPrintCell(line, id, 1, cell_width);
-      for (c = 0; c < row.size(); c++)
-        ZorPrintCell(line, k < row[c].meets.size() ?
-          ZorMeetPrintText(row[c].meets[k], buf, sizeof(buf)) : "",
+      for( c = 0; c < row.size(); c++ )
+        ZorPrintCell(line,
+          k < row[c].meets.size() ?
+            ZorMeetPrintText(row[c].meets[k], buf, sizeof(buf)) :
+            "",
           row[c].span, cell_width);
       line += "|\n";
       fputs(line.c_str(), fp);
     }
-    ZorNodePrintRuleLine(node->duration + 1, cell_width, indent,
-      i == rows - 1, fp);
+    ZorNodePrintRuleLine(node->duration + 1, cell_width, indent, i == rows - 1,
+      fp);
   }
-  if (made)
+  if( made )
     ZorNodeChildLayersDelete(node);
 }

@@ -8,43 +8,43 @@
 #include "zor/soln/zor_kernel_i.h"
 
 struct zor_node_rec {
-  void *back;                                 /* caller's pointer          */
+  void *back; /* caller's pointer          */
   int32_t visit_num;
-  int32_t reference_count;                    /* 1 in soln + path holds    */
+  int32_t reference_count; /* 1 in soln + path holds    */
   ZOR_SOLN soln;
-  int32_t soln_index;                         /* in soln's nodes           */
-  int32_t duration;                           /* sum of its meets'         */
-  ZOR_NODE parent;                            /* or NULL                   */
-  MArray(ZOR_LAYER) parent_layers;            /* in order of joining       */
-  MArray(ZOR_NODE) child_nodes;               /* in order of adding        */
-  MArray(ZOR_LAYER) child_layers;             /* each knows its position   */
-  MArray(ZOR_MEET) meets;                     /* each knows its position   */
-  MArray(ZOR_ZONE) zones;                     /* each knows its position   */
+  int32_t soln_index;              /* in soln's nodes           */
+  int32_t duration;                /* sum of its meets'         */
+  ZOR_NODE parent;                 /* or NULL                   */
+  MArray(ZOR_LAYER) parent_layers; /* in order of joining       */
+  MArray(ZOR_NODE) child_nodes;    /* in order of adding        */
+  MArray(ZOR_LAYER) child_layers;  /* each knows its position   */
+  MArray(ZOR_MEET) meets;          /* each knows its position   */
+  MArray(ZOR_ZONE) zones;          /* each knows its position   */
   ZOR_NODE copy;
 };
 
 struct zor_layer_rec {
-  void *back;                                 /* caller's pointer          */
+  void *back; /* caller's pointer          */
   int32_t visit_num;
-  int32_t reference_count;                    /* 1 in node + path holds    */
+  int32_t reference_count; /* 1 in node + path holds    */
   ZOR_NODE parent_node;
-  int32_t parent_node_index;                  /* in parent's child layers  */
-  MArray(ZOR_NODE) child_nodes;               /* in order of adding        */
-  LSet child_node_set;                        /* their soln indexes        */
-  MArray(ZOR_RESOURCE) resources;             /* no resource twice         */
-  int32_t duration;                           /* sum of child nodes'       */
-  int32_t meet_count;                         /* sum of child nodes'       */
+  int32_t parent_node_index;      /* in parent's child layers  */
+  MArray(ZOR_NODE) child_nodes;   /* in order of adding        */
+  LSet child_node_set;            /* their soln indexes        */
+  MArray(ZOR_RESOURCE) resources; /* no resource twice         */
+  int32_t duration;               /* sum of child nodes'       */
+  int32_t meet_count;             /* sum of child nodes'       */
   ZOR_LAYER copy;
 };
 
 struct zor_zone_rec {
-  void *back;                                 /* caller's pointer          */
+  void *back; /* caller's pointer          */
   int32_t visit_num;
-  int32_t reference_count;                    /* 1 in node + path holds    */
+  int32_t reference_count; /* 1 in node + path holds    */
   ZOR_NODE node;
-  int32_t node_index;                         /* in node's zones           */
-  MArray(ZOR_MEET) meets;                     /* positions: meets[i] with  */
-  MArray(int32_t) offsets;                    /*   offsets[i]              */
+  int32_t node_index;      /* in node's zones           */
+  MArray(ZOR_MEET) meets;  /* positions: meets[i] with  */
+  MArray(int32_t) offsets; /*   offsets[i]              */
   ZOR_ZONE copy;
 };
 

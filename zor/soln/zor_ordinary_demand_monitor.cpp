@@ -12,10 +12,10 @@
 #include "zor/soln/zor_matching_i.h"
 
 struct zor_ordinary_demand_monitor_rec {
-  struct zor_demand_monitor_rec dn;       /* the common head comes first   */
+  struct zor_demand_monitor_rec dn; /* the common head comes first   */
   ZOR_TASK task;
-  int32_t offset;                         /* the unit of the task's meet   */
-  ZOR_RESOURCE_GROUP domain_group;        /* whose indexes the node's domain
+  int32_t offset;                  /* the unit of the task's meet   */
+  ZOR_RESOURCE_GROUP domain_group; /* whose indexes the node's domain
                                              holds; NULL: the zero domain  */
   ZOR_ORDINARY_DEMAND_MONITOR copy;
 };
@@ -62,8 +62,7 @@ void ZorOrdinaryDemandMonitorSetTaskAndOffset(ZOR_ORDINARY_DEMAND_MONITOR m,
   m->offset = offset;
 }
 
-ZOR_RESOURCE_GROUP ZorOrdinaryDemandMonitorDomain(
-  ZOR_ORDINARY_DEMAND_MONITOR m)
+ZOR_RESOURCE_GROUP ZorOrdinaryDemandMonitorDomain(ZOR_ORDINARY_DEMAND_MONITOR m)
 {
   return m->domain_group;
 }
@@ -89,7 +88,7 @@ void ZorOrdinaryDemandMonitorDetachFromSoln(ZOR_ORDINARY_DEMAND_MONITOR m)
 
 void ZorOrdinaryDemandMonitorDelete(ZOR_ORDINARY_DEMAND_MONITOR m)
 {
-  if (m->dn.head.attached)
+  if( m->dn.head.attached )
     ZorOrdinaryDemandMonitorDetachFromSoln(m);
   ZorMonitorDeleteAllParentMonitors(ZorOrdinaryMonitor(m));
   ZorTaskDeleteDemandMonitor(m->task, ZorOrdinaryMonitor(m));
@@ -121,8 +120,8 @@ void ZorOrdinaryDemandMonitorSetWeight(ZOR_ORDINARY_DEMAND_MONITOR m,
 int ZorOrdinaryDemandMonitorDeviation(ZOR_ORDINARY_DEMAND_MONITOR m)
 {
   ZorSolnMatchingUpdate(m->dn.head.soln);
-  return m->dn.head.attached && ZorMatchingDemandNodeIsUnmatched(&m->dn) ?
-    1 : 0;
+  return m->dn.head.attached && ZorMatchingDemandNodeIsUnmatched(&m->dn) ? 1 :
+                                                                           0;
 }
 
 char *ZorOrdinaryDemandMonitorDeviationDescription(
@@ -131,10 +130,10 @@ char *ZorOrdinaryDemandMonitorDeviationDescription(
   return MStringCopy(ZorOrdinaryDemandMonitorDeviation(m) ? "1" : "0");
 }
 
-void ZorOrdinaryDemandMonitorDebug(ZOR_ORDINARY_DEMAND_MONITOR m,
-  int verbosity, int indent, FILE *fp)
+void ZorOrdinaryDemandMonitorDebug(ZOR_ORDINARY_DEMAND_MONITOR m, int verbosity,
+  int indent, FILE *fp)
 {
-  if (verbosity < 1)
+  if( verbosity < 1 )
     return;
   ZorMonitorDebugBegin(ZorOrdinaryMonitor(m), indent, fp);
   fprintf(fp, " ");
@@ -149,9 +148,10 @@ void ZorOrdinaryDemandMonitorDebug(ZOR_ORDINARY_DEMAND_MONITOR m,
 ZOR_ORDINARY_DEMAND_MONITOR ZorOrdinaryDemandMonitorCopyPhase1(
   ZOR_ORDINARY_DEMAND_MONITOR m)
 {
-  ZOR_ORDINARY_DEMAND_MONITOR copy;  ZOR_SOLN soln = m->dn.head.soln;
+  ZOR_ORDINARY_DEMAND_MONITOR copy;
+  ZOR_SOLN soln = m->dn.head.soln;
   ZOR_SOLN soln_copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_ORDINARY_DEMAND_MONITOR) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorOrdinaryDemandMonitorCopyPhase1: out of memory");
@@ -162,14 +162,15 @@ ZOR_ORDINARY_DEMAND_MONITOR ZorOrdinaryDemandMonitorCopyPhase1(
   copy->task = ZorTaskCopyPhase1(m->task);
   copy->offset = m->offset;
   soln_copy = ZorSolnCopyPhase1(soln);
-  if (m->domain_group == NULL) {
+  if( m->domain_group == NULL )
+  {
     copy->domain_group = NULL;
-    if (m->dn.domain == &soln->matching_zero_domain)
+    if( m->dn.domain == &soln->matching_zero_domain )
       copy->dn.domain = &soln_copy->matching_zero_domain;
   }
-  else {
-    copy->domain_group = ZorSolnResourceGroupCopyPhase1(soln,
-      m->domain_group);
+  else
+  {
+    copy->domain_group = ZorSolnResourceGroupCopyPhase1(soln, m->domain_group);
     copy->dn.domain = ZorResourceGroupResourceIndexes(copy->domain_group);
   }
   copy->copy = NULL;
@@ -178,7 +179,7 @@ ZOR_ORDINARY_DEMAND_MONITOR ZorOrdinaryDemandMonitorCopyPhase1(
 
 void ZorOrdinaryDemandMonitorCopyPhase2(ZOR_ORDINARY_DEMAND_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorOrdinaryMonitor(m));

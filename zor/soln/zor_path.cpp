@@ -22,16 +22,26 @@
    (value 1, or value 2 for splits and merges). */
 static bool ZorPathOpHolds(int kind)
 {
-  switch (kind) {
-    case ZOR_PATH_OP_MEET_ADD: case ZOR_PATH_OP_MEET_DELETE:
-    case ZOR_PATH_OP_MEET_SPLIT: case ZOR_PATH_OP_MEET_MERGE:
-    case ZOR_PATH_OP_MEET_BOUND_ADD: case ZOR_PATH_OP_MEET_BOUND_DELETE:
-    case ZOR_PATH_OP_TASK_ADD: case ZOR_PATH_OP_TASK_DELETE:
-    case ZOR_PATH_OP_TASK_SPLIT: case ZOR_PATH_OP_TASK_MERGE:
-    case ZOR_PATH_OP_TASK_BOUND_ADD: case ZOR_PATH_OP_TASK_BOUND_DELETE:
-    case ZOR_PATH_OP_NODE_ADD: case ZOR_PATH_OP_NODE_DELETE:
-    case ZOR_PATH_OP_LAYER_ADD: case ZOR_PATH_OP_LAYER_DELETE:
-    case ZOR_PATH_OP_ZONE_ADD: case ZOR_PATH_OP_ZONE_DELETE:
+  switch( kind )
+  {
+    case ZOR_PATH_OP_MEET_ADD:
+    case ZOR_PATH_OP_MEET_DELETE:
+    case ZOR_PATH_OP_MEET_SPLIT:
+    case ZOR_PATH_OP_MEET_MERGE:
+    case ZOR_PATH_OP_MEET_BOUND_ADD:
+    case ZOR_PATH_OP_MEET_BOUND_DELETE:
+    case ZOR_PATH_OP_TASK_ADD:
+    case ZOR_PATH_OP_TASK_DELETE:
+    case ZOR_PATH_OP_TASK_SPLIT:
+    case ZOR_PATH_OP_TASK_MERGE:
+    case ZOR_PATH_OP_TASK_BOUND_ADD:
+    case ZOR_PATH_OP_TASK_BOUND_DELETE:
+    case ZOR_PATH_OP_NODE_ADD:
+    case ZOR_PATH_OP_NODE_DELETE:
+    case ZOR_PATH_OP_LAYER_ADD:
+    case ZOR_PATH_OP_LAYER_DELETE:
+    case ZOR_PATH_OP_ZONE_ADD:
+    case ZOR_PATH_OP_ZONE_DELETE:
       return true;
     default:
       return false;
@@ -42,57 +52,67 @@ static bool ZorPathOpHolds(int kind)
    its kind holds one. A release may send the record to its free list. */
 static void ZorPathOpChangeReference(ZOR_PATH_OP *op, int delta)
 {
-  switch (op->kind) {
-    case ZOR_PATH_OP_MEET_ADD: case ZOR_PATH_OP_MEET_DELETE:
-      if (delta > 0)
+  switch( op->kind )
+  {
+    case ZOR_PATH_OP_MEET_ADD:
+    case ZOR_PATH_OP_MEET_DELETE:
+      if( delta > 0 )
         ZorMeetReferenceCountIncrement((ZOR_MEET) op->record);
       else
         ZorMeetReferenceCountDecrement((ZOR_MEET) op->record);
       break;
-    case ZOR_PATH_OP_MEET_SPLIT: case ZOR_PATH_OP_MEET_MERGE:
-      if (delta > 0)
+    case ZOR_PATH_OP_MEET_SPLIT:
+    case ZOR_PATH_OP_MEET_MERGE:
+      if( delta > 0 )
         ZorMeetReferenceCountIncrement((ZOR_MEET) op->v2.ptr);
       else
         ZorMeetReferenceCountDecrement((ZOR_MEET) op->v2.ptr);
       break;
-    case ZOR_PATH_OP_MEET_BOUND_ADD: case ZOR_PATH_OP_MEET_BOUND_DELETE:
-      if (delta > 0)
+    case ZOR_PATH_OP_MEET_BOUND_ADD:
+    case ZOR_PATH_OP_MEET_BOUND_DELETE:
+      if( delta > 0 )
         ZorMeetBoundReferenceCountIncrement((ZOR_MEET_BOUND) op->record);
       else
         ZorMeetBoundReferenceCountDecrement((ZOR_MEET_BOUND) op->record);
       break;
-    case ZOR_PATH_OP_TASK_ADD: case ZOR_PATH_OP_TASK_DELETE:
-      if (delta > 0)
+    case ZOR_PATH_OP_TASK_ADD:
+    case ZOR_PATH_OP_TASK_DELETE:
+      if( delta > 0 )
         ZorTaskReferenceCountIncrement((ZOR_TASK) op->record);
       else
         ZorTaskReferenceCountDecrement((ZOR_TASK) op->record);
       break;
-    case ZOR_PATH_OP_TASK_SPLIT: case ZOR_PATH_OP_TASK_MERGE:
-      if (delta > 0)
+    case ZOR_PATH_OP_TASK_SPLIT:
+    case ZOR_PATH_OP_TASK_MERGE:
+      if( delta > 0 )
         ZorTaskReferenceCountIncrement((ZOR_TASK) op->v2.ptr);
       else
         ZorTaskReferenceCountDecrement((ZOR_TASK) op->v2.ptr);
       break;
-    case ZOR_PATH_OP_TASK_BOUND_ADD: case ZOR_PATH_OP_TASK_BOUND_DELETE:
-      if (delta > 0)
+    case ZOR_PATH_OP_TASK_BOUND_ADD:
+    case ZOR_PATH_OP_TASK_BOUND_DELETE:
+      if( delta > 0 )
         ZorTaskBoundReferenceCountIncrement((ZOR_TASK_BOUND) op->record);
       else
         ZorTaskBoundReferenceCountDecrement((ZOR_TASK_BOUND) op->record);
       break;
-    case ZOR_PATH_OP_NODE_ADD: case ZOR_PATH_OP_NODE_DELETE:
-      if (delta > 0)
+    case ZOR_PATH_OP_NODE_ADD:
+    case ZOR_PATH_OP_NODE_DELETE:
+      if( delta > 0 )
         ZorNodeReferenceCountIncrement((ZOR_NODE) op->record);
       else
         ZorNodeReferenceCountDecrement((ZOR_NODE) op->record);
       break;
-    case ZOR_PATH_OP_LAYER_ADD: case ZOR_PATH_OP_LAYER_DELETE:
-      if (delta > 0)
+    case ZOR_PATH_OP_LAYER_ADD:
+    case ZOR_PATH_OP_LAYER_DELETE:
+      if( delta > 0 )
         ZorLayerReferenceCountIncrement((ZOR_LAYER) op->record);
       else
         ZorLayerReferenceCountDecrement((ZOR_LAYER) op->record);
       break;
-    case ZOR_PATH_OP_ZONE_ADD: case ZOR_PATH_OP_ZONE_DELETE:
-      if (delta > 0)
+    case ZOR_PATH_OP_ZONE_ADD:
+    case ZOR_PATH_OP_ZONE_DELETE:
+      if( delta > 0 )
         ZorZoneReferenceCountIncrement((ZOR_ZONE) op->record);
       else
         ZorZoneReferenceCountDecrement((ZOR_ZONE) op->record);
@@ -159,7 +179,7 @@ int ZorPathIncreasingSolnCostCmp(const void *t1, const void *t2)
 static void ZorPathReleaseFrom(ZOR_PATH path, int from)
 {
   int i;
-  for (i = from; i < MArraySize(path->ops); i++)
+  for( i = from; i < MArraySize(path->ops); i++ )
     ZorPathOpChangeReference(&MArrayGet(path->ops, i), -1);
   MArrayDropFromEnd(path->ops, MArraySize(path->ops) - from);
 }
@@ -167,7 +187,7 @@ static void ZorPathReleaseFrom(ZOR_PATH path, int from)
 void ZorPathDelete(ZOR_PATH path)
 {
   ZorPathReleaseFrom(path, 0);
-  if (path->mark != NULL)
+  if( path->mark != NULL )
     ZorMarkDeletePath(path->mark, path);
   path->mark = NULL;
   ZorSolnAddPathToFreeList(path->soln, path);
@@ -182,14 +202,18 @@ void ZorPathClearMain(ZOR_PATH path)
 
 ZOR_PATH ZorPathCopy(ZOR_PATH path, int start, ZOR_MARK mark)
 {
-  ZOR_SOLN soln = path->soln;  ZOR_PATH res;  ZOR_PATH_OP op;  int i;
+  ZOR_SOLN soln = path->soln;
+  ZOR_PATH res;
+  ZOR_PATH_OP op;
+  int i;
   res = ZorSolnTakePathFromFreeList(soln);
-  if (res == NULL)
+  if( res == NULL )
     res = ZorPathMake(soln);
   res->mark = mark;
   res->soln_cost = ZorSolnCost(soln);
   MArrayClear(res->ops);
-  for (i = start; i < MArraySize(path->ops); i++) {
+  for( i = start; i < MArraySize(path->ops); i++ )
+  {
     op = MArrayGet(path->ops, i);
     MAssert(op.kind >= 0 && op.kind <= ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET,
       "ZorMarkAddPath internal error 2");
@@ -207,7 +231,8 @@ ZOR_PATH ZorPathCopy(ZOR_PATH path, int start, ZOR_MARK mark)
 
 static void ZorPathOpUndo(ZOR_SOLN soln, ZOR_PATH_OP *op)
 {
-  switch (op->kind) {
+  switch( op->kind )
+  {
     case ZOR_PATH_OP_MEET_SET_BACK:
       ZorMeetKernelSetBackUndo((ZOR_MEET) op->record, op->v2.ptr, op->v3.ptr);
       break;
@@ -252,12 +277,12 @@ static void ZorPathOpUndo(ZOR_SOLN soln, ZOR_PATH_OP *op)
       ZorMeetBoundKernelAddUndo((ZOR_MEET_BOUND) op->record);
       break;
     case ZOR_PATH_OP_MEET_BOUND_DELETE:
-      ZorMeetBoundKernelDeleteUndo((ZOR_MEET_BOUND) op->record, soln,
-        op->v2.b, (ZOR_TIME_GROUP) op->v3.ptr);
+      ZorMeetBoundKernelDeleteUndo((ZOR_MEET_BOUND) op->record, soln, op->v2.b,
+        (ZOR_TIME_GROUP) op->v3.ptr);
       break;
     case ZOR_PATH_OP_MEET_BOUND_ADD_TIME_GROUP:
-      ZorMeetBoundKernelAddTimeGroupUndo((ZOR_MEET_BOUND) op->record,
-        op->v2.i, (ZOR_TIME_GROUP) op->v3.ptr);
+      ZorMeetBoundKernelAddTimeGroupUndo((ZOR_MEET_BOUND) op->record, op->v2.i,
+        (ZOR_TIME_GROUP) op->v3.ptr);
       break;
     case ZOR_PATH_OP_MEET_BOUND_DELETE_TIME_GROUP:
       ZorMeetBoundKernelDeleteTimeGroupUndo((ZOR_MEET_BOUND) op->record,
@@ -331,12 +356,10 @@ static void ZorPathOpUndo(ZOR_SOLN soln, ZOR_PATH_OP *op)
       ZorNodeKernelAddMeetUndo((ZOR_NODE) op->record, (ZOR_MEET) op->v2.ptr);
       break;
     case ZOR_PATH_OP_NODE_DELETE_MEET:
-      ZorNodeKernelDeleteMeetUndo((ZOR_NODE) op->record,
-        (ZOR_MEET) op->v2.ptr);
+      ZorNodeKernelDeleteMeetUndo((ZOR_NODE) op->record, (ZOR_MEET) op->v2.ptr);
       break;
     case ZOR_PATH_OP_LAYER_SET_BACK:
-      ZorLayerKernelSetBackUndo((ZOR_LAYER) op->record, op->v2.ptr,
-        op->v3.ptr);
+      ZorLayerKernelSetBackUndo((ZOR_LAYER) op->record, op->v2.ptr, op->v3.ptr);
       break;
     case ZOR_PATH_OP_LAYER_ADD:
       ZorLayerKernelAddUndo((ZOR_LAYER) op->record);
@@ -384,7 +407,8 @@ static void ZorPathOpUndo(ZOR_SOLN soln, ZOR_PATH_OP *op)
 
 static void ZorPathOpRedo(ZOR_SOLN soln, ZOR_PATH_OP *op)
 {
-  switch (op->kind) {
+  switch( op->kind )
+  {
     case ZOR_PATH_OP_MEET_SET_BACK:
       ZorMeetKernelSetBack((ZOR_MEET) op->record, op->v3.ptr);
       break;
@@ -436,8 +460,8 @@ static void ZorPathOpRedo(ZOR_SOLN soln, ZOR_PATH_OP *op)
         (ZOR_TIME_GROUP) op->v3.ptr);
       break;
     case ZOR_PATH_OP_MEET_BOUND_DELETE_TIME_GROUP:
-      ZorMeetBoundKernelDeleteTimeGroup((ZOR_MEET_BOUND) op->record,
-        op->v2.i, (ZOR_TIME_GROUP) op->v3.ptr);
+      ZorMeetBoundKernelDeleteTimeGroup((ZOR_MEET_BOUND) op->record, op->v2.i,
+        (ZOR_TIME_GROUP) op->v3.ptr);
       break;
     case ZOR_PATH_OP_TASK_SET_BACK:
       ZorTaskKernelSetBack((ZOR_TASK) op->record, op->v3.ptr);
@@ -451,12 +475,12 @@ static void ZorPathOpRedo(ZOR_SOLN soln, ZOR_PATH_OP *op)
       ZorTaskKernelDelete((ZOR_TASK) op->record);
       break;
     case ZOR_PATH_OP_TASK_SPLIT:
-      ZorTaskKernelSplit((ZOR_TASK) op->record, (ZOR_TASK) op->v2.ptr,
-        op->v4.i, (ZOR_MEET) op->v3.ptr);
+      ZorTaskKernelSplit((ZOR_TASK) op->record, (ZOR_TASK) op->v2.ptr, op->v4.i,
+        (ZOR_MEET) op->v3.ptr);
       break;
     case ZOR_PATH_OP_TASK_MERGE:
-      ZorTaskKernelMerge((ZOR_TASK) op->record, (ZOR_TASK) op->v2.ptr,
-        op->v4.i, (ZOR_MEET) op->v3.ptr);
+      ZorTaskKernelMerge((ZOR_TASK) op->record, (ZOR_TASK) op->v2.ptr, op->v4.i,
+        (ZOR_MEET) op->v3.ptr);
       break;
     case ZOR_PATH_OP_TASK_MOVE:
       ZorTaskKernelMove((ZOR_TASK) op->record, (ZOR_TASK) op->v3.ptr);
@@ -517,8 +541,7 @@ static void ZorPathOpRedo(ZOR_SOLN soln, ZOR_PATH_OP *op)
       ZorLayerKernelDelete((ZOR_LAYER) op->record);
       break;
     case ZOR_PATH_OP_LAYER_ADD_CHILD_NODE:
-      ZorLayerKernelAddChildNode((ZOR_LAYER) op->record,
-        (ZOR_NODE) op->v2.ptr);
+      ZorLayerKernelAddChildNode((ZOR_LAYER) op->record, (ZOR_NODE) op->v2.ptr);
       break;
     case ZOR_PATH_OP_LAYER_DELETE_CHILD_NODE:
       ZorLayerKernelDeleteChildNode((ZOR_LAYER) op->record,
@@ -557,7 +580,8 @@ static void ZorPathOpRedo(ZOR_SOLN soln, ZOR_PATH_OP *op)
 void ZorPathUndo(ZOR_PATH path, int position)
 {
   ZOR_PATH_OP op;
-  while (MArraySize(path->ops) > position) {
+  while( MArraySize(path->ops) > position )
+  {
     op = MArrayRemoveLast(path->ops);
     ZorPathOpUndo(path->soln, &op);
     ZorPathOpChangeReference(&op, -1);
@@ -566,10 +590,12 @@ void ZorPathUndo(ZOR_PATH path, int position)
 
 void ZorPathRedo(ZOR_PATH path)
 {
-  int i;  ZOR_PATH_OP op;
+  int i;
+  ZOR_PATH_OP op;
   MAssert(path->mark != NULL && ZorMarkIsCurrent(path->mark),
     "ZorPathRedo: solution is not in path's mark's state");
-  for (i = 0; i < MArraySize(path->ops); i++) {
+  for( i = 0; i < MArraySize(path->ops); i++ )
+  {
     op = MArrayGet(path->ops, i);
     ZorPathOpRedo(path->soln, &op);
   }
@@ -655,8 +681,7 @@ void ZorPathOpMeetSetBack(ZOR_PATH path, ZOR_MEET meet, void *old_back,
   ZorPathAddPP(path, ZOR_PATH_OP_MEET_SET_BACK, meet, old_back, new_back);
 }
 
-void ZorPathOpMeetAdd(ZOR_PATH path, ZOR_MEET meet, int duration,
-  ZOR_EVENT e)
+void ZorPathOpMeetAdd(ZOR_PATH path, ZOR_MEET meet, int duration, ZOR_EVENT e)
 {
   ZorPathAddIP(path, ZOR_PATH_OP_MEET_ADD, meet, duration, e);
 }
@@ -689,8 +714,7 @@ void ZorPathOpMeetMove(ZOR_PATH path, ZOR_MEET meet, ZOR_MEET old_target,
   op->v4.offsets.new_offset = new_offset;
 }
 
-void ZorPathOpMeetSetAutoDomain(ZOR_PATH path, ZOR_MEET meet,
-  bool automatic)
+void ZorPathOpMeetSetAutoDomain(ZOR_PATH path, ZOR_MEET meet, bool automatic)
 {
   ZorPathAddBP(path, ZOR_PATH_OP_MEET_SET_AUTO_DOMAIN, meet, automatic, NULL);
 }
@@ -705,8 +729,7 @@ void ZorPathOpMeetAssignUnFix(ZOR_PATH path, ZOR_MEET meet)
   ZorPathAddPP(path, ZOR_PATH_OP_MEET_ASSIGN_UNFIX, meet, NULL, NULL);
 }
 
-void ZorPathOpMeetAddMeetBound(ZOR_PATH path, ZOR_MEET meet,
-  ZOR_MEET_BOUND mb)
+void ZorPathOpMeetAddMeetBound(ZOR_PATH path, ZOR_MEET meet, ZOR_MEET_BOUND mb)
 {
   ZorPathAddPP(path, ZOR_PATH_OP_MEET_ADD_MEET_BOUND, meet, mb, NULL);
 }
@@ -723,8 +746,8 @@ void ZorPathOpMeetBoundAdd(ZOR_PATH path, ZOR_MEET_BOUND mb, bool occupancy,
   ZorPathAddBP(path, ZOR_PATH_OP_MEET_BOUND_ADD, mb, occupancy, dft_tg);
 }
 
-void ZorPathOpMeetBoundDelete(ZOR_PATH path, ZOR_MEET_BOUND mb,
-  bool occupancy, ZOR_TIME_GROUP dft_tg)
+void ZorPathOpMeetBoundDelete(ZOR_PATH path, ZOR_MEET_BOUND mb, bool occupancy,
+  ZOR_TIME_GROUP dft_tg)
 {
   ZorPathAddBP(path, ZOR_PATH_OP_MEET_BOUND_DELETE, mb, occupancy, dft_tg);
 }
@@ -788,8 +811,7 @@ void ZorPathOpTaskAssignUnFix(ZOR_PATH path, ZOR_TASK task)
   ZorPathAddPP(path, ZOR_PATH_OP_TASK_ASSIGN_UNFIX, task, NULL, NULL);
 }
 
-void ZorPathOpTaskAddTaskBound(ZOR_PATH path, ZOR_TASK task,
-  ZOR_TASK_BOUND tb)
+void ZorPathOpTaskAddTaskBound(ZOR_PATH path, ZOR_TASK task, ZOR_TASK_BOUND tb)
 {
   ZorPathAddPP(path, ZOR_PATH_OP_TASK_ADD_TASK_BOUND, task, tb, NULL);
 }
@@ -828,8 +850,7 @@ void ZorPathOpNodeDelete(ZOR_PATH path, ZOR_NODE node)
   ZorPathAddPP(path, ZOR_PATH_OP_NODE_DELETE, node, NULL, NULL);
 }
 
-void ZorPathOpNodeAddParent(ZOR_PATH path, ZOR_NODE node,
-  ZOR_NODE parent_node)
+void ZorPathOpNodeAddParent(ZOR_PATH path, ZOR_NODE node, ZOR_NODE parent_node)
 {
   ZorPathAddPP(path, ZOR_PATH_OP_NODE_ADD_PARENT, node, parent_node, NULL);
 }
@@ -843,8 +864,8 @@ void ZorPathOpNodeDeleteParent(ZOR_PATH path, ZOR_NODE node,
 void ZorPathOpNodeSwapChildNodesAndLayers(ZOR_PATH path, ZOR_NODE node1,
   ZOR_NODE node2)
 {
-  ZorPathAddPP(path, ZOR_PATH_OP_NODE_SWAP_CHILD_NODES_AND_LAYERS, node1,
-    node2, NULL);
+  ZorPathAddPP(path, ZOR_PATH_OP_NODE_SWAP_CHILD_NODES_AND_LAYERS, node1, node2,
+    NULL);
 }
 
 void ZorPathOpNodeAddMeet(ZOR_PATH path, ZOR_NODE node, ZOR_MEET meet)
@@ -868,8 +889,7 @@ void ZorPathOpLayerAdd(ZOR_PATH path, ZOR_LAYER layer, ZOR_NODE parent_node)
   ZorPathAddPP(path, ZOR_PATH_OP_LAYER_ADD, layer, parent_node, NULL);
 }
 
-void ZorPathOpLayerDelete(ZOR_PATH path, ZOR_LAYER layer,
-  ZOR_NODE parent_node)
+void ZorPathOpLayerDelete(ZOR_PATH path, ZOR_LAYER layer, ZOR_NODE parent_node)
 {
   ZorPathAddPP(path, ZOR_PATH_OP_LAYER_DELETE, layer, parent_node, NULL);
 }
@@ -877,8 +897,7 @@ void ZorPathOpLayerDelete(ZOR_PATH path, ZOR_LAYER layer,
 void ZorPathOpLayerAddChildNode(ZOR_PATH path, ZOR_LAYER layer,
   ZOR_NODE child_node)
 {
-  ZorPathAddPP(path, ZOR_PATH_OP_LAYER_ADD_CHILD_NODE, layer, child_node,
-    NULL);
+  ZorPathAddPP(path, ZOR_PATH_OP_LAYER_ADD_CHILD_NODE, layer, child_node, NULL);
 }
 
 void ZorPathOpLayerDeleteChildNode(ZOR_PATH path, ZOR_LAYER layer,
@@ -888,8 +907,7 @@ void ZorPathOpLayerDeleteChildNode(ZOR_PATH path, ZOR_LAYER layer,
     NULL);
 }
 
-void ZorPathOpLayerAddResource(ZOR_PATH path, ZOR_LAYER layer,
-  ZOR_RESOURCE r)
+void ZorPathOpLayerAddResource(ZOR_PATH path, ZOR_LAYER layer, ZOR_RESOURCE r)
 {
   ZorPathAddPP(path, ZOR_PATH_OP_LAYER_ADD_RESOURCE, layer, r, NULL);
 }
@@ -922,11 +940,10 @@ void ZorPathOpZoneAddMeetOffset(ZOR_PATH path, ZOR_ZONE zone, ZOR_MEET meet,
   ZorPathAddPI(path, ZOR_PATH_OP_ZONE_ADD_MEET_OFFSET, zone, meet, offset);
 }
 
-void ZorPathOpZoneDeleteMeetOffset(ZOR_PATH path, ZOR_ZONE zone,
-  ZOR_MEET meet, int offset)
+void ZorPathOpZoneDeleteMeetOffset(ZOR_PATH path, ZOR_ZONE zone, ZOR_MEET meet,
+  int offset)
 {
-  ZorPathAddPI(path, ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET, zone, meet,
-    offset);
+  ZorPathAddPI(path, ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET, zone, meet, offset);
 }
 
 /*****************************************************************************/
@@ -937,23 +954,22 @@ void ZorPathOpZoneDeleteMeetOffset(ZOR_PATH path, ZOR_ZONE zone,
 
 static const char *ZorPathOpLabel(int kind)
 {
-  static const char *labels[] = {
-    "MeetSetBack", "ZorMeetMake", "ZorMeetDelete", "MeetSplit", "MeetMerge",
-    "MeetMove", "MeetSetAutoDomain", "MeetAssignFix", "MeetAssignUnFix",
-    "MeetAddMeetBound", "MeetDeleteMeetBound", "MeetBoundMake",
-    "MeetBoundDelete", "MeetBoundAddTimeGroup", "MeetBoundDeleteTimeGroup",
-    "TaskSetBack", "ZorTaskMake", "ZorTaskDelete", "TaskSplit", "TaskMerge",
-    "TaskMove", "TaskAssignFix", "TaskAssignUnFix", "TaskAddTaskBound",
-    "TaskDeleteTaskBound", "TaskBoundMake", "TaskBoundDelete", "NodeSetBack",
-    "NodeAdd", "NodeDelete", "NodeAddParent", "NodeDeleteParent",
-    "NodeSwapChildNodesAndLayers", "NodeAddMeet", "NodeDeleteMeet",
-    "LayerSetBack", "LayerAdd", "LayerDelete", "LayerAddChildNode",
-    "LayerDeleteChildNode", "LayerAddResource", "LayerDeleteResource",
-    "ZoneSetBack", "ZoneAdd", "ZoneDelete", "ZoneAddMeetOffset",
-    "ZoneDeleteMeetOffset"
-  };
+  static const char *labels[] = {"MeetSetBack", "ZorMeetMake", "ZorMeetDelete",
+    "MeetSplit", "MeetMerge", "MeetMove", "MeetSetAutoDomain", "MeetAssignFix",
+    "MeetAssignUnFix", "MeetAddMeetBound", "MeetDeleteMeetBound",
+    "MeetBoundMake", "MeetBoundDelete", "MeetBoundAddTimeGroup",
+    "MeetBoundDeleteTimeGroup", "TaskSetBack", "ZorTaskMake", "ZorTaskDelete",
+    "TaskSplit", "TaskMerge", "TaskMove", "TaskAssignFix", "TaskAssignUnFix",
+    "TaskAddTaskBound", "TaskDeleteTaskBound", "TaskBoundMake",
+    "TaskBoundDelete", "NodeSetBack", "NodeAdd", "NodeDelete", "NodeAddParent",
+    "NodeDeleteParent", "NodeSwapChildNodesAndLayers", "NodeAddMeet",
+    "NodeDeleteMeet", "LayerSetBack", "LayerAdd", "LayerDelete",
+    "LayerAddChildNode", "LayerDeleteChildNode", "LayerAddResource",
+    "LayerDeleteResource", "ZoneSetBack", "ZoneAdd", "ZoneDelete",
+    "ZoneAddMeetOffset", "ZoneDeleteMeetOffset"};
   return kind >= 0 && kind <= ZOR_PATH_OP_ZONE_DELETE_MEET_OFFSET ?
-    labels[kind] : "?";
+    labels[kind] :
+    "?";
 }
 
 /* The label of op and, above verbosity 1, the records it concerns, each
@@ -961,17 +977,20 @@ static const char *ZorPathOpLabel(int kind)
 static void ZorPathOpDebug(ZOR_PATH_OP *op, int verbosity, FILE *fp)
 {
   const char *label = ZorPathOpLabel(op->kind);
-  if (verbosity <= 1) {
+  if( verbosity <= 1 )
+  {
     fprintf(fp, "%s", label);
     return;
   }
-  switch (op->kind) {
+  switch( op->kind )
+  {
     case ZOR_PATH_OP_MEET_SET_BACK:
       fprintf(fp, "%s(", label);
       ZorMeetDebug((ZOR_MEET) op->record, 1, -1, fp);
       fprintf(fp, ", td)");
       break;
-    case ZOR_PATH_OP_MEET_DELETE: case ZOR_PATH_OP_MEET_ASSIGN_FIX:
+    case ZOR_PATH_OP_MEET_DELETE:
+    case ZOR_PATH_OP_MEET_ASSIGN_FIX:
     case ZOR_PATH_OP_MEET_ASSIGN_UNFIX:
       fprintf(fp, "%s(", label);
       ZorMeetDebug((ZOR_MEET) op->record, 1, -1, fp);
@@ -1001,8 +1020,10 @@ static void ZorPathOpDebug(ZOR_PATH_OP *op, int verbosity, FILE *fp)
       ZorMeetDebug((ZOR_MEET) op->record, 1, -1, fp);
       fprintf(fp, ", %s)", op->v2.b ? "true" : "false");
       break;
-    case ZOR_PATH_OP_TASK_SET_BACK: case ZOR_PATH_OP_TASK_DELETE:
-    case ZOR_PATH_OP_TASK_ASSIGN_FIX: case ZOR_PATH_OP_TASK_ASSIGN_UNFIX:
+    case ZOR_PATH_OP_TASK_SET_BACK:
+    case ZOR_PATH_OP_TASK_DELETE:
+    case ZOR_PATH_OP_TASK_ASSIGN_FIX:
+    case ZOR_PATH_OP_TASK_ASSIGN_UNFIX:
       fprintf(fp, "%s(", label);
       ZorTaskDebug((ZOR_TASK) op->record, 1, -1, fp);
       fprintf(fp, ")");
@@ -1015,7 +1036,7 @@ static void ZorPathOpDebug(ZOR_PATH_OP *op, int verbosity, FILE *fp)
       fprintf(fp, "%s(", label);
       ZorTaskDebug((ZOR_TASK) op->record, 1, -1, fp);
       fprintf(fp, ", ");
-      if (op->v3.ptr != NULL)
+      if( op->v3.ptr != NULL )
         ZorTaskDebug((ZOR_TASK) op->v3.ptr, 1, -1, fp);
       else
         fprintf(fp, "-");
@@ -1043,19 +1064,20 @@ static void ZorPathOpDebug(ZOR_PATH_OP *op, int verbosity, FILE *fp)
 void ZorPathDebug(ZOR_PATH path, int verbosity, int indent, FILE *fp)
 {
   int i;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "[ Path");
-  for (i = 0; i < MArraySize(path->ops); i++) {
-    if (indent >= 0)
+  for( i = 0; i < MArraySize(path->ops); i++ )
+  {
+    if( indent >= 0 )
       fprintf(fp, "\n%*s", indent + 2, "");
     else
       fprintf(fp, i == 0 ? " " : ", ");
     ZorPathOpDebug(&MArrayGet(path->ops, i), verbosity, fp);
   }
-  if (indent < 0)
+  if( indent < 0 )
     fprintf(fp, " ]");
   else
     fprintf(fp, "\n%*s]\n", indent, "");

@@ -14,26 +14,28 @@ typedef union {
   void *ptr;
   int32_t i;
   bool b;
-  struct { int32_t old_offset, new_offset; } offsets;
+  struct {
+    int32_t old_offset, new_offset;
+  } offsets;
 } ZOR_PATH_VALUE;
 
 typedef struct {
-  int32_t kind;                               /* a zor_path_op_kind        */
-  void *record;                               /* value 1                   */
+  int32_t kind; /* a zor_path_op_kind        */
+  void *record; /* value 1                   */
   ZOR_PATH_VALUE v2, v3, v4;
 } ZOR_PATH_OP;
 
 struct zor_path_rec {
   ZOR_SOLN soln;
-  ZOR_MARK mark;                              /* NULL for the main path    */
+  ZOR_MARK mark; /* NULL for the main path    */
   zor_cost soln_cost;
   MArray(ZOR_PATH_OP) ops;
 };
 
 struct zor_mark_rec {
   ZOR_SOLN soln;
-  int32_t index;                              /* open marks below this one */
-  int32_t start;                              /* main path length at begin */
+  int32_t index; /* open marks below this one */
+  int32_t start; /* main path length at begin */
   zor_cost soln_cost;
   MArray(ZOR_PATH) paths;
 };

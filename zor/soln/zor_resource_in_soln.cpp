@@ -21,24 +21,24 @@
 struct zor_resource_in_soln_rec {
   ZOR_SOLN soln;
   ZOR_RESOURCE resource;
-  MArray(ZOR_TASK) assigned_tasks;            /* see the removal rules     */
-  ZOR_TIMETABLE_MONITOR timetable;            /* the resource's timetable  */
-  MArray(ZOR_MONITOR) monitors;               /* registered, in that order */
-  MArray(ZOR_MONITOR) attached;               /* told of tasks, attach order */
-  MArray(ZOR_WORKLOAD_REQUIREMENT) workload_requirements;  /* order added */
-  MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks;   /* of workload demand */
-  bool adding;                                /* between Begin and End     */
-  bool demand_dropped;                        /* requirements kept, their
+  MArray(ZOR_TASK) assigned_tasks; /* see the removal rules     */
+  ZOR_TIMETABLE_MONITOR timetable; /* the resource's timetable  */
+  MArray(ZOR_MONITOR) monitors;    /* registered, in that order */
+  MArray(ZOR_MONITOR) attached;    /* told of tasks, attach order */
+  MArray(ZOR_WORKLOAD_REQUIREMENT) workload_requirements; /* order added */
+  MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks; /* of workload demand */
+  bool adding;         /* between Begin and End     */
+  bool demand_dropped; /* requirements kept, their
                                                  demand dropped with the
                                                  matching                  */
   ZOR_RESOURCE_IN_SOLN copy;
 };
 
 struct zor_workload_requirement_rec {
-  int32_t num;                                /* at most num busy times    */
+  int32_t num; /* at most num busy times    */
   ZOR_TIME_GROUP time_group;
-  ZOR_MONITOR originating_monitor;            /* or NULL                   */
-  MArray(ZOR_WORKLOAD_REQUIREMENT) children;  /* nested directly inside    */
+  ZOR_MONITOR originating_monitor;           /* or NULL                   */
+  MArray(ZOR_WORKLOAD_REQUIREMENT) children; /* nested directly inside    */
 };
 
 ZOR_RESOURCE_IN_SOLN ZorResourceInSolnMake(ZOR_SOLN soln, ZOR_RESOURCE r)
@@ -61,8 +61,10 @@ ZOR_RESOURCE_IN_SOLN ZorResourceInSolnMake(ZOR_SOLN soln, ZOR_RESOURCE r)
 
 static void ZorWorkloadRequirementsFree(ZOR_RESOURCE_IN_SOLN rs)
 {
-  ZOR_WORKLOAD_REQUIREMENT wr;  int i;
-  MArrayForEach(rs->workload_requirements, wr, i) {
+  ZOR_WORKLOAD_REQUIREMENT wr;
+  int i;
+  MArrayForEach(rs->workload_requirements, wr, i)
+  {
     MArrayFree(wr->children);
     free(wr);
   }
@@ -78,7 +80,7 @@ void ZorResourceInSolnDelete(ZOR_RESOURCE_IN_SOLN rs)
   MArrayFree(rs->attached);
   ZorWorkloadRequirementsFree(rs);
   MArrayFree(rs->workload_requirements);
-  while (MArraySize(rs->demand_chunks) > 0)
+  while( MArraySize(rs->demand_chunks) > 0 )
     ZorMatchingDemandChunkDelete(MArrayRemoveLast(rs->demand_chunks));
   MArrayFree(rs->demand_chunks);
   free(rs);
@@ -103,7 +105,7 @@ ZOR_RESOURCE ZorResourceInSolnResource(ZOR_RESOURCE_IN_SOLN rs)
 const char *ZorResourceInSolnId(ZOR_RESOURCE_IN_SOLN rs)
 {
   return ZorResourceId(rs->resource) != NULL ? ZorResourceId(rs->resource) :
-    "-";
+                                               "-";
 }
 
 int ZorResourceInSolnAssignedTaskCount(ZOR_RESOURCE_IN_SOLN rs)
@@ -116,8 +118,7 @@ ZOR_TASK ZorResourceInSolnAssignedTask(ZOR_RESOURCE_IN_SOLN rs, int i)
   return MArrayGet(rs->assigned_tasks, i);
 }
 
-ZOR_TIMETABLE_MONITOR ZorResourceInSolnTimetableMonitor(
-  ZOR_RESOURCE_IN_SOLN rs)
+ZOR_TIMETABLE_MONITOR ZorResourceInSolnTimetableMonitor(ZOR_RESOURCE_IN_SOLN rs)
 {
   return rs->timetable;
 }
@@ -134,7 +135,9 @@ ZOR_MONITOR ZorResourceInSolnMonitor(ZOR_RESOURCE_IN_SOLN rs, int i)
 
 zor_cost ZorResourceInSolnCost(ZOR_RESOURCE_IN_SOLN rs)
 {
-  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  ZOR_MONITOR m;
+  int i;
+  zor_cost res = 0;
   MArrayForEach(rs->monitors, m, i)
     res += ZorMonitorCost(m);
   return res;
@@ -143,9 +146,11 @@ zor_cost ZorResourceInSolnCost(ZOR_RESOURCE_IN_SOLN rs)
 zor_cost ZorResourceInSolnMonitorCost(ZOR_RESOURCE_IN_SOLN rs,
   zor_monitor_tag tag)
 {
-  ZOR_MONITOR m;  int i;  zor_cost res = 0;
+  ZOR_MONITOR m;
+  int i;
+  zor_cost res = 0;
   MArrayForEach(rs->monitors, m, i)
-    if (ZorMonitorTag(m) == tag)
+    if( ZorMonitorTag(m) == tag )
       res += ZorMonitorCost(m);
   return res;
 }
@@ -156,8 +161,7 @@ static ZOR_RESOURCE_IN_SOLN ZorSolnResourceInSolnOf(ZOR_SOLN soln,
   return ZorSolnResourceInSoln(soln, ZorResourceInstanceIndex(r));
 }
 
-ZOR_TIMETABLE_MONITOR ZorResourceTimetableMonitor(ZOR_SOLN soln,
-  ZOR_RESOURCE r)
+ZOR_TIMETABLE_MONITOR ZorResourceTimetableMonitor(ZOR_SOLN soln, ZOR_RESOURCE r)
 {
   return ZorSolnResourceInSolnOf(soln, r)->timetable;
 }
@@ -195,17 +199,18 @@ ZOR_TASK ZorResourceAssignedTask(ZOR_SOLN soln, ZOR_RESOURCE r, int i)
     ZorSolnResourceInSoln(soln, ZorResourceInstanceIndex(r)), i);
 }
 
-void ZorResourceInSolnDebug(ZOR_RESOURCE_IN_SOLN rs, int verbosity,
-  int indent, FILE *fp)
+void ZorResourceInSolnDebug(ZOR_RESOURCE_IN_SOLN rs, int verbosity, int indent,
+  FILE *fp)
 {
   int i;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
-  if (indent < 0)
+  if( indent < 0 )
     fprintf(fp, "%s", ZorResourceInSolnId(rs));
-  else {
+  else
+  {
     fprintf(fp, "%*s[ Resource %s\n", indent, "", ZorResourceInSolnId(rs));
-    for (i = 0; i < MArraySize(rs->attached); i++)
+    for( i = 0; i < MArraySize(rs->attached); i++ )
       ZorMonitorDebug(MArrayGet(rs->attached, i), verbosity, indent + 2, fp);
     fprintf(fp, "%*s]\n", indent, "");
   }
@@ -221,21 +226,20 @@ void ZorResourceInSolnAssignResource(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task)
 {
   int i;
   MArrayAddLast(rs->assigned_tasks, task);
-  for (i = 0; i < MArraySize(rs->attached); i++)
+  for( i = 0; i < MArraySize(rs->attached); i++ )
     ZorMonitorAssignResource(MArrayGet(rs->attached, i), task, rs->resource);
 }
 
 /* The monitors hear of the loss while the task is listed. The search runs
    from the back: a task just assigned is usually the first to go again. */
-void ZorResourceInSolnUnAssignResource(ZOR_RESOURCE_IN_SOLN rs,
-  ZOR_TASK task)
+void ZorResourceInSolnUnAssignResource(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task)
 {
   int i;
-  for (i = 0; i < MArraySize(rs->attached); i++)
-    ZorMonitorUnAssignResource(MArrayGet(rs->attached, i), task,
-      rs->resource);
-  for (i = MArraySize(rs->assigned_tasks) - 1; i >= 0; i--)
-    if (MArrayGet(rs->assigned_tasks, i) == task) {
+  for( i = 0; i < MArraySize(rs->attached); i++ )
+    ZorMonitorUnAssignResource(MArrayGet(rs->attached, i), task, rs->resource);
+  for( i = MArraySize(rs->assigned_tasks) - 1; i >= 0; i-- )
+    if( MArrayGet(rs->assigned_tasks, i) == task )
+    {
       MArrayRemoveFast(rs->assigned_tasks, i);
       return;
     }
@@ -247,7 +251,7 @@ void ZorResourceInSolnSplitTask(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
 {
   int i;
   MArrayAddLast(rs->assigned_tasks, new_task);
-  for (i = 0; i < MArraySize(rs->attached); i++)
+  for( i = 0; i < MArraySize(rs->attached); i++ )
     ZorMonitorSplitTask(MArrayGet(rs->attached, i), task, new_task);
 }
 
@@ -257,7 +261,7 @@ void ZorResourceInSolnMergeTask(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
   int i;
   MAssert(MArrayRemove(rs->assigned_tasks, absorbed_task),
     "ZorResourceInSolnMergeTask internal error");
-  for (i = 0; i < MArraySize(rs->attached); i++)
+  for( i = 0; i < MArraySize(rs->attached); i++ )
     ZorMonitorMergeTask(MArrayGet(rs->attached, i), task, absorbed_task);
 }
 
@@ -265,7 +269,7 @@ void ZorResourceInSolnAssignTime(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
   int assigned_time_index)
 {
   int i;
-  for (i = 0; i < MArraySize(rs->attached); i++)
+  for( i = 0; i < MArraySize(rs->attached); i++ )
     ZorMonitorTaskAssignTime(MArrayGet(rs->attached, i), task,
       assigned_time_index);
 }
@@ -274,7 +278,7 @@ void ZorResourceInSolnUnAssignTime(ZOR_RESOURCE_IN_SOLN rs, ZOR_TASK task,
   int assigned_time_index)
 {
   int i;
-  for (i = 0; i < MArraySize(rs->attached); i++)
+  for( i = 0; i < MArraySize(rs->attached); i++ )
     ZorMonitorTaskUnAssignTime(MArrayGet(rs->attached, i), task,
       assigned_time_index);
 }
@@ -301,20 +305,21 @@ void ZorResourceInSolnDeleteMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m)
 void ZorResourceInSolnAttachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m)
 {
   int i;
-  switch (ZorMonitorTag(m)) {
+  switch( ZorMonitorTag(m) )
+  {
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
     case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
-      if (!ZorMonitorAttachedToSoln(ZorMonitorOfTimetable(rs->timetable)))
+      if( !ZorMonitorAttachedToSoln(ZorMonitorOfTimetable(rs->timetable)) )
         ZorMonitorAttachToSoln(ZorMonitorOfTimetable(rs->timetable));
       ZorTimetableMonitorAttachMonitor(rs->timetable, m);
       break;
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
     case ZOR_TIMETABLE_MONITOR_TAG:
       MArrayAddLast(rs->attached, m);
-      for (i = 0; i < MArraySize(rs->assigned_tasks); i++)
+      for( i = 0; i < MArraySize(rs->assigned_tasks); i++ )
         ZorMonitorAssignResource(m, MArrayGet(rs->assigned_tasks, i),
           rs->resource);
       break;
@@ -326,7 +331,8 @@ void ZorResourceInSolnAttachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m)
 void ZorResourceInSolnDetachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m)
 {
   int i;
-  switch (ZorMonitorTag(m)) {
+  switch( ZorMonitorTag(m) )
+  {
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
@@ -338,7 +344,7 @@ void ZorResourceInSolnDetachMonitor(ZOR_RESOURCE_IN_SOLN rs, ZOR_MONITOR m)
     case ZOR_TIMETABLE_MONITOR_TAG:
       MAssert(MArrayRemove(rs->attached, m),
         "ZorResourceInSolnDetachMonitor internal error");
-      for (i = 0; i < MArraySize(rs->assigned_tasks); i++)
+      for( i = 0; i < MArraySize(rs->assigned_tasks); i++ )
         ZorMonitorUnAssignResource(m, MArrayGet(rs->assigned_tasks, i),
           rs->resource);
       break;
@@ -363,7 +369,8 @@ static ZOR_WORKLOAD_REQUIREMENT ZorWorkloadRequirementCopy(ZOR_SOLN soln,
   MAssert(copy != NULL, "ZorWorkloadRequirementCopy: out of memory");
   copy->num = wr->num;
   copy->time_group = ZorSolnTimeGroupCopyPhase1(soln, wr->time_group);
-  copy->originating_monitor = wr->originating_monitor == NULL ? NULL :
+  copy->originating_monitor = wr->originating_monitor == NULL ?
+    NULL :
     ZorMonitorCopyPhase1(wr->originating_monitor);
   MArrayInit(copy->children);
   return copy;
@@ -371,9 +378,13 @@ static ZOR_WORKLOAD_REQUIREMENT ZorWorkloadRequirementCopy(ZOR_SOLN soln,
 
 ZOR_RESOURCE_IN_SOLN ZorResourceInSolnCopyPhase1(ZOR_RESOURCE_IN_SOLN rs)
 {
-  ZOR_RESOURCE_IN_SOLN copy;  ZOR_TASK task;  ZOR_MONITOR m;
-  ZOR_WORKLOAD_REQUIREMENT wr;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i;
-  if (rs->copy != NULL)
+  ZOR_RESOURCE_IN_SOLN copy;
+  ZOR_TASK task;
+  ZOR_MONITOR m;
+  ZOR_WORKLOAD_REQUIREMENT wr;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  int i;
+  if( rs->copy != NULL )
     return rs->copy;
   MAssert(!rs->adding,
     "ZorSolnCopy called when currently adding workload requirements");
@@ -407,8 +418,11 @@ ZOR_RESOURCE_IN_SOLN ZorResourceInSolnCopyPhase1(ZOR_RESOURCE_IN_SOLN rs)
 
 void ZorResourceInSolnCopyPhase2(ZOR_RESOURCE_IN_SOLN rs)
 {
-  ZOR_TASK task;  ZOR_MONITOR m;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i;
-  if (rs->copy == NULL)
+  ZOR_TASK task;
+  ZOR_MONITOR m;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  int i;
+  if( rs->copy == NULL )
     return;
   rs->copy = NULL;
   MArrayForEach(rs->assigned_tasks, task, i)
@@ -452,8 +466,8 @@ void ZorResourceInSolnBeginWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs)
   rs->adding = true;
 }
 
-void ZorResourceInSolnAddWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs,
-  int num, ZOR_TIME_GROUP tg, ZOR_MONITOR originating_monitor)
+void ZorResourceInSolnAddWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs, int num,
+  ZOR_TIME_GROUP tg, ZOR_MONITOR originating_monitor)
 {
   ZOR_WORKLOAD_REQUIREMENT wr;
   MAssert(rs->adding,
@@ -473,30 +487,34 @@ void ZorResourceInSolnAddWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs,
    their order) and then the demand chunks, last first. */
 void ZorResourceInSolnMatchingDropWorkloadDemand(ZOR_RESOURCE_IN_SOLN rs)
 {
-  ZOR_MONITOR m;  int i = 0;
-  while (i < MArraySize(rs->monitors)) {
+  ZOR_MONITOR m;
+  int i = 0;
+  while( i < MArraySize(rs->monitors) )
+  {
     m = MArrayGet(rs->monitors, i);
-    if (ZorMonitorTag(m) == ZOR_WORKLOAD_DEMAND_MONITOR_TAG)
+    if( ZorMonitorTag(m) == ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
       ZorWorkloadDemandMonitorDelete((ZOR_WORKLOAD_DEMAND_MONITOR) m);
     else
       i++;
   }
-  while (MArraySize(rs->demand_chunks) > 0)
+  while( MArraySize(rs->demand_chunks) > 0 )
     ZorMatchingDemandChunkDelete(MArrayRemoveLast(rs->demand_chunks));
-  if (MArraySize(rs->workload_requirements) > 0)
+  if( MArraySize(rs->workload_requirements) > 0 )
     rs->demand_dropped = true;
 }
 
 int ZorWorkloadRequirementToDemandNodes(ZOR_WORKLOAD_REQUIREMENT wr,
   ZOR_RESOURCE_IN_SOLN rs)
 {
-  ZOR_SOLN soln = rs->soln;  ZOR_WORKLOAD_REQUIREMENT child;
-  ZOR_MATCHING_DEMAND_CHUNK dc;  ZOR_WORKLOAD_DEMAND_MONITOR m;
+  ZOR_SOLN soln = rs->soln;
+  ZOR_WORKLOAD_REQUIREMENT child;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_WORKLOAD_DEMAND_MONITOR m;
   int s = 0, k, i;
   MArrayForEach(wr->children, child, i)
     s += ZorWorkloadRequirementToDemandNodes(child, rs);
   k = (ZorTimeGroupTimeCount(wr->time_group) - wr->num) - s;
-  if (k <= 0)
+  if( k <= 0 )
     return s;
   MAssert(soln->matching != NULL,
     "ZorWorkloadRequirementToDemandNodes: no matching");
@@ -504,7 +522,8 @@ int ZorWorkloadRequirementToDemandNodes(ZOR_WORKLOAD_REQUIREMENT wr,
     ZorInstanceResourceCount(ZorSolnInstance(soln)),
     ZorTimeGroupTimeIndexes(wr->time_group));
   MArrayAddLast(rs->demand_chunks, dc);
-  for (i = 0; i < k; i++) {
+  for( i = 0; i < k; i++ )
+  {
     m = ZorWorkloadDemandMonitorMake(soln, dc, rs, wr->time_group,
       wr->originating_monitor);
     ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln),
@@ -519,24 +538,28 @@ int ZorWorkloadRequirementToDemandNodes(ZOR_WORKLOAD_REQUIREMENT wr,
    one entry whose group contains it; false when its group crosses an
    entry's group without nesting (it is then left out). */
 static bool ZorWorkloadRequirementPlace(ZOR_WORKLOAD_REQUIREMENT wr,
-  MArray(ZOR_WORKLOAD_REQUIREMENT) *roots)
+  MArray(ZOR_WORKLOAD_REQUIREMENT) * roots)
 {
   MArray(ZOR_WORKLOAD_REQUIREMENT) *level = roots;
-  ZOR_WORKLOAD_REQUIREMENT x, e;  int m, g, i, kept;
-  for (;;) {
+  ZOR_WORKLOAD_REQUIREMENT x, e;
+  int m, g, i, kept;
+  for( ;; )
+  {
     m = g = 0;
     e = NULL;
     MArrayForEach(*level, x, i)
-      if (!ZorTimeGroupDisjoint(x->time_group, wr->time_group)) {
+      if( !ZorTimeGroupDisjoint(x->time_group, wr->time_group) )
+      {
         m++;
         e = x;
-        if (ZorTimeGroupSubset(x->time_group, wr->time_group))
+        if( ZorTimeGroupSubset(x->time_group, wr->time_group) )
           g++;
       }
-    if (m == g) {
+    if( m == g )
+    {
       kept = 0;
       MArrayForEach(*level, x, i)
-        if (ZorTimeGroupSubset(x->time_group, wr->time_group))
+        if( ZorTimeGroupSubset(x->time_group, wr->time_group) )
           MArrayAddLast(wr->children, x);
         else
           MArrayPut(*level, kept++, x);
@@ -544,7 +567,7 @@ static bool ZorWorkloadRequirementPlace(ZOR_WORKLOAD_REQUIREMENT wr,
       MArrayAddLast(*level, wr);
       return true;
     }
-    if (m == 1 && ZorTimeGroupSubset(wr->time_group, e->time_group))
+    if( m == 1 && ZorTimeGroupSubset(wr->time_group, e->time_group) )
       level = &e->children;
     else
       return false;
@@ -557,7 +580,8 @@ static bool ZorWorkloadRequirementPlace(ZOR_WORKLOAD_REQUIREMENT wr,
    rebuild its demand. */
 void ZorResourceInSolnEndWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs)
 {
-  MArray(ZOR_WORKLOAD_REQUIREMENT) roots;  ZOR_WORKLOAD_REQUIREMENT wr;
+  MArray(ZOR_WORKLOAD_REQUIREMENT) roots;
+  ZOR_WORKLOAD_REQUIREMENT wr;
   int i;
   MAssert(rs->soln->matching != NULL,
     "ZorResourceInSolnEndWorkloadRequirements called when no matching");
@@ -568,7 +592,8 @@ void ZorResourceInSolnEndWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs)
   ZorResourceInSolnMatchingDropWorkloadDemand(rs);
   rs->demand_dropped = false;
   MArrayInit(roots);
-  MArrayForEach(rs->workload_requirements, wr, i) {
+  MArrayForEach(rs->workload_requirements, wr, i)
+  {
     MArrayClear(wr->children);
     ZorWorkloadRequirementPlace(wr, &roots);
   }
@@ -580,9 +605,11 @@ void ZorResourceInSolnEndWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs)
 void ZorResourceInSolnMatchingSetWeight(ZOR_RESOURCE_IN_SOLN rs,
   zor_cost weight)
 {
-  ZOR_MATCHING_DEMAND_CHUNK dc;  int i, j;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  int i, j;
   MArrayForEach(rs->demand_chunks, dc, i)
-    for (j = 0; j < ZorMatchingDemandChunkNodeCount(dc); j++)
-      ZorWorkloadDemandMonitorSetWeight((ZOR_WORKLOAD_DEMAND_MONITOR)
-        ZorMatchingDemandChunkNode(dc, j), weight);
+    for( j = 0; j < ZorMatchingDemandChunkNodeCount(dc); j++ )
+      ZorWorkloadDemandMonitorSetWeight(
+        (ZOR_WORKLOAD_DEMAND_MONITOR) ZorMatchingDemandChunkNode(dc, j),
+        weight);
 }

@@ -36,7 +36,7 @@ static int ZorClampToInt(int64_t x)
 int ZorCostCmp(zor_cost c1, zor_cost c2)
 {
   int64_t h1 = c1 / ((int64_t) 1 << 32), h2 = c2 / ((int64_t) 1 << 32);
-  if (h1 != h2)
+  if( h1 != h2 )
     return ZorClampToInt(h1 - h2);
   return ZorClampToInt(c1 - c2);
 }
@@ -111,9 +111,11 @@ static ZOR_EVENT_IN_SOLN ZorSolnEventRecord(ZOR_SOLN soln, ZOR_EVENT e)
 static void ZorSolnAddResourceMonitor(ZOR_SOLN soln, ZOR_CONSTRAINT c,
   ZOR_RESOURCE r)
 {
-  ZOR_RESOURCE_IN_SOLN rs;  ZOR_MONITOR m;
+  ZOR_RESOURCE_IN_SOLN rs;
+  ZOR_MONITOR m;
   rs = ZorSolnResourceInSoln(soln, ZorResourceInstanceIndex(r));
-  switch (ZorConstraintTag(c)) {
+  switch( ZorConstraintTag(c) )
+  {
     case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
       m = (ZOR_MONITOR) ZorAvoidClashesMonitorMake(rs,
         ZorToAvoidClashesConstraint(c));
@@ -148,7 +150,8 @@ static void ZorSolnAddResourceMonitor(ZOR_SOLN soln, ZOR_CONSTRAINT c,
 /* The resource groups and resources of a resource constraint kind. */
 static int ZorSolnConstraintResourceGroupCount(ZOR_CONSTRAINT c)
 {
-  switch (ZorConstraintTag(c)) {
+  switch( ZorConstraintTag(c) )
+  {
     case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
       return ZorAvoidClashesConstraintResourceGroupCount(
         ZorToAvoidClashesConstraint(c));
@@ -173,7 +176,8 @@ static int ZorSolnConstraintResourceGroupCount(ZOR_CONSTRAINT c)
 static ZOR_RESOURCE_GROUP ZorSolnConstraintResourceGroup(ZOR_CONSTRAINT c,
   int i)
 {
-  switch (ZorConstraintTag(c)) {
+  switch( ZorConstraintTag(c) )
+  {
     case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
       return ZorAvoidClashesConstraintResourceGroup(
         ZorToAvoidClashesConstraint(c), i);
@@ -197,7 +201,8 @@ static ZOR_RESOURCE_GROUP ZorSolnConstraintResourceGroup(ZOR_CONSTRAINT c,
 
 static int ZorSolnConstraintResourceCount(ZOR_CONSTRAINT c)
 {
-  switch (ZorConstraintTag(c)) {
+  switch( ZorConstraintTag(c) )
+  {
     case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
       return ZorAvoidClashesConstraintResourceCount(
         ZorToAvoidClashesConstraint(c));
@@ -221,10 +226,11 @@ static int ZorSolnConstraintResourceCount(ZOR_CONSTRAINT c)
 
 static ZOR_RESOURCE ZorSolnConstraintResource(ZOR_CONSTRAINT c, int i)
 {
-  switch (ZorConstraintTag(c)) {
+  switch( ZorConstraintTag(c) )
+  {
     case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
-      return ZorAvoidClashesConstraintResource(
-        ZorToAvoidClashesConstraint(c), i);
+      return ZorAvoidClashesConstraintResource(ZorToAvoidClashesConstraint(c),
+        i);
     case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
       return ZorAvoidUnavailableTimesConstraintResource(
         ZorToAvoidUnavailableTimesConstraint(c), i);
@@ -238,8 +244,8 @@ static ZOR_RESOURCE ZorSolnConstraintResource(ZOR_CONSTRAINT c, int i)
       return ZorLimitBusyTimesConstraintResource(
         ZorToLimitBusyTimesConstraint(c), i);
     default:
-      return ZorLimitWorkloadConstraintResource(
-        ZorToLimitWorkloadConstraint(c), i);
+      return ZorLimitWorkloadConstraintResource(ZorToLimitWorkloadConstraint(c),
+        i);
   }
 }
 
@@ -248,23 +254,26 @@ static ZOR_RESOURCE ZorSolnConstraintResource(ZOR_CONSTRAINT c, int i)
    twice gets two monitors. */
 static void ZorSolnAddResourceMonitors(ZOR_SOLN soln, ZOR_CONSTRAINT c)
 {
-  ZOR_RESOURCE_GROUP rg;  int i, j;
-  for (i = 0; i < ZorSolnConstraintResourceGroupCount(c); i++) {
+  ZOR_RESOURCE_GROUP rg;
+  int i, j;
+  for( i = 0; i < ZorSolnConstraintResourceGroupCount(c); i++ )
+  {
     rg = ZorSolnConstraintResourceGroup(c, i);
-    for (j = 0; j < ZorResourceGroupResourceCount(rg); j++)
+    for( j = 0; j < ZorResourceGroupResourceCount(rg); j++ )
       ZorSolnAddResourceMonitor(soln, c, ZorResourceGroupResource(rg, j));
   }
-  for (i = 0; i < ZorSolnConstraintResourceCount(c); i++)
+  for( i = 0; i < ZorSolnConstraintResourceCount(c); i++ )
     ZorSolnAddResourceMonitor(soln, c, ZorSolnConstraintResource(c, i));
 }
 
 /* One monitor of an event kind (assign time, split events, distribute
    split events or prefer times) for the event e of constraint c. */
-static void ZorSolnAddEventMonitor(ZOR_SOLN soln, ZOR_CONSTRAINT c,
-  ZOR_EVENT e)
+static void ZorSolnAddEventMonitor(ZOR_SOLN soln, ZOR_CONSTRAINT c, ZOR_EVENT e)
 {
-  ZOR_EVENT_IN_SOLN es = ZorSolnEventRecord(soln, e);  ZOR_MONITOR m;
-  switch (ZorConstraintTag(c)) {
+  ZOR_EVENT_IN_SOLN es = ZorSolnEventRecord(soln, e);
+  ZOR_MONITOR m;
+  switch( ZorConstraintTag(c) )
+  {
     case ZOR_ASSIGN_TIME_CONSTRAINT_TAG:
       m = (ZOR_MONITOR) ZorAssignTimeMonitorMake(es,
         ZorToAssignTimeConstraint(c));
@@ -288,15 +297,17 @@ static void ZorSolnAddEventMonitor(ZOR_SOLN soln, ZOR_CONSTRAINT c,
 /* The events of an event constraint kind: those named directly, then those
    of each of its event groups, groups in order. */
 static void ZorSolnAddEventMonitors(ZOR_SOLN soln, ZOR_CONSTRAINT c,
-  int event_count, ZOR_EVENT (*event)(ZOR_CONSTRAINT c, int i),
-  int group_count, ZOR_EVENT_GROUP (*group)(ZOR_CONSTRAINT c, int i))
+  int event_count, ZOR_EVENT (*event)(ZOR_CONSTRAINT c, int i), int group_count,
+  ZOR_EVENT_GROUP (*group)(ZOR_CONSTRAINT c, int i))
 {
-  ZOR_EVENT_GROUP eg;  int i, j;
-  for (i = 0; i < event_count; i++)
+  ZOR_EVENT_GROUP eg;
+  int i, j;
+  for( i = 0; i < event_count; i++ )
     ZorSolnAddEventMonitor(soln, c, event(c, i));
-  for (i = 0; i < group_count; i++) {
+  for( i = 0; i < group_count; i++ )
+  {
     eg = group(c, i);
-    for (j = 0; j < ZorEventGroupEventCount(eg); j++)
+    for( j = 0; j < ZorEventGroupEventCount(eg); j++ )
       ZorSolnAddEventMonitor(soln, c, ZorEventGroupEvent(eg, j));
   }
 }
@@ -350,87 +361,102 @@ static ZOR_EVENT_GROUP ZorPreferTimesEventGroup(ZOR_CONSTRAINT c, int i)
    engine; until then they are passed over. */
 static void ZorSolnMakeAndAttachConstraintMonitors(ZOR_SOLN soln)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_CONSTRAINT c;  int i, j;
-  ZOR_ASSIGN_RESOURCE_CONSTRAINT arc;  ZOR_PREFER_RESOURCES_CONSTRAINT prc;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_CONSTRAINT c;
+  int i, j;
+  ZOR_ASSIGN_RESOURCE_CONSTRAINT arc;
+  ZOR_PREFER_RESOURCES_CONSTRAINT prc;
   ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT asac;
-  ZOR_SPREAD_EVENTS_CONSTRAINT sec;  ZOR_LINK_EVENTS_CONSTRAINT lec;
+  ZOR_SPREAD_EVENTS_CONSTRAINT sec;
+  ZOR_LINK_EVENTS_CONSTRAINT lec;
   ZOR_ORDER_EVENTS_CONSTRAINT oec;
-  for (i = 0; i < ZorInstanceConstraintCount(ins); i++) {
+  for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
+  {
     c = ZorInstanceConstraint(ins, i);
-    switch (ZorConstraintTag(c)) {
+    switch( ZorConstraintTag(c) )
+    {
       case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
         arc = ZorToAssignResourceConstraint(c);
-        for (j = 0; j < ZorAssignResourceConstraintEventResourceCount(arc);
-            j++)
-          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
-            ZorAssignResourceMonitorMake(ZorSolnEventResourceInSolnOf(soln,
-            ZorAssignResourceConstraintEventResource(arc, j)), arc));
+        for( j = 0; j < ZorAssignResourceConstraintEventResourceCount(arc);
+             j++ )
+          ZorSolnAddConstraintMonitor(soln,
+            (ZOR_MONITOR) ZorAssignResourceMonitorMake(
+              ZorSolnEventResourceInSolnOf(soln,
+                ZorAssignResourceConstraintEventResource(arc, j)),
+              arc));
         break;
       case ZOR_ASSIGN_TIME_CONSTRAINT_TAG:
-        ZorSolnAddEventMonitors(soln, c, ZorAssignTimeConstraintEventCount(
-          ZorToAssignTimeConstraint(c)), &ZorAssignTimeEvent,
-          ZorAssignTimeConstraintEventGroupCount(
-          ZorToAssignTimeConstraint(c)), &ZorAssignTimeEventGroup);
+        ZorSolnAddEventMonitors(soln, c,
+          ZorAssignTimeConstraintEventCount(ZorToAssignTimeConstraint(c)),
+          &ZorAssignTimeEvent,
+          ZorAssignTimeConstraintEventGroupCount(ZorToAssignTimeConstraint(c)),
+          &ZorAssignTimeEventGroup);
         break;
       case ZOR_SPLIT_EVENTS_CONSTRAINT_TAG:
-        ZorSolnAddEventMonitors(soln, c, ZorSplitEventsConstraintEventCount(
-          ZorToSplitEventsConstraint(c)), &ZorSplitEventsEvent,
+        ZorSolnAddEventMonitors(soln, c,
+          ZorSplitEventsConstraintEventCount(ZorToSplitEventsConstraint(c)),
+          &ZorSplitEventsEvent,
           ZorSplitEventsConstraintEventGroupCount(
-          ZorToSplitEventsConstraint(c)), &ZorSplitEventsEventGroup);
+            ZorToSplitEventsConstraint(c)),
+          &ZorSplitEventsEventGroup);
         break;
       case ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG:
         ZorSolnAddEventMonitors(soln, c,
           ZorDistributeSplitEventsConstraintEventCount(
-          ZorToDistributeSplitEventsConstraint(c)),
+            ZorToDistributeSplitEventsConstraint(c)),
           &ZorDistributeSplitEventsEvent,
           ZorDistributeSplitEventsConstraintEventGroupCount(
-          ZorToDistributeSplitEventsConstraint(c)),
+            ZorToDistributeSplitEventsConstraint(c)),
           &ZorDistributeSplitEventsEventGroup);
         break;
       case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
         prc = ZorToPreferResourcesConstraint(c);
-        for (j = 0; j < ZorPreferResourcesConstraintEventResourceCount(prc);
-            j++)
-          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
-            ZorPreferResourcesMonitorMake(ZorSolnEventResourceInSolnOf(soln,
-            ZorPreferResourcesConstraintEventResource(prc, j)), prc));
+        for( j = 0; j < ZorPreferResourcesConstraintEventResourceCount(prc);
+             j++ )
+          ZorSolnAddConstraintMonitor(soln,
+            (ZOR_MONITOR) ZorPreferResourcesMonitorMake(
+              ZorSolnEventResourceInSolnOf(soln,
+                ZorPreferResourcesConstraintEventResource(prc, j)),
+              prc));
         break;
       case ZOR_PREFER_TIMES_CONSTRAINT_TAG:
-        ZorSolnAddEventMonitors(soln, c, ZorPreferTimesConstraintEventCount(
-          ZorToPreferTimesConstraint(c)), &ZorPreferTimesEvent,
+        ZorSolnAddEventMonitors(soln, c,
+          ZorPreferTimesConstraintEventCount(ZorToPreferTimesConstraint(c)),
+          &ZorPreferTimesEvent,
           ZorPreferTimesConstraintEventGroupCount(
-          ZorToPreferTimesConstraint(c)), &ZorPreferTimesEventGroup);
+            ZorToPreferTimesConstraint(c)),
+          &ZorPreferTimesEventGroup);
         break;
       case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
         asac = ZorToAvoidSplitAssignmentsConstraint(c);
-        for (j = 0; j < ZorAvoidSplitAssignmentsConstraintEventGroupCount(
-            asac); j++)
-          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
-            ZorAvoidSplitAssignmentsMonitorMake(soln, asac, j));
+        for( j = 0; j < ZorAvoidSplitAssignmentsConstraintEventGroupCount(asac);
+             j++ )
+          ZorSolnAddConstraintMonitor(soln,
+            (ZOR_MONITOR) ZorAvoidSplitAssignmentsMonitorMake(soln, asac, j));
         break;
       case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
         sec = ZorToSpreadEventsConstraint(c);
-        for (j = 0; j < ZorSpreadEventsConstraintEventGroupCount(sec); j++)
-          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
-            ZorSpreadEventsMonitorMake(soln, sec,
-            ZorSpreadEventsConstraintEventGroup(sec, j)));
+        for( j = 0; j < ZorSpreadEventsConstraintEventGroupCount(sec); j++ )
+          ZorSolnAddConstraintMonitor(soln,
+            (ZOR_MONITOR) ZorSpreadEventsMonitorMake(soln, sec,
+              ZorSpreadEventsConstraintEventGroup(sec, j)));
         break;
       case ZOR_LINK_EVENTS_CONSTRAINT_TAG:
         lec = ZorToLinkEventsConstraint(c);
-        for (j = 0; j < ZorLinkEventsConstraintEventGroupCount(lec); j++)
-          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
-            ZorLinkEventsMonitorMake(soln, lec,
-            ZorLinkEventsConstraintEventGroup(lec, j)));
+        for( j = 0; j < ZorLinkEventsConstraintEventGroupCount(lec); j++ )
+          ZorSolnAddConstraintMonitor(soln,
+            (ZOR_MONITOR) ZorLinkEventsMonitorMake(soln, lec,
+              ZorLinkEventsConstraintEventGroup(lec, j)));
         break;
       case ZOR_ORDER_EVENTS_CONSTRAINT_TAG:
         oec = ZorToOrderEventsConstraint(c);
-        for (j = 0; j < ZorOrderEventsConstraintEventPairCount(oec); j++)
-          ZorSolnAddConstraintMonitor(soln, (ZOR_MONITOR)
-            ZorOrderEventsMonitorMake(soln, oec,
-            ZorOrderEventsConstraintFirstEvent(oec, j),
-            ZorOrderEventsConstraintSecondEvent(oec, j),
-            ZorOrderEventsConstraintMinSeparation(oec, j),
-            ZorOrderEventsConstraintMaxSeparation(oec, j)));
+        for( j = 0; j < ZorOrderEventsConstraintEventPairCount(oec); j++ )
+          ZorSolnAddConstraintMonitor(soln,
+            (ZOR_MONITOR) ZorOrderEventsMonitorMake(soln, oec,
+              ZorOrderEventsConstraintFirstEvent(oec, j),
+              ZorOrderEventsConstraintSecondEvent(oec, j),
+              ZorOrderEventsConstraintMinSeparation(oec, j),
+              ZorOrderEventsConstraintMaxSeparation(oec, j)));
         break;
       case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
       case ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG:
@@ -449,7 +475,8 @@ static void ZorSolnMakeAndAttachConstraintMonitors(ZOR_SOLN soln)
 
 ZOR_SOLN ZorSolnMake(ZOR_INSTANCE ins)
 {
-  ZOR_SOLN soln;  int i, n;
+  ZOR_SOLN soln;
+  int i, n;
   MAssert(ZorInstanceComplete(ins),
     "ZorSolnMake called before ZorInstanceMakeEnd");
 
@@ -482,12 +509,12 @@ ZOR_SOLN ZorSolnMake(ZOR_INSTANCE ins)
   /* one record per resource, then one per event, in index order */
   MArrayInit(soln->resources_in_soln);
   n = ZorInstanceResourceCount(ins);
-  for (i = 0; i < n; i++)
+  for( i = 0; i < n; i++ )
     MArrayAddLast(soln->resources_in_soln,
       ZorResourceInSolnMake(soln, ZorInstanceResource(ins, i)));
   MArrayInit(soln->events_in_soln);
   n = ZorInstanceEventCount(ins);
-  for (i = 0; i < n; i++)
+  for( i = 0; i < n; i++ )
     MArrayAddLast(soln->events_in_soln,
       ZorEventInSolnMake(soln, ZorInstanceEvent(ins, i)));
 
@@ -517,11 +544,13 @@ ZOR_SOLN ZorSolnMake(ZOR_INSTANCE ins)
   /* the whole cycle is one fixed cycle meet at time 0, the solution's
      first meet: time i lies in it at offset i */
   n = ZorInstanceTimeCount(ins);
-  if (n > 0) {
+  if( n > 0 )
+  {
     ZOR_MEET cycle_meet = ZorMeetMake(soln, n, NULL);
     ZorMeetSetAssignedTimeIndexAndDomain(cycle_meet, ZorInstanceTime(ins, 0));
     ZorMeetAssignFix(cycle_meet);
-    for (i = 0; i < n; i++) {
+    for( i = 0; i < n; i++ )
+    {
       MArrayAddLast(soln->time_to_cycle_meet, cycle_meet);
       MArrayAddLast(soln->time_to_cycle_offset, i);
     }
@@ -529,7 +558,7 @@ ZOR_SOLN ZorSolnMake(ZOR_INSTANCE ins)
 
   /* one cycle task per resource, in index order: tasks 0 .. R - 1 */
   n = ZorInstanceResourceCount(ins);
-  for (i = 0; i < n; i++)
+  for( i = 0; i < n; i++ )
     ZorCycleTaskMake(soln, ZorInstanceResource(ins, i));
 
   /* diversifier, visits, timer, time limit */
@@ -555,9 +584,18 @@ ZOR_SOLN ZorSolnMake(ZOR_INSTANCE ins)
    called again on what it leaves: each record is freed once. */
 static void ZorSolnDeleteContents(ZOR_SOLN soln)
 {
-  ZOR_MONITOR m;  ZOR_MONITOR_LINK link;  ZOR_TRACE t;  ZOR_MEET meet;
-  ZOR_MEET_BOUND mb;  ZOR_TASK task;  ZOR_TASK_BOUND tb;  ZOR_TASKING tasking;
-  ZOR_NODE node;  ZOR_LAYER layer;  ZOR_ZONE zone;  int i;
+  ZOR_MONITOR m;
+  ZOR_MONITOR_LINK link;
+  ZOR_TRACE t;
+  ZOR_MEET meet;
+  ZOR_MEET_BOUND mb;
+  ZOR_TASK task;
+  ZOR_TASK_BOUND tb;
+  ZOR_TASKING tasking;
+  ZOR_NODE node;
+  ZOR_LAYER layer;
+  ZOR_ZONE zone;
+  int i;
 
   /* the undo log goes first, releasing what its paths hold, so that the
      deletions below log nothing */
@@ -565,39 +603,46 @@ static void ZorSolnDeleteContents(ZOR_SOLN soln)
 
   /* taskings, tasks, meets, task bounds and meet bounds, each list from
      its last entry */
-  while (MArraySize(soln->taskings) > 0) {
+  while( MArraySize(soln->taskings) > 0 )
+  {
     tasking = MArrayLast(soln->taskings);
     MAssert(ZorTaskingSoln(tasking) == soln, "ZorSolnDelete internal error 1");
     ZorTaskingDelete(tasking);
   }
-  while (MArraySize(soln->tasks) > 0) {
+  while( MArraySize(soln->tasks) > 0 )
+  {
     task = MArrayLast(soln->tasks);
     MAssert(ZorTaskSoln(task) == soln, "ZorSolnDelete internal error 2");
     ZorTaskDelete(task);
   }
-  while (MArraySize(soln->meets) > 0) {
+  while( MArraySize(soln->meets) > 0 )
+  {
     meet = MArrayLast(soln->meets);
     MAssert(ZorMeetSoln(meet) == soln, "ZorSolnDelete internal error 3");
     ZorMeetDelete(meet);
   }
-  while (MArraySize(soln->task_bounds) > 0) {
+  while( MArraySize(soln->task_bounds) > 0 )
+  {
     tb = MArrayLast(soln->task_bounds);
     MAssert(ZorTaskBoundDelete(tb),
       "ZorSolnDelete internal error (task bound not deletable)");
   }
-  while (MArraySize(soln->meet_bounds) > 0) {
+  while( MArraySize(soln->meet_bounds) > 0 )
+  {
     mb = MArrayLast(soln->meet_bounds);
     MAssert(ZorMeetBoundDelete(mb),
       "ZorSolnDelete internal error (meet bound not deletable)");
   }
-  while (MArraySize(soln->nodes) > 0) {
+  while( MArraySize(soln->nodes) > 0 )
+  {
     node = MArrayLast(soln->nodes);
     MAssert(ZorNodeSoln(node) == soln, "ZorSolnDelete internal error 4");
     MAssert(ZorNodeDelete(node), "ZorSolnDelete internal error 5");
   }
 
   /* every monitor but the solution itself, last first */
-  while (MArraySize(soln->monitors) > 1) {
+  while( MArraySize(soln->monitors) > 1 )
+  {
     m = MArrayLast(soln->monitors);
     MAssert(m->soln == soln, "ZorSolnDelete internal error 6");
     ZorMonitorDelete(m);
@@ -647,10 +692,10 @@ static void ZorSolnDeleteContents(ZOR_SOLN soln)
   MArrayFree(soln->packing_time_groups);
 
   /* the records of events and resources */
-  for (i = 0; i < MArraySize(soln->events_in_soln); i++)
+  for( i = 0; i < MArraySize(soln->events_in_soln); i++ )
     ZorEventInSolnDelete(MArrayGet(soln->events_in_soln, i));
   MArrayFree(soln->events_in_soln);
-  for (i = 0; i < MArraySize(soln->resources_in_soln); i++)
+  for( i = 0; i < MArraySize(soln->resources_in_soln); i++ )
     ZorResourceInSolnDelete(MArrayGet(soln->resources_in_soln, i));
   MArrayFree(soln->resources_in_soln);
 
@@ -670,12 +715,12 @@ static void ZorSolnDeleteContents(ZOR_SOLN soln)
   MArrayFree(soln->marks);
   MArrayFree(soln->free_marks);
   MArrayFree(soln->free_paths);
-  if (soln->matching != NULL)
+  if( soln->matching != NULL )
     ZorMatchingDelete(soln->matching);
   soln->matching = NULL;
   MArrayFree(soln->matching_free_supply_chunks);
   MArrayFree(soln->matching_zero_domain);
-  if (soln->evenness_handler != NULL)
+  if( soln->evenness_handler != NULL )
     ZorEvennessHandlerDelete(soln->evenness_handler);
   soln->evenness_handler = NULL;
 }
@@ -683,12 +728,12 @@ static void ZorSolnDeleteContents(ZOR_SOLN soln)
 void ZorSolnDelete(ZOR_SOLN soln)
 {
   /* leave the solution groups, newest first */
-  while (MArraySize(soln->soln_groups) > 0)
+  while( MArraySize(soln->soln_groups) > 0 )
     ZorSolnGroupDeleteSoln(MArrayLast(soln->soln_groups), soln);
   MArrayFree(soln->soln_groups);
 
   ZorSolnDeleteContents(soln);
-  if (soln->invalid_error != NULL)
+  if( soln->invalid_error != NULL )
     YatErrorFree(soln->invalid_error);
   free(soln->description);
   MArrayFree(soln->monitors);
@@ -719,7 +764,7 @@ void ZorSolnReduceToInvalid(ZOR_SOLN soln, YatErrorRecord ke)
   MAssert(soln->invalid_error == NULL,
     "ZorSolnReduceToInvalid:  soln is already invalid");
   MAssert(ke != NULL, "ZorSolnReduceToInvalid:  ke == NULL");
-  if (!soln->placeholder)
+  if( !soln->placeholder )
     ZorSolnReduceToPlaceholder(soln);
   soln->invalid_error = ke;
 }
@@ -821,7 +866,7 @@ float ZorSolnTimeLimit(ZOR_SOLN soln)
 
 bool ZorSolnTimeLimitReached(ZOR_SOLN soln)
 {
-  if (soln->time_limit == -1.0)
+  if( soln->time_limit == -1.0 )
     return false;
   return ZorSolnTimeNow(soln) >= soln->time_limit;
 }
@@ -852,16 +897,18 @@ int ZorSolnDiversifier(ZOR_SOLN soln)
    diversifiers over the choices when there are more of them than n. */
 int ZorSolnDiversifierChoose(ZOR_SOLN soln, int n)
 {
-  int d = soln->diversifier;  int64_t f, i;
+  int d = soln->diversifier;
+  int64_t f, i;
   MAssert(n >= 1, "ZorSolnDiversifierChoose: n (%d) is less than 1", n);
-  if (n <= 1 || d <= 0)
+  if( n <= 1 || d <= 0 )
     return d % n;
   f = 1;
   i = 1;
-  do {
+  do
+  {
     f = f * i;
     i = i + 1;
-  } while (i != n && f <= d);
+  } while( i != n && f <= d );
   return (int) ((d / f + d % f) % n);
 }
 
@@ -917,8 +964,7 @@ zor_cost ZorSolnCostByType(ZOR_SOLN soln, zor_monitor_tag tag, int *count)
   return ZorGroupMonitorCostByType(&soln->gm, tag, count);
 }
 
-void ZorSolnCostByTypeDebug(ZOR_SOLN soln, int verbosity, int indent,
-  FILE *fp)
+void ZorSolnCostByTypeDebug(ZOR_SOLN soln, int verbosity, int indent, FILE *fp)
 {
   ZorGroupMonitorCostByTypeDebug(&soln->gm, verbosity, indent, fp);
 }
@@ -939,10 +985,10 @@ void ZorSolnDeleteMonitor(ZOR_SOLN soln, ZOR_MONITOR m)
 {
   int pos = ZorMonitorSolnIndex(m);
   MAssert(pos >= 0 && pos < MArraySize(soln->monitors) &&
-    MArrayGet(soln->monitors, pos) == m,
+      MArrayGet(soln->monitors, pos) == m,
     "ZorSolnDeleteMonitor internal error");
   MArrayRemoveFast(soln->monitors, pos);
-  if (pos < MArraySize(soln->monitors))
+  if( pos < MArraySize(soln->monitors) )
     ZorMonitorSetSolnIndex(MArrayGet(soln->monitors, pos), pos);
 }
 
@@ -960,10 +1006,12 @@ ZOR_MONITOR ZorSolnMonitor(ZOR_SOLN soln, int i)
    (not a group monitor) into the gap, so every entry is seen once. */
 void ZorSolnBypassAndDeleteAllGroupMonitors(ZOR_SOLN soln)
 {
-  ZOR_MONITOR m;  int i;
-  for (i = MArraySize(soln->monitors) - 1; i >= 1; i--) {
+  ZOR_MONITOR m;
+  int i;
+  for( i = MArraySize(soln->monitors) - 1; i >= 1; i-- )
+  {
     m = MArrayGet(soln->monitors, i);
-    if (ZorMonitorTag(m) == ZOR_GROUP_MONITOR_TAG)
+    if( ZorMonitorTag(m) == ZOR_GROUP_MONITOR_TAG )
       ZorGroupMonitorBypassAndDelete(ZorGroupOfMonitor(m));
   }
 }
@@ -1088,9 +1136,10 @@ void ZorSolnDeleteNode(ZOR_SOLN soln, ZOR_NODE node)
 {
   int pos = node->soln_index;
   MAssert(pos >= 0 && pos < MArraySize(soln->nodes) &&
-    MArrayGet(soln->nodes, pos) == node, "ZorSolnDeleteNode internal error");
+      MArrayGet(soln->nodes, pos) == node,
+    "ZorSolnDeleteNode internal error");
   MArrayRemoveFast(soln->nodes, pos);
-  if (pos < MArraySize(soln->nodes))
+  if( pos < MArraySize(soln->nodes) )
     ZorNodeSetSolnIndex(MArrayGet(soln->nodes, pos), pos);
   node->soln_index = -1;
 }
@@ -1163,36 +1212,40 @@ void ZorSolnAddTraceToFreeList(ZOR_SOLN soln, ZOR_TRACE t)
 
 void ZorSolnDebug(ZOR_SOLN soln, int verbosity, int indent, FILE *fp)
 {
-  const char *id;  int i;
-  if (verbosity <= 0)
+  const char *id;
+  int i;
+  if( verbosity <= 0 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   ZorSolnMatchingUpdate(soln);
   id = ZorInstanceId(soln->instance);
   fprintf(fp, "[ Soln (instance \"%s\", diversifier %d, cost %.5f)",
     id != NULL ? id : "-", soln->diversifier, ZorCostShow(soln->gm.head.cost));
-  if (indent < 0) {
+  if( indent < 0 )
+  {
     fprintf(fp, " ]");
     return;
   }
   fprintf(fp, "\n");
-  if (verbosity >= 4) {
-    for (i = 0; i < MArraySize(soln->meets); i++)
+  if( verbosity >= 4 )
+  {
+    for( i = 0; i < MArraySize(soln->meets); i++ )
       ZorMeetDebug(MArrayGet(soln->meets, i), verbosity, indent + 2, fp);
-    for (i = 0; i < MArraySize(soln->events_in_soln); i++)
+    for( i = 0; i < MArraySize(soln->events_in_soln); i++ )
       ZorEventInSolnDebug(MArrayGet(soln->events_in_soln, i), verbosity,
         indent + 2, fp);
-    for (i = 0; i < MArraySize(soln->resources_in_soln); i++)
-      ZorResourceInSolnDebug(MArrayGet(soln->resources_in_soln, i),
-        verbosity, indent + 2, fp);
+    for( i = 0; i < MArraySize(soln->resources_in_soln); i++ )
+      ZorResourceInSolnDebug(MArrayGet(soln->resources_in_soln, i), verbosity,
+        indent + 2, fp);
   }
-  if (verbosity >= 3) {
+  if( verbosity >= 3 )
+  {
     fprintf(fp, "%*s  defects:\n", indent, "");
-    for (i = 0; i < ZorSolnDefectCount(soln); i++)
+    for( i = 0; i < ZorSolnDefectCount(soln); i++ )
       ZorMonitorDebug(ZorSolnDefect(soln, i), 2, indent + 2, fp);
   }
-  if (verbosity >= 2)
+  if( verbosity >= 2 )
     ZorSolnCostByTypeDebug(soln, 2, indent + 2, fp);
   fprintf(fp, "%*s]\n", indent, "");
 }

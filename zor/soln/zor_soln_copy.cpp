@@ -42,10 +42,15 @@ static ZOR_TIME_GROUP ZorCopyTimeGroup(ZOR_SOLN soln, ZOR_TIME_GROUP tg)
 
 ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
 {
-  ZOR_MEET copy, m;  ZOR_MEET_BOUND mb;  ZOR_TASK task;  ZOR_ZONE zone;
-  ZOR_MATCHING_SUPPLY_CHUNK sc, scc;  ZOR_MATCHING_DEMAND_CHUNK dc;
-  ZOR_MATCHING_DOMAIN domain;  int i;
-  if (meet->copy != NULL)
+  ZOR_MEET copy, m;
+  ZOR_MEET_BOUND mb;
+  ZOR_TASK task;
+  ZOR_ZONE zone;
+  ZOR_MATCHING_SUPPLY_CHUNK sc, scc;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  ZOR_MATCHING_DOMAIN domain;
+  int i;
+  if( meet->copy != NULL )
     return meet->copy;
 
   copy = (ZOR_MEET) calloc(1, sizeof(*copy));
@@ -61,8 +66,8 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
   MArrayInit(copy->assigned_meets);
   MArrayForEach(meet->assigned_meets, m, i)
     MArrayAddLast(copy->assigned_meets, ZorMeetCopyPhase1(m));
-  copy->target_meet = meet->target_meet == NULL ? NULL :
-    ZorMeetCopyPhase1(meet->target_meet);
+  copy->target_meet =
+    meet->target_meet == NULL ? NULL : ZorMeetCopyPhase1(meet->target_meet);
   copy->target_index = meet->target_index;
   copy->target_offset = meet->target_offset;
   copy->assigned_time_index = meet->assigned_time_index;
@@ -80,23 +85,26 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
   MArrayForEach(meet->zones, zone, i)
     MArrayAddLast(copy->zones, zone == NULL ? NULL : ZorZoneCopyPhase1(zone));
   MArrayInit(copy->supply_chunks);
-  MArrayForEach(meet->supply_chunks, sc, i) {
+  MArrayForEach(meet->supply_chunks, sc, i)
+  {
     scc = ZorMatchingSupplyChunkCopyPhase1(sc);
     ZorMatchingSupplyChunkSetImpl(scc, copy);
     MArrayAddLast(copy->supply_chunks, scc);
   }
-  copy->demand_chunk_domain = ZorCopyTimeGroup(meet->soln,
-    meet->demand_chunk_domain);
+  copy->demand_chunk_domain =
+    ZorCopyTimeGroup(meet->soln, meet->demand_chunk_domain);
   domain = copy->demand_chunk_domain == NULL ?
     &copy->soln->matching_zero_domain :
     ZorTimeGroupTimeIndexes(copy->demand_chunk_domain);
   MArrayInit(copy->demand_chunks);
-  MArrayForEach(meet->demand_chunks, dc, i) {
+  MArrayForEach(meet->demand_chunks, dc, i)
+  {
     MArrayAddLast(copy->demand_chunks, ZorMatchingDemandChunkCopyPhase1(dc));
     ZorMatchingDemandChunkCopySetDomain(MArrayLast(copy->demand_chunks),
       domain);
   }
-  copy->event_in_soln = meet->event_in_soln == NULL ? NULL :
+  copy->event_in_soln = meet->event_in_soln == NULL ?
+    NULL :
     ZorEventInSolnCopyPhase1(meet->event_in_soln);
   copy->copy = NULL;
   return copy;
@@ -104,9 +112,13 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
 
 void ZorMeetCopyPhase2(ZOR_MEET meet)
 {
-  ZOR_MEET_BOUND mb;  ZOR_TASK task;  ZOR_ZONE zone;
-  ZOR_MATCHING_SUPPLY_CHUNK sc;  ZOR_MATCHING_DEMAND_CHUNK dc;  int i;
-  if (meet->copy == NULL)
+  ZOR_MEET_BOUND mb;
+  ZOR_TASK task;
+  ZOR_ZONE zone;
+  ZOR_MATCHING_SUPPLY_CHUNK sc;
+  ZOR_MATCHING_DEMAND_CHUNK dc;
+  int i;
+  if( meet->copy == NULL )
     return;
   meet->copy = NULL;
   MArrayForEach(meet->meet_bounds, mb, i)
@@ -114,7 +126,7 @@ void ZorMeetCopyPhase2(ZOR_MEET meet)
   MArrayForEach(meet->tasks, task, i)
     ZorTaskCopyPhase2(task);
   MArrayForEach(meet->zones, zone, i)
-    if (zone != NULL)
+    if( zone != NULL )
       ZorZoneCopyPhase2(zone);
   MArrayForEach(meet->supply_chunks, sc, i)
     ZorMatchingSupplyChunkCopyPhase2(sc);
@@ -124,8 +136,11 @@ void ZorMeetCopyPhase2(ZOR_MEET meet)
 
 ZOR_MEET_BOUND ZorMeetBoundCopyPhase1(ZOR_MEET_BOUND mb)
 {
-  ZOR_MEET_BOUND copy;  ZOR_TIME_GROUP tg;  ZOR_MEET meet;  int i;
-  if (mb->copy != NULL)
+  ZOR_MEET_BOUND copy;
+  ZOR_TIME_GROUP tg;
+  ZOR_MEET meet;
+  int i;
+  if( mb->copy != NULL )
     return mb->copy;
   copy = (ZOR_MEET_BOUND) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorMeetBoundCopyPhase1: out of memory");
@@ -134,8 +149,7 @@ ZOR_MEET_BOUND ZorMeetBoundCopyPhase1(ZOR_MEET_BOUND mb)
   copy->soln_index = mb->soln_index;
   copy->reference_count = 1;
   copy->occupancy = mb->occupancy;
-  copy->default_time_group = ZorCopyTimeGroup(mb->soln,
-    mb->default_time_group);
+  copy->default_time_group = ZorCopyTimeGroup(mb->soln, mb->default_time_group);
   MArrayInit(copy->time_groups);
   MArrayForEach(mb->time_groups, tg, i)
     MArrayAddLast(copy->time_groups, ZorCopyTimeGroup(mb->soln, tg));
@@ -167,7 +181,7 @@ static void ZorSolnCopyPlainFields(ZOR_SOLN soln, ZOR_SOLN copy)
   MArrayInit(copy->soln_groups);
   copy->invalid_error = NULL;
   copy->description = NULL;
-  if (soln->description != NULL)
+  if( soln->description != NULL )
     ZorSolnSetDescription(copy, soln->description);
   copy->running_time = soln->running_time;
   copy->evenness_handler = NULL;
@@ -213,14 +227,23 @@ static void ZorSolnCopyPlainFields(ZOR_SOLN soln, ZOR_SOLN copy)
 
 ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
 {
-  ZOR_SOLN copy;  ZOR_MONITOR_LINK link;  ZOR_MONITOR m;  ZOR_MEET meet;
-  ZOR_MEET_BOUND mb;  ZOR_TASK_BOUND tb;  ZOR_TASK task;
-  ZOR_TASKING tasking;  ZOR_TIME_GROUP tg;  ZOR_RESOURCE_IN_SOLN rs;
-  ZOR_EVENT_IN_SOLN es;  ZOR_NODE node;  ZOR_MATCHING_SUPPLY_CHUNK sc, scc;
+  ZOR_SOLN copy;
+  ZOR_MONITOR_LINK link;
+  ZOR_MONITOR m;
+  ZOR_MEET meet;
+  ZOR_MEET_BOUND mb;
+  ZOR_TASK_BOUND tb;
+  ZOR_TASK task;
+  ZOR_TASKING tasking;
+  ZOR_TIME_GROUP tg;
+  ZOR_RESOURCE_IN_SOLN rs;
+  ZOR_EVENT_IN_SOLN es;
+  ZOR_NODE node;
+  ZOR_MATCHING_SUPPLY_CHUNK sc, scc;
   int i;
 
   /* the copy made already, or the reasons not to make one */
-  if (soln->copy != NULL)
+  if( soln->copy != NULL )
     return soln->copy;
   MAssert(MArraySize(soln->gm.traces) == 0,
     "ZorSolnCopy cannot copy:  soln is currently being traced");
@@ -256,7 +279,8 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
   MArrayForEach(soln->events_in_soln, es, i)
     MArrayAddLast(copy->events_in_soln, ZorEventInSolnCopyPhase1(es));
   MArrayAddLast(copy->monitors, ZorSolnAsMonitor(copy));
-  for (i = 1; i < MArraySize(soln->monitors); i++) {
+  for( i = 1; i < MArraySize(soln->monitors); i++ )
+  {
     m = MArrayGet(soln->monitors, i);
     MArrayAddLast(copy->monitors, ZorMonitorCopyPhase1(m));
   }
@@ -275,16 +299,17 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
 
   /* the matching, whose records the meets and monitors above have mostly
      copied already, and the free supply chunks, which belong to no meet */
-  if (soln->matching != NULL)
+  if( soln->matching != NULL )
     copy->matching = ZorMatchingCopyPhase1(soln->matching);
-  MArrayForEach(soln->matching_free_supply_chunks, sc, i) {
+  MArrayForEach(soln->matching_free_supply_chunks, sc, i)
+  {
     scc = ZorMatchingSupplyChunkCopyPhase1(sc);
     ZorMatchingSupplyChunkSetImpl(scc, NULL);
     MArrayAddLast(copy->matching_free_supply_chunks, scc);
   }
 
   /* the evenness handler, whose monitors are copied above */
-  if (soln->evenness_handler != NULL)
+  if( soln->evenness_handler != NULL )
     copy->evenness_handler =
       ZorEvennessHandlerCopyPhase1(soln->evenness_handler);
 
@@ -299,11 +324,18 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
 
 void ZorSolnCopyPhase2(ZOR_SOLN soln)
 {
-  ZOR_MONITOR_LINK link;  ZOR_MEET meet;  ZOR_MEET_BOUND mb;
-  ZOR_TASK_BOUND tb;  ZOR_TASK task;  ZOR_TASKING tasking;
-  ZOR_RESOURCE_IN_SOLN rs;  ZOR_EVENT_IN_SOLN es;  ZOR_NODE node;
-  ZOR_MATCHING_SUPPLY_CHUNK sc;  int i;
-  if (soln->copy == NULL)
+  ZOR_MONITOR_LINK link;
+  ZOR_MEET meet;
+  ZOR_MEET_BOUND mb;
+  ZOR_TASK_BOUND tb;
+  ZOR_TASK task;
+  ZOR_TASKING tasking;
+  ZOR_RESOURCE_IN_SOLN rs;
+  ZOR_EVENT_IN_SOLN es;
+  ZOR_NODE node;
+  ZOR_MATCHING_SUPPLY_CHUNK sc;
+  int i;
+  if( soln->copy == NULL )
     return;
   soln->copy = NULL;
   ZorSolnGroupsCopyPhase2(soln);
@@ -316,9 +348,9 @@ void ZorSolnCopyPhase2(ZOR_SOLN soln)
     ZorResourceInSolnCopyPhase2(rs);
   MArrayForEach(soln->events_in_soln, es, i)
     ZorEventInSolnCopyPhase2(es);
-  for (i = 1; i < MArraySize(soln->monitors); i++)
+  for( i = 1; i < MArraySize(soln->monitors); i++ )
     ZorMonitorCopyPhase2(MArrayGet(soln->monitors, i));
-  if (soln->evenness_handler != NULL)
+  if( soln->evenness_handler != NULL )
     ZorEvennessHandlerCopyPhase2(soln->evenness_handler);
   MArrayForEach(soln->meets, meet, i)
     ZorMeetCopyPhase2(meet);
@@ -330,7 +362,7 @@ void ZorSolnCopyPhase2(ZOR_SOLN soln)
     ZorTaskingCopyPhase2(tasking);
   MArrayForEach(soln->matching_free_supply_chunks, sc, i)
     ZorMatchingSupplyChunkCopyPhase2(sc);
-  if (soln->matching != NULL)
+  if( soln->matching != NULL )
     ZorMatchingCopyPhase2(soln->matching);
 
   /* bounds that no meet or task holds are reached only here */

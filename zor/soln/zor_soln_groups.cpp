@@ -23,7 +23,8 @@ struct zor_soln_groups_rec {
   /* the empty resource group of each resource type: the set of an empty
      group does not tell its type, so empties are kept apart from the
      table of sets */
-  std::unordered_map<ZOR_RESOURCE_TYPE, ZOR_RESOURCE_GROUP> empty_resource_groups;
+  std::unordered_map<ZOR_RESOURCE_TYPE, ZOR_RESOURCE_GROUP>
+    empty_resource_groups;
 
   /* while a copy is being made: each group of this solution that has been
      copied, mapped to the copy's group */
@@ -56,35 +57,39 @@ void ZorSolnGroupsInit(ZOR_SOLN soln)
 void ZorSolnGroupsFree(ZOR_SOLN soln)
 {
   int i;
-  if (soln->time_group_table != NULL) {
+  if( soln->time_group_table != NULL )
+  {
     LSetTableFree(soln->time_group_table);
     soln->time_group_table = NULL;
   }
-  if (soln->resource_group_table != NULL) {
+  if( soln->resource_group_table != NULL )
+  {
     LSetTableFree(soln->resource_group_table);
     soln->resource_group_table = NULL;
   }
-  if (soln->time_group_set != NULL) {
+  if( soln->time_group_set != NULL )
+  {
     LSetFree(soln->time_group_set);
     soln->time_group_set = NULL;
   }
-  if (soln->resource_group_set != NULL) {
+  if( soln->resource_group_set != NULL )
+  {
     LSetFree(soln->resource_group_set);
     soln->resource_group_set = NULL;
   }
   soln->time_group_building = false;
   soln->resource_group_type = NULL;
   soln->event_group = NULL;
-  for (i = 0; i < MArraySize(soln->event_groups); i++)
+  for( i = 0; i < MArraySize(soln->event_groups); i++ )
     ZorEventGroupDelete(MArrayGet(soln->event_groups, i));
   MArrayFree(soln->event_groups);
-  for (i = 0; i < MArraySize(soln->resource_groups); i++)
+  for( i = 0; i < MArraySize(soln->resource_groups); i++ )
     ZorResourceGroupDelete(MArrayGet(soln->resource_groups, i));
   MArrayFree(soln->resource_groups);
-  for (i = 0; i < MArraySize(soln->time_groups); i++)
+  for( i = 0; i < MArraySize(soln->time_groups); i++ )
     ZorTimeGroupDelete(MArrayGet(soln->time_groups, i));
   MArrayFree(soln->time_groups);
-  for (i = 0; i < MArraySize(soln->time_nhoods); i++)
+  for( i = 0; i < MArraySize(soln->time_nhoods); i++ )
     ZorTimeGroupNHoodDelete(MArrayGet(soln->time_nhoods, i));
   MArrayFree(soln->time_nhoods);
   delete soln->groups;
@@ -172,15 +177,17 @@ void ZorSolnTimeGroupDifference(ZOR_SOLN soln, ZOR_TIME_GROUP tg)
 
 ZOR_TIME_GROUP ZorSolnTimeGroupEnd(ZOR_SOLN soln)
 {
-  void *value;  LSet set;  ZOR_TIME_GROUP tg;
+  void *value;
+  LSet set;
+  ZOR_TIME_GROUP tg;
   MAssert(soln->time_group_building,
     "ZorSolnTimeGroupEnd: time group not under construction");
   soln->time_group_building = false;
-  if (LSetTableRetrieve(soln->time_group_table, soln->time_group_set, &value))
+  if( LSetTableRetrieve(soln->time_group_table, soln->time_group_set, &value) )
     return (ZOR_TIME_GROUP) value;
   set = LSetCopy(soln->time_group_set);
-  tg = ZorTimeGroupMakeInternal(soln->instance, ZOR_TIME_GROUP_TYPE_SOLN,
-    soln, ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL, set);
+  tg = ZorTimeGroupMakeInternal(soln->instance, ZOR_TIME_GROUP_TYPE_SOLN, soln,
+    ZOR_TIME_GROUP_KIND_ORDINARY, NULL, NULL, set);
   ZorTimeGroupFinalize(tg, soln, NULL, -1);
   LSetTableInsert(soln->time_group_table, set, (void *) tg);
   return tg;
@@ -251,26 +258,30 @@ void ZorSolnResourceGroupDifference(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg)
    the table of sets finds its group; empty groups are found by type. */
 ZOR_RESOURCE_GROUP ZorSolnResourceGroupEnd(ZOR_SOLN soln)
 {
-  void *value;  LSet set;  ZOR_RESOURCE_GROUP rg;  ZOR_RESOURCE_TYPE rt;
+  void *value;
+  LSet set;
+  ZOR_RESOURCE_GROUP rg;
+  ZOR_RESOURCE_TYPE rt;
   bool empty;
   MAssert(soln->resource_group_type != NULL,
     "ZorSolnResourceGroupEnd: resource group not under construction");
   rt = soln->resource_group_type;
   soln->resource_group_type = NULL;
   empty = LSetEmpty(soln->resource_group_set);
-  if (empty) {
+  if( empty )
+  {
     auto it = soln->groups->empty_resource_groups.find(rt);
-    if (it != soln->groups->empty_resource_groups.end())
+    if( it != soln->groups->empty_resource_groups.end() )
       return it->second;
   }
-  else if (LSetTableRetrieve(soln->resource_group_table,
-      soln->resource_group_set, &value))
+  else if( LSetTableRetrieve(soln->resource_group_table,
+             soln->resource_group_set, &value) )
     return (ZOR_RESOURCE_GROUP) value;
   set = LSetCopy(soln->resource_group_set);
   rg = ZorResourceGroupMakeInternal(rt, ZOR_RESOURCE_GROUP_TYPE_SOLN, soln,
     NULL, NULL, set);
   ZorResourceGroupSetResourcesArrayInternal(rg);
-  if (empty)
+  if( empty )
     soln->groups->empty_resource_groups[rt] = rg;
   else
     LSetTableInsert(soln->resource_group_table, set, (void *) rg);
@@ -288,16 +299,14 @@ void ZorSolnEventGroupBegin(ZOR_SOLN soln)
   MAssert(soln->event_group == NULL,
     "ZorSolnEventGroupBegin: event group already under construction");
   soln->event_group = ZorEventGroupMakeInternal(soln->instance,
-    ZOR_EVENT_GROUP_TYPE_SOLN, soln, ZOR_EVENT_GROUP_KIND_ORDINARY, NULL,
-    NULL);
+    ZOR_EVENT_GROUP_TYPE_SOLN, soln, ZOR_EVENT_GROUP_KIND_ORDINARY, NULL, NULL);
 }
 
 void ZorSolnEventGroupAddEvent(ZOR_SOLN soln, ZOR_EVENT e)
 {
   MAssert(soln->event_group != NULL,
     "ZorSolnEventGroupAddEvent: no event group under construction");
-  ZorEventGroupUnionInternal(soln->event_group,
-    ZorEventSingletonEventGroup(e));
+  ZorEventGroupUnionInternal(soln->event_group, ZorEventSingletonEventGroup(e));
 }
 
 void ZorSolnEventGroupSubEvent(ZOR_SOLN soln, ZOR_EVENT e)
@@ -353,24 +362,29 @@ ZOR_EVENT_GROUP ZorSolnEventGroupEnd(ZOR_SOLN soln)
    0, so the remaining counts follow from the offsets, last time first. */
 ZOR_TIME_GROUP ZorSolnPackingTimeGroup(ZOR_SOLN soln, int d)
 {
-  ZOR_TIME_GROUP tg;  int t, n, remaining;  MArray(int32_t) rem;
+  ZOR_TIME_GROUP tg;
+  int t, n, remaining;
+  MArray(int32_t) rem;
   MAssert(d >= 1, "ZorSolnPackingTimeGroup: d (%d) is less than 1", d);
   MArrayFill(soln->packing_time_groups, d, (ZOR_TIME_GROUP) NULL);
   tg = MArrayGet(soln->packing_time_groups, d - 1);
-  if (tg != NULL)
+  if( tg != NULL )
     return tg;
   n = MArraySize(soln->time_to_cycle_offset);
   MArrayInit(rem);
   MArrayFill(rem, n, 0);
   remaining = 0;
-  for (t = n - 1; t >= 0; t--) {
-    remaining = (t == n - 1 ||
-      MArrayGet(soln->time_to_cycle_offset, t + 1) == 0) ? 1 : remaining + 1;
+  for( t = n - 1; t >= 0; t-- )
+  {
+    remaining =
+      (t == n - 1 || MArrayGet(soln->time_to_cycle_offset, t + 1) == 0) ?
+      1 :
+      remaining + 1;
     MArrayPut(rem, t, remaining);
   }
   ZorSolnTimeGroupBegin(soln);
-  for (t = 0; t < n; t++)
-    if (MArrayGet(rem, t) >= d)
+  for( t = 0; t < n; t++ )
+    if( MArrayGet(rem, t) >= d )
       ZorSolnTimeGroupAddTime(soln, ZorInstanceTime(soln->instance, t));
   tg = ZorSolnTimeGroupEnd(soln);
   MArrayFree(rem);
@@ -398,11 +412,12 @@ static ZOR_SOLN ZorSolnGroupsCopyTarget(ZOR_SOLN soln, const char *op)
 
 ZOR_TIME_GROUP ZorSolnTimeGroupCopyPhase1(ZOR_SOLN soln, ZOR_TIME_GROUP tg)
 {
-  ZOR_SOLN copy;  ZOR_TIME_GROUP res;
-  if (soln->groups->owned.count(tg) == 0)
+  ZOR_SOLN copy;
+  ZOR_TIME_GROUP res;
+  if( soln->groups->owned.count(tg) == 0 )
     return tg;
   auto it = soln->groups->copies.find(tg);
-  if (it != soln->groups->copies.end())
+  if( it != soln->groups->copies.end() )
     return (ZOR_TIME_GROUP) it->second;
   copy = ZorSolnGroupsCopyTarget(soln, "ZorSolnTimeGroupCopyPhase1");
   ZorSolnTimeGroupBegin(copy);
@@ -415,11 +430,12 @@ ZOR_TIME_GROUP ZorSolnTimeGroupCopyPhase1(ZOR_SOLN soln, ZOR_TIME_GROUP tg)
 ZOR_RESOURCE_GROUP ZorSolnResourceGroupCopyPhase1(ZOR_SOLN soln,
   ZOR_RESOURCE_GROUP rg)
 {
-  ZOR_SOLN copy;  ZOR_RESOURCE_GROUP res;
-  if (soln->groups->owned.count(rg) == 0)
+  ZOR_SOLN copy;
+  ZOR_RESOURCE_GROUP res;
+  if( soln->groups->owned.count(rg) == 0 )
     return rg;
   auto it = soln->groups->copies.find(rg);
-  if (it != soln->groups->copies.end())
+  if( it != soln->groups->copies.end() )
     return (ZOR_RESOURCE_GROUP) it->second;
   copy = ZorSolnGroupsCopyTarget(soln, "ZorSolnResourceGroupCopyPhase1");
   ZorSolnResourceGroupBegin(copy, ZorResourceGroupResourceType(rg));
@@ -429,14 +445,14 @@ ZOR_RESOURCE_GROUP ZorSolnResourceGroupCopyPhase1(ZOR_SOLN soln,
   return res;
 }
 
-ZOR_EVENT_GROUP ZorSolnEventGroupCopyPhase1(ZOR_SOLN soln,
-  ZOR_EVENT_GROUP eg)
+ZOR_EVENT_GROUP ZorSolnEventGroupCopyPhase1(ZOR_SOLN soln, ZOR_EVENT_GROUP eg)
 {
-  ZOR_SOLN copy;  ZOR_EVENT_GROUP res;
-  if (soln->groups->owned.count(eg) == 0)
+  ZOR_SOLN copy;
+  ZOR_EVENT_GROUP res;
+  if( soln->groups->owned.count(eg) == 0 )
     return eg;
   auto it = soln->groups->copies.find(eg);
-  if (it != soln->groups->copies.end())
+  if( it != soln->groups->copies.end() )
     return (ZOR_EVENT_GROUP) it->second;
   copy = ZorSolnGroupsCopyTarget(soln, "ZorSolnEventGroupCopyPhase1");
   ZorSolnEventGroupBegin(copy);

@@ -18,37 +18,37 @@ struct zor_soln_rec {
 
   bool placeholder;
   ZOR_INSTANCE instance;
-  MArray(ZOR_SOLN_GROUP) soln_groups;         /* in order of taking        */
-  YatErrorRecord invalid_error;               /* owned; NULL unless invalid */
-  char *description;                          /* owned copy, or NULL       */
-  float running_time;                         /* -1 when unset             */
+  MArray(ZOR_SOLN_GROUP) soln_groups; /* in order of taking        */
+  YatErrorRecord invalid_error;       /* owned; NULL unless invalid */
+  char *description;                  /* owned copy, or NULL       */
+  float running_time;                 /* -1 when unset             */
   ZOR_EVENNESS_HANDLER evenness_handler;
   MArray(ZOR_MONITOR_LINK) free_monitor_links;
   MArray(ZOR_TRACE) free_traces;
   ZOR_PATH main_path;
-  MArray(ZOR_MARK) marks;                     /* open, innermost last      */
+  MArray(ZOR_MARK) marks; /* open, innermost last      */
   MArray(ZOR_MARK) free_marks;
   MArray(ZOR_PATH) free_paths;
 
   /* solution-made groups */
   bool time_group_building;
   LSet time_group_set;
-  LSetTable time_group_table;                 /* set -> ZOR_TIME_GROUP     */
-  ZOR_RESOURCE_TYPE resource_group_type;      /* NULL when not building    */
+  LSetTable time_group_table;            /* set -> ZOR_TIME_GROUP     */
+  ZOR_RESOURCE_TYPE resource_group_type; /* NULL when not building    */
   LSet resource_group_set;
-  LSetTable resource_group_table;             /* set -> ZOR_RESOURCE_GROUP */
-  ZOR_EVENT_GROUP event_group;                /* under construction, or NULL */
+  LSetTable resource_group_table; /* set -> ZOR_RESOURCE_GROUP */
+  ZOR_EVENT_GROUP event_group;    /* under construction, or NULL */
   MArray(ZOR_TIME_GROUP) time_groups;
   MArray(ZOR_TIME_GROUP_NHOOD) time_nhoods;
   MArray(ZOR_RESOURCE_GROUP) resource_groups;
   MArray(ZOR_EVENT_GROUP) event_groups;
-  ZOR_SOLN_GROUPS groups;                     /* ownership and copy links  */
+  ZOR_SOLN_GROUPS groups; /* ownership and copy links  */
 
   MArray(ZOR_MEET_BOUND) meet_bounds;
   MArray(ZOR_TASK_BOUND) task_bounds;
-  MArray(ZOR_RESOURCE_IN_SOLN) resources_in_soln;   /* by resource index  */
-  MArray(ZOR_EVENT_IN_SOLN) events_in_soln;         /* by event index     */
-  MArray(ZOR_MONITOR) monitors;               /* the solution is entry 0   */
+  MArray(ZOR_RESOURCE_IN_SOLN) resources_in_soln; /* by resource index  */
+  MArray(ZOR_EVENT_IN_SOLN) events_in_soln;       /* by event index     */
+  MArray(ZOR_MONITOR) monitors; /* the solution is entry 0   */
   MArray(ZOR_MEET) meets;
   MArray(ZOR_MEET) free_meets;
   MArray(ZOR_MEET_BOUND) free_meet_bounds;
@@ -75,8 +75,8 @@ struct zor_soln_rec {
   int32_t diversifier;
   int32_t global_visit_num;
   ZOR_STATS_TIMER timer;
-  float time_limit;                           /* -1 for none               */
-  ZOR_SOLN copy;                              /* while a copy is being made */
+  float time_limit; /* -1 for none               */
+  ZOR_SOLN copy;    /* while a copy is being made */
 };
 
 /* Solution-made groups: set up and free the group tables and lists

@@ -24,20 +24,21 @@
    based. */
 void ZorSolnMatchingBegin(ZOR_SOLN soln)
 {
-  ZOR_MEET meet;  int i;
+  ZOR_MEET meet;
+  int i;
   MAssert(soln->matching == NULL,
     "ZorSolnMatchingBegin: soln already has a matching");
   soln->matching = ZorMatchingMake(soln);
   ZorMatchingSetWeight(soln->matching, soln->matching_weight);
-  for (i = 0; i < MArraySize(soln->time_to_cycle_meet); i++)
-    if (MArrayGet(soln->time_to_cycle_offset, i) == 0)
+  for( i = 0; i < MArraySize(soln->time_to_cycle_meet); i++ )
+    if( MArrayGet(soln->time_to_cycle_offset, i) == 0 )
       ZorMeetMatchingMakeChunks(MArrayGet(soln->time_to_cycle_meet, i));
   MArrayForEach(soln->meets, meet, i)
-    if (MArraySize(meet->supply_chunks) == 0)
+    if( MArraySize(meet->supply_chunks) == 0 )
       ZorMeetMatchingMakeChunks(meet);
-  for (i = 0; i < MArraySize(soln->meets); i++)
+  for( i = 0; i < MArraySize(soln->meets); i++ )
     ZorMeetMatchingReset(MArrayGet(soln->meets, i));
-  for (i = 0; i < MArraySize(soln->tasks); i++)
+  for( i = 0; i < MArraySize(soln->tasks); i++ )
     ZorTaskMatchingBegin(MArrayGet(soln->tasks, i));
 }
 
@@ -47,12 +48,12 @@ void ZorSolnMatchingEnd(ZOR_SOLN soln)
 {
   int i;
   MAssert(soln->matching != NULL, "ZorSolnMatchingEnd: no matching");
-  for (i = 0; i < MArraySize(soln->resources_in_soln); i++)
+  for( i = 0; i < MArraySize(soln->resources_in_soln); i++ )
     ZorResourceInSolnMatchingDropWorkloadDemand(
       MArrayGet(soln->resources_in_soln, i));
-  for (i = 0; i < MArraySize(soln->tasks); i++)
+  for( i = 0; i < MArraySize(soln->tasks); i++ )
     ZorTaskMatchingEnd(MArrayGet(soln->tasks, i));
-  for (i = 0; i < MArraySize(soln->meets); i++)
+  for( i = 0; i < MArraySize(soln->meets); i++ )
     ZorMeetMatchingEnd(MArrayGet(soln->meets, i));
   ZorMatchingDelete(soln->matching);
   soln->matching = NULL;
@@ -71,7 +72,7 @@ ZOR_MATCHING ZorSolnMatching(ZOR_SOLN soln)
 
 void ZorSolnMatchingUpdate(ZOR_SOLN soln)
 {
-  if (soln->matching != NULL)
+  if( soln->matching != NULL )
     ZorMatchingUnmatchedDemandNodeCount(soln->matching);
 }
 
@@ -85,12 +86,12 @@ void ZorSolnMatchingSetWeight(ZOR_SOLN soln, zor_cost weight)
 {
   int i;
   MAssert(soln->matching != NULL, "ZorSolnMatchingSetWeight: no matching");
-  if (weight == soln->matching_weight)
+  if( weight == soln->matching_weight )
     return;
-  for (i = 0; i < MArraySize(soln->resources_in_soln); i++)
+  for( i = 0; i < MArraySize(soln->resources_in_soln); i++ )
     ZorResourceInSolnMatchingSetWeight(MArrayGet(soln->resources_in_soln, i),
       weight);
-  for (i = 0; i < MArraySize(soln->meets); i++)
+  for( i = 0; i < MArraySize(soln->meets); i++ )
     ZorMeetMatchingSetWeight(MArrayGet(soln->meets, i), weight);
   soln->matching_weight = weight;
   ZorMatchingSetWeight(soln->matching, weight);
@@ -112,24 +113,27 @@ void ZorSolnMatchingSetType(ZOR_SOLN soln, zor_matching_type mt)
 {
   int i;
   MAssert(soln->matching != NULL, "ZorSolnMatchingSetType: no matching");
-  if (mt == soln->matching_type)
+  if( mt == soln->matching_type )
     return;
   soln->matching_type = mt;
-  for (i = 0; i < MArraySize(soln->meets); i++)
+  for( i = 0; i < MArraySize(soln->meets); i++ )
     ZorMeetMatchingReset(MArrayGet(soln->meets, i));
-  for (i = 0; i < MArraySize(soln->tasks); i++)
+  for( i = 0; i < MArraySize(soln->tasks); i++ )
     ZorTaskMatchingReset(MArrayGet(soln->tasks, i));
 }
 
 /* The sum of the combined weights of c's constraints of one tag among the
    count constraints that get(i) gives. */
-template <typename F> static zor_cost ZorConstraintWeightSum(int count,
-  F get, zor_constraint_tag tag)
+template <typename F>
+static zor_cost ZorConstraintWeightSum(int count, F get, zor_constraint_tag tag)
 {
-  zor_cost res = 0;  ZOR_CONSTRAINT c;  int i;
-  for (i = 0; i < count; i++) {
+  zor_cost res = 0;
+  ZOR_CONSTRAINT c;
+  int i;
+  for( i = 0; i < count; i++ )
+  {
     c = get(i);
-    if (ZorConstraintTag(c) == tag)
+    if( ZorConstraintTag(c) == tag )
       res += ZorConstraintCombinedWeight(c);
   }
   return res;
@@ -137,30 +141,38 @@ template <typename F> static zor_cost ZorConstraintWeightSum(int count,
 
 zor_cost ZorSolnMinMatchingWeight(ZOR_SOLN soln)
 {
-  ZOR_INSTANCE ins = soln->instance;  ZOR_RESOURCE r;  ZOR_EVENT_RESOURCE er;
-  zor_cost res = 0, w;  bool first = true;  int i;
-  for (i = 0; i < ZorInstanceResourceCount(ins); i++) {
+  ZOR_INSTANCE ins = soln->instance;
+  ZOR_RESOURCE r;
+  ZOR_EVENT_RESOURCE er;
+  zor_cost res = 0, w;
+  bool first = true;
+  int i;
+  for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
+  {
     r = ZorInstanceResource(ins, i);
-    w = ZorConstraintWeightSum(ZorResourceConstraintCount(r),
+    w = ZorConstraintWeightSum(
+      ZorResourceConstraintCount(r),
       [r](int j) { return ZorResourceConstraint(r, j); },
       ZOR_AVOID_CLASHES_CONSTRAINT_TAG);
-    if (first || w < res)
+    if( first || w < res )
       res = w;
     first = false;
   }
-  for (i = 0; i < ZorInstanceEventResourceCount(ins); i++) {
+  for( i = 0; i < ZorInstanceEventResourceCount(ins); i++ )
+  {
     er = ZorInstanceEventResource(ins, i);
-    w = ZorConstraintWeightSum(ZorEventResourceConstraintCount(er),
+    w = ZorConstraintWeightSum(
+      ZorEventResourceConstraintCount(er),
       [er](int j) { return ZorEventResourceConstraint(er, j); },
       ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG);
-    if (first || w < res)
+    if( first || w < res )
       res = w;
     first = false;
   }
   return res;
 }
 
-MArray(int16_t) *ZorSolnMatchingZeroDomain(ZOR_SOLN soln)
+MArray(int16_t) * ZorSolnMatchingZeroDomain(ZOR_SOLN soln)
 {
   return &soln->matching_zero_domain;
 }
@@ -171,17 +183,20 @@ MArray(int16_t) *ZorSolnMatchingZeroDomain(ZOR_SOLN soln)
 /*                                                                           */
 /*****************************************************************************/
 
-ZOR_MATCHING_SUPPLY_CHUNK ZorSolnMatchingMakeOrdinarySupplyChunk(
-  ZOR_SOLN soln, ZOR_MEET meet)
+ZOR_MATCHING_SUPPLY_CHUNK ZorSolnMatchingMakeOrdinarySupplyChunk(ZOR_SOLN soln,
+  ZOR_MEET meet)
 {
-  ZOR_MATCHING_SUPPLY_CHUNK sc;  ZOR_INSTANCE ins = soln->instance;  int i;
+  ZOR_MATCHING_SUPPLY_CHUNK sc;
+  ZOR_INSTANCE ins = soln->instance;
+  int i;
   MAssert(soln->matching != NULL,
     "ZorSolnMatchingMakeOrdinarySupplyChunk: no matching");
-  if (MArraySize(soln->matching_free_supply_chunks) > 0)
+  if( MArraySize(soln->matching_free_supply_chunks) > 0 )
     sc = MArrayRemoveLast(soln->matching_free_supply_chunks);
-  else {
+  else
+  {
     sc = ZorMatchingSupplyChunkMake(soln->matching, meet);
-    for (i = 0; i < ZorInstanceResourceCount(ins); i++)
+    for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
       ZorMatchingSupplyNodeMake(sc, ZorInstanceResource(ins, i));
   }
   ZorMatchingSupplyChunkSetImpl(sc, meet);
@@ -205,13 +220,13 @@ void ZorSolnMatchingAddOrdinarySupplyChunkToFreeList(ZOR_SOLN soln,
 
 void ZorSolnMatchingMarkBegin(ZOR_SOLN soln)
 {
-  if (soln->matching != NULL)
+  if( soln->matching != NULL )
     ZorMatchingMarkBegin(soln->matching);
 }
 
 void ZorSolnMatchingMarkEnd(ZOR_SOLN soln, bool undo)
 {
-  if (soln->matching != NULL)
+  if( soln->matching != NULL )
     ZorMatchingMarkEnd(soln->matching, undo);
 }
 
@@ -224,14 +239,14 @@ void ZorSolnMatchingMarkEnd(ZOR_SOLN soln, bool undo)
 void ZorSolnMatchingAttachAllOrdinaryDemandMonitors(ZOR_SOLN soln)
 {
   int i;
-  for (i = 0; i < MArraySize(soln->meets); i++)
+  for( i = 0; i < MArraySize(soln->meets); i++ )
     ZorMeetMatchingAttachAllOrdinaryDemandMonitors(MArrayGet(soln->meets, i));
 }
 
 void ZorSolnMatchingDetachAllOrdinaryDemandMonitors(ZOR_SOLN soln)
 {
   int i;
-  for (i = 0; i < MArraySize(soln->meets); i++)
+  for( i = 0; i < MArraySize(soln->meets); i++ )
     ZorMeetMatchingDetachAllOrdinaryDemandMonitors(MArrayGet(soln->meets, i));
 }
 
@@ -336,10 +351,9 @@ bool ZorSolnMatchingHallSetSupplyNodeIsOrdinary(ZOR_SOLN soln, int i, int j,
 
 void ZorSolnMatchingSetCompetitors(ZOR_SOLN soln, ZOR_MONITOR m)
 {
-  MAssert(soln->matching != NULL,
-    "ZorSolnMatchingSetCompetitors: no matching");
+  MAssert(soln->matching != NULL, "ZorSolnMatchingSetCompetitors: no matching");
   MAssert(ZorMonitorTag(m) == ZOR_ORDINARY_DEMAND_MONITOR_TAG ||
-    ZorMonitorTag(m) == ZOR_WORKLOAD_DEMAND_MONITOR_TAG,
+      ZorMonitorTag(m) == ZOR_WORKLOAD_DEMAND_MONITOR_TAG,
     "ZorSolnMatchingSetCompetitors: m is not a demand monitor");
   MAssert(ZorMonitorAttachedToSoln(m),
     "ZorSolnMatchingSetCompetitors: m is not attached");
@@ -356,8 +370,7 @@ int ZorSolnMatchingCompetitorCount(ZOR_SOLN soln)
 ZOR_MONITOR ZorSolnMatchingCompetitor(ZOR_SOLN soln, int i)
 {
   MAssert(soln->matching != NULL, "ZorSolnMatchingCompetitor: no matching");
-  return ZorMonitorOfDemandMonitor(
-    ZorMatchingCompetitor(soln->matching, i));
+  return ZorMonitorOfDemandMonitor(ZorMatchingCompetitor(soln->matching, i));
 }
 
 /*****************************************************************************/
@@ -372,44 +385,49 @@ static void ZorSolnMatchingSupplyNodeDebug(ZOR_MATCHING_SUPPLY_NODE sn,
   int verbosity, int indent, FILE *fp)
 {
   ZOR_RESOURCE r = (ZOR_RESOURCE) ZorMatchingSupplyNodeImpl(sn);
-  ZOR_MEET meet;  ZOR_EVENT e;  ZOR_TIME t;  const char *rid, *id;
+  ZOR_MEET meet;
+  ZOR_EVENT e;
+  ZOR_TIME t;
+  const char *rid, *id;
   int offset;
-  if (verbosity < 1)
+  if( verbosity < 1 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   rid = r != NULL && ZorResourceId(r) != NULL ? ZorResourceId(r) : "-";
   meet = (ZOR_MEET) ZorMatchingSupplyChunkImpl(ZorMatchingSupplyNodeChunk(sn));
-  if (meet == NULL)
+  if( meet == NULL )
     fprintf(fp, "[ %s:(no meet) ]", rid);
-  else {
+  else
+  {
     offset = ZorMeetSupplyNodeOffset(meet, ZorMatchingSupplyNodeIndex(sn));
-    if (ZorMeetIsCycleMeet(meet)) {
+    if( ZorMeetIsCycleMeet(meet) )
+    {
       t = ZorInstanceTime(ZorSolnInstance(ZorMeetSoln(meet)),
         ZorMeetAssignedTimeIndex(meet) + offset);
       id = ZorTimeId(t) != NULL ? ZorTimeId(t) : "-";
       fprintf(fp, "[ %s:%s ]", rid, id);
     }
-    else {
+    else
+    {
       e = ZorMeetEvent(meet);
       id = e == NULL ? "~" : ZorEventId(e) != NULL ? ZorEventId(e) : "-";
       fprintf(fp, "[ %s:%s+%d ]", rid, id, offset);
     }
   }
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }
 
-static void ZorSolnMatchingDemandNodeDebug(ZOR_DEMAND_MONITOR dn,
-  int verbosity, int indent, FILE *fp)
+static void ZorSolnMatchingDemandNodeDebug(ZOR_DEMAND_MONITOR dn, int verbosity,
+  int indent, FILE *fp)
 {
   ZorMonitorDebug(ZorMonitorOfDemandMonitor(dn), verbosity, indent, fp);
 }
 
-void ZorSolnMatchingDebug(ZOR_SOLN soln, int verbosity, int indent,
-  FILE *fp)
+void ZorSolnMatchingDebug(ZOR_SOLN soln, int verbosity, int indent, FILE *fp)
 {
-  if (soln->matching == NULL)
+  if( soln->matching == NULL )
     return;
   ZorSolnMatchingUpdate(soln);
   ZorMatchingDebug(soln->matching, &ZorSolnMatchingSupplyNodeDebug,
@@ -420,13 +438,12 @@ void ZorSolnMatchingHallSetsDebug(ZOR_SOLN soln, int verbosity, int indent,
   FILE *fp)
 {
   int i, n;
-  MAssert(soln->matching != NULL,
-    "ZorSolnMatchingHallSetsDebug: no matching");
-  if (verbosity <= 0 || indent < 0)
+  MAssert(soln->matching != NULL, "ZorSolnMatchingHallSetsDebug: no matching");
+  if( verbosity <= 0 || indent < 0 )
     return;
   n = ZorMatchingHallSetCount(soln->matching);
   fprintf(fp, "%*s[ %d Hall Sets:\n", indent, "", n);
-  for (i = 0; i < n; i++)
+  for( i = 0; i < n; i++ )
     ZorMatchingHallSetDebug(ZorMatchingHallSet(soln->matching, i),
       &ZorSolnMatchingSupplyNodeDebug, &ZorSolnMatchingDemandNodeDebug,
       verbosity, indent + 2, fp);

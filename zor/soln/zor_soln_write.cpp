@@ -42,7 +42,9 @@ static bool ZorMeetMustWriteTime(ZOR_MEET meet)
 
 void ZorMeetCheckForWriting(ZOR_MEET meet)
 {
-  ZOR_EVENT e;  ZOR_TIME t, pt;  const char *eid;
+  ZOR_EVENT e;
+  ZOR_TIME t, pt;
+  const char *eid;
   e = ZorMeetEvent(meet);
   MAssert(e != NULL, "ZorMeetWrite: internal error");
   eid = ZorEventId(e);
@@ -51,11 +53,13 @@ void ZorMeetCheckForWriting(ZOR_MEET meet)
   MAssert(t == NULL || ZorTimeId(t) != NULL,
     "ZorArchiveWrite: time without Id assigned to event %s", eid);
   pt = ZorEventPreassignedTime(e);
-  if (pt != NULL) {
+  if( pt != NULL )
+  {
     MAssert(ZorTimeId(pt) != NULL,
       "ZorArchiveWrite: time without Id preassigned to event %s", eid);
     /* an unassigned meet is fine: it is written without Time */
-    MAssert(t == NULL || t == pt, "ZorArchiveWrite: event %s with "
+    MAssert(t == NULL || t == pt,
+      "ZorArchiveWrite: event %s with "
       "preassigned time %s has meet with inconsistent time assignment %s",
       eid, ZorTimeId(pt), t != NULL ? ZorTimeId(t) : "-");
   }
@@ -63,39 +67,45 @@ void ZorMeetCheckForWriting(ZOR_MEET meet)
 
 bool ZorMeetMustWrite(ZOR_MEET meet)
 {
-  ZOR_TASK task;  int i;
-  if (ZorMeetDuration(meet) != ZorEventDuration(ZorMeetEvent(meet)))
+  ZOR_TASK task;
+  int i;
+  if( ZorMeetDuration(meet) != ZorEventDuration(ZorMeetEvent(meet)) )
     return true;
-  if (ZorMeetMustWriteTime(meet))
+  if( ZorMeetMustWriteTime(meet) )
     return true;
   MArrayForEach(meet->tasks, task, i)
-    if (ZorTaskMustWrite(task))
+    if( ZorTaskMustWrite(task) )
       return true;
   return false;
 }
 
 void ZorMeetWrite(ZOR_MEET meet, YatFile kf)
 {
-  ZOR_EVENT e = ZorMeetEvent(meet);  ZOR_TASK task;  bool begun;  int i;
+  ZOR_EVENT e = ZorMeetEvent(meet);
+  ZOR_TASK task;
+  bool begun;
+  int i;
   YatBegin(kf, "Event");
   YatAttribute(kf, "Reference", ZorEventId(e));
-  if (ZorMeetDuration(meet) != ZorEventDuration(e))
+  if( ZorMeetDuration(meet) != ZorEventDuration(e) )
     YatEltFmtText(kf, "Duration", "%d", ZorMeetDuration(meet));
-  if (ZorMeetMustWriteTime(meet))
-    YatEltAttribute(kf, "Time", "Reference",
-      ZorTimeId(ZorMeetAsstTime(meet)));
+  if( ZorMeetMustWriteTime(meet) )
+    YatEltAttribute(kf, "Time", "Reference", ZorTimeId(ZorMeetAsstTime(meet)));
   begun = false;
-  MArrayForEach(meet->tasks, task, i) {
+  MArrayForEach(meet->tasks, task, i)
+  {
     ZorTaskCheckForWriting(task);
-    if (ZorTaskMustWrite(task)) {
-      if (!begun) {
-	YatBegin(kf, "Resources");
-	begun = true;
+    if( ZorTaskMustWrite(task) )
+    {
+      if( !begun )
+      {
+        YatBegin(kf, "Resources");
+        begun = true;
       }
       ZorTaskWrite(task, kf);
     }
   }
-  if (begun)
+  if( begun )
     YatEnd(kf, "Resources");
   YatEnd(kf, "Event");
 }
@@ -114,8 +124,8 @@ static void ZorReportConstraintWrite(ZOR_MONITOR m, ZOR_CONSTRAINT c,
   zor_cost cost = ZorMonitorCost(m);
   YatBegin(kf, "Constraint");
   YatAttribute(kf, "Reference", ZorConstraintId(c));
-  YatEltFmtText(kf, "Cost", "%d", ZorConstraintRequired(c) ?
-    ZorHardCost(cost) : ZorSoftCost(cost));
+  YatEltFmtText(kf, "Cost", "%d",
+    ZorConstraintRequired(c) ? ZorHardCost(cost) : ZorSoftCost(cost));
   YatEnd(kf, "Constraint");
 }
 
@@ -123,17 +133,19 @@ static void ZorReportConstraintWrite(ZOR_MONITOR m, ZOR_CONSTRAINT c,
    positive cost whose tag passes tag_ok, opening the list element and the
    entity's element first when they are not open yet. */
 static void ZorReportMonitorWrite(ZOR_MONITOR m, bool (*tag_ok)(int tag),
-  const char *list_label, bool *list_begun, const char *label,
-  const char *id, bool *entity_begun, YatFile kf)
+  const char *list_label, bool *list_begun, const char *label, const char *id,
+  bool *entity_begun, YatFile kf)
 {
   ZOR_CONSTRAINT c = ZorMonitorConstraint(m);
-  if (c == NULL || ZorMonitorCost(m) <= 0 || !tag_ok(ZorMonitorTag(m)))
+  if( c == NULL || ZorMonitorCost(m) <= 0 || !tag_ok(ZorMonitorTag(m)) )
     return;
-  if (!*list_begun) {
+  if( !*list_begun )
+  {
     YatBegin(kf, list_label);
     *list_begun = true;
   }
-  if (!*entity_begun) {
+  if( !*entity_begun )
+  {
     YatBegin(kf, label);
     YatAttribute(kf, "Reference", id);
     *entity_begun = true;
@@ -154,45 +166,51 @@ static bool ZorEventReportTag(int tag)
 
 static void ZorReportResourcesWrite(ZOR_SOLN soln, YatFile kf)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_RESOURCE r;
-  bool list_begun = false, entity_begun;  int i, j;
-  for (i = 0; i < ZorInstanceResourceCount(ins); i++) {
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_RESOURCE r;
+  bool list_begun = false, entity_begun;
+  int i, j;
+  for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
+  {
     r = ZorInstanceResource(ins, i);
     entity_begun = false;
-    for (j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++)
+    for( j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++ )
       ZorReportMonitorWrite(ZorSolnResourceMonitor(soln, r, j),
-	&ZorAnyConstraintTag, "Resources", &list_begun, "Resource",
-	ZorResourceId(r), &entity_begun, kf);
-    if (entity_begun)
+        &ZorAnyConstraintTag, "Resources", &list_begun, "Resource",
+        ZorResourceId(r), &entity_begun, kf);
+    if( entity_begun )
       YatEnd(kf, "Resource");
   }
-  if (list_begun)
+  if( list_begun )
     YatEnd(kf, "Resources");
 }
 
 static void ZorReportEventsWrite(ZOR_SOLN soln, YatFile kf)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_EVENT e;
-  ZOR_EVENT_RESOURCE er;  bool list_begun = false, entity_begun;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_EVENT e;
+  ZOR_EVENT_RESOURCE er;
+  bool list_begun = false, entity_begun;
   int i, j, k;
-  for (i = 0; i < ZorInstanceEventCount(ins); i++) {
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
+  {
     e = ZorInstanceEvent(ins, i);
     entity_begun = false;
-    for (j = 0; j < ZorSolnEventMonitorCount(soln, e); j++)
-      ZorReportMonitorWrite(ZorSolnEventMonitor(soln, e, j),
-	&ZorEventReportTag, "Events", &list_begun, "Event", ZorEventId(e),
-	&entity_begun, kf);
-    for (k = 0; k < ZorEventResourceCount(e); k++) {
+    for( j = 0; j < ZorSolnEventMonitorCount(soln, e); j++ )
+      ZorReportMonitorWrite(ZorSolnEventMonitor(soln, e, j), &ZorEventReportTag,
+        "Events", &list_begun, "Event", ZorEventId(e), &entity_begun, kf);
+    for( k = 0; k < ZorEventResourceCount(e); k++ )
+    {
       er = ZorEventResource(e, k);
-      for (j = 0; j < ZorSolnEventResourceMonitorCount(soln, er); j++)
-	ZorReportMonitorWrite(ZorSolnEventResourceMonitor(soln, er, j),
-	  &ZorEventReportTag, "Events", &list_begun, "Event", ZorEventId(e),
-	  &entity_begun, kf);
+      for( j = 0; j < ZorSolnEventResourceMonitorCount(soln, er); j++ )
+        ZorReportMonitorWrite(ZorSolnEventResourceMonitor(soln, er, j),
+          &ZorEventReportTag, "Events", &list_begun, "Event", ZorEventId(e),
+          &entity_begun, kf);
     }
-    if (entity_begun)
+    if( entity_begun )
       YatEnd(kf, "Event");
   }
-  if (list_begun)
+  if( list_begun )
     YatEnd(kf, "Events");
 }
 
@@ -202,7 +220,8 @@ static void ZorReportEventsWrite(ZOR_SOLN soln, YatFile kf)
 static ZOR_EVENT_GROUP ZorReportMonitorEventGroup(ZOR_MONITOR m)
 {
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asam;
-  switch (ZorMonitorTag(m)) {
+  switch( ZorMonitorTag(m) )
+  {
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG:
       asam = (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m;
       return ZorAvoidSplitAssignmentsConstraintEventGroup(
@@ -220,11 +239,11 @@ static ZOR_EVENT_GROUP ZorReportMonitorEventGroup(ZOR_MONITOR m)
 /* Adds m to found when it concerns eg, costs something and is not there
    yet. */
 static void ZorReportCollect(ZOR_MONITOR m, ZOR_EVENT_GROUP eg,
-  MArray(ZOR_MONITOR) *found)
+  MArray(ZOR_MONITOR) * found)
 {
   int pos;
-  if (ZorReportMonitorEventGroup(m) == eg && ZorMonitorCost(m) > 0 &&
-      !MArrayContains(*found, m, &pos))
+  if( ZorReportMonitorEventGroup(m) == eg && ZorMonitorCost(m) > 0 &&
+    !MArrayContains(*found, m, &pos) )
     MArrayAddLast(*found, m);
 }
 
@@ -236,38 +255,48 @@ static void ZorReportCollect(ZOR_MONITOR m, ZOR_EVENT_GROUP eg,
    the events, so that the report's costs still add up. */
 static void ZorReportEventGroupsWrite(ZOR_SOLN soln, YatFile kf)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_EVENT_GROUP eg;
-  ZOR_EVENT e;  ZOR_EVENT_RESOURCE er;  ZOR_MONITOR m;
-  MArray(ZOR_MONITOR) found, unreached;  bool list_begun = false;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_EVENT_GROUP eg;
+  ZOR_EVENT e;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_MONITOR m;
+  MArray(ZOR_MONITOR) found, unreached;
+  bool list_begun = false;
   int i, j, k, l;
   MArrayInit(found);
   MArrayInit(unreached);
-  for (i = 0; i < ZorSolnMonitorCount(soln); i++) {
+  for( i = 0; i < ZorSolnMonitorCount(soln); i++ )
+  {
     m = ZorSolnMonitor(soln, i);
-    if (ZorMonitorTag(m) == ZOR_SPREAD_EVENTS_MONITOR_TAG &&
-        ZorMonitorCost(m) > 0 && ZorEventGroupEventCount(
-          ZorSpreadEventsMonitorEventGroup((ZOR_SPREAD_EVENTS_MONITOR) m)) == 0)
+    if( ZorMonitorTag(m) == ZOR_SPREAD_EVENTS_MONITOR_TAG &&
+      ZorMonitorCost(m) > 0 &&
+      ZorEventGroupEventCount(
+        ZorSpreadEventsMonitorEventGroup((ZOR_SPREAD_EVENTS_MONITOR) m)) == 0 )
       MArrayAddLast(unreached, m);
   }
-  for (i = 0; i < ZorInstanceEventGroupCount(ins); i++) {
+  for( i = 0; i < ZorInstanceEventGroupCount(ins); i++ )
+  {
     eg = ZorInstanceEventGroup(ins, i);
     MArrayClear(found);
-    for (j = 0; j < ZorEventGroupEventCount(eg); j++) {
+    for( j = 0; j < ZorEventGroupEventCount(eg); j++ )
+    {
       e = ZorEventGroupEvent(eg, j);
-      for (k = 0; k < ZorSolnEventMonitorCount(soln, e); k++)
+      for( k = 0; k < ZorSolnEventMonitorCount(soln, e); k++ )
         ZorReportCollect(ZorSolnEventMonitor(soln, e, k), eg, &found);
-      for (k = 0; k < ZorEventResourceCount(e); k++) {
+      for( k = 0; k < ZorEventResourceCount(e); k++ )
+      {
         er = ZorEventResource(e, k);
-        for (l = 0; l < ZorSolnEventResourceMonitorCount(soln, er); l++)
+        for( l = 0; l < ZorSolnEventResourceMonitorCount(soln, er); l++ )
           ZorReportCollect(ZorSolnEventResourceMonitor(soln, er, l), eg,
             &found);
       }
     }
     MArrayForEach(unreached, m, j)
       ZorReportCollect(m, eg, &found);
-    if (MArraySize(found) == 0)
+    if( MArraySize(found) == 0 )
       continue;
-    if (!list_begun) {
+    if( !list_begun )
+    {
       YatBegin(kf, "EventGroups");
       list_begun = true;
     }
@@ -277,7 +306,7 @@ static void ZorReportEventGroupsWrite(ZOR_SOLN soln, YatFile kf)
       ZorReportConstraintWrite(m, ZorMonitorConstraint(m), kf);
     YatEnd(kf, "EventGroup");
   }
-  if (list_begun)
+  if( list_begun )
     YatEnd(kf, "EventGroups");
   MArrayFree(found);
   MArrayFree(unreached);
@@ -289,7 +318,8 @@ static void ZorReportWrite(ZOR_SOLN soln, YatFile kf)
   YatBegin(kf, "Report");
   YatEltFmtText(kf, "InfeasibilityValue", "%d", ZorHardCost(cost));
   YatEltFmtText(kf, "ObjectiveValue", "%d", ZorSoftCost(cost));
-  if (!ZorSolnIsPlaceholder(soln)) {
+  if( !ZorSolnIsPlaceholder(soln) )
+  {
     ZorReportResourcesWrite(soln, kf);
     ZorReportEventsWrite(soln, kf);
     ZorReportEventGroupsWrite(soln, kf);
@@ -305,23 +335,26 @@ static void ZorReportWrite(ZOR_SOLN soln, YatFile kf)
 
 void ZorSolnWrite(ZOR_SOLN soln, bool with_report, YatFile kf)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  bool begun;  int i;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  bool begun;
+  int i;
   YatBegin(kf, "Solution");
   MAssert(ZorInstanceId(ins) != NULL,
     "ZorArchiveWrite: solution's instance has no Id");
   YatAttribute(kf, "Reference", ZorInstanceId(ins));
-  if (ZorSolnDescription(soln) != NULL)
+  if( ZorSolnDescription(soln) != NULL )
     YatEltPlainText(kf, "Description", ZorSolnDescription(soln));
-  if (ZorSolnRunningTime(soln) >= 0.0)
+  if( ZorSolnRunningTime(soln) >= 0.0 )
     YatEltFmtText(kf, "RunningTime", "%.1f", ZorSolnRunningTime(soln));
-  if (!ZorSolnIsPlaceholder(soln)) {
+  if( !ZorSolnIsPlaceholder(soln) )
+  {
     begun = false;
-    for (i = 0; i < ZorInstanceEventCount(ins); i++)
+    for( i = 0; i < ZorInstanceEventCount(ins); i++ )
       ZorEventInSolnWrite(ZorSolnEventInSoln(soln, i), kf, &begun);
-    if (begun)
+    if( begun )
       YatEnd(kf, "Events");
   }
-  if (with_report)
+  if( with_report )
     ZorReportWrite(soln, kf);
   YatEnd(kf, "Solution");
 }

@@ -8,8 +8,8 @@
 #include <stdint.h>
 
 struct zor_stats_timer_rec {
-  int64_t start_sec;     /* whole seconds of the start time */
-  int64_t start_usec;    /* microseconds of the start time  */
+  int64_t start_sec;  /* whole seconds of the start time */
+  int64_t start_usec; /* microseconds of the start time  */
 };
 
 /* Seconds from the start time to the current time, both given as whole

@@ -28,7 +28,9 @@
 static void ZorTaskMatchingDoSetDomain(ZOR_TASK task, ZOR_RESOURCE_GROUP rg,
   int change_type)
 {
-  ZOR_MONITOR m;  ZOR_TASK child;  int i;
+  ZOR_MONITOR m;
+  ZOR_TASK child;
+  int i;
   MArrayForEach(task->attached_demand_monitors, m, i)
     ZorOrdinaryDemandMonitorSetDomain((ZOR_ORDINARY_DEMAND_MONITOR) m, rg,
       change_type);
@@ -40,7 +42,8 @@ static void ZorTaskMatchingDoSetDomain(ZOR_TASK task, ZOR_RESOURCE_GROUP rg,
    2 and 3) rather than their own task's; msg names the caller. */
 static bool ZorTaskMatchingFollowsRoot(ZOR_SOLN soln, const char *msg)
 {
-  switch (soln->matching_type) {
+  switch( soln->matching_type )
+  {
     case ZOR_MATCHING_OWN_MEET_OWN_TASK:
     case ZOR_MATCHING_ROOT_MEET_OWN_TASK:
       return false;
@@ -58,9 +61,9 @@ static bool ZorTaskMatchingFollowsRoot(ZOR_SOLN soln, const char *msg)
 static int ZorTaskChangeType(ZOR_RESOURCE_GROUP old_rg,
   ZOR_RESOURCE_GROUP new_rg)
 {
-  if (ZorResourceGroupSubset(new_rg, old_rg))
+  if( ZorResourceGroupSubset(new_rg, old_rg) )
     return ZOR_MATCHING_DOMAIN_SHRANK;
-  if (ZorResourceGroupSubset(old_rg, new_rg))
+  if( ZorResourceGroupSubset(old_rg, new_rg) )
     return ZOR_MATCHING_DOMAIN_GREW;
   return ZOR_MATCHING_DOMAIN_CHANGED;
 }
@@ -70,9 +73,9 @@ static int ZorTaskChangeType(ZOR_RESOURCE_GROUP old_rg,
 static void ZorTaskEvennessChange(ZOR_TASK task, int assigned_time_index,
   bool add)
 {
-  if (task->soln->evenness_handler == NULL)
+  if( task->soln->evenness_handler == NULL )
     return;
-  if (add)
+  if( add )
     ZorEvennessHandlerAddTask(task->soln->evenness_handler, task,
       assigned_time_index);
   else
@@ -97,9 +100,10 @@ void ZorSolnDeleteTask(ZOR_SOLN soln, ZOR_TASK task)
 {
   int pos = task->soln_index;
   MAssert(pos >= 0 && pos < MArraySize(soln->tasks) &&
-    MArrayGet(soln->tasks, pos) == task, "ZorSolnDeleteTask internal error");
+      MArrayGet(soln->tasks, pos) == task,
+    "ZorSolnDeleteTask internal error");
   MArrayRemoveFast(soln->tasks, pos);
-  if (pos < MArraySize(soln->tasks))
+  if( pos < MArraySize(soln->tasks) )
     MArrayGet(soln->tasks, pos)->soln_index = pos;
   task->soln_index = -1;
 }
@@ -117,7 +121,7 @@ ZOR_TASK ZorSolnResourceCycleTask(ZOR_SOLN soln, ZOR_RESOURCE r)
 
 static void ZorTaskMeetChainAddDemand(ZOR_MEET meet, int delta)
 {
-  for (; meet != NULL; meet = meet->target_meet)
+  for( ; meet != NULL; meet = meet->target_meet )
     meet->demand += delta;
 }
 
@@ -130,18 +134,19 @@ void ZorMeetAddTask(ZOR_MEET meet, ZOR_TASK task, bool add_demand)
   task->meet = meet;
   task->meet_index = MArraySize(meet->tasks);
   MArrayAddLast(meet->tasks, task);
-  if (add_demand)
+  if( add_demand )
     ZorTaskMeetChainAddDemand(meet, meet->duration);
 }
 
 void ZorMeetDeleteTask(ZOR_MEET meet, int task_index)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   MAssert(task_index >= 0 && task_index < MArraySize(meet->tasks),
     "ZorMeetDeleteTask internal error");
   task = MArrayGet(meet->tasks, task_index);
   MArrayDeleteAndShift(meet->tasks, task_index);
-  for (i = task_index; i < MArraySize(meet->tasks); i++)
+  for( i = task_index; i < MArraySize(meet->tasks); i++ )
     MArrayGet(meet->tasks, i)->meet_index = i;
   task->meet = NULL;
   task->meet_index = -1;
@@ -150,9 +155,11 @@ void ZorMeetDeleteTask(ZOR_MEET meet, int task_index)
 
 bool ZorMeetFindTask(ZOR_MEET meet, ZOR_EVENT_RESOURCE er, ZOR_TASK *task)
 {
-  ZOR_TASK t;  int i;
+  ZOR_TASK t;
+  int i;
   MArrayForEach(meet->tasks, t, i)
-    if (ZorTaskEventResource(t) == er) {
+    if( ZorTaskEventResource(t) == er )
+    {
       *task = t;
       return true;
     }
@@ -162,11 +169,15 @@ bool ZorMeetFindTask(ZOR_MEET meet, ZOR_EVENT_RESOURCE er, ZOR_TASK *task)
 
 bool ZorMeetRetrieveTask(ZOR_MEET meet, const char *role, ZOR_TASK *task)
 {
-  ZOR_TASK t;  ZOR_EVENT_RESOURCE er;  int i;
-  MArrayForEach(meet->tasks, t, i) {
+  ZOR_TASK t;
+  ZOR_EVENT_RESOURCE er;
+  int i;
+  MArrayForEach(meet->tasks, t, i)
+  {
     er = ZorTaskEventResource(t);
-    if (er != NULL && ZorEventResourceRole(er) != NULL &&
-        strcmp(ZorEventResourceRole(er), role) == 0) {
+    if( er != NULL && ZorEventResourceRole(er) != NULL &&
+      strcmp(ZorEventResourceRole(er), role) == 0 )
+    {
       *task = t;
       return true;
     }
@@ -178,10 +189,14 @@ bool ZorMeetRetrieveTask(ZOR_MEET meet, const char *role, ZOR_TASK *task)
 bool ZorMeetContainsResourcePreassignment(ZOR_MEET meet, ZOR_RESOURCE r,
   ZOR_TASK *task)
 {
-  ZOR_TASK t;  ZOR_EVENT_RESOURCE er;  int i;
-  MArrayForEach(meet->tasks, t, i) {
+  ZOR_TASK t;
+  ZOR_EVENT_RESOURCE er;
+  int i;
+  MArrayForEach(meet->tasks, t, i)
+  {
     er = ZorTaskEventResource(t);
-    if (er != NULL && ZorEventResourcePreassignedResource(er) == r) {
+    if( er != NULL && ZorEventResourcePreassignedResource(er) == r )
+    {
       *task = t;
       return true;
     }
@@ -193,9 +208,11 @@ bool ZorMeetContainsResourcePreassignment(ZOR_MEET meet, ZOR_RESOURCE r,
 bool ZorMeetContainsResourceAssignment(ZOR_MEET meet, ZOR_RESOURCE r,
   ZOR_TASK *task)
 {
-  ZOR_TASK t;  int i;
+  ZOR_TASK t;
+  int i;
   MArrayForEach(meet->tasks, t, i)
-    if (ZorTaskAsstResource(t) == r) {
+    if( ZorTaskAsstResource(t) == r )
+    {
       *task = t;
       return true;
     }
@@ -205,11 +222,13 @@ bool ZorMeetContainsResourceAssignment(ZOR_MEET meet, ZOR_RESOURCE r,
 
 void ZorMeetAssignPreassignedResources(ZOR_MEET meet, ZOR_RESOURCE_TYPE rt)
 {
-  ZOR_TASK t;  ZOR_RESOURCE r;  int i;
+  ZOR_TASK t;
+  ZOR_RESOURCE r;
+  int i;
   MArrayForEach(meet->tasks, t, i)
-    if (t->target_task == NULL &&
-        (rt == NULL || ZorTaskResourceType(t) == rt) &&
-        ZorTaskIsPreassigned(t, &r))
+    if( t->target_task == NULL &&
+      (rt == NULL || ZorTaskResourceType(t) == rt) &&
+      ZorTaskIsPreassigned(t, &r) )
       MAssert(ZorTaskAssignResource(t, r),
         "ZorMeetAssignPreassignedResources internal error");
 }
@@ -217,15 +236,17 @@ void ZorMeetAssignPreassignedResources(ZOR_MEET meet, ZOR_RESOURCE_TYPE rt)
 void ZorMeetPartitionTaskCount(ZOR_MEET meet, int offset,
   ZOR_RESOURCE_GROUP partition, int *count)
 {
-  ZOR_TASK t;  ZOR_MEET child;  int i;
+  ZOR_TASK t;
+  ZOR_MEET child;
+  int i;
   MArrayForEach(meet->tasks, t, i)
-    if (ZorResourceGroupPartition(t->domain) == partition)
+    if( ZorResourceGroupPartition(t->domain) == partition )
       (*count)++;
   MArrayForEach(meet->assigned_meets, child, i)
-    if (child->target_offset <= offset &&
-        offset < child->target_offset + child->duration)
-      ZorMeetPartitionTaskCount(child, offset - child->target_offset,
-        partition, count);
+    if( child->target_offset <= offset &&
+      offset < child->target_offset + child->duration )
+      ZorMeetPartitionTaskCount(child, offset - child->target_offset, partition,
+        count);
 }
 
 /*****************************************************************************/
@@ -237,7 +258,8 @@ void ZorMeetPartitionTaskCount(ZOR_MEET meet, int offset,
 ZOR_TASK ZorTaskDoGet(ZOR_SOLN soln)
 {
   ZOR_TASK task = ZorSolnGetTaskFromFreeList(soln);
-  if (task == NULL) {
+  if( task == NULL )
+  {
     task = (ZOR_TASK) calloc(1, sizeof(*task));
     MAssert(task != NULL, "ZorTaskMake: out of memory");
     MArrayInit(task->task_bounds);
@@ -292,7 +314,7 @@ void ZorTaskReferenceCountDecrement(ZOR_TASK task)
 {
   MAssert(task->reference_count > 0,
     "ZorTaskReferenceCountDecrement internal error");
-  if (--task->reference_count == 0)
+  if( --task->reference_count == 0 )
     ZorSolnAddTaskToFreeList(task->soln, task);
 }
 
@@ -307,8 +329,8 @@ int ZorTaskReferenceCount(ZOR_TASK task)
 /*                                                                           */
 /*****************************************************************************/
 
-static ZOR_EVENT_RESOURCE_IN_SOLN ZorTaskFindEventResourceInSoln(
-  ZOR_SOLN soln, ZOR_EVENT_RESOURCE er)
+static ZOR_EVENT_RESOURCE_IN_SOLN ZorTaskFindEventResourceInSoln(ZOR_SOLN soln,
+  ZOR_EVENT_RESOURCE er)
 {
   ZOR_EVENT_IN_SOLN es =
     ZorSolnEventInSoln(soln, ZorEventIndex(ZorEventResourceEvent(er)));
@@ -326,20 +348,22 @@ static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   ZOR_RESOURCE r;
   task->back = NULL;
   ZorSolnAddTask(soln, task);
-  if (meet != NULL && making)
+  if( meet != NULL && making )
     ZorMeetAddTask(meet, task, true);
-  else if (meet != NULL) {
+  else if( meet != NULL )
+  {
     ZorMeetAddTask(meet, task, false);
     ZorTaskMeetChainAddDemand(meet, meet->duration);
   }
-  else {
+  else
+  {
     task->meet = NULL;
     task->meet_index = -1;
   }
   MArrayClear(task->task_bounds);
   r = er != NULL ? ZorEventResourcePreassignedResource(er) : NULL;
   task->domain = r != NULL ? ZorResourceSingletonResourceGroup(r) :
-    ZorResourceTypeFullResourceGroup(rt);
+                             ZorResourceTypeFullResourceGroup(rt);
   task->tasking = NULL;
   task->tasking_index = -1;
   task->fixed = false;
@@ -349,10 +373,11 @@ static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   task->reference_count++;
   MArrayClear(task->demand_monitors);
   MArrayClear(task->attached_demand_monitors);
-  if (meet != NULL && soln->matching != NULL)
+  if( meet != NULL && soln->matching != NULL )
     ZorTaskMatchingBegin(task);
   task->resource_in_soln = NULL;
-  if (er != NULL) {
+  if( er != NULL )
+  {
     task->event_resource_in_soln = ZorTaskFindEventResourceInSoln(soln, er);
     ZorEventResourceInSolnAddTask(task->event_resource_in_soln, task);
   }
@@ -366,15 +391,15 @@ static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
    tasking once it has left the solution. */
 static void ZorTaskUnAdd(ZOR_TASK task)
 {
-  if (task->meet != NULL && task->meet->assigned_time_index != -1)
+  if( task->meet != NULL && task->meet->assigned_time_index != -1 )
     ZorTaskEvennessChange(task, task->meet->assigned_time_index, false);
-  if (task->tasking != NULL)
+  if( task->tasking != NULL )
     ZorTaskingDeleteTask(task->tasking, task);
-  if (task->event_resource_in_soln != NULL)
+  if( task->event_resource_in_soln != NULL )
     ZorEventResourceInSolnDeleteTask(task->event_resource_in_soln, task);
-  if (task->meet != NULL)
+  if( task->meet != NULL )
     ZorMeetDeleteTask(task->meet, task->meet_index);
-  while (MArraySize(task->demand_monitors) > 0)
+  while( MArraySize(task->demand_monitors) > 0 )
     ZorOrdinaryDemandMonitorDelete(
       (ZOR_ORDINARY_DEMAND_MONITOR) MArrayLast(task->demand_monitors));
   ZorSolnDeleteTask(task->soln, task);
@@ -385,7 +410,7 @@ void ZorTaskKernelAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   ZOR_MEET meet, ZOR_EVENT_RESOURCE er)
 {
   ZorTaskDoAdd(task, soln, rt, meet, er, true);
-  if (meet != NULL && meet->assigned_time_index != -1)
+  if( meet != NULL && meet->assigned_time_index != -1 )
     ZorTaskEvennessChange(task, meet->assigned_time_index, true);
   ZorSolnOpTaskAdd(soln, task, rt, meet, er);
 }
@@ -397,27 +422,29 @@ void ZorTaskKernelAddUndo(ZOR_TASK task)
 
 void ZorTaskKernelDelete(ZOR_TASK task)
 {
-  ZorSolnOpTaskDelete(task->soln, task, ZorTaskResourceType(task),
-    task->meet, ZorTaskEventResource(task));
+  ZorSolnOpTaskDelete(task->soln, task, ZorTaskResourceType(task), task->meet,
+    ZorTaskEventResource(task));
   ZorTaskUnAdd(task);
 }
 
 /* The record kept the domain, back pointer and fix it had when it was
    deleted (an unassigned task may be deleted while fixed), and they come
    back with it. */
-void ZorTaskKernelDeleteUndo(ZOR_TASK task, ZOR_SOLN soln,
-  ZOR_RESOURCE_TYPE rt, ZOR_MEET meet, ZOR_EVENT_RESOURCE er)
+void ZorTaskKernelDeleteUndo(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
+  ZOR_MEET meet, ZOR_EVENT_RESOURCE er)
 {
-  ZOR_RESOURCE_GROUP domain = task->domain;  void *back = task->back;
+  ZOR_RESOURCE_GROUP domain = task->domain;
+  void *back = task->back;
   bool fixed = task->fixed;
   ZorTaskDoAdd(task, soln, rt, meet, er, false);
   task->domain = domain;
   task->back = back;
-  if (fixed) {
+  if( fixed )
+  {
     task->fixed = true;
     ZorTaskDoAssignFixRecursive(task);
   }
-  if (meet != NULL && meet->assigned_time_index != -1)
+  if( meet != NULL && meet->assigned_time_index != -1 )
     ZorTaskEvennessChange(task, meet->assigned_time_index, true);
 }
 
@@ -430,13 +457,17 @@ void ZorTaskKernelDeleteUndo(ZOR_TASK task, ZOR_SOLN soln,
 ZOR_TASK ZorTaskMake(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt, ZOR_MEET meet,
   ZOR_EVENT_RESOURCE er)
 {
-  ZOR_TASK task;  ZOR_RESOURCE r;  ZOR_TASK_BOUND tb;
-  MAssert(meet != NULL || er == NULL, "ZorTaskMake: meet == NULL && er != NULL");
+  ZOR_TASK task;
+  ZOR_RESOURCE r;
+  ZOR_TASK_BOUND tb;
+  MAssert(meet != NULL || er == NULL,
+    "ZorTaskMake: meet == NULL && er != NULL");
   MAssert(er == NULL || ZorMeetEvent(meet) == ZorEventResourceEvent(er),
     "ZorTaskMake: ZorMeetEvent(meet) != ZorEventResourceEvent(er)");
   task = ZorTaskDoGet(soln);
   ZorTaskKernelAdd(task, soln, rt, meet, er);
-  if (er != NULL && (r = ZorEventResourcePreassignedResource(er)) != NULL) {
+  if( er != NULL && (r = ZorEventResourcePreassignedResource(er)) != NULL )
+  {
     tb = ZorTaskBoundMake(soln, ZorResourceSingletonResourceGroup(r));
     MAssert(ZorTaskAddTaskBound(task, tb),
       "ZorTaskMake: cannot add preassignment task bound");
@@ -450,7 +481,7 @@ ZOR_TASK ZorCycleTaskMake(ZOR_SOLN soln, ZOR_RESOURCE r)
   task->resource_in_soln =
     ZorSolnResourceInSoln(soln, ZorResourceInstanceIndex(r));
   task->domain = ZorResourceSingletonResourceGroup(r);
-  if (!task->fixed)
+  if( !task->fixed )
     ZorTaskKernelAssignFix(task);
   return task;
 }
@@ -461,20 +492,22 @@ ZOR_TASK ZorCycleTaskMake(ZOR_SOLN soln, ZOR_RESOURCE r)
 void ZorTaskDelete(ZOR_TASK task)
 {
   ZOR_TASK child;
-  if (task->tasking != NULL)
+  if( task->tasking != NULL )
     ZorTaskingDeleteTask(task->tasking, task);
-  if (task->target_task != NULL) {
-    if (task->fixed)
+  if( task->target_task != NULL )
+  {
+    if( task->fixed )
       ZorTaskKernelAssignUnFix(task);
     MAssert(ZorTaskMove(task, NULL), "ZorTaskDelete internal error 1");
   }
-  while (MArraySize(task->assigned_tasks) > 0) {
+  while( MArraySize(task->assigned_tasks) > 0 )
+  {
     child = MArrayLast(task->assigned_tasks);
-    if (child->fixed)
+    if( child->fixed )
       ZorTaskKernelAssignUnFix(child);
     MAssert(ZorTaskMove(child, NULL), "ZorTaskDelete internal error 2");
   }
-  while (MArraySize(task->task_bounds) > 0)
+  while( MArraySize(task->task_bounds) > 0 )
     MAssert(ZorTaskDeleteTaskBound(task, MArrayLast(task->task_bounds)),
       "ZorTaskDelete internal error 3");
   ZorTaskKernelDelete(task);
@@ -518,7 +551,8 @@ ZOR_RESOURCE_TYPE ZorTaskResourceType(ZOR_TASK task)
 
 ZOR_EVENT_RESOURCE ZorTaskEventResource(ZOR_TASK task)
 {
-  return task->event_resource_in_soln == NULL ? NULL :
+  return task->event_resource_in_soln == NULL ?
+    NULL :
     ZorEventResourceInSolnEventResource(task->event_resource_in_soln);
 }
 
@@ -534,7 +568,7 @@ ZOR_RESOURCE_IN_SOLN ZorTaskResourceInSoln(ZOR_TASK task)
 
 bool ZorTaskIsPreassigned(ZOR_TASK task, ZOR_RESOURCE *r)
 {
-  if (r != NULL)
+  if( r != NULL )
     *r = task->preassigned_resource;
   return task->preassigned_resource != NULL;
 }
@@ -566,7 +600,7 @@ ZOR_TASK ZorTaskAssignedTo(ZOR_TASK task, int i)
 
 ZOR_TASK ZorTaskRoot(ZOR_TASK task)
 {
-  while (task->target_task != NULL)
+  while( task->target_task != NULL )
     task = task->target_task;
   return task;
 }
@@ -583,7 +617,8 @@ bool ZorTaskIsCycleTask(ZOR_TASK task)
 
 ZOR_RESOURCE ZorTaskAsstResource(ZOR_TASK task)
 {
-  return task->resource_in_soln == NULL ? NULL :
+  return task->resource_in_soln == NULL ?
+    NULL :
     ZorResourceInSolnResource(task->resource_in_soln);
 }
 
@@ -614,15 +649,16 @@ int ZorTaskVisitNum(ZOR_TASK task)
 
 ZOR_TASK ZorTaskFirstUnFixed(ZOR_TASK task)
 {
-  while (task != NULL && task->fixed)
+  while( task != NULL && task->fixed )
     task = task->target_task;
   return task;
 }
 
 float ZorTaskWorkload(ZOR_TASK task)
 {
-  ZOR_EVENT_RESOURCE er;  float durn, workload, event_durn;
-  if (task->event_resource_in_soln == NULL)
+  ZOR_EVENT_RESOURCE er;
+  float durn, workload, event_durn;
+  if( task->event_resource_in_soln == NULL )
     return 0.0f;
   MAssert(task->meet != NULL, "ZorTaskWorkload internal error");
   er = ZorEventResourceInSolnEventResource(task->event_resource_in_soln);
@@ -634,7 +670,8 @@ float ZorTaskWorkload(ZOR_TASK task)
 
 int ZorTaskTotalDuration(ZOR_TASK task)
 {
-  ZOR_TASK child;  int i, res = ZorTaskDuration(task);
+  ZOR_TASK child;
+  int i, res = ZorTaskDuration(task);
   MArrayForEach(task->assigned_tasks, child, i)
     res += ZorTaskTotalDuration(child);
   return res;
@@ -642,7 +679,9 @@ int ZorTaskTotalDuration(ZOR_TASK task)
 
 float ZorTaskTotalWorkload(ZOR_TASK task)
 {
-  ZOR_TASK child;  int i;  float res = ZorTaskWorkload(task);
+  ZOR_TASK child;
+  int i;
+  float res = ZorTaskWorkload(task);
   MArrayForEach(task->assigned_tasks, child, i)
     res += ZorTaskTotalWorkload(child);
   return res;
@@ -698,8 +737,8 @@ void ZorTaskKernelSetBackUndo(ZOR_TASK task, void *old_back, void *new_back)
 
 bool ZorTaskIsAbove(ZOR_TASK task, ZOR_TASK x)
 {
-  for (; x != NULL; x = x->target_task)
-    if (x == task)
+  for( ; x != NULL; x = x->target_task )
+    if( x == task )
       return true;
   return false;
 }
@@ -707,10 +746,11 @@ bool ZorTaskIsAbove(ZOR_TASK task, ZOR_TASK x)
 /* Task x gets its target's resource, then so do the tasks below it. */
 static void ZorTaskDoAssignResource(ZOR_TASK x)
 {
-  ZOR_TASK child;  int i;
+  ZOR_TASK child;
+  int i;
   x->resource_in_soln = x->target_task->resource_in_soln;
   ZorResourceInSolnAssignResource(x->resource_in_soln, x);
-  if (x->event_resource_in_soln != NULL)
+  if( x->event_resource_in_soln != NULL )
     ZorEventResourceInSolnAssignResource(x->event_resource_in_soln, x,
       ZorResourceInSolnResource(x->resource_in_soln));
   MArrayForEach(x->assigned_tasks, child, i)
@@ -719,9 +759,10 @@ static void ZorTaskDoAssignResource(ZOR_TASK x)
 
 static void ZorTaskDoUnAssignResource(ZOR_TASK x)
 {
-  ZOR_TASK child;  int i;
+  ZOR_TASK child;
+  int i;
   ZorResourceInSolnUnAssignResource(x->resource_in_soln, x);
-  if (x->event_resource_in_soln != NULL)
+  if( x->event_resource_in_soln != NULL )
     ZorEventResourceInSolnUnAssignResource(x->event_resource_in_soln, x,
       ZorResourceInSolnResource(x->resource_in_soln));
   MArrayForEach(x->assigned_tasks, child, i)
@@ -734,30 +775,33 @@ static void ZorTaskDoUnAssignResource(ZOR_TASK x)
    unassigned, the new root's once it is assigned. */
 static void ZorTaskDoMove(ZOR_TASK task, ZOR_TASK target_task)
 {
-  ZOR_TASK p = task->target_task, q;  ZOR_SOLN soln = task->soln;
-  if (p != NULL) {
-    if (soln->matching != NULL && ZorTaskMatchingFollowsRoot(soln,
+  ZOR_TASK p = task->target_task, q;
+  ZOR_SOLN soln = task->soln;
+  if( p != NULL )
+  {
+    if( soln->matching != NULL &&
+      ZorTaskMatchingFollowsRoot(soln,
         "ZorTaskMatchingUnAssign internal error") &&
-        !ZorResourceGroupEqual(task->domain, ZorTaskRoot(task)->domain))
-      ZorTaskMatchingDoSetDomain(task, task->domain,
-        ZOR_MATCHING_DOMAIN_GREW);
-    if (p->resource_in_soln != NULL)
+      !ZorResourceGroupEqual(task->domain, ZorTaskRoot(task)->domain) )
+      ZorTaskMatchingDoSetDomain(task, task->domain, ZOR_MATCHING_DOMAIN_GREW);
+    if( p->resource_in_soln != NULL )
       ZorTaskDoUnAssignResource(task);
     MAssert(MArrayRemove(p->assigned_tasks, task),
       "ZorTaskUnAssign internal error");
     task->target_task = NULL;
   }
-  if (target_task != NULL) {
-    if (soln->matching != NULL && ZorTaskMatchingFollowsRoot(soln,
-        "ZorTaskMatchingAssign internal error")) {
+  if( target_task != NULL )
+  {
+    if( soln->matching != NULL &&
+      ZorTaskMatchingFollowsRoot(soln, "ZorTaskMatchingAssign internal error") )
+    {
       q = ZorTaskRoot(target_task);
-      if (!ZorResourceGroupEqual(task->domain, q->domain))
-        ZorTaskMatchingDoSetDomain(task, q->domain,
-          ZOR_MATCHING_DOMAIN_SHRANK);
+      if( !ZorResourceGroupEqual(task->domain, q->domain) )
+        ZorTaskMatchingDoSetDomain(task, q->domain, ZOR_MATCHING_DOMAIN_SHRANK);
     }
     task->target_task = target_task;
     MArrayAddLast(target_task->assigned_tasks, task);
-    if (target_task->resource_in_soln != NULL)
+    if( target_task->resource_in_soln != NULL )
       ZorTaskDoAssignResource(task);
   }
 }
@@ -784,20 +828,20 @@ void ZorTaskKernelMoveUndo(ZOR_TASK task, ZOR_TASK old_target_task,
    it (or to itself): that would make a cycle of targets. */
 bool ZorTaskMoveCheck(ZOR_TASK task, ZOR_TASK target_task)
 {
-  if (task->fixed || ZorTaskIsCycleTask(task))
+  if( task->fixed || ZorTaskIsCycleTask(task) )
     return false;
-  if (target_task == task->target_task)
+  if( target_task == task->target_task )
     return false;
-  if (target_task == NULL)
+  if( target_task == NULL )
     return true;
-  if (ZorTaskIsAbove(task, target_task))
+  if( ZorTaskIsAbove(task, target_task) )
     return false;
   return ZorResourceGroupSubset(target_task->domain, task->domain);
 }
 
 bool ZorTaskMove(ZOR_TASK task, ZOR_TASK target_task)
 {
-  if (!ZorTaskMoveCheck(task, target_task))
+  if( !ZorTaskMoveCheck(task, target_task) )
     return false;
   ZorTaskKernelMove(task, target_task);
   return true;
@@ -832,7 +876,7 @@ bool ZorTaskSwapCheck(ZOR_TASK task1, ZOR_TASK task2)
 bool ZorTaskSwap(ZOR_TASK task1, ZOR_TASK task2)
 {
   ZOR_TASK old_target1 = task1->target_task;
-  if (!ZorTaskSwapCheck(task1, task2))
+  if( !ZorTaskSwapCheck(task1, task2) )
     return false;
   ZorTaskKernelMove(task1, task2->target_task);
   MAssert(ZorTaskMove(task2, old_target1), "ZorTaskSwap internal error");
@@ -877,21 +921,23 @@ bool ZorTaskUnAssignResource(ZOR_TASK task)
 
 static void ZorTaskDoAssignFixRecursive(ZOR_TASK task)
 {
-  ZOR_TASK child;  int i;
-  if (task->event_resource_in_soln != NULL)
+  ZOR_TASK child;
+  int i;
+  if( task->event_resource_in_soln != NULL )
     ZorEventResourceInSolnTaskAssignFix(task->event_resource_in_soln);
   MArrayForEach(task->assigned_tasks, child, i)
-    if (child->fixed)
+    if( child->fixed )
       ZorTaskDoAssignFixRecursive(child);
 }
 
 static void ZorTaskDoAssignUnFixRecursive(ZOR_TASK task)
 {
-  ZOR_TASK child;  int i;
-  if (task->event_resource_in_soln != NULL)
+  ZOR_TASK child;
+  int i;
+  if( task->event_resource_in_soln != NULL )
     ZorEventResourceInSolnTaskAssignUnFix(task->event_resource_in_soln);
   MArrayForEach(task->assigned_tasks, child, i)
-    if (child->fixed)
+    if( child->fixed )
       ZorTaskDoAssignUnFixRecursive(child);
 }
 
@@ -923,13 +969,13 @@ void ZorTaskKernelAssignUnFixUndo(ZOR_TASK task)
 
 void ZorTaskAssignFix(ZOR_TASK task)
 {
-  if (!task->fixed)
+  if( !task->fixed )
     ZorTaskKernelAssignFix(task);
 }
 
 void ZorTaskAssignUnFix(ZOR_TASK task)
 {
-  if (task->fixed)
+  if( task->fixed )
     ZorTaskKernelAssignUnFix(task);
 }
 
@@ -941,7 +987,7 @@ void ZorTaskAssignUnFix(ZOR_TASK task)
 
 void ZorTaskAssignTime(ZOR_TASK task, int assigned_time_index)
 {
-  if (task->resource_in_soln != NULL)
+  if( task->resource_in_soln != NULL )
     ZorResourceInSolnAssignTime(task->resource_in_soln, task,
       assigned_time_index);
   ZorTaskEvennessChange(task, assigned_time_index, true);
@@ -949,7 +995,7 @@ void ZorTaskAssignTime(ZOR_TASK task, int assigned_time_index)
 
 void ZorTaskUnAssignTime(ZOR_TASK task, int assigned_time_index)
 {
-  if (task->resource_in_soln != NULL)
+  if( task->resource_in_soln != NULL )
     ZorResourceInSolnUnAssignTime(task->resource_in_soln, task,
       assigned_time_index);
   ZorTaskEvennessChange(task, assigned_time_index, false);
@@ -959,20 +1005,24 @@ void ZorTaskUnAssignTime(ZOR_TASK task, int assigned_time_index)
    matching domain of its monitors and of those below it. */
 void ZorTaskDoSetDomain(ZOR_TASK task, ZOR_RESOURCE_GROUP rg)
 {
-  ZOR_MONITOR m;  int i;
-  if (task->soln->matching != NULL) {
-    if (ZorTaskMatchingFollowsRoot(task->soln,
-        "ZorTaskSetDomain internal error 4")) {
-      if (task->target_task == NULL)
+  ZOR_MONITOR m;
+  int i;
+  if( task->soln->matching != NULL )
+  {
+    if( ZorTaskMatchingFollowsRoot(task->soln,
+          "ZorTaskSetDomain internal error 4") )
+    {
+      if( task->target_task == NULL )
         ZorTaskMatchingDoSetDomain(task, rg,
           ZorTaskChangeType(task->domain, rg));
     }
     else
       MArrayForEach(task->attached_demand_monitors, m, i)
-        ZorOrdinaryDemandMonitorSetDomain((ZOR_ORDINARY_DEMAND_MONITOR) m,
-          rg, ZorTaskChangeType(task->domain, rg));
+        ZorOrdinaryDemandMonitorSetDomain((ZOR_ORDINARY_DEMAND_MONITOR) m, rg,
+          ZorTaskChangeType(task->domain, rg));
   }
-  if (task->meet != NULL && task->meet->assigned_time_index != -1) {
+  if( task->meet != NULL && task->meet->assigned_time_index != -1 )
+  {
     ZorTaskEvennessChange(task, task->meet->assigned_time_index, false);
     task->domain = rg;
     ZorTaskEvennessChange(task, task->meet->assigned_time_index, true);
@@ -983,7 +1033,8 @@ void ZorTaskDoSetDomain(ZOR_TASK task, ZOR_RESOURCE_GROUP rg)
 
 ZOR_RESOURCE_GROUP ZorTaskMatchingDomain(ZOR_TASK task)
 {
-  switch (task->soln->matching_type) {
+  switch( task->soln->matching_type )
+  {
     case ZOR_MATCHING_OWN_MEET_OWN_TASK:
     case ZOR_MATCHING_ROOT_MEET_OWN_TASK:
       return task->domain;
@@ -1000,10 +1051,12 @@ ZOR_RESOURCE_GROUP ZorTaskMatchingDomain(ZOR_TASK task)
    of the solution. */
 void ZorTaskMatchingBegin(ZOR_TASK task)
 {
-  ZOR_ORDINARY_DEMAND_MONITOR m;  int i;
-  if (task->meet == NULL)
+  ZOR_ORDINARY_DEMAND_MONITOR m;
+  int i;
+  if( task->meet == NULL )
     return;
-  for (i = 0; i < task->meet->duration; i++) {
+  for( i = 0; i < task->meet->duration; i++ )
+  {
     m = ZorOrdinaryDemandMonitorMake(task->soln,
       ZorMeetDemandChunk(task->meet, i), task, i);
     ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(task->soln),
@@ -1013,7 +1066,7 @@ void ZorTaskMatchingBegin(ZOR_TASK task)
 
 void ZorTaskMatchingEnd(ZOR_TASK task)
 {
-  while (MArraySize(task->demand_monitors) > 0)
+  while( MArraySize(task->demand_monitors) > 0 )
     ZorOrdinaryDemandMonitorDelete(
       (ZOR_ORDINARY_DEMAND_MONITOR) MArrayLast(task->demand_monitors));
   MAssert(MArraySize(task->attached_demand_monitors) == 0,
@@ -1022,7 +1075,8 @@ void ZorTaskMatchingEnd(ZOR_TASK task)
 
 void ZorTaskMatchingReset(ZOR_TASK task)
 {
-  ZOR_MONITOR m;  int i;
+  ZOR_MONITOR m;
+  int i;
   MArrayForEach(task->attached_demand_monitors, m, i)
     ZorOrdinaryDemandMonitorSetDomain((ZOR_ORDINARY_DEMAND_MONITOR) m,
       ZorTaskMatchingDomain(task), ZOR_MATCHING_DOMAIN_CHANGED);
@@ -1030,24 +1084,25 @@ void ZorTaskMatchingReset(ZOR_TASK task)
 
 void ZorTaskMatchingAttachAllOrdinaryDemandMonitors(ZOR_TASK task)
 {
-  ZOR_MONITOR m;  int i;
+  ZOR_MONITOR m;
+  int i;
   MArrayForEach(task->demand_monitors, m, i)
-    if (!ZorMonitorAttachedToSoln(m))
+    if( !ZorMonitorAttachedToSoln(m) )
       ZorMonitorAttachToSoln(m);
 }
 
 void ZorTaskMatchingDetachAllOrdinaryDemandMonitors(ZOR_TASK task)
 {
-  while (MArraySize(task->attached_demand_monitors) > 0)
+  while( MArraySize(task->attached_demand_monitors) > 0 )
     ZorMonitorDetachFromSoln(MArrayLast(task->attached_demand_monitors));
 }
 
 void ZorTaskMatchingSetWeight(ZOR_TASK task, zor_cost weight)
 {
-  ZOR_MONITOR m;  int i;
+  ZOR_MONITOR m;
+  int i;
   MArrayForEach(task->attached_demand_monitors, m, i)
-    ZorOrdinaryDemandMonitorSetWeight((ZOR_ORDINARY_DEMAND_MONITOR) m,
-      weight);
+    ZorOrdinaryDemandMonitorSetWeight((ZOR_ORDINARY_DEMAND_MONITOR) m, weight);
 }
 
 void ZorTaskAddDemandMonitor(ZOR_TASK task, ZOR_MONITOR m)
@@ -1091,18 +1146,20 @@ bool ZorTaskMergeCheck(ZOR_TASK task1, ZOR_TASK task2)
    among them staying attached. */
 static void ZorTaskSplitDemandMonitors(ZOR_TASK t, ZOR_TASK n, int durn1)
 {
-  ZOR_MONITOR m;  int i, count = MArraySize(t->demand_monitors), kept;
+  ZOR_MONITOR m;
+  int i, count = MArraySize(t->demand_monitors), kept;
   MAssert(count > durn1, "ZorTaskSplit internal error");
-  for (i = durn1; i < count; i++) {
+  for( i = durn1; i < count; i++ )
+  {
     m = MArrayGet(t->demand_monitors, i);
-    ZorOrdinaryDemandMonitorSetTaskAndOffset((ZOR_ORDINARY_DEMAND_MONITOR) m,
-      n, i - durn1);
+    ZorOrdinaryDemandMonitorSetTaskAndOffset((ZOR_ORDINARY_DEMAND_MONITOR) m, n,
+      i - durn1);
     MArrayAddLast(n->demand_monitors, m);
   }
   MArrayDropFromEnd(t->demand_monitors, count - durn1);
   kept = 0;
   MArrayForEach(t->attached_demand_monitors, m, i)
-    if (ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) m) == t)
+    if( ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) m) == t )
       MArrayPut(t->attached_demand_monitors, kept++, m);
     else
       MArrayAddLast(n->attached_demand_monitors, m);
@@ -1115,19 +1172,23 @@ static void ZorTaskSplitDemandMonitors(ZOR_TASK t, ZOR_TASK n, int durn1)
    domain, which they take now. */
 static void ZorTaskMergeDemandMonitors(ZOR_TASK t, ZOR_TASK n)
 {
-  ZOR_MONITOR m;  ZOR_ORDINARY_DEMAND_MONITOR om;  ZOR_RESOURCE_GROUP rg;
+  ZOR_MONITOR m;
+  ZOR_ORDINARY_DEMAND_MONITOR om;
+  ZOR_RESOURCE_GROUP rg;
   int i;
-  MArrayForEach(n->demand_monitors, m, i) {
-    ZorOrdinaryDemandMonitorSetTaskAndOffset((ZOR_ORDINARY_DEMAND_MONITOR) m,
-      t, MArraySize(t->demand_monitors));
+  MArrayForEach(n->demand_monitors, m, i)
+  {
+    ZorOrdinaryDemandMonitorSetTaskAndOffset((ZOR_ORDINARY_DEMAND_MONITOR) m, t,
+      MArraySize(t->demand_monitors));
     MArrayAddLast(t->demand_monitors, m);
   }
   MArrayClear(n->demand_monitors);
   rg = ZorTaskMatchingDomain(t);
-  MArrayForEach(n->attached_demand_monitors, m, i) {
+  MArrayForEach(n->attached_demand_monitors, m, i)
+  {
     om = (ZOR_ORDINARY_DEMAND_MONITOR) m;
     MArrayAddLast(t->attached_demand_monitors, m);
-    if (!ZorResourceGroupEqual(ZorOrdinaryDemandMonitorDomain(om), rg))
+    if( !ZorResourceGroupEqual(ZorOrdinaryDemandMonitorDomain(om), rg) )
       ZorOrdinaryDemandMonitorSetDomain(om, rg, ZOR_MATCHING_DOMAIN_CHANGED);
   }
   MArrayClear(n->attached_demand_monitors);
@@ -1146,7 +1207,7 @@ static void ZorTaskDoSplit(ZOR_TASK t, ZOR_TASK n, int durn1, ZOR_MEET meet)
   n->domain = t->domain;
   n->fixed = t->fixed;
   n->target_task = t->target_task;
-  if (n->target_task != NULL)
+  if( n->target_task != NULL )
     MArrayAddLast(n->target_task->assigned_tasks, n);
   n->visit_num = t->visit_num;
   n->reference_count++;
@@ -1155,49 +1216,53 @@ static void ZorTaskDoSplit(ZOR_TASK t, ZOR_TASK n, int durn1, ZOR_MEET meet)
   MArrayClear(n->task_bounds);
   MArrayClear(n->demand_monitors);
   MArrayClear(n->attached_demand_monitors);
-  if (MArraySize(t->demand_monitors) > 0)
+  if( MArraySize(t->demand_monitors) > 0 )
     ZorTaskSplitDemandMonitors(t, n, durn1);
   n->resource_in_soln = t->resource_in_soln;
-  if (n->resource_in_soln != NULL)
+  if( n->resource_in_soln != NULL )
     ZorResourceInSolnSplitTask(n->resource_in_soln, t, n);
   n->event_resource_in_soln = t->event_resource_in_soln;
   n->preassigned_resource = t->preassigned_resource;
-  if (n->event_resource_in_soln != NULL)
+  if( n->event_resource_in_soln != NULL )
     ZorEventResourceInSolnSplitTask(n->event_resource_in_soln, t, n);
-  if (t->tasking != NULL)
+  if( t->tasking != NULL )
     ZorTaskingAddTask(t->tasking, n);
 }
 
 /* Task n is absorbed into task t. */
 static void ZorTaskDoMerge(ZOR_TASK t, ZOR_TASK n)
 {
-  ZOR_TASK child;  int index;
+  ZOR_TASK child;
+  int index;
 
   /* the merge's preparation removed n's bounds, so its domain may be
      wider than t's; from now on n's times count as t's, under t's domain */
-  if (n->meet != NULL && (index = n->meet->assigned_time_index) != -1 &&
-      n->domain != t->domain) {
+  if( n->meet != NULL && (index = n->meet->assigned_time_index) != -1 &&
+    n->domain != t->domain )
+  {
     ZorTaskEvennessChange(n, index, false);
     n->domain = t->domain;
     ZorTaskEvennessChange(n, index, true);
   }
-  if (n->tasking != NULL)
+  if( n->tasking != NULL )
     ZorTaskingDeleteTask(n->tasking, n);
-  if (n->target_task != NULL) {
+  if( n->target_task != NULL )
+  {
     MAssert(MArrayRemove(n->target_task->assigned_tasks, n),
       "ZorTaskMerge internal error");
     n->target_task = NULL;
   }
-  while (MArraySize(n->assigned_tasks) > 0) {
+  while( MArraySize(n->assigned_tasks) > 0 )
+  {
     child = MArrayRemoveLast(n->assigned_tasks);
     child->target_task = t;
     MArrayAddLast(t->assigned_tasks, child);
   }
-  if (MArraySize(n->demand_monitors) > 0)
+  if( MArraySize(n->demand_monitors) > 0 )
     ZorTaskMergeDemandMonitors(t, n);
-  if (t->resource_in_soln != NULL)
+  if( t->resource_in_soln != NULL )
     ZorResourceInSolnMergeTask(t->resource_in_soln, t, n);
-  if (t->event_resource_in_soln != NULL)
+  if( t->event_resource_in_soln != NULL )
     ZorEventResourceInSolnMergeTask(t->event_resource_in_soln, t, n);
   ZorSolnDeleteTask(t->soln, n);
   n->meet = NULL;
@@ -1240,19 +1305,20 @@ void ZorTaskKernelMergeUndo(ZOR_TASK task1, ZOR_TASK task2, int durn1,
 void ZorTaskCheckForWriting(ZOR_TASK task)
 {
   ZOR_EVENT_RESOURCE er = ZorTaskEventResource(task);
-  ZOR_RESOURCE r, pr;  const char *eid, *role;
-  if (er == NULL)
+  ZOR_RESOURCE r, pr;
+  const char *eid, *role;
+  if( er == NULL )
     return;
   eid = ZorEventId(ZorEventResourceEvent(er));
-  if (eid == NULL)
+  if( eid == NULL )
     eid = "-";
   role = ZorEventResourceRole(er);
   r = ZorTaskAsstResource(task);
   MAssert(r == NULL || ZorResourceId(r) != NULL,
-    "ZorArchiveWrite: resource without Id assigned to event %s (role %s)",
-    eid, role != NULL ? role : "(none)");
+    "ZorArchiveWrite: resource without Id assigned to event %s (role %s)", eid,
+    role != NULL ? role : "(none)");
   pr = ZorEventResourcePreassignedResource(er);
-  if (pr != NULL)
+  if( pr != NULL )
     MAssert(ZorResourceId(pr) != NULL,
       "ZorArchiveWrite: resource without Id preassigned to event %s (role %s)",
       eid, role != NULL ? role : "(none)");
@@ -1275,8 +1341,7 @@ void ZorTaskWrite(ZOR_TASK task, YatFile kf)
   ZOR_EVENT_RESOURCE er = ZorTaskEventResource(task);
   const char *role = er != NULL ? ZorEventResourceRole(er) : NULL;
   YatEltAttributeEltPlainText(kf, "Resource", "Reference",
-    ZorResourceId(ZorTaskAsstResource(task)), "Role",
-    role != NULL ? role : "");
+    ZorResourceId(ZorTaskAsstResource(task)), "Role", role != NULL ? role : "");
 }
 
 /*****************************************************************************/
@@ -1295,37 +1360,43 @@ static const char *ZorTaskTimeId(ZOR_SOLN soln, int index)
    appearance, each with the time of its meet. */
 static void ZorTaskAssignedDebug(ZOR_TASK task, FILE *fp)
 {
-  ZOR_TASK child, other;  ZOR_EVENT_RESOURCE_IN_SOLN ers;  ZOR_EVENT e;
-  int i, j, k;  bool seen, first_group = true;
+  ZOR_TASK child, other;
+  ZOR_EVENT_RESOURCE_IN_SOLN ers;
+  ZOR_EVENT e;
+  int i, j, k;
+  bool seen, first_group = true;
   fprintf(fp, "{");
-  MArrayForEach(task->assigned_tasks, child, i) {
+  MArrayForEach(task->assigned_tasks, child, i)
+  {
     ers = child->event_resource_in_soln;
     seen = false;
-    for (k = 0; k < i && !seen; k++)
-      if (MArrayGet(task->assigned_tasks, k)->event_resource_in_soln == ers)
+    for( k = 0; k < i && !seen; k++ )
+      if( MArrayGet(task->assigned_tasks, k)->event_resource_in_soln == ers )
         seen = true;
-    if (seen)
+    if( seen )
       continue;
-    if (!first_group)
+    if( !first_group )
       fprintf(fp, ", ");
     first_group = false;
-    if (ers == NULL)
+    if( ers == NULL )
       fprintf(fp, "??");
-    else {
+    else
+    {
       e = ZorEventInSolnEvent(ZorEventResourceInSolnEventInSoln(ers));
       fprintf(fp, "%s", ZorEventId(e) != NULL ? ZorEventId(e) : "-");
     }
-    for (j = i; j < MArraySize(task->assigned_tasks); j++) {
+    for( j = i; j < MArraySize(task->assigned_tasks); j++ )
+    {
       other = MArrayGet(task->assigned_tasks, j);
-      if (other->event_resource_in_soln != ers)
+      if( other->event_resource_in_soln != ers )
         continue;
-      if (other->meet == NULL)
+      if( other->meet == NULL )
         fprintf(fp, "+??");
-      else if (other->meet->assigned_time_index == -1)
+      else if( other->meet->assigned_time_index == -1 )
         fprintf(fp, "+__");
       else
-        fprintf(fp, "+%s", ZorTaskTimeId(task->soln,
-          other->meet->assigned_time_index));
+        fprintf(fp, "+%s",
+          ZorTaskTimeId(task->soln, other->meet->assigned_time_index));
     }
   }
   fprintf(fp, "}");
@@ -1333,40 +1404,46 @@ static void ZorTaskAssignedDebug(ZOR_TASK task, FILE *fp)
 
 void ZorTaskDebug(ZOR_TASK task, int verbosity, int indent, FILE *fp)
 {
-  ZOR_RESOURCE r;  ZOR_MEET meet = task->meet;
-  if (verbosity <= 0)
+  ZOR_RESOURCE r;
+  ZOR_MEET meet = task->meet;
+  if( verbosity <= 0 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
-  if (verbosity != 1)
+  if( verbosity != 1 )
     fprintf(fp, "[ ");
-  if (ZorTaskIsCycleTask(task)) {
+  if( ZorTaskIsCycleTask(task) )
+  {
     r = ZorTaskAsstResource(task);
     fprintf(fp, "/%s/", ZorResourceId(r) != NULL ? ZorResourceId(r) : "-");
   }
-  else if (meet != NULL) {
+  else if( meet != NULL )
+  {
     ZorMeetDebug(meet, 1, -1, fp);
     fprintf(fp, ".%d", task->meet_index);
-    if (meet->assigned_time_index != -1) {
-      fprintf(fp, "$%s", ZorTaskTimeId(task->soln,
-        meet->assigned_time_index));
-      if (meet->duration > 1)
-        fprintf(fp, "-%s", ZorTaskTimeId(task->soln,
-          meet->assigned_time_index + meet->duration - 1));
+    if( meet->assigned_time_index != -1 )
+    {
+      fprintf(fp, "$%s", ZorTaskTimeId(task->soln, meet->assigned_time_index));
+      if( meet->duration > 1 )
+        fprintf(fp, "-%s",
+          ZorTaskTimeId(task->soln,
+            meet->assigned_time_index + meet->duration - 1));
     }
   }
-  if (MArraySize(task->assigned_tasks) > 0)
+  if( MArraySize(task->assigned_tasks) > 0 )
     ZorTaskAssignedDebug(task, fp);
-  if (verbosity != 1) {
+  if( verbosity != 1 )
+  {
     fprintf(fp, ": ");
     ZorResourceGroupDebug(task->domain, 1, -1, fp);
-    if ((r = ZorTaskAsstResource(task)) != NULL) {
+    if( (r = ZorTaskAsstResource(task)) != NULL )
+    {
       fprintf(fp, " := ");
       ZorResourceDebug(r, 1, -1, fp);
     }
     fprintf(fp, " ]");
   }
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "\n");
 }
 
@@ -1383,8 +1460,11 @@ static ZOR_TASK ZorTaskCopyOrNull(ZOR_TASK task)
 
 ZOR_TASK ZorTaskCopyPhase1(ZOR_TASK task)
 {
-  ZOR_TASK copy, x;  ZOR_TASK_BOUND tb;  ZOR_MONITOR m;  int i;
-  if (task->copy != NULL)
+  ZOR_TASK copy, x;
+  ZOR_TASK_BOUND tb;
+  ZOR_MONITOR m;
+  int i;
+  if( task->copy != NULL )
     return task->copy;
   copy = (ZOR_TASK) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorTaskCopyPhase1: out of memory");
@@ -1401,8 +1481,8 @@ ZOR_TASK ZorTaskCopyPhase1(ZOR_TASK task)
   MArrayForEach(task->task_bounds, tb, i)
     MArrayAddLast(copy->task_bounds, ZorTaskBoundCopyPhase1(tb));
   copy->domain = ZorSolnResourceGroupCopyPhase1(task->soln, task->domain);
-  copy->tasking = task->tasking == NULL ? NULL :
-    ZorTaskingCopyPhase1(task->tasking);
+  copy->tasking =
+    task->tasking == NULL ? NULL : ZorTaskingCopyPhase1(task->tasking);
   copy->tasking_index = task->tasking_index;
   copy->fixed = task->fixed;
   copy->target_task = ZorTaskCopyOrNull(task->target_task);
@@ -1414,9 +1494,11 @@ ZOR_TASK ZorTaskCopyPhase1(ZOR_TASK task)
     MArrayAddLast(copy->demand_monitors, ZorMonitorCopyPhase1(m));
   MArrayForEach(task->attached_demand_monitors, m, i)
     MArrayAddLast(copy->attached_demand_monitors, ZorMonitorCopyPhase1(m));
-  copy->resource_in_soln = task->resource_in_soln == NULL ? NULL :
+  copy->resource_in_soln = task->resource_in_soln == NULL ?
+    NULL :
     ZorResourceInSolnCopyPhase1(task->resource_in_soln);
-  copy->event_resource_in_soln = task->event_resource_in_soln == NULL ? NULL :
+  copy->event_resource_in_soln = task->event_resource_in_soln == NULL ?
+    NULL :
     ZorEventResourceInSolnCopyPhase1(task->event_resource_in_soln);
   copy->preassigned_resource = task->preassigned_resource;
   copy->copy = NULL;
@@ -1425,8 +1507,10 @@ ZOR_TASK ZorTaskCopyPhase1(ZOR_TASK task)
 
 void ZorTaskCopyPhase2(ZOR_TASK task)
 {
-  ZOR_TASK_BOUND tb;  ZOR_MONITOR m;  int i;
-  if (task->copy == NULL)
+  ZOR_TASK_BOUND tb;
+  ZOR_MONITOR m;
+  int i;
+  if( task->copy == NULL )
     return;
   task->copy = NULL;
   MArrayForEach(task->task_bounds, tb, i)

@@ -25,10 +25,10 @@ void ZorSolnDeleteTaskBound(ZOR_SOLN soln, ZOR_TASK_BOUND tb)
 {
   int pos = tb->soln_index;
   MAssert(pos >= 0 && pos < MArraySize(soln->task_bounds) &&
-    MArrayGet(soln->task_bounds, pos) == tb,
+      MArrayGet(soln->task_bounds, pos) == tb,
     "ZorSolnDeleteTaskBound internal error");
   MArrayRemoveFast(soln->task_bounds, pos);
-  if (pos < MArraySize(soln->task_bounds))
+  if( pos < MArraySize(soln->task_bounds) )
     MArrayGet(soln->task_bounds, pos)->soln_index = pos;
   tb->soln_index = -1;
 }
@@ -88,7 +88,7 @@ void ZorTaskBoundReferenceCountDecrement(ZOR_TASK_BOUND tb)
 {
   MAssert(tb->reference_count > 0,
     "ZorTaskBoundReferenceCountDecrement internal error");
-  if (--tb->reference_count == 0)
+  if( --tb->reference_count == 0 )
     ZorSolnAddTaskBoundToFreeList(tb->soln, tb);
 }
 
@@ -174,7 +174,8 @@ ZOR_TASK_BOUND ZorTaskBoundMake(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg)
   ZOR_TASK_BOUND tb;
   MAssert(rg != NULL, "ZorTaskBoundMake: rg == NULL");
   tb = ZorSolnGetTaskBoundFromFreeList(soln);
-  if (tb == NULL) {
+  if( tb == NULL )
+  {
     tb = (ZOR_TASK_BOUND) calloc(1, sizeof(*tb));
     MAssert(tb != NULL, "ZorTaskBoundMake: out of memory");
     MArrayInit(tb->tasks);
@@ -186,18 +187,19 @@ ZOR_TASK_BOUND ZorTaskBoundMake(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg)
 
 bool ZorTaskBoundDeleteCheck(ZOR_TASK_BOUND tb)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   MArrayForEach(tb->tasks, task, i)
-    if (!ZorTaskDeleteTaskBoundCheck(task, tb))
+    if( !ZorTaskDeleteTaskBoundCheck(task, tb) )
       return false;
   return true;
 }
 
 bool ZorTaskBoundDelete(ZOR_TASK_BOUND tb)
 {
-  if (!ZorTaskBoundDeleteCheck(tb))
+  if( !ZorTaskBoundDeleteCheck(tb) )
     return false;
-  while (MArraySize(tb->tasks) > 0)
+  while( MArraySize(tb->tasks) > 0 )
     MAssert(ZorTaskDeleteTaskBound(MArrayFirst(tb->tasks), tb),
       "ZorTaskBoundDelete internal error");
   ZorTaskBoundKernelDelete(tb);
@@ -212,22 +214,26 @@ bool ZorTaskBoundDelete(ZOR_TASK_BOUND tb)
 
 ZOR_RESOURCE_GROUP ZorTaskDeleteBoundDomain(ZOR_TASK task, ZOR_TASK_BOUND tb)
 {
-  ZOR_TASK_BOUND x, only = NULL;  ZOR_SOLN soln = task->soln;
-  int i, count = 0;  bool first;
+  ZOR_TASK_BOUND x, only = NULL;
+  ZOR_SOLN soln = task->soln;
+  int i, count = 0;
+  bool first;
   MArrayForEach(task->task_bounds, x, i)
-    if (x != tb) {
+    if( x != tb )
+    {
       only = x;
       count++;
     }
-  if (count == 0)
+  if( count == 0 )
     return ZorResourceTypeFullResourceGroup(ZorTaskResourceType(task));
-  if (count == 1)
+  if( count == 1 )
     return only->resource_group;
   ZorSolnResourceGroupBegin(soln, ZorTaskResourceType(task));
   first = true;
   MArrayForEach(task->task_bounds, x, i)
-    if (x != tb) {
-      if (first)
+    if( x != tb )
+    {
+      if( first )
         ZorSolnResourceGroupUnion(soln, x->resource_group);
       else
         ZorSolnResourceGroupIntersect(soln, x->resource_group);
@@ -238,12 +244,14 @@ ZOR_RESOURCE_GROUP ZorTaskDeleteBoundDomain(ZOR_TASK task, ZOR_TASK_BOUND tb)
 
 void ZorTaskDoAddTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb)
 {
-  ZOR_RESOURCE_GROUP rg;  ZOR_SOLN soln = task->soln;
+  ZOR_RESOURCE_GROUP rg;
+  ZOR_SOLN soln = task->soln;
   MArrayAddLast(task->task_bounds, tb);
   ZorTaskBoundAddTask(tb, task);
-  if (MArraySize(task->task_bounds) == 1)
+  if( MArraySize(task->task_bounds) == 1 )
     rg = tb->resource_group;
-  else {
+  else
+  {
     ZorSolnResourceGroupBegin(soln, ZorTaskResourceType(task));
     ZorSolnResourceGroupUnion(soln, task->domain);
     ZorSolnResourceGroupIntersect(soln, tb->resource_group);
@@ -291,8 +299,9 @@ void ZorTaskKernelDeleteTaskBoundUndo(ZOR_TASK task, ZOR_TASK_BOUND tb)
 bool ZorTaskAddTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb)
 {
   MAssert(ZorResourceGroupResourceType(tb->resource_group) ==
-    ZorTaskResourceType(task), "ZorTaskAddTaskBoundCheck: rg has wrong type");
-  if (task->target_task != NULL)
+      ZorTaskResourceType(task),
+    "ZorTaskAddTaskBoundCheck: rg has wrong type");
+  if( task->target_task != NULL )
     return ZorResourceGroupSubset(task->target_task->domain,
       tb->resource_group);
   return !ZorTaskIsCycleTask(task);
@@ -300,7 +309,7 @@ bool ZorTaskAddTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb)
 
 bool ZorTaskAddTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb)
 {
-  if (!ZorTaskAddTaskBoundCheck(task, tb))
+  if( !ZorTaskAddTaskBoundCheck(task, tb) )
     return false;
   ZorTaskKernelAddTaskBound(task, tb);
   return true;
@@ -311,28 +320,31 @@ bool ZorTaskAddTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb)
 static bool ZorTaskDoDeleteTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb,
   int *pos, ZOR_RESOURCE_GROUP *new_domain)
 {
-  ZOR_TASK child;  int i;
+  ZOR_TASK child;
+  int i;
   MAssert(MArrayContains(task->task_bounds, tb, pos),
     "ZorTaskDeleteTaskBoundCheck:  task does not contain tb");
-  if (ZorTaskIsCycleTask(task))
+  if( ZorTaskIsCycleTask(task) )
     return false;
   *new_domain = ZorTaskDeleteBoundDomain(task, tb);
   MArrayForEach(task->assigned_tasks, child, i)
-    if (!ZorResourceGroupSubset(*new_domain, child->domain))
+    if( !ZorResourceGroupSubset(*new_domain, child->domain) )
       return false;
   return true;
 }
 
 bool ZorTaskDeleteTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb)
 {
-  int pos;  ZOR_RESOURCE_GROUP new_domain;
+  int pos;
+  ZOR_RESOURCE_GROUP new_domain;
   return ZorTaskDoDeleteTaskBoundCheck(task, tb, &pos, &new_domain);
 }
 
 bool ZorTaskDeleteTaskBound(ZOR_TASK task, ZOR_TASK_BOUND tb)
 {
-  int pos;  ZOR_RESOURCE_GROUP new_domain;
-  if (!ZorTaskDoDeleteTaskBoundCheck(task, tb, &pos, &new_domain))
+  int pos;
+  ZOR_RESOURCE_GROUP new_domain;
+  if( !ZorTaskDoDeleteTaskBoundCheck(task, tb, &pos, &new_domain) )
     return false;
   ZorTaskDoDeleteTaskBound(task, tb, pos, new_domain);
   ZorSolnOpTaskDeleteTaskBound(task->soln, task, tb);
@@ -357,8 +369,10 @@ ZOR_TASK_BOUND ZorTaskTaskBound(ZOR_TASK task, int i)
 
 ZOR_TASK_BOUND ZorTaskBoundCopyPhase1(ZOR_TASK_BOUND tb)
 {
-  ZOR_TASK_BOUND copy;  ZOR_TASK task;  int i;
-  if (tb->copy != NULL)
+  ZOR_TASK_BOUND copy;
+  ZOR_TASK task;
+  int i;
+  if( tb->copy != NULL )
     return tb->copy;
   copy = (ZOR_TASK_BOUND) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorTaskBoundCopyPhase1: out of memory");
@@ -367,8 +381,8 @@ ZOR_TASK_BOUND ZorTaskBoundCopyPhase1(ZOR_TASK_BOUND tb)
   copy->soln = ZorSolnCopyPhase1(tb->soln);
   copy->soln_index = tb->soln_index;
   copy->reference_count = 1;
-  copy->resource_group = ZorSolnResourceGroupCopyPhase1(tb->soln,
-    tb->resource_group);
+  copy->resource_group =
+    ZorSolnResourceGroupCopyPhase1(tb->soln, tb->resource_group);
   MArrayForEach(tb->tasks, task, i)
     MArrayAddLast(copy->tasks, ZorTaskCopyPhase1(task));
   copy->copy = NULL;

@@ -8,42 +8,42 @@
 #include "zor/soln/zor_kernel_i.h"
 
 struct zor_task_rec {
-  void *back;                                 /* caller's pointer          */
+  void *back; /* caller's pointer          */
   ZOR_SOLN soln;
-  int32_t soln_index;                         /* in soln's tasks           */
-  int32_t meet_index;                         /* in meet's tasks, or -1    */
-  ZOR_MEET meet;                              /* NULL for cycle tasks      */
+  int32_t soln_index; /* in soln's tasks           */
+  int32_t meet_index; /* in meet's tasks, or -1    */
+  ZOR_MEET meet;      /* NULL for cycle tasks      */
   MArray(ZOR_TASK_BOUND) task_bounds;
-  ZOR_RESOURCE_GROUP domain;                  /* never NULL while live     */
-  ZOR_TASKING tasking;                        /* or NULL                   */
-  int32_t tasking_index;                      /* -1 when no tasking        */
+  ZOR_RESOURCE_GROUP domain; /* never NULL while live     */
+  ZOR_TASKING tasking;       /* or NULL                   */
+  int32_t tasking_index;     /* -1 when no tasking        */
   bool fixed;
-  ZOR_TASK target_task;                       /* or NULL                   */
-  MArray(ZOR_TASK) assigned_tasks;            /* tasks whose target is this */
+  ZOR_TASK target_task;            /* or NULL                   */
+  MArray(ZOR_TASK) assigned_tasks; /* tasks whose target is this */
   int32_t visit_num;
-  int32_t reference_count;                    /* 1 in soln + path holds    */
-  MArray(ZOR_MONITOR) demand_monitors;        /* one per offset, matching  */
+  int32_t reference_count;             /* 1 in soln + path holds    */
+  MArray(ZOR_MONITOR) demand_monitors; /* one per offset, matching  */
   MArray(ZOR_MONITOR) attached_demand_monitors;
-  ZOR_RESOURCE_IN_SOLN resource_in_soln;      /* the held resource's       */
+  ZOR_RESOURCE_IN_SOLN resource_in_soln; /* the held resource's       */
   ZOR_EVENT_RESOURCE_IN_SOLN event_resource_in_soln;
-  ZOR_RESOURCE preassigned_resource;          /* its event resource's, kept
+  ZOR_RESOURCE preassigned_resource; /* its event resource's, kept
                                                  here for the searches    */
   ZOR_TASK copy;
 };
 
 struct zor_task_bound_rec {
   ZOR_SOLN soln;
-  int32_t soln_index;                         /* in soln's task bounds     */
+  int32_t soln_index; /* in soln's task bounds     */
   int32_t reference_count;
-  ZOR_RESOURCE_GROUP resource_group;          /* never NULL                */
-  MArray(ZOR_TASK) tasks;                     /* the tasks it bounds       */
+  ZOR_RESOURCE_GROUP resource_group; /* never NULL                */
+  MArray(ZOR_TASK) tasks;            /* the tasks it bounds       */
   ZOR_TASK_BOUND copy;
 };
 
 struct zor_tasking_rec {
   ZOR_SOLN soln;
-  int32_t soln_index;                         /* in soln's taskings        */
-  ZOR_RESOURCE_TYPE resource_type;            /* NULL: any type            */
+  int32_t soln_index;              /* in soln's taskings        */
+  ZOR_RESOURCE_TYPE resource_type; /* NULL: any type            */
   MArray(ZOR_TASK) tasks;
   ZOR_TASKING copy;
 };

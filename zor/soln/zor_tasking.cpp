@@ -23,10 +23,10 @@ void ZorSolnDeleteTasking(ZOR_SOLN soln, ZOR_TASKING tasking)
 {
   int pos = tasking->soln_index;
   MAssert(pos >= 0 && pos < MArraySize(soln->taskings) &&
-    MArrayGet(soln->taskings, pos) == tasking,
+      MArrayGet(soln->taskings, pos) == tasking,
     "ZorSolnDeleteTasking internal error");
   MArrayRemoveFast(soln->taskings, pos);
-  if (pos < MArraySize(soln->taskings))
+  if( pos < MArraySize(soln->taskings) )
     MArrayGet(soln->taskings, pos)->soln_index = pos;
   tasking->soln_index = -1;
 }
@@ -40,9 +40,10 @@ void ZorSolnDeleteTasking(ZOR_SOLN soln, ZOR_TASKING tasking)
 ZOR_TASKING ZorTaskingMake(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt)
 {
   ZOR_TASKING tasking = ZorSolnGetTaskingFromFreeList(soln);
-  if (tasking != NULL)
+  if( tasking != NULL )
     MArrayClear(tasking->tasks);
-  else {
+  else
+  {
     tasking = (ZOR_TASKING) calloc(1, sizeof(*tasking));
     MAssert(tasking != NULL, "ZorTaskingMake: out of memory");
     MArrayInit(tasking->tasks);
@@ -58,7 +59,7 @@ void ZorTaskingAddTask(ZOR_TASKING tasking, ZOR_TASK task)
 {
   MAssert(!ZorTaskIsCycleTask(task), "ZorTaskingAddTask: task is cycle task");
   MAssert(tasking->resource_type == NULL ||
-    ZorTaskResourceType(task) == tasking->resource_type,
+      ZorTaskResourceType(task) == tasking->resource_type,
     "ZorTaskingAddTask: task has wrong resource type");
   MAssert(task->tasking == NULL,
     "ZorTaskingAddTask: task already lies in a tasking");
@@ -71,10 +72,11 @@ void ZorTaskingDeleteTask(ZOR_TASKING tasking, ZOR_TASK task)
 {
   int pos = task->tasking_index;
   MAssert(task->tasking == tasking && pos >= 0 &&
-    pos < MArraySize(tasking->tasks) && MArrayGet(tasking->tasks, pos) == task,
+      pos < MArraySize(tasking->tasks) &&
+      MArrayGet(tasking->tasks, pos) == task,
     "ZorTaskingDeleteTask internal error");
   MArrayRemoveFast(tasking->tasks, pos);
-  if (pos < MArraySize(tasking->tasks))
+  if( pos < MArraySize(tasking->tasks) )
     MArrayGet(tasking->tasks, pos)->tasking_index = pos;
   task->tasking = NULL;
   task->tasking_index = -1;
@@ -82,7 +84,7 @@ void ZorTaskingDeleteTask(ZOR_TASKING tasking, ZOR_TASK task)
 
 void ZorTaskingDelete(ZOR_TASKING tasking)
 {
-  while (MArraySize(tasking->tasks) > 0)
+  while( MArraySize(tasking->tasks) > 0 )
     ZorTaskingDeleteTask(tasking, MArrayLast(tasking->tasks));
   ZorSolnDeleteTasking(tasking->soln, tasking);
   ZorSolnAddTaskingToFreeList(tasking->soln, tasking);
@@ -130,26 +132,29 @@ void ZorTaskingSetSolnIndex(ZOR_TASKING tasking, int soln_index)
   tasking->soln_index = soln_index;
 }
 
-void ZorTaskingDebug(ZOR_TASKING tasking, int verbosity, int indent,
-  FILE *fp)
+void ZorTaskingDebug(ZOR_TASKING tasking, int verbosity, int indent, FILE *fp)
 {
-  ZOR_TASK task;  const char *id;  int i;
-  if (verbosity <= 0)
+  ZOR_TASK task;
+  const char *id;
+  int i;
+  if( verbosity <= 0 )
     return;
-  if (indent >= 0)
+  if( indent >= 0 )
     fprintf(fp, "%*s", indent, "");
   fprintf(fp, "[ Soln Tasking ");
-  if (tasking->resource_type != NULL) {
+  if( tasking->resource_type != NULL )
+  {
     id = ZorResourceTypeId(tasking->resource_type);
     fprintf(fp, "%s", id != NULL ? id : "-");
   }
   fprintf(fp, "(%d tasks)", MArraySize(tasking->tasks));
-  if (indent < 0) {
+  if( indent < 0 )
+  {
     fprintf(fp, " ]");
     return;
   }
   fprintf(fp, "\n");
-  if (verbosity != 1)
+  if( verbosity != 1 )
     MArrayForEach(tasking->tasks, task, i)
       ZorTaskDebug(task, verbosity, indent + 2, fp);
   fprintf(fp, "%*s]\n", indent, "");
@@ -163,8 +168,10 @@ void ZorTaskingDebug(ZOR_TASKING tasking, int verbosity, int indent,
 
 ZOR_TASKING ZorTaskingCopyPhase1(ZOR_TASKING tasking)
 {
-  ZOR_TASKING copy;  ZOR_TASK task;  int i;
-  if (tasking->copy != NULL)
+  ZOR_TASKING copy;
+  ZOR_TASK task;
+  int i;
+  if( tasking->copy != NULL )
     return tasking->copy;
   copy = (ZOR_TASKING) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorTaskingCopyPhase1: out of memory");

@@ -71,11 +71,12 @@ void ZorTimeGroupMonitorFirstAndLastBusyTimes(ZOR_TIME_GROUP_MONITOR tgm,
   MAssert(tgm->busy_positions != NULL,
     "ZorTimeGroupMonitorFirstAndLastBusyTimes: tgm not monitoring idle");
   *count = 0;
-  if (tgm->reported_busy_count > 0) {
+  if( tgm->reported_busy_count > 0 )
+  {
     first = LSetMin(tgm->busy_positions);
     last = LSetMax(tgm->busy_positions);
     times[(*count)++] = ZorTimeGroupTime(tgm->time_group, first);
-    if (last != first)
+    if( last != first )
       times[(*count)++] = ZorTimeGroupTime(tgm->time_group, last);
   }
 }
@@ -84,7 +85,7 @@ void ZorTimeGroupMonitorFirstAndLastBusyTimes(ZOR_TIME_GROUP_MONITOR tgm,
    0 with fewer than two busy times or while idle times are not kept. */
 static int ZorIdleTimes(ZOR_TIME_GROUP_MONITOR tgm)
 {
-  if (tgm->busy_positions == NULL || tgm->current_busy_count < 2)
+  if( tgm->busy_positions == NULL || tgm->current_busy_count < 2 )
     return 0;
   return LSetMax(tgm->busy_positions) - LSetMin(tgm->busy_positions) + 1 -
     tgm->current_busy_count;
@@ -112,16 +113,17 @@ void ZorTimeGroupMonitorDetachFromSoln(ZOR_TIME_GROUP_MONITOR tgm)
 
 void ZorTimeGroupMonitorBeginIdleTimes(ZOR_TIME_GROUP_MONITOR tgm)
 {
-  ZOR_TIME_GROUP tg = tgm->time_group;  int i;
+  ZOR_TIME_GROUP tg = tgm->time_group;
+  int i;
   MAssert(tgm->reported_idle_count == 0,
     "ZorTimeGroupMonitorBeginIdleTimes internal error 1");
   MAssert(tgm->busy_positions == NULL,
     "ZorTimeGroupMonitorBeginIdleTimes internal error 2");
   tgm->busy_positions = LSetNew();
   tgm->changed = true;
-  for (i = 0; i < ZorTimeGroupTimeCount(tg); i++)
-    if (ZorTimetableMonitorTimeMeetCount(tgm->timetable,
-        ZorTimeGroupTime(tg, i)) >= 1)
+  for( i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
+    if( ZorTimetableMonitorTimeMeetCount(tgm->timetable,
+          ZorTimeGroupTime(tg, i)) >= 1 )
       LSetInsert(&tgm->busy_positions, i);
 }
 
@@ -135,29 +137,29 @@ void ZorTimeGroupMonitorEndIdleTimes(ZOR_TIME_GROUP_MONITOR tgm)
   tgm->changed = true;
 }
 
-void ZorTimeGroupMonitorAttachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
-  ZOR_MONITOR m)
+void ZorTimeGroupMonitorAttachMonitor(ZOR_TIME_GROUP_MONITOR tgm, ZOR_MONITOR m)
 {
   MArrayAddLast(tgm->dependents, m);
-  if (m->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG &&
-      tgm->busy_positions == NULL)
+  if( m->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG &&
+    tgm->busy_positions == NULL )
     ZorTimeGroupMonitorBeginIdleTimes(tgm);
   tgm->reported_idle_count = ZorIdleTimes(tgm);
   ZorMonitorAddBusyAndIdle(m, tgm, tgm->reported_busy_count,
     tgm->reported_idle_count);
 }
 
-void ZorTimeGroupMonitorDetachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
-  ZOR_MONITOR m)
+void ZorTimeGroupMonitorDetachMonitor(ZOR_TIME_GROUP_MONITOR tgm, ZOR_MONITOR m)
 {
-  ZOR_MONITOR d;  int i;
+  ZOR_MONITOR d;
+  int i;
   MAssert(MArrayRemove(tgm->dependents, m),
     "ZorTimeGroupMonitorDetachMonitor internal error");
   ZorMonitorDeleteBusyAndIdle(m, tgm, tgm->reported_busy_count,
     tgm->reported_idle_count);
-  if (tgm->busy_positions != NULL) {
+  if( tgm->busy_positions != NULL )
+  {
     MArrayForEach(tgm->dependents, d, i)
-      if (d->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG)
+      if( d->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG )
         return;
     ZorTimeGroupMonitorEndIdleTimes(tgm);
   }
@@ -175,7 +177,8 @@ void ZorTimeGroupMonitorDetachMonitor(ZOR_TIME_GROUP_MONITOR tgm,
 static void ZorTimeGroupMonitorTouch(ZOR_TIME_GROUP_MONITOR tgm)
 {
   tgm->changed = true;
-  if (!tgm->touched) {
+  if( !tgm->touched )
+  {
     tgm->touched = true;
     MArrayAddLast(tgm->timetable->touched, tgm);
   }
@@ -186,7 +189,7 @@ void ZorTimeGroupMonitorAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
 {
   tgm->current_busy_count++;
   ZorTimeGroupMonitorTouch(tgm);
-  if (tgm->busy_positions != NULL)
+  if( tgm->busy_positions != NULL )
     LSetInsert(&tgm->busy_positions,
       ZorTimeGroupTimePos(tgm->time_group, assigned_time_index));
 }
@@ -198,7 +201,7 @@ void ZorTimeGroupMonitorUnAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
     "ZorTimeGroupMonitorUnAssignNonClash internal error");
   tgm->current_busy_count--;
   ZorTimeGroupMonitorTouch(tgm);
-  if (tgm->busy_positions != NULL)
+  if( tgm->busy_positions != NULL )
     LSetDelete(tgm->busy_positions,
       ZorTimeGroupTimePos(tgm->time_group, assigned_time_index));
 }
@@ -209,13 +212,14 @@ void ZorTimeGroupMonitorUnAssignNonClash(ZOR_TIME_GROUP_MONITOR tgm,
    counted again. */
 void ZorTimeGroupMonitorFlush(ZOR_TIME_GROUP_MONITOR tgm)
 {
-  ZOR_MONITOR m;  int i, idle;
-  if (!tgm->changed)
+  ZOR_MONITOR m;
+  int i, idle;
+  if( !tgm->changed )
     return;
   tgm->changed = false;
   idle = ZorIdleTimes(tgm);
-  if (tgm->current_busy_count == tgm->reported_busy_count &&
-      idle == tgm->reported_idle_count)
+  if( tgm->current_busy_count == tgm->reported_busy_count &&
+    idle == tgm->reported_idle_count )
     return;
   MArrayForEach(tgm->dependents, m, i)
     ZorMonitorChangeBusyAndIdle(m, tgm, tgm->reported_busy_count,
@@ -241,8 +245,7 @@ int ZorTimeGroupMonitorDeviation(ZOR_TIME_GROUP_MONITOR tgm, int i)
   return 0;
 }
 
-char *ZorTimeGroupMonitorDeviationDescription(ZOR_TIME_GROUP_MONITOR tgm,
-  int i)
+char *ZorTimeGroupMonitorDeviationDescription(ZOR_TIME_GROUP_MONITOR tgm, int i)
 {
   MAssert(false, "ZorTimeGroupMonitorDeviationDescription: i out of range");
   return NULL;
@@ -256,11 +259,12 @@ char *ZorTimeGroupMonitorDeviationDescription(ZOR_TIME_GROUP_MONITOR tgm,
 
 /* A time group the solution made for itself is replaced by the copy's own
    group, so that the copy outlives its source. */
-ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorCopyPhase1(
-  ZOR_TIME_GROUP_MONITOR tgm)
+ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorCopyPhase1(ZOR_TIME_GROUP_MONITOR tgm)
 {
-  ZOR_TIME_GROUP_MONITOR copy;  ZOR_MONITOR m;  int i;
-  if (tgm->copy != NULL)
+  ZOR_TIME_GROUP_MONITOR copy;
+  ZOR_MONITOR m;
+  int i;
+  if( tgm->copy != NULL )
     return tgm->copy;
   copy = (ZOR_TIME_GROUP_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorTimeGroupMonitorCopyPhase1: out of memory");
@@ -270,15 +274,15 @@ ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorCopyPhase1(
   ZorMonitorCopyCommonFieldsPhase1(ZorMonitorOfTimeGroupMonitor(copy),
     ZorMonitorOfTimeGroupMonitor(tgm));
   copy->timetable = ZorTimetableMonitorCopyPhase1(tgm->timetable);
-  copy->time_group = ZorSolnTimeGroupCopyPhase1(tgm->head.soln,
-    tgm->time_group);
+  copy->time_group =
+    ZorSolnTimeGroupCopyPhase1(tgm->head.soln, tgm->time_group);
   MArrayForEach(tgm->dependents, m, i)
     MArrayAddLast(copy->dependents, ZorMonitorCopyPhase1(m));
   copy->reported_busy_count = tgm->reported_busy_count;
   copy->current_busy_count = tgm->current_busy_count;
   copy->reported_idle_count = tgm->reported_idle_count;
-  copy->busy_positions = tgm->busy_positions == NULL ? NULL :
-    LSetCopy(tgm->busy_positions);
+  copy->busy_positions =
+    tgm->busy_positions == NULL ? NULL : LSetCopy(tgm->busy_positions);
   copy->changed = true;
   copy->touched = false;
   copy->attach_number = tgm->attach_number;
@@ -287,8 +291,9 @@ ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorCopyPhase1(
 
 void ZorTimeGroupMonitorCopyPhase2(ZOR_TIME_GROUP_MONITOR tgm)
 {
-  ZOR_MONITOR m;  int i;
-  if (tgm->copy == NULL)
+  ZOR_MONITOR m;
+  int i;
+  if( tgm->copy == NULL )
     return;
   tgm->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorMonitorOfTimeGroupMonitor(tgm));
@@ -299,12 +304,12 @@ void ZorTimeGroupMonitorCopyPhase2(ZOR_TIME_GROUP_MONITOR tgm)
 
 void ZorTimeGroupMonitorDelete(ZOR_TIME_GROUP_MONITOR tgm)
 {
-  if (tgm->head.attached)
+  if( tgm->head.attached )
     ZorTimeGroupMonitorDetachFromSoln(tgm);
   ZorMonitorDeleteAllParentMonitors(ZorMonitorOfTimeGroupMonitor(tgm));
   ZorSolnDeleteMonitor(tgm->head.soln, ZorMonitorOfTimeGroupMonitor(tgm));
   MArrayFree(tgm->dependents);
-  if (tgm->busy_positions != NULL)
+  if( tgm->busy_positions != NULL )
     LSetFree(tgm->busy_positions);
   MArrayFree(tgm->head.parent_links);
   free(tgm);
@@ -319,13 +324,13 @@ void ZorTimeGroupMonitorDelete(ZOR_TIME_GROUP_MONITOR tgm)
 void ZorTimeGroupMonitorDebug(ZOR_TIME_GROUP_MONITOR tgm, int verbosity,
   int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorMonitorOfTimeGroupMonitor(tgm), indent, fp);
   fprintf(fp, " ");
   ZorTimeGroupDebug(tgm->time_group, 1, -1, fp);
   fprintf(fp, " (%d busy", tgm->reported_busy_count);
-  if (tgm->busy_positions != NULL)
+  if( tgm->busy_positions != NULL )
     fprintf(fp, ", %d idle", tgm->reported_idle_count);
   fprintf(fp, ")");
   ZorMonitorDebugEnd(ZorMonitorOfTimeGroupMonitor(tgm), true, indent, fp);

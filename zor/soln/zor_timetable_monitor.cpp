@@ -29,7 +29,9 @@
 ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,
   ZOR_RESOURCE_IN_SOLN rs, ZOR_EVENT_IN_SOLN es)
 {
-  ZOR_TIMETABLE_MONITOR tt;  ZOR_INSTANCE ins;  struct zor_time_cell_rec cell;
+  ZOR_TIMETABLE_MONITOR tt;
+  ZOR_INSTANCE ins;
+  struct zor_time_cell_rec cell;
   int i, n;
   tt = (ZOR_TIMETABLE_MONITOR) malloc(sizeof(*tt));
   MAssert(tt != NULL, "ZorTimetableMonitorMake: out of memory");
@@ -40,7 +42,8 @@ ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,
   ins = ZorSolnInstance(soln);
   n = ZorInstanceTimeCount(ins);
   MArrayInit(tt->cells);
-  for (i = 0; i < n; i++) {
+  for( i = 0; i < n; i++ )
+  {
     cell.time = ZorInstanceTime(ins, i);
     MArrayInit(cell.meets);
     MArrayInit(cell.monitors);
@@ -58,8 +61,7 @@ ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,
   return tt;
 }
 
-ZOR_RESOURCE_IN_SOLN ZorTimetableMonitorResourceInSoln(
-  ZOR_TIMETABLE_MONITOR tt)
+ZOR_RESOURCE_IN_SOLN ZorTimetableMonitorResourceInSoln(ZOR_TIMETABLE_MONITOR tt)
 {
   return tt->resource_in_soln;
 }
@@ -91,17 +93,20 @@ ZOR_MEET ZorTimetableMonitorTimeMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t,
   return MArrayGet(cell->meets, i);
 }
 
-bool ZorTimetableMonitorTimeAvailable(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_MEET meet, ZOR_TIME t)
+bool ZorTimetableMonitorTimeAvailable(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  ZOR_TIME t)
 {
-  ZOR_TIME_CELL cell;  ZOR_MEET m;  int index, i, j;
+  ZOR_TIME_CELL cell;
+  ZOR_MEET m;
+  int index, i, j;
   index = ZorTimeIndex(t);
-  if (index + ZorMeetDuration(meet) > MArraySize(tt->cells))
+  if( index + ZorMeetDuration(meet) > MArraySize(tt->cells) )
     return false;
-  for (i = 0; i < ZorMeetDuration(meet); i++) {
+  for( i = 0; i < ZorMeetDuration(meet); i++ )
+  {
     cell = ZorTimetableCell(tt, index + i);
     MArrayForEach(cell->meets, m, j)
-      if (m != meet)
+      if( m != meet )
         return false;
   }
   return true;
@@ -122,10 +127,12 @@ ZOR_TIME ZorTimetableMonitorClashingTime(ZOR_TIMETABLE_MONITOR tt, int i)
 bool ZorTimetableMonitorContainsTimeGroupMonitor(ZOR_TIMETABLE_MONITOR tt,
   ZOR_TIME_GROUP tg, ZOR_TIME_GROUP_MONITOR *tgm)
 {
-  ZOR_MONITOR m;  int i;
+  ZOR_MONITOR m;
+  int i;
   MArrayForEach(tt->other_dependents, m, i)
-    if (m->tag == ZOR_TIME_GROUP_MONITOR_TAG &&
-        ZorTimeGroupEqual(ZorTimeGroupMonitorOfMonitor(m)->time_group, tg)) {
+    if( m->tag == ZOR_TIME_GROUP_MONITOR_TAG &&
+      ZorTimeGroupEqual(ZorTimeGroupMonitorOfMonitor(m)->time_group, tg) )
+    {
       *tgm = ZorTimeGroupMonitorOfMonitor(m);
       return true;
     }
@@ -142,7 +149,7 @@ bool ZorTimetableMonitorContainsTimeGroupMonitor(ZOR_TIMETABLE_MONITOR tt,
 void ZorTimetableMonitorAttachToSoln(ZOR_TIMETABLE_MONITOR tt)
 {
   tt->head.attached = true;
-  if (tt->resource_in_soln != NULL)
+  if( tt->resource_in_soln != NULL )
     ZorResourceInSolnAttachMonitor(tt->resource_in_soln,
       ZorMonitorOfTimetable(tt));
   else
@@ -153,7 +160,7 @@ void ZorTimetableMonitorDetachFromSoln(ZOR_TIMETABLE_MONITOR tt)
 {
   MAssert(tt->dependent_count == 0,
     "ZorTimetableMonitorDetachFromSoln: dependent monitors attached");
-  if (tt->resource_in_soln != NULL)
+  if( tt->resource_in_soln != NULL )
     ZorResourceInSolnDetachMonitor(tt->resource_in_soln,
       ZorMonitorOfTimetable(tt));
   else
@@ -167,7 +174,8 @@ void ZorTimetableMonitorDetachFromSoln(ZOR_TIMETABLE_MONITOR tt)
    constraint. */
 static int ZorResourceConstraintTimeGroupCount(ZOR_CONSTRAINT c)
 {
-  switch (ZorConstraintTag(c)) {
+  switch( ZorConstraintTag(c) )
+  {
     case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
       return ZorLimitIdleTimesConstraintTimeGroupCount(
         ZorToLimitIdleTimesConstraint(c));
@@ -185,7 +193,8 @@ static int ZorResourceConstraintTimeGroupCount(ZOR_CONSTRAINT c)
 
 static ZOR_TIME_GROUP ZorResourceConstraintTimeGroup(ZOR_CONSTRAINT c, int i)
 {
-  switch (ZorConstraintTag(c)) {
+  switch( ZorConstraintTag(c) )
+  {
     case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
       return ZorLimitIdleTimesConstraintTimeGroup(
         ZorToLimitIdleTimesConstraint(c), i);
@@ -207,7 +216,8 @@ static ZOR_TIME_GROUP_MONITOR ZorTimetableMonitorFindOrMakeTimeGroupMonitor(
   ZOR_TIMETABLE_MONITOR tt, ZOR_TIME_GROUP tg)
 {
   ZOR_TIME_GROUP_MONITOR tgm;
-  if (!ZorTimetableMonitorContainsTimeGroupMonitor(tt, tg, &tgm)) {
+  if( !ZorTimetableMonitorContainsTimeGroupMonitor(tt, tg, &tgm) )
+  {
     tgm = ZorTimeGroupMonitorMake(tt, tg);
     ZorTimeGroupMonitorAttachToSoln(tgm);
   }
@@ -223,12 +233,13 @@ static bool ZorTimetableMonitorFindDependentTimeGroupMonitor(
   ZOR_TIMETABLE_MONITOR tt, ZOR_TIME_GROUP tg, ZOR_MONITOR m,
   ZOR_TIME_GROUP_MONITOR *tgm)
 {
-  ZOR_MONITOR d;  int i, pos;
+  ZOR_MONITOR d;
+  int i, pos;
   MArrayForEach(tt->other_dependents, d, i)
-    if (d->tag == ZOR_TIME_GROUP_MONITOR_TAG &&
-        ZorTimeGroupEqual(ZorTimeGroupMonitorOfMonitor(d)->time_group, tg) &&
-        MArrayContains(ZorTimeGroupMonitorOfMonitor(d)->dependents, m,
-          &pos)) {
+    if( d->tag == ZOR_TIME_GROUP_MONITOR_TAG &&
+      ZorTimeGroupEqual(ZorTimeGroupMonitorOfMonitor(d)->time_group, tg) &&
+      MArrayContains(ZorTimeGroupMonitorOfMonitor(d)->dependents, m, &pos) )
+    {
       *tgm = ZorTimeGroupMonitorOfMonitor(d);
       return true;
     }
@@ -236,22 +247,25 @@ static bool ZorTimetableMonitorFindDependentTimeGroupMonitor(
   return false;
 }
 
-void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_MONITOR m)
+void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m)
 {
-  ZOR_TIME_GROUP_MONITOR tgm;  ZOR_TIME_CELL cell;  ZOR_CONSTRAINT c;
+  ZOR_TIME_GROUP_MONITOR tgm;
+  ZOR_TIME_CELL cell;
+  ZOR_CONSTRAINT c;
   int i, index;
   MAssert(tt->head.tag == ZOR_TIMETABLE_MONITOR_TAG,
     "ZorTimetableMonitorAttachMonitor internal error");
-  if (!tt->head.attached)
+  if( !tt->head.attached )
     ZorTimetableMonitorAttachToSoln(tt);
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_LINK_EVENTS_MONITOR_TAG:
       MArrayAddLast(tt->other_dependents, m);
-      for (index = 0; index < MArraySize(tt->cells); index++) {
+      for( index = 0; index < MArraySize(tt->cells); index++ )
+      {
         cell = ZorTimetableCell(tt, index);
         MArrayAddLast(cell->monitors, m);
-        if (MArraySize(cell->meets) > 0)
+        if( MArraySize(cell->meets) > 0 )
           ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
             index);
       }
@@ -259,9 +273,10 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
       break;
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
       MArrayAddLast(tt->avoid_clashes_monitors, m);
-      for (index = 0; index < MArraySize(tt->cells); index++) {
+      for( index = 0; index < MArraySize(tt->cells); index++ )
+      {
         cell = ZorTimetableCell(tt, index);
-        if (MArraySize(cell->meets) > 1)
+        if( MArraySize(cell->meets) > 1 )
           ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
             0, MArraySize(cell->meets) - 1);
       }
@@ -270,21 +285,22 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
       tgm = ZorTimetableMonitorFindOrMakeTimeGroupMonitor(tt,
         ZorAvoidUnavailableTimesConstraintUnavailableTimes(
-        ZorToAvoidUnavailableTimesConstraint(ZorMonitorConstraint(m))));
+          ZorToAvoidUnavailableTimesConstraint(ZorMonitorConstraint(m))));
       ZorTimeGroupMonitorAttachMonitor(tgm, m);
       break;
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
     case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
       c = ZorMonitorConstraint(m);
-      for (i = 0; i < ZorResourceConstraintTimeGroupCount(c); i++) {
+      for( i = 0; i < ZorResourceConstraintTimeGroupCount(c); i++ )
+      {
         tgm = ZorTimetableMonitorFindOrMakeTimeGroupMonitor(tt,
           ZorResourceConstraintTimeGroup(c, i));
         ZorTimeGroupMonitorAttachMonitor(tgm, m);
-        if (m->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG)
+        if( m->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG )
           ZorLimitIdleTimesMonitorAddTimeGroupMonitor(
             (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm);
-        else if (m->tag == ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG)
+        else if( m->tag == ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG )
           ZorClusterBusyTimesMonitorAddTimeGroupMonitor(
             (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm);
       }
@@ -294,11 +310,12 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
       MArrayInsert(tt->other_dependents, 0, m);
       tt->time_group_monitor_count++;
       tgm->attach_number = ++tt->time_group_attach_count;
-      for (i = 0; i < ZorTimeGroupTimeCount(tgm->time_group); i++) {
+      for( i = 0; i < ZorTimeGroupTimeCount(tgm->time_group); i++ )
+      {
         index = ZorTimeIndex(ZorTimeGroupTime(tgm->time_group, i));
         cell = ZorTimetableCell(tt, index);
         MArrayAddLast(cell->monitors, m);
-        if (MArraySize(cell->meets) > 0)
+        if( MArraySize(cell->meets) > 0 )
           ZorTimeGroupMonitorAssignNonClash(tgm, index);
       }
       ZorTimeGroupMonitorFlush(tgm);
@@ -312,16 +329,19 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt,
 
 /* When the last dependent leaves, the timetable detaches itself and its
    cells empty. */
-void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_MONITOR m)
+void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m)
 {
-  ZOR_TIME_GROUP_MONITOR tgm;  ZOR_TIME_CELL cell;  ZOR_CONSTRAINT c;
+  ZOR_TIME_GROUP_MONITOR tgm;
+  ZOR_TIME_CELL cell;
+  ZOR_CONSTRAINT c;
   int i, index;
-  switch (m->tag) {
+  switch( m->tag )
+  {
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
-      for (index = 0; index < MArraySize(tt->cells); index++) {
+      for( index = 0; index < MArraySize(tt->cells); index++ )
+      {
         cell = ZorTimetableCell(tt, index);
-        if (MArraySize(cell->meets) > 1)
+        if( MArraySize(cell->meets) > 1 )
           ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
             MArraySize(cell->meets) - 1, 0);
       }
@@ -330,24 +350,25 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
         "ZorTimetableMonitorDetachAvoidClashesMonitor internal error");
       break;
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
-      if (ZorTimetableMonitorFindDependentTimeGroupMonitor(tt,
-          ZorAvoidUnavailableTimesConstraintUnavailableTimes(
-          ZorToAvoidUnavailableTimesConstraint(ZorMonitorConstraint(m))),
-          m, &tgm))
+      if( ZorTimetableMonitorFindDependentTimeGroupMonitor(tt,
+            ZorAvoidUnavailableTimesConstraintUnavailableTimes(
+              ZorToAvoidUnavailableTimesConstraint(ZorMonitorConstraint(m))),
+            m, &tgm) )
         ZorTimeGroupMonitorDetachMonitor(tgm, m);
       break;
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
     case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
       c = ZorMonitorConstraint(m);
-      for (i = 0; i < ZorResourceConstraintTimeGroupCount(c); i++)
-        if (ZorTimetableMonitorFindDependentTimeGroupMonitor(tt,
-            ZorResourceConstraintTimeGroup(c, i), m, &tgm)) {
+      for( i = 0; i < ZorResourceConstraintTimeGroupCount(c); i++ )
+        if( ZorTimetableMonitorFindDependentTimeGroupMonitor(tt,
+              ZorResourceConstraintTimeGroup(c, i), m, &tgm) )
+        {
           ZorTimeGroupMonitorDetachMonitor(tgm, m);
-          if (m->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG)
+          if( m->tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG )
             ZorLimitIdleTimesMonitorDeleteTimeGroupMonitor(
               (ZOR_LIMIT_IDLE_TIMES_MONITOR) m, tgm);
-          else if (m->tag == ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG)
+          else if( m->tag == ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG )
             ZorClusterBusyTimesMonitorDeleteTimeGroupMonitor(
               (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m, tgm);
         }
@@ -355,11 +376,12 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
     case ZOR_LINK_EVENTS_MONITOR_TAG:
       MAssert(MArrayRemove(tt->other_dependents, m),
         "ZorTimetableMonitorDetachLinkEventsMonitor internal error 1");
-      for (index = 0; index < MArraySize(tt->cells); index++) {
+      for( index = 0; index < MArraySize(tt->cells); index++ )
+      {
         cell = ZorTimetableCell(tt, index);
         MAssert(MArrayRemove(cell->monitors, m),
           "ZorTimetableMonitorDetachLinkEventsMonitor internal error 2");
-        if (MArraySize(cell->meets) > 0)
+        if( MArraySize(cell->meets) > 0 )
           ZorLinkEventsMonitorUnAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
             index);
       }
@@ -370,16 +392,18 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
       MAssert(MArrayRemove(tt->other_dependents, m),
         "ZorTimetableMonitorDetachTimeGroupMonitor internal err 1");
       tt->time_group_monitor_count--;
-      for (i = 0; i < ZorTimeGroupTimeCount(tgm->time_group); i++) {
+      for( i = 0; i < ZorTimeGroupTimeCount(tgm->time_group); i++ )
+      {
         index = ZorTimeIndex(ZorTimeGroupTime(tgm->time_group, i));
         cell = ZorTimetableCell(tt, index);
         MAssert(MArrayRemove(cell->monitors, m),
           "ZorTimetableMonitorDetachTimeGroupMonitor internal err 2");
-        if (MArraySize(cell->meets) > 0)
+        if( MArraySize(cell->meets) > 0 )
           ZorTimeGroupMonitorUnAssignNonClash(tgm, index);
       }
       ZorTimeGroupMonitorFlush(tgm);
-      if (tgm->touched) {
+      if( tgm->touched )
+      {
         MAssert(MArrayRemove(tt->touched, tgm),
           "ZorTimetableMonitorDetachTimeGroupMonitor internal err 3");
         tgm->touched = false;
@@ -389,7 +413,7 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
       MAssert(false, "ZorTimetableMonitorDetachMonitor: illegal monitor type");
   }
   tt->dependent_count--;
-  if (tt->dependent_count == 0 && tt->head.attached)
+  if( tt->dependent_count == 0 && tt->head.attached )
     ZorTimetableMonitorDetachFromSoln(tt);
 }
 
@@ -405,49 +429,59 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt,
    latest attached first. */
 static void ZorTimetableMonitorFlush(ZOR_TIMETABLE_MONITOR tt)
 {
-  ZOR_MONITOR m;  ZOR_TIME_GROUP_MONITOR tgm, x;  int i, j;
+  ZOR_MONITOR m;
+  ZOR_TIME_GROUP_MONITOR tgm, x;
+  int i, j;
   MArrayForEach(tt->avoid_clashes_monitors, m, i)
     ZorMonitorFlush(m);
-  for (i = 1; i < MArraySize(tt->touched); i++) {
+  for( i = 1; i < MArraySize(tt->touched); i++ )
+  {
     tgm = MArrayGet(tt->touched, i);
-    for (j = i; j > 0; j--) {
+    for( j = i; j > 0; j-- )
+    {
       x = MArrayGet(tt->touched, j - 1);
-      if (x->attach_number > tgm->attach_number)
+      if( x->attach_number > tgm->attach_number )
         break;
       MArrayPut(tt->touched, j, x);
     }
     MArrayPut(tt->touched, j, tgm);
   }
-  MArrayForEach(tt->touched, tgm, i) {
+  MArrayForEach(tt->touched, tgm, i)
+  {
     tgm->touched = false;
     ZorTimeGroupMonitorFlush(tgm);
   }
   MArrayClear(tt->touched);
-  for (i = tt->time_group_monitor_count;
-      i < MArraySize(tt->other_dependents); i++)
+  for( i = tt->time_group_monitor_count; i < MArraySize(tt->other_dependents);
+       i++ )
     ZorMonitorFlush(MArrayGet(tt->other_dependents, i));
 }
 
 void ZorTimetableMonitorAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
   int assigned_time_index)
 {
-  ZOR_TIME_CELL cell;  ZOR_MONITOR m;  int i, j, index, n;
-  for (i = 0; i < ZorMeetDuration(meet); i++) {
+  ZOR_TIME_CELL cell;
+  ZOR_MONITOR m;
+  int i, j, index, n;
+  for( i = 0; i < ZorMeetDuration(meet); i++ )
+  {
     index = assigned_time_index + i;
     MAssert(index >= 0, "ZorTimetableMonitorAssignTime internal error 1");
     MAssert(index < MArraySize(tt->cells),
       "ZorTimetableMonitorAssignTime internal error 2");
     cell = ZorTimetableCell(tt, index);
     n = MArraySize(cell->meets);
-    if (n == 0) {
+    if( n == 0 )
+    {
       MArrayForEach(cell->monitors, m, j)
         ZorMonitorAssignNonClash(m, index);
     }
-    else {
+    else
+    {
       MArrayForEach(tt->avoid_clashes_monitors, m, j)
         ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
           n - 1, n);
-      if (n == 1)
+      if( n == 1 )
         MArrayAddLast(tt->clashing_times, cell->time);
     }
     MArrayAddLast(cell->meets, meet);
@@ -458,8 +492,11 @@ void ZorTimetableMonitorAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
 void ZorTimetableMonitorUnAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
   int assigned_time_index)
 {
-  ZOR_TIME_CELL cell;  ZOR_MONITOR m;  int i, j, index, n;
-  for (i = 0; i < ZorMeetDuration(meet); i++) {
+  ZOR_TIME_CELL cell;
+  ZOR_MONITOR m;
+  int i, j, index, n;
+  for( i = 0; i < ZorMeetDuration(meet); i++ )
+  {
     index = assigned_time_index + i;
     MAssert(index >= 0 && index < MArraySize(tt->cells),
       "ZorTimetableMonitorUnAssignTime internal error 1");
@@ -467,15 +504,17 @@ void ZorTimetableMonitorUnAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
     MAssert(MArrayRemove(cell->meets, meet),
       "ZorTimetableMonitorUnAssignTime internal error 1");
     n = MArraySize(cell->meets);
-    if (n == 0) {
+    if( n == 0 )
+    {
       MArrayForEach(cell->monitors, m, j)
         ZorMonitorUnAssignNonClash(m, index);
     }
-    else {
+    else
+    {
       MArrayForEach(tt->avoid_clashes_monitors, m, j)
-        ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
-          n, n - 1);
-      if (n == 1)
+        ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m, n,
+          n - 1);
+      if( n == 1 )
         MAssert(MArrayRemove(tt->clashing_times, cell->time),
           "ZorTimetableMonitorUnAssignTime internal error 2)");
     }
@@ -492,22 +531,21 @@ void ZorTimetableMonitorUnAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
 void ZorTimetableMonitorAddMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet)
 {
   int index = ZorMeetAssignedTimeIndex(meet);
-  if (index != -1)
+  if( index != -1 )
     ZorTimetableMonitorAssignTime(tt, meet, index);
 }
 
 void ZorTimetableMonitorDeleteMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet)
 {
   int index = ZorMeetAssignedTimeIndex(meet);
-  if (index != -1)
+  if( index != -1 )
     ZorTimetableMonitorUnAssignTime(tt, meet, index);
 }
 
-void ZorTimetableMonitorAssignResource(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_TASK task)
+void ZorTimetableMonitorAssignResource(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task)
 {
   ZOR_MEET meet = ZorTaskMeet(task);
-  if (meet != NULL && ZorMeetAssignedTimeIndex(meet) != -1)
+  if( meet != NULL && ZorMeetAssignedTimeIndex(meet) != -1 )
     ZorTimetableMonitorAssignTime(tt, meet, ZorMeetAssignedTimeIndex(meet));
 }
 
@@ -515,12 +553,12 @@ void ZorTimetableMonitorUnAssignResource(ZOR_TIMETABLE_MONITOR tt,
   ZOR_TASK task)
 {
   ZOR_MEET meet = ZorTaskMeet(task);
-  if (meet != NULL && ZorMeetAssignedTimeIndex(meet) != -1)
+  if( meet != NULL && ZorMeetAssignedTimeIndex(meet) != -1 )
     ZorTimetableMonitorUnAssignTime(tt, meet, ZorMeetAssignedTimeIndex(meet));
 }
 
-void ZorTimetableMonitorTaskAssignTime(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_TASK task, int assigned_time_index)
+void ZorTimetableMonitorTaskAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
+  int assigned_time_index)
 {
   ZOR_MEET meet = ZorTaskMeet(task);
   MAssert(meet != NULL, "ZorTimetableMonitorTaskAssignTime internal error");
@@ -540,12 +578,14 @@ void ZorTimetableMonitorTaskUnAssignTime(ZOR_TIMETABLE_MONITOR tt,
 static bool ZorTimetableMonitorReplace(ZOR_TIMETABLE_MONITOR tt, int index,
   int durn, ZOR_MEET from, ZOR_MEET to)
 {
-  ZOR_TIME_CELL cell;  int i, pos;
-  for (i = 0; i < durn; i++) {
-    if (index + i < 0 || index + i >= MArraySize(tt->cells))
+  ZOR_TIME_CELL cell;
+  int i, pos;
+  for( i = 0; i < durn; i++ )
+  {
+    if( index + i < 0 || index + i >= MArraySize(tt->cells) )
       return false;
     cell = ZorTimetableCell(tt, index + i);
-    if (!MArrayContains(cell->meets, from, &pos))
+    if( !MArrayContains(cell->meets, from, &pos) )
       return false;
     MArrayPut(cell->meets, pos, to);
   }
@@ -557,9 +597,10 @@ void ZorTimetableMonitorSplitMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
   ZOR_MEET new_meet)
 {
   int index = ZorMeetAssignedTimeIndex(new_meet);
-  if (index != -1)
+  if( index != -1 )
     MAssert(ZorTimetableMonitorReplace(tt, index, ZorMeetDuration(new_meet),
-      meet, new_meet), "ZorTimetableMonitorSplitMeet internal error");
+              meet, new_meet),
+      "ZorTimetableMonitorSplitMeet internal error");
 }
 
 /* Called before the merge, while the other meet still has its times. */
@@ -567,9 +608,9 @@ void ZorTimetableMonitorMergeMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
   ZOR_MEET other_meet)
 {
   int index = ZorMeetAssignedTimeIndex(other_meet);
-  if (index != -1)
-    MAssert(ZorTimetableMonitorReplace(tt, index,
-      ZorMeetDuration(other_meet), other_meet, meet),
+  if( index != -1 )
+    MAssert(ZorTimetableMonitorReplace(tt, index, ZorMeetDuration(other_meet),
+              other_meet, meet),
       "ZorTimetableMonitorMergeMeet internal error");
 }
 
@@ -579,7 +620,7 @@ void ZorTimetableMonitorSplitTask(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
   ZOR_MEET meet = ZorTaskMeet(task), new_meet = ZorTaskMeet(new_task);
   MAssert((meet == NULL) == (new_meet == NULL),
     "ZorTimetableMonitorSplitTask internal error");
-  if (meet != NULL)
+  if( meet != NULL )
     ZorTimetableMonitorSplitMeet(tt, meet, new_meet);
 }
 
@@ -589,7 +630,7 @@ void ZorTimetableMonitorMergeTask(ZOR_TIMETABLE_MONITOR tt, ZOR_TASK task,
   ZOR_MEET meet = ZorTaskMeet(task), other_meet = ZorTaskMeet(other_task);
   MAssert((meet == NULL) == (other_meet == NULL),
     "ZorTimetableMonitorMergeTask internal error");
-  if (meet != NULL)
+  if( meet != NULL )
     ZorTimetableMonitorMergeMeet(tt, meet, other_meet);
 }
 
@@ -610,8 +651,7 @@ int ZorTimetableMonitorDeviation(ZOR_TIMETABLE_MONITOR tt, int i)
   return 0;
 }
 
-char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt,
-  int i)
+char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt, int i)
 {
   MAssert(false, "ZorTimetableMonitorDeviationDescription: i out of range");
   return NULL;
@@ -625,7 +665,9 @@ char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt,
 
 static void ZorTimeCellCopyPhase1(ZOR_TIME_CELL copy, ZOR_TIME_CELL cell)
 {
-  ZOR_MEET meet;  ZOR_MONITOR m;  int i;
+  ZOR_MEET meet;
+  ZOR_MONITOR m;
+  int i;
   cell->copy = copy;
   copy->time = cell->time;
   MArrayInit(copy->meets);
@@ -639,8 +681,10 @@ static void ZorTimeCellCopyPhase1(ZOR_TIME_CELL copy, ZOR_TIME_CELL cell)
 
 static void ZorTimeCellCopyPhase2(ZOR_TIME_CELL cell)
 {
-  ZOR_MEET meet;  ZOR_MONITOR m;  int i;
-  if (cell->copy == NULL)
+  ZOR_MEET meet;
+  ZOR_MONITOR m;
+  int i;
+  if( cell->copy == NULL )
     return;
   cell->copy = NULL;
   MArrayForEach(cell->meets, meet, i)
@@ -654,9 +698,11 @@ static void ZorTimeCellCopyPhase2(ZOR_TIME_CELL cell)
    they refer to are made. */
 ZOR_TIMETABLE_MONITOR ZorTimetableMonitorCopyPhase1(ZOR_TIMETABLE_MONITOR tt)
 {
-  ZOR_TIMETABLE_MONITOR copy;  struct zor_time_cell_rec blank;  ZOR_MONITOR m;
+  ZOR_TIMETABLE_MONITOR copy;
+  struct zor_time_cell_rec blank;
+  ZOR_MONITOR m;
   int i;
-  if (tt->copy != NULL)
+  if( tt->copy != NULL )
     return tt->copy;
   copy = (ZOR_TIMETABLE_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorTimetableMonitorCopyPhase1: out of memory");
@@ -671,13 +717,15 @@ ZOR_TIMETABLE_MONITOR ZorTimetableMonitorCopyPhase1(ZOR_TIMETABLE_MONITOR tt)
   copy->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase1(ZorMonitorOfTimetable(copy),
     ZorMonitorOfTimetable(tt));
-  copy->resource_in_soln = tt->resource_in_soln == NULL ? NULL :
+  copy->resource_in_soln = tt->resource_in_soln == NULL ?
+    NULL :
     ZorResourceInSolnCopyPhase1(tt->resource_in_soln);
-  copy->event_in_soln = tt->event_in_soln == NULL ? NULL :
+  copy->event_in_soln = tt->event_in_soln == NULL ?
+    NULL :
     ZorEventInSolnCopyPhase1(tt->event_in_soln);
   memset(&blank, 0, sizeof(blank));
   MArrayFill(copy->cells, MArraySize(tt->cells), blank);
-  for (i = 0; i < MArraySize(tt->cells); i++)
+  for( i = 0; i < MArraySize(tt->cells); i++ )
     ZorTimeCellCopyPhase1(ZorTimetableCell(copy, i), ZorTimetableCell(tt, i));
   MArrayForEach(tt->avoid_clashes_monitors, m, i)
     MArrayAddLast(copy->avoid_clashes_monitors, ZorMonitorCopyPhase1(m));
@@ -690,12 +738,13 @@ ZOR_TIMETABLE_MONITOR ZorTimetableMonitorCopyPhase1(ZOR_TIMETABLE_MONITOR tt)
 
 void ZorTimetableMonitorCopyPhase2(ZOR_TIMETABLE_MONITOR tt)
 {
-  ZOR_MONITOR m;  int i;
-  if (tt->copy == NULL)
+  ZOR_MONITOR m;
+  int i;
+  if( tt->copy == NULL )
     return;
   tt->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorMonitorOfTimetable(tt));
-  for (i = 0; i < MArraySize(tt->cells); i++)
+  for( i = 0; i < MArraySize(tt->cells); i++ )
     ZorTimeCellCopyPhase2(ZorTimetableCell(tt, i));
   MArrayForEach(tt->avoid_clashes_monitors, m, i)
     ZorMonitorCopyPhase2(m);
@@ -705,12 +754,14 @@ void ZorTimetableMonitorCopyPhase2(ZOR_TIMETABLE_MONITOR tt)
 
 void ZorTimetableMonitorDelete(ZOR_TIMETABLE_MONITOR tt)
 {
-  ZOR_TIME_CELL cell;  int i;
-  if (tt->head.attached)
+  ZOR_TIME_CELL cell;
+  int i;
+  if( tt->head.attached )
     ZorTimetableMonitorDetachFromSoln(tt);
   ZorMonitorDeleteAllParentMonitors(ZorMonitorOfTimetable(tt));
   ZorSolnDeleteMonitor(tt->head.soln, ZorMonitorOfTimetable(tt));
-  for (i = 0; i < MArraySize(tt->cells); i++) {
+  for( i = 0; i < MArraySize(tt->cells); i++ )
+  {
     cell = ZorTimetableCell(tt, i);
     MArrayFree(cell->meets);
     MArrayFree(cell->monitors);
@@ -740,28 +791,34 @@ static const char *ZorTimetableMonitorOwnerId(ZOR_TIMETABLE_MONITOR tt)
 void ZorTimetableMonitorDebug(ZOR_TIMETABLE_MONITOR tt, int verbosity,
   int indent, FILE *fp)
 {
-  ZOR_TIME_CELL cell;  ZOR_MONITOR m;  ZOR_MEET meet;  int i, j;
-  if (indent < 0 || verbosity <= 0)
+  ZOR_TIME_CELL cell;
+  ZOR_MONITOR m;
+  ZOR_MEET meet;
+  int i, j;
+  if( indent < 0 || verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorMonitorOfTimetable(tt), indent, fp);
   fprintf(fp, " %s\n", ZorTimetableMonitorOwnerId(tt));
   MArrayForEach(tt->other_dependents, m, i)
     ZorMonitorDebug(m, 1, indent + 2, fp);
-  for (i = 0; i < MArraySize(tt->cells); i++) {
+  for( i = 0; i < MArraySize(tt->cells); i++ )
+  {
     cell = ZorTimetableCell(tt, i);
-    if (MArraySize(cell->meets) == 0 && verbosity <= 2)
+    if( MArraySize(cell->meets) == 0 && verbosity <= 2 )
       continue;
     fprintf(fp, "%*s[ %s", indent + 2, "",
       ZorTimeId(cell->time) != NULL ? ZorTimeId(cell->time) : "-");
-    MArrayForEach(cell->meets, meet, j) {
+    MArrayForEach(cell->meets, meet, j)
+    {
       fprintf(fp, j == 0 ? ": " : " ");
       ZorMeetDebug(meet, 1, -1, fp);
     }
-    if (MArraySize(cell->monitors) == 0)
+    if( MArraySize(cell->monitors) == 0 )
       fprintf(fp, " ]");
-    else {
+    else
+    {
       fprintf(fp, "\n");
-      if (verbosity > 1)
+      if( verbosity > 1 )
         MArrayForEach(cell->monitors, m, j)
           ZorMonitorDebug(m, 1, indent + 4, fp);
       fprintf(fp, "%*s]", indent + 2, "");
@@ -775,9 +832,10 @@ void ZorPrintRuleLine(int cols, int cell_width, int indent, FILE *fp)
 {
   int i, j;
   fprintf(fp, "%*s", indent, "");
-  for (i = 0; i < cols; i++) {
+  for( i = 0; i < cols; i++ )
+  {
     fprintf(fp, "+");
-    for (j = 1; j < cell_width; j++)
+    for( j = 1; j < cell_width; j++ )
       fprintf(fp, "-");
   }
   fprintf(fp, "+\n");
@@ -788,15 +846,17 @@ void ZorPrintRuleLine(int cols, int cell_width, int indent, FILE *fp)
 static const char *ZorTimetableMonitorEntryText(ZOR_TIMETABLE_MONITOR tt,
   ZOR_TIME_GROUP day, int r, int k)
 {
-  ZOR_TIME_CELL cell;  ZOR_MEET meet;  ZOR_EVENT e;
-  if (r >= ZorTimeGroupTimeCount(day))
+  ZOR_TIME_CELL cell;
+  ZOR_MEET meet;
+  ZOR_EVENT e;
+  if( r >= ZorTimeGroupTimeCount(day) )
     return "";
   cell = ZorTimetableCell(tt, ZorTimeIndex(ZorTimeGroupTime(day, r)));
-  if (k >= MArraySize(cell->meets))
+  if( k >= MArraySize(cell->meets) )
     return "";
   meet = MArrayGet(cell->meets, k);
   e = ZorMeetEvent(meet);
-  if (e == NULL)
+  if( e == NULL )
     return "?";
   return ZorEventId(e) != NULL ? ZorEventId(e) : "-";
 }
@@ -804,30 +864,36 @@ static const char *ZorTimetableMonitorEntryText(ZOR_TIMETABLE_MONITOR tt,
 /* One week of days, side by side, a rule line above each row of times and
    one line per meet at the row's busiest time. */
 static void ZorTimetableMonitorPrintWeek(ZOR_TIMETABLE_MONITOR tt,
-  MArray(ZOR_TIME_GROUP) *days, int cell_width, int indent, FILE *fp)
+  MArray(ZOR_TIME_GROUP) * days, int cell_width, int indent, FILE *fp)
 {
-  ZOR_TIME_GROUP day;  ZOR_TIME_CELL cell;  const char *id;
+  ZOR_TIME_GROUP day;
+  ZOR_TIME_CELL cell;
+  const char *id;
   int i, r, k, rows, lines, n;
   fprintf(fp, "%*s", indent, "");
   rows = 0;
-  MArrayForEach(*days, day, i) {
+  MArrayForEach(*days, day, i)
+  {
     id = ZorTimeGroupId(day) != NULL ? ZorTimeGroupId(day) : "-";
     fprintf(fp, "%c %-*.*s ", ' ', cell_width - 3, cell_width - 4, id);
-    if (ZorTimeGroupTimeCount(day) > rows)
+    if( ZorTimeGroupTimeCount(day) > rows )
       rows = ZorTimeGroupTimeCount(day);
   }
   fprintf(fp, "\n");
-  for (r = 0; r < rows; r++) {
+  for( r = 0; r < rows; r++ )
+  {
     ZorPrintRuleLine(MArraySize(*days), cell_width, indent, fp);
     lines = 0;
     MArrayForEach(*days, day, i)
-      if (r < ZorTimeGroupTimeCount(day)) {
+      if( r < ZorTimeGroupTimeCount(day) )
+      {
         cell = ZorTimetableCell(tt, ZorTimeIndex(ZorTimeGroupTime(day, r)));
         n = MArraySize(cell->meets);
-        if (n > lines)
+        if( n > lines )
           lines = n;
       }
-    for (k = 0; k < lines; k++) {
+    for( k = 0; k < lines; k++ )
+    {
       fprintf(fp, "%*s", indent, "");
       MArrayForEach(*days, day, i)
         fprintf(fp, "%c %-*s ", '|', cell_width - 3,
@@ -838,41 +904,48 @@ static void ZorTimetableMonitorPrintWeek(ZOR_TIMETABLE_MONITOR tt,
   ZorPrintRuleLine(MArraySize(*days), cell_width, indent, fp);
 }
 
-void ZorTimetableMonitorPrintTimetable(ZOR_TIMETABLE_MONITOR tt,
-  int cell_width, int indent, FILE *fp)
+void ZorTimetableMonitorPrintTimetable(ZOR_TIMETABLE_MONITOR tt, int cell_width,
+  int indent, FILE *fp)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(tt->head.soln);  ZOR_TIME_GROUP tg, week;
-  MArray(ZOR_TIME_GROUP) days, weeks, week_days;  int i, j, count;
+  ZOR_INSTANCE ins = ZorSolnInstance(tt->head.soln);
+  ZOR_TIME_GROUP tg, week;
+  MArray(ZOR_TIME_GROUP) days, weeks, week_days;
+  int i, j, count;
   MArrayInit(days);
   MArrayInit(weeks);
   MArrayInit(week_days);
-  for (i = 0; i < ZorInstanceTimeGroupCount(ins); i++) {
+  for( i = 0; i < ZorInstanceTimeGroupCount(ins); i++ )
+  {
     tg = ZorInstanceTimeGroup(ins, i);
-    if (ZorTimeGroupKind(tg) == ZOR_TIME_GROUP_KIND_DAY)
+    if( ZorTimeGroupKind(tg) == ZOR_TIME_GROUP_KIND_DAY )
       MArrayAddLast(days, tg);
-    else if (ZorTimeGroupKind(tg) == ZOR_TIME_GROUP_KIND_WEEK)
+    else if( ZorTimeGroupKind(tg) == ZOR_TIME_GROUP_KIND_WEEK )
       MArrayAddLast(weeks, tg);
   }
-  if (MArraySize(weeks) == 0)
+  if( MArraySize(weeks) == 0 )
     ZorTimetableMonitorPrintWeek(tt, &days, cell_width, indent, fp);
-  else {
-    MArrayForEach(days, tg, i) {
+  else
+  {
+    MArrayForEach(days, tg, i)
+    {
       count = 0;
       MArrayForEach(weeks, week, j)
-        if (ZorTimeGroupSubset(tg, week))
+        if( ZorTimeGroupSubset(tg, week) )
           count++;
-      if (count != 1) {
+      if( count != 1 )
+      {
         fprintf(fp, "%*sZorTimetableMonitorPrintTimetable: day ", indent, "");
         ZorTimeGroupDebug(tg, 1, -1, fp);
         fprintf(fp, " lies in %d weeks\n", count);
       }
     }
-    MArrayForEach(weeks, week, j) {
-      if (j > 0)
+    MArrayForEach(weeks, week, j)
+    {
+      if( j > 0 )
         fprintf(fp, "\n");
       MArrayClear(week_days);
       MArrayForEach(days, tg, i)
-        if (ZorTimeGroupSubset(tg, week))
+        if( ZorTimeGroupSubset(tg, week) )
           MArrayAddLast(week_days, tg);
       ZorTimetableMonitorPrintWeek(tt, &week_days, cell_width, indent, fp);
     }

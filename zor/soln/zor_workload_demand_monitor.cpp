@@ -12,10 +12,10 @@
 #include "zor/soln/zor_matching_i.h"
 
 struct zor_workload_demand_monitor_rec {
-  struct zor_demand_monitor_rec dn;       /* the common head comes first   */
+  struct zor_demand_monitor_rec dn; /* the common head comes first   */
   ZOR_RESOURCE_IN_SOLN resource_in_soln;
   ZOR_TIME_GROUP time_group;
-  ZOR_MONITOR originating_monitor;        /* or NULL                       */
+  ZOR_MONITOR originating_monitor; /* or NULL                       */
   ZOR_WORKLOAD_DEMAND_MONITOR copy;
 };
 
@@ -28,7 +28,8 @@ ZOR_WORKLOAD_DEMAND_MONITOR ZorWorkloadDemandMonitorMake(ZOR_SOLN soln,
   ZOR_MATCHING_DEMAND_CHUNK dc, ZOR_RESOURCE_IN_SOLN rs, ZOR_TIME_GROUP tg,
   ZOR_MONITOR originating_monitor)
 {
-  ZOR_WORKLOAD_DEMAND_MONITOR m;  ZOR_RESOURCE r;
+  ZOR_WORKLOAD_DEMAND_MONITOR m;
+  ZOR_RESOURCE r;
   MAssert(dc != NULL, "ZorWorkloadDemandMonitorMake internal error");
   m = (ZOR_WORKLOAD_DEMAND_MONITOR) calloc(1, sizeof(*m));
   MAssert(m != NULL, "ZorWorkloadDemandMonitorMake: out of memory");
@@ -50,8 +51,7 @@ ZOR_RESOURCE ZorWorkloadDemandMonitorResource(ZOR_WORKLOAD_DEMAND_MONITOR m)
   return ZorResourceInSolnResource(m->resource_in_soln);
 }
 
-ZOR_TIME_GROUP ZorWorkloadDemandMonitorTimeGroup(
-  ZOR_WORKLOAD_DEMAND_MONITOR m)
+ZOR_TIME_GROUP ZorWorkloadDemandMonitorTimeGroup(ZOR_WORKLOAD_DEMAND_MONITOR m)
 {
   return m->time_group;
 }
@@ -76,7 +76,7 @@ void ZorWorkloadDemandMonitorDetachFromSoln(ZOR_WORKLOAD_DEMAND_MONITOR m)
 
 void ZorWorkloadDemandMonitorDelete(ZOR_WORKLOAD_DEMAND_MONITOR m)
 {
-  if (m->dn.head.attached)
+  if( m->dn.head.attached )
     ZorWorkloadDemandMonitorDetachFromSoln(m);
   ZorMonitorDeleteAllParentMonitors(ZorWorkloadMonitor(m));
   ZorResourceInSolnDeleteMonitor(m->resource_in_soln, ZorWorkloadMonitor(m));
@@ -96,8 +96,8 @@ void ZorWorkloadDemandMonitorSetWeight(ZOR_WORKLOAD_DEMAND_MONITOR m,
 int ZorWorkloadDemandMonitorDeviation(ZOR_WORKLOAD_DEMAND_MONITOR m)
 {
   ZorSolnMatchingUpdate(m->dn.head.soln);
-  return m->dn.head.attached && ZorMatchingDemandNodeIsUnmatched(&m->dn) ?
-    1 : 0;
+  return m->dn.head.attached && ZorMatchingDemandNodeIsUnmatched(&m->dn) ? 1 :
+                                                                           0;
 }
 
 char *ZorWorkloadDemandMonitorDeviationDescription(
@@ -106,10 +106,10 @@ char *ZorWorkloadDemandMonitorDeviationDescription(
   return MStringCopy(ZorWorkloadDemandMonitorDeviation(m) ? "1" : "0");
 }
 
-void ZorWorkloadDemandMonitorDebug(ZOR_WORKLOAD_DEMAND_MONITOR m,
-  int verbosity, int indent, FILE *fp)
+void ZorWorkloadDemandMonitorDebug(ZOR_WORKLOAD_DEMAND_MONITOR m, int verbosity,
+  int indent, FILE *fp)
 {
-  if (verbosity < 1)
+  if( verbosity < 1 )
     return;
   ZorMonitorDebugBegin(ZorWorkloadMonitor(m), indent, fp);
   fprintf(fp, " %p ", (void *) m);
@@ -126,8 +126,9 @@ void ZorWorkloadDemandMonitorDebug(ZOR_WORKLOAD_DEMAND_MONITOR m,
 ZOR_WORKLOAD_DEMAND_MONITOR ZorWorkloadDemandMonitorCopyPhase1(
   ZOR_WORKLOAD_DEMAND_MONITOR m)
 {
-  ZOR_WORKLOAD_DEMAND_MONITOR copy;  ZOR_SOLN soln = m->dn.head.soln;
-  if (m->copy != NULL)
+  ZOR_WORKLOAD_DEMAND_MONITOR copy;
+  ZOR_SOLN soln = m->dn.head.soln;
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_WORKLOAD_DEMAND_MONITOR) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorWorkloadDemandMonitorCopyPhase1: out of memory");
@@ -139,7 +140,8 @@ ZOR_WORKLOAD_DEMAND_MONITOR ZorWorkloadDemandMonitorCopyPhase1(
   copy->time_group = ZorSolnTimeGroupCopyPhase1(soln, m->time_group);
   ZorMatchingDemandChunkCopySetDomain(copy->dn.chunk,
     ZorTimeGroupTimeIndexes(copy->time_group));
-  copy->originating_monitor = m->originating_monitor == NULL ? NULL :
+  copy->originating_monitor = m->originating_monitor == NULL ?
+    NULL :
     ZorMonitorCopyPhase1(m->originating_monitor);
   copy->copy = NULL;
   return copy;
@@ -147,7 +149,7 @@ ZOR_WORKLOAD_DEMAND_MONITOR ZorWorkloadDemandMonitorCopyPhase1(
 
 void ZorWorkloadDemandMonitorCopyPhase2(ZOR_WORKLOAD_DEMAND_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorWorkloadMonitor(m));

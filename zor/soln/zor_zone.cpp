@@ -40,7 +40,7 @@ void ZorZoneReferenceCountDecrement(ZOR_ZONE zone)
 {
   MAssert(zone->reference_count > 0,
     "ZorZoneReferenceCountDecrement internal error");
-  if (--zone->reference_count == 0)
+  if( --zone->reference_count == 0 )
     ZorSolnAddZoneToFreeList(ZorNodeSoln(zone->node), zone);
 }
 
@@ -98,13 +98,12 @@ static void ZorZoneDoAddMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset)
   ZorMeetOffsetAddZone(meet, offset, zone);
 }
 
-static void ZorZoneDoDeleteMeetOffset(ZOR_ZONE zone, ZOR_MEET meet,
-  int offset)
+static void ZorZoneDoDeleteMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset)
 {
   int i;
-  for (i = 0; i < MArraySize(zone->meets); i++)
-    if (MArrayGet(zone->meets, i) == meet &&
-        MArrayGet(zone->offsets, i) == offset)
+  for( i = 0; i < MArraySize(zone->meets); i++ )
+    if( MArrayGet(zone->meets, i) == meet &&
+      MArrayGet(zone->offsets, i) == offset )
       break;
   MAssert(i < MArraySize(zone->meets),
     "ZorZoneDoDeleteMeetOffset internal error");
@@ -119,8 +118,7 @@ void ZorZoneKernelAddMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset)
   ZorZoneDoAddMeetOffset(zone, meet, offset);
 }
 
-void ZorZoneKernelAddMeetOffsetUndo(ZOR_ZONE zone, ZOR_MEET meet,
-  int offset)
+void ZorZoneKernelAddMeetOffsetUndo(ZOR_ZONE zone, ZOR_MEET meet, int offset)
 {
   ZorZoneDoDeleteMeetOffset(zone, meet, offset);
 }
@@ -131,8 +129,7 @@ void ZorZoneKernelDeleteMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset)
   ZorZoneDoDeleteMeetOffset(zone, meet, offset);
 }
 
-void ZorZoneKernelDeleteMeetOffsetUndo(ZOR_ZONE zone, ZOR_MEET meet,
-  int offset)
+void ZorZoneKernelDeleteMeetOffsetUndo(ZOR_ZONE zone, ZOR_MEET meet, int offset)
 {
   ZorZoneDoAddMeetOffset(zone, meet, offset);
 }
@@ -157,7 +154,7 @@ void ZorZoneKernelSetBackUndo(ZOR_ZONE zone, void *old_back, void *new_back)
 ZOR_ZONE ZorZoneMake(ZOR_NODE node)
 {
   ZOR_ZONE zone = ZorSolnGetZoneFromFreeList(ZorNodeSoln(node));
-  if (zone == NULL)
+  if( zone == NULL )
     zone = ZorZoneDoMake();
   zone->reference_count = 0;
   ZorZoneKernelAdd(zone, node);
@@ -168,10 +165,12 @@ ZOR_ZONE ZorZoneMake(ZOR_NODE node)
    the deletion (which brings the zone back without one) restores it. */
 void ZorZoneDelete(ZOR_ZONE zone)
 {
-  ZOR_MEET meet;  int offset, i;
-  if (zone->back != NULL)
+  ZOR_MEET meet;
+  int offset, i;
+  if( zone->back != NULL )
     ZorZoneSetBack(zone, NULL);
-  for (i = MArraySize(zone->meets) - 1; i >= 0; i--) {
+  for( i = MArraySize(zone->meets) - 1; i >= 0; i-- )
+  {
     meet = MArrayGet(zone->meets, i);
     offset = MArrayGet(zone->offsets, i);
     MAssert(ZorMeetOffsetZone(meet, offset) == zone,
@@ -219,9 +218,10 @@ void ZorZoneUpdateMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset,
   ZOR_MEET new_meet, int new_offset)
 {
   int i;
-  for (i = 0; i < MArraySize(zone->meets); i++)
-    if (MArrayGet(zone->meets, i) == meet &&
-        MArrayGet(zone->offsets, i) == offset) {
+  for( i = 0; i < MArraySize(zone->meets); i++ )
+    if( MArrayGet(zone->meets, i) == meet &&
+      MArrayGet(zone->offsets, i) == offset )
+    {
       MArrayPut(zone->meets, i, new_meet);
       MArrayPut(zone->offsets, i, new_offset);
       return;
@@ -262,7 +262,7 @@ ZOR_SOLN ZorZoneSoln(ZOR_ZONE zone)
 
 void ZorZoneSetBack(ZOR_ZONE zone, void *back)
 {
-  if (back != zone->back)
+  if( back != zone->back )
     ZorZoneKernelSetBack(zone, back);
 }
 
@@ -307,13 +307,15 @@ void ZorZoneSetVisitNum(ZOR_ZONE zone, int num)
 static bool ZorMeetZonesIncluded(ZOR_MEET meet1, int offset1, ZOR_MEET meet2,
   int offset2, int durn)
 {
-  ZOR_ZONE z;  int i, j;
-  for (i = 0; i < durn; i++) {
+  ZOR_ZONE z;
+  int i, j;
+  for( i = 0; i < durn; i++ )
+  {
     z = ZorMeetOffsetZone(meet1, offset1 + i);
-    for (j = 0; j < durn; j++)
-      if (ZorMeetOffsetZone(meet2, offset2 + j) == z)
+    for( j = 0; j < durn; j++ )
+      if( ZorMeetOffsetZone(meet2, offset2 + j) == z )
         break;
-    if (j == durn)
+    if( j == durn )
       return false;
   }
   return true;
@@ -322,7 +324,7 @@ static bool ZorMeetZonesIncluded(ZOR_MEET meet1, int offset1, ZOR_MEET meet2,
 bool ZorMeetMovePreservesZones(ZOR_MEET meet1, int offset1, ZOR_MEET meet2,
   int offset2, int durn)
 {
-  if (durn <= 0)
+  if( durn <= 0 )
     return true;
   return ZorMeetZonesIncluded(meet1, offset1, meet2, offset2, durn) &&
     ZorMeetZonesIncluded(meet2, offset2, meet1, offset1, durn);
@@ -336,8 +338,10 @@ bool ZorMeetMovePreservesZones(ZOR_MEET meet1, int offset1, ZOR_MEET meet2,
 
 ZOR_ZONE ZorZoneCopyPhase1(ZOR_ZONE zone)
 {
-  ZOR_ZONE copy;  ZOR_MEET meet;  int i;
-  if (zone->copy != NULL)
+  ZOR_ZONE copy;
+  ZOR_MEET meet;
+  int i;
+  if( zone->copy != NULL )
     return zone->copy;
   copy = ZorZoneDoMake();
   zone->copy = copy;
@@ -355,8 +359,9 @@ ZOR_ZONE ZorZoneCopyPhase1(ZOR_ZONE zone)
 
 void ZorZoneCopyPhase2(ZOR_ZONE zone)
 {
-  ZOR_MEET meet;  int i;
-  if (zone->copy == NULL)
+  ZOR_MEET meet;
+  int i;
+  if( zone->copy == NULL )
     return;
   zone->copy = NULL;
   ZorNodeCopyPhase2(zone->node);
@@ -366,20 +371,24 @@ void ZorZoneCopyPhase2(ZOR_ZONE zone)
 
 void ZorZoneDebug(ZOR_ZONE zone, int verbosity, int indent, FILE *fp)
 {
-  ZOR_MEET meet, prev = NULL;  int i;
-  if (verbosity <= 0)
+  ZOR_MEET meet, prev = NULL;
+  int i;
+  if( verbosity <= 0 )
     return;
-  if (indent < 0) {
+  if( indent < 0 )
+  {
     fprintf(fp, "[Zone %d of Node %d]", zone->node_index,
       ZorNodeSolnIndex(zone->node));
     return;
   }
   fprintf(fp, "%*s[ Zone %d of Node %d: ", indent, "", zone->node_index,
     ZorNodeSolnIndex(zone->node));
-  for (i = 0; i < MArraySize(zone->meets); i++) {
+  for( i = 0; i < MArraySize(zone->meets); i++ )
+  {
     meet = MArrayGet(zone->meets, i);
-    if (meet != prev) {
-      if (prev != NULL)
+    if( meet != prev )
+    {
+      if( prev != NULL )
         fprintf(fp, ", ");
       ZorMeetDebug(meet, 1, -1, fp);
       prev = meet;

@@ -12,10 +12,10 @@
 
 struct zor_assign_resource_monitor_rec {
   struct zor_monitor_rec head;
-  int32_t deviation;                          /* never negative            */
+  int32_t deviation; /* never negative            */
   ZOR_EVENT_RESOURCE_IN_SOLN event_resource_in_soln;
   ZOR_ASSIGN_RESOURCE_CONSTRAINT constraint;
-  ZOR_ASSIGN_RESOURCE_MONITOR copy;           /* while a copy is made      */
+  ZOR_ASSIGN_RESOURCE_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_ASSIGN_RESOURCE_MONITOR m)
@@ -79,7 +79,7 @@ void ZorAssignResourceMonitorDetachFromSoln(ZOR_ASSIGN_RESOURCE_MONITOR m)
 
 void ZorAssignResourceMonitorDelete(ZOR_ASSIGN_RESOURCE_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorEventResourceInSolnDeleteMonitor(m->event_resource_in_soln,
@@ -97,14 +97,16 @@ void ZorAssignResourceMonitorDelete(ZOR_ASSIGN_RESOURCE_MONITOR m)
 
 static void ZorAssignResourceMonitorSetCost(ZOR_ASSIGN_RESOURCE_MONITOR m)
 {
-  ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-    ZorFromAssignResourceConstraint(m->constraint), m->deviation));
+  ZorMonitorChangeCost(ZorAsMonitor(m),
+    ZorConstraintCost(ZorFromAssignResourceConstraint(m->constraint),
+      m->deviation));
 }
 
 void ZorAssignResourceMonitorAddTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
   ZOR_TASK task)
 {
-  if (ZorTaskAsstResource(task) == NULL) {
+  if( ZorTaskAsstResource(task) == NULL )
+  {
     m->deviation += ZorTaskDuration(task);
     ZorAssignResourceMonitorSetCost(m);
   }
@@ -113,7 +115,8 @@ void ZorAssignResourceMonitorAddTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
 void ZorAssignResourceMonitorDeleteTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
   ZOR_TASK task)
 {
-  if (ZorTaskAsstResource(task) == NULL) {
+  if( ZorTaskAsstResource(task) == NULL )
+  {
     m->deviation -= ZorTaskDuration(task);
     MAssert(m->deviation >= 0,
       "ZorAssignResourceMonitorDeleteTask internal error");
@@ -125,13 +128,11 @@ void ZorAssignResourceMonitorDeleteTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
    to the one task's, so neither a split nor a merge changes anything. */
 void ZorAssignResourceMonitorSplitTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
   ZOR_TASK task, ZOR_TASK new_task)
-{
-}
+{}
 
 void ZorAssignResourceMonitorMergeTask(ZOR_ASSIGN_RESOURCE_MONITOR m,
   ZOR_TASK task, ZOR_TASK other)
-{
-}
+{}
 
 void ZorAssignResourceMonitorAssignResource(ZOR_ASSIGN_RESOURCE_MONITOR m,
   ZOR_TASK task, ZOR_RESOURCE r)
@@ -158,27 +159,34 @@ void ZorAssignResourceMonitorUnAssignResource(ZOR_ASSIGN_RESOURCE_MONITOR m,
 char *ZorAssignResourceMonitorDeviationDescription(
   ZOR_ASSIGN_RESOURCE_MONITOR m)
 {
-  ZOR_EVENT_RESOURCE er;  ZOR_TASK task;  MString ms;  int i, count;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_TASK task;
+  MString ms;
+  int i, count;
   ZOR_SOLN soln = m->head.soln;
   MStringInit(ms);
-  if (m->deviation == 0) {
+  if( m->deviation == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
   er = ZorAssignResourceMonitorEventResource(m);
   count = 0;
-  for (i = 0; i < ZorEventResourceTaskCount(soln, er); i++)
-    if (ZorTaskAsstResource(ZorEventResourceTask(soln, er, i)) == NULL)
+  for( i = 0; i < ZorEventResourceTaskCount(soln, er); i++ )
+    if( ZorTaskAsstResource(ZorEventResourceTask(soln, er, i)) == NULL )
       count++;
-  if (count == 1)
+  if( count == 1 )
     MStringAddInt(ms, m->deviation);
-  else {
+  else
+  {
     MStringPrintf(ms, 30, "%d: ", m->deviation);
     count = 0;
-    for (i = 0; i < ZorEventResourceTaskCount(soln, er); i++) {
+    for( i = 0; i < ZorEventResourceTaskCount(soln, er); i++ )
+    {
       task = ZorEventResourceTask(soln, er, i);
-      if (ZorTaskAsstResource(task) == NULL) {
-        if (count++ > 0)
+      if( ZorTaskAsstResource(task) == NULL )
+      {
+        if( count++ > 0 )
           MStringAddString(ms, "; ");
         MStringAddInt(ms, ZorTaskDuration(task));
       }
@@ -187,10 +195,10 @@ char *ZorAssignResourceMonitorDeviationDescription(
   return MStringVal(ms);
 }
 
-void ZorAssignResourceMonitorDebug(ZOR_ASSIGN_RESOURCE_MONITOR m,
-  int verbosity, int indent, FILE *fp)
+void ZorAssignResourceMonitorDebug(ZOR_ASSIGN_RESOURCE_MONITOR m, int verbosity,
+  int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   fprintf(fp, " ");
@@ -208,7 +216,7 @@ ZOR_ASSIGN_RESOURCE_MONITOR ZorAssignResourceMonitorCopyPhase1(
   ZOR_ASSIGN_RESOURCE_MONITOR m)
 {
   ZOR_ASSIGN_RESOURCE_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_ASSIGN_RESOURCE_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorAssignResourceMonitorCopyPhase1: out of memory");
@@ -224,7 +232,7 @@ ZOR_ASSIGN_RESOURCE_MONITOR ZorAssignResourceMonitorCopyPhase1(
 
 void ZorAssignResourceMonitorCopyPhase2(ZOR_ASSIGN_RESOURCE_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

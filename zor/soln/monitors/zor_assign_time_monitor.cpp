@@ -11,10 +11,10 @@
 
 struct zor_assign_time_monitor_rec {
   struct zor_monitor_rec head;
-  int32_t deviation;                          /* never negative            */
+  int32_t deviation; /* never negative            */
   ZOR_EVENT_IN_SOLN event_in_soln;
   ZOR_ASSIGN_TIME_CONSTRAINT constraint;
-  ZOR_ASSIGN_TIME_MONITOR copy;               /* while a copy is made      */
+  ZOR_ASSIGN_TIME_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_ASSIGN_TIME_MONITOR m)
@@ -74,7 +74,7 @@ void ZorAssignTimeMonitorDetachFromSoln(ZOR_ASSIGN_TIME_MONITOR m)
 
 void ZorAssignTimeMonitorDelete(ZOR_ASSIGN_TIME_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorEventInSolnDeleteMonitor(m->event_in_soln, ZorAsMonitor(m));
@@ -94,20 +94,21 @@ static void ZorAssignTimeMonitorChange(ZOR_ASSIGN_TIME_MONITOR m, int delta,
 {
   m->deviation += delta;
   MAssert(m->deviation >= 0, "%s internal error", what);
-  ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-    ZorFromAssignTimeConstraint(m->constraint), m->deviation));
+  ZorMonitorChangeCost(ZorAsMonitor(m),
+    ZorConstraintCost(ZorFromAssignTimeConstraint(m->constraint),
+      m->deviation));
 }
 
 void ZorAssignTimeMonitorAddMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet)
 {
-  if (ZorMeetAssignedTimeIndex(meet) == -1)
+  if( ZorMeetAssignedTimeIndex(meet) == -1 )
     ZorAssignTimeMonitorChange(m, ZorMeetDuration(meet),
       "ZorAssignTimeMonitorAddMeet");
 }
 
 void ZorAssignTimeMonitorDeleteMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet)
 {
-  if (ZorMeetAssignedTimeIndex(meet) == -1)
+  if( ZorMeetAssignedTimeIndex(meet) == -1 )
     ZorAssignTimeMonitorChange(m, -ZorMeetDuration(meet),
       "ZorAssignTimeMonitorDeleteMeet");
 }
@@ -116,13 +117,11 @@ void ZorAssignTimeMonitorDeleteMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet)
    neither a split nor a merge changes anything. */
 void ZorAssignTimeMonitorSplitMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
   ZOR_MEET new_meet)
-{
-}
+{}
 
 void ZorAssignTimeMonitorMergeMeet(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
   ZOR_MEET other)
-{
-}
+{}
 
 void ZorAssignTimeMonitorAssignTime(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
   int time_index)
@@ -131,8 +130,8 @@ void ZorAssignTimeMonitorAssignTime(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
     "ZorAssignTimeMonitorAssignTime");
 }
 
-void ZorAssignTimeMonitorUnAssignTime(ZOR_ASSIGN_TIME_MONITOR m,
-  ZOR_MEET meet, int time_index)
+void ZorAssignTimeMonitorUnAssignTime(ZOR_ASSIGN_TIME_MONITOR m, ZOR_MEET meet,
+  int time_index)
 {
   ZorAssignTimeMonitorChange(m, ZorMeetDuration(meet),
     "ZorAssignTimeMonitorUnAssignTime");
@@ -146,26 +145,32 @@ void ZorAssignTimeMonitorUnAssignTime(ZOR_ASSIGN_TIME_MONITOR m,
 
 char *ZorAssignTimeMonitorDeviationDescription(ZOR_ASSIGN_TIME_MONITOR m)
 {
-  ZOR_MEET meet;  MString ms;  int i, count;
+  ZOR_MEET meet;
+  MString ms;
+  int i, count;
   ZOR_EVENT_IN_SOLN es = m->event_in_soln;
   MStringInit(ms);
-  if (m->deviation == 0) {
+  if( m->deviation == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
   count = 0;
-  for (i = 0; i < ZorEventInSolnMeetCount(es); i++)
-    if (ZorMeetAssignedTimeIndex(ZorEventInSolnMeet(es, i)) == -1)
+  for( i = 0; i < ZorEventInSolnMeetCount(es); i++ )
+    if( ZorMeetAssignedTimeIndex(ZorEventInSolnMeet(es, i)) == -1 )
       count++;
-  if (count == 1)
+  if( count == 1 )
     MStringAddInt(ms, m->deviation);
-  else {
+  else
+  {
     MStringPrintf(ms, 30, "%d: ", m->deviation);
     count = 0;
-    for (i = 0; i < ZorEventInSolnMeetCount(es); i++) {
+    for( i = 0; i < ZorEventInSolnMeetCount(es); i++ )
+    {
       meet = ZorEventInSolnMeet(es, i);
-      if (ZorMeetAssignedTimeIndex(meet) == -1) {
-        if (count++ > 0)
+      if( ZorMeetAssignedTimeIndex(meet) == -1 )
+      {
+        if( count++ > 0 )
           MStringAddString(ms, "; ");
         MStringAddInt(ms, ZorMeetDuration(meet));
       }
@@ -177,7 +182,7 @@ char *ZorAssignTimeMonitorDeviationDescription(ZOR_ASSIGN_TIME_MONITOR m)
 void ZorAssignTimeMonitorDebug(ZOR_ASSIGN_TIME_MONITOR m, int verbosity,
   int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   fprintf(fp, " ");
@@ -195,7 +200,7 @@ ZOR_ASSIGN_TIME_MONITOR ZorAssignTimeMonitorCopyPhase1(
   ZOR_ASSIGN_TIME_MONITOR m)
 {
   ZOR_ASSIGN_TIME_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_ASSIGN_TIME_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorAssignTimeMonitorCopyPhase1: out of memory");
@@ -210,7 +215,7 @@ ZOR_ASSIGN_TIME_MONITOR ZorAssignTimeMonitorCopyPhase1(
 
 void ZorAssignTimeMonitorCopyPhase2(ZOR_ASSIGN_TIME_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

@@ -12,11 +12,11 @@
 
 struct zor_avoid_clashes_monitor_rec {
   struct zor_monitor_rec head;
-  int32_t deviation;                          /* clash count last flushed  */
-  int32_t pending;                            /* clash count so far        */
+  int32_t deviation; /* clash count last flushed  */
+  int32_t pending;   /* clash count so far        */
   ZOR_RESOURCE_IN_SOLN resource_in_soln;
   ZOR_AVOID_CLASHES_CONSTRAINT constraint;
-  ZOR_AVOID_CLASHES_MONITOR copy;             /* while a copy is made      */
+  ZOR_AVOID_CLASHES_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_AVOID_CLASHES_MONITOR m)
@@ -29,7 +29,9 @@ static ZOR_MONITOR ZorAsMonitor(ZOR_AVOID_CLASHES_MONITOR m)
 ZOR_AVOID_CLASHES_MONITOR ZorAvoidClashesMonitorMake(ZOR_RESOURCE_IN_SOLN rs,
   ZOR_AVOID_CLASHES_CONSTRAINT c)
 {
-  ZOR_AVOID_CLASHES_MONITOR m;  ZOR_CONSTRAINT cc;  ZOR_SOLN soln;
+  ZOR_AVOID_CLASHES_MONITOR m;
+  ZOR_CONSTRAINT cc;
+  ZOR_SOLN soln;
   int durn, times;
   m = (ZOR_AVOID_CLASHES_MONITOR) malloc(sizeof(*m));
   MAssert(m != NULL, "ZorAvoidClashesMonitorMake: out of memory");
@@ -46,7 +48,7 @@ ZOR_AVOID_CLASHES_MONITOR ZorAvoidClashesMonitorMake(ZOR_RESOURCE_IN_SOLN rs,
   durn = ZorResourcePreassignedEventsDuration(ZorResourceInSolnResource(rs),
     ZorConstraintCombinedWeight(cc));
   times = ZorInstanceTimeCount(ZorSolnInstance(soln));
-  if (durn > times)
+  if( durn > times )
     m->head.lower_bound = ZorConstraintCost(cc, durn - times);
   return m;
 }
@@ -87,7 +89,7 @@ void ZorAvoidClashesMonitorDetachFromSoln(ZOR_AVOID_CLASHES_MONITOR m)
 
 void ZorAvoidClashesMonitorDelete(ZOR_AVOID_CLASHES_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorResourceInSolnDeleteMonitor(m->resource_in_soln, ZorAsMonitor(m));
@@ -110,9 +112,11 @@ void ZorAvoidClashesMonitorChangeClashCount(ZOR_AVOID_CLASHES_MONITOR m,
 
 void ZorAvoidClashesMonitorFlush(ZOR_AVOID_CLASHES_MONITOR m)
 {
-  if (m->pending != m->deviation) {
-    ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-      ZorFromAvoidClashesConstraint(m->constraint), m->pending));
+  if( m->pending != m->deviation )
+  {
+    ZorMonitorChangeCost(ZorAsMonitor(m),
+      ZorConstraintCost(ZorFromAvoidClashesConstraint(m->constraint),
+        m->pending));
     m->deviation = m->pending;
   }
 }
@@ -126,26 +130,33 @@ void ZorAvoidClashesMonitorFlush(ZOR_AVOID_CLASHES_MONITOR m)
 /* The timetable is read, so it is attached first when it is not. */
 char *ZorAvoidClashesMonitorDeviationDescription(ZOR_AVOID_CLASHES_MONITOR m)
 {
-  ZOR_TIMETABLE_MONITOR tt;  ZOR_INSTANCE ins;  ZOR_TIME t;  MString ms;
-  int i, n, count;  const char *name;
+  ZOR_TIMETABLE_MONITOR tt;
+  ZOR_INSTANCE ins;
+  ZOR_TIME t;
+  MString ms;
+  int i, n, count;
+  const char *name;
   MStringInit(ms);
-  if (m->deviation == 0) {
+  if( m->deviation == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
   tt = ZorResourceInSolnTimetableMonitor(m->resource_in_soln);
-  if (!ZorMonitorAttachedToSoln(ZorMonitorOfTimetable(tt)))
+  if( !ZorMonitorAttachedToSoln(ZorMonitorOfTimetable(tt)) )
     ZorMonitorAttachToSoln(ZorMonitorOfTimetable(tt));
   MStringPrintf(ms, 30, "%d: ", m->deviation);
   ins = ZorSolnInstance(m->head.soln);
   count = 0;
-  for (i = 0; i < ZorInstanceTimeCount(ins); i++) {
+  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
+  {
     t = ZorInstanceTime(ins, i);
     n = ZorTimetableMonitorTimeMeetCount(tt, t);
-    if (n >= 2) {
-      if (count++ > 0)
+    if( n >= 2 )
+    {
+      if( count++ > 0 )
         MStringAddString(ms, "; ");
-      if (n != 2)
+      if( n != 2 )
         MStringPrintf(ms, 30, "%d ", n - 1);
       name = ZorTimeName(t);
       MStringAddString(ms, name != NULL ? name : "?");
@@ -158,7 +169,7 @@ void ZorAvoidClashesMonitorDebug(ZOR_AVOID_CLASHES_MONITOR m, int verbosity,
   int indent, FILE *fp)
 {
   const char *id;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   id = ZorResourceId(ZorResourceInSolnResource(m->resource_in_soln));
@@ -177,7 +188,7 @@ ZOR_AVOID_CLASHES_MONITOR ZorAvoidClashesMonitorCopyPhase1(
   ZOR_AVOID_CLASHES_MONITOR m)
 {
   ZOR_AVOID_CLASHES_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_AVOID_CLASHES_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorAvoidClashesMonitorCopyPhase1: out of memory");
@@ -193,7 +204,7 @@ ZOR_AVOID_CLASHES_MONITOR ZorAvoidClashesMonitorCopyPhase1(
 
 void ZorAvoidClashesMonitorCopyPhase2(ZOR_AVOID_CLASHES_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

@@ -26,10 +26,10 @@
 struct zor_avoid_split_assignments_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT constraint;
-  int32_t point_index;                        /* the watched point         */
-  MArray(ZOR_RESOURCE) resources;             /* distinct, arrival order   */
-  MArray(int32_t) multiplicities;             /* parallel; each >= 1       */
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR copy;   /* while a copy is made      */
+  int32_t point_index;                      /* the watched point         */
+  MArray(ZOR_RESOURCE) resources;           /* distinct, arrival order   */
+  MArray(int32_t) multiplicities;           /* parallel; each >= 1       */
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
@@ -43,7 +43,7 @@ static ZOR_EVENT_RESOURCE_IN_SOLN ZorAvoidSplitAssignmentsMonitorRecord(
 {
   return ZorSolnEventResourceInSolnOf(m->head.soln,
     ZorAvoidSplitAssignmentsConstraintEventResource(m->constraint,
-    m->point_index, j));
+      m->point_index, j));
 }
 
 static int ZorAvoidSplitAssignmentsMonitorRecordCount(
@@ -56,7 +56,8 @@ static int ZorAvoidSplitAssignmentsMonitorRecordCount(
 ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR ZorAvoidSplitAssignmentsMonitorMake(
   ZOR_SOLN soln, ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c, int i)
 {
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m;  int j;
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m;
+  int j;
   m = (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) malloc(sizeof(*m));
   MAssert(m != NULL, "ZorAvoidSplitAssignmentsMonitorMake: out of memory");
   ZorMonitorInitCommonFields(ZorAsMonitor(m), soln,
@@ -66,15 +67,14 @@ ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR ZorAvoidSplitAssignmentsMonitorMake(
   MArrayInit(m->resources);
   MArrayInit(m->multiplicities);
   m->copy = NULL;
-  for (j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++)
-    ZorEventResourceInSolnAddMonitor(ZorAvoidSplitAssignmentsMonitorRecord(m,
-      j), ZorAsMonitor(m));
+  for( j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++ )
+    ZorEventResourceInSolnAddMonitor(
+      ZorAvoidSplitAssignmentsMonitorRecord(m, j), ZorAsMonitor(m));
   return m;
 }
 
 ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT
-  ZorAvoidSplitAssignmentsMonitorConstraint(
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
+ZorAvoidSplitAssignmentsMonitorConstraint(ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
   return m->constraint;
 }
@@ -121,7 +121,7 @@ void ZorAvoidSplitAssignmentsMonitorAttachToSoln(
 {
   int j;
   m->head.attached = true;
-  for (j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++)
+  for( j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++ )
     ZorEventResourceInSolnAttachMonitor(
       ZorAvoidSplitAssignmentsMonitorRecord(m, j), ZorAsMonitor(m));
 }
@@ -130,7 +130,7 @@ void ZorAvoidSplitAssignmentsMonitorDetachFromSoln(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
   int j;
-  for (j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++)
+  for( j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++ )
     ZorEventResourceInSolnDetachMonitor(
       ZorAvoidSplitAssignmentsMonitorRecord(m, j), ZorAsMonitor(m));
   m->head.attached = false;
@@ -140,10 +140,10 @@ void ZorAvoidSplitAssignmentsMonitorDelete(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
   int j;
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
-  for (j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++)
+  for( j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++ )
     ZorEventResourceInSolnDeleteMonitor(
       ZorAvoidSplitAssignmentsMonitorRecord(m, j), ZorAsMonitor(m));
   ZorSolnDeleteMonitor(m->head.soln, ZorAsMonitor(m));
@@ -162,9 +162,9 @@ void ZorAvoidSplitAssignmentsMonitorDelete(
 static void ZorAvoidSplitAssignmentsMonitorSetCost(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
-  ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-    ZorFromAvoidSplitAssignmentsConstraint(m->constraint),
-    MArraySize(m->resources) - 1));
+  ZorMonitorChangeCost(ZorAsMonitor(m),
+    ZorConstraintCost(ZorFromAvoidSplitAssignmentsConstraint(m->constraint),
+      MArraySize(m->resources) - 1));
 }
 
 /* The multiplicities count tasks, not durations. */
@@ -172,12 +172,13 @@ void ZorAvoidSplitAssignmentsMonitorAssignResource(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
 {
   int pos;
-  if (MArrayContains(m->resources, r, &pos))
+  if( MArrayContains(m->resources, r, &pos) )
     MArrayGet(m->multiplicities, pos)++;
-  else {
+  else
+  {
     MArrayAddLast(m->resources, r);
     MArrayAddLast(m->multiplicities, 1);
-    if (MArraySize(m->resources) >= 2)
+    if( MArraySize(m->resources) >= 2 )
       ZorAvoidSplitAssignmentsMonitorSetCost(m);
   }
 }
@@ -188,12 +189,13 @@ void ZorAvoidSplitAssignmentsMonitorUnAssignResource(
   int pos;
   MAssert(MArrayContains(m->resources, r, &pos),
     "ZorAvoidSplitAssignmentsMonitorUnAssignResource internal error");
-  if (MArrayGet(m->multiplicities, pos) >= 2)
+  if( MArrayGet(m->multiplicities, pos) >= 2 )
     MArrayGet(m->multiplicities, pos)--;
-  else {
+  else
+  {
     MArrayRemoveFast(m->resources, pos);
     MArrayRemoveFast(m->multiplicities, pos);
-    if (MArraySize(m->resources) >= 1)
+    if( MArraySize(m->resources) >= 1 )
       ZorAvoidSplitAssignmentsMonitorSetCost(m);
   }
 }
@@ -202,7 +204,7 @@ void ZorAvoidSplitAssignmentsMonitorAddTask(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task)
 {
   ZOR_RESOURCE r = ZorTaskAsstResource(task);
-  if (r != NULL)
+  if( r != NULL )
     ZorAvoidSplitAssignmentsMonitorAssignResource(m, task, r);
 }
 
@@ -210,7 +212,7 @@ void ZorAvoidSplitAssignmentsMonitorDeleteTask(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task)
 {
   ZOR_RESOURCE r = ZorTaskAsstResource(task);
-  if (r != NULL)
+  if( r != NULL )
     ZorAvoidSplitAssignmentsMonitorUnAssignResource(m, task, r);
 }
 
@@ -218,7 +220,7 @@ void ZorAvoidSplitAssignmentsMonitorSplitTask(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task, ZOR_TASK new_task)
 {
   ZOR_RESOURCE r = ZorTaskAsstResource(new_task);
-  if (r != NULL)
+  if( r != NULL )
     ZorAvoidSplitAssignmentsMonitorAssignResource(m, new_task, r);
 }
 
@@ -226,7 +228,7 @@ void ZorAvoidSplitAssignmentsMonitorMergeTask(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, ZOR_TASK task, ZOR_TASK other)
 {
   ZOR_RESOURCE r = ZorTaskAsstResource(other);
-  if (r != NULL)
+  if( r != NULL )
     ZorAvoidSplitAssignmentsMonitorUnAssignResource(m, other, r);
 }
 
@@ -242,12 +244,16 @@ void ZorAvoidSplitAssignmentsMonitorMergeTask(
 static bool ZorAvoidSplitAssignmentsMonitorMustHaveZeroCost(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
-  ZOR_EVENT_RESOURCE_IN_SOLN ers;  ZOR_TASK root, common = NULL;  int i, j;
-  for (j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++) {
+  ZOR_EVENT_RESOURCE_IN_SOLN ers;
+  ZOR_TASK root, common = NULL;
+  int i, j;
+  for( j = 0; j < ZorAvoidSplitAssignmentsMonitorRecordCount(m); j++ )
+  {
     ers = ZorAvoidSplitAssignmentsMonitorRecord(m, j);
-    for (i = 0; i < ZorEventResourceInSolnTaskCount(ers); i++) {
+    for( i = 0; i < ZorEventResourceInSolnTaskCount(ers); i++ )
+    {
       root = ZorTaskFirstUnFixed(ZorEventResourceInSolnTask(ers, i));
-      if (root == NULL || (common != NULL && root != common))
+      if( root == NULL || (common != NULL && root != common) )
         return false;
       common = root;
     }
@@ -258,14 +264,14 @@ static bool ZorAvoidSplitAssignmentsMonitorMustHaveZeroCost(
 void ZorAvoidSplitAssignmentsMonitorTaskAssignFix(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
-  if (ZorAvoidSplitAssignmentsMonitorMustHaveZeroCost(m))
+  if( ZorAvoidSplitAssignmentsMonitorMustHaveZeroCost(m) )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
 }
 
 void ZorAvoidSplitAssignmentsMonitorTaskAssignUnFix(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
-  if (!ZorAvoidSplitAssignmentsMonitorMustHaveZeroCost(m))
+  if( !ZorAvoidSplitAssignmentsMonitorMustHaveZeroCost(m) )
     ZorMonitorAttachToSoln(ZorAsMonitor(m));
 }
 
@@ -278,43 +284,49 @@ void ZorAvoidSplitAssignmentsMonitorTaskAssignUnFix(
 char *ZorAvoidSplitAssignmentsMonitorDeviationDescription(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
-  ZOR_RESOURCE r;  MString ms;  int i;
+  ZOR_RESOURCE r;
+  MString ms;
+  int i;
   MStringInit(ms);
-  if (MArraySize(m->resources) < 2)
+  if( MArraySize(m->resources) < 2 )
     MStringAddString(ms, "0");
-  else {
+  else
+  {
     MStringPrintf(ms, 40, "%d too many of ", MArraySize(m->resources) - 1);
-    MArrayForEach(m->resources, r, i) {
-      if (i > 0)
+    MArrayForEach(m->resources, r, i)
+    {
+      if( i > 0 )
         MStringAddString(ms, ", ");
-      MStringAddString(ms, ZorResourceName(r) != NULL ? ZorResourceName(r) :
-        "?");
+      MStringAddString(ms,
+        ZorResourceName(r) != NULL ? ZorResourceName(r) : "?");
     }
   }
   return MStringVal(ms);
 }
 
-void ZorAvoidSplitAssignmentsMonitorDebug(
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m, int verbosity, int indent, FILE *fp)
+void ZorAvoidSplitAssignmentsMonitorDebug(ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m,
+  int verbosity, int indent, FILE *fp)
 {
-  ZOR_RESOURCE r;  int i;  const char *id;
-  if (verbosity <= 0)
+  ZOR_RESOURCE r;
+  int i;
+  const char *id;
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
-  if (verbosity > 2) {
-    id = ZorConstraintId(ZorFromAvoidSplitAssignmentsConstraint(
-      m->constraint));
+  if( verbosity > 2 )
+  {
+    id = ZorConstraintId(ZorFromAvoidSplitAssignmentsConstraint(m->constraint));
     fprintf(fp, " %s.%d", id != NULL ? id : "-", m->point_index);
   }
   MAssert(ZorAvoidSplitAssignmentsMonitorRecordCount(m) > 0,
     "ZorAvoidSplitAssignmentsMonitorDebug internal error");
   fprintf(fp, " ");
   ZorEventResourceDebug(ZorAvoidSplitAssignmentsConstraintEventResource(
-    m->constraint, m->point_index, 0), 1, -1, fp);
+                          m->constraint, m->point_index, 0),
+    1, -1, fp);
   fprintf(fp, " := (");
   MArrayForEach(m->resources, r, i)
-    fprintf(fp, "%s%d %s", i > 0 ? ", " : "",
-      MArrayGet(m->multiplicities, i),
+    fprintf(fp, "%s%d %s", i > 0 ? ", " : "", MArrayGet(m->multiplicities, i),
       ZorResourceId(r) != NULL ? ZorResourceId(r) : "-");
   fprintf(fp, ")");
   ZorMonitorDebugEnd(ZorAsMonitor(m), true, indent, fp);
@@ -330,7 +342,7 @@ ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR ZorAvoidSplitAssignmentsMonitorCopyPhase1(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL,
@@ -350,7 +362,7 @@ ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR ZorAvoidSplitAssignmentsMonitorCopyPhase1(
 void ZorAvoidSplitAssignmentsMonitorCopyPhase2(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

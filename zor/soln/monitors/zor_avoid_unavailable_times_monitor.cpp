@@ -12,10 +12,10 @@
 
 struct zor_avoid_unavailable_times_monitor_rec {
   struct zor_monitor_rec head;
-  int32_t deviation;                          /* busy unavailable times    */
+  int32_t deviation; /* busy unavailable times    */
   ZOR_RESOURCE_IN_SOLN resource_in_soln;
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT constraint;
-  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR copy;   /* while a copy is made      */
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m)
@@ -34,8 +34,11 @@ static ZOR_CONSTRAINT ZorConstraintOf(ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m)
 ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR ZorAvoidUnavailableTimesMonitorMake(
   ZOR_RESOURCE_IN_SOLN rs, ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c)
 {
-  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m;  ZOR_SOLN soln;  ZOR_RESOURCE r;
-  zor_cost cw;  int b;
+  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m;
+  ZOR_SOLN soln;
+  ZOR_RESOURCE r;
+  zor_cost cw;
+  int b;
   m = (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) malloc(sizeof(*m));
   MAssert(m != NULL, "ZorAvoidUnavailableTimesMonitorMake: out of memory");
   soln = ZorResourceInSolnSoln(rs);
@@ -48,19 +51,20 @@ ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR ZorAvoidUnavailableTimesMonitorMake(
   ZorResourceInSolnAddMonitor(rs, ZorAsMonitor(m));
   r = ZorResourceInSolnResource(rs);
   cw = ZorConstraintCombinedWeight(ZorConstraintOf(m));
-  if (ZorResourceHasAvoidClashesConstraint(r, cw)) {
-    b = ZorResourcePreassignedEventsDuration(r, cw) + ZorTimeGroupTimeCount(
-      ZorAvoidUnavailableTimesConstraintUnavailableTimes(c)) -
+  if( ZorResourceHasAvoidClashesConstraint(r, cw) )
+  {
+    b = ZorResourcePreassignedEventsDuration(r, cw) +
+      ZorTimeGroupTimeCount(
+        ZorAvoidUnavailableTimesConstraintUnavailableTimes(c)) -
       ZorInstanceTimeCount(ZorSolnInstance(soln));
-    if (b > 0)
+    if( b > 0 )
       m->head.lower_bound = ZorConstraintCost(ZorConstraintOf(m), b);
   }
   return m;
 }
 
 ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT
-  ZorAvoidUnavailableTimesMonitorConstraint(
-  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m)
+ZorAvoidUnavailableTimesMonitorConstraint(ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m)
 {
   return m->constraint;
 }
@@ -100,7 +104,7 @@ void ZorAvoidUnavailableTimesMonitorDetachFromSoln(
 void ZorAvoidUnavailableTimesMonitorDelete(
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorResourceInSolnDeleteMonitor(m->resource_in_soln, ZorAsMonitor(m));
@@ -143,7 +147,8 @@ void ZorAvoidUnavailableTimesMonitorChangeBusyAndIdle(
 {
   MAssert(old_busy_count == m->deviation,
     "ZorAvoidUnavailableTimesMonitorChangeBusyAndIdle internal error");
-  if (new_busy_count != old_busy_count) {
+  if( new_busy_count != old_busy_count )
+  {
     m->deviation = new_busy_count;
     ZorMonitorChangeCost(ZorAsMonitor(m),
       ZorConstraintCost(ZorConstraintOf(m), new_busy_count));
@@ -160,23 +165,30 @@ void ZorAvoidUnavailableTimesMonitorChangeBusyAndIdle(
 char *ZorAvoidUnavailableTimesMonitorDeviationDescription(
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m)
 {
-  ZOR_TIMETABLE_MONITOR tt;  ZOR_TIME_GROUP tg;  ZOR_TIME t;  MString ms;
-  int i, count;  const char *name;
+  ZOR_TIMETABLE_MONITOR tt;
+  ZOR_TIME_GROUP tg;
+  ZOR_TIME t;
+  MString ms;
+  int i, count;
+  const char *name;
   MStringInit(ms);
-  if (m->deviation == 0) {
+  if( m->deviation == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
   tt = ZorResourceInSolnTimetableMonitor(m->resource_in_soln);
-  if (!ZorMonitorAttachedToSoln(ZorMonitorOfTimetable(tt)))
+  if( !ZorMonitorAttachedToSoln(ZorMonitorOfTimetable(tt)) )
     ZorMonitorAttachToSoln(ZorMonitorOfTimetable(tt));
   MStringPrintf(ms, 30, "%d: ", m->deviation);
   tg = ZorAvoidUnavailableTimesConstraintUnavailableTimes(m->constraint);
   count = 0;
-  for (i = 0; i < ZorTimeGroupTimeCount(tg); i++) {
+  for( i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
+  {
     t = ZorTimeGroupTime(tg, i);
-    if (ZorTimetableMonitorTimeMeetCount(tt, t) > 0) {
-      if (count++ > 0)
+    if( ZorTimetableMonitorTimeMeetCount(tt, t) > 0 )
+    {
+      if( count++ > 0 )
         MStringAddString(ms, "; ");
       name = ZorTimeName(t);
       MStringAddString(ms, name != NULL ? name : "?");
@@ -185,11 +197,11 @@ char *ZorAvoidUnavailableTimesMonitorDeviationDescription(
   return MStringVal(ms);
 }
 
-void ZorAvoidUnavailableTimesMonitorDebug(
-  ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m, int verbosity, int indent, FILE *fp)
+void ZorAvoidUnavailableTimesMonitorDebug(ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m,
+  int verbosity, int indent, FILE *fp)
 {
   const char *id;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   id = ZorResourceId(ZorResourceInSolnResource(m->resource_in_soln));
@@ -207,7 +219,7 @@ ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR ZorAvoidUnavailableTimesMonitorCopyPhase1(
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m)
 {
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL,
@@ -224,7 +236,7 @@ ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR ZorAvoidUnavailableTimesMonitorCopyPhase1(
 void ZorAvoidUnavailableTimesMonitorCopyPhase2(
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

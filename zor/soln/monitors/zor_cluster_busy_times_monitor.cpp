@@ -12,14 +12,14 @@
 
 struct zor_cluster_busy_times_monitor_rec {
   struct zor_monitor_rec head;
-  int32_t deviation;                          /* the minimum while unbusy  */
-  int32_t busy_group_count;                   /* groups with a busy time   */
+  int32_t deviation;        /* the minimum while unbusy  */
+  int32_t busy_group_count; /* groups with a busy time   */
   ZOR_RESOURCE_IN_SOLN resource_in_soln;
-  MArray(ZOR_TIME_GROUP_MONITOR) tgms;        /* in attach order           */
+  MArray(ZOR_TIME_GROUP_MONITOR) tgms; /* in attach order           */
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT constraint;
   int32_t minimum;
   int32_t maximum;
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR copy;        /* while a copy is made      */
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
@@ -32,12 +32,11 @@ static ZOR_CONSTRAINT ZorConstraintOf(ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
   return ZorFromClusterBusyTimesConstraint(m->constraint);
 }
 
-static int ZorClusterBusyTimesDev(ZOR_CLUSTER_BUSY_TIMES_MONITOR m,
-  int count)
+static int ZorClusterBusyTimesDev(ZOR_CLUSTER_BUSY_TIMES_MONITOR m, int count)
 {
-  if (count < m->minimum)
+  if( count < m->minimum )
     return m->minimum - count;
-  else if (count > m->maximum)
+  else if( count > m->maximum )
     return count - m->maximum;
   else
     return 0;
@@ -81,9 +80,8 @@ ZOR_RESOURCE_IN_SOLN ZorClusterBusyTimesMonitorResourceInSoln(
   return m->resource_in_soln;
 }
 
-void ZorClusterBusyTimesMonitorBusyGroupCount(
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, int *busy_count, int *minimum,
-  int *maximum)
+void ZorClusterBusyTimesMonitorBusyGroupCount(ZOR_CLUSTER_BUSY_TIMES_MONITOR m,
+  int *busy_count, int *minimum, int *maximum)
 {
   *busy_count = m->busy_group_count;
   *minimum = m->minimum;
@@ -133,14 +131,13 @@ void ZorClusterBusyTimesMonitorAttachToSoln(ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
     "ZorClusterBusyTimesMonitorAttachToSoln internal error 1");
   MAssert(m->busy_group_count == 0,
     "ZorClusterBusyTimesMonitorAttachToSoln internal error 2");
-  if (m->deviation > 0)
+  if( m->deviation > 0 )
     ZorMonitorChangeCost(ZorAsMonitor(m),
       ZorConstraintCost(ZorConstraintOf(m), m->deviation));
   ZorResourceInSolnAttachMonitor(m->resource_in_soln, ZorAsMonitor(m));
 }
 
-void ZorClusterBusyTimesMonitorDetachFromSoln(
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
+void ZorClusterBusyTimesMonitorDetachFromSoln(ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
 {
   ZorResourceInSolnDetachMonitor(m->resource_in_soln, ZorAsMonitor(m));
   MAssert(m->deviation == m->minimum,
@@ -153,7 +150,7 @@ void ZorClusterBusyTimesMonitorDetachFromSoln(
 
 void ZorClusterBusyTimesMonitorDelete(ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorResourceInSolnDeleteMonitor(m->resource_in_soln, ZorAsMonitor(m));
@@ -172,28 +169,30 @@ void ZorClusterBusyTimesMonitorDelete(ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
 static void ZorClusterBusyTimesMonitorFlush(ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
 {
   int dev = ZorClusterBusyTimesDev(m, m->busy_group_count);
-  if (dev != m->deviation) {
+  if( dev != m->deviation )
+  {
     ZorMonitorChangeCost(ZorAsMonitor(m),
       ZorConstraintCost(ZorConstraintOf(m), dev));
     m->deviation = dev;
   }
 }
 
-void ZorClusterBusyTimesMonitorAddBusyAndIdle(
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
-  int busy_count, int idle_count)
+void ZorClusterBusyTimesMonitorAddBusyAndIdle(ZOR_CLUSTER_BUSY_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count)
 {
-  if (busy_count > 0) {
+  if( busy_count > 0 )
+  {
     m->busy_group_count++;
     ZorClusterBusyTimesMonitorFlush(m);
   }
 }
 
 void ZorClusterBusyTimesMonitorDeleteBusyAndIdle(
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm,
-  int busy_count, int idle_count)
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm, int busy_count,
+  int idle_count)
 {
-  if (busy_count > 0) {
+  if( busy_count > 0 )
+  {
     m->busy_group_count--;
     ZorClusterBusyTimesMonitorFlush(m);
   }
@@ -204,9 +203,9 @@ void ZorClusterBusyTimesMonitorChangeBusyAndIdle(
   int old_busy_count, int new_busy_count, int old_idle_count,
   int new_idle_count)
 {
-  if (old_busy_count > 0)
+  if( old_busy_count > 0 )
     m->busy_group_count--;
-  if (new_busy_count > 0)
+  if( new_busy_count > 0 )
     m->busy_group_count++;
   ZorClusterBusyTimesMonitorFlush(m);
 }
@@ -220,11 +219,14 @@ void ZorClusterBusyTimesMonitorChangeBusyAndIdle(
 char *ZorClusterBusyTimesMonitorDeviationDescription(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
 {
-  ZOR_TIME_GROUP_MONITOR tgm;  MString ms;  int i, count, dev;
+  ZOR_TIME_GROUP_MONITOR tgm;
+  MString ms;
+  int i, count, dev;
   const char *name;
   MStringInit(ms);
   dev = ZorClusterBusyTimesMonitorDeviation(m);
-  if (dev == 0) {
+  if( dev == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
@@ -232,8 +234,9 @@ char *ZorClusterBusyTimesMonitorDeviationDescription(
     m->busy_group_count < m->minimum ? "few" : "many");
   count = 0;
   MArrayForEach(m->tgms, tgm, i)
-    if (ZorTimeGroupMonitorBusyCount(tgm) > 0) {
-      if (count++ > 0)
+    if( ZorTimeGroupMonitorBusyCount(tgm) > 0 )
+    {
+      if( count++ > 0 )
         MStringAddString(ms, ", ");
       name = ZorTimeGroupName(ZorTimeGroupMonitorTimeGroup(tgm));
       MStringAddString(ms, name != NULL ? name : "?");
@@ -245,13 +248,13 @@ void ZorClusterBusyTimesMonitorDebug(ZOR_CLUSTER_BUSY_TIMES_MONITOR m,
   int verbosity, int indent, FILE *fp)
 {
   const char *id;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   id = ZorResourceId(ZorResourceInSolnResource(m->resource_in_soln));
-  if (id != NULL)
+  if( id != NULL )
     fprintf(fp, " %s", id);
-  if (m->minimum == 0)
+  if( m->minimum == 0 )
     fprintf(fp, " (max %d, count %d)", m->maximum, m->busy_group_count);
   else
     fprintf(fp, " (min %d, max %d, count %d)", m->minimum, m->maximum,
@@ -268,12 +271,13 @@ void ZorClusterBusyTimesMonitorDebug(ZOR_CLUSTER_BUSY_TIMES_MONITOR m,
 ZOR_CLUSTER_BUSY_TIMES_MONITOR ZorClusterBusyTimesMonitorCopyPhase1(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
 {
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR copy;  ZOR_TIME_GROUP_MONITOR tgm;  int i;
-  if (m->copy != NULL)
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR copy;
+  ZOR_TIME_GROUP_MONITOR tgm;
+  int i;
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_CLUSTER_BUSY_TIMES_MONITOR) malloc(sizeof(*copy));
-  MAssert(copy != NULL,
-    "ZorClusterBusyTimesMonitorCopyPhase1: out of memory");
+  MAssert(copy != NULL, "ZorClusterBusyTimesMonitorCopyPhase1: out of memory");
   m->copy = copy;
   copy->copy = NULL;
   MArrayInit(copy->tgms);
@@ -291,8 +295,9 @@ ZOR_CLUSTER_BUSY_TIMES_MONITOR ZorClusterBusyTimesMonitorCopyPhase1(
 
 void ZorClusterBusyTimesMonitorCopyPhase2(ZOR_CLUSTER_BUSY_TIMES_MONITOR m)
 {
-  ZOR_TIME_GROUP_MONITOR tgm;  int i;
-  if (m->copy == NULL)
+  ZOR_TIME_GROUP_MONITOR tgm;
+  int i;
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

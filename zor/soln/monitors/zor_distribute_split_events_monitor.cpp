@@ -18,11 +18,11 @@
 struct zor_distribute_split_events_monitor_rec {
   struct zor_monitor_rec head;
   int32_t deviation;
-  int32_t meet_count;                         /* meets of the duration     */
+  int32_t meet_count; /* meets of the duration     */
   ZOR_EVENT_IN_SOLN event_in_soln;
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT constraint;
-  int32_t duration, minimum, maximum;         /* from the constraint       */
-  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR copy;   /* while a copy is made      */
+  int32_t duration, minimum, maximum;       /* from the constraint       */
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m)
@@ -51,8 +51,7 @@ ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR ZorDistributeSplitEventsMonitorMake(
 }
 
 ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT
-  ZorDistributeSplitEventsMonitorConstraint(
-  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m)
+ZorDistributeSplitEventsMonitorConstraint(ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m)
 {
   return m->constraint;
 }
@@ -87,8 +86,9 @@ void ZorDistributeEventsMonitorLimits(ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m,
 static void ZorDistributeSplitEventsMonitorSetCost(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m)
 {
-  ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-    ZorFromDistributeSplitEventsConstraint(m->constraint), m->deviation));
+  ZorMonitorChangeCost(ZorAsMonitor(m),
+    ZorConstraintCost(ZorFromDistributeSplitEventsConstraint(m->constraint),
+      m->deviation));
 }
 
 void ZorDistributeSplitEventsMonitorAttachToSoln(
@@ -114,7 +114,7 @@ void ZorDistributeSplitEventsMonitorDetachFromSoln(
 void ZorDistributeSplitEventsMonitorDelete(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorEventInSolnDeleteMonitor(m->event_in_soln, ZorAsMonitor(m));
@@ -135,9 +135,9 @@ static int ZorDistributeSplitEventsMonitorIncrement(
 {
   int change = 0;
   m->meet_count++;
-  if (m->meet_count <= m->minimum)
+  if( m->meet_count <= m->minimum )
     change--;
-  if (m->meet_count > m->maximum)
+  if( m->meet_count > m->maximum )
     change++;
   return change;
 }
@@ -147,9 +147,9 @@ static int ZorDistributeSplitEventsMonitorDecrement(
 {
   int change = 0;
   m->meet_count--;
-  if (m->meet_count < m->minimum)
+  if( m->meet_count < m->minimum )
     change++;
-  if (m->meet_count >= m->maximum)
+  if( m->meet_count >= m->maximum )
     change--;
   return change;
 }
@@ -157,7 +157,8 @@ static int ZorDistributeSplitEventsMonitorDecrement(
 static void ZorDistributeSplitEventsMonitorApply(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, int change)
 {
-  if (change != 0) {
+  if( change != 0 )
+  {
     m->deviation += change;
     ZorDistributeSplitEventsMonitorSetCost(m);
   }
@@ -166,7 +167,7 @@ static void ZorDistributeSplitEventsMonitorApply(
 void ZorDistributeSplitEventsMonitorAddMeet(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet)
 {
-  if (ZorMeetDuration(meet) == m->duration)
+  if( ZorMeetDuration(meet) == m->duration )
     ZorDistributeSplitEventsMonitorApply(m,
       ZorDistributeSplitEventsMonitorIncrement(m));
 }
@@ -174,7 +175,7 @@ void ZorDistributeSplitEventsMonitorAddMeet(
 void ZorDistributeSplitEventsMonitorDeleteMeet(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet)
 {
-  if (ZorMeetDuration(meet) == m->duration)
+  if( ZorMeetDuration(meet) == m->duration )
     ZorDistributeSplitEventsMonitorApply(m,
       ZorDistributeSplitEventsMonitorDecrement(m));
 }
@@ -185,11 +186,11 @@ void ZorDistributeSplitEventsMonitorSplitMeet(
 {
   int d1 = ZorMeetDuration(meet), d2 = ZorMeetDuration(new_meet);
   int change = 0;
-  if (d1 + d2 == m->duration)
+  if( d1 + d2 == m->duration )
     change += ZorDistributeSplitEventsMonitorDecrement(m);
-  if (d1 == m->duration)
+  if( d1 == m->duration )
     change += ZorDistributeSplitEventsMonitorIncrement(m);
-  if (d2 == m->duration)
+  if( d2 == m->duration )
     change += ZorDistributeSplitEventsMonitorIncrement(m);
   ZorDistributeSplitEventsMonitorApply(m, change);
 }
@@ -200,11 +201,11 @@ void ZorDistributeSplitEventsMonitorMergeMeet(
 {
   int d1 = ZorMeetDuration(meet), d2 = ZorMeetDuration(other);
   int change = 0;
-  if (d1 == m->duration)
+  if( d1 == m->duration )
     change += ZorDistributeSplitEventsMonitorDecrement(m);
-  if (d2 == m->duration)
+  if( d2 == m->duration )
     change += ZorDistributeSplitEventsMonitorDecrement(m);
-  if (d1 + d2 == m->duration)
+  if( d1 + d2 == m->duration )
     change += ZorDistributeSplitEventsMonitorIncrement(m);
   ZorDistributeSplitEventsMonitorApply(m, change);
 }
@@ -218,15 +219,16 @@ void ZorDistributeSplitEventsMonitorMergeMeet(
 char *ZorDistributeSplitEventsMonitorDeviationDescription(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m)
 {
-  MString ms;  ZOR_EVENT e = ZorEventInSolnEvent(m->event_in_soln);
+  MString ms;
+  ZOR_EVENT e = ZorEventInSolnEvent(m->event_in_soln);
   const char *name = ZorEventName(e) != NULL ? ZorEventName(e) : "?";
   MStringInit(ms);
-  if (m->deviation == 0)
+  if( m->deviation == 0 )
     MStringAddString(ms, "0");
-  else if (m->meet_count < m->minimum)
+  else if( m->meet_count < m->minimum )
     MStringPrintf(ms, 40 + strlen(name), "%d too few in %s",
       m->minimum - m->meet_count, name);
-  else if (m->meet_count > m->maximum)
+  else if( m->meet_count > m->maximum )
     MStringPrintf(ms, 40 + strlen(name), "%d too many in %s",
       m->meet_count - m->maximum, name);
   else
@@ -235,10 +237,10 @@ char *ZorDistributeSplitEventsMonitorDeviationDescription(
   return MStringVal(ms);
 }
 
-void ZorDistributeSplitEventsMonitorDebug(
-  ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m, int verbosity, int indent, FILE *fp)
+void ZorDistributeSplitEventsMonitorDebug(ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m,
+  int verbosity, int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   fprintf(fp, " ");
@@ -256,7 +258,7 @@ ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR ZorDistributeSplitEventsMonitorCopyPhase1(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m)
 {
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL,
@@ -277,7 +279,7 @@ ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR ZorDistributeSplitEventsMonitorCopyPhase1(
 void ZorDistributeSplitEventsMonitorCopyPhase2(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

@@ -18,16 +18,16 @@
 
 struct zor_limit_busy_times_monitor_rec {
   struct zor_monitor_rec head;
-  int32_t deviation;                          /* total last flushed        */
-  int32_t current_total;                      /* total deviation so far    */
+  int32_t deviation;     /* total last flushed        */
+  int32_t current_total; /* total deviation so far    */
   ZOR_RESOURCE_IN_SOLN resource_in_soln;
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT constraint;
   int32_t minimum;
   int32_t maximum;
   int32_t ceiling;
-  MArray(ZOR_TIME_GROUP) defective_tgs;       /* in order of becoming so   */
-  MArray(int32_t) defective_busy_counts;      /* parallel to the former    */
-  ZOR_LIMIT_BUSY_TIMES_MONITOR copy;          /* while a copy is made      */
+  MArray(ZOR_TIME_GROUP) defective_tgs;  /* in order of becoming so   */
+  MArray(int32_t) defective_busy_counts; /* parallel to the former    */
+  ZOR_LIMIT_BUSY_TIMES_MONITOR copy;     /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_LIMIT_BUSY_TIMES_MONITOR m)
@@ -43,11 +43,11 @@ static ZOR_CONSTRAINT ZorConstraintOf(ZOR_LIMIT_BUSY_TIMES_MONITOR m)
 /* The deviation of one group with busy count b. */
 static int ZorLimitBusyTimesDev(ZOR_LIMIT_BUSY_TIMES_MONITOR m, int b)
 {
-  if (b <= 0 || b > m->ceiling)
+  if( b <= 0 || b > m->ceiling )
     return 0;
-  else if (b < m->minimum)
+  else if( b < m->minimum )
     return m->minimum - b;
-  else if (b > m->maximum)
+  else if( b > m->maximum )
     return b - m->maximum;
   else
     return 0;
@@ -59,8 +59,11 @@ static int ZorLimitBusyTimesDev(ZOR_LIMIT_BUSY_TIMES_MONITOR m, int b)
 ZOR_LIMIT_BUSY_TIMES_MONITOR ZorLimitBusyTimesMonitorMake(
   ZOR_RESOURCE_IN_SOLN rs, ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c)
 {
-  ZOR_LIMIT_BUSY_TIMES_MONITOR m;  ZOR_SOLN soln;  ZOR_RESOURCE r;
-  zor_cost cw;  int b, k;
+  ZOR_LIMIT_BUSY_TIMES_MONITOR m;
+  ZOR_SOLN soln;
+  ZOR_RESOURCE r;
+  zor_cost cw;
+  int b, k;
   m = (ZOR_LIMIT_BUSY_TIMES_MONITOR) malloc(sizeof(*m));
   MAssert(m != NULL, "ZorLimitBusyTimesMonitorMake: out of memory");
   soln = ZorResourceInSolnSoln(rs);
@@ -79,12 +82,13 @@ ZOR_LIMIT_BUSY_TIMES_MONITOR ZorLimitBusyTimesMonitorMake(
   ZorResourceInSolnAddMonitor(rs, ZorAsMonitor(m));
   r = ZorResourceInSolnResource(rs);
   cw = ZorConstraintCombinedWeight(ZorConstraintOf(m));
-  if (ZorResourceHasAvoidClashesConstraint(r, cw)) {
-    b = ZorResourcePreassignedEventsDuration(r, cw) + ZorTimeGroupTimeCount(
-      ZorLimitBusyTimesConstraintDomain(c)) -
+  if( ZorResourceHasAvoidClashesConstraint(r, cw) )
+  {
+    b = ZorResourcePreassignedEventsDuration(r, cw) +
+      ZorTimeGroupTimeCount(ZorLimitBusyTimesConstraintDomain(c)) -
       ZorInstanceTimeCount(ZorSolnInstance(soln));
     k = m->maximum * ZorLimitBusyTimesConstraintTimeGroupCount(c);
-    if (b > k)
+    if( b > k )
       m->head.lower_bound = ZorConstraintCost(ZorConstraintOf(m), b - k);
   }
   return m;
@@ -138,7 +142,8 @@ void ZorLimitBusyTimesMonitorSetCeiling(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   int ceiling)
 {
   MAssert(ceiling >= 0, "ZorLimitBusyTimesMonitorSetCeiling: negative ceiling");
-  if (m->head.attached) {
+  if( m->head.attached )
+  {
     ZorResourceInSolnDetachMonitor(m->resource_in_soln, ZorAsMonitor(m));
     m->ceiling = ceiling;
     ZorResourceInSolnAttachMonitor(m->resource_in_soln, ZorAsMonitor(m));
@@ -167,7 +172,7 @@ void ZorLimitBusyTimesMonitorDetachFromSoln(ZOR_LIMIT_BUSY_TIMES_MONITOR m)
 
 void ZorLimitBusyTimesMonitorDelete(ZOR_LIMIT_BUSY_TIMES_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorResourceInSolnDeleteMonitor(m->resource_in_soln, ZorAsMonitor(m));
@@ -189,10 +194,10 @@ static int ZorLimitBusyTimesListings(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   ZOR_TIME_GROUP tg)
 {
   int i, count = 0;
-  for (i = 0; i < ZorLimitBusyTimesConstraintTimeGroupCount(m->constraint);
-      i++)
-    if (ZorTimeGroupEqual(ZorLimitBusyTimesConstraintTimeGroup(
-        m->constraint, i), tg))
+  for( i = 0; i < ZorLimitBusyTimesConstraintTimeGroupCount(m->constraint);
+       i++ )
+    if( ZorTimeGroupEqual(
+          ZorLimitBusyTimesConstraintTimeGroup(m->constraint, i), tg) )
       count++;
   return count;
 }
@@ -200,9 +205,10 @@ static int ZorLimitBusyTimesListings(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
 static int ZorLimitBusyTimesEntries(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   ZOR_TIME_GROUP tg)
 {
-  ZOR_TIME_GROUP tg2;  int i, count = 0;
+  ZOR_TIME_GROUP tg2;
+  int i, count = 0;
   MArrayForEach(m->defective_tgs, tg2, i)
-    if (tg2 == tg)
+    if( tg2 == tg )
       count++;
   return count;
 }
@@ -224,9 +230,9 @@ static int ZorLimitBusyTimesFindDefect(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   ZOR_TIME_GROUP tg, int busy)
 {
   int i;
-  for (i = 0; i < MArraySize(m->defective_tgs); i++)
-    if (MArrayGet(m->defective_tgs, i) == tg &&
-        MArrayGet(m->defective_busy_counts, i) == busy)
+  for( i = 0; i < MArraySize(m->defective_tgs); i++ )
+    if( MArrayGet(m->defective_tgs, i) == tg &&
+      MArrayGet(m->defective_busy_counts, i) == busy )
       return i;
   return -1;
 }
@@ -265,10 +271,11 @@ void ZorLimitBusyTimesMonitorAddBusyAndIdle(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count)
 {
   int dev = ZorLimitBusyTimesDev(m, busy_count);
-  if (dev > 0) {
+  if( dev > 0 )
+  {
     m->current_total += dev;
-    ZorLimitBusyTimesAddDefect(m, ZorTimeGroupMonitorTimeGroup(tgm),
-      busy_count, "ZorLimitBusyTimesMonitorAddBusyAndIdle internal error");
+    ZorLimitBusyTimesAddDefect(m, ZorTimeGroupMonitorTimeGroup(tgm), busy_count,
+      "ZorLimitBusyTimesMonitorAddBusyAndIdle internal error");
     ZorLimitBusyTimesMonitorFlush(m);
   }
 }
@@ -277,7 +284,8 @@ void ZorLimitBusyTimesMonitorDeleteBusyAndIdle(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count)
 {
   int dev = ZorLimitBusyTimesDev(m, busy_count);
-  if (dev > 0) {
+  if( dev > 0 )
+  {
     m->current_total -= dev;
     ZorLimitBusyTimesMonitorFlush(m);
     ZorLimitBusyTimesDeleteDefect(m, ZorTimeGroupMonitorTimeGroup(tgm),
@@ -293,19 +301,18 @@ void ZorLimitBusyTimesMonitorChangeBusyAndIdle(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   int e = ZorLimitBusyTimesDev(m, old_busy_count);
   int g = ZorLimitBusyTimesDev(m, new_busy_count);
   const char *msg = "ZorLimitBusyTimesMonitorChangeBusyAndIdle internal error";
-  if (e == g) {
-    if (e > 0)
-      ZorLimitBusyTimesChangeDefect(m, tg, old_busy_count, new_busy_count,
-        msg);
+  if( e == g )
+  {
+    if( e > 0 )
+      ZorLimitBusyTimesChangeDefect(m, tg, old_busy_count, new_busy_count, msg);
     return;
   }
   m->current_total += g - e;
-  if (e == 0)
+  if( e == 0 )
     ZorLimitBusyTimesAddDefect(m, tg, new_busy_count,
       "ZorLimitBusyTimesMonitorChangeBusyAndIdle internal error 1");
-  else if (g > 0)
-    ZorLimitBusyTimesChangeDefect(m, tg, old_busy_count, new_busy_count,
-      msg);
+  else if( g > 0 )
+    ZorLimitBusyTimesChangeDefect(m, tg, old_busy_count, new_busy_count, msg);
   else
     ZorLimitBusyTimesDeleteDefect(m, tg, old_busy_count, msg);
   ZorLimitBusyTimesMonitorFlush(m);
@@ -323,7 +330,7 @@ static void ZorLimitBusyTimesAddGroupText(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   ZOR_TIME_GROUP tg = MArrayGet(m->defective_tgs, i);
   int busy = MArrayGet(m->defective_busy_counts, i);
   const char *name = ZorTimeGroupName(tg);
-  if (busy < m->minimum)
+  if( busy < m->minimum )
     MStringPrintf(*ms, 40, "%d too few in ", m->minimum - busy);
   else
     MStringPrintf(*ms, 40, "%d too many in ", busy - m->maximum);
@@ -333,18 +340,22 @@ static void ZorLimitBusyTimesAddGroupText(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
 char *ZorLimitBusyTimesMonitorDeviationDescription(
   ZOR_LIMIT_BUSY_TIMES_MONITOR m)
 {
-  MString ms;  int i;
+  MString ms;
+  int i;
   MStringInit(ms);
-  if (m->deviation == 0 || MArraySize(m->defective_tgs) == 0) {
+  if( m->deviation == 0 || MArraySize(m->defective_tgs) == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
-  if (MArraySize(m->defective_tgs) == 1)
+  if( MArraySize(m->defective_tgs) == 1 )
     ZorLimitBusyTimesAddGroupText(m, &ms, 0);
-  else {
+  else
+  {
     MStringPrintf(ms, 30, "%d: ", m->deviation);
-    for (i = 0; i < MArraySize(m->defective_tgs); i++) {
-      if (i > 0)
+    for( i = 0; i < MArraySize(m->defective_tgs); i++ )
+    {
+      if( i > 0 )
         MStringAddString(ms, "; ");
       ZorLimitBusyTimesAddGroupText(m, &ms, i);
     }
@@ -355,12 +366,13 @@ char *ZorLimitBusyTimesMonitorDeviationDescription(
 void ZorLimitBusyTimesMonitorDebug(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   int verbosity, int indent, FILE *fp)
 {
-  const char *id;  char ceil_text[40];
-  if (verbosity <= 0)
+  const char *id;
+  char ceil_text[40];
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   id = ZorResourceId(ZorResourceInSolnResource(m->resource_in_soln));
-  if (m->ceiling != INT_MAX)
+  if( m->ceiling != INT_MAX )
     snprintf(ceil_text, sizeof(ceil_text), ", ceil %d", m->ceiling);
   else
     ceil_text[0] = '\0';
@@ -381,7 +393,7 @@ ZOR_LIMIT_BUSY_TIMES_MONITOR ZorLimitBusyTimesMonitorCopyPhase1(
   ZOR_LIMIT_BUSY_TIMES_MONITOR m)
 {
   ZOR_LIMIT_BUSY_TIMES_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_LIMIT_BUSY_TIMES_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorLimitBusyTimesMonitorCopyPhase1: out of memory");
@@ -404,7 +416,7 @@ ZOR_LIMIT_BUSY_TIMES_MONITOR ZorLimitBusyTimesMonitorCopyPhase1(
 
 void ZorLimitBusyTimesMonitorCopyPhase2(ZOR_LIMIT_BUSY_TIMES_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

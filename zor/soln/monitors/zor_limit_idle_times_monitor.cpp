@@ -13,13 +13,13 @@
 struct zor_limit_idle_times_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_RESOURCE_IN_SOLN resource_in_soln;
-  MArray(ZOR_TIME_GROUP_MONITOR) tgms;        /* in attach order           */
+  MArray(ZOR_TIME_GROUP_MONITOR) tgms; /* in attach order           */
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT constraint;
   int32_t minimum;
   int32_t maximum;
-  int32_t flushed_total;                      /* idle total last flushed   */
-  int32_t current_total;                      /* idle total so far         */
-  ZOR_LIMIT_IDLE_TIMES_MONITOR copy;          /* while a copy is made      */
+  int32_t flushed_total;             /* idle total last flushed   */
+  int32_t current_total;             /* idle total so far         */
+  ZOR_LIMIT_IDLE_TIMES_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
@@ -34,9 +34,9 @@ static ZOR_CONSTRAINT ZorConstraintOf(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
 
 static int ZorLimitIdleTimesDev(ZOR_LIMIT_IDLE_TIMES_MONITOR m, int total)
 {
-  if (total < m->minimum)
+  if( total < m->minimum )
     return m->minimum - total;
-  else if (total > m->maximum)
+  else if( total > m->maximum )
     return total - m->maximum;
   else
     return 0;
@@ -96,8 +96,8 @@ int ZorLimitIdleTimesMonitorDeviation(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
   return ZorLimitIdleTimesDev(m, m->flushed_total);
 }
 
-void ZorLimitIdleTimesMonitorAddTimeGroupMonitor(
-  ZOR_LIMIT_IDLE_TIMES_MONITOR m, ZOR_TIME_GROUP_MONITOR tgm)
+void ZorLimitIdleTimesMonitorAddTimeGroupMonitor(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
+  ZOR_TIME_GROUP_MONITOR tgm)
 {
   MArrayAddLast(m->tgms, tgm);
 }
@@ -122,7 +122,7 @@ void ZorLimitIdleTimesMonitorAttachToSoln(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
   m->head.attached = true;
   m->flushed_total = m->current_total = 0;
   dev = ZorLimitIdleTimesDev(m, 0);
-  if (dev > 0)
+  if( dev > 0 )
     ZorMonitorChangeCost(ZorAsMonitor(m),
       ZorConstraintCost(ZorConstraintOf(m), dev));
   ZorResourceInSolnAttachMonitor(m->resource_in_soln, ZorAsMonitor(m));
@@ -138,7 +138,7 @@ void ZorLimitIdleTimesMonitorDetachFromSoln(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
 
 void ZorLimitIdleTimesMonitorDelete(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorResourceInSolnDeleteMonitor(m->resource_in_soln, ZorAsMonitor(m));
@@ -157,10 +157,10 @@ void ZorLimitIdleTimesMonitorDelete(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
 static void ZorLimitIdleTimesMonitorFlush(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
 {
   int dev;
-  if (m->current_total == m->flushed_total)
+  if( m->current_total == m->flushed_total )
     return;
   dev = ZorLimitIdleTimesDev(m, m->current_total);
-  if (dev != ZorLimitIdleTimesDev(m, m->flushed_total))
+  if( dev != ZorLimitIdleTimesDev(m, m->flushed_total) )
     ZorMonitorChangeCost(ZorAsMonitor(m),
       ZorConstraintCost(ZorConstraintOf(m), dev));
   m->flushed_total = m->current_total;
@@ -169,7 +169,8 @@ static void ZorLimitIdleTimesMonitorFlush(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
 void ZorLimitIdleTimesMonitorAddBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
   ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count)
 {
-  if (idle_count != 0) {
+  if( idle_count != 0 )
+  {
     m->current_total += idle_count;
     ZorLimitIdleTimesMonitorFlush(m);
   }
@@ -178,7 +179,8 @@ void ZorLimitIdleTimesMonitorAddBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
 void ZorLimitIdleTimesMonitorDeleteBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
   ZOR_TIME_GROUP_MONITOR tgm, int busy_count, int idle_count)
 {
-  if (idle_count != 0) {
+  if( idle_count != 0 )
+  {
     m->current_total -= idle_count;
     ZorLimitIdleTimesMonitorFlush(m);
   }
@@ -188,7 +190,8 @@ void ZorLimitIdleTimesMonitorChangeBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
   ZOR_TIME_GROUP_MONITOR tgm, int old_busy_count, int new_busy_count,
   int old_idle_count, int new_idle_count)
 {
-  if (old_idle_count != new_idle_count) {
+  if( old_idle_count != new_idle_count )
+  {
     m->current_total += new_idle_count - old_idle_count;
     ZorLimitIdleTimesMonitorFlush(m);
   }
@@ -203,23 +206,27 @@ void ZorLimitIdleTimesMonitorChangeBusyAndIdle(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
 char *ZorLimitIdleTimesMonitorDeviationDescription(
   ZOR_LIMIT_IDLE_TIMES_MONITOR m)
 {
-  ZOR_TIME_GROUP_MONITOR tgm;  MString ms;  int i, count, total;
+  ZOR_TIME_GROUP_MONITOR tgm;
+  MString ms;
+  int i, count, total;
   const char *name;
   MStringInit(ms);
   total = m->flushed_total;
-  if (ZorLimitIdleTimesDev(m, total) == 0) {
+  if( ZorLimitIdleTimesDev(m, total) == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
-  if (total < m->minimum)
+  if( total < m->minimum )
     MStringPrintf(ms, 40, "%d%s in ", m->minimum - total, " too few");
   else
     MStringPrintf(ms, 40, "%d%s in ", total - m->maximum,
       m->maximum == 0 ? "" : " too many");
   count = 0;
   MArrayForEach(m->tgms, tgm, i)
-    if (ZorTimeGroupMonitorIdleCount(tgm) > 0) {
-      if (count++ > 0)
+    if( ZorTimeGroupMonitorIdleCount(tgm) > 0 )
+    {
+      if( count++ > 0 )
         MStringAddString(ms, ", ");
       name = ZorTimeGroupName(ZorTimeGroupMonitorTimeGroup(tgm));
       MStringAddString(ms, name != NULL ? name : "?");
@@ -231,11 +238,11 @@ void ZorLimitIdleTimesMonitorDebug(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
   int verbosity, int indent, FILE *fp)
 {
   const char *id;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   id = ZorResourceId(ZorResourceInSolnResource(m->resource_in_soln));
-  if (m->minimum <= 0)
+  if( m->minimum <= 0 )
     fprintf(fp, " %s (max %d, idle %d)", id != NULL ? id : "-", m->maximum,
       m->flushed_total);
   else
@@ -253,8 +260,10 @@ void ZorLimitIdleTimesMonitorDebug(ZOR_LIMIT_IDLE_TIMES_MONITOR m,
 ZOR_LIMIT_IDLE_TIMES_MONITOR ZorLimitIdleTimesMonitorCopyPhase1(
   ZOR_LIMIT_IDLE_TIMES_MONITOR m)
 {
-  ZOR_LIMIT_IDLE_TIMES_MONITOR copy;  ZOR_TIME_GROUP_MONITOR tgm;  int i;
-  if (m->copy != NULL)
+  ZOR_LIMIT_IDLE_TIMES_MONITOR copy;
+  ZOR_TIME_GROUP_MONITOR tgm;
+  int i;
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_LIMIT_IDLE_TIMES_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorLimitIdleTimesMonitorCopyPhase1: out of memory");
@@ -275,8 +284,9 @@ ZOR_LIMIT_IDLE_TIMES_MONITOR ZorLimitIdleTimesMonitorCopyPhase1(
 
 void ZorLimitIdleTimesMonitorCopyPhase2(ZOR_LIMIT_IDLE_TIMES_MONITOR m)
 {
-  ZOR_TIME_GROUP_MONITOR tgm;  int i;
-  if (m->copy == NULL)
+  ZOR_TIME_GROUP_MONITOR tgm;
+  int i;
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

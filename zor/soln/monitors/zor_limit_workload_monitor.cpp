@@ -23,9 +23,9 @@ struct zor_limit_workload_monitor_rec {
   int32_t minimum;
   int32_t maximum;
   int32_t ceiling;
-  double workload;                            /* sum of the task workloads */
+  double workload; /* sum of the task workloads */
   int32_t deviation;
-  ZOR_LIMIT_WORKLOAD_MONITOR copy;            /* while a copy is made      */
+  ZOR_LIMIT_WORKLOAD_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_LIMIT_WORKLOAD_MONITOR m)
@@ -44,11 +44,12 @@ static int ZorLimitWorkloadDev(ZOR_LIMIT_WORKLOAD_MONITOR m, double sum)
 {
   float wf = (float) sum, d;
   double w = (double) wf;
-  if (w > (double) m->ceiling + 0.001)
+  if( w > (double) m->ceiling + 0.001 )
     return 0;
-  else if (w < (double) m->minimum - 0.001)
+  else if( w < (double) m->minimum - 0.001 )
     return (int) ceil(((double) m->minimum - 0.001) - w);
-  else if (w > (double) m->maximum + 0.001) {
+  else if( w > (double) m->maximum + 0.001 )
+  {
     d = wf - (float) m->maximum;
     return (int) ceil((double) d - 0.001);
   }
@@ -58,10 +59,12 @@ static int ZorLimitWorkloadDev(ZOR_LIMIT_WORKLOAD_MONITOR m, double sum)
 
 /* The lower bound: the workload of the preassigned event resources alone
    exceeds the maximum. */
-ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorMake(
-  ZOR_RESOURCE_IN_SOLN rs, ZOR_LIMIT_WORKLOAD_CONSTRAINT c)
+ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorMake(ZOR_RESOURCE_IN_SOLN rs,
+  ZOR_LIMIT_WORKLOAD_CONSTRAINT c)
 {
-  ZOR_LIMIT_WORKLOAD_MONITOR m;  ZOR_RESOURCE r;  int i, total;
+  ZOR_LIMIT_WORKLOAD_MONITOR m;
+  ZOR_RESOURCE r;
+  int i, total;
   MAssert(rs != NULL, "ZorLimitWorkloadMonitorMake internal error");
   m = (ZOR_LIMIT_WORKLOAD_MONITOR) malloc(sizeof(*m));
   MAssert(m != NULL, "ZorLimitWorkloadMonitorMake: out of memory");
@@ -78,12 +81,12 @@ ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorMake(
   ZorResourceInSolnAddMonitor(rs, ZorAsMonitor(m));
   r = ZorResourceInSolnResource(rs);
   total = 0;
-  for (i = 0; i < ZorResourcePreassignedEventResourceCount(r); i++)
-    total += ZorEventResourceWorkload(ZorResourcePreassignedEventResource(r,
-      i));
-  if (total > m->maximum)
-    m->head.lower_bound = ZorConstraintCost(ZorConstraintOf(m),
-      total - m->maximum);
+  for( i = 0; i < ZorResourcePreassignedEventResourceCount(r); i++ )
+    total +=
+      ZorEventResourceWorkload(ZorResourcePreassignedEventResource(r, i));
+  if( total > m->maximum )
+    m->head.lower_bound =
+      ZorConstraintCost(ZorConstraintOf(m), total - m->maximum);
   return m;
 }
 
@@ -127,7 +130,8 @@ void ZorLimitWorkloadMonitorSetCeiling(ZOR_LIMIT_WORKLOAD_MONITOR m,
   int ceiling)
 {
   MAssert(ceiling >= 0, "ZorLimitWorkloadMonitorSetCeiling: negative ceiling");
-  if (m->head.attached) {
+  if( m->head.attached )
+  {
     ZorResourceInSolnDetachMonitor(m->resource_in_soln, ZorAsMonitor(m));
     m->ceiling = ceiling;
     ZorResourceInSolnAttachMonitor(m->resource_in_soln, ZorAsMonitor(m));
@@ -145,7 +149,8 @@ void ZorLimitWorkloadMonitorSetCeiling(ZOR_LIMIT_WORKLOAD_MONITOR m,
 static void ZorLimitWorkloadMonitorSetDeviation(ZOR_LIMIT_WORKLOAD_MONITOR m,
   int dev)
 {
-  if (dev != m->deviation) {
+  if( dev != m->deviation )
+  {
     ZorMonitorChangeCost(ZorAsMonitor(m),
       ZorConstraintCost(ZorConstraintOf(m), dev));
     m->deviation = dev;
@@ -173,7 +178,7 @@ void ZorLimitWorkloadMonitorDetachFromSoln(ZOR_LIMIT_WORKLOAD_MONITOR m)
 
 void ZorLimitWorkloadMonitorDelete(ZOR_LIMIT_WORKLOAD_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorResourceInSolnDeleteMonitor(m->resource_in_soln, ZorAsMonitor(m));
@@ -193,7 +198,7 @@ void ZorLimitWorkloadMonitorAssignResource(ZOR_LIMIT_WORKLOAD_MONITOR m,
 {
   float t = ZorTaskWorkload(task);
   double w;
-  if (t == 0.0f)
+  if( t == 0.0f )
     return;
   w = m->workload + (double) t;
   ZorLimitWorkloadMonitorSetDeviation(m, ZorLimitWorkloadDev(m, w));
@@ -205,7 +210,7 @@ void ZorLimitWorkloadMonitorUnAssignResource(ZOR_LIMIT_WORKLOAD_MONITOR m,
 {
   float t = ZorTaskWorkload(task);
   double w;
-  if (t == 0.0f)
+  if( t == 0.0f )
     return;
   w = m->workload - (double) t;
   ZorLimitWorkloadMonitorSetDeviation(m, ZorLimitWorkloadDev(m, w));
@@ -218,28 +223,27 @@ void ZorLimitWorkloadMonitorUnAssignResource(ZOR_LIMIT_WORKLOAD_MONITOR m,
 /*                                                                           */
 /*****************************************************************************/
 
-char *ZorLimitWorkloadMonitorDeviationDescription(
-  ZOR_LIMIT_WORKLOAD_MONITOR m)
+char *ZorLimitWorkloadMonitorDeviationDescription(ZOR_LIMIT_WORKLOAD_MONITOR m)
 {
   MString ms;
   MStringInit(ms);
-  if (m->deviation == 0)
+  if( m->deviation == 0 )
     MStringAddString(ms, "0");
-  else if ((float) m->workload < (float) m->minimum)
+  else if( (float) m->workload < (float) m->minimum )
     MStringPrintf(ms, 30, "%d too little", m->deviation);
   else
     MStringPrintf(ms, 30, "%d too much", m->deviation);
   return MStringVal(ms);
 }
 
-void ZorLimitWorkloadMonitorDebug(ZOR_LIMIT_WORKLOAD_MONITOR m,
-  int verbosity, int indent, FILE *fp)
+void ZorLimitWorkloadMonitorDebug(ZOR_LIMIT_WORKLOAD_MONITOR m, int verbosity,
+  int indent, FILE *fp)
 {
   char ceil_text[40];
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
-  if (m->ceiling != INT_MAX)
+  if( m->ceiling != INT_MAX )
     snprintf(ceil_text, sizeof(ceil_text), ", ceil %d", m->ceiling);
   else
     ceil_text[0] = '\0';
@@ -258,7 +262,7 @@ ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorCopyPhase1(
   ZOR_LIMIT_WORKLOAD_MONITOR m)
 {
   ZOR_LIMIT_WORKLOAD_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_LIMIT_WORKLOAD_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorLimitWorkloadMonitorCopyPhase1: out of memory");
@@ -277,7 +281,7 @@ ZOR_LIMIT_WORKLOAD_MONITOR ZorLimitWorkloadMonitorCopyPhase1(
 
 void ZorLimitWorkloadMonitorCopyPhase2(ZOR_LIMIT_WORKLOAD_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

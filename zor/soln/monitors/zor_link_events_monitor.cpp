@@ -25,13 +25,13 @@ struct zor_link_events_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_LINK_EVENTS_CONSTRAINT constraint;
   ZOR_EVENT_GROUP event_group;
-  int32_t event_count;                        /* of the group, when made   */
-  MArray(int32_t) busy_counts;                /* by time index             */
-  int32_t deviation;                          /* what the cost reflects    */
-  int32_t new_deviation;                      /* after every notice        */
-  MArray(ZOR_MEET) roots;                     /* scratch of the fix test   */
+  int32_t event_count;         /* of the group, when made   */
+  MArray(int32_t) busy_counts; /* by time index             */
+  int32_t deviation;           /* what the cost reflects    */
+  int32_t new_deviation;       /* after every notice        */
+  MArray(ZOR_MEET) roots;      /* scratch of the fix test   */
   MArray(int32_t) offsets, durations, marks;
-  ZOR_LINK_EVENTS_MONITOR copy;               /* while a copy is made      */
+  ZOR_LINK_EVENTS_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_LINK_EVENTS_MONITOR m)
@@ -57,7 +57,8 @@ static void ZorLinkEventsMonitorInitScratch(ZOR_LINK_EVENTS_MONITOR m)
 ZOR_LINK_EVENTS_MONITOR ZorLinkEventsMonitorMake(ZOR_SOLN soln,
   ZOR_LINK_EVENTS_CONSTRAINT c, ZOR_EVENT_GROUP eg)
 {
-  ZOR_LINK_EVENTS_MONITOR m;  int i;
+  ZOR_LINK_EVENTS_MONITOR m;
+  int i;
   m = (ZOR_LINK_EVENTS_MONITOR) malloc(sizeof(*m));
   MAssert(m != NULL, "ZorLinkEventsMonitorMake: out of memory");
   ZorMonitorInitCommonFields(ZorAsMonitor(m), soln,
@@ -71,9 +72,8 @@ ZOR_LINK_EVENTS_MONITOR ZorLinkEventsMonitorMake(ZOR_SOLN soln,
   m->new_deviation = 0;
   ZorLinkEventsMonitorInitScratch(m);
   m->copy = NULL;
-  for (i = 0; i < ZorEventGroupEventCount(eg); i++)
-    ZorEventInSolnAddMonitor(ZorLinkEventsMonitorRecord(m, i),
-      ZorAsMonitor(m));
+  for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
+    ZorEventInSolnAddMonitor(ZorLinkEventsMonitorRecord(m, i), ZorAsMonitor(m));
   return m;
 }
 
@@ -105,7 +105,7 @@ void ZorLinkEventsMonitorAttachToSoln(ZOR_LINK_EVENTS_MONITOR m)
 {
   int i;
   m->head.attached = true;
-  for (i = 0; i < ZorEventGroupEventCount(m->event_group); i++)
+  for( i = 0; i < ZorEventGroupEventCount(m->event_group); i++ )
     ZorEventInSolnAttachMonitor(ZorLinkEventsMonitorRecord(m, i),
       ZorAsMonitor(m));
 }
@@ -113,7 +113,7 @@ void ZorLinkEventsMonitorAttachToSoln(ZOR_LINK_EVENTS_MONITOR m)
 void ZorLinkEventsMonitorDetachFromSoln(ZOR_LINK_EVENTS_MONITOR m)
 {
   int i;
-  for (i = 0; i < ZorEventGroupEventCount(m->event_group); i++)
+  for( i = 0; i < ZorEventGroupEventCount(m->event_group); i++ )
     ZorEventInSolnDetachMonitor(ZorLinkEventsMonitorRecord(m, i),
       ZorAsMonitor(m));
   m->head.attached = false;
@@ -122,10 +122,10 @@ void ZorLinkEventsMonitorDetachFromSoln(ZOR_LINK_EVENTS_MONITOR m)
 void ZorLinkEventsMonitorDelete(ZOR_LINK_EVENTS_MONITOR m)
 {
   int i;
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
-  for (i = 0; i < ZorEventGroupEventCount(m->event_group); i++)
+  for( i = 0; i < ZorEventGroupEventCount(m->event_group); i++ )
     ZorEventInSolnDeleteMonitor(ZorLinkEventsMonitorRecord(m, i),
       ZorAsMonitor(m));
   ZorSolnDeleteMonitor(m->head.soln, ZorAsMonitor(m));
@@ -157,8 +157,8 @@ void ZorLinkEventsMonitorAssignNonClash(ZOR_LINK_EVENTS_MONITOR m,
   MAssert(c + 1 <= m->event_count,
     "ZorLinkEventsMonitorAssignNonClash internal error");
   MArrayPut(m->busy_counts, time_index, c + 1);
-  m->new_deviation += ZorLinkEventsMonitorBad(m, c + 1) -
-    ZorLinkEventsMonitorBad(m, c);
+  m->new_deviation +=
+    ZorLinkEventsMonitorBad(m, c + 1) - ZorLinkEventsMonitorBad(m, c);
 }
 
 void ZorLinkEventsMonitorUnAssignNonClash(ZOR_LINK_EVENTS_MONITOR m,
@@ -167,15 +167,17 @@ void ZorLinkEventsMonitorUnAssignNonClash(ZOR_LINK_EVENTS_MONITOR m,
   int c = MArrayGet(m->busy_counts, time_index);
   MAssert(c - 1 >= 0, "ZorLinkEventsMonitorUnAssignNonClash internal error");
   MArrayPut(m->busy_counts, time_index, c - 1);
-  m->new_deviation += ZorLinkEventsMonitorBad(m, c - 1) -
-    ZorLinkEventsMonitorBad(m, c);
+  m->new_deviation +=
+    ZorLinkEventsMonitorBad(m, c - 1) - ZorLinkEventsMonitorBad(m, c);
 }
 
 void ZorLinkEventsMonitorFlush(ZOR_LINK_EVENTS_MONITOR m)
 {
-  if (m->new_deviation != m->deviation) {
-    ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-      ZorFromLinkEventsConstraint(m->constraint), m->new_deviation));
+  if( m->new_deviation != m->deviation )
+  {
+    ZorMonitorChangeCost(ZorAsMonitor(m),
+      ZorConstraintCost(ZorFromLinkEventsConstraint(m->constraint),
+        m->new_deviation));
     m->deviation = m->new_deviation;
   }
 }
@@ -192,14 +194,17 @@ void ZorLinkEventsMonitorFlush(ZOR_LINK_EVENTS_MONITOR m)
    number of events matched to it so far. */
 static bool ZorLinkEventsMonitorTied(ZOR_LINK_EVENTS_MONITOR m)
 {
-  ZOR_EVENT_IN_SOLN es, first;  ZOR_MEET meet, root;  int i, j, k, offset;
+  ZOR_EVENT_IN_SOLN es, first;
+  ZOR_MEET meet, root;
+  int i, j, k, offset;
   bool found;
   MArrayClear(m->roots);
   MArrayClear(m->offsets);
   MArrayClear(m->durations);
   MArrayClear(m->marks);
   first = ZorLinkEventsMonitorRecord(m, 0);
-  for (j = 0; j < ZorEventInSolnMeetCount(first); j++) {
+  for( j = 0; j < ZorEventInSolnMeetCount(first); j++ )
+  {
     meet = ZorEventInSolnMeet(first, j);
     root = ZorMeetLastFixed(meet, &offset);
     MArrayAddLast(m->durations, ZorMeetDuration(meet));
@@ -207,23 +212,25 @@ static bool ZorLinkEventsMonitorTied(ZOR_LINK_EVENTS_MONITOR m)
     MArrayAddLast(m->offsets, offset);
     MArrayAddLast(m->marks, 1);
   }
-  for (i = 1; i < ZorEventGroupEventCount(m->event_group); i++) {
+  for( i = 1; i < ZorEventGroupEventCount(m->event_group); i++ )
+  {
     es = ZorLinkEventsMonitorRecord(m, i);
-    if (ZorEventInSolnMeetCount(es) != ZorEventInSolnMeetCount(first))
+    if( ZorEventInSolnMeetCount(es) != ZorEventInSolnMeetCount(first) )
       return false;
-    for (j = 0; j < ZorEventInSolnMeetCount(es); j++) {
+    for( j = 0; j < ZorEventInSolnMeetCount(es); j++ )
+    {
       meet = ZorEventInSolnMeet(es, j);
       root = ZorMeetLastFixed(meet, &offset);
       found = false;
-      for (k = 0; k < MArraySize(m->roots) && !found; k++)
-        if (MArrayGet(m->durations, k) == ZorMeetDuration(meet) &&
-            MArrayGet(m->roots, k) == root &&
-            MArrayGet(m->offsets, k) == offset &&
-            MArrayGet(m->marks, k) == i) {
+      for( k = 0; k < MArraySize(m->roots) && !found; k++ )
+        if( MArrayGet(m->durations, k) == ZorMeetDuration(meet) &&
+          MArrayGet(m->roots, k) == root &&
+          MArrayGet(m->offsets, k) == offset && MArrayGet(m->marks, k) == i )
+        {
           MArrayPut(m->marks, k, i + 1);
           found = true;
         }
-      if (!found)
+      if( !found )
         return false;
     }
   }
@@ -232,15 +239,15 @@ static bool ZorLinkEventsMonitorTied(ZOR_LINK_EVENTS_MONITOR m)
 
 void ZorLinkEventsMonitorMeetAssignFix(ZOR_LINK_EVENTS_MONITOR m)
 {
-  if (ZorEventGroupEventCount(m->event_group) == 0 ||
-      ZorLinkEventsMonitorTied(m))
+  if( ZorEventGroupEventCount(m->event_group) == 0 ||
+    ZorLinkEventsMonitorTied(m) )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
 }
 
 void ZorLinkEventsMonitorMeetAssignUnFix(ZOR_LINK_EVENTS_MONITOR m)
 {
-  if (ZorEventGroupEventCount(m->event_group) > 0 &&
-      !ZorLinkEventsMonitorTied(m))
+  if( ZorEventGroupEventCount(m->event_group) > 0 &&
+    !ZorLinkEventsMonitorTied(m) )
     ZorMonitorAttachToSoln(ZorAsMonitor(m));
 }
 
@@ -252,18 +259,22 @@ void ZorLinkEventsMonitorMeetAssignUnFix(ZOR_LINK_EVENTS_MONITOR m)
 
 char *ZorLinkEventsMonitorDeviationDescription(ZOR_LINK_EVENTS_MONITOR m)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(m->head.soln);  MString ms;
-  const char *name;  int i, count;
+  ZOR_INSTANCE ins = ZorSolnInstance(m->head.soln);
+  MString ms;
+  const char *name;
+  int i, count;
   MStringInit(ms);
-  if (m->deviation == 0) {
+  if( m->deviation == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
   MStringPrintf(ms, 30, "%d: ", m->deviation);
   count = 0;
-  for (i = 0; i < MArraySize(m->busy_counts); i++)
-    if (ZorLinkEventsMonitorBad(m, MArrayGet(m->busy_counts, i))) {
-      if (count++ > 0)
+  for( i = 0; i < MArraySize(m->busy_counts); i++ )
+    if( ZorLinkEventsMonitorBad(m, MArrayGet(m->busy_counts, i)) )
+    {
+      if( count++ > 0 )
         MStringAddString(ms, "; ");
       name = ZorTimeName(ZorInstanceTime(ins, i));
       MStringAddString(ms, name != NULL ? name : "?");
@@ -275,7 +286,7 @@ void ZorLinkEventsMonitorDebug(ZOR_LINK_EVENTS_MONITOR m, int verbosity,
   int indent, FILE *fp)
 {
   const char *id;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   id = ZorConstraintId(ZorFromLinkEventsConstraint(m->constraint));
@@ -293,7 +304,7 @@ ZOR_LINK_EVENTS_MONITOR ZorLinkEventsMonitorCopyPhase1(
   ZOR_LINK_EVENTS_MONITOR m)
 {
   ZOR_LINK_EVENTS_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_LINK_EVENTS_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorLinkEventsMonitorCopyPhase1: out of memory");
@@ -313,7 +324,7 @@ ZOR_LINK_EVENTS_MONITOR ZorLinkEventsMonitorCopyPhase1(
 
 void ZorLinkEventsMonitorCopyPhase2(ZOR_LINK_EVENTS_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

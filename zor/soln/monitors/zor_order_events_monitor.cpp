@@ -36,9 +36,9 @@ struct zor_order_events_monitor_rec {
   ZOR_ORDER_EVENTS_CONSTRAINT constraint;
   ZOR_EVENT first_event, second_event;
   int32_t min_separation, max_separation;
-  int32_t unassigned_count;                   /* meets of both, no time    */
+  int32_t unassigned_count; /* meets of both, no time    */
   int32_t deviation;
-  ZOR_ORDER_EVENTS_MONITOR copy;              /* while a copy is made      */
+  ZOR_ORDER_EVENTS_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_ORDER_EVENTS_MONITOR m)
@@ -46,8 +46,8 @@ static ZOR_MONITOR ZorAsMonitor(ZOR_ORDER_EVENTS_MONITOR m)
   return &m->head;
 }
 
-static ZOR_EVENT_IN_SOLN ZorOrderEventsMonitorRecord(
-  ZOR_ORDER_EVENTS_MONITOR m, ZOR_EVENT e)
+static ZOR_EVENT_IN_SOLN ZorOrderEventsMonitorRecord(ZOR_ORDER_EVENTS_MONITOR m,
+  ZOR_EVENT e)
 {
   return ZorSolnEventInSoln(m->head.soln, ZorEventIndex(e));
 }
@@ -119,52 +119,55 @@ int ZorOrderEventsMonitorDeviation(ZOR_ORDER_EVENTS_MONITOR m)
 static bool ZorOrderEventsMonitorSeparation(ZOR_ORDER_EVENTS_MONITOR m,
   ZOR_MEET leaving, int64_t *s)
 {
-  ZOR_EVENT_IN_SOLN es1, es2;  ZOR_MEET meet;  int i, n1, n2;
+  ZOR_EVENT_IN_SOLN es1, es2;
+  ZOR_MEET meet;
+  int i, n1, n2;
   int64_t end1, start2, val;
   es1 = ZorOrderEventsMonitorRecord(m, m->first_event);
   es2 = ZorOrderEventsMonitorRecord(m, m->second_event);
-  if (leaving == NULL) {
-    if (ZorEventInSolnMeetCount(es1) == 0 ||
-        ZorEventInSolnMeetCount(es2) == 0)
+  if( leaving == NULL )
+  {
+    if( ZorEventInSolnMeetCount(es1) == 0 || ZorEventInSolnMeetCount(es2) == 0 )
       return false;
     *s = (int64_t) ZorEventInSolnMinTimeIndex(es2) -
       (int64_t) ZorEventInSolnMaxTimeIndexPlusDuration(es1);
     return true;
   }
   n1 = 0, end1 = 0;
-  for (i = 0; i < ZorEventInSolnMeetCount(es1); i++) {
+  for( i = 0; i < ZorEventInSolnMeetCount(es1); i++ )
+  {
     meet = ZorEventInSolnMeet(es1, i);
-    if (meet == leaving)
+    if( meet == leaving )
       continue;
     n1++;
     val = (int64_t) ZorMeetAssignedTimeIndex(meet) + ZorMeetDuration(meet);
-    if (val > end1)
+    if( val > end1 )
       end1 = val;
   }
   n2 = 0, start2 = INT_MAX;
-  for (i = 0; i < ZorEventInSolnMeetCount(es2); i++) {
+  for( i = 0; i < ZorEventInSolnMeetCount(es2); i++ )
+  {
     meet = ZorEventInSolnMeet(es2, i);
-    if (meet == leaving)
+    if( meet == leaving )
       continue;
     n2++;
     val = ZorMeetAssignedTimeIndex(meet);
-    if (val < start2)
+    if( val < start2 )
       start2 = val;
   }
-  if (n1 == 0 || n2 == 0)
+  if( n1 == 0 || n2 == 0 )
     return false;
   *s = start2 - end1;
   return true;
 }
 
 /* How far s lies outside the limits, capped at 2147483647. */
-static int ZorOrderEventsMonitorOutside(ZOR_ORDER_EVENTS_MONITOR m,
-  int64_t s)
+static int ZorOrderEventsMonitorOutside(ZOR_ORDER_EVENTS_MONITOR m, int64_t s)
 {
   int64_t res = 0;
-  if (s < m->min_separation)
+  if( s < m->min_separation )
     res = (int64_t) m->min_separation - s;
-  else if (s > m->max_separation)
+  else if( s > m->max_separation )
     res = s - (int64_t) m->max_separation;
   return res > INT_MAX ? INT_MAX : (int) res;
 }
@@ -173,8 +176,8 @@ static int ZorOrderEventsMonitorCompute(ZOR_ORDER_EVENTS_MONITOR m,
   ZOR_MEET leaving)
 {
   int64_t s;
-  if (m->unassigned_count > 0 ||
-      !ZorOrderEventsMonitorSeparation(m, leaving, &s))
+  if( m->unassigned_count > 0 ||
+    !ZorOrderEventsMonitorSeparation(m, leaving, &s) )
     return 0;
   return ZorOrderEventsMonitorOutside(m, s);
 }
@@ -182,9 +185,10 @@ static int ZorOrderEventsMonitorCompute(ZOR_ORDER_EVENTS_MONITOR m,
 static void ZorOrderEventsMonitorSetDeviation(ZOR_ORDER_EVENTS_MONITOR m,
   int dev)
 {
-  if (dev != m->deviation) {
-    ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-      ZorFromOrderEventsConstraint(m->constraint), dev));
+  if( dev != m->deviation )
+  {
+    ZorMonitorChangeCost(ZorAsMonitor(m),
+      ZorConstraintCost(ZorFromOrderEventsConstraint(m->constraint), dev));
     m->deviation = dev;
   }
 }
@@ -200,32 +204,33 @@ void ZorOrderEventsMonitorAttachToSoln(ZOR_ORDER_EVENTS_MONITOR m)
   m->head.attached = true;
   ZorEventInSolnAttachMonitor(ZorOrderEventsMonitorRecord(m, m->first_event),
     ZorAsMonitor(m));
-  ZorEventInSolnAttachMonitor(ZorOrderEventsMonitorRecord(m,
-    m->second_event), ZorAsMonitor(m));
+  ZorEventInSolnAttachMonitor(ZorOrderEventsMonitorRecord(m, m->second_event),
+    ZorAsMonitor(m));
   m->deviation = ZorOrderEventsMonitorCompute(m, NULL);
-  ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-    ZorFromOrderEventsConstraint(m->constraint), m->deviation));
+  ZorMonitorChangeCost(ZorAsMonitor(m),
+    ZorConstraintCost(ZorFromOrderEventsConstraint(m->constraint),
+      m->deviation));
 }
 
 void ZorOrderEventsMonitorDetachFromSoln(ZOR_ORDER_EVENTS_MONITOR m)
 {
   ZorEventInSolnDetachMonitor(ZorOrderEventsMonitorRecord(m, m->first_event),
     ZorAsMonitor(m));
-  ZorEventInSolnDetachMonitor(ZorOrderEventsMonitorRecord(m,
-    m->second_event), ZorAsMonitor(m));
+  ZorEventInSolnDetachMonitor(ZorOrderEventsMonitorRecord(m, m->second_event),
+    ZorAsMonitor(m));
   ZorMonitorChangeCost(ZorAsMonitor(m), 0);
   m->head.attached = false;
 }
 
 void ZorOrderEventsMonitorDelete(ZOR_ORDER_EVENTS_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorEventInSolnDeleteMonitor(ZorOrderEventsMonitorRecord(m, m->first_event),
     ZorAsMonitor(m));
-  ZorEventInSolnDeleteMonitor(ZorOrderEventsMonitorRecord(m,
-    m->second_event), ZorAsMonitor(m));
+  ZorEventInSolnDeleteMonitor(ZorOrderEventsMonitorRecord(m, m->second_event),
+    ZorAsMonitor(m));
   ZorSolnDeleteMonitor(m->head.soln, ZorAsMonitor(m));
   MArrayFree(m->head.parent_links);
   free(m);
@@ -239,42 +244,41 @@ void ZorOrderEventsMonitorDelete(ZOR_ORDER_EVENTS_MONITOR m)
 
 void ZorOrderEventsMonitorAddMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet)
 {
-  if (ZorMeetAssignedTimeIndex(meet) == -1) {
+  if( ZorMeetAssignedTimeIndex(meet) == -1 )
+  {
     m->unassigned_count++;
-    ZorOrderEventsMonitorSetDeviation(m, ZorOrderEventsMonitorCompute(m,
-      NULL));
+    ZorOrderEventsMonitorSetDeviation(m, ZorOrderEventsMonitorCompute(m, NULL));
   }
 }
 
 /* The records still list the departing meet, which is left out. */
-void ZorOrderEventsMonitorDeleteMeet(ZOR_ORDER_EVENTS_MONITOR m,
-  ZOR_MEET meet)
+void ZorOrderEventsMonitorDeleteMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet)
 {
-  if (ZorMeetAssignedTimeIndex(meet) == -1) {
+  if( ZorMeetAssignedTimeIndex(meet) == -1 )
+  {
     m->unassigned_count--;
-    ZorOrderEventsMonitorSetDeviation(m, ZorOrderEventsMonitorCompute(m,
-      meet));
+    ZorOrderEventsMonitorSetDeviation(m, ZorOrderEventsMonitorCompute(m, meet));
   }
 }
 
 /* A split keeps the earliest start and the latest end, and so does a
    merge; only the count of meets without a time changes. */
-void ZorOrderEventsMonitorSplitMeet(ZOR_ORDER_EVENTS_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET new_meet)
+void ZorOrderEventsMonitorSplitMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET new_meet)
 {
-  if (ZorMeetAssignedTimeIndex(meet) == -1)
+  if( ZorMeetAssignedTimeIndex(meet) == -1 )
     m->unassigned_count++;
 }
 
-void ZorOrderEventsMonitorMergeMeet(ZOR_ORDER_EVENTS_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET other)
+void ZorOrderEventsMonitorMergeMeet(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET other)
 {
-  if (ZorMeetAssignedTimeIndex(meet) == -1)
+  if( ZorMeetAssignedTimeIndex(meet) == -1 )
     m->unassigned_count--;
 }
 
-void ZorOrderEventsMonitorAssignTime(ZOR_ORDER_EVENTS_MONITOR m,
-  ZOR_MEET meet, int time_index)
+void ZorOrderEventsMonitorAssignTime(ZOR_ORDER_EVENTS_MONITOR m, ZOR_MEET meet,
+  int time_index)
 {
   m->unassigned_count--;
   ZorOrderEventsMonitorSetDeviation(m, ZorOrderEventsMonitorCompute(m, NULL));
@@ -295,15 +299,17 @@ void ZorOrderEventsMonitorUnAssignTime(ZOR_ORDER_EVENTS_MONITOR m,
 
 static bool ZorOrderEventsMonitorTied(ZOR_ORDER_EVENTS_MONITOR m)
 {
-  ZOR_EVENT_IN_SOLN es1, es2;  ZOR_MEET meet1, meet2;  int o1, o2;
+  ZOR_EVENT_IN_SOLN es1, es2;
+  ZOR_MEET meet1, meet2;
+  int o1, o2;
   int64_t s;
   es1 = ZorOrderEventsMonitorRecord(m, m->first_event);
   es2 = ZorOrderEventsMonitorRecord(m, m->second_event);
-  if (ZorEventInSolnMeetCount(es1) != 1 || ZorEventInSolnMeetCount(es2) != 1)
+  if( ZorEventInSolnMeetCount(es1) != 1 || ZorEventInSolnMeetCount(es2) != 1 )
     return false;
   meet1 = ZorEventInSolnMeet(es1, 0);
   meet2 = ZorEventInSolnMeet(es2, 0);
-  if (ZorMeetLastFixed(meet1, &o1) != ZorMeetLastFixed(meet2, &o2))
+  if( ZorMeetLastFixed(meet1, &o1) != ZorMeetLastFixed(meet2, &o2) )
     return false;
   s = (int64_t) o2 - ((int64_t) o1 + ZorMeetDuration(meet1));
   return s >= m->min_separation && s <= m->max_separation;
@@ -311,13 +317,13 @@ static bool ZorOrderEventsMonitorTied(ZOR_ORDER_EVENTS_MONITOR m)
 
 void ZorOrderEventsMonitorMeetAssignFix(ZOR_ORDER_EVENTS_MONITOR m)
 {
-  if (ZorOrderEventsMonitorTied(m))
+  if( ZorOrderEventsMonitorTied(m) )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
 }
 
 void ZorOrderEventsMonitorMeetAssignUnFix(ZOR_ORDER_EVENTS_MONITOR m)
 {
-  if (!ZorOrderEventsMonitorTied(m))
+  if( !ZorOrderEventsMonitorTied(m) )
     ZorMonitorAttachToSoln(ZorAsMonitor(m));
 }
 
@@ -329,18 +335,20 @@ void ZorOrderEventsMonitorMeetAssignUnFix(ZOR_ORDER_EVENTS_MONITOR m)
 
 char *ZorOrderEventsMonitorDeviationDescription(ZOR_ORDER_EVENTS_MONITOR m)
 {
-  MString ms;  int64_t s;
+  MString ms;
+  int64_t s;
   MStringInit(ms);
-  if (m->deviation != 0 && m->unassigned_count <= 0 &&
-      ZorOrderEventsMonitorSeparation(m, NULL, &s)) {
-    if (s < m->min_separation) {
-      MStringPrintf(ms, 40, "%d too small", ZorOrderEventsMonitorOutside(m,
-        s));
+  if( m->deviation != 0 && m->unassigned_count <= 0 &&
+    ZorOrderEventsMonitorSeparation(m, NULL, &s) )
+  {
+    if( s < m->min_separation )
+    {
+      MStringPrintf(ms, 40, "%d too small", ZorOrderEventsMonitorOutside(m, s));
       return MStringVal(ms);
     }
-    if (s > m->max_separation) {
-      MStringPrintf(ms, 40, "%d too large", ZorOrderEventsMonitorOutside(m,
-        s));
+    if( s > m->max_separation )
+    {
+      MStringPrintf(ms, 40, "%d too large", ZorOrderEventsMonitorOutside(m, s));
       return MStringVal(ms);
     }
   }
@@ -352,7 +360,7 @@ void ZorOrderEventsMonitorDebug(ZOR_ORDER_EVENTS_MONITOR m, int verbosity,
   int indent, FILE *fp)
 {
   const char *id;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   id = ZorConstraintId(ZorFromOrderEventsConstraint(m->constraint));
@@ -370,7 +378,7 @@ ZOR_ORDER_EVENTS_MONITOR ZorOrderEventsMonitorCopyPhase1(
   ZOR_ORDER_EVENTS_MONITOR m)
 {
   ZOR_ORDER_EVENTS_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_ORDER_EVENTS_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorOrderEventsMonitorCopyPhase1: out of memory");
@@ -389,7 +397,7 @@ ZOR_ORDER_EVENTS_MONITOR ZorOrderEventsMonitorCopyPhase1(
 
 void ZorOrderEventsMonitorCopyPhase2(ZOR_ORDER_EVENTS_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

@@ -12,10 +12,10 @@
 
 struct zor_prefer_resources_monitor_rec {
   struct zor_monitor_rec head;
-  int32_t deviation;                          /* never negative            */
+  int32_t deviation; /* never negative            */
   ZOR_EVENT_RESOURCE_IN_SOLN event_resource_in_soln;
   ZOR_PREFER_RESOURCES_CONSTRAINT constraint;
-  ZOR_PREFER_RESOURCES_MONITOR copy;          /* while a copy is made      */
+  ZOR_PREFER_RESOURCES_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_PREFER_RESOURCES_MONITOR m)
@@ -79,7 +79,7 @@ void ZorPreferResourcesMonitorDetachFromSoln(ZOR_PREFER_RESOURCES_MONITOR m)
 
 void ZorPreferResourcesMonitorDelete(ZOR_PREFER_RESOURCES_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorEventResourceInSolnDeleteMonitor(m->event_resource_in_soln,
@@ -96,20 +96,21 @@ void ZorPreferResourcesMonitorDelete(ZOR_PREFER_RESOURCES_MONITOR m)
 void ZorPreferResourcesMonitorTaskDomainFix(ZOR_PREFER_RESOURCES_MONITOR m)
 {
   ZOR_EVENT_RESOURCE_IN_SOLN ers = m->event_resource_in_soln;
-  ZOR_RESOURCE_GROUP domain;  int i;
-  if (!m->head.attached)
+  ZOR_RESOURCE_GROUP domain;
+  int i;
+  if( !m->head.attached )
     return;
   domain = ZorPreferResourcesConstraintDomain(m->constraint);
-  for (i = 0; i < ZorEventResourceInSolnTaskCount(ers); i++)
-    if (!ZorResourceGroupSubset(ZorTaskDomain(
-          ZorEventResourceInSolnTask(ers, i)), domain))
+  for( i = 0; i < ZorEventResourceInSolnTaskCount(ers); i++ )
+    if( !ZorResourceGroupSubset(
+          ZorTaskDomain(ZorEventResourceInSolnTask(ers, i)), domain) )
       return;
   ZorMonitorDetachFromSoln(ZorAsMonitor(m));
 }
 
 void ZorPreferResourcesMonitorTaskDomainUnFix(ZOR_PREFER_RESOURCES_MONITOR m)
 {
-  if (!m->head.attached)
+  if( !m->head.attached )
     ZorMonitorAttachToSoln(ZorAsMonitor(m));
 }
 
@@ -123,8 +124,9 @@ void ZorPreferResourcesMonitorTaskDomainUnFix(ZOR_PREFER_RESOURCES_MONITOR m)
 static bool ZorPreferResourcesMonitorWrong(ZOR_PREFER_RESOURCES_MONITOR m,
   ZOR_RESOURCE r)
 {
-  return r != NULL && !ZorResourceGroupContains(
-    ZorPreferResourcesConstraintDomain(m->constraint), r);
+  return r != NULL &&
+    !ZorResourceGroupContains(ZorPreferResourcesConstraintDomain(m->constraint),
+      r);
 }
 
 static void ZorPreferResourcesMonitorChange(ZOR_PREFER_RESOURCES_MONITOR m,
@@ -132,14 +134,15 @@ static void ZorPreferResourcesMonitorChange(ZOR_PREFER_RESOURCES_MONITOR m,
 {
   m->deviation += delta;
   MAssert(m->deviation >= 0, "%s internal error", what);
-  ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-    ZorFromPreferResourcesConstraint(m->constraint), m->deviation));
+  ZorMonitorChangeCost(ZorAsMonitor(m),
+    ZorConstraintCost(ZorFromPreferResourcesConstraint(m->constraint),
+      m->deviation));
 }
 
 void ZorPreferResourcesMonitorAddTask(ZOR_PREFER_RESOURCES_MONITOR m,
   ZOR_TASK task)
 {
-  if (ZorPreferResourcesMonitorWrong(m, ZorTaskAsstResource(task)))
+  if( ZorPreferResourcesMonitorWrong(m, ZorTaskAsstResource(task)) )
     ZorPreferResourcesMonitorChange(m, ZorTaskDuration(task),
       "ZorPreferResourcesMonitorAddTask");
 }
@@ -147,7 +150,7 @@ void ZorPreferResourcesMonitorAddTask(ZOR_PREFER_RESOURCES_MONITOR m,
 void ZorPreferResourcesMonitorDeleteTask(ZOR_PREFER_RESOURCES_MONITOR m,
   ZOR_TASK task)
 {
-  if (ZorPreferResourcesMonitorWrong(m, ZorTaskAsstResource(task)))
+  if( ZorPreferResourcesMonitorWrong(m, ZorTaskAsstResource(task)) )
     ZorPreferResourcesMonitorChange(m, -ZorTaskDuration(task),
       "ZorPreferResourcesMonitorDeleteTask");
 }
@@ -156,26 +159,24 @@ void ZorPreferResourcesMonitorDeleteTask(ZOR_PREFER_RESOURCES_MONITOR m,
    up, so neither a split nor a merge changes anything. */
 void ZorPreferResourcesMonitorSplitTask(ZOR_PREFER_RESOURCES_MONITOR m,
   ZOR_TASK task, ZOR_TASK new_task)
-{
-}
+{}
 
 void ZorPreferResourcesMonitorMergeTask(ZOR_PREFER_RESOURCES_MONITOR m,
   ZOR_TASK task, ZOR_TASK other)
-{
-}
+{}
 
 void ZorPreferResourcesMonitorAssignResource(ZOR_PREFER_RESOURCES_MONITOR m,
   ZOR_TASK task, ZOR_RESOURCE r)
 {
-  if (ZorPreferResourcesMonitorWrong(m, r))
+  if( ZorPreferResourcesMonitorWrong(m, r) )
     ZorPreferResourcesMonitorChange(m, ZorTaskDuration(task),
       "ZorPreferResourcesMonitorAssignResource");
 }
 
-void ZorPreferResourcesMonitorUnAssignResource(
-  ZOR_PREFER_RESOURCES_MONITOR m, ZOR_TASK task, ZOR_RESOURCE r)
+void ZorPreferResourcesMonitorUnAssignResource(ZOR_PREFER_RESOURCES_MONITOR m,
+  ZOR_TASK task, ZOR_RESOURCE r)
 {
-  if (ZorPreferResourcesMonitorWrong(m, r))
+  if( ZorPreferResourcesMonitorWrong(m, r) )
     ZorPreferResourcesMonitorChange(m, -ZorTaskDuration(task),
       "ZorPreferResourcesMonitorUnAssignResource");
 }
@@ -189,28 +190,35 @@ void ZorPreferResourcesMonitorUnAssignResource(
 char *ZorPreferResourcesMonitorDeviationDescription(
   ZOR_PREFER_RESOURCES_MONITOR m)
 {
-  ZOR_EVENT_RESOURCE er;  ZOR_TASK task;  MString ms;  int i, count;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_TASK task;
+  MString ms;
+  int i, count;
   ZOR_SOLN soln = m->head.soln;
   MStringInit(ms);
-  if (m->deviation == 0) {
+  if( m->deviation == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
   er = ZorPreferResourcesMonitorEventResource(m);
   count = 0;
-  for (i = 0; i < ZorEventResourceTaskCount(soln, er); i++)
-    if (ZorPreferResourcesMonitorWrong(m,
-          ZorTaskAsstResource(ZorEventResourceTask(soln, er, i))))
+  for( i = 0; i < ZorEventResourceTaskCount(soln, er); i++ )
+    if( ZorPreferResourcesMonitorWrong(m,
+          ZorTaskAsstResource(ZorEventResourceTask(soln, er, i))) )
       count++;
-  if (count == 1)
+  if( count == 1 )
     MStringAddInt(ms, m->deviation);
-  else {
+  else
+  {
     MStringPrintf(ms, 30, "%d: ", m->deviation);
     count = 0;
-    for (i = 0; i < ZorEventResourceTaskCount(soln, er); i++) {
+    for( i = 0; i < ZorEventResourceTaskCount(soln, er); i++ )
+    {
       task = ZorEventResourceTask(soln, er, i);
-      if (ZorPreferResourcesMonitorWrong(m, ZorTaskAsstResource(task))) {
-        if (count++ > 0)
+      if( ZorPreferResourcesMonitorWrong(m, ZorTaskAsstResource(task)) )
+      {
+        if( count++ > 0 )
           MStringAddString(ms, "; ");
         MStringAddInt(ms, ZorTaskDuration(task));
       }
@@ -222,7 +230,7 @@ char *ZorPreferResourcesMonitorDeviationDescription(
 void ZorPreferResourcesMonitorDebug(ZOR_PREFER_RESOURCES_MONITOR m,
   int verbosity, int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   fprintf(fp, " ");
@@ -240,7 +248,7 @@ ZOR_PREFER_RESOURCES_MONITOR ZorPreferResourcesMonitorCopyPhase1(
   ZOR_PREFER_RESOURCES_MONITOR m)
 {
   ZOR_PREFER_RESOURCES_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_PREFER_RESOURCES_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorPreferResourcesMonitorCopyPhase1: out of memory");
@@ -256,7 +264,7 @@ ZOR_PREFER_RESOURCES_MONITOR ZorPreferResourcesMonitorCopyPhase1(
 
 void ZorPreferResourcesMonitorCopyPhase2(ZOR_PREFER_RESOURCES_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

@@ -12,10 +12,10 @@
 
 struct zor_prefer_times_monitor_rec {
   struct zor_monitor_rec head;
-  int32_t deviation;                          /* never negative            */
+  int32_t deviation; /* never negative            */
   ZOR_EVENT_IN_SOLN event_in_soln;
   ZOR_PREFER_TIMES_CONSTRAINT constraint;
-  ZOR_PREFER_TIMES_MONITOR copy;              /* while a copy is made      */
+  ZOR_PREFER_TIMES_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_PREFER_TIMES_MONITOR m)
@@ -75,7 +75,7 @@ void ZorPreferTimesMonitorDetachFromSoln(ZOR_PREFER_TIMES_MONITOR m)
 
 void ZorPreferTimesMonitorDelete(ZOR_PREFER_TIMES_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorEventInSolnDeleteMonitor(m->event_in_soln, ZorAsMonitor(m));
@@ -92,8 +92,7 @@ void ZorPreferTimesMonitorDelete(ZOR_PREFER_TIMES_MONITOR m)
 
 /* A meet of duration durn counts when the constraint names no duration or
    names durn. */
-static bool ZorPreferTimesMonitorCounts(ZOR_PREFER_TIMES_MONITOR m,
-  int durn)
+static bool ZorPreferTimesMonitorCounts(ZOR_PREFER_TIMES_MONITOR m, int durn)
 {
   int cd = ZorPreferTimesConstraintDuration(m->constraint);
   return cd == 0 || cd == durn;
@@ -103,50 +102,51 @@ static bool ZorPreferTimesMonitorCounts(ZOR_PREFER_TIMES_MONITOR m,
 static bool ZorPreferTimesMonitorWrongIndex(ZOR_PREFER_TIMES_MONITOR m,
   int time_index)
 {
-  return time_index != -1 && !ZorTimeGroupContainsIndex(
-    ZorPreferTimesConstraintDomain(m->constraint), time_index);
+  return time_index != -1 &&
+    !ZorTimeGroupContainsIndex(ZorPreferTimesConstraintDomain(m->constraint),
+      time_index);
 }
 
 static bool ZorPreferTimesMonitorWrongMeet(ZOR_PREFER_TIMES_MONITOR m,
   ZOR_MEET meet)
 {
   ZOR_TIME t = ZorMeetAsstTime(meet);
-  return t != NULL && !ZorTimeGroupContains(
-    ZorPreferTimesConstraintDomain(m->constraint), t);
+  return t != NULL &&
+    !ZorTimeGroupContains(ZorPreferTimesConstraintDomain(m->constraint), t);
 }
 
-static void ZorPreferTimesMonitorChange(ZOR_PREFER_TIMES_MONITOR m,
-  int delta, const char *what)
+static void ZorPreferTimesMonitorChange(ZOR_PREFER_TIMES_MONITOR m, int delta,
+  const char *what)
 {
   m->deviation += delta;
   MAssert(m->deviation >= 0, "%s internal error", what);
-  ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-    ZorFromPreferTimesConstraint(m->constraint), m->deviation));
+  ZorMonitorChangeCost(ZorAsMonitor(m),
+    ZorConstraintCost(ZorFromPreferTimesConstraint(m->constraint),
+      m->deviation));
 }
 
 void ZorPreferTimesMonitorAddMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet)
 {
   int d = ZorMeetDuration(meet);
-  if (ZorPreferTimesMonitorCounts(m, d) &&
-      ZorPreferTimesMonitorWrongMeet(m, meet))
+  if( ZorPreferTimesMonitorCounts(m, d) &&
+    ZorPreferTimesMonitorWrongMeet(m, meet) )
     ZorPreferTimesMonitorChange(m, d, "ZorPreferTimesMonitorAddMeet");
 }
 
-void ZorPreferTimesMonitorDeleteMeet(ZOR_PREFER_TIMES_MONITOR m,
-  ZOR_MEET meet)
+void ZorPreferTimesMonitorDeleteMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet)
 {
   int d = ZorMeetDuration(meet);
-  if (ZorPreferTimesMonitorCounts(m, d) &&
-      ZorPreferTimesMonitorWrongMeet(m, meet))
+  if( ZorPreferTimesMonitorCounts(m, d) &&
+    ZorPreferTimesMonitorWrongMeet(m, meet) )
     ZorPreferTimesMonitorChange(m, -d, "ZorPreferTimesMonitorDeleteMeet");
 }
 
-void ZorPreferTimesMonitorAssignTime(ZOR_PREFER_TIMES_MONITOR m,
-  ZOR_MEET meet, int time_index)
+void ZorPreferTimesMonitorAssignTime(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet,
+  int time_index)
 {
   int d = ZorMeetDuration(meet);
-  if (ZorPreferTimesMonitorCounts(m, d) &&
-      ZorPreferTimesMonitorWrongIndex(m, time_index))
+  if( ZorPreferTimesMonitorCounts(m, d) &&
+    ZorPreferTimesMonitorWrongIndex(m, time_index) )
     ZorPreferTimesMonitorChange(m, d, "ZorPreferTimesMonitorAssignTime");
 }
 
@@ -154,53 +154,53 @@ void ZorPreferTimesMonitorUnAssignTime(ZOR_PREFER_TIMES_MONITOR m,
   ZOR_MEET meet, int time_index)
 {
   int d = ZorMeetDuration(meet);
-  if (ZorPreferTimesMonitorCounts(m, d) &&
-      ZorPreferTimesMonitorWrongIndex(m, time_index))
+  if( ZorPreferTimesMonitorCounts(m, d) &&
+    ZorPreferTimesMonitorWrongIndex(m, time_index) )
     ZorPreferTimesMonitorChange(m, -d, "ZorPreferTimesMonitorUnAssignTime");
 }
 
 /* Told after the split: the meet before it goes, each part comes with its
    own duration and starting time (the new meet starts where the meet now
    ends). */
-void ZorPreferTimesMonitorSplitMeet(ZOR_PREFER_TIMES_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET new_meet)
+void ZorPreferTimesMonitorSplitMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET new_meet)
 {
   int t = ZorMeetAssignedTimeIndex(meet), d1, d2, delta;
-  if (t == -1)
+  if( t == -1 )
     return;
   d1 = ZorMeetDuration(meet);
   d2 = ZorMeetDuration(new_meet);
   delta = 0;
-  if (ZorPreferTimesMonitorCounts(m, d1 + d2) &&
-      ZorPreferTimesMonitorWrongIndex(m, t))
+  if( ZorPreferTimesMonitorCounts(m, d1 + d2) &&
+    ZorPreferTimesMonitorWrongIndex(m, t) )
     delta -= d1 + d2;
-  if (ZorPreferTimesMonitorCounts(m, d1) &&
-      ZorPreferTimesMonitorWrongIndex(m, t))
+  if( ZorPreferTimesMonitorCounts(m, d1) &&
+    ZorPreferTimesMonitorWrongIndex(m, t) )
     delta += d1;
-  if (ZorPreferTimesMonitorCounts(m, d2) &&
-      ZorPreferTimesMonitorWrongIndex(m, t + d1))
+  if( ZorPreferTimesMonitorCounts(m, d2) &&
+    ZorPreferTimesMonitorWrongIndex(m, t + d1) )
     delta += d2;
   ZorPreferTimesMonitorChange(m, delta, "ZorPreferTimesMonitorSplitMeet");
 }
 
 /* Told before the merge, while both meets have their own durations. */
-void ZorPreferTimesMonitorMergeMeet(ZOR_PREFER_TIMES_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET other)
+void ZorPreferTimesMonitorMergeMeet(ZOR_PREFER_TIMES_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET other)
 {
   int t = ZorMeetAssignedTimeIndex(meet), d1, d2, delta;
-  if (t == -1)
+  if( t == -1 )
     return;
   d1 = ZorMeetDuration(meet);
   d2 = ZorMeetDuration(other);
   delta = 0;
-  if (ZorPreferTimesMonitorCounts(m, d1) &&
-      ZorPreferTimesMonitorWrongIndex(m, t))
+  if( ZorPreferTimesMonitorCounts(m, d1) &&
+    ZorPreferTimesMonitorWrongIndex(m, t) )
     delta -= d1;
-  if (ZorPreferTimesMonitorCounts(m, d2) &&
-      ZorPreferTimesMonitorWrongIndex(m, ZorMeetAssignedTimeIndex(other)))
+  if( ZorPreferTimesMonitorCounts(m, d2) &&
+    ZorPreferTimesMonitorWrongIndex(m, ZorMeetAssignedTimeIndex(other)) )
     delta -= d2;
-  if (ZorPreferTimesMonitorCounts(m, d1 + d2) &&
-      ZorPreferTimesMonitorWrongIndex(m, t))
+  if( ZorPreferTimesMonitorCounts(m, d1 + d2) &&
+    ZorPreferTimesMonitorWrongIndex(m, t) )
     delta += d1 + d2;
   ZorPreferTimesMonitorChange(m, delta, "ZorPreferTimesMonitorMergeMeet");
 }
@@ -213,30 +213,37 @@ void ZorPreferTimesMonitorMergeMeet(ZOR_PREFER_TIMES_MONITOR m,
 
 char *ZorPreferTimesMonitorDeviationDescription(ZOR_PREFER_TIMES_MONITOR m)
 {
-  ZOR_MEET meet;  MString ms;  int i, count;
+  ZOR_MEET meet;
+  MString ms;
+  int i, count;
   ZOR_EVENT_IN_SOLN es = m->event_in_soln;
   MStringInit(ms);
-  if (m->deviation == 0) {
+  if( m->deviation == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
   count = 0;
-  for (i = 0; i < ZorEventInSolnMeetCount(es); i++) {
+  for( i = 0; i < ZorEventInSolnMeetCount(es); i++ )
+  {
     meet = ZorEventInSolnMeet(es, i);
-    if (ZorPreferTimesMonitorCounts(m, ZorMeetDuration(meet)) &&
-        ZorPreferTimesMonitorWrongMeet(m, meet))
+    if( ZorPreferTimesMonitorCounts(m, ZorMeetDuration(meet)) &&
+      ZorPreferTimesMonitorWrongMeet(m, meet) )
       count++;
   }
-  if (count == 1)
+  if( count == 1 )
     MStringAddInt(ms, m->deviation);
-  else {
+  else
+  {
     MStringPrintf(ms, 30, "%d: ", m->deviation);
     count = 0;
-    for (i = 0; i < ZorEventInSolnMeetCount(es); i++) {
+    for( i = 0; i < ZorEventInSolnMeetCount(es); i++ )
+    {
       meet = ZorEventInSolnMeet(es, i);
-      if (ZorPreferTimesMonitorCounts(m, ZorMeetDuration(meet)) &&
-          ZorPreferTimesMonitorWrongMeet(m, meet)) {
-        if (count++ > 0)
+      if( ZorPreferTimesMonitorCounts(m, ZorMeetDuration(meet)) &&
+        ZorPreferTimesMonitorWrongMeet(m, meet) )
+      {
+        if( count++ > 0 )
           MStringAddString(ms, "; ");
         MStringAddInt(ms, ZorMeetDuration(meet));
       }
@@ -248,7 +255,7 @@ char *ZorPreferTimesMonitorDeviationDescription(ZOR_PREFER_TIMES_MONITOR m)
 void ZorPreferTimesMonitorDebug(ZOR_PREFER_TIMES_MONITOR m, int verbosity,
   int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   fprintf(fp, " ");
@@ -266,7 +273,7 @@ ZOR_PREFER_TIMES_MONITOR ZorPreferTimesMonitorCopyPhase1(
   ZOR_PREFER_TIMES_MONITOR m)
 {
   ZOR_PREFER_TIMES_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_PREFER_TIMES_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorPreferTimesMonitorCopyPhase1: out of memory");
@@ -281,7 +288,7 @@ ZOR_PREFER_TIMES_MONITOR ZorPreferTimesMonitorCopyPhase1(
 
 void ZorPreferTimesMonitorCopyPhase2(ZOR_PREFER_TIMES_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

@@ -19,11 +19,11 @@ struct zor_split_events_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_EVENT_IN_SOLN event_in_soln;
   ZOR_SPLIT_EVENTS_CONSTRAINT constraint;
-  int32_t min_duration, max_duration;         /* from the constraint       */
+  int32_t min_duration, max_duration; /* from the constraint       */
   int32_t min_amount, max_amount;
-  int32_t meet_count;                         /* meets told of             */
+  int32_t meet_count; /* meets told of             */
   int32_t deviation;
-  ZOR_SPLIT_EVENTS_MONITOR copy;              /* while a copy is made      */
+  ZOR_SPLIT_EVENTS_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_SPLIT_EVENTS_MONITOR m)
@@ -68,8 +68,8 @@ int ZorSplitEventsMonitorDeviation(ZOR_SPLIT_EVENTS_MONITOR m)
   return m->deviation;
 }
 
-void ZorSplitEventsMonitorLimits(ZOR_SPLIT_EVENTS_MONITOR m,
-  int *min_duration, int *max_duration, int *min_amount, int *max_amount)
+void ZorSplitEventsMonitorLimits(ZOR_SPLIT_EVENTS_MONITOR m, int *min_duration,
+  int *max_duration, int *min_amount, int *max_amount)
 {
   *min_duration = m->min_duration;
   *max_duration = m->max_duration;
@@ -85,8 +85,9 @@ void ZorSplitEventsMonitorLimits(ZOR_SPLIT_EVENTS_MONITOR m,
 
 static void ZorSplitEventsMonitorSetCost(ZOR_SPLIT_EVENTS_MONITOR m)
 {
-  ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-    ZorFromSplitEventsConstraint(m->constraint), m->deviation));
+  ZorMonitorChangeCost(ZorAsMonitor(m),
+    ZorConstraintCost(ZorFromSplitEventsConstraint(m->constraint),
+      m->deviation));
 }
 
 void ZorSplitEventsMonitorAttachToSoln(ZOR_SPLIT_EVENTS_MONITOR m)
@@ -109,7 +110,7 @@ void ZorSplitEventsMonitorDetachFromSoln(ZOR_SPLIT_EVENTS_MONITOR m)
 
 void ZorSplitEventsMonitorDelete(ZOR_SPLIT_EVENTS_MONITOR m)
 {
-  if (m->head.attached)
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
   ZorEventInSolnDeleteMonitor(m->event_in_soln, ZorAsMonitor(m));
@@ -124,8 +125,7 @@ void ZorSplitEventsMonitorDelete(ZOR_SPLIT_EVENTS_MONITOR m)
 /*                                                                           */
 /*****************************************************************************/
 
-static int ZorSplitEventsMonitorUnwanted(ZOR_SPLIT_EVENTS_MONITOR m,
-  int durn)
+static int ZorSplitEventsMonitorUnwanted(ZOR_SPLIT_EVENTS_MONITOR m, int durn)
 {
   return durn < m->min_duration || durn > m->max_duration ? 1 : 0;
 }
@@ -135,18 +135,18 @@ static int ZorSplitEventsMonitorUnwanted(ZOR_SPLIT_EVENTS_MONITOR m,
 static void ZorSplitEventsMonitorIncrement(ZOR_SPLIT_EVENTS_MONITOR m)
 {
   m->meet_count++;
-  if (m->meet_count <= m->min_amount)
+  if( m->meet_count <= m->min_amount )
     m->deviation--;
-  if (m->meet_count > m->max_amount)
+  if( m->meet_count > m->max_amount )
     m->deviation++;
 }
 
 static void ZorSplitEventsMonitorDecrement(ZOR_SPLIT_EVENTS_MONITOR m)
 {
   m->meet_count--;
-  if (m->meet_count < m->min_amount)
+  if( m->meet_count < m->min_amount )
     m->deviation++;
-  if (m->meet_count >= m->max_amount)
+  if( m->meet_count >= m->max_amount )
     m->deviation--;
 }
 
@@ -157,8 +157,7 @@ void ZorSplitEventsMonitorAddMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet)
   ZorSplitEventsMonitorSetCost(m);
 }
 
-void ZorSplitEventsMonitorDeleteMeet(ZOR_SPLIT_EVENTS_MONITOR m,
-  ZOR_MEET meet)
+void ZorSplitEventsMonitorDeleteMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet)
 {
   ZorSplitEventsMonitorDecrement(m);
   m->deviation -= ZorSplitEventsMonitorUnwanted(m, ZorMeetDuration(meet));
@@ -166,8 +165,8 @@ void ZorSplitEventsMonitorDeleteMeet(ZOR_SPLIT_EVENTS_MONITOR m,
 }
 
 /* Told after the split, with the two new durations. */
-void ZorSplitEventsMonitorSplitMeet(ZOR_SPLIT_EVENTS_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET new_meet)
+void ZorSplitEventsMonitorSplitMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET new_meet)
 {
   int d1 = ZorMeetDuration(meet), d2 = ZorMeetDuration(new_meet);
   ZorSplitEventsMonitorIncrement(m);
@@ -178,14 +177,13 @@ void ZorSplitEventsMonitorSplitMeet(ZOR_SPLIT_EVENTS_MONITOR m,
 }
 
 /* Told before the merge, with the two old durations. */
-void ZorSplitEventsMonitorMergeMeet(ZOR_SPLIT_EVENTS_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET other)
+void ZorSplitEventsMonitorMergeMeet(ZOR_SPLIT_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET other)
 {
   int d1 = ZorMeetDuration(meet), d2 = ZorMeetDuration(other);
   ZorSplitEventsMonitorDecrement(m);
   m->deviation += ZorSplitEventsMonitorUnwanted(m, d1 + d2) -
-    ZorSplitEventsMonitorUnwanted(m, d1) -
-    ZorSplitEventsMonitorUnwanted(m, d2);
+    ZorSplitEventsMonitorUnwanted(m, d1) - ZorSplitEventsMonitorUnwanted(m, d2);
   ZorSplitEventsMonitorSetCost(m);
 }
 
@@ -197,33 +195,37 @@ void ZorSplitEventsMonitorMergeMeet(ZOR_SPLIT_EVENTS_MONITOR m,
 
 char *ZorSplitEventsMonitorDeviationDescription(ZOR_SPLIT_EVENTS_MONITOR m)
 {
-  MString ms;  int amount;  const char *what;
+  MString ms;
+  int amount;
+  const char *what;
   MStringInit(ms);
-  if (m->deviation == 0) {
+  if( m->deviation == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
   amount = 0;
   what = NULL;
-  if (m->meet_count < m->min_amount)
+  if( m->meet_count < m->min_amount )
     amount = m->min_amount - m->meet_count, what = "too few";
-  else if (m->meet_count > m->max_amount)
+  else if( m->meet_count > m->max_amount )
     amount = m->meet_count - m->max_amount, what = "too many";
-  if (what == NULL)
-    MStringPrintf(ms, 60, "%d sub-events of unwanted duration",
-      m->deviation);
-  else if (amount == m->deviation)
+  if( what == NULL )
+    MStringPrintf(ms, 60, "%d sub-events of unwanted duration", m->deviation);
+  else if( amount == m->deviation )
     MStringPrintf(ms, 60, "%d %s sub-events", amount, what);
   else
-    MStringPrintf(ms, 120, "%d: %d %s sub-events; %d sub-events of unwanted "
-      "duration", m->deviation, amount, what, m->deviation - amount);
+    MStringPrintf(ms, 120,
+      "%d: %d %s sub-events; %d sub-events of unwanted "
+      "duration",
+      m->deviation, amount, what, m->deviation - amount);
   return MStringVal(ms);
 }
 
 void ZorSplitEventsMonitorDebug(ZOR_SPLIT_EVENTS_MONITOR m, int verbosity,
   int indent, FILE *fp)
 {
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   fprintf(fp, " ");
@@ -241,7 +243,7 @@ ZOR_SPLIT_EVENTS_MONITOR ZorSplitEventsMonitorCopyPhase1(
   ZOR_SPLIT_EVENTS_MONITOR m)
 {
   ZOR_SPLIT_EVENTS_MONITOR copy;
-  if (m->copy != NULL)
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_SPLIT_EVENTS_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorSplitEventsMonitorCopyPhase1: out of memory");
@@ -261,7 +263,7 @@ ZOR_SPLIT_EVENTS_MONITOR ZorSplitEventsMonitorCopyPhase1(
 
 void ZorSplitEventsMonitorCopyPhase2(ZOR_SPLIT_EVENTS_MONITOR m)
 {
-  if (m->copy == NULL)
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));

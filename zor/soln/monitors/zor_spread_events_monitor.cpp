@@ -21,8 +21,8 @@ typedef struct zor_spread_time_group_rec *ZOR_SPREAD_TIME_GROUP;
 struct zor_spread_time_group_rec {
   ZOR_TIME_GROUP time_group;
   int32_t minimum, maximum;
-  int32_t incidences;                         /* meets starting in it      */
-  ZOR_SPREAD_TIME_GROUP copy;                 /* while a copy is made      */
+  int32_t incidences;         /* meets starting in it      */
+  ZOR_SPREAD_TIME_GROUP copy; /* while a copy is made      */
 };
 
 /* One time: the entries whose time group holds it, in the spread's
@@ -36,10 +36,10 @@ struct zor_spread_events_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_SPREAD_EVENTS_CONSTRAINT constraint;
   ZOR_EVENT_GROUP event_group;
-  MArray(struct zor_spread_time_rec) times;   /* by time index             */
-  MArray(ZOR_SPREAD_TIME_GROUP) time_groups;  /* in the spread's order     */
+  MArray(struct zor_spread_time_rec) times;  /* by time index             */
+  MArray(ZOR_SPREAD_TIME_GROUP) time_groups; /* in the spread's order     */
   int32_t deviation;
-  ZOR_SPREAD_EVENTS_MONITOR copy;             /* while a copy is made      */
+  ZOR_SPREAD_EVENTS_MONITOR copy; /* while a copy is made      */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_SPREAD_EVENTS_MONITOR m)
@@ -57,9 +57,13 @@ static ZOR_EVENT_IN_SOLN ZorSpreadEventsMonitorRecord(
 ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorMake(ZOR_SOLN soln,
   ZOR_SPREAD_EVENTS_CONSTRAINT c, ZOR_EVENT_GROUP eg)
 {
-  ZOR_SPREAD_EVENTS_MONITOR m;  ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_TIME_SPREAD ts;  ZOR_LIMITED_TIME_GROUP ltg;  ZOR_SPREAD_TIME_GROUP stg;
-  struct zor_spread_time_rec st;  int i, j;
+  ZOR_SPREAD_EVENTS_MONITOR m;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_TIME_SPREAD ts;
+  ZOR_LIMITED_TIME_GROUP ltg;
+  ZOR_SPREAD_TIME_GROUP stg;
+  struct zor_spread_time_rec st;
+  int i, j;
   m = (ZOR_SPREAD_EVENTS_MONITOR) malloc(sizeof(*m));
   MAssert(m != NULL, "ZorSpreadEventsMonitorMake: out of memory");
   ZorMonitorInitCommonFields(ZorAsMonitor(m), soln,
@@ -67,14 +71,16 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorMake(ZOR_SOLN soln,
   m->constraint = c;
   m->event_group = eg;
   MArrayInit(m->times);
-  for (i = 0; i < ZorInstanceTimeCount(ins); i++) {
+  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
+  {
     st.time = ZorInstanceTime(ins, i);
     MArrayInit(st.time_groups);
     MArrayAddLast(m->times, st);
   }
   MArrayInit(m->time_groups);
   ts = ZorSpreadEventsConstraintTimeSpread(c);
-  for (i = 0; i < ZorTimeSpreadLimitedTimeGroupCount(ts); i++) {
+  for( i = 0; i < ZorTimeSpreadLimitedTimeGroupCount(ts); i++ )
+  {
     ltg = ZorTimeSpreadLimitedTimeGroup(ts, i);
     stg = (ZOR_SPREAD_TIME_GROUP) malloc(sizeof(*stg));
     MAssert(stg != NULL, "ZorSpreadEventsMonitorMake: out of memory");
@@ -84,13 +90,15 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorMake(ZOR_SOLN soln,
     stg->incidences = 0;
     stg->copy = NULL;
     MArrayAddLast(m->time_groups, stg);
-    for (j = 0; j < ZorTimeGroupTimeCount(stg->time_group); j++)
-      MArrayAddLast(MArrayGet(m->times,
-        ZorTimeIndex(ZorTimeGroupTime(stg->time_group, j))).time_groups, stg);
+    for( j = 0; j < ZorTimeGroupTimeCount(stg->time_group); j++ )
+      MArrayAddLast(
+        MArrayGet(m->times, ZorTimeIndex(ZorTimeGroupTime(stg->time_group, j)))
+          .time_groups,
+        stg);
   }
   m->deviation = 0;
   m->copy = NULL;
-  for (i = 0; i < ZorEventGroupEventCount(eg); i++)
+  for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
     ZorEventInSolnAddMonitor(ZorSpreadEventsMonitorRecord(m, i),
       ZorAsMonitor(m));
   return m;
@@ -135,25 +143,28 @@ int ZorSpreadEventsMonitorDeviation(ZOR_SPREAD_EVENTS_MONITOR m)
 
 static void ZorSpreadEventsMonitorSetCost(ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  ZorMonitorChangeCost(ZorAsMonitor(m), ZorConstraintCost(
-    ZorFromSpreadEventsConstraint(m->constraint), m->deviation));
+  ZorMonitorChangeCost(ZorAsMonitor(m),
+    ZorConstraintCost(ZorFromSpreadEventsConstraint(m->constraint),
+      m->deviation));
 }
 
 /* With no meet counted every time group lacks its minimum, even when the
    group has no events at all. */
 void ZorSpreadEventsMonitorAttachToSoln(ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  ZOR_SPREAD_TIME_GROUP stg;  int i;
+  ZOR_SPREAD_TIME_GROUP stg;
+  int i;
   m->head.attached = true;
   m->deviation = 0;
-  MArrayForEach(m->time_groups, stg, i) {
+  MArrayForEach(m->time_groups, stg, i)
+  {
     stg->incidences = 0;
-    if (stg->minimum > 0)
+    if( stg->minimum > 0 )
       m->deviation += stg->minimum;
   }
-  if (m->deviation != 0)
+  if( m->deviation != 0 )
     ZorSpreadEventsMonitorSetCost(m);
-  for (i = 0; i < ZorEventGroupEventCount(m->event_group); i++)
+  for( i = 0; i < ZorEventGroupEventCount(m->event_group); i++ )
     ZorEventInSolnAttachMonitor(ZorSpreadEventsMonitorRecord(m, i),
       ZorAsMonitor(m));
 }
@@ -161,7 +172,7 @@ void ZorSpreadEventsMonitorAttachToSoln(ZOR_SPREAD_EVENTS_MONITOR m)
 void ZorSpreadEventsMonitorDetachFromSoln(ZOR_SPREAD_EVENTS_MONITOR m)
 {
   int i;
-  for (i = 0; i < ZorEventGroupEventCount(m->event_group); i++)
+  for( i = 0; i < ZorEventGroupEventCount(m->event_group); i++ )
     ZorEventInSolnDetachMonitor(ZorSpreadEventsMonitorRecord(m, i),
       ZorAsMonitor(m));
   ZorMonitorChangeCost(ZorAsMonitor(m), 0);
@@ -170,16 +181,17 @@ void ZorSpreadEventsMonitorDetachFromSoln(ZOR_SPREAD_EVENTS_MONITOR m)
 
 void ZorSpreadEventsMonitorDelete(ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  ZOR_SPREAD_TIME_GROUP stg;  int i;
-  if (m->head.attached)
+  ZOR_SPREAD_TIME_GROUP stg;
+  int i;
+  if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
   ZorMonitorDeleteAllParentMonitors(ZorAsMonitor(m));
-  for (i = 0; i < ZorEventGroupEventCount(m->event_group); i++)
+  for( i = 0; i < ZorEventGroupEventCount(m->event_group); i++ )
     ZorEventInSolnDeleteMonitor(ZorSpreadEventsMonitorRecord(m, i),
       ZorAsMonitor(m));
   ZorSolnDeleteMonitor(m->head.soln, ZorAsMonitor(m));
   MArrayFree(m->head.parent_links);
-  for (i = 0; i < MArraySize(m->times); i++)
+  for( i = 0; i < MArraySize(m->times); i++ )
     MArrayFree(MArrayGet(m->times, i).time_groups);
   MArrayFree(m->times);
   MArrayForEach(m->time_groups, stg, i)
@@ -199,15 +211,18 @@ void ZorSpreadEventsMonitorDelete(ZOR_SPREAD_EVENTS_MONITOR m)
 void ZorSpreadEventsMonitorAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
   ZOR_MEET meet, int time_index)
 {
-  ZOR_SPREAD_TIME_GROUP stg;  int i, change = 0;
-  MArrayForEach(MArrayGet(m->times, time_index).time_groups, stg, i) {
+  ZOR_SPREAD_TIME_GROUP stg;
+  int i, change = 0;
+  MArrayForEach(MArrayGet(m->times, time_index).time_groups, stg, i)
+  {
     stg->incidences++;
-    if (stg->incidences <= stg->minimum)
+    if( stg->incidences <= stg->minimum )
       change--;
-    if (stg->incidences > stg->maximum)
+    if( stg->incidences > stg->maximum )
       change++;
   }
-  if (change != 0) {
+  if( change != 0 )
+  {
     m->deviation += change;
     ZorSpreadEventsMonitorSetCost(m);
   }
@@ -216,15 +231,18 @@ void ZorSpreadEventsMonitorAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
 void ZorSpreadEventsMonitorUnAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
   ZOR_MEET meet, int time_index)
 {
-  ZOR_SPREAD_TIME_GROUP stg;  int i, change = 0;
-  MArrayForEach(MArrayGet(m->times, time_index).time_groups, stg, i) {
+  ZOR_SPREAD_TIME_GROUP stg;
+  int i, change = 0;
+  MArrayForEach(MArrayGet(m->times, time_index).time_groups, stg, i)
+  {
     stg->incidences--;
-    if (stg->incidences < stg->minimum)
+    if( stg->incidences < stg->minimum )
       change++;
-    if (stg->incidences >= stg->maximum)
+    if( stg->incidences >= stg->maximum )
       change--;
   }
-  if (change != 0) {
+  if( change != 0 )
+  {
     m->deviation += change;
     ZorSpreadEventsMonitorSetCost(m);
   }
@@ -233,7 +251,7 @@ void ZorSpreadEventsMonitorUnAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
 void ZorSpreadEventsMonitorAddMeet(ZOR_SPREAD_EVENTS_MONITOR m, ZOR_MEET meet)
 {
   int t = ZorMeetAssignedTimeIndex(meet);
-  if (t != -1)
+  if( t != -1 )
     ZorSpreadEventsMonitorAssignTime(m, meet, t);
 }
 
@@ -241,19 +259,19 @@ void ZorSpreadEventsMonitorDeleteMeet(ZOR_SPREAD_EVENTS_MONITOR m,
   ZOR_MEET meet)
 {
   int t = ZorMeetAssignedTimeIndex(meet);
-  if (t != -1)
+  if( t != -1 )
     ZorSpreadEventsMonitorUnAssignTime(m, meet, t);
 }
 
 /* Told after the split: the new meet starts at a time of its own. */
-void ZorSpreadEventsMonitorSplitMeet(ZOR_SPREAD_EVENTS_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET new_meet)
+void ZorSpreadEventsMonitorSplitMeet(ZOR_SPREAD_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET new_meet)
 {
   ZorSpreadEventsMonitorAddMeet(m, new_meet);
 }
 
-void ZorSpreadEventsMonitorMergeMeet(ZOR_SPREAD_EVENTS_MONITOR m,
-  ZOR_MEET meet, ZOR_MEET other)
+void ZorSpreadEventsMonitorMergeMeet(ZOR_SPREAD_EVENTS_MONITOR m, ZOR_MEET meet,
+  ZOR_MEET other)
 {
   ZorSpreadEventsMonitorDeleteMeet(m, other);
 }
@@ -266,26 +284,33 @@ void ZorSpreadEventsMonitorMergeMeet(ZOR_SPREAD_EVENTS_MONITOR m,
 
 char *ZorSpreadEventsMonitorDeviationDescription(ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  ZOR_SPREAD_TIME_GROUP stg;  MString ms;  const char *name;  int i, count;
+  ZOR_SPREAD_TIME_GROUP stg;
+  MString ms;
+  const char *name;
+  int i, count;
   MStringInit(ms);
-  if (m->deviation == 0) {
+  if( m->deviation == 0 )
+  {
     MStringAddString(ms, "0");
     return MStringVal(ms);
   }
   MStringPrintf(ms, 30, "%d: ", m->deviation);
   count = 0;
-  MArrayForEach(m->time_groups, stg, i) {
+  MArrayForEach(m->time_groups, stg, i)
+  {
     name = ZorTimeGroupName(stg->time_group);
-    if (name == NULL)
+    if( name == NULL )
       name = "?";
-    if (stg->incidences < stg->minimum) {
-      if (count++ > 0)
+    if( stg->incidences < stg->minimum )
+    {
+      if( count++ > 0 )
         MStringAddString(ms, "; ");
       MStringPrintf(ms, 40 + strlen(name), "%d too few in %s",
         stg->minimum - stg->incidences, name);
     }
-    else if (stg->incidences > stg->maximum) {
-      if (count++ > 0)
+    else if( stg->incidences > stg->maximum )
+    {
+      if( count++ > 0 )
         MStringAddString(ms, "; ");
       MStringPrintf(ms, 40 + strlen(name), "%d too many in %s",
         stg->incidences - stg->maximum, name);
@@ -298,7 +323,7 @@ void ZorSpreadEventsMonitorDebug(ZOR_SPREAD_EVENTS_MONITOR m, int verbosity,
   int indent, FILE *fp)
 {
   const char *id;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMonitorDebugBegin(ZorAsMonitor(m), indent, fp);
   id = ZorEventGroupId(m->event_group);
@@ -317,7 +342,7 @@ static ZOR_SPREAD_TIME_GROUP ZorSpreadTimeGroupCopyPhase1(
   ZOR_SPREAD_TIME_GROUP stg)
 {
   ZOR_SPREAD_TIME_GROUP copy;
-  if (stg->copy != NULL)
+  if( stg->copy != NULL )
     return stg->copy;
   copy = (ZOR_SPREAD_TIME_GROUP) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorSpreadTimeGroupCopyPhase1: out of memory");
@@ -333,9 +358,11 @@ static ZOR_SPREAD_TIME_GROUP ZorSpreadTimeGroupCopyPhase1(
 ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorCopyPhase1(
   ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  ZOR_SPREAD_EVENTS_MONITOR copy;  ZOR_SPREAD_TIME_GROUP stg;
-  struct zor_spread_time_rec st;  int i, j;
-  if (m->copy != NULL)
+  ZOR_SPREAD_EVENTS_MONITOR copy;
+  ZOR_SPREAD_TIME_GROUP stg;
+  struct zor_spread_time_rec st;
+  int i, j;
+  if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_SPREAD_EVENTS_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorSpreadEventsMonitorCopyPhase1: out of memory");
@@ -348,7 +375,8 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorCopyPhase1(
   copy->event_group = m->event_group;
   MArrayForEach(m->time_groups, stg, i)
     MArrayAddLast(copy->time_groups, ZorSpreadTimeGroupCopyPhase1(stg));
-  for (i = 0; i < MArraySize(m->times); i++) {
+  for( i = 0; i < MArraySize(m->times); i++ )
+  {
     st.time = MArrayGet(m->times, i).time;
     MArrayInit(st.time_groups);
     MArrayForEach(MArrayGet(m->times, i).time_groups, stg, j)
@@ -361,8 +389,9 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorCopyPhase1(
 
 void ZorSpreadEventsMonitorCopyPhase2(ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  ZOR_SPREAD_TIME_GROUP stg;  int i;
-  if (m->copy == NULL)
+  ZOR_SPREAD_TIME_GROUP stg;
+  int i;
+  if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));
