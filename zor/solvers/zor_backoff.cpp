@@ -14,8 +14,8 @@
 
 struct zor_backoff_rec {
   zor_backoff_type type;
-  int declined_since_accept;    /* C: declined since the last acceptance */
-  int decline_limit;            /* M: the current decline limit */
+  int declined_since_accept; /* C: declined since the last acceptance */
+  int decline_limit;         /* M: the current decline limit */
   bool result_expected;
   int successes;
   int failures;
@@ -116,8 +116,8 @@ const char *ZorBackoffShowNextDecision(ZOR_BACKOFF bk)
 
     case ZOR_BACKOFF_EXPONENTIAL:
 
-      return bk->declined_since_accept < bk->decline_limit ?
-        "DECLINE" : "ACCEPT";
+      return bk->declined_since_accept < bk->decline_limit ? "DECLINE" :
+                                                             "ACCEPT";
 
     default:
 
@@ -132,8 +132,8 @@ void ZorBackoffDebug(ZOR_BACKOFF bk, int verbosity, int indent, FILE *fp)
   {
     fprintf(fp, "%*s[ %d opportunities ", indent, "",
       bk->successes + bk->failures + bk->declines);
-    fprintf(fp, "(%d successful, %d failed, %d declined) ]\n",
-      bk->successes, bk->failures, bk->declines);
+    fprintf(fp, "(%d successful, %d failed, %d declined) ]\n", bk->successes,
+      bk->failures, bk->declines);
     return;
   }
   if( indent >= 0 )
@@ -147,8 +147,8 @@ void ZorBackoffDebug(ZOR_BACKOFF bk, int verbosity, int indent, FILE *fp)
 
     case ZOR_BACKOFF_EXPONENTIAL:
 
-      fprintf(fp, "[C%dM%d%s]", bk->declined_since_accept,
-        bk->decline_limit, bk->result_expected ? "!" : "");
+      fprintf(fp, "[C%dM%d%s]", bk->declined_since_accept, bk->decline_limit,
+        bk->result_expected ? "!" : "");
       break;
 
     default:
@@ -186,8 +186,8 @@ static void ZorBackoffSingleTest(zor_backoff_type type, const bool *results,
 void ZorBackoffTest(FILE *fp)
 {
   static const bool first[] = {true, true, true, false, false, true};
-  static const bool second[] = {false, true, false, false, false, false,
-    false, true};
+  static const bool second[] = {false, true, false, false, false, false, false,
+    true};
   fprintf(fp, "[ ZorBackoffTest()\n");
   fprintf(fp, "  ZOR_BACKOFF_EXPONENTIAL:\n");
   ZorBackoffSingleTest(ZOR_BACKOFF_EXPONENTIAL, first, 6, fp);

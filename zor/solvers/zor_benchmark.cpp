@@ -57,10 +57,14 @@ char ZorResourcePairChar(int rp)
 {
   switch( rp )
   {
-    case 0:  return '-';
-    case 1:  return '+';
-    case 2:  return '!';
-    case 3:  return '*';
+    case 0:
+      return '-';
+    case 1:
+      return '+';
+    case 2:
+      return '!';
+    case 3:
+      return '*';
     default:
       MAssert(false, "ZorResourcePairChar; unknown rp %d", rp);
       return '?';
@@ -70,8 +74,7 @@ char ZorResourcePairChar(int rp)
 /* the archive's Id for captions */
 static const char *ZorBenchArchiveId(ZOR_ARCHIVE archive)
 {
-  return ZorArchiveId(archive) != NULL ? ZorArchiveId(archive) :
-    "(no Id)";
+  return ZorArchiveId(archive) != NULL ? ZorArchiveId(archive) : "(no Id)";
 }
 
 /* a new string formatted from fmt, which the caller frees */
@@ -80,7 +83,9 @@ static char *ZorBenchFmt(const char *fmt, ...)
 
 static char *ZorBenchFmt(const char *fmt, ...)
 {
-  va_list ap;  int len;  char *res;
+  va_list ap;
+  int len;
+  char *res;
   va_start(ap, fmt);
   len = vsnprintf(NULL, 0, fmt, ap);
   va_end(ap);
@@ -106,7 +111,8 @@ static void ZorBenchTableBegin(const char *file_name, int table_type,
 static ZOR_SOLN ZorBenchSolve(ZOR_INSTANCE ins, zor_general_solver solver,
   ZOR_OPTIONS options, float *secs)
 {
-  ZOR_STATS_TIMER timer;  ZOR_SOLN soln;
+  ZOR_STATS_TIMER timer;
+  ZOR_SOLN soln;
   timer = ZorStatsTimerMake();
   soln = solver(ZorSolnMake(ins), options);
   *secs = ZorStatsTimerNow(timer);
@@ -116,8 +122,8 @@ static ZOR_SOLN ZorBenchSolve(ZOR_INSTANCE ins, zor_general_solver solver,
 
 static void ZorBenchBegin(char test_label, const char *name)
 {
-  fprintf(stderr, "[ ZorBenchmarkTest%c(archive, solver, \"%s\")\n",
-    test_label, name);
+  fprintf(stderr, "[ ZorBenchmarkTest%c(archive, solver, \"%s\")\n", test_label,
+    name);
 }
 
 static void ZorBenchEnd(char test_label)
@@ -161,11 +167,10 @@ static const ZOR_BENCH_DEFECT_COL zor_bench_defects_b[] = {
 };
 
 /* true when ins has a constraint whose kind is that of monitor tag */
-static bool ZorBenchInstanceHasConstraint(ZOR_INSTANCE ins,
-  zor_monitor_tag tag)
+static bool ZorBenchInstanceHasConstraint(ZOR_INSTANCE ins, zor_monitor_tag tag)
 {
   int i;
-  for( i = 0;  i < ZorInstanceConstraintCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
     if( (int) ZorConstraintTag(ZorInstanceConstraint(ins, i)) == (int) tag )
       return true;
   return false;
@@ -178,7 +183,7 @@ static void ZorBenchDefectTableBegin(const char *file_name, int table_type,
   ZorStatsFileBegin(file_name);
   ZorStatsTableBegin(file_name, table_type, ZOR_BENCH_COL_WIDTH,
     ZOR_BENCH_CORNER, false, true, false, false, false);
-  for( i = 0;  i < col_count;  i++ )
+  for( i = 0; i < col_count; i++ )
     ZorStatsColAdd(file_name, cols[i].label, false);
 }
 
@@ -188,9 +193,10 @@ static void ZorBenchDefectRow(const char *file_name, const char *row_label,
   ZOR_SOLN soln, const ZOR_BENCH_DEFECT_COL *cols, int col_count,
   const char *err)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  int i, count;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  int i, count;
   ZorStatsRowAdd(file_name, row_label, false);
-  for( i = 0;  i < col_count;  i++ )
+  for( i = 0; i < col_count; i++ )
   {
     ZorSolnCostByType(soln, cols[i].tag, &count);
     if( ZorBenchInstanceHasConstraint(ins, cols[i].tag) )
@@ -208,7 +214,9 @@ static void ZorBenchDefectRow(const char *file_name, const char *row_label,
 static ZOR_SOLN_GROUP ZorBenchTestASolnGroup(ZOR_ARCHIVE archive,
   const char *id, const char *contributor)
 {
-  ZOR_SOLN_GROUP_METADATA md;  ZOR_SOLN_GROUP res;  char *description;
+  ZOR_SOLN_GROUP_METADATA md;
+  ZOR_SOLN_GROUP res;
+  char *description;
   description = ZorBenchFmt("Produced by %s", id);
   md = ZorSolnGroupMetaDataMake(MStringCopy(contributor),
     MStringCopy(ZorStatsDateToday()), description, NULL, NULL);
@@ -222,7 +230,9 @@ static ZOR_SOLN_GROUP ZorBenchTestASolnGroup(ZOR_ARCHIVE archive,
 static bool ZorBenchWriteSolnGroup(ZOR_ARCHIVE archive,
   ZOR_SOLN_GROUP soln_group, FILE *fp)
 {
-  YatFile kf;  int i;  bool res;
+  YatFile kf;
+  int i;
+  bool res;
   kf = YatMakeFile(fp, 0, 2);
   YatBegin(kf, "HighSchoolTimetableArchive");
   if( ZorArchiveId(archive) != NULL )
@@ -232,7 +242,7 @@ static bool ZorBenchWriteSolnGroup(ZOR_ARCHIVE archive,
   if( ZorArchiveInstanceCount(archive) > 0 )
   {
     YatBegin(kf, "Instances");
-    for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+    for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
       ZorInstanceWrite(ZorArchiveInstance(archive, i), kf);
     YatEnd(kf, "Instances");
   }
@@ -250,7 +260,9 @@ static bool ZorBenchWriteSolnGroup(ZOR_ARCHIVE archive,
 static void ZorBenchTestAWriteSolnGroup(ZOR_ARCHIVE archive,
   ZOR_SOLN_GROUP soln_group, const char *id)
 {
-  char *path, *temp_path;  FILE *fp;  bool ok;
+  char *path, *temp_path;
+  FILE *fp;
+  bool ok;
   path = ZorBenchFmt("stats/%s_solns.xml", id);
   fp = ZorStatsTempFileOpen(&temp_path);
   MAssert(fp != NULL, "ZorBenchmarkTestA: cannot write file \"%s\"", path);
@@ -271,13 +283,18 @@ static void ZorBenchmarkTestA(ZOR_ARCHIVE archive, zor_general_solver solver,
   const char *name, const char *contributor, int table_type)
 {
   char *tab, *tab_a, *tab_b, *c1, *c8, *t1, *t8, *id8, *row_label;
-  ZOR_OPTIONS options;  ZOR_SOLN_GROUP group1, group8;  ZOR_INSTANCE ins;
-  ZOR_SOLN soln;  ZOR_STATS_TIMER timer;  float secs;  int i;
+  ZOR_OPTIONS options;
+  ZOR_SOLN_GROUP group1, group8;
+  ZOR_INSTANCE ins;
+  ZOR_SOLN soln;
+  ZOR_STATS_TIMER timer;
+  float secs;
+  int i;
   const char *aid = ZorBenchArchiveId(archive);
-  int count_a = (int) (sizeof(zor_bench_defects_a) /
-    sizeof(zor_bench_defects_a[0]));
-  int count_b = (int) (sizeof(zor_bench_defects_b) /
-    sizeof(zor_bench_defects_b[0]));
+  int count_a =
+    (int) (sizeof(zor_bench_defects_a) / sizeof(zor_bench_defects_a[0]));
+  int count_b =
+    (int) (sizeof(zor_bench_defects_b) / sizeof(zor_bench_defects_b[0]));
 
   ZorBenchBegin('A', name);
   options = ZorOptionsMake();
@@ -291,9 +308,11 @@ static void ZorBenchmarkTestA(ZOR_ARCHIVE archive, zor_general_solver solver,
   t8 = ZorBenchFmt("T:%s", id8);
   ZorStatsFileBegin(tab);
   ZorBenchTableBegin(tab, table_type, true, true);
-  ZorStatsCaptionAdd(tab, "Costs (C) and run times (T) of zor on archive %s "
+  ZorStatsCaptionAdd(tab,
+    "Costs (C) and run times (T) of zor on archive %s "
     "when each instance is solved once (%s) and when the best of 8 "
-    "solutions made on 4 threads is kept (%s).", aid, name, id8);
+    "solutions made on 4 threads is kept (%s).",
+    aid, name, id8);
   ZorStatsColAdd(tab, c1, false);
   ZorStatsColAdd(tab, c8, true);
   ZorStatsColAdd(tab, t1, false);
@@ -303,20 +322,24 @@ static void ZorBenchmarkTestA(ZOR_ARCHIVE archive, zor_general_solver solver,
   tab_a = ZorBenchFmt("tab:%s:defects:a", id8);
   tab_b = ZorBenchFmt("tab:%s:defects:b", id8);
   ZorBenchDefectTableBegin(tab_a, table_type, zor_bench_defects_a, count_a);
-  ZorStatsCaptionAdd(tab_a, "Defects of event constraints (SS, DS, AT, PT, "
+  ZorStatsCaptionAdd(tab_a,
+    "Defects of event constraints (SS, DS, AT, PT, "
     "SE, LE, OE) in the solutions of zor (%s) on archive %s, with - for "
-    "the types an instance has no constraints of.", id8, aid);
+    "the types an instance has no constraints of.",
+    id8, aid);
   ZorBenchDefectTableBegin(tab_b, table_type, zor_bench_defects_b, count_b);
-  ZorStatsCaptionAdd(tab_b, "Defects of event resource and resource "
+  ZorStatsCaptionAdd(tab_b,
+    "Defects of event resource and resource "
     "constraints (AR, PR, AS, AC, AU, LI, CB, LB, LW) in the solutions of "
     "zor (%s) on archive %s, with - for the types an instance has no "
-    "constraints of.", id8, aid);
+    "constraints of.",
+    id8, aid);
 
   /* the solution groups */
   group1 = ZorBenchTestASolnGroup(archive, name, contributor);
   group8 = ZorBenchTestASolnGroup(archive, id8, contributor);
 
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+  for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
   {
     ins = ZorArchiveInstance(archive, i);
     row_label = ZorInsId(ins, i);
@@ -417,15 +440,21 @@ void ZorBenchmarkTestOptions(ZOR_ARCHIVE archive, zor_general_solver solver,
   char test_label, const char *file_name, const char *subject,
   zor_test_options_fn options_fn, int table_type)
 {
-  ZOR_OPTIONS options;  ZOR_SOLN_GROUP group;  ZOR_SOLN soln;
-  const char *vname;  char *col, *group_id;  MString names;
-  char *names_text;  int i, j, count;
+  ZOR_OPTIONS options;
+  ZOR_SOLN_GROUP group;
+  ZOR_SOLN soln;
+  const char *vname;
+  char *col, *group_id;
+  MString names;
+  char *names_text;
+  int i, j, count;
 
   /* the variants, each name short enough */
   options = ZorOptionsMake();
   MStringInit(names);
-  for( count = 0;  count < ZOR_BENCH_MAX_VARIANTS &&
-       options_fn(options, count, &vname);  count++ )
+  for( count = 0;
+       count < ZOR_BENCH_MAX_VARIANTS && options_fn(options, count, &vname);
+       count++ )
   {
     MAssert(strlen(vname) <= ZOR_BENCH_MAX_VARIANT_NAME,
       "ZorBenchmarkTestOptions: id \"%s\" too long", vname);
@@ -436,35 +465,36 @@ void ZorBenchmarkTestOptions(ZOR_ARCHIVE archive, zor_general_solver solver,
   names_text = MStringVal(names);
 
   /* the rows are labelled by the instances' Ids */
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+  for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
     MAssert(ZorInstanceId(ZorArchiveInstance(archive, i)) != NULL,
       "ZorBenchmarkTestOptions: NULL instance id");
 
   ZorStatsFileBegin(file_name);
   ZorBenchTableBegin(file_name, table_type, true, true);
-  ZorStatsCaptionAdd(file_name, "Costs (C) and run times (T) of zor on "
+  ZorStatsCaptionAdd(file_name,
+    "Costs (C) and run times (T) of zor on "
     "archive %s under the variants %s of %s, each the best of 1 solution "
-    "per instance on 4 threads.", ZorBenchArchiveId(archive), names_text,
-    subject);
-  for( j = 0;  j < count;  j++ )
+    "per instance on 4 threads.",
+    ZorBenchArchiveId(archive), names_text, subject);
+  for( j = 0; j < count; j++ )
   {
     options_fn(options, j, &vname);
     col = ZorBenchFmt("C:%s", vname);
     ZorStatsColAdd(file_name, col, j == count - 1);
     free(col);
   }
-  for( j = 0;  j < count;  j++ )
+  for( j = 0; j < count; j++ )
   {
     options_fn(options, j, &vname);
     col = ZorBenchFmt("T:%s", vname);
     ZorStatsColAdd(file_name, col, false);
     free(col);
   }
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+  for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
     ZorStatsRowAdd(file_name, ZorInstanceId(ZorArchiveInstance(archive, i)),
       false);
 
-  for( j = 0;  j < count;  j++ )
+  for( j = 0; j < count; j++ )
   {
     options_fn(options, j, &vname);
 
@@ -474,7 +504,7 @@ void ZorBenchmarkTestOptions(ZOR_ARCHIVE archive, zor_general_solver solver,
       MAssert(false, "ZorBenchmarkTestOptions internal error 1");
     ZorArchiveParallelSolve(archive, 4, 1, solver, options, 1, group);
 
-    for( i = 0;  i < ZorSolnGroupSolnCount(group);  i++ )
+    for( i = 0; i < ZorSolnGroupSolnCount(group); i++ )
     {
       soln = ZorSolnGroupSoln(group, i);
       const char *row = ZorInstanceId(ZorSolnInstance(soln));
@@ -511,23 +541,31 @@ static void ZorBenchmarkTestC(ZOR_ARCHIVE archive, zor_general_solver solver,
 {
   static const char *const cost_file = "tab:frvz:cost";
   static const char *const time_file = "tab:frvz:runtime";
-  ZOR_OPTIONS options;  ZOR_INSTANCE ins;  ZOR_SOLN soln;  float secs;
-  char vname[8], col[16], *row_label;  int i, v;
+  ZOR_OPTIONS options;
+  ZOR_INSTANCE ins;
+  ZOR_SOLN soln;
+  float secs;
+  char vname[8], col[16], *row_label;
+  int i, v;
   const char *aid = ZorBenchArchiveId(archive);
 
   ZorBenchBegin('C', name);
   options = ZorOptionsMake();
   ZorStatsFileBegin(cost_file);
   ZorBenchTableBegin(cost_file, table_type, true, true);
-  ZorStatsCaptionAdd(cost_file, "Costs of zor on archive %s without and "
+  ZorStatsCaptionAdd(cost_file,
+    "Costs of zor on archive %s without and "
     "with the long form of layer repair (FR) and vizier nodes (VZ), in the "
-    "variants -FR-VZ, -FR+VZ, +FR-VZ and +FR+VZ.", aid);
+    "variants -FR-VZ, -FR+VZ, +FR-VZ and +FR+VZ.",
+    aid);
   ZorStatsFileBegin(time_file);
   ZorBenchTableBegin(time_file, table_type, true, false);
-  ZorStatsCaptionAdd(time_file, "Run times of zor on archive %s without "
+  ZorStatsCaptionAdd(time_file,
+    "Run times of zor on archive %s without "
     "and with the long form of layer repair (FR) and vizier nodes (VZ), in "
-    "the variants -FR-VZ, -FR+VZ, +FR-VZ and +FR+VZ.", aid);
-  for( v = 0;  v < 4;  v++ )
+    "the variants -FR-VZ, -FR+VZ, +FR-VZ and +FR+VZ.",
+    aid);
+  for( v = 0; v < 4; v++ )
   {
     snprintf(vname, sizeof(vname), "%cFR%cVZ", v < 2 ? '-' : '+',
       v % 2 == 0 ? '-' : '+');
@@ -537,16 +575,16 @@ static void ZorBenchmarkTestC(ZOR_ARCHIVE archive, zor_general_solver solver,
     ZorStatsColAdd(time_file, col, false);
   }
 
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+  for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
   {
     ins = ZorArchiveInstance(archive, i);
     row_label = ZorInsId(ins, i);
     ZorStatsRowAdd(cost_file, row_label, false);
     ZorStatsRowAdd(time_file, row_label, false);
-    for( v = 0;  v < 4;  v++ )
+    for( v = 0; v < 4; v++ )
     {
       snprintf(vname, sizeof(vname), "%cFR%cVZ", v < 2 ? '-' : '+',
-	v % 2 == 0 ? '-' : '+');
+        v % 2 == 0 ? '-' : '+');
       ZorOptionsSetTimeLayerRepairLong(options, v >= 2);
       ZorOptionsSetEjectorVizierNode(options, v % 2 == 1);
       soln = ZorBenchSolve(ins, solver, options, &secs);
@@ -572,13 +610,16 @@ static void ZorBenchmarkTestC(ZOR_ARCHIVE archive, zor_general_solver solver,
    set_option(options, true) the second; the caption's format takes the
    archive's Id. */
 static void ZorBenchTwoSettingsTable(char letter, ZOR_ARCHIVE archive,
-  zor_general_solver solver, const char *name, int table_type,
-  const char *file, const char *const cost_cols[2],
-  const char *const time_cols[2], const char *caption_fmt,
-  void (*set_option)(ZOR_OPTIONS, bool))
+  zor_general_solver solver, const char *name, int table_type, const char *file,
+  const char *const cost_cols[2], const char *const time_cols[2],
+  const char *caption_fmt, void (*set_option)(ZOR_OPTIONS, bool))
 {
-  ZOR_OPTIONS options;  ZOR_INSTANCE ins;  ZOR_SOLN soln;  float secs;
-  char *row_label;  int i, v;
+  ZOR_OPTIONS options;
+  ZOR_INSTANCE ins;
+  ZOR_SOLN soln;
+  float secs;
+  char *row_label;
+  int i, v;
 
   ZorBenchBegin(letter, name);
   options = ZorOptionsMake();
@@ -590,12 +631,12 @@ static void ZorBenchTwoSettingsTable(char letter, ZOR_ARCHIVE archive,
   ZorStatsColAdd(file, time_cols[0], false);
   ZorStatsColAdd(file, time_cols[1], false);
 
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+  for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
   {
     ins = ZorArchiveInstance(archive, i);
     row_label = ZorInsId(ins, i);
     ZorStatsRowAdd(file, row_label, false);
-    for( v = 0;  v < 2;  v++ )
+    for( v = 0; v < 2; v++ )
     {
       set_option(options, v == 1);
       soln = ZorBenchSolve(ins, solver, options, &secs);
@@ -618,7 +659,8 @@ static void ZorBenchmarkTestE(ZOR_ARCHIVE archive, zor_general_solver solver,
   static const char *const cost_cols[] = {"C:-RM", "C:+RM"};
   static const char *const time_cols[] = {"T:-RM", "T:+RM"};
   ZorBenchTwoSettingsTable('E', archive, solver, name, table_type, "tab:rm",
-    cost_cols, time_cols, "Costs (C) and run times (T) of zor on archive "
+    cost_cols, time_cols,
+    "Costs (C) and run times (T) of zor on archive "
     "%s without (-RM) and with (+RM) resource rematching.",
     &ZorOptionsSetResourceRematch);
 }
@@ -628,40 +670,45 @@ static void ZorBenchmarkTestF(ZOR_ARCHIVE archive, zor_general_solver solver,
 {
   static const char *const file = "tab:pr";
   static const int modes[] = {0, 1, 3};
-  ZOR_OPTIONS options;  ZOR_INSTANCE ins;  ZOR_SOLN soln;  float secs;
-  char col[16], *row_label;  int i, v, mode, calls;
+  ZOR_OPTIONS options;
+  ZOR_INSTANCE ins;
+  ZOR_SOLN soln;
+  float secs;
+  char col[16], *row_label;
+  int i, v, mode, calls;
 
   ZorBenchBegin('F', name);
   options = ZorOptionsMake();
   ZorStatsFileBegin(file);
   ZorBenchTableBegin(file, table_type, true, true);
-  ZorStatsCaptionAdd(file, "Costs (C), run times (T) and the percentage of "
+  ZorStatsCaptionAdd(file,
+    "Costs (C), run times (T) and the percentage of "
     "truncated calls (X) of zor on archive %s without resource pair repair "
     "(-PR), with it for avoid split assignments defects (+PR), and with it "
     "for all pairs of resources of a type (*PR).",
     ZorBenchArchiveId(archive));
-  for( v = 0;  v < 3;  v++ )
+  for( v = 0; v < 3; v++ )
   {
     snprintf(col, sizeof(col), "C:%cPR", ZorResourcePairChar(modes[v]));
     ZorStatsColAdd(file, col, v == 2);
   }
-  for( v = 0;  v < 3;  v++ )
+  for( v = 0; v < 3; v++ )
   {
     snprintf(col, sizeof(col), "T:%cPR", ZorResourcePairChar(modes[v]));
     ZorStatsColAdd(file, col, v == 2);
   }
-  for( v = 1;  v < 3;  v++ )
+  for( v = 1; v < 3; v++ )
   {
     snprintf(col, sizeof(col), "X:%cPR", ZorResourcePairChar(modes[v]));
     ZorStatsColAdd(file, col, false);
   }
 
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+  for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
   {
     ins = ZorArchiveInstance(archive, i);
     row_label = ZorInsId(ins, i);
     ZorStatsRowAdd(file, row_label, false);
-    for( v = 0;  v < 3;  v++ )
+    for( v = 0; v < 3; v++ )
     {
       mode = modes[v];
       ZorOptionsSetResourcePair(options, mode);
@@ -676,9 +723,9 @@ static void ZorBenchmarkTestF(ZOR_ARCHIVE archive, zor_general_solver solver,
       calls = ZorOptionsResourcePairCalls(options);
       if( (mode == 1 || mode == 3) && calls > 0 )
       {
-	snprintf(col, sizeof(col), "X:%cPR", ZorResourcePairChar(mode));
-	ZorStatsEntryAddTime(file, row_label, col,
-	  (float) ZorOptionsResourcePairTruncs(options) / calls * 100.0f);
+        snprintf(col, sizeof(col), "X:%cPR", ZorResourcePairChar(mode));
+        ZorStatsEntryAddTime(file, row_label, col,
+          (float) ZorOptionsResourcePairTruncs(options) / calls * 100.0f);
       }
       ZorSolnDelete(soln);
     }
@@ -697,7 +744,8 @@ static void ZorBenchmarkTestJ(ZOR_ARCHIVE archive, zor_general_solver solver,
   static const char *const cost_cols[] = {"C:MN", "C:NM"};
   static const char *const time_cols[] = {"T:MN", "T:NM"};
   ZorBenchTwoSettingsTable('J', archive, solver, name, table_type,
-    "tab:nodesfirst", cost_cols, time_cols, "Costs (C) and run times (T) of "
+    "tab:nodesfirst", cost_cols, time_cols,
+    "Costs (C) and run times (T) of "
     "zor on archive %s when time repairs try meet moves before node swaps "
     "(MN) and node swaps before meet moves (NM).",
     &ZorOptionsSetEjectorNodesBeforeMeets);
@@ -717,7 +765,7 @@ static bool ZorBenchTypeWithoutSplit(ZOR_RESOURCE_TYPE rt)
 static bool ZorBenchHasTypeWithoutSplit(ZOR_INSTANCE ins)
 {
   int i;
-  for( i = 0;  i < ZorInstanceResourceTypeCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceResourceTypeCount(ins); i++ )
     if( ZorBenchTypeWithoutSplit(ZorInstanceResourceType(ins, i)) )
       return true;
   return false;
@@ -727,26 +775,28 @@ static bool ZorBenchHasTypeWithoutSplit(ZOR_INSTANCE ins)
    split assignments constraints */
 static int ZorTestDLowerBound(ZOR_SOLN soln)
 {
-  ZOR_MONITOR m;  ZOR_RESOURCE_TYPE rt;  int i, res;
+  ZOR_MONITOR m;
+  ZOR_RESOURCE_TYPE rt;
+  int i, res;
   res = 0;
-  for( i = 0;  i < ZorSolnMatchingDefectCount(soln);  i++ )
+  for( i = 0; i < ZorSolnMatchingDefectCount(soln); i++ )
   {
     m = ZorSolnMatchingDefect(soln, i);
     switch( ZorMonitorTag(m) )
     {
       case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
-	rt = ZorTaskResourceType(ZorOrdinaryDemandMonitorTask(
-	  (ZOR_ORDINARY_DEMAND_MONITOR) m));
-	break;
+        rt = ZorTaskResourceType(
+          ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) m));
+        break;
 
       case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
-	rt = ZorResourceResourceType(ZorWorkloadDemandMonitorResource(
-	  (ZOR_WORKLOAD_DEMAND_MONITOR) m));
-	break;
+        rt = ZorResourceResourceType(
+          ZorWorkloadDemandMonitorResource((ZOR_WORKLOAD_DEMAND_MONITOR) m));
+        break;
 
       default:
-	MAssert(false, "ZorTestDLowerBound internal error");
-	rt = NULL;
+        MAssert(false, "ZorTestDLowerBound internal error");
+        rt = NULL;
     }
     if( rt != NULL && ZorBenchTypeWithoutSplit(rt) )
       res++;
@@ -762,21 +812,20 @@ static ZOR_RESOURCE_TYPE ZorTestDMonitorResourceType(ZOR_MONITOR m)
   {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
       return ZorEventResourceResourceType(
-	ZorAssignResourceMonitorEventResource(
-	  (ZOR_ASSIGN_RESOURCE_MONITOR) m));
+        ZorAssignResourceMonitorEventResource((ZOR_ASSIGN_RESOURCE_MONITOR) m));
 
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
       return ZorEventResourceResourceType(
-	ZorPreferResourcesMonitorEventResource(
-	  (ZOR_PREFER_RESOURCES_MONITOR) m));
+        ZorPreferResourcesMonitorEventResource(
+          (ZOR_PREFER_RESOURCES_MONITOR) m));
 
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
-      return ZorResourceResourceType(ZorAvoidClashesMonitorResource(
-	(ZOR_AVOID_CLASHES_MONITOR) m));
+      return ZorResourceResourceType(
+        ZorAvoidClashesMonitorResource((ZOR_AVOID_CLASHES_MONITOR) m));
 
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
       return ZorResourceResourceType(ZorAvoidUnavailableTimesMonitorResource(
-	(ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m));
+        (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m));
 
     default:
       return NULL;
@@ -787,14 +836,17 @@ static ZOR_RESOURCE_TYPE ZorTestDMonitorResourceType(ZOR_MONITOR m)
    resource type has no avoid split assignments constraints */
 static int ZorTestDUpperBound(ZOR_SOLN soln)
 {
-  ZOR_MONITOR m;  ZOR_RESOURCE_TYPE rt;  ZOR_CONSTRAINT c;  int i, res;
+  ZOR_MONITOR m;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_CONSTRAINT c;
+  int i, res;
   res = 0;
-  for( i = 0;  i < ZorSolnMonitorCount(soln);  i++ )
+  for( i = 0; i < ZorSolnMonitorCount(soln); i++ )
   {
     m = ZorSolnMonitor(soln, i);
     rt = ZorTestDMonitorResourceType(m);
     if( rt == NULL || !ZorBenchTypeWithoutSplit(rt) ||
-	!ZorMonitorAttachedToSoln(m) || ZorMonitorCost(m) <= 0 )
+      !ZorMonitorAttachedToSoln(m) || ZorMonitorCost(m) <= 0 )
       continue;
     c = ZorMonitorConstraint(m);
     if( c != NULL && ZorConstraintRequired(c) )
@@ -807,21 +859,28 @@ static void ZorBenchmarkTestD(ZOR_ARCHIVE archive, zor_general_solver solver,
   const char *name, int table_type)
 {
   static const char *const file = "tab:room:lbub";
-  ZOR_OPTIONS options;  ZOR_INSTANCE ins;  ZOR_SOLN soln;  float secs;
-  char *row_label;  int i, lb;  bool time_only;
+  ZOR_OPTIONS options;
+  ZOR_INSTANCE ins;
+  ZOR_SOLN soln;
+  float secs;
+  char *row_label;
+  int i, lb;
+  bool time_only;
 
   ZorBenchBegin('D', name);
   options = ZorOptionsMake();
   ZorStatsFileBegin(file);
   ZorBenchTableBegin(file, table_type, false, false);
-  ZorStatsCaptionAdd(file, "A lower bound (LB) on the unmatched demands for "
+  ZorStatsCaptionAdd(file,
+    "A lower bound (LB) on the unmatched demands for "
     "resources of types without avoid split assignments constraints after "
     "time assignment, and the required defects of those types (UB) after "
-    "a full solve, of zor on archive %s.", ZorBenchArchiveId(archive));
+    "a full solve, of zor on archive %s.",
+    ZorBenchArchiveId(archive));
   ZorStatsColAdd(file, "LB", false);
   ZorStatsColAdd(file, "UB", false);
 
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+  for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
   {
     ins = ZorArchiveInstance(archive, i);
     row_label = ZorInsId(ins, i);
@@ -881,8 +940,7 @@ static int ZorBenchEjectorRepairs(void *obj, int count)
 
 static int ZorBenchEjectorAugments(void *obj, int count)
 {
-  return ZorEjectorImprovementAugmentHistoFrequency((ZOR_EJECTOR) obj,
-    count);
+  return ZorEjectorImprovementAugmentHistoFrequency((ZOR_EJECTOR) obj, count);
 }
 
 /* a graph of one histogram: a bar for each count 1 .. bars, and one at
@@ -898,11 +956,11 @@ static void ZorBenchHistoGraph(const char *file_name, const char *caption,
   ZorStatsGraphSetXMax(file_name, (float) (bars + 2));
   ZorStatsGraphSetWidth(file_name, 8.0);
   ZorStatsDataSetAdd(file_name, "all", 0);
-  for( k = 1;  k <= bars;  k++ )
+  for( k = 1; k <= bars; k++ )
     ZorStatsPointAdd(file_name, "all", (float) k,
       (float) (k <= max ? freq(obj, k) : 0));
   rest = 0;
-  for( k = bars + 1;  k <= max;  k++ )
+  for( k = bars + 1; k <= max; k++ )
     rest += freq(obj, k);
   ZorStatsPointAdd(file_name, "all", (float) (bars + 1), (float) rest);
   ZorStatsGraphEnd(file_name);
@@ -913,17 +971,20 @@ static void ZorBenchHistoGraph(const char *file_name, const char *caption,
 static void ZorBenchAugmentTable(const char *file_name, int table_type,
   ZOR_EJECTOR ej, const char *which, const char *aid)
 {
-  const char *label;  int i, type, total, successful;
+  const char *label;
+  int i, type, total, successful;
   ZorStatsFileBegin(file_name);
   ZorStatsTableBegin(file_name, table_type, ZOR_BENCH_COL_WIDTH,
     "Augment function", false, false, true, false, false);
-  ZorStatsCaptionAdd(file_name, "Repairs tried (Total) and repairs whose "
+  ZorStatsCaptionAdd(file_name,
+    "Repairs tried (Total) and repairs whose "
     "chain succeeded (Successful) per augment function of the %s ejector "
-    "of zor on archive %s.", which, aid);
+    "of zor on archive %s.",
+    which, aid);
   ZorStatsColAdd(file_name, "Total", false);
   ZorStatsColAdd(file_name, "Successful", false);
   ZorStatsColAdd(file_name, "Percent", false);
-  for( i = 0;  i < ZorEjectorAugmentTypeCount(ej);  i++ )
+  for( i = 0; i < ZorEjectorAugmentTypeCount(ej); i++ )
   {
     type = ZorEjectorAugmentType(ej, i);
     total = ZorEjectorTotalRepairs(ej, type);
@@ -945,33 +1006,36 @@ static void ZorBenchAugmentTable(const char *file_name, int table_type,
 static void ZorBenchRepairTable(const char *file_name, int table_type,
   ZOR_EJECTOR ej, const char *which, const char *aid)
 {
-  char *label;  int i, j, atype, rtype, total, successful;
+  char *label;
+  int i, j, atype, rtype, total, successful;
   ZorStatsFileBegin(file_name);
   ZorStatsTableBegin(file_name, table_type, ZOR_BENCH_COL_WIDTH,
     "Augment function : Repair operation", false, false, true, false, false);
-  ZorStatsCaptionAdd(file_name, "Repairs tried (Total) and repairs whose "
+  ZorStatsCaptionAdd(file_name,
+    "Repairs tried (Total) and repairs whose "
     "chain succeeded (Successful) per augment function and repair "
-    "operation of the %s ejector of zor on archive %s.", which, aid);
+    "operation of the %s ejector of zor on archive %s.",
+    which, aid);
   ZorStatsColAdd(file_name, "Total", false);
   ZorStatsColAdd(file_name, "Successful", false);
   ZorStatsColAdd(file_name, "Percent", false);
-  for( i = 0;  i < ZorEjectorAugmentTypeCount(ej);  i++ )
+  for( i = 0; i < ZorEjectorAugmentTypeCount(ej); i++ )
   {
     atype = ZorEjectorAugmentType(ej, i);
-    for( j = 0;  j < ZorEjectorRepairTypeCount(ej);  j++ )
+    for( j = 0; j < ZorEjectorRepairTypeCount(ej); j++ )
     {
       rtype = ZorEjectorRepairType(ej, j);
       total = ZorEjectorTotalRepairsByType(ej, atype, rtype);
       if( total <= 0 )
-	continue;
+        continue;
       successful = ZorEjectorSuccessfulRepairsByType(ej, atype, rtype);
       label = ZorBenchFmt("%s : %s", ZorEjectorAugmentTypeLabel(ej, atype),
-	ZorEjectorRepairTypeLabel(ej, rtype));
+        ZorEjectorRepairTypeLabel(ej, rtype));
       ZorStatsRowAdd(file_name, label, false);
       ZorStatsEntryAddInt(file_name, label, "Total", total);
       ZorStatsEntryAddInt(file_name, label, "Successful", successful);
       ZorStatsEntryAddTime(file_name, label, "Percent",
-	(float) successful * 100.0f / total);
+        (float) successful * 100.0f / total);
       free(label);
     }
   }
@@ -982,9 +1046,14 @@ static void ZorBenchRepairTable(const char *file_name, int table_type,
 static void ZorBenchmarkTestH(ZOR_ARCHIVE archive, zor_general_solver solver,
   const char *name, int table_type)
 {
-  ZOR_OPTIONS options;  ZOR_EJECTOR time_ej, resource_ej;
-  ZOR_KEMPE_STATS ks;  ZOR_INSTANCE ins;  ZOR_SOLN soln;
-  char *row_label, *caption;  float secs;  int i;
+  ZOR_OPTIONS options;
+  ZOR_EJECTOR time_ej, resource_ej;
+  ZOR_KEMPE_STATS ks;
+  ZOR_INSTANCE ins;
+  ZOR_SOLN soln;
+  char *row_label, *caption;
+  float secs;
+  int i;
   const char *aid = ZorBenchArchiveId(archive);
 
   ZorBenchBegin('H', name);
@@ -997,7 +1066,7 @@ static void ZorBenchmarkTestH(ZOR_ARCHIVE archive, zor_general_solver solver,
   ZorOptionsSetEjector(options, 0, time_ej);
   ZorOptionsSetEjector(options, 1, time_ej);
   ZorOptionsSetEjector(options, 2, resource_ej);
-  for( i = 0;  i < ZorArchiveInstanceCount(archive);  i++ )
+  for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
   {
     ins = ZorArchiveInstance(archive, i);
     row_label = ZorInsId(ins, i);
@@ -1010,40 +1079,46 @@ static void ZorBenchmarkTestH(ZOR_ARCHIVE archive, zor_general_solver solver,
   /* the Kempe meet moves */
   ks = ZorOptionsTimeKempeStats(options);
   caption = ZorBenchFmt("Kempe meet moves made by zor on archive %s, by "
-    "number of steps (20: 20 or more).", aid);
+                        "number of steps (20: 20 or more).",
+    aid);
   ZorBenchHistoGraph("figure:kempe:steps", caption, "Number of steps", 19,
     ZorKempeStatsStepHistoMax(ks), &ZorBenchKempeSteps, (void *) ks);
   free(caption);
   caption = ZorBenchFmt("Kempe meet moves made by zor on archive %s, by "
-    "number of phases (20: 20 or more).", aid);
+                        "number of phases (20: 20 or more).",
+    aid);
   ZorBenchHistoGraph("figure:kempe:phases", caption, "Number of phases", 19,
     ZorKempeStatsPhaseHistoMax(ks), &ZorBenchKempePhases, (void *) ks);
   free(caption);
 
   /* the successful chains of each ejector */
   caption = ZorBenchFmt("Successful chains of the time ejector of zor on "
-    "archive %s, by number of repairs (39: 39 or more).", aid);
+                        "archive %s, by number of repairs (39: 39 or more).",
+    aid);
   ZorBenchHistoGraph("figure:chainlength:time", caption, "Number of repairs",
-    38, ZorEjectorImprovementRepairHistoMax(time_ej),
-    &ZorBenchEjectorRepairs, (void *) time_ej);
+    38, ZorEjectorImprovementRepairHistoMax(time_ej), &ZorBenchEjectorRepairs,
+    (void *) time_ej);
   free(caption);
   caption = ZorBenchFmt("Successful chains of the resource ejector of zor "
-    "on archive %s, by number of repairs (39: 39 or more).", aid);
+                        "on archive %s, by number of repairs (39: 39 or more).",
+    aid);
   ZorBenchHistoGraph("figure:chainlength:resource", caption,
     "Number of repairs", 38, ZorEjectorImprovementRepairHistoMax(resource_ej),
     &ZorBenchEjectorRepairs, (void *) resource_ej);
   free(caption);
   caption = ZorBenchFmt("Successful chains of the time ejector of zor on "
-    "archive %s, by number of augments (39: 39 or more).", aid);
-  ZorBenchHistoGraph("figure:augment:time", caption, "Number of augments",
-    38, ZorEjectorImprovementAugmentHistoMax(time_ej),
-    &ZorBenchEjectorAugments, (void *) time_ej);
+                        "archive %s, by number of augments (39: 39 or more).",
+    aid);
+  ZorBenchHistoGraph("figure:augment:time", caption, "Number of augments", 38,
+    ZorEjectorImprovementAugmentHistoMax(time_ej), &ZorBenchEjectorAugments,
+    (void *) time_ej);
   free(caption);
-  caption = ZorBenchFmt("Successful chains of the resource ejector of zor "
-    "on archive %s, by number of augments (39: 39 or more).", aid);
-  ZorBenchHistoGraph("figure:augment:resource", caption,
-    "Number of augments", 38,
-    ZorEjectorImprovementAugmentHistoMax(resource_ej),
+  caption =
+    ZorBenchFmt("Successful chains of the resource ejector of zor "
+                "on archive %s, by number of augments (39: 39 or more).",
+      aid);
+  ZorBenchHistoGraph("figure:augment:resource", caption, "Number of augments",
+    38, ZorEjectorImprovementAugmentHistoMax(resource_ej),
     &ZorBenchEjectorAugments, (void *) resource_ej);
   free(caption);
 
@@ -1052,8 +1127,7 @@ static void ZorBenchmarkTestH(ZOR_ARCHIVE archive, zor_general_solver solver,
     aid);
   ZorBenchAugmentTable("tab:chainaugment:resource", table_type, resource_ej,
     "resource", aid);
-  ZorBenchRepairTable("tab:chainrepair:time", table_type, time_ej, "time",
-    aid);
+  ZorBenchRepairTable("tab:chainrepair:time", table_type, time_ej, "time", aid);
   ZorBenchRepairTable("tab:chainrepair:resource", table_type, resource_ej,
     "resource", aid);
 
@@ -1070,8 +1144,7 @@ static void ZorBenchmarkTestH(ZOR_ARCHIVE archive, zor_general_solver solver,
 /*****************************************************************************/
 
 void ZorBenchmark(ZOR_ARCHIVE archive, zor_general_solver solver,
-  const char *name, const char *contributor, char test_label,
-  int table_type)
+  const char *name, const char *contributor, char test_label, int table_type)
 {
   MAssert(archive != NULL, "ZorBenchmark: archive == NULL");
   MAssert(solver != NULL, "ZorBenchmark: solver == NULL");
@@ -1086,8 +1159,8 @@ void ZorBenchmark(ZOR_ARCHIVE archive, zor_general_solver solver,
     case 'B':
       ZorBenchBegin('B', name);
       ZorBenchmarkTestOptions(archive, solver, 'B', "tab:nodereg",
-	"node regularity (-RF without, +RF with)", &ZorTestBOptionsFn,
-	table_type);
+        "node regularity (-RF without, +RF with)", &ZorTestBOptionsFn,
+        table_type);
       ZorBenchEnd('B');
       break;
 
@@ -1110,7 +1183,7 @@ void ZorBenchmark(ZOR_ARCHIVE archive, zor_general_solver solver,
     case 'G':
       ZorBenchBegin('G', name);
       ZorBenchmarkTestOptions(archive, solver, 'G', "tab:chaintype",
-	"the ejector's schedules", &ZorTestGOptionsFn, table_type);
+        "the ejector's schedules", &ZorTestGOptionsFn, table_type);
       ZorBenchEnd('G');
       break;
 
@@ -1121,9 +1194,9 @@ void ZorBenchmark(ZOR_ARCHIVE archive, zor_general_solver solver,
     case 'I':
       ZorBenchBegin('I', name);
       ZorBenchmarkTestOptions(archive, solver, 'I', "tab:moves",
-	"meet moves (KE and KB Kempe moves always, XE and XB never; KE and "
-	"XE ejecting, KB and XB basic moves)", &ZorTestIOptionsFn,
-	table_type);
+        "meet moves (KE and KB Kempe moves always, XE and XB never; KE and "
+        "XE ejecting, KB and XB basic moves)",
+        &ZorTestIOptionsFn, table_type);
       ZorBenchEnd('I');
       break;
 

@@ -32,8 +32,8 @@ void ZorDebugStageAt(ZOR_SOLN soln, const char *stage, float secs, FILE *fp)
     fprintf(fp, "  ZorGeneralSolve2014 %s (%.2f mins elapsed)%s\n", stage,
       secs / 60.0, ":");
   else
-    fprintf(fp, "  ZorGeneralSolve2014 %s (%.2f secs elapsed)%s\n", stage,
-      secs, ":");
+    fprintf(fp, "  ZorGeneralSolve2014 %s (%.2f secs elapsed)%s\n", stage, secs,
+      ":");
   ZorSolnDebug(soln, 2, 2, fp);
 }
 
@@ -47,13 +47,14 @@ static void ZorDebugStage(ZOR_SOLN soln, const char *stage)
    soft and of positive weight */
 static bool ZorInstanceWantsSplitMoves(ZOR_INSTANCE ins)
 {
-  ZOR_CONSTRAINT c;  int i;
+  ZOR_CONSTRAINT c;
+  int i;
   for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
   {
     c = ZorInstanceConstraint(ins, i);
     if( (ZorConstraintTag(c) == ZOR_SPLIT_EVENTS_CONSTRAINT_TAG ||
-         ZorConstraintTag(c) == ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG) &&
-        !ZorConstraintRequired(c) && ZorConstraintWeight(c) > 0 )
+          ZorConstraintTag(c) == ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG) &&
+      !ZorConstraintRequired(c) && ZorConstraintWeight(c) > 0 )
       return true;
   }
   return false;
@@ -61,9 +62,13 @@ static bool ZorInstanceWantsSplitMoves(ZOR_INSTANCE ins)
 
 ZOR_SOLN ZorGeneralSolve2014(ZOR_SOLN soln, ZOR_OPTIONS options)
 {
-  ZOR_INSTANCE ins;  ZOR_EVENT problem_event;  ZOR_NODE root;
-  ZOR_TASKING tasking;  ZOR_TIME_EQUIV te;
-  bool monitor_evenness, time_assignment_only;  int div, i;
+  ZOR_INSTANCE ins;
+  ZOR_EVENT problem_event;
+  ZOR_NODE root;
+  ZOR_TASKING tasking;
+  ZOR_TIME_EQUIV te;
+  bool monitor_evenness, time_assignment_only;
+  int div, i;
   char stage[ZOR_STAGE_TEXT_LEN];
 
   /* the instance, the options read, the diversifier */

@@ -47,7 +47,7 @@ struct zor_options_rec {
   int resource_pair_successes;
   int resource_pair_truncs;
   MArray(ZOR_EJECTOR) ejector;
-  const char *ejector_schedules_string;  /* owned unless the default */
+  const char *ejector_schedules_string; /* owned unless the default */
   bool ejector_promote_defects;
   bool ejector_fresh_visits;
   bool ejector_repair_times;
@@ -124,7 +124,8 @@ static void SchedulesStringFree(const char *val)
 
 void ZorEjectorsCopyUnique(ZOR_OPTIONS options, ZOR_OPTIONS copy)
 {
-  ZOR_EJECTOR ej, ej2;  int i, j;
+  ZOR_EJECTOR ej, ej2;
+  int i, j;
   MArrayClear(copy->ejector);
   MArrayFill(copy->ejector, MArraySize(options->ejector), (ZOR_EJECTOR) NULL);
   MArrayForEach(options->ejector, ej, i)
@@ -182,7 +183,8 @@ ZOR_EJECTOR ZorOptionsEjector(ZOR_OPTIONS options, int index)
 {
   MAssert(index >= 0, "ZorOptionsEjector: negative index %d", index);
   return index < MArraySize(options->ejector) ?
-    MArrayGet(options->ejector, index) : NULL;
+    MArrayGet(options->ejector, index) :
+    NULL;
 }
 
 void ZorOptionsSetEjector(ZOR_OPTIONS options, int index, ZOR_EJECTOR ej)
@@ -197,8 +199,7 @@ const char *ZorOptionsEjectorSchedulesString(ZOR_OPTIONS options)
   return options->ejector_schedules_string;
 }
 
-void ZorOptionsSetEjectorSchedulesString(ZOR_OPTIONS options,
-  const char *val)
+void ZorOptionsSetEjectorSchedulesString(ZOR_OPTIONS options, const char *val)
 {
   const char *old = options->ejector_schedules_string;
   MAssert(val != NULL, "ZorOptionsSetEjectorSchedulesString: val is NULL");
@@ -212,14 +213,14 @@ void ZorOptionsSetEjectorSchedulesString(ZOR_OPTIONS options,
 /*                                                                           */
 /*****************************************************************************/
 
-#define OPTION(type, Word, field)                                         \
-  type ZorOptions##Word(ZOR_OPTIONS options)                              \
-  {                                                                       \
-    return options->field;                                                \
-  }                                                                       \
-  void ZorOptionsSet##Word(ZOR_OPTIONS options, type val)                 \
-  {                                                                       \
-    options->field = val;                                                 \
+#define OPTION(type, Word, field)                                              \
+  type ZorOptions##Word(ZOR_OPTIONS options)                                   \
+  {                                                                            \
+    return options->field;                                                     \
+  }                                                                            \
+  void ZorOptionsSet##Word(ZOR_OPTIONS options, type val)                      \
+  {                                                                            \
+    options->field = val;                                                      \
   }
 
 OPTION(bool, Diversify, diversify)

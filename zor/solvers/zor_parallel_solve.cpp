@@ -18,23 +18,23 @@
 #include "zor/solvers/zor_solvers_i.h"
 
 typedef struct zor_pinst_rec {
-  ZOR_INSTANCE ins;             /* the instance solved                     */
-  MArray(ZOR_SOLN) solns;       /* kept, in increasing order of cost       */
-  int made_count;               /* diversifiers handed out, the next one   */
-} *ZOR_PINST;
+  ZOR_INSTANCE ins;       /* the instance solved                     */
+  MArray(ZOR_SOLN) solns; /* kept, in increasing order of cost       */
+  int made_count;         /* diversifiers handed out, the next one   */
+} * ZOR_PINST;
 
 typedef struct zor_psolve_rec {
-  pthread_mutex_t mutex;        /* guards everything below that changes    */
-  MArray(pthread_t) threads;    /* the workers created, in creation order  */
-  ZOR_ARCHIVE archive;          /* NULL when one instance is solved        */
+  pthread_mutex_t mutex;     /* guards everything below that changes    */
+  MArray(pthread_t) threads; /* the workers created, in creation order  */
+  ZOR_ARCHIVE archive;       /* NULL when one instance is solved        */
   int thread_count;
   int make_solns;
   int keep_solns;
   zor_general_solver solver;
-  ZOR_OPTIONS options;          /* not owned; only read                    */
-  int curr_instance;            /* where workers look for work first       */
+  ZOR_OPTIONS options; /* not owned; only read                    */
+  int curr_instance;   /* where workers look for work first       */
   MArray(ZOR_PINST) pinsts;
-} *ZOR_PSOLVE;
+} * ZOR_PSOLVE;
 
 static ZOR_PINST PInstMake(ZOR_INSTANCE ins)
 {
@@ -69,7 +69,8 @@ static ZOR_PSOLVE PSolveMake(ZOR_ARCHIVE archive, int thread_count,
 /* frees the records; the kept solutions have left with the caller */
 static void PSolveFree(ZOR_PSOLVE ps)
 {
-  ZOR_PINST pi;  int i;
+  ZOR_PINST pi;
+  int i;
   MArrayForEach(ps->pinsts, pi, i)
   {
     MArrayFree(pi->solns);
@@ -97,15 +98,18 @@ static void PSolveUnlock(ZOR_PSOLVE ps)
 static void *PSolveRun(void *arg)
 {
   ZOR_PSOLVE ps = (ZOR_PSOLVE) arg;
-  ZOR_PINST pi;  ZOR_SOLN soln, res, other;  ZOR_OPTIONS options_copy;
-  zor_cost cost;  int d, i, n;
+  ZOR_PINST pi;
+  ZOR_SOLN soln, res, other;
+  ZOR_OPTIONS options_copy;
+  zor_cost cost;
+  int d, i, n;
   for( ;; )
   {
     /* take the next diversifier of the first instance that has one */
     PSolveLock(ps);
     n = MArraySize(ps->pinsts);
     while( ps->curr_instance < n &&
-        MArrayGet(ps->pinsts, ps->curr_instance)->made_count >= ps->make_solns )
+      MArrayGet(ps->pinsts, ps->curr_instance)->made_count >= ps->make_solns )
       ps->curr_instance++;
     if( ps->curr_instance >= n )
     {
@@ -141,7 +145,8 @@ static void *PSolveRun(void *arg)
 /* runs the workers on ps: thread_count - 1 new threads and this one */
 static void PSolveRunAll(ZOR_PSOLVE ps)
 {
-  pthread_t th;  int i;
+  pthread_t th;
+  int i;
   PSolveLock(ps);
   for( i = 1; i < ps->thread_count; i++ )
     if( pthread_create(&th, NULL, &PSolveRun, (void *) ps) == 0 )
@@ -156,7 +161,9 @@ static void PSolveRunAll(ZOR_PSOLVE ps)
 ZOR_SOLN ZorInstanceParallelSolve(ZOR_INSTANCE ins, int thread_count,
   int make_solns, zor_general_solver solver, ZOR_OPTIONS options)
 {
-  ZOR_PSOLVE ps;  ZOR_PINST pi;  ZOR_SOLN res;
+  ZOR_PSOLVE ps;
+  ZOR_PINST pi;
+  ZOR_SOLN res;
   MAssert(thread_count >= 1, "ZorInstanceParallelSolve: thread_count < 1");
   MAssert(make_solns >= 1, "ZorInstanceParallelSolve: make_solns < 1");
   ps = PSolveMake(NULL, thread_count, make_solns, solver, options, 1);
@@ -176,12 +183,15 @@ void ZorArchiveParallelSolve(ZOR_ARCHIVE archive, int thread_count,
   int make_solns, zor_general_solver solver, ZOR_OPTIONS options,
   int keep_solns, ZOR_SOLN_GROUP soln_group)
 {
-  ZOR_PSOLVE ps;  ZOR_PINST pi;  ZOR_SOLN soln;  int i, j;
+  ZOR_PSOLVE ps;
+  ZOR_PINST pi;
+  ZOR_SOLN soln;
+  int i, j;
   MAssert(thread_count >= 1, "ZorArchiveParallelSolve: thread_count < 1");
   MAssert(make_solns >= keep_solns,
     "ZorArchiveParallelSolve: make_solns < keep_solns");
-  ps = PSolveMake(archive, thread_count, make_solns, solver, options,
-    keep_solns);
+  ps =
+    PSolveMake(archive, thread_count, make_solns, solver, options, keep_solns);
   for( i = 0; i < ZorArchiveInstanceCount(archive); i++ )
     MArrayAddLast(ps->pinsts, PInstMake(ZorArchiveInstance(archive, i)));
   PSolveRunAll(ps);

@@ -34,7 +34,7 @@ bool ZorAtomicOperationEnd(ZOR_SOLN soln, ZOR_MARK *mark,
   int *init_defect_count, bool check_invariant, bool success)
 {
   if( check_invariant &&
-      ZorSolnInvariantDefectCount(soln) > *init_defect_count )
+    ZorSolnInvariantDefectCount(soln) > *init_defect_count )
   {
     ZorMarkEnd(*mark, true);
     return false;
@@ -59,7 +59,10 @@ static void ZorMonitorDeleteFromAllParents(ZOR_MONITOR m)
 void ZorDisconnectAllDemandMonitors(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_MEET meet;  ZOR_TASK task;  ZOR_RESOURCE r;  ZOR_MONITOR m;
+  ZOR_MEET meet;
+  ZOR_TASK task;
+  ZOR_RESOURCE r;
+  ZOR_MONITOR m;
   int i, j, k;
 
   /* the ordinary demand monitors, task by task */
@@ -100,7 +103,8 @@ void ZorDisconnectAllDemandMonitors(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt)
 bool ZorTaskAssignedTimesIntersect(ZOR_TASK task, ZOR_TIME_GROUP tg)
 {
   ZOR_MEET meet = ZorTaskMeet(task);
-  ZOR_TIME t;  int i;
+  ZOR_TIME t;
+  int i;
   if( meet != NULL && (t = ZorMeetAsstTime(meet)) != NULL )
   {
     for( i = 0; i < ZorMeetDuration(meet); i++ )
@@ -119,7 +123,10 @@ static bool ZorTaskUnAssignClashingAtOwnTimes(ZOR_TASK task, ZOR_RESOURCE r,
   ZOR_TIMETABLE_MONITOR tt)
 {
   ZOR_MEET meet = ZorTaskMeet(task), clash_meet;
-  ZOR_TASK clash_task, leader;  ZOR_TIME t, t2;  ZOR_RESOURCE r2;  int i;
+  ZOR_TASK clash_task, leader;
+  ZOR_TIME t, t2;
+  ZOR_RESOURCE r2;
+  int i;
   if( meet == NULL || (t = ZorMeetAsstTime(meet)) == NULL )
     return true;
   for( i = 0; i < ZorMeetDuration(meet); i++ )
@@ -132,7 +139,7 @@ static bool ZorTaskUnAssignClashingAtOwnTimes(ZOR_TASK task, ZOR_RESOURCE r,
         "ZorTaskKempeStepAssignResource internal error");
       leader = ZorTaskFirstUnFixed(clash_task);
       if( leader == NULL || ZorTaskIsPreassigned(leader, &r2) ||
-          !ZorTaskUnAssign(leader) )
+        !ZorTaskUnAssign(leader) )
         return false;
     }
   }
@@ -153,8 +160,7 @@ static bool ZorTaskDoUnAssignClashing(ZOR_TASK task, ZOR_RESOURCE r,
 
 bool ZorTaskUnAssignClashing(ZOR_TASK task, ZOR_RESOURCE r)
 {
-  ZOR_TIMETABLE_MONITOR tt =
-    ZorResourceTimetableMonitor(ZorTaskSoln(task), r);
+  ZOR_TIMETABLE_MONITOR tt = ZorResourceTimetableMonitor(ZorTaskSoln(task), r);
   if( !ZorMonitorAttachedToSoln((ZOR_MONITOR) tt) )
     ZorMonitorAttachToSoln((ZOR_MONITOR) tt);
   return ZorTaskDoUnAssignClashing(task, r, tt);

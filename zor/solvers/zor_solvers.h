@@ -41,8 +41,7 @@ void ZorOptionsSetMonitorEvenness(ZOR_OPTIONS options, bool val);
 bool ZorOptionsTimeAssignmentOnly(ZOR_OPTIONS options);
 void ZorOptionsSetTimeAssignmentOnly(ZOR_OPTIONS options, bool val);
 ZOR_TIME_EQUIV ZorOptionsStructuralTimeEquiv(ZOR_OPTIONS options);
-void ZorOptionsSetStructuralTimeEquiv(ZOR_OPTIONS options,
-  ZOR_TIME_EQUIV te);
+void ZorOptionsSetStructuralTimeEquiv(ZOR_OPTIONS options, ZOR_TIME_EQUIV te);
 ZOR_SPLIT_ANALYSER ZorOptionsStructuralSplitAnalyser(ZOR_OPTIONS options);
 void ZorOptionsSetStructuralSplitAnalyser(ZOR_OPTIONS options,
   ZOR_SPLIT_ANALYSER sa);
@@ -79,8 +78,7 @@ void ZorOptionsSetResourcePairTruncs(ZOR_OPTIONS options, int val);
 ZOR_EJECTOR ZorOptionsEjector(ZOR_OPTIONS options, int index);
 void ZorOptionsSetEjector(ZOR_OPTIONS options, int index, ZOR_EJECTOR ej);
 const char *ZorOptionsEjectorSchedulesString(ZOR_OPTIONS options);
-void ZorOptionsSetEjectorSchedulesString(ZOR_OPTIONS options,
-  const char *val);
+void ZorOptionsSetEjectorSchedulesString(ZOR_OPTIONS options, const char *val);
 bool ZorOptionsEjectorPromoteDefects(ZOR_OPTIONS options);
 void ZorOptionsSetEjectorPromoteDefects(ZOR_OPTIONS options, bool val);
 bool ZorOptionsEjectorFreshVisits(ZOR_OPTIONS options);
@@ -175,8 +173,8 @@ void ZorStatsGraphSetLeftCaption(const char *file_name, const char *caption);
 void ZorStatsGraphSetRightCaption(const char *file_name, const char *caption);
 void ZorStatsDataSetAdd(const char *file_name, const char *dataset_name,
   int dataset_type);
-void ZorStatsPointAdd(const char *file_name, const char *dataset_name,
-  float x, float y);
+void ZorStatsPointAdd(const char *file_name, const char *dataset_name, float x,
+  float y);
 void ZorStatsGraphEnd(const char *file_name);
 
 /* Today's local date as "15 December 2026", in one buffer that each call
@@ -192,8 +190,7 @@ const char *ZorStatsDateToday(void);
    files and shows in the progress lines (standard error); contributor
    goes into test A's solution groups. */
 void ZorBenchmark(ZOR_ARCHIVE archive, zor_general_solver solver,
-  const char *name, const char *contributor, char test_label,
-  int table_type);
+  const char *name, const char *contributor, char test_label, int table_type);
 
 /* A variant function of an option-variant test: for index 0, 1, ... it
    sets options for that variant, sets *variant_name and returns true;

@@ -15,8 +15,7 @@
 
 /* A node time solver assigns times to the meets of node's child nodes;
    true when every child meet got a time */
-typedef bool (*zor_node_time_solver)(ZOR_NODE parent_node,
-  ZOR_OPTIONS options);
+typedef bool (*zor_node_time_solver)(ZOR_NODE parent_node, ZOR_OPTIONS options);
 
 /* ==== The general solver's phases ======================================== */
 
@@ -54,15 +53,13 @@ void ZorNodeExtendZones(ZOR_NODE node);
    options' resource_invariant is set; bounds made are added to tbg when
    it is not NULL. */
 int ZorResourceTypeCmp(const void *t1, const void *t2);
-ZOR_TASKING ZorTaskingMakeFromResourceType(ZOR_SOLN soln,
-  ZOR_RESOURCE_TYPE rt);
+ZOR_TASKING ZorTaskingMakeFromResourceType(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt);
 bool ZorTaskingMakeTaskTree(ZOR_TASKING tasking, unsigned int flags,
   ZOR_TASK_BOUND_GROUP tbg, ZOR_OPTIONS options);
 void ZorTaskTreeMake(ZOR_SOLN soln, unsigned int flags, ZOR_OPTIONS options);
-bool ZorTaskingTightenToPartition(ZOR_TASKING tasking,
-  ZOR_TASK_BOUND_GROUP tbg, ZOR_OPTIONS options);
-void ZorTaskingAllowSplitAssignments(ZOR_TASKING tasking,
-  bool unassigned_only);
+bool ZorTaskingTightenToPartition(ZOR_TASKING tasking, ZOR_TASK_BOUND_GROUP tbg,
+  ZOR_OPTIONS options);
+void ZorTaskingAllowSplitAssignments(ZOR_TASKING tasking, bool unassigned_only);
 void ZorTaskingEnlargeDomains(ZOR_TASKING tasking, bool unassigned_only);
 int ZorConstraintDecreasingCombinedWeightCmp(const void *t1, const void *t2);
 int ZorTaskIncreasingDomainSizeCmp(const void *t1, const void *t2);
@@ -72,8 +69,7 @@ int ZorResourceGroupDurationSupply(ZOR_RESOURCE_GROUP rg, ZOR_SOLN soln);
    group does not own its bounds, and deleting it deletes them from the
    solution, stopping at the first refusal (the result is then false) */
 ZOR_TASK_BOUND_GROUP ZorTaskBoundGroupMake(void);
-void ZorTaskBoundGroupAddTaskBound(ZOR_TASK_BOUND_GROUP tbg,
-  ZOR_TASK_BOUND tb);
+void ZorTaskBoundGroupAddTaskBound(ZOR_TASK_BOUND_GROUP tbg, ZOR_TASK_BOUND tb);
 int ZorTaskBoundGroupTaskBoundCount(ZOR_TASK_BOUND_GROUP tbg);
 ZOR_TASK_BOUND ZorTaskBoundGroupTaskBound(ZOR_TASK_BOUND_GROUP tbg, int i);
 bool ZorTaskBoundGroupDelete(ZOR_TASK_BOUND_GROUP tbg);
@@ -98,8 +94,8 @@ int ZorTaskGroupDecreasingDurationCmp(const void *t1, const void *t2);
 int ZorTaskAssignedTimeCmp(const void *t1, const void *t2);
 void ZorTaskGroupDebug(ZOR_TASK_GROUP task_group, int verbosity, int indent,
   FILE *fp);
-void ZorTaskGroupsDebug(ZOR_TASK_GROUPS task_groups, int verbosity,
-  int indent, FILE *fp);
+void ZorTaskGroupsDebug(ZOR_TASK_GROUPS task_groups, int verbosity, int indent,
+  FILE *fp);
 
 /* Resource solvers over task groups, each always returning true:
    most-constrained-first assignment (for types without avoid split
@@ -109,12 +105,9 @@ bool ZorTaskWantsResource(ZOR_TASK task, ZOR_RESOURCE r);
 bool ZorResourcePackAssignResources(ZOR_TASKING tasking);
 
 /* Resource assignment in stages, and the final task unassignment trials */
-bool ZorTaskingAssignResourcesStage1(ZOR_TASKING tasking,
-  ZOR_OPTIONS options);
-bool ZorTaskingAssignResourcesStage2(ZOR_TASKING tasking,
-  ZOR_OPTIONS options);
-bool ZorTaskingAssignResourcesStage3(ZOR_TASKING tasking,
-  ZOR_OPTIONS options);
+bool ZorTaskingAssignResourcesStage1(ZOR_TASKING tasking, ZOR_OPTIONS options);
+bool ZorTaskingAssignResourcesStage2(ZOR_TASKING tasking, ZOR_OPTIONS options);
+bool ZorTaskingAssignResourcesStage3(ZOR_TASKING tasking, ZOR_OPTIONS options);
 bool ZorTaskingAssignResources(ZOR_TASKING tasking, ZOR_OPTIONS options);
 bool ZorSolnTryTaskUnAssignments(ZOR_SOLN soln);
 
@@ -142,20 +135,18 @@ void ZorRematchCostDebug(int64_t cost, FILE *fp);
 bool ZorResourcePairRepair(ZOR_TASKING tasking, ZOR_OPTIONS options);
 bool ZorResourceTypeResourcePairRepair(ZOR_RESOURCE_TYPE rt,
   ZOR_TASKING tasking, ZOR_OPTIONS options);
-bool ZorResourceGroupResourcePairRepairAll(ZOR_RESOURCE_GROUP rg,
-  ZOR_SOLN soln, ZOR_OPTIONS options);
-bool ZorResourcePairDoReassign(ZOR_SOLN soln, ZOR_RESOURCE r1,
-  ZOR_RESOURCE r2, bool resource_invariant, bool join, bool *truncated);
+bool ZorResourceGroupResourcePairRepairAll(ZOR_RESOURCE_GROUP rg, ZOR_SOLN soln,
+  ZOR_OPTIONS options);
+bool ZorResourcePairDoReassign(ZOR_SOLN soln, ZOR_RESOURCE r1, ZOR_RESOURCE r2,
+  bool resource_invariant, bool join, bool *truncated);
 bool ZorResourcePairReassign(ZOR_SOLN soln, ZOR_RESOURCE r1, ZOR_RESOURCE r2,
   bool resource_invariant, bool join);
 void ZorIncStats(ZOR_OPTIONS options, bool success, bool truncated);
 
 /* Ejection-chain repairs: true when the solution's cost fell */
-bool ZorEjectionChainNodeRepairTimes(ZOR_NODE parent_node,
-  ZOR_OPTIONS options);
+bool ZorEjectionChainNodeRepairTimes(ZOR_NODE parent_node, ZOR_OPTIONS options);
 bool ZorEjectionChainLayerRepairTimes(ZOR_LAYER layer, ZOR_OPTIONS options);
-bool ZorEjectionChainRepairResources(ZOR_TASKING tasking,
-  ZOR_OPTIONS options);
+bool ZorEjectionChainRepairResources(ZOR_TASKING tasking, ZOR_OPTIONS options);
 
 /* ==== Basic time assignment ============================================== */
 
@@ -175,8 +166,7 @@ bool ZorLayerPreassignedAssignTimes(ZOR_LAYER layer);
    group does not own its bounds, and deleting it deletes them from the
    solution, stopping at the first refusal (the result is then false) */
 ZOR_MEET_BOUND_GROUP ZorMeetBoundGroupMake(void);
-void ZorMeetBoundGroupAddMeetBound(ZOR_MEET_BOUND_GROUP mbg,
-  ZOR_MEET_BOUND mb);
+void ZorMeetBoundGroupAddMeetBound(ZOR_MEET_BOUND_GROUP mbg, ZOR_MEET_BOUND mb);
 int ZorMeetBoundGroupMeetBoundCount(ZOR_MEET_BOUND_GROUP mbg);
 ZOR_MEET_BOUND ZorMeetBoundGroupMeetBound(ZOR_MEET_BOUND_GROUP mbg, int i);
 bool ZorMeetBoundGroupDelete(ZOR_MEET_BOUND_GROUP mbg);
@@ -210,8 +200,7 @@ int ZorTimeEquivResourceGroupCount(ZOR_TIME_EQUIV te);
 ZOR_RESOURCE_GROUP ZorTimeEquivResourceGroup(ZOR_TIME_EQUIV te, int i);
 ZOR_RESOURCE_GROUP ZorTimeEquivResourceResourceGroup(ZOR_TIME_EQUIV te,
   ZOR_RESOURCE r);
-int ZorTimeEquivResourceResourceGroupIndex(ZOR_TIME_EQUIV te,
-  ZOR_RESOURCE r);
+int ZorTimeEquivResourceResourceGroupIndex(ZOR_TIME_EQUIV te, ZOR_RESOURCE r);
 
 /* ==== Split analyser ===================================================== */
 
@@ -220,8 +209,7 @@ int ZorTimeEquivResourceResourceGroupIndex(ZOR_TIME_EQUIV te,
    splits (a meet of merged_durn into split1_durn and the rest) and merges
    (meets of split1_durn and split2_durn into one); each analysis replaces
    the previous one */
-void ZorSplitAnalyserAnalyse(ZOR_SPLIT_ANALYSER sa, ZOR_SOLN soln,
-  ZOR_EVENT e);
+void ZorSplitAnalyserAnalyse(ZOR_SPLIT_ANALYSER sa, ZOR_SOLN soln, ZOR_EVENT e);
 int ZorSplitAnalyserSplitSuggestionCount(ZOR_SPLIT_ANALYSER sa);
 void ZorSplitAnalyserSplitSuggestion(ZOR_SPLIT_ANALYSER sa, int i,
   int *merged_durn, int *split1_durn);
@@ -241,8 +229,7 @@ ZOR_LAYER ZorNodeFirstAssignedLayer(ZOR_NODE node);
 
 const char *ZorSubTagLabel(int sub_tag);
 int ZorSubTagFromTag(zor_monitor_tag tag);
-bool ZorMonitorHasParent(ZOR_MONITOR m, int sub_tag,
-  ZOR_GROUP_MONITOR *res_gm);
+bool ZorMonitorHasParent(ZOR_MONITOR m, int sub_tag, ZOR_GROUP_MONITOR *res_gm);
 void ZorMonitorAddSelfOrParent(ZOR_MONITOR m, int sub_tag,
   ZOR_GROUP_MONITOR gm);
 void ZorMonitorDeleteAllParentsRecursive(ZOR_MONITOR m);
@@ -258,15 +245,14 @@ bool ZorEjectingMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
 bool ZorKempeMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
   bool preserve_regularity, int *demand, bool *basic,
   ZOR_KEMPE_STATS kempe_stats);
-bool ZorBasicMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
-  bool preserve_regularity, int *demand);
+bool ZorBasicMeetMoveTime(ZOR_MEET meet, ZOR_TIME t, bool preserve_regularity,
+  int *demand);
 bool ZorEjectingMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
   bool preserve_regularity, int *demand, bool *basic);
-bool ZorKempeMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
-  bool preserve_regularity, int *demand, bool *basic,
-  ZOR_KEMPE_STATS kempe_stats);
+bool ZorKempeMeetMoveTime(ZOR_MEET meet, ZOR_TIME t, bool preserve_regularity,
+  int *demand, bool *basic, ZOR_KEMPE_STATS kempe_stats);
 bool ZorMeetHasPreassignedTask(ZOR_MEET meet, ZOR_TASK *task);
-bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) *meets,
+bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) * meets,
   int *start, ZOR_MEET target_meet, bool *basic);
 ZOR_GROUP_MONITOR ZorKempeDemandGroupMonitorMake(ZOR_SOLN soln);
 
@@ -310,7 +296,7 @@ bool ZorFuzzyMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int target_offset,
   int width, int depth, int max_meets);
 bool ZorMeetWithinWidth(ZOR_MEET m, ZOR_MEET target_meet, int offset,
   int width);
-void ZorMeetAddResources(ZOR_MEET meet, MArray(ZOR_RESOURCE) *resources);
+void ZorMeetAddResources(ZOR_MEET meet, MArray(ZOR_RESOURCE) * resources);
 
 /* ==== Runarounds ========================================================= */
 
@@ -348,9 +334,9 @@ typedef struct zor_meet_asst_rec {
   int offset;
 } ZOR_MEET_ASST;
 
-void ZorMeetAsstSaveFull(MArray(ZOR_MEET_ASST) *list, ZOR_MEET meet,
+void ZorMeetAsstSaveFull(MArray(ZOR_MEET_ASST) * list, ZOR_MEET meet,
   ZOR_MEET target, int offset);
-void ZorMeetAsstsRestore(MArray(ZOR_MEET_ASST) *list);
+void ZorMeetAsstsRestore(MArray(ZOR_MEET_ASST) * list);
 
 /* node2 merged into node1 when both have the same parent */
 bool ZorNodeMergeCheck(ZOR_NODE node1, ZOR_NODE node2);
@@ -435,8 +421,8 @@ void ZorEjectorAddDefaultSchedules(ZOR_EJECTOR ej);
 void ZorEjectorSetSchedulesFromString(ZOR_EJECTOR ej, const char *str);
 void ZorEjectorAddAugment(ZOR_EJECTOR ej, zor_monitor_tag tag,
   zor_augment_fn fn, int augment_type);
-void ZorEjectorAddGroupAugment(ZOR_EJECTOR ej, int sub_tag,
-  zor_augment_fn fn, int augment_type);
+void ZorEjectorAddGroupAugment(ZOR_EJECTOR ej, int sub_tag, zor_augment_fn fn,
+  int augment_type);
 void ZorEjectorAddAugmentType(ZOR_EJECTOR ej, int augment_type,
   const char *augment_label);
 void ZorEjectorAddRepairType(ZOR_EJECTOR ej, int repair_type,
@@ -448,8 +434,7 @@ void ZorEjectorDelete(ZOR_EJECTOR ej);
 /* Schedules; a max_depth of INT_MAX stands for no depth limit */
 int ZorEjectorMajorScheduleCount(ZOR_EJECTOR ej);
 ZOR_EJECTOR_MAJOR_SCHEDULE ZorEjectorMajorSchedule(ZOR_EJECTOR ej, int i);
-int ZorEjectorMajorScheduleMinorScheduleCount(
-  ZOR_EJECTOR_MAJOR_SCHEDULE ejm);
+int ZorEjectorMajorScheduleMinorScheduleCount(ZOR_EJECTOR_MAJOR_SCHEDULE ejm);
 ZOR_EJECTOR_MINOR_SCHEDULE ZorEjectorMajorScheduleMinorSchedule(
   ZOR_EJECTOR_MAJOR_SCHEDULE ejm, int i);
 int ZorEjectorMinorScheduleMaxDepth(ZOR_EJECTOR_MINOR_SCHEDULE ejms);
@@ -496,8 +481,7 @@ zor_cost ZorEjectorInitCost(ZOR_EJECTOR ej);
 int ZorEjectorInitDefects(ZOR_EJECTOR ej);
 
 int ZorEjectorImprovementRepairHistoMax(ZOR_EJECTOR ej);
-int ZorEjectorImprovementRepairHistoFrequency(ZOR_EJECTOR ej,
-  int repair_count);
+int ZorEjectorImprovementRepairHistoFrequency(ZOR_EJECTOR ej, int repair_count);
 int ZorEjectorImprovementRepairHistoTotal(ZOR_EJECTOR ej);
 float ZorEjectorImprovementRepairHistoAverage(ZOR_EJECTOR ej);
 int ZorEjectorImprovementAugmentHistoMax(ZOR_EJECTOR ej);
@@ -534,8 +518,7 @@ void ZorEjectionChainUnPrepareMonitors(ZOR_SOLN soln);
    ZorGroupMonitorDelete */
 ZOR_GROUP_MONITOR ZorNodeTimeRepairStartGroupMonitorMake(ZOR_NODE node);
 ZOR_GROUP_MONITOR ZorLayerTimeRepairStartGroupMonitorMake(ZOR_LAYER layer);
-ZOR_GROUP_MONITOR ZorLayerTimeRepairLongStartGroupMonitorMake(
-  ZOR_LAYER layer);
+ZOR_GROUP_MONITOR ZorLayerTimeRepairLongStartGroupMonitorMake(ZOR_LAYER layer);
 ZOR_GROUP_MONITOR ZorTaskingStartGroupMonitorMake(ZOR_TASKING tasking);
 ZOR_GROUP_MONITOR ZorGroupEventMonitors(ZOR_SOLN soln, zor_monitor_tag tag,
   int sub_tag);

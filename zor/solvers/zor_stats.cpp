@@ -67,10 +67,10 @@ typedef enum {
 } ZOR_STATS_KIND;
 
 typedef struct {
-  int kind;                     /* a ZOR_STATS_KIND                       */
-  bool rule_after;              /* header row: a rule after this column    */
+  int kind;        /* a ZOR_STATS_KIND                       */
+  bool rule_after; /* header row: a rule after this column    */
   bool highlight;
-  char *str_val;                /* owned, kind ZOR_STATS_STRING            */
+  char *str_val; /* owned, kind ZOR_STATS_STRING            */
   zor_cost cost_val;
   float time_val;
   int int_val;
@@ -78,44 +78,44 @@ typedef struct {
 
 typedef struct zor_stats_row_rec {
   bool rule_below;
-  MArray(ZOR_STATS_ENTRY) entries;  /* entry 0 is the row's label         */
-} *ZOR_STATS_ROW;
+  MArray(ZOR_STATS_ENTRY) entries; /* entry 0 is the row's label         */
+} * ZOR_STATS_ROW;
 
 typedef struct zor_stats_table_rec {
-  int type;                     /* 0 plain text, 1 Typox, 2 LaTeX          */
+  int type; /* 0 plain text, 1 Typox, 2 LaTeX          */
   int col_width;
   bool average, total;
   bool highlight_cost, highlight_time, highlight_int;
-  MArray(ZOR_STATS_ROW) rows;   /* row 0 is the header row                 */
-  MArray(char *) caption;       /* owned pieces                            */
-} *ZOR_STATS_TABLE;
+  MArray(ZOR_STATS_ROW) rows; /* row 0 is the header row                 */
+  MArray(char *) caption;     /* owned pieces                            */
+} * ZOR_STATS_TABLE;
 
 typedef struct {
   float x, y;
 } ZOR_STATS_POINT;
 
 typedef struct zor_stats_dataset_rec {
-  char *name;                   /* owned                                   */
-  int type;                     /* only a filled y histogram, 0, so far    */
+  char *name; /* owned                                   */
+  int type;   /* only a filled y histogram, 0, so far    */
   MArray(ZOR_STATS_POINT) points;
-} *ZOR_STATS_DATASET;
+} * ZOR_STATS_DATASET;
 
 typedef struct zor_stats_graph_rec {
-  float width, height, xmax, ymax;  /* -1 when unset                      */
-  char *above, *below, *left, *right;  /* owned, NULL when unset           */
+  float width, height, xmax, ymax;    /* -1 when unset                      */
+  char *above, *below, *left, *right; /* owned, NULL when unset           */
   MArray(ZOR_STATS_DATASET) datasets;
   MArray(char *) caption;
-} *ZOR_STATS_GRAPH;
+} * ZOR_STATS_GRAPH;
 
 typedef struct zor_stats_file_rec {
-  char *name;                   /* owned; also the key in the table       */
-  char *path;                   /* "stats/" and the name                   */
-  char *temp_path;              /* where the file is written until its end */
+  char *name;      /* owned; also the key in the table       */
+  char *path;      /* "stats/" and the name                   */
+  char *temp_path; /* where the file is written until its end */
   FILE *fp;
-  ZOR_STATS_TABLE table;        /* the table in progress, or NULL          */
-  ZOR_STATS_GRAPH graph;        /* the graph in progress, or NULL          */
-  int count;                    /* tables and graphs begun in the file     */
-} *ZOR_STATS_FILE;
+  ZOR_STATS_TABLE table; /* the table in progress, or NULL          */
+  ZOR_STATS_GRAPH graph; /* the graph in progress, or NULL          */
+  int count;             /* tables and graphs begun in the file     */
+} * ZOR_STATS_FILE;
 
 static bool zor_stats_files_made = false;
 static MTable(ZOR_STATS_FILE) zor_stats_files;
@@ -144,23 +144,22 @@ static bool ZorStatsFileRetrieve(const char *file_name, ZOR_STATS_FILE *file,
 
 static ZOR_STATS_FILE ZorStatsFindFile(const char *op, const char *file_name)
 {
-  ZOR_STATS_FILE file;  int pos;
+  ZOR_STATS_FILE file;
+  int pos;
   MAssert(file_name != NULL, "%s: file_name == NULL", op);
   MAssert(ZorStatsFileRetrieve(file_name, &file, &pos),
     "%s: unknown file name \"%s\"", op, file_name);
   return file;
 }
 
-static ZOR_STATS_TABLE ZorStatsFindTable(const char *op,
-  const char *file_name)
+static ZOR_STATS_TABLE ZorStatsFindTable(const char *op, const char *file_name)
 {
   ZOR_STATS_FILE file = ZorStatsFindFile(op, file_name);
   MAssert(file->table != NULL, "%s: no table in file \"%s\"", op, file_name);
   return file->table;
 }
 
-static ZOR_STATS_GRAPH ZorStatsFindGraph(const char *op,
-  const char *file_name)
+static ZOR_STATS_GRAPH ZorStatsFindGraph(const char *op, const char *file_name)
 {
   ZOR_STATS_FILE file = ZorStatsFindFile(op, file_name);
   MAssert(file->graph != NULL, "%s: no graph in file \"%s\"", op, file_name);
@@ -184,13 +183,16 @@ static int ZorStatsFileNumber(ZOR_STATS_FILE file)
    without a '/' */
 static bool ZorStatsPlainFileName(const char *name)
 {
-  return name[0] != '\0' && strcmp(name, ".") != 0 &&
-    strcmp(name, "..") != 0 && strchr(name, '/') == NULL;
+  return name[0] != '\0' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0 &&
+    strchr(name, '/') == NULL;
 }
 
 FILE *ZorStatsTempFileOpen(char **temp_path)
 {
-  char *path;  int fd;  mode_t mask;  FILE *res;
+  char *path;
+  int fd;
+  mode_t mask;
+  FILE *res;
   path = MStringCopy("stats/.zor_stats_XXXXXX");
   fd = mkstemp(path);
   res = NULL;
@@ -218,13 +220,14 @@ FILE *ZorStatsTempFileOpen(char **temp_path)
 
 void ZorStatsFileBegin(const char *file_name)
 {
-  ZOR_STATS_FILE file;  int pos;  MString ms;
+  ZOR_STATS_FILE file;
+  int pos;
+  MString ms;
   MAssert(file_name != NULL, "ZorStatsFileBegin: file_name == NULL");
   MAssert(!ZorStatsFileRetrieve(file_name, &file, &pos),
     "ZorStatsFileBegin: file_name \"%s\" already in use", file_name);
   MAssert(ZorStatsPlainFileName(file_name),
-    "ZorStatsFileBegin: file_name \"%s\" is not a plain file name",
-    file_name);
+    "ZorStatsFileBegin: file_name \"%s\" is not a plain file name", file_name);
 
   file = (ZOR_STATS_FILE) calloc(1, sizeof(struct zor_stats_file_rec));
   MAssert(file != NULL, "ZorStatsFileBegin: out of memory");
@@ -249,7 +252,9 @@ static void ZorStatsGraphFree(ZOR_STATS_GRAPH graph);
 
 void ZorStatsFileEnd(const char *file_name)
 {
-  ZOR_STATS_FILE file;  int pos;  bool ok;
+  ZOR_STATS_FILE file;
+  int pos;
+  bool ok;
   MAssert(file_name != NULL, "ZorStatsFileEnd: file_name == NULL");
   MAssert(ZorStatsFileRetrieve(file_name, &file, &pos),
     "ZorStatsFileEnd: unknown file \"%s\"", file_name);
@@ -320,7 +325,8 @@ static ZOR_STATS_ROW ZorStatsRowMake(const char *label, bool rule_below)
 
 static void ZorStatsRowFree(ZOR_STATS_ROW row)
 {
-  ZOR_STATS_ENTRY e;  int i;
+  ZOR_STATS_ENTRY e;
+  int i;
   MArrayForEach(row->entries, e, i)
     free(e.str_val);
   MArrayFree(row->entries);
@@ -336,7 +342,9 @@ static void ZorStatsRowExtend(ZOR_STATS_ROW row, int col)
 
 static void ZorStatsTableFree(ZOR_STATS_TABLE table)
 {
-  ZOR_STATS_ROW row;  char *piece;  int i;
+  ZOR_STATS_ROW row;
+  char *piece;
+  int i;
   MArrayForEach(table->rows, row, i)
     ZorStatsRowFree(row);
   MArrayFree(table->rows);
@@ -351,7 +359,8 @@ void ZorStatsTableBegin(const char *file_name, int table_type, int col_width,
   bool highlight_cost_minima, bool highlight_time_minima,
   bool highlight_int_minima)
 {
-  ZOR_STATS_FILE file;  ZOR_STATS_TABLE table;
+  ZOR_STATS_FILE file;
+  ZOR_STATS_TABLE table;
   file = ZorStatsFindFile("ZorStatsTableBegin", file_name);
   MAssert(file->table == NULL, "ZorStatsTableBegin: table already begun");
   MAssert(file->graph == NULL, "ZorStatsTableBegin: graph already begun");
@@ -380,8 +389,9 @@ void ZorStatsTableBegin(const char *file_name, int table_type, int col_width,
 /* the index of the column labelled label, or -1 */
 static int ZorStatsColIndex(ZOR_STATS_TABLE table, const char *label)
 {
-  ZOR_STATS_ROW header = MArrayFirst(table->rows);  int i;
-  for( i = 1;  i < MArraySize(header->entries);  i++ )
+  ZOR_STATS_ROW header = MArrayFirst(table->rows);
+  int i;
+  for( i = 1; i < MArraySize(header->entries); i++ )
     if( strcmp(MArrayGet(header->entries, i).str_val, label) == 0 )
       return i;
   return -1;
@@ -390,8 +400,9 @@ static int ZorStatsColIndex(ZOR_STATS_TABLE table, const char *label)
 /* the row labelled label among the rows after the header, or NULL */
 static ZOR_STATS_ROW ZorStatsRowFind(ZOR_STATS_TABLE table, const char *label)
 {
-  ZOR_STATS_ROW row;  int i;
-  for( i = 1;  i < MArraySize(table->rows);  i++ )
+  ZOR_STATS_ROW row;
+  int i;
+  for( i = 1; i < MArraySize(table->rows); i++ )
   {
     row = MArrayGet(table->rows, i);
     if( strcmp(MArrayFirst(row->entries).str_val, label) == 0 )
@@ -403,12 +414,12 @@ static ZOR_STATS_ROW ZorStatsRowFind(ZOR_STATS_TABLE table, const char *label)
 void ZorStatsColAdd(const char *file_name, const char *col_label,
   bool rule_after)
 {
-  ZOR_STATS_TABLE table;  ZOR_STATS_ENTRY e;
+  ZOR_STATS_TABLE table;
+  ZOR_STATS_ENTRY e;
   table = ZorStatsFindTable("ZorStatsMakeCol", file_name);
   MAssert(col_label != NULL, "ZorStatsMakeCol: col_label == NULL");
   MAssert(ZorStatsColIndex(table, col_label) < 0,
-    "ZorStatsMakeCol: col \"%s\" of table \"%s\" exists", col_label,
-    file_name);
+    "ZorStatsMakeCol: col \"%s\" of table \"%s\" exists", col_label, file_name);
   e = ZorStatsEntryString(col_label);
   e.rule_after = rule_after;
   MArrayAddLast(MArrayFirst(table->rows)->entries, e);
@@ -421,8 +432,7 @@ void ZorStatsRowAdd(const char *file_name, const char *row_label,
   table = ZorStatsFindTable("ZorStatsMakeRow", file_name);
   MAssert(row_label != NULL, "ZorStatsMakeRow: row_label == NULL");
   MAssert(ZorStatsRowFind(table, row_label) == NULL,
-    "ZorStatsMakeRow: row \"%s\" of table \"%s\" exists", row_label,
-    file_name);
+    "ZorStatsMakeRow: row \"%s\" of table \"%s\" exists", row_label, file_name);
   MArrayAddLast(table->rows, ZorStatsRowMake(row_label, rule_below));
 }
 
@@ -430,7 +440,10 @@ void ZorStatsRowAdd(const char *file_name, const char *row_label,
 static ZOR_STATS_ENTRY *ZorStatsFindEntry(const char *file_name,
   const char *row_label, const char *col_label)
 {
-  ZOR_STATS_TABLE table;  ZOR_STATS_ROW row;  ZOR_STATS_ENTRY *e;  int col;
+  ZOR_STATS_TABLE table;
+  ZOR_STATS_ROW row;
+  ZOR_STATS_ENTRY *e;
+  int col;
   table = ZorStatsFindTable("ZorStatsFindEntry", file_name);
   MAssert(row_label != NULL, "ZorStatsFindEntry: row_label == NULL");
   MAssert(col_label != NULL, "ZorStatsFindEntry: col_label == NULL");
@@ -443,8 +456,8 @@ static ZOR_STATS_ENTRY *ZorStatsFindEntry(const char *file_name,
   ZorStatsRowExtend(row, col);
   e = &MArrayGet(row->entries, col);
   MAssert(e->kind == ZOR_STATS_EMPTY,
-    "ZorStatsFindEntry(\"%s\", \"%s\", \"%s\") already has a value",
-    file_name, row_label, col_label);
+    "ZorStatsFindEntry(\"%s\", \"%s\", \"%s\") already has a value", file_name,
+    row_label, col_label);
   return e;
 }
 
@@ -483,7 +496,9 @@ void ZorStatsEntryAddInt(const char *file_name, const char *row_label,
 
 void ZorStatsCaptionAdd(const char *file_name, const char *fmt, ...)
 {
-  ZOR_STATS_FILE file;  char buf[ZOR_STATS_CAPTION_LEN];  va_list ap;
+  ZOR_STATS_FILE file;
+  char buf[ZOR_STATS_CAPTION_LEN];
+  va_list ap;
   file = ZorStatsFindFile("ZorStatsCaptionAdd", file_name);
   va_start(ap, fmt);
   vsnprintf(buf, sizeof(buf), fmt, ap);
@@ -493,8 +508,8 @@ void ZorStatsCaptionAdd(const char *file_name, const char *fmt, ...)
   else if( file->graph != NULL )
     MArrayAddLast(file->graph->caption, MStringCopy(buf));
   else
-    MAssert(false, "%s: no table or graph in file \"%s\"",
-      "ZorStatsCaptionAdd", file_name);
+    MAssert(false, "%s: no table or graph in file \"%s\"", "ZorStatsCaptionAdd",
+      file_name);
 }
 
 /*****************************************************************************/
@@ -507,20 +522,21 @@ void ZorStatsCaptionAdd(const char *file_name, const char *fmt, ...)
    (it is not extended, so that it is still written as short as it is) */
 static int ZorStatsEntryKind(ZOR_STATS_ROW row, int col)
 {
-  return col < MArraySize(row->entries) ?
-    MArrayGet(row->entries, col).kind : ZOR_STATS_EMPTY;
+  return col < MArraySize(row->entries) ? MArrayGet(row->entries, col).kind :
+                                          ZOR_STATS_EMPTY;
 }
 
 /* the one numeric kind found in column col over every row of table, or
    ZOR_STATS_EMPTY when there is none or more than one */
 static int ZorStatsColNumericKind(ZOR_STATS_TABLE table, int col)
 {
-  ZOR_STATS_ROW row;  int i, kind, res = ZOR_STATS_EMPTY;
+  ZOR_STATS_ROW row;
+  int i, kind, res = ZOR_STATS_EMPTY;
   MArrayForEach(table->rows, row, i)
   {
     kind = ZorStatsEntryKind(row, col);
     if( kind == ZOR_STATS_COST || kind == ZOR_STATS_TIME ||
-        kind == ZOR_STATS_INT )
+      kind == ZOR_STATS_INT )
     {
       if( res == ZOR_STATS_EMPTY )
         res = kind;
@@ -533,11 +549,15 @@ static int ZorStatsColNumericKind(ZOR_STATS_TABLE table, int col)
 
 /* the entry of row at col for the average (when average) or total of the
    rows of table before row */
-static void ZorStatsSummarize(ZOR_STATS_TABLE table, ZOR_STATS_ROW row,
-  int col, bool average)
+static void ZorStatsSummarize(ZOR_STATS_TABLE table, ZOR_STATS_ROW row, int col,
+  bool average)
 {
-  ZOR_STATS_ROW r;  ZOR_STATS_ENTRY *e, *res;  int i, kind, n;
-  int64_t hard_sum, soft_sum, int_sum;  zor_cost cost_sum;  float time_sum;
+  ZOR_STATS_ROW r;
+  ZOR_STATS_ENTRY *e, *res;
+  int i, kind, n;
+  int64_t hard_sum, soft_sum, int_sum;
+  zor_cost cost_sum;
+  float time_sum;
   kind = ZorStatsColNumericKind(table, col);
   if( kind == ZOR_STATS_EMPTY )
     return;
@@ -562,7 +582,8 @@ static void ZorStatsSummarize(ZOR_STATS_TABLE table, ZOR_STATS_ROW row,
   {
     case ZOR_STATS_COST:
       res->cost_val = average ?
-	ZorCost((int) (hard_sum / n), (int) (soft_sum / n)) : cost_sum;
+        ZorCost((int) (hard_sum / n), (int) (soft_sum / n)) :
+        cost_sum;
       break;
 
     case ZOR_STATS_TIME:
@@ -582,39 +603,42 @@ static void ZorStatsSummarize(ZOR_STATS_TABLE table, ZOR_STATS_ROW row,
 static void ZorStatsAddSummaryRow(ZOR_STATS_TABLE table, const char *label,
   bool average)
 {
-  ZOR_STATS_ROW header = MArrayFirst(table->rows), row;  int col;
+  ZOR_STATS_ROW header = MArrayFirst(table->rows), row;
+  int col;
   row = ZorStatsRowMake(label, false);
   ZorStatsRowExtend(row, MArraySize(header->entries) - 1);
   MArrayAddLast(table->rows, row);
-  for( col = 1;  col < MArraySize(header->entries);  col++ )
+  for( col = 1; col < MArraySize(header->entries); col++ )
     ZorStatsSummarize(table, row, col, average);
 }
 
 /* marks the entries of row of kind that equal the row's minimum of kind */
 static void ZorStatsHighlightRow(ZOR_STATS_ROW row, int kind)
 {
-  ZOR_STATS_ENTRY *e, *min_e;  int i;
+  ZOR_STATS_ENTRY *e, *min_e;
+  int i;
   min_e = NULL;
-  for( i = 1;  i < MArraySize(row->entries);  i++ )
+  for( i = 1; i < MArraySize(row->entries); i++ )
   {
     e = &MArrayGet(row->entries, i);
     if( e->kind != kind )
       continue;
     if( min_e == NULL ||
-	(kind == ZOR_STATS_COST && ZorCostCmp(e->cost_val, min_e->cost_val) < 0) ||
-	(kind == ZOR_STATS_TIME && e->time_val < min_e->time_val) ||
-	(kind == ZOR_STATS_INT && e->int_val < min_e->int_val) )
+      (kind == ZOR_STATS_COST &&
+        ZorCostCmp(e->cost_val, min_e->cost_val) < 0) ||
+      (kind == ZOR_STATS_TIME && e->time_val < min_e->time_val) ||
+      (kind == ZOR_STATS_INT && e->int_val < min_e->int_val) )
       min_e = e;
   }
   if( min_e == NULL )
     return;
-  for( i = 1;  i < MArraySize(row->entries);  i++ )
+  for( i = 1; i < MArraySize(row->entries); i++ )
   {
     e = &MArrayGet(row->entries, i);
     if( e->kind == kind &&
-	((kind == ZOR_STATS_COST && e->cost_val == min_e->cost_val) ||
-	 (kind == ZOR_STATS_TIME && e->time_val == min_e->time_val) ||
-	 (kind == ZOR_STATS_INT && e->int_val == min_e->int_val)) )
+      ((kind == ZOR_STATS_COST && e->cost_val == min_e->cost_val) ||
+        (kind == ZOR_STATS_TIME && e->time_val == min_e->time_val) ||
+        (kind == ZOR_STATS_INT && e->int_val == min_e->int_val)) )
       e->highlight = true;
   }
 }
@@ -660,7 +684,7 @@ static void ZorStatsEntryText(const ZOR_STATS_ENTRY *e,
 static void ZorStatsQuoted(FILE *fp, const char *s)
 {
   putc('"', fp);
-  for( ;  *s != '\0';  s++ )
+  for( ; *s != '\0'; s++ )
   {
     if( *s == '"' || *s == '\\' )
       putc('\\', fp);
@@ -670,17 +694,20 @@ static void ZorStatsQuoted(FILE *fp, const char *s)
 }
 
 /* the caption pieces in a row */
-static void ZorStatsCaptionWrite(FILE *fp, MArray(char *) &caption)
+static void ZorStatsCaptionWrite(FILE *fp, MArray(char *) & caption)
 {
-  char *piece;  int i;
+  char *piece;
+  int i;
   MArrayForEach(caption, piece, i)
     fputs(piece, fp);
 }
 
 /* the caption pieces as one quoted text */
-static void ZorStatsCaptionWriteQuoted(FILE *fp, MArray(char *) &caption)
+static void ZorStatsCaptionWriteQuoted(FILE *fp, MArray(char *) & caption)
 {
-  MString ms;  char *piece, *s;  int i;
+  MString ms;
+  char *piece, *s;
+  int i;
   MStringInit(ms);
   MArrayForEach(caption, piece, i)
     MStringAddString(ms, piece);
@@ -696,7 +723,8 @@ static void ZorStatsTagWrite(ZOR_STATS_FILE file, FILE *fp)
     ZorStatsQuoted(fp, file->name);
   else
   {
-    MString ms;  char *s;
+    MString ms;
+    char *s;
     MStringInit(ms);
     MStringAddString(ms, file->name);
     MStringAddChar(ms, '_');
@@ -710,7 +738,9 @@ static void ZorStatsTagWrite(ZOR_STATS_FILE file, FILE *fp)
 
 static void ZorStatsTableWritePlain(ZOR_STATS_TABLE table, FILE *fp)
 {
-  ZOR_STATS_ROW row;  ZOR_STATS_ENTRY *e;  int i, j, w, width;
+  ZOR_STATS_ROW row;
+  ZOR_STATS_ENTRY *e;
+  int i, j, w, width;
   char buf[ZOR_STATS_ENTRY_LEN];
   w = table->col_width;
   if( MArraySize(table->caption) > 0 )
@@ -721,30 +751,30 @@ static void ZorStatsTableWritePlain(ZOR_STATS_TABLE table, FILE *fp)
   width = w * MArraySize(MArrayFirst(table->rows)->entries);
   MArrayForEach(table->rows, row, i)
   {
-    for( j = 0;  j < MArraySize(row->entries);  j++ )
+    for( j = 0; j < MArraySize(row->entries); j++ )
     {
       e = &MArrayGet(row->entries, j);
       ZorStatsEntryText(e, buf);
       if( j == 0 )
       {
-	if( e->highlight )
-	  fprintf(fp, "*%-*s", w - 1, buf);
-	else
-	  fprintf(fp, "%-*s", w, buf);
+        if( e->highlight )
+          fprintf(fp, "*%-*s", w - 1, buf);
+        else
+          fprintf(fp, "%-*s", w, buf);
       }
       else
       {
-	if( e->highlight )
-	  fprintf(fp, "%*s*", w - 1, buf);
-	else
-	  fprintf(fp, "%*s", w, buf);
+        if( e->highlight )
+          fprintf(fp, "%*s*", w - 1, buf);
+        else
+          fprintf(fp, "%*s", w, buf);
       }
     }
     fputs("\n", fp);
     if( row->rule_below )
     {
-      for( j = 0;  j < width;  j++ )
-	putc('-', fp);
+      for( j = 0; j < width; j++ )
+        putc('-', fp);
       fputs("\n", fp);
     }
   }
@@ -755,7 +785,9 @@ static void ZorStatsTypoxColFormat(FILE *fp, int col, int col_count,
   bool rule_after, bool header)
 {
   fprintf(fp, " (%c %s", 'A' + col,
-    col == 0 ? "left nomargin" : header ? "centre" : "right");
+    col == 0 ? "left nomargin" :
+      header ? "centre" :
+               "right");
   if( rule_after )
     fputs(" rule", fp);
   if( col == col_count - 1 )
@@ -763,11 +795,13 @@ static void ZorStatsTypoxColFormat(FILE *fp, int col, int col_count,
   fputs(")", fp);
 }
 
-static void ZorStatsTableWriteTypox(ZOR_STATS_FILE file,
-  ZOR_STATS_TABLE table, FILE *fp)
+static void ZorStatsTableWriteTypox(ZOR_STATS_FILE file, ZOR_STATS_TABLE table,
+  FILE *fp)
 {
   ZOR_STATS_ROW header = MArrayFirst(table->rows), row;
-  ZOR_STATS_ENTRY *e;  int i, j, col_count;  char buf[ZOR_STATS_ENTRY_LEN];
+  ZOR_STATS_ENTRY *e;
+  int i, j, col_count;
+  char buf[ZOR_STATS_ENTRY_LEN];
   col_count = MArraySize(header->entries);
   MAssert(col_count <= ZOR_STATS_TYPOX_MAX_COLS,
     "ZorStatsTableWriteBegin: too many cols for table in file \"%s\"",
@@ -782,12 +816,12 @@ static void ZorStatsTableWriteTypox(ZOR_STATS_FILE file,
     fputs(")\n", fp);
   }
   fputs("  (format data", fp);
-  for( j = 0;  j < col_count;  j++ )
+  for( j = 0; j < col_count; j++ )
     ZorStatsTypoxColFormat(fp, j, col_count,
       MArrayGet(header->entries, j).rule_after, false);
   fputs(")\n", fp);
   fputs("  (format header", fp);
-  for( j = 0;  j < col_count;  j++ )
+  for( j = 0; j < col_count; j++ )
     ZorStatsTypoxColFormat(fp, j, col_count,
       MArrayGet(header->entries, j).rule_after, true);
   fputs(")\n", fp);
@@ -796,19 +830,19 @@ static void ZorStatsTableWriteTypox(ZOR_STATS_FILE file,
     MAssert(MArraySize(row->entries) <= ZOR_STATS_TYPOX_MAX_COLS,
       "ZorStatsEntry: too many columns in Typox table");
     fprintf(fp, "  (row %s", i == 0 ? "header" : "data");
-    for( j = 0;  j < MArraySize(row->entries);  j++ )
+    for( j = 0; j < MArraySize(row->entries); j++ )
     {
       e = &MArrayGet(row->entries, j);
       ZorStatsEntryText(e, buf);
       fprintf(fp, " (%c ", 'A' + j);
       if( e->highlight )
       {
-	fputs("(bold ", fp);
-	ZorStatsQuoted(fp, buf);
-	fputs(")", fp);
+        fputs("(bold ", fp);
+        ZorStatsQuoted(fp, buf);
+        fputs(")", fp);
       }
       else
-	ZorStatsQuoted(fp, buf);
+        ZorStatsQuoted(fp, buf);
       fputs(")", fp);
     }
     if( row->rule_below )
@@ -818,11 +852,13 @@ static void ZorStatsTableWriteTypox(ZOR_STATS_FILE file,
   fputs(")\n", fp);
 }
 
-static void ZorStatsTableWriteLatex(ZOR_STATS_FILE file,
-  ZOR_STATS_TABLE table, FILE *fp)
+static void ZorStatsTableWriteLatex(ZOR_STATS_FILE file, ZOR_STATS_TABLE table,
+  FILE *fp)
 {
   ZOR_STATS_ROW header = MArrayFirst(table->rows), row;
-  ZOR_STATS_ENTRY *e;  int i, j;  char buf[ZOR_STATS_ENTRY_LEN];
+  ZOR_STATS_ENTRY *e;
+  int i, j;
+  char buf[ZOR_STATS_ENTRY_LEN];
   fputs("\\begin{table}\n", fp);
   fputs("\\caption{", fp);
   ZorStatsCaptionWrite(fp, table->caption);
@@ -832,7 +868,7 @@ static void ZorStatsTableWriteLatex(ZOR_STATS_FILE file,
   else
     fprintf(fp, "\\label{%s:%d}\n", file->name, file->count);
   fputs("\\center\\begin{tabular}{", fp);
-  for( j = 0;  j < MArraySize(header->entries);  j++ )
+  for( j = 0; j < MArraySize(header->entries); j++ )
   {
     putc(j == 0 ? 'l' : 'r', fp);
     if( MArrayGet(header->entries, j).rule_after )
@@ -841,16 +877,16 @@ static void ZorStatsTableWriteLatex(ZOR_STATS_FILE file,
   fputs("}\n", fp);
   MArrayForEach(table->rows, row, i)
   {
-    for( j = 0;  j < MArraySize(row->entries);  j++ )
+    for( j = 0; j < MArraySize(row->entries); j++ )
     {
       e = &MArrayGet(row->entries, j);
       ZorStatsEntryText(e, buf);
       if( j > 0 )
-	fputs(" & ", fp);
+        fputs(" & ", fp);
       if( e->highlight )
-	fprintf(fp, "{\\bf %s}", buf);
+        fprintf(fp, "{\\bf %s}", buf);
       else
-	fputs(buf, fp);
+        fputs(buf, fp);
     }
     if( i < MArraySize(table->rows) - 1 || row->rule_below )
       fputs(" \\\\", fp);
@@ -864,7 +900,10 @@ static void ZorStatsTableWriteLatex(ZOR_STATS_FILE file,
 
 void ZorStatsTableEnd(const char *file_name)
 {
-  ZOR_STATS_FILE file;  ZOR_STATS_TABLE table;  ZOR_STATS_ROW row;  int i;
+  ZOR_STATS_FILE file;
+  ZOR_STATS_TABLE table;
+  ZOR_STATS_ROW row;
+  int i;
   file = ZorStatsFindFile("ZorStatsTableEnd", file_name);
   MAssert(file->table != NULL, "%s: no table in file \"%s\"",
     "ZorStatsTableEnd", file_name);
@@ -878,7 +917,7 @@ void ZorStatsTableEnd(const char *file_name)
     ZorStatsAddSummaryRow(table, "Total", false);
 
   /* the minima */
-  for( i = 1;  i < MArraySize(table->rows);  i++ )
+  for( i = 1; i < MArraySize(table->rows); i++ )
   {
     row = MArrayGet(table->rows, i);
     if( table->highlight_cost )
@@ -918,7 +957,9 @@ void ZorStatsTableEnd(const char *file_name)
 
 static void ZorStatsGraphFree(ZOR_STATS_GRAPH graph)
 {
-  ZOR_STATS_DATASET ds;  char *piece;  int i;
+  ZOR_STATS_DATASET ds;
+  char *piece;
+  int i;
   free(graph->above);
   free(graph->below);
   free(graph->left);
@@ -938,7 +979,8 @@ static void ZorStatsGraphFree(ZOR_STATS_GRAPH graph)
 
 void ZorStatsGraphBegin(const char *file_name)
 {
-  ZOR_STATS_FILE file;  ZOR_STATS_GRAPH graph;
+  ZOR_STATS_FILE file;
+  ZOR_STATS_GRAPH graph;
   file = ZorStatsFindFile("ZorStatsGraphBegin", file_name);
   MAssert(file->table == NULL, "ZorStatsGraphBegin: table already begun");
   MAssert(file->graph == NULL, "ZorStatsGraphBegin: graph already begun");
@@ -954,32 +996,29 @@ void ZorStatsGraphBegin(const char *file_name)
 
 void ZorStatsGraphSetWidth(const char *file_name, float width)
 {
-  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetWidth",
-    file_name);
+  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetWidth", file_name);
   MAssert(width > 0, "ZorStatsGraphSetWidth: width out of range");
   graph->width = width;
 }
 
 void ZorStatsGraphSetHeight(const char *file_name, float height)
 {
-  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetHeight",
-    file_name);
+  ZOR_STATS_GRAPH graph =
+    ZorStatsFindGraph("ZorStatsGraphSetHeight", file_name);
   MAssert(height > 0, "ZorStatsGraphSetHeight: height out of range");
   graph->height = height;
 }
 
 void ZorStatsGraphSetXMax(const char *file_name, float xmax)
 {
-  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetXMax",
-    file_name);
+  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetXMax", file_name);
   MAssert(xmax > 0, "ZorStatsGraphSetXMax: xmax out of range");
   graph->xmax = xmax;
 }
 
 void ZorStatsGraphSetYMax(const char *file_name, float ymax)
 {
-  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetYMax",
-    file_name);
+  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetYMax", file_name);
   MAssert(ymax > 0, "ZorStatsGraphSetYMax: ymax out of range");
   graph->ymax = ymax;
 }
@@ -995,32 +1034,32 @@ static void ZorStatsGraphSetCaption(const char *op, const char *what,
 
 void ZorStatsGraphSetAboveCaption(const char *file_name, const char *caption)
 {
-  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetAboveCaption",
-    file_name);
+  ZOR_STATS_GRAPH graph =
+    ZorStatsFindGraph("ZorStatsGraphSetAboveCaption", file_name);
   ZorStatsGraphSetCaption("ZorStatsGraphSetAboveCaption", "above_caption",
     &graph->above, caption);
 }
 
 void ZorStatsGraphSetBelowCaption(const char *file_name, const char *caption)
 {
-  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetBelowCaption",
-    file_name);
+  ZOR_STATS_GRAPH graph =
+    ZorStatsFindGraph("ZorStatsGraphSetBelowCaption", file_name);
   ZorStatsGraphSetCaption("ZorStatsGraphSetBelowCaption", "below_caption",
     &graph->below, caption);
 }
 
 void ZorStatsGraphSetLeftCaption(const char *file_name, const char *caption)
 {
-  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetLeftCaption",
-    file_name);
+  ZOR_STATS_GRAPH graph =
+    ZorStatsFindGraph("ZorStatsGraphSetLeftCaption", file_name);
   ZorStatsGraphSetCaption("ZorStatsGraphSetLeftCaption", "left_caption",
     &graph->left, caption);
 }
 
 void ZorStatsGraphSetRightCaption(const char *file_name, const char *caption)
 {
-  ZOR_STATS_GRAPH graph = ZorStatsFindGraph("ZorStatsGraphSetRightCaption",
-    file_name);
+  ZOR_STATS_GRAPH graph =
+    ZorStatsFindGraph("ZorStatsGraphSetRightCaption", file_name);
   ZorStatsGraphSetCaption("ZorStatsGraphSetRightCaption", "right_caption",
     &graph->right, caption);
 }
@@ -1028,7 +1067,8 @@ void ZorStatsGraphSetRightCaption(const char *file_name, const char *caption)
 static ZOR_STATS_DATASET ZorStatsDataSetFind(ZOR_STATS_GRAPH graph,
   const char *dataset_name)
 {
-  ZOR_STATS_DATASET ds;  int i;
+  ZOR_STATS_DATASET ds;
+  int i;
   MArrayForEach(graph->datasets, ds, i)
     if( strcmp(ds->name, dataset_name) == 0 )
       return ds;
@@ -1038,12 +1078,13 @@ static ZOR_STATS_DATASET ZorStatsDataSetFind(ZOR_STATS_GRAPH graph,
 void ZorStatsDataSetAdd(const char *file_name, const char *dataset_name,
   int dataset_type)
 {
-  ZOR_STATS_GRAPH graph;  ZOR_STATS_DATASET ds;
+  ZOR_STATS_GRAPH graph;
+  ZOR_STATS_DATASET ds;
   graph = ZorStatsFindGraph("ZorStatsDataSetAdd", file_name);
   MAssert(dataset_name != NULL, "ZorStatsDataSetAdd: dataset_name == NULL");
   MAssert(ZorStatsDataSetFind(graph, dataset_name) == NULL,
-    "ZorStatsDataSetAdd: dataset \"%s\" of graph \"%s\" exists",
-    dataset_name, file_name);
+    "ZorStatsDataSetAdd: dataset \"%s\" of graph \"%s\" exists", dataset_name,
+    file_name);
   MAssert(dataset_type == 0, "ZorStatsDataSetMake: illegal dataset_type %d",
     dataset_type);
   ds = (ZOR_STATS_DATASET) malloc(sizeof(struct zor_stats_dataset_rec));
@@ -1054,10 +1095,12 @@ void ZorStatsDataSetAdd(const char *file_name, const char *dataset_name,
   MArrayAddLast(graph->datasets, ds);
 }
 
-void ZorStatsPointAdd(const char *file_name, const char *dataset_name,
-  float x, float y)
+void ZorStatsPointAdd(const char *file_name, const char *dataset_name, float x,
+  float y)
 {
-  ZOR_STATS_GRAPH graph;  ZOR_STATS_DATASET ds;  ZOR_STATS_POINT p;
+  ZOR_STATS_GRAPH graph;
+  ZOR_STATS_DATASET ds;
+  ZOR_STATS_POINT p;
   graph = ZorStatsFindGraph("ZorStatsPointAdd", file_name);
   MAssert(dataset_name != NULL, "ZorStatsPointAdd: dataset_name == NULL");
   ds = ZorStatsDataSetFind(graph, dataset_name);
@@ -1073,7 +1116,8 @@ void ZorStatsPointAdd(const char *file_name, const char *dataset_name,
    pair at the last bar's right edge */
 static void ZorStatsDataSetWrite(ZOR_STATS_DATASET ds, FILE *fp)
 {
-  ZOR_STATS_POINT p;  int i;
+  ZOR_STATS_POINT p;
+  int i;
   fputs("    (histogram ", fp);
   ZorStatsQuoted(fp, ds->name);
   MArrayForEach(ds->points, p, i)
@@ -1086,7 +1130,8 @@ static void ZorStatsDataSetWrite(ZOR_STATS_DATASET ds, FILE *fp)
 static void ZorStatsGraphWrite(ZOR_STATS_FILE file, ZOR_STATS_GRAPH graph,
   FILE *fp)
 {
-  ZOR_STATS_DATASET ds;  int i;
+  ZOR_STATS_DATASET ds;
+  int i;
   fputs("(figure ", fp);
   ZorStatsTagWrite(file, fp);
   fputs(" (keep page) (size -2)\n", fp);
@@ -1156,10 +1201,11 @@ void ZorStatsGraphEnd(const char *file_name)
 const char *ZorStatsDateToday(void)
 {
   static char buf[100];
-  static const char *const months[] = {"January", "February", "March",
-    "April", "May", "June", "July", "August", "September", "October",
-    "November", "December"};
-  time_t now = time(NULL);  struct tm tm;
+  static const char *const months[] = {"January", "February", "March", "April",
+    "May", "June", "July", "August", "September", "October", "November",
+    "December"};
+  time_t now = time(NULL);
+  struct tm tm;
   MAssert(localtime_r(&now, &tm) != NULL,
     "ZorStatsDateToday: cannot read the local time");
   snprintf(buf, sizeof(buf), "%d %s %d", tm.tm_mday, months[tm.tm_mon],

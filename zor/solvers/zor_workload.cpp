@@ -22,9 +22,9 @@
 /*****************************************************************************/
 
 typedef struct zor_event_cluster_rec {
-  int index;                       /* creation number, from 0 */
-  MArray(ZOR_EVENT) events;        /* in the order added */
-} *ZOR_EVENT_CLUSTER;
+  int index;                /* creation number, from 0 */
+  MArray(ZOR_EVENT) events; /* in the order added */
+} * ZOR_EVENT_CLUSTER;
 
 static ZOR_EVENT_CLUSTER ZorEventClusterMake(ZOR_EVENT e, int index)
 {
@@ -55,11 +55,12 @@ static int ZorEventClusterCmp(const void *t1, const void *t2)
    its event's duration */
 static bool ZorEventClusterHasOddWorkload(ZOR_EVENT_CLUSTER ec)
 {
-  ZOR_EVENT e;  int i, j;
+  ZOR_EVENT e;
+  int i, j;
   MArrayForEach(ec->events, e, i)
     for( j = 0; j < ZorEventResourceCount(e); j++ )
       if( ZorEventResourceWorkload(ZorEventResource(e, j)) !=
-          ZorEventDuration(e) )
+        ZorEventDuration(e) )
         return true;
   return false;
 }
@@ -67,11 +68,15 @@ static bool ZorEventClusterHasOddWorkload(ZOR_EVENT_CLUSTER ec)
 /* The clusters whose events' workloads differ from their durations
    somewhere, in increasing index order.  The caller frees them. */
 static void ZorEventClustersMake(ZOR_INSTANCE ins,
-  MArray(ZOR_EVENT_CLUSTER) *res)
+  MArray(ZOR_EVENT_CLUSTER) * res)
 {
   MArray(ZOR_EVENT_CLUSTER) by_time, by_event, distinct;
-  ZOR_EVENT e, e2;  ZOR_TIME t;  ZOR_CONSTRAINT c;  ZOR_EVENT_GROUP eg;
-  ZOR_EVENT_CLUSTER a, b;  ZOR_LINK_EVENTS_CONSTRAINT lc;
+  ZOR_EVENT e, e2;
+  ZOR_TIME t;
+  ZOR_CONSTRAINT c;
+  ZOR_EVENT_GROUP eg;
+  ZOR_EVENT_CLUSTER a, b;
+  ZOR_LINK_EVENTS_CONSTRAINT lc;
   int i, j, k, next_index = 0;
 
   /* the clusters of the preassigned times */
@@ -85,8 +90,7 @@ static void ZorEventClustersMake(ZOR_INSTANCE ins,
       continue;
     a = MArrayGet(by_time, ZorTimeIndex(t));
     if( a == NULL )
-      MArrayPut(by_time, ZorTimeIndex(t),
-        ZorEventClusterMake(e, next_index++));
+      MArrayPut(by_time, ZorTimeIndex(t), ZorEventClusterMake(e, next_index++));
     else
       MArrayAddLast(a->events, e);
   }
@@ -97,8 +101,9 @@ static void ZorEventClustersMake(ZOR_INSTANCE ins,
   {
     e = ZorInstanceEvent(ins, i);
     t = ZorEventPreassignedTime(e);
-    MArrayAddLast(by_event, t != NULL ? MArrayGet(by_time, ZorTimeIndex(t)) :
-      ZorEventClusterMake(e, next_index++));
+    MArrayAddLast(by_event,
+      t != NULL ? MArrayGet(by_time, ZorTimeIndex(t)) :
+                  ZorEventClusterMake(e, next_index++));
   }
   MArrayFree(by_time);
 
@@ -107,7 +112,7 @@ static void ZorEventClustersMake(ZOR_INSTANCE ins,
   {
     c = ZorInstanceConstraint(ins, i);
     if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
-        !ZorConstraintRequired(c) || ZorConstraintWeight(c) <= 0 )
+      !ZorConstraintRequired(c) || ZorConstraintWeight(c) <= 0 )
       continue;
     lc = ZorToLinkEventsConstraint(c);
     for( j = 0; j < ZorLinkEventsConstraintEventGroupCount(lc); j++ )
@@ -116,7 +121,7 @@ static void ZorEventClustersMake(ZOR_INSTANCE ins,
       for( k = 0; k + 1 < ZorEventGroupEventCount(eg); k++ )
       {
         a = MArrayGet(by_event, ZorEventIndex(ZorEventGroupEvent(eg, k)));
-        b = MArrayGet(by_event, ZorEventIndex(ZorEventGroupEvent(eg, k+1)));
+        b = MArrayGet(by_event, ZorEventIndex(ZorEventGroupEvent(eg, k + 1)));
         if( a == b )
           continue;
         int n;
@@ -151,8 +156,11 @@ static void ZorEventClustersMake(ZOR_INSTANCE ins,
    resources whose larger hard domain contains r; 0 when r lies in none. */
 static int ZorEventClusterSlack(ZOR_EVENT_CLUSTER ec, ZOR_RESOURCE r)
 {
-  ZOR_EVENT e;  ZOR_EVENT_RESOURCE er;  ZOR_RESOURCE_GROUP domain;
-  int i, j, diff, sum = 0, max = 0;  bool single = false, multi = false;
+  ZOR_EVENT e;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_RESOURCE_GROUP domain;
+  int i, j, diff, sum = 0, max = 0;
+  bool single = false, multi = false;
   MArrayForEach(ec->events, e, i)
     for( j = 0; j < ZorEventResourceCount(e); j++ )
     {
@@ -213,12 +221,17 @@ static void ZorWorkloadAvoidTimeGroup(ZOR_SOLN soln, ZOR_RESOURCE r,
 }
 
 static void ZorWorkloadAddRequirements(ZOR_SOLN soln, ZOR_RESOURCE r,
-  MArray(ZOR_EVENT_CLUSTER) *clusters)
+  MArray(ZOR_EVENT_CLUSTER) * clusters)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  MArray(ZOR_MONITOR) monitors;  ZOR_MONITOR m;  ZOR_CONSTRAINT c;
-  ZOR_LIMIT_BUSY_TIMES_CONSTRAINT lbtc;  ZOR_TIME_GROUP tg;
-  ZOR_EVENT_CLUSTER ec;  zor_monitor_tag tag;  int i, j, max;
+  MArray(ZOR_MONITOR) monitors;
+  ZOR_MONITOR m;
+  ZOR_CONSTRAINT c;
+  ZOR_LIMIT_BUSY_TIMES_CONSTRAINT lbtc;
+  ZOR_TIME_GROUP tg;
+  ZOR_EVENT_CLUSTER ec;
+  zor_monitor_tag tag;
+  int i, j, max;
 
   /* the required monitors of the three kinds, by decreasing weight */
   MArrayInit(monitors);
@@ -227,8 +240,8 @@ static void ZorWorkloadAddRequirements(ZOR_SOLN soln, ZOR_RESOURCE r,
     m = ZorSolnResourceMonitor(soln, r, i);
     tag = ZorMonitorTag(m);
     if( tag != ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG &&
-        tag != ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG &&
-        tag != ZOR_LIMIT_WORKLOAD_MONITOR_TAG )
+      tag != ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG &&
+      tag != ZOR_LIMIT_WORKLOAD_MONITOR_TAG )
       continue;
     c = ZorMonitorConstraint(m);
     MAssert(c != NULL, "ZorWorkloadAddRequirements internal error");
@@ -259,8 +272,8 @@ static void ZorWorkloadAddRequirements(ZOR_SOLN soln, ZOR_RESOURCE r,
 
       case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
 
-        max = ZorLimitWorkloadConstraintMaximum(
-          ZorToLimitWorkloadConstraint(c));
+        max =
+          ZorLimitWorkloadConstraintMaximum(ZorToLimitWorkloadConstraint(c));
         MArrayForEach(*clusters, ec, j)
           max += ZorEventClusterSlack(ec, r);
         if( max < 0 )
@@ -274,7 +287,8 @@ static void ZorWorkloadAddRequirements(ZOR_SOLN soln, ZOR_RESOURCE r,
 
         ZorWorkloadAvoidTimeGroup(soln, r,
           ZorAvoidUnavailableTimesConstraintUnavailableTimes(
-            ZorToAvoidUnavailableTimesConstraint(c)), m);
+            ZorToAvoidUnavailableTimesConstraint(c)),
+          m);
         break;
 
       default:
@@ -289,7 +303,9 @@ static void ZorWorkloadAddRequirements(ZOR_SOLN soln, ZOR_RESOURCE r,
 void ZorSolnMatchingAddAllWorkloadRequirements(ZOR_SOLN soln)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  MArray(ZOR_EVENT_CLUSTER) clusters;  ZOR_EVENT_CLUSTER ec;  int i;
+  MArray(ZOR_EVENT_CLUSTER) clusters;
+  ZOR_EVENT_CLUSTER ec;
+  int i;
   MAssert(ZorSolnHasMatching(soln),
     "ZorSolnMatchingAddAllWorkloadRequirements: soln has no matching");
   MArrayInit(clusters);

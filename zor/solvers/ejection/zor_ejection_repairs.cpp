@@ -9,23 +9,23 @@
 #include "zor/solvers/zor_solvers_i.h"
 
 static const char *const zor_augment_type_labels[] = {
-  "Ordinary demand",            /* 0 */
-  "Workload demand",            /* 1 */
-  "Split events",               /* 2 */
-  "Assign time",                /* 3 */
-  "Prefer times",               /* 4 */
-  "Spread events",              /* 5 */
-  NULL,                         /* 6 is not used */
-  "Order events",               /* 7 */
-  "Assign resource",            /* 8 */
-  "Prefer resources",           /* 9 */
-  "Avoid split assts",          /* 10 */
-  "Avoid clashes",              /* 11 */
-  "Avoid unavailable times",    /* 12 */
-  "Limit idle times",           /* 13 */
-  "Cluster busy times",         /* 14 */
-  "Limit busy times",           /* 15 */
-  "Limit workload",             /* 16 */
+  "Ordinary demand",         /* 0 */
+  "Workload demand",         /* 1 */
+  "Split events",            /* 2 */
+  "Assign time",             /* 3 */
+  "Prefer times",            /* 4 */
+  "Spread events",           /* 5 */
+  NULL,                      /* 6 is not used */
+  "Order events",            /* 7 */
+  "Assign resource",         /* 8 */
+  "Prefer resources",        /* 9 */
+  "Avoid split assts",       /* 10 */
+  "Avoid clashes",           /* 11 */
+  "Avoid unavailable times", /* 12 */
+  "Limit idle times",        /* 13 */
+  "Cluster busy times",      /* 14 */
+  "Limit busy times",        /* 15 */
+  "Limit workload",          /* 16 */
 };
 
 static const char *const zor_repair_type_labels[] = {
@@ -66,8 +66,8 @@ static const ZOR_AUGMENT_ROW zor_augment_rows[] = {
     ZOR_SUBTAG_WORKLOAD_DEMAND, &ZorDemandGroupAugment},
   {ZOR_SPLIT_EVENTS_MONITOR_TAG, &ZorSplitEventsAugment, 2,
     ZOR_SUBTAG_SPLIT_EVENTS, &ZorSplitEventsGroupAugment},
-  {ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG, &ZorSplitEventsAugment, 2,
-    -1, NULL},
+  {ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG, &ZorSplitEventsAugment, 2, -1,
+    NULL},
   {ZOR_ASSIGN_TIME_MONITOR_TAG, &ZorAssignTimeAugment, 3,
     ZOR_SUBTAG_ASSIGN_TIME, &ZorAssignTimeGroupAugment},
   {ZOR_PREFER_TIMES_MONITOR_TAG, &ZorPreferTimesAugment, 4,
@@ -99,25 +99,29 @@ static const ZOR_AUGMENT_ROW zor_augment_rows[] = {
 
 ZOR_EJECTOR ZorEjectionChainEjectorMake(ZOR_OPTIONS options)
 {
-  ZOR_EJECTOR ej;  int i;  const ZOR_AUGMENT_ROW *row;
+  ZOR_EJECTOR ej;
+  int i;
+  const ZOR_AUGMENT_ROW *row;
   ej = ZorEjectorMakeBegin();
   ZorEjectorSetSchedulesFromString(ej,
     ZorOptionsEjectorSchedulesString(options));
-  for( i = 0;  i < (int) (sizeof(zor_augment_type_labels) /
-	sizeof(zor_augment_type_labels[0]));  i++ )
+  for( i = 0; i < (int) (sizeof(zor_augment_type_labels) /
+                    sizeof(zor_augment_type_labels[0]));
+       i++ )
     if( zor_augment_type_labels[i] != NULL )
       ZorEjectorAddAugmentType(ej, i, zor_augment_type_labels[i]);
-  for( i = 0;  i < (int) (sizeof(zor_repair_type_labels) /
-	sizeof(zor_repair_type_labels[0]));  i++ )
+  for( i = 0; i < (int) (sizeof(zor_repair_type_labels) /
+                    sizeof(zor_repair_type_labels[0]));
+       i++ )
     ZorEjectorAddRepairType(ej, i, zor_repair_type_labels[i]);
-  for( i = 0;  i < (int) (sizeof(zor_augment_rows) /
-	sizeof(zor_augment_rows[0]));  i++ )
+  for( i = 0;
+       i < (int) (sizeof(zor_augment_rows) / sizeof(zor_augment_rows[0])); i++ )
   {
     row = &zor_augment_rows[i];
     ZorEjectorAddAugment(ej, row->tag, row->fn, row->augment_type);
     if( row->group_fn != NULL )
       ZorEjectorAddGroupAugment(ej, row->sub_tag, row->group_fn,
-	row->augment_type);
+        row->augment_type);
   }
   ZorEjectorMakeEnd(ej);
   return ej;
@@ -129,7 +133,9 @@ ZOR_EJECTOR ZorEjectionChainEjectorMake(ZOR_OPTIONS options)
 static bool ZorEjectionChainDoRepairTimes(ZOR_NODE node, ZOR_OPTIONS options,
   int slot, ZOR_GROUP_MONITOR (*make_start)(void *), void *start_arg)
 {
-  ZOR_SOLN soln = ZorNodeSoln(node);  ZOR_EJECTOR ej;  ZOR_NODE vizier;
+  ZOR_SOLN soln = ZorNodeSoln(node);
+  ZOR_EJECTOR ej;
+  ZOR_NODE vizier;
   ZOR_GROUP_MONITOR kempe_gm, start_gm, assign_time_gm;
   bool vizier_node, regularity, res;
 
@@ -191,8 +197,7 @@ static ZOR_GROUP_MONITOR ZorLayerLongStartGroup(void *arg)
   return ZorLayerTimeRepairLongStartGroupMonitorMake((ZOR_LAYER) arg);
 }
 
-bool ZorEjectionChainNodeRepairTimes(ZOR_NODE parent_node,
-  ZOR_OPTIONS options)
+bool ZorEjectionChainNodeRepairTimes(ZOR_NODE parent_node, ZOR_OPTIONS options)
 {
   return ZorEjectionChainDoRepairTimes(parent_node, options, 0,
     &ZorNodeStartGroup, (void *) parent_node);
@@ -202,13 +207,14 @@ bool ZorEjectionChainLayerRepairTimes(ZOR_LAYER layer, ZOR_OPTIONS options)
 {
   return ZorEjectionChainDoRepairTimes(ZorLayerParentNode(layer), options, 1,
     ZorOptionsTimeLayerRepairLong(options) ? &ZorLayerLongStartGroup :
-    &ZorLayerStartGroup, (void *) layer);
+                                             &ZorLayerStartGroup,
+    (void *) layer);
 }
 
-bool ZorEjectionChainRepairResources(ZOR_TASKING tasking,
-  ZOR_OPTIONS options)
+bool ZorEjectionChainRepairResources(ZOR_TASKING tasking, ZOR_OPTIONS options)
 {
-  ZOR_SOLN soln = ZorTaskingSoln(tasking);  ZOR_EJECTOR ej;
+  ZOR_SOLN soln = ZorTaskingSoln(tasking);
+  ZOR_EJECTOR ej;
   ZOR_GROUP_MONITOR kempe_gm, start_gm, all_demand_gm;
   bool resource_invariant, res;
 

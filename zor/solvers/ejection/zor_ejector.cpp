@@ -57,7 +57,8 @@ static ZOR_EJECTOR_MAJOR_SCHEDULE MajorScheduleCopy(
   ZOR_EJECTOR_MAJOR_SCHEDULE ejm)
 {
   ZOR_EJECTOR_MAJOR_SCHEDULE res = MajorScheduleMake();
-  ZOR_EJECTOR_MINOR_SCHEDULE ejms;  int i;
+  ZOR_EJECTOR_MINOR_SCHEDULE ejms;
+  int i;
   MArrayForEach(ejm->minor_schedules, ejms, i)
     MArrayAddLast(res->minor_schedules,
       MinorScheduleMake(ejms->max_depth, ejms->may_revisit));
@@ -66,7 +67,8 @@ static ZOR_EJECTOR_MAJOR_SCHEDULE MajorScheduleCopy(
 
 static void MajorScheduleDelete(ZOR_EJECTOR_MAJOR_SCHEDULE ejm)
 {
-  ZOR_EJECTOR_MINOR_SCHEDULE ejms;  int i;
+  ZOR_EJECTOR_MINOR_SCHEDULE ejms;
+  int i;
   MArrayForEach(ejm->minor_schedules, ejms, i)
     free(ejms);
   MArrayFree(ejm->minor_schedules);
@@ -80,8 +82,7 @@ void ZorEjectorMajorScheduleBegin(ZOR_EJECTOR ej)
   ej->open_major_schedule = MajorScheduleMake();
 }
 
-void ZorEjectorMinorScheduleAdd(ZOR_EJECTOR ej, int max_depth,
-  bool may_revisit)
+void ZorEjectorMinorScheduleAdd(ZOR_EJECTOR ej, int max_depth, bool may_revisit)
 {
   MAssert(ej->state == ZOR_EJECTOR_MAKING && ej->open_major_schedule != NULL,
     "ZorEjectorMinorScheduleAdd called out of order");
@@ -115,7 +116,9 @@ void ZorEjectorAddDefaultSchedules(ZOR_EJECTOR ej)
    end of the string is refused wherever a minor schedule must begin. */
 void ZorEjectorSetSchedulesFromString(ZOR_EJECTOR ej, const char *str)
 {
-  const char *p;  int max_depth;  bool may_revisit;
+  const char *p;
+  int max_depth;
+  bool may_revisit;
   MAssert(ej->state == ZOR_EJECTOR_MAKING && ej->open_major_schedule == NULL,
     "ZorEjectorSetSchedulesFromString called out of order");
   MAssert(str != NULL, "ZorEjectorSetSchedulesFromString: str is NULL");
@@ -147,7 +150,7 @@ void ZorEjectorSetSchedulesFromString(ZOR_EJECTOR ej, const char *str)
     ZorEjectorMajorScheduleEnd(ej);
     if( *p == '\0' )
       break;
-    p++;  /* the comma; another major schedule must follow */
+    p++; /* the comma; another major schedule must follow */
   }
 }
 
@@ -163,8 +166,7 @@ ZOR_EJECTOR_MAJOR_SCHEDULE ZorEjectorMajorSchedule(ZOR_EJECTOR ej, int i)
   return MArrayGet(ej->major_schedules, i);
 }
 
-int ZorEjectorMajorScheduleMinorScheduleCount(
-  ZOR_EJECTOR_MAJOR_SCHEDULE ejm)
+int ZorEjectorMajorScheduleMinorScheduleCount(ZOR_EJECTOR_MAJOR_SCHEDULE ejm)
 {
   return MArraySize(ejm->minor_schedules);
 }
@@ -195,18 +197,19 @@ bool ZorEjectorScheduleMayRevisit(ZOR_EJECTOR_MINOR_SCHEDULE ejms)
 
 static ZOR_EJECTOR EjectorMake(void)
 {
-  ZOR_EJECTOR res;  int i;
+  ZOR_EJECTOR res;
+  int i;
   res = (ZOR_EJECTOR) malloc(sizeof(*res));
   MAssert(res != NULL, "ZorEjectorMakeBegin: out of memory");
   res->state = ZOR_EJECTOR_MAKING;
   MArrayInit(res->major_schedules);
   res->open_major_schedule = NULL;
-  for( i = 0;  i < ZOR_EJECTOR_AUGMENT_TABLE_SIZE;  i++ )
+  for( i = 0; i < ZOR_EJECTOR_AUGMENT_TABLE_SIZE; i++ )
   {
     res->augment_table[i].fn = NULL;
     res->augment_table[i].augment_type = 0;
   }
-  for( i = 0;  i < ZOR_EJECTOR_GROUP_AUGMENT_TABLE_SIZE;  i++ )
+  for( i = 0; i < ZOR_EJECTOR_GROUP_AUGMENT_TABLE_SIZE; i++ )
   {
     res->group_augment_table[i].fn = NULL;
     res->group_augment_table[i].augment_type = 0;
@@ -246,8 +249,8 @@ void ZorEjectorAddAugment(ZOR_EJECTOR ej, zor_monitor_tag tag,
   ej->augment_table[tag].augment_type = augment_type;
 }
 
-void ZorEjectorAddGroupAugment(ZOR_EJECTOR ej, int sub_tag,
-  zor_augment_fn fn, int augment_type)
+void ZorEjectorAddGroupAugment(ZOR_EJECTOR ej, int sub_tag, zor_augment_fn fn,
+  int augment_type)
 {
   MAssert(ej->state == ZOR_EJECTOR_MAKING && ej->open_major_schedule == NULL,
     "ZorEjectorAddGroupAugment called out of order");
@@ -267,14 +270,16 @@ void ZorEjectorMakeEnd(ZOR_EJECTOR ej)
 
 ZOR_EJECTOR ZorEjectorCopy(ZOR_EJECTOR ej)
 {
-  ZOR_EJECTOR res;  ZOR_EJECTOR_MAJOR_SCHEDULE ejm;  int i;
+  ZOR_EJECTOR res;
+  ZOR_EJECTOR_MAJOR_SCHEDULE ejm;
+  int i;
   MAssert(ej != NULL, "ZorEjectorCopy: ej is NULL");
   res = EjectorMake();
   MArrayForEach(ej->major_schedules, ejm, i)
     MArrayAddLast(res->major_schedules, MajorScheduleCopy(ejm));
-  for( i = 0;  i < ZOR_EJECTOR_AUGMENT_TABLE_SIZE;  i++ )
+  for( i = 0; i < ZOR_EJECTOR_AUGMENT_TABLE_SIZE; i++ )
     res->augment_table[i] = ej->augment_table[i];
-  for( i = 0;  i < ZOR_EJECTOR_GROUP_AUGMENT_TABLE_SIZE;  i++ )
+  for( i = 0; i < ZOR_EJECTOR_GROUP_AUGMENT_TABLE_SIZE; i++ )
     res->group_augment_table[i] = ej->group_augment_table[i];
   res->state = ZOR_EJECTOR_READY;
   return res;
@@ -290,7 +295,9 @@ static void AugmentFree(ZOR_AUGMENT a)
 
 void ZorEjectorDelete(ZOR_EJECTOR ej)
 {
-  ZOR_EJECTOR_MAJOR_SCHEDULE ejm;  ZOR_AUGMENT a;  ZOR_SAVED_REPAIR sr;
+  ZOR_EJECTOR_MAJOR_SCHEDULE ejm;
+  ZOR_AUGMENT a;
+  ZOR_SAVED_REPAIR sr;
   int i;
   MAssert(MArraySize(ej->augment_stack) == 0,
     "ZorEjectorDelete called during solving");
@@ -341,7 +348,7 @@ ZOR_OPTIONS ZorEjectorOptions(ZOR_EJECTOR ej)
 ZOR_SOLN ZorEjectorSoln(ZOR_EJECTOR ej)
 {
   return ej->start_gm == NULL ? NULL :
-    ZorMonitorSoln((ZOR_MONITOR) ej->start_gm);
+                                ZorMonitorSoln((ZOR_MONITOR) ej->start_gm);
 }
 
 zor_cost ZorEjectorTargetCost(ZOR_EJECTOR ej)
@@ -380,7 +387,8 @@ int ZorEjectorCurrAugmentCount(ZOR_EJECTOR ej)
 
 int ZorEjectorCurrSavedRepairCount(ZOR_EJECTOR ej)
 {
-  return MArraySize(ej->augment_stack) == 0 ? 0 :
+  return MArraySize(ej->augment_stack) == 0 ?
+    0 :
     MArraySize(MArrayLast(ej->augment_stack)->saved_repairs);
 }
 
@@ -436,8 +444,9 @@ void ZorEjectorMonitorCostLimit(ZOR_EJECTOR ej, int i, ZOR_MONITOR *m,
    current cost. */
 static void ReduceCostLimits(ZOR_EJECTOR ej)
 {
-  int i;  ZOR_MONITOR_COST_LIMIT *mcl;
-  for( i = 0;  i < MArraySize(ej->cost_limits);  i++ )
+  int i;
+  ZOR_MONITOR_COST_LIMIT *mcl;
+  for( i = 0; i < MArraySize(ej->cost_limits); i++ )
   {
     mcl = &MArrayGet(ej->cost_limits, i);
     if( mcl->reducing )
@@ -458,10 +467,10 @@ static zor_cost Potential(ZOR_MONITOR m)
 
 /* The success test: the solution's cost is below target and, when
    check_limits holds, no limited monitor's cost is above its limit. */
-static bool AugmentSuccess(ZOR_EJECTOR ej, zor_cost target,
-  bool check_limits)
+static bool AugmentSuccess(ZOR_EJECTOR ej, zor_cost target, bool check_limits)
 {
-  ZOR_MONITOR_COST_LIMIT mcl;  int i;
+  ZOR_MONITOR_COST_LIMIT mcl;
+  int i;
   if( ZorSolnCost(ZorEjectorSoln(ej)) >= target )
     return false;
   if( check_limits )
@@ -497,8 +506,7 @@ static ZOR_SAVED_REPAIR SavedRepairGet(ZOR_EJECTOR ej)
    keep the order of saving. */
 static bool SavedRepairCheaper(ZOR_SAVED_REPAIR sr1, ZOR_SAVED_REPAIR sr2)
 {
-  return ZorCostCmp(ZorPathSolnCost(sr1->path),
-    ZorPathSolnCost(sr2->path)) < 0;
+  return ZorCostCmp(ZorPathSolnCost(sr1->path), ZorPathSolnCost(sr2->path)) < 0;
 }
 
 static bool AugmentSucceed(ZOR_EJECTOR ej, ZOR_AUGMENT a, int repair_type,
@@ -514,8 +522,12 @@ static bool JudgeRepair(ZOR_EJECTOR ej, ZOR_AUGMENT a, int repair_type,
 static bool EjectorAugment(ZOR_EJECTOR ej, zor_cost target, bool final,
   ZOR_MONITOR m, int *repairs)
 {
-  ZOR_AUGMENT_ENTRY entry;  ZOR_AUGMENT a;  ZOR_SAVED_REPAIR sr;
-  ZOR_SOLN soln;  bool success;  int i, sub_tag, redo_count;
+  ZOR_AUGMENT_ENTRY entry;
+  ZOR_AUGMENT a;
+  ZOR_SAVED_REPAIR sr;
+  ZOR_SOLN soln;
+  bool success;
+  int i, sub_tag, redo_count;
   MAssert(Potential(m) > 0, "ZorEjectorAugment internal error 1");
 
   /* the augment function of m's kind */
@@ -560,9 +572,9 @@ static bool EjectorAugment(ZOR_EJECTOR ej, zor_cost target, bool final,
     std::stable_sort(a->saved_repairs.items,
       a->saved_repairs.items + MArraySize(a->saved_repairs),
       SavedRepairCheaper);
-    redo_count = std::min(MArraySize(a->saved_repairs),
-      ZOR_EJECTOR_MAX_REDONE_REPAIRS);
-    for( i = 0;  i < redo_count;  i++ )
+    redo_count =
+      std::min(MArraySize(a->saved_repairs), ZOR_EJECTOR_MAX_REDONE_REPAIRS);
+    for( i = 0; i < redo_count; i++ )
     {
       sr = MArrayGet(a->saved_repairs, i);
       ZorTraceBegin(a->trace);
@@ -599,11 +611,11 @@ void ZorEjectorRepairBegin(ZOR_EJECTOR ej)
 {
   ZOR_AUGMENT a;
   MAssert(ej->state == ZOR_EJECTOR_AUGMENTING &&
-    MArraySize(ej->augment_stack) > 0,
+      MArraySize(ej->augment_stack) > 0,
     "ZorEjectorRepairBegin called out of order");
   ej->state = ZOR_EJECTOR_REPAIRING;
   if( ZorOptionsEjectorFreshVisits(ej->options) &&
-      MArraySize(ej->augment_stack) == 1 )
+    MArraySize(ej->augment_stack) == 1 )
     ZorSolnNewGlobalVisit(ZorEjectorSoln(ej));
   a = MArrayLast(ej->augment_stack);
   MAssert(!a->success,
@@ -613,11 +625,12 @@ void ZorEjectorRepairBegin(ZOR_EJECTOR ej)
 
 /* The monitors of a's last repair whose cost rose during it, in the order
    they first changed. */
-static void RisenMonitors(ZOR_AUGMENT a, MArray(ZOR_MONITOR) &res)
+static void RisenMonitors(ZOR_AUGMENT a, MArray(ZOR_MONITOR) & res)
 {
-  int i;  ZOR_MONITOR m;
+  int i;
+  ZOR_MONITOR m;
   MArrayClear(res);
-  for( i = 0;  i < ZorTraceMonitorCount(a->trace);  i++ )
+  for( i = 0; i < ZorTraceMonitorCount(a->trace); i++ )
   {
     m = ZorTraceMonitor(a->trace, i);
     if( ZorMonitorCost(m) > ZorTraceMonitorInitCost(a->trace, i) )
@@ -632,15 +645,17 @@ static bool JudgeRepair(ZOR_EJECTOR ej, ZOR_AUGMENT a, int repair_type,
   int max_subchains, zor_repair_on_success_fn on_success_fn,
   void *on_success_val)
 {
-  ZOR_SOLN soln = ZorEjectorSoln(ej);  ZOR_MONITOR e;  zor_cost h;
-  int i, j, n, total, sub_repairs;  bool f;
+  ZOR_SOLN soln = ZorEjectorSoln(ej);
+  ZOR_MONITOR e;
+  zor_cost h;
+  int i, j, n, total, sub_repairs;
+  bool f;
 
   if( AugmentSuccess(ej, a->target_cost, a->final) )
-    return AugmentSucceed(ej, a, repair_type, on_success_fn,
-      on_success_val, 1);
+    return AugmentSucceed(ej, a, repair_type, on_success_fn, on_success_val, 1);
 
   if( MArraySize(ej->augment_stack) < ej->curr_minor_schedule->max_depth &&
-      ej->chain_augment_count < ZOR_EJECTOR_MAX_CHAIN_AUGMENTS )
+    ej->chain_augment_count < ZOR_EJECTOR_MAX_CHAIN_AUGMENTS )
   {
     /* the new defects, by decreasing potential, first changed first among
        equals, at most max_subchains of them */
@@ -648,7 +663,8 @@ static bool JudgeRepair(ZOR_EJECTOR ej, ZOR_AUGMENT a, int repair_type,
     std::stable_sort(a->new_defects.items,
       a->new_defects.items + MArraySize(a->new_defects),
       [](ZOR_MONITOR m1, ZOR_MONITOR m2) {
-        return Potential(m1) > Potential(m2); });
+        return Potential(m1) > Potential(m2);
+      });
     if( MArraySize(a->new_defects) > max_subchains )
       MArrayDropFromEnd(a->new_defects,
         MArraySize(a->new_defects) - max_subchains);
@@ -657,11 +673,11 @@ static bool JudgeRepair(ZOR_EJECTOR ej, ZOR_AUGMENT a, int repair_type,
        left of the target, and only the last is judged with the limits */
     total = 1;
     n = MArraySize(a->new_defects);
-    for( i = 0;  i < n;  i++ )
+    for( i = 0; i < n; i++ )
     {
       e = MArrayGet(a->new_defects, i);
       h = a->target_cost;
-      for( j = i + 1;  j < n;  j++ )
+      for( j = i + 1; j < n; j++ )
         h += Potential(MArrayGet(a->new_defects, j));
       f = (i == n - 1 ? a->final : false);
       if( AugmentSuccess(ej, h, f) )
@@ -675,8 +691,8 @@ static bool JudgeRepair(ZOR_EJECTOR ej, ZOR_AUGMENT a, int repair_type,
         total += sub_repairs;
       }
       if( AugmentSuccess(ej, a->target_cost, a->final) )
-        return AugmentSucceed(ej, a, repair_type, on_success_fn,
-          on_success_val, total);
+        return AugmentSucceed(ej, a, repair_type, on_success_fn, on_success_val,
+          total);
     }
   }
 
@@ -691,17 +707,18 @@ static bool JudgeRepair(ZOR_EJECTOR ej, ZOR_AUGMENT a, int repair_type,
 static bool AugmentSucceed(ZOR_EJECTOR ej, ZOR_AUGMENT a, int repair_type,
   zor_repair_on_success_fn on_success_fn, void *on_success_val, int repairs)
 {
-  int i;  ZOR_MONITOR m;
+  int i;
+  ZOR_MONITOR m;
   if( on_success_fn != NULL )
     on_success_fn(on_success_val);
   if( a->final && ZorOptionsEjectorPromoteDefects(ej->options) &&
-      ej->start_gm != ej->continue_gm )
+    ej->start_gm != ej->continue_gm )
   {
-    for( i = 0;  i < ZorTraceMonitorCount(a->trace);  i++ )
+    for( i = 0; i < ZorTraceMonitorCount(a->trace); i++ )
     {
       m = ZorTraceMonitor(a->trace, i);
       if( ZorMonitorCost(m) > ZorTraceMonitorInitCost(a->trace, i) &&
-          !ZorGroupMonitorHasChildMonitor(ej->start_gm, m) )
+        !ZorGroupMonitorHasChildMonitor(ej->start_gm, m) )
         ZorGroupMonitorAddChildMonitor(ej->start_gm, m);
     }
   }
@@ -715,11 +732,13 @@ bool ZorEjectorRepairEndLong(ZOR_EJECTOR ej, int repair_type, bool success,
   int max_subchains, bool save, zor_repair_on_success_fn on_success_fn,
   void *on_success_val)
 {
-  ZOR_AUGMENT a;  ZOR_SAVED_REPAIR sr;  ZOR_MONITOR e;  zor_cost bound;
+  ZOR_AUGMENT a;
+  ZOR_SAVED_REPAIR sr;
+  ZOR_MONITOR e;
+  zor_cost bound;
   int i;
   MAssert(max_subchains >= 1,
-    "ZorEjectorRepairEndLong: max_subchains (%d) out of range",
-    max_subchains);
+    "ZorEjectorRepairEndLong: max_subchains (%d) out of range", max_subchains);
   MAssert(ej->state == ZOR_EJECTOR_REPAIRING,
     "ZorEjectorRepairEnd called out of order");
   ej->state = ZOR_EJECTOR_AUGMENTING;
@@ -741,9 +760,9 @@ bool ZorEjectorRepairEndLong(ZOR_EJECTOR ej, int repair_type, bool success,
     MArrayForEach(a->new_defects, e, i)
       bound += Potential(e);
     if( MArraySize(a->saved_repairs) < ZOR_EJECTOR_MAX_SAVED_REPAIRS &&
-        (AugmentSuccess(ej, a->target_cost, a->final) ||
-         (MArraySize(ej->augment_stack) < ej->curr_minor_schedule->max_depth
-          && ej->chain_augment_count < ZOR_EJECTOR_MAX_CHAIN_AUGMENTS &&
+      (AugmentSuccess(ej, a->target_cost, a->final) ||
+        (MArraySize(ej->augment_stack) < ej->curr_minor_schedule->max_depth &&
+          ej->chain_augment_count < ZOR_EJECTOR_MAX_CHAIN_AUGMENTS &&
           ZorSolnCost(ZorEjectorSoln(ej)) < bound)) )
     {
       sr = SavedRepairGet(ej);
@@ -784,7 +803,7 @@ void ZorEjectorSolveBegin(ZOR_EJECTOR ej, ZOR_GROUP_MONITOR start_gm,
     "ZorEjectorSolveBegin: start_gm or continue_gm is NULL");
   MAssert(options != NULL, "ZorEjectorSolveBegin: options is NULL");
   MAssert(ZorMonitorSoln((ZOR_MONITOR) start_gm) ==
-    ZorMonitorSoln((ZOR_MONITOR) continue_gm),
+      ZorMonitorSoln((ZOR_MONITOR) continue_gm),
     "ZorEjectorSolveBegin: start_gm and continue_gm monitor unequal "
     "solutions");
   ej->start_gm = start_gm;
@@ -798,20 +817,22 @@ void ZorEjectorSolveBegin(ZOR_EJECTOR ej, ZOR_GROUP_MONITOR start_gm,
    solution's diversifier says so, and at most ejector_limit_defects. */
 static void LoadDefects(ZOR_EJECTOR ej)
 {
-  ZOR_SOLN soln = ZorEjectorSoln(ej);  int i, n, limit;  bool decreasing;
+  ZOR_SOLN soln = ZorEjectorSoln(ej);
+  int i, n, limit;
+  bool decreasing;
   MArrayClear(ej->defects);
   n = ZorGroupMonitorDefectCount(ej->start_gm);
-  for( i = 0;  i < n;  i++ )
+  for( i = 0; i < n; i++ )
     MArrayAddLast(ej->defects, ZorGroupMonitorDefect(ej->start_gm, i));
-  decreasing = ZorOptionsDiversify(ej->options) &&
-    ZorSolnDiversifierChoose(soln, 2) != 0;
+  decreasing =
+    ZorOptionsDiversify(ej->options) && ZorSolnDiversifierChoose(soln, 2) != 0;
   std::sort(ej->defects.items, ej->defects.items + MArraySize(ej->defects),
     [decreasing](ZOR_MONITOR m1, ZOR_MONITOR m2) {
       int cmp = ZorCostCmp(ZorMonitorCost(m1), ZorMonitorCost(m2));
       if( cmp != 0 )
         return cmp < 0;
       return decreasing ? ZorMonitorSolnIndex(m1) > ZorMonitorSolnIndex(m2) :
-        ZorMonitorSolnIndex(m1) < ZorMonitorSolnIndex(m2);
+                          ZorMonitorSolnIndex(m1) < ZorMonitorSolnIndex(m2);
     });
   limit = std::max(ZorOptionsEjectorLimitDefects(ej->options), 0);
   if( MArraySize(ej->defects) > limit )
@@ -822,8 +843,10 @@ static void LoadDefects(ZOR_EJECTOR ej)
    until a chain succeeds; true when one did. */
 static bool MainAugment(ZOR_EJECTOR ej, ZOR_MONITOR d)
 {
-  ZOR_SOLN soln = ZorEjectorSoln(ej);  ZOR_EJECTOR_MINOR_SCHEDULE ejms;
-  zor_cost c0;  int i, repairs;
+  ZOR_SOLN soln = ZorEjectorSoln(ej);
+  ZOR_EJECTOR_MINOR_SCHEDULE ejms;
+  zor_cost c0;
+  int i, repairs;
   MAssert(ZorMonitorCost(d) > 0, "ZorEjectorMainAugment internal error 1");
   c0 = ZorSolnCost(soln);
   MArrayForEach(ej->curr_major_schedule->minor_schedules, ejms, i)
@@ -854,8 +877,12 @@ static bool MainAugment(ZOR_EJECTOR ej, ZOR_MONITOR d)
 
 bool ZorEjectorSolveEnd(ZOR_EJECTOR ej)
 {
-  ZOR_SOLN soln;  ZOR_EJECTOR_MAJOR_SCHEDULE ejm;  ZOR_MONITOR d;
-  zor_cost init_cost, final_cost;  int i, j;  bool pass_success;
+  ZOR_SOLN soln;
+  ZOR_EJECTOR_MAJOR_SCHEDULE ejm;
+  ZOR_MONITOR d;
+  zor_cost init_cost, final_cost;
+  int i, j;
+  bool pass_success;
   MAssert(ej->state == ZOR_EJECTOR_SOLVING,
     "ZorEjectorSolveEnd called out of order");
   ej->state = ZOR_EJECTOR_AUGMENTING;
@@ -884,7 +911,7 @@ bool ZorEjectorSolveEnd(ZOR_EJECTOR ej)
           break;
         /* a defect that failed since the last success waits for one */
         if( Potential(d) <= 0 ||
-            ZorMonitorVisitNum(d) > ej->last_success_visit )
+          ZorMonitorVisitNum(d) > ej->last_success_visit )
           continue;
         if( MainAugment(ej, d) )
           pass_success = true;

@@ -30,7 +30,7 @@ typedef struct zor_augment_rec *ZOR_AUGMENT;
 typedef struct zor_saved_repair_rec *ZOR_SAVED_REPAIR;
 
 struct zor_ejector_minor_schedule_rec {
-  int max_depth;                      /* at least 1; INT_MAX: no limit    */
+  int max_depth; /* at least 1; INT_MAX: no limit    */
   bool may_revisit;
 };
 
@@ -40,7 +40,7 @@ struct zor_ejector_major_schedule_rec {
 
 /* One entry of an augment table. */
 typedef struct zor_augment_entry_rec {
-  zor_augment_fn fn;                  /* NULL: defects of this kind fail  */
+  zor_augment_fn fn; /* NULL: defects of this kind fail  */
   int augment_type;
 } ZOR_AUGMENT_ENTRY;
 
@@ -58,7 +58,7 @@ typedef struct zor_monitor_cost_limit_rec {
 
 typedef struct zor_improvement_rec {
   int repairs;
-  float time;                         /* seconds since the solve began    */
+  float time; /* seconds since the solve began    */
   zor_cost cost;
   int defects;
 } ZOR_IMPROVEMENT;
@@ -80,15 +80,15 @@ typedef struct zor_augment_stats_rec {
 /* One open augment; recycled through the ejector's free list. */
 struct zor_augment_rec {
   ZOR_EJECTOR ejector;
-  ZOR_MARK mark;                      /* opened when the augment began    */
+  ZOR_MARK mark; /* opened when the augment began    */
   zor_cost target_cost;
   MArray(ZOR_SAVED_REPAIR) saved_repairs;
-  ZOR_TRACE trace;                    /* of the continue group monitor    */
+  ZOR_TRACE trace; /* of the continue group monitor    */
   MArray(ZOR_MONITOR) new_defects;
   int augment_type;
-  bool final;                         /* cost limits apply on success     */
+  bool final; /* cost limits apply on success     */
   bool success;
-  int repairs;                        /* of the successful chain from here */
+  int repairs; /* of the successful chain from here */
 };
 
 /* A repair kept for redoing, as a path of its augment's mark. */
@@ -117,16 +117,16 @@ struct zor_ejector_rec {
   ZOR_STATS_TIMER timer;
   zor_cost initial_cost;
   int initial_defects;
-  MArray(int) repair_histo;           /* entry k: chains of k+1 repairs   */
-  MArray(int) augment_histo;          /* entry k: chains of k+1 augments  */
-  MArray(ZOR_AUGMENT_STATS) repair_stats;   /* by augment type            */
+  MArray(int) repair_histo;               /* entry k: chains of k+1 repairs   */
+  MArray(int) augment_histo;              /* entry k: chains of k+1 augments  */
+  MArray(ZOR_AUGMENT_STATS) repair_stats; /* by augment type            */
 
   /* the current solve */
   ZOR_GROUP_MONITOR start_gm;
   ZOR_GROUP_MONITOR continue_gm;
   ZOR_OPTIONS options;
   MArray(ZOR_MONITOR_COST_LIMIT) cost_limits;
-  MArray(ZOR_AUGMENT) augment_stack;  /* innermost last; size is the depth */
+  MArray(ZOR_AUGMENT) augment_stack; /* innermost last; size is the depth */
   int curr_augment_count;
   int chain_augment_count;
   int last_success_visit;
@@ -145,9 +145,9 @@ void ZorEjectorStatsInit(ZOR_EJECTOR ej);
 void ZorEjectorStatsFree(ZOR_EJECTOR ej);
 void ZorEjectorStatsSolveBegin(ZOR_EJECTOR ej, zor_cost init_cost,
   int init_defects);
-void ZorEjectorStatsSuccessfulChain(ZOR_EJECTOR ej, int repairs,
-  int augments, zor_cost cost, int defects);
-void ZorEjectorStatsOneRepair(ZOR_EJECTOR ej, int augment_type,
-  int repair_type, bool successful);
+void ZorEjectorStatsSuccessfulChain(ZOR_EJECTOR ej, int repairs, int augments,
+  zor_cost cost, int defects);
+void ZorEjectorStatsOneRepair(ZOR_EJECTOR ej, int augment_type, int repair_type,
+  bool successful);
 
 #endif

@@ -36,7 +36,9 @@ void ZorEjectorStatsInit(ZOR_EJECTOR ej)
 
 void ZorEjectorStatsFree(ZOR_EJECTOR ej)
 {
-  ZOR_TYPE_INFO ti;  ZOR_AUGMENT_STATS as;  int i;
+  ZOR_TYPE_INFO ti;
+  ZOR_AUGMENT_STATS as;
+  int i;
   MArrayForEach(ej->augment_types, ti, i)
     free(ti.label);
   MArrayFree(ej->augment_types);
@@ -67,14 +69,14 @@ void ZorEjectorStatsSolveBegin(ZOR_EJECTOR ej, zor_cost init_cost,
 }
 
 /* Adds 1 to entry count - 1 of histo, growing it with zeros as needed. */
-static void HistoAdd(MArray(int) &histo, int count)
+static void HistoAdd(MArray(int) & histo, int count)
 {
   MArrayFill(histo, count, 0);
   MArrayGet(histo, count - 1)++;
 }
 
-void ZorEjectorStatsSuccessfulChain(ZOR_EJECTOR ej, int repairs,
-  int augments, zor_cost cost, int defects)
+void ZorEjectorStatsSuccessfulChain(ZOR_EJECTOR ej, int repairs, int augments,
+  zor_cost cost, int defects)
 {
   ZOR_IMPROVEMENT imp;
   MAssert(repairs > 0, "ZorEjectorStatsSuccessfulEnd internal error 1");
@@ -87,10 +89,11 @@ void ZorEjectorStatsSuccessfulChain(ZOR_EJECTOR ej, int repairs,
   HistoAdd(ej->augment_histo, augments);
 }
 
-void ZorEjectorStatsOneRepair(ZOR_EJECTOR ej, int augment_type,
-  int repair_type, bool successful)
+void ZorEjectorStatsOneRepair(ZOR_EJECTOR ej, int augment_type, int repair_type,
+  bool successful)
 {
-  ZOR_AUGMENT_STATS zero_as, *as;  ZOR_REPAIR_COUNT zero_rc, *rc;
+  ZOR_AUGMENT_STATS zero_as, *as;
+  ZOR_REPAIR_COUNT zero_rc, *rc;
   MAssert(augment_type >= 0,
     "ZorEjectorStatsOneRepair: augment_type (%d) is negative", augment_type);
   MAssert(repair_type >= 0,
@@ -124,8 +127,8 @@ int ZorEjectorImprovementCount(ZOR_EJECTOR ej)
 
 static ZOR_IMPROVEMENT *Improvement(ZOR_EJECTOR ej, int i, const char *who)
 {
-  MAssert(i >= 0 && i < MArraySize(ej->improvements),
-    "%s: i (%d) out of range", who, i);
+  MAssert(i >= 0 && i < MArraySize(ej->improvements), "%s: i (%d) out of range",
+    who, i);
   return &MArrayGet(ej->improvements, i);
 }
 
@@ -165,19 +168,20 @@ int ZorEjectorInitDefects(ZOR_EJECTOR ej)
 /*                                                                           */
 /*****************************************************************************/
 
-static int HistoTotal(const MArray(int) &histo)
+static int HistoTotal(const MArray(int) & histo)
 {
   int i, res = 0;
-  for( i = 0;  i < MArraySize(histo);  i++ )
+  for( i = 0; i < MArraySize(histo); i++ )
     res += MArrayGet(histo, i);
   return res;
 }
 
 /* The mean count of a histogram whose total is known to be positive. */
-static float HistoAverage(const MArray(int) &histo, int total)
+static float HistoAverage(const MArray(int) & histo, int total)
 {
-  int i;  double sum = 0.0;
-  for( i = 0;  i < MArraySize(histo);  i++ )
+  int i;
+  double sum = 0.0;
+  for( i = 0; i < MArraySize(histo); i++ )
     sum += (double) (i + 1) * MArrayGet(histo, i);
   return (float) (sum / total);
 }
@@ -187,8 +191,7 @@ int ZorEjectorImprovementRepairHistoMax(ZOR_EJECTOR ej)
   return MArraySize(ej->repair_histo);
 }
 
-int ZorEjectorImprovementRepairHistoFrequency(ZOR_EJECTOR ej,
-  int repair_count)
+int ZorEjectorImprovementRepairHistoFrequency(ZOR_EJECTOR ej, int repair_count)
 {
   MAssert(repair_count >= 1,
     "ZorEjectorImprovementRepairHistoFrequency: repair_count < 1");
@@ -248,7 +251,8 @@ float ZorEjectorImprovementAugmentHistoAverage(ZOR_EJECTOR ej)
 static ZOR_AUGMENT_STATS *AugmentStats(ZOR_EJECTOR ej, int augment_type)
 {
   return augment_type >= 0 && augment_type < MArraySize(ej->repair_stats) ?
-    &MArrayGet(ej->repair_stats, augment_type) : NULL;
+    &MArrayGet(ej->repair_stats, augment_type) :
+    NULL;
 }
 
 static ZOR_REPAIR_COUNT *RepairCount(ZOR_EJECTOR ej, int augment_type,
@@ -256,8 +260,9 @@ static ZOR_REPAIR_COUNT *RepairCount(ZOR_EJECTOR ej, int augment_type,
 {
   ZOR_AUGMENT_STATS *as = AugmentStats(ej, augment_type);
   return as != NULL && repair_type >= 0 &&
-    repair_type < MArraySize(as->by_repair_type) ?
-    &MArrayGet(as->by_repair_type, repair_type) : NULL;
+      repair_type < MArraySize(as->by_repair_type) ?
+    &MArrayGet(as->by_repair_type, repair_type) :
+    NULL;
 }
 
 int ZorEjectorTotalRepairs(ZOR_EJECTOR ej, int augment_type)
@@ -292,11 +297,11 @@ int ZorEjectorSuccessfulRepairsByType(ZOR_EJECTOR ej, int augment_type,
 /*                                                                           */
 /*****************************************************************************/
 
-static bool TypeDeclared(const MArray(ZOR_TYPE_INFO) &types, int type,
+static bool TypeDeclared(const MArray(ZOR_TYPE_INFO) & types, int type,
   const char **label)
 {
   int i;
-  for( i = 0;  i < MArraySize(types);  i++ )
+  for( i = 0; i < MArraySize(types); i++ )
     if( MArrayGet(types, i).type == type )
     {
       *label = MArrayGet(types, i).label;

@@ -26,13 +26,14 @@ static void ZorMonitorUnlink(ZOR_MONITOR m)
 
 /* the monitors of ms from index first up to (not including) last: none,
    one straight under the solution, or several in a new group */
-static void ZorSolnAddMonitorGroup(ZOR_SOLN soln, MArray(ZOR_MONITOR) &ms,
+static void ZorSolnAddMonitorGroup(ZOR_SOLN soln, MArray(ZOR_MONITOR) & ms,
   int first, int last, int sub_tag)
 {
-  ZOR_GROUP_MONITOR gm;  int i;
+  ZOR_GROUP_MONITOR gm;
+  int i;
   if( last - first <= 0 )
     return;
-  for( i = first;  i < last;  i++ )
+  for( i = first; i < last; i++ )
     ZorMonitorUnlink(MArrayGet(ms, i));
   if( last - first == 1 )
     ZorGroupMonitorAddChildMonitor((ZOR_GROUP_MONITOR) soln,
@@ -40,22 +41,22 @@ static void ZorSolnAddMonitorGroup(ZOR_SOLN soln, MArray(ZOR_MONITOR) &ms,
   else
   {
     gm = ZorGroupMonitorMake(soln, sub_tag, ZorSubTagLabel(sub_tag));
-    for( i = first;  i < last;  i++ )
+    for( i = first; i < last; i++ )
       ZorGroupMonitorAddChildMonitor(gm, MArrayGet(ms, i));
-    ZorGroupMonitorAddChildMonitor((ZOR_GROUP_MONITOR) soln,
-      (ZOR_MONITOR) gm);
+    ZorGroupMonitorAddChildMonitor((ZOR_GROUP_MONITOR) soln, (ZOR_MONITOR) gm);
   }
 }
 
 /* group every run of monitors of ms that cmp finds equal (ms sorted) */
-static void ZorSolnAddMonitorRuns(ZOR_SOLN soln, MArray(ZOR_MONITOR) &ms,
+static void ZorSolnAddMonitorRuns(ZOR_SOLN soln, MArray(ZOR_MONITOR) & ms,
   bool (*same)(ZOR_MONITOR, ZOR_MONITOR), int sub_tag)
 {
   int i, j;
-  for( i = 0;  i < MArraySize(ms);  i = j )
+  for( i = 0; i < MArraySize(ms); i = j )
   {
-    for( j = i + 1;  j < MArraySize(ms) &&
-	same(MArrayGet(ms, i), MArrayGet(ms, j));  j++ );
+    for( j = i + 1;
+         j < MArraySize(ms) && same(MArrayGet(ms, i), MArrayGet(ms, j)); j++ )
+      ;
     ZorSolnAddMonitorGroup(soln, ms, i, j, sub_tag);
   }
 }
@@ -73,13 +74,13 @@ static int ZorMonitorSolnIndexCmp(const void *t1, const void *t2)
 /* ----------------------------------------------------------------------- */
 
 typedef struct zor_class_rec {
-  MArray(int) items;            /* item indexes, in the order met         */
-  bool removed;                 /* absorbed into another class            */
-} *ZOR_CLASS;
+  MArray(int) items; /* item indexes, in the order met         */
+  bool removed;      /* absorbed into another class            */
+} * ZOR_CLASS;
 
 typedef struct zor_classes_rec {
-  MArray(ZOR_CLASS) classes;    /* all classes ever made                  */
-  MArray(ZOR_CLASS) class_of;   /* indexed by item index                  */
+  MArray(ZOR_CLASS) classes;  /* all classes ever made                  */
+  MArray(ZOR_CLASS) class_of; /* indexed by item index                  */
 } ZOR_CLASSES;
 
 static ZOR_CLASS ZorClassMake(ZOR_CLASSES &cs)
@@ -94,10 +95,11 @@ static ZOR_CLASS ZorClassMake(ZOR_CLASSES &cs)
 
 static void ZorClassesInit(ZOR_CLASSES &cs, int item_count)
 {
-  ZOR_CLASS c;  int i;
+  ZOR_CLASS c;
+  int i;
   MArrayInit(cs.classes);
   MArrayInit(cs.class_of);
-  for( i = 0;  i < item_count;  i++ )
+  for( i = 0; i < item_count; i++ )
   {
     c = ZorClassMake(cs);
     MArrayAddLast(c->items, i);
@@ -107,7 +109,8 @@ static void ZorClassesInit(ZOR_CLASSES &cs, int item_count)
 
 static void ZorClassesFree(ZOR_CLASSES &cs)
 {
-  ZOR_CLASS c;  int i;
+  ZOR_CLASS c;
+  int i;
   MArrayForEach(cs.classes, c, i)
   {
     MArrayFree(c->items);
@@ -120,7 +123,8 @@ static void ZorClassesFree(ZOR_CLASSES &cs)
 /* merge the class of item into c (the absorber), unless already there */
 static void ZorClassesMerge(ZOR_CLASSES &cs, ZOR_CLASS c, int item)
 {
-  ZOR_CLASS c2 = MArrayGet(cs.class_of, item);  int x, i;
+  ZOR_CLASS c2 = MArrayGet(cs.class_of, item);
+  int x, i;
   if( c2 == c )
     return;
   MArrayForEach(c2->items, x, i)
@@ -138,11 +142,12 @@ static int ZorIntCmp(const void *t1, const void *t2)
 }
 
 /* the surviving classes, each once, in the order of their first items */
-static void ZorClassesSurvivors(ZOR_CLASSES &cs, MArray(ZOR_CLASS) &res)
+static void ZorClassesSurvivors(ZOR_CLASSES &cs, MArray(ZOR_CLASS) & res)
 {
-  ZOR_CLASS c;  int i;
+  ZOR_CLASS c;
+  int i;
   MArrayInit(res);
-  for( i = 0;  i < MArraySize(cs.class_of);  i++ )
+  for( i = 0; i < MArraySize(cs.class_of); i++ )
   {
     c = MArrayGet(cs.class_of, i);
     if( MArrayFirst(c->items) == i )
@@ -159,9 +164,12 @@ typedef struct zor_pair_key_rec {
 } ZOR_PAIR_KEY;
 
 /* true when each key of ks can be paired with a distinct key of rs */
-static bool ZorKeysPair(MArray(ZOR_PAIR_KEY) &ks, MArray(ZOR_PAIR_KEY) &rs)
+static bool ZorKeysPair(MArray(ZOR_PAIR_KEY) & ks, MArray(ZOR_PAIR_KEY) & rs)
 {
-  MArray(bool) used;  ZOR_PAIR_KEY k, r;  int i, j;  bool res = true;
+  MArray(bool) used;
+  ZOR_PAIR_KEY k, r;
+  int i, j;
+  bool res = true;
   MArrayInit(used);
   MArrayFill(used, MArraySize(rs), false);
   MArrayForEach(ks, k, i)
@@ -171,12 +179,12 @@ static bool ZorKeysPair(MArray(ZOR_PAIR_KEY) &ks, MArray(ZOR_PAIR_KEY) &rs)
       res = false;
       break;
     }
-    for( j = 0;  j < MArraySize(rs);  j++ )
+    for( j = 0; j < MArraySize(rs); j++ )
     {
       r = MArrayGet(rs, j);
-      if( !MArrayGet(used, j) && r.first == k.first && r.offset == k.offset
-	  && r.durn == k.durn )
-	break;
+      if( !MArrayGet(used, j) && r.first == k.first && r.offset == k.offset &&
+        r.durn == k.durn )
+        break;
     }
     if( j >= MArraySize(rs) )
     {
@@ -189,9 +197,10 @@ static bool ZorKeysPair(MArray(ZOR_PAIR_KEY) &ks, MArray(ZOR_PAIR_KEY) &rs)
   return res;
 }
 
-static bool ZorKeysHaveNull(MArray(ZOR_PAIR_KEY) &ks)
+static bool ZorKeysHaveNull(MArray(ZOR_PAIR_KEY) & ks)
 {
-  ZOR_PAIR_KEY k;  int i;
+  ZOR_PAIR_KEY k;
+  int i;
   MArrayForEach(ks, k, i)
     if( k.first == NULL )
       return true;
@@ -205,10 +214,12 @@ static bool ZorKeysHaveNull(MArray(ZOR_PAIR_KEY) &ks)
    refined class */
 static void ZorClassesRefine(ZOR_CLASSES &cs, ZOR_CLASSES &refined,
   void (*keys_fn)(ZOR_SOLN, int, MArray(ZOR_PAIR_KEY) &), ZOR_SOLN soln,
-  MArray(ZOR_CLASS) &res)
+  MArray(ZOR_CLASS) & res)
 {
-  MArray(ZOR_CLASS) survivors, here;  MArray(ZOR_PAIR_KEY) ks, rs;
-  ZOR_CLASS c, rc;  int i, j, k, x;
+  MArray(ZOR_CLASS) survivors, here;
+  MArray(ZOR_PAIR_KEY) ks, rs;
+  ZOR_CLASS c, rc;
+  int i, j, k, x;
   MArrayInit(refined.classes);
   MArrayInit(refined.class_of);
   MArrayFill(refined.class_of, MArraySize(cs.class_of), (ZOR_CLASS) NULL);
@@ -226,21 +237,21 @@ static void ZorClassesRefine(ZOR_CLASSES &cs, ZOR_CLASSES &refined,
       keys_fn(soln, x, ks);
       rc = NULL;
       if( !ZorKeysHaveNull(ks) )
-	for( k = 0;  k < MArraySize(here);  k++ )
-	{
-	  MArrayClear(rs);
-	  keys_fn(soln, MArrayFirst(MArrayGet(here, k)->items), rs);
-	  if( !ZorKeysHaveNull(rs) && ZorKeysPair(ks, rs) )
-	  {
-	    rc = MArrayGet(here, k);
-	    break;
-	  }
-	}
+        for( k = 0; k < MArraySize(here); k++ )
+        {
+          MArrayClear(rs);
+          keys_fn(soln, MArrayFirst(MArrayGet(here, k)->items), rs);
+          if( !ZorKeysHaveNull(rs) && ZorKeysPair(ks, rs) )
+          {
+            rc = MArrayGet(here, k);
+            break;
+          }
+        }
       if( rc == NULL )
       {
-	rc = ZorClassMake(refined);
-	MArrayAddLast(here, rc);
-	MArrayAddLast(res, rc);
+        rc = ZorClassMake(refined);
+        MArrayAddLast(here, rc);
+        MArrayAddLast(res, rc);
       }
       MArrayAddLast(rc->items, x);
       MArrayPut(refined.class_of, x, rc);
@@ -260,7 +271,7 @@ static int ZorClassCmp(ZOR_CLASS c1, ZOR_CLASS c2)
   int i;
   if( MArraySize(c1->items) != MArraySize(c2->items) )
     return MArraySize(c1->items) - MArraySize(c2->items);
-  for( i = 0;  i < MArraySize(c1->items);  i++ )
+  for( i = 0; i < MArraySize(c1->items); i++ )
     if( MArrayGet(c1->items, i) != MArrayGet(c2->items, i) )
       return MArrayGet(c1->items, i) - MArrayGet(c2->items, i);
   return 0;
@@ -281,7 +292,9 @@ static int ZorClassPtrCmp(const void *t1, const void *t2)
 static void ZorEventClassesMergeMeet(ZOR_CLASSES &cs, ZOR_MEET meet,
   ZOR_CLASS *c)
 {
-  ZOR_EVENT e;  ZOR_MEET sub;  int i;
+  ZOR_EVENT e;
+  ZOR_MEET sub;
+  int i;
   e = ZorMeetEvent(meet);
   if( e != NULL )
   {
@@ -290,7 +303,7 @@ static void ZorEventClassesMergeMeet(ZOR_CLASSES &cs, ZOR_MEET meet,
     else
       ZorClassesMerge(cs, *c, ZorEventIndex(e));
   }
-  for( i = 0;  i < ZorMeetAssignedToCount(meet);  i++ )
+  for( i = 0; i < ZorMeetAssignedToCount(meet); i++ )
   {
     sub = ZorMeetAssignedTo(meet, i);
     if( ZorMeetAssignIsFixed(sub) )
@@ -299,11 +312,14 @@ static void ZorEventClassesMergeMeet(ZOR_CLASSES &cs, ZOR_MEET meet,
 }
 
 static void ZorEventKeys(ZOR_SOLN soln, int event_index,
-  MArray(ZOR_PAIR_KEY) &ks)
+  MArray(ZOR_PAIR_KEY) & ks)
 {
-  ZOR_EVENT e;  ZOR_MEET meet;  ZOR_PAIR_KEY k;  int i;
+  ZOR_EVENT e;
+  ZOR_MEET meet;
+  ZOR_PAIR_KEY k;
+  int i;
   e = ZorInstanceEvent(ZorSolnInstance(soln), event_index);
-  for( i = 0;  i < ZorEventMeetCount(soln, e);  i++ )
+  for( i = 0; i < ZorEventMeetCount(soln, e); i++ )
   {
     meet = ZorEventMeet(soln, e, i);
     k.offset = 0;
@@ -320,7 +336,9 @@ static void ZorEventKeys(ZOR_SOLN soln, int event_index,
 static void ZorEventResourceClassesMergeTask(ZOR_CLASSES &cs, ZOR_TASK task,
   ZOR_CLASS *c)
 {
-  ZOR_EVENT_RESOURCE er;  ZOR_TASK sub;  int i;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_TASK sub;
+  int i;
   er = ZorTaskEventResource(task);
   if( er != NULL )
   {
@@ -329,7 +347,7 @@ static void ZorEventResourceClassesMergeTask(ZOR_CLASSES &cs, ZOR_TASK task,
     else
       ZorClassesMerge(cs, *c, ZorEventResourceInstanceIndex(er));
   }
-  for( i = 0;  i < ZorTaskAssignedToCount(task);  i++ )
+  for( i = 0; i < ZorTaskAssignedToCount(task); i++ )
   {
     sub = ZorTaskAssignedTo(task, i);
     if( ZorTaskAssignIsFixed(sub) )
@@ -338,11 +356,13 @@ static void ZorEventResourceClassesMergeTask(ZOR_CLASSES &cs, ZOR_TASK task,
 }
 
 static void ZorEventResourceKeys(ZOR_SOLN soln, int er_index,
-  MArray(ZOR_PAIR_KEY) &ks)
+  MArray(ZOR_PAIR_KEY) & ks)
 {
-  ZOR_EVENT_RESOURCE er;  ZOR_PAIR_KEY k;  int i;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_PAIR_KEY k;
+  int i;
   er = ZorInstanceEventResource(ZorSolnInstance(soln), er_index);
-  for( i = 0;  i < ZorEventResourceTaskCount(soln, er);  i++ )
+  for( i = 0; i < ZorEventResourceTaskCount(soln, er); i++ )
   {
     k.first = (void *) ZorTaskFirstUnFixed(ZorEventResourceTask(soln, er, i));
     k.offset = 0;
@@ -360,18 +380,18 @@ static int ZorTimeGroupDomainCmp(ZOR_TIME_GROUP tg1, ZOR_TIME_GROUP tg2)
   int i, n1 = ZorTimeGroupTimeCount(tg1), n2 = ZorTimeGroupTimeCount(tg2);
   if( n1 != n2 )
     return n1 - n2;
-  for( i = 0;  i < n1;  i++ )
+  for( i = 0; i < n1; i++ )
     if( ZorTimeIndex(ZorTimeGroupTime(tg1, i)) !=
-	ZorTimeIndex(ZorTimeGroupTime(tg2, i)) )
+      ZorTimeIndex(ZorTimeGroupTime(tg2, i)) )
       return ZorTimeIndex(ZorTimeGroupTime(tg1, i)) -
-	ZorTimeIndex(ZorTimeGroupTime(tg2, i));
+        ZorTimeIndex(ZorTimeGroupTime(tg2, i));
   return 0;
 }
 
 static ZOR_TIME_GROUP ZorPreferTimesMonitorDomain(ZOR_MONITOR m)
 {
-  return ZorPreferTimesConstraintDomain(ZorPreferTimesMonitorConstraint(
-    (ZOR_PREFER_TIMES_MONITOR) m));
+  return ZorPreferTimesConstraintDomain(
+    ZorPreferTimesMonitorConstraint((ZOR_PREFER_TIMES_MONITOR) m));
 }
 
 static int ZorPreferTimesMonitorCmp(const void *t1, const void *t2)
@@ -385,7 +405,7 @@ static int ZorPreferTimesMonitorCmp(const void *t1, const void *t2)
 static bool ZorPreferTimesMonitorSame(ZOR_MONITOR m1, ZOR_MONITOR m2)
 {
   return ZorTimeGroupDomainCmp(ZorPreferTimesMonitorDomain(m1),
-    ZorPreferTimesMonitorDomain(m2)) == 0;
+           ZorPreferTimesMonitorDomain(m2)) == 0;
 }
 
 static ZOR_RESOURCE_GROUP ZorPreferResourcesMonitorDomain(ZOR_MONITOR m)
@@ -401,10 +421,10 @@ static int ZorResourceGroupDomainCmp(ZOR_RESOURCE_GROUP rg1,
   int n2 = ZorResourceGroupResourceCount(rg2);
   if( n1 != n2 )
     return n1 - n2;
-  for( i = 0;  i < n1;  i++ )
+  for( i = 0; i < n1; i++ )
     if( ZorResourceGroupResource(rg1, i) != ZorResourceGroupResource(rg2, i) )
       return ZorResourceInstanceIndex(ZorResourceGroupResource(rg1, i)) -
-	ZorResourceInstanceIndex(ZorResourceGroupResource(rg2, i));
+        ZorResourceInstanceIndex(ZorResourceGroupResource(rg2, i));
   return 0;
 }
 
@@ -419,14 +439,14 @@ static int ZorPreferResourcesMonitorCmp(const void *t1, const void *t2)
 static bool ZorPreferResourcesMonitorSame(ZOR_MONITOR m1, ZOR_MONITOR m2)
 {
   return ZorResourceGroupDomainCmp(ZorPreferResourcesMonitorDomain(m1),
-    ZorPreferResourcesMonitorDomain(m2)) == 0;
+           ZorPreferResourcesMonitorDomain(m2)) == 0;
 }
 
 /* a monitor and a list of classes */
 typedef struct zor_monitor_classes_rec {
   ZOR_MONITOR monitor;
   MArray(ZOR_CLASS) classes;
-} *ZOR_MONITOR_CLASSES;
+} * ZOR_MONITOR_CLASSES;
 
 static int ZorMonitorClassesListCmp(ZOR_MONITOR_CLASSES mc1,
   ZOR_MONITOR_CLASSES mc2)
@@ -434,7 +454,7 @@ static int ZorMonitorClassesListCmp(ZOR_MONITOR_CLASSES mc1,
   int i, cmp;
   if( MArraySize(mc1->classes) != MArraySize(mc2->classes) )
     return MArraySize(mc1->classes) - MArraySize(mc2->classes);
-  for( i = 0;  i < MArraySize(mc1->classes);  i++ )
+  for( i = 0; i < MArraySize(mc1->classes); i++ )
   {
     cmp = ZorClassCmp(MArrayGet(mc1->classes, i), MArrayGet(mc2->classes, i));
     if( cmp != 0 )
@@ -448,23 +468,28 @@ static int ZorMonitorClassesCmp(const void *t1, const void *t2)
   ZOR_MONITOR_CLASSES mc1 = *(ZOR_MONITOR_CLASSES *) t1;
   ZOR_MONITOR_CLASSES mc2 = *(ZOR_MONITOR_CLASSES *) t2;
   int cmp = ZorMonitorClassesListCmp(mc1, mc2);
-  return cmp != 0 ? cmp :
+  return cmp != 0 ?
+    cmp :
     ZorMonitorSolnIndex(mc1->monitor) - ZorMonitorSolnIndex(mc2->monitor);
 }
 
 /* group the runs of mcs with equal class lists, then free mcs */
 static void ZorMonitorClassesGroup(ZOR_SOLN soln,
-  MArray(ZOR_MONITOR_CLASSES) &mcs, int sub_tag)
+  MArray(ZOR_MONITOR_CLASSES) & mcs, int sub_tag)
 {
-  MArray(ZOR_MONITOR) ms;  ZOR_MONITOR_CLASSES mc;  int i, j, k;
+  MArray(ZOR_MONITOR) ms;
+  ZOR_MONITOR_CLASSES mc;
+  int i, j, k;
   MArraySort(mcs, &ZorMonitorClassesCmp);
   MArrayInit(ms);
   MArrayForEach(mcs, mc, i)
     MArrayAddLast(ms, mc->monitor);
-  for( i = 0;  i < MArraySize(mcs);  i = j )
+  for( i = 0; i < MArraySize(mcs); i = j )
   {
-    for( j = i + 1;  j < MArraySize(mcs) && ZorMonitorClassesListCmp(
-	MArrayGet(mcs, i), MArrayGet(mcs, j)) == 0;  j++ );
+    for( j = i + 1; j < MArraySize(mcs) &&
+         ZorMonitorClassesListCmp(MArrayGet(mcs, i), MArrayGet(mcs, j)) == 0;
+         j++ )
+      ;
     ZorSolnAddMonitorGroup(soln, ms, i, j, sub_tag);
   }
   MArrayForEach(mcs, mc, k)
@@ -478,8 +503,8 @@ static void ZorMonitorClassesGroup(ZOR_SOLN soln,
 
 static ZOR_MONITOR_CLASSES ZorMonitorClassesMake(ZOR_MONITOR m)
 {
-  ZOR_MONITOR_CLASSES res = (ZOR_MONITOR_CLASSES)
-    calloc(1, sizeof(struct zor_monitor_classes_rec));
+  ZOR_MONITOR_CLASSES res =
+    (ZOR_MONITOR_CLASSES) calloc(1, sizeof(struct zor_monitor_classes_rec));
   MAssert(res != NULL, "ZOR error: ZorMonitorClassesMake: out of memory");
   res->monitor = m;
   MArrayInit(res->classes);
@@ -492,29 +517,36 @@ static ZOR_MONITOR_CLASSES ZorMonitorClassesMake(ZOR_MONITOR m)
 
 /* the event monitors of the events of class c having tag1 or tag2 */
 static void ZorClassEventMonitors(ZOR_SOLN soln, ZOR_CLASS c,
-  zor_monitor_tag tag1, zor_monitor_tag tag2, MArray(ZOR_MONITOR) &ms)
+  zor_monitor_tag tag1, zor_monitor_tag tag2, MArray(ZOR_MONITOR) & ms)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_EVENT e;  ZOR_MONITOR m;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_EVENT e;
+  ZOR_MONITOR m;
   int i, j, x;
   MArrayClear(ms);
   MArrayForEach(c->items, x, i)
   {
     e = ZorInstanceEvent(ins, x);
-    for( j = 0;  j < ZorSolnEventMonitorCount(soln, e);  j++ )
+    for( j = 0; j < ZorSolnEventMonitorCount(soln, e); j++ )
     {
       m = ZorSolnEventMonitor(soln, e, j);
       if( ZorMonitorTag(m) == tag1 || ZorMonitorTag(m) == tag2 )
-	MArrayAddLast(ms, m);
+        MArrayAddLast(ms, m);
     }
   }
 }
 
 static void ZorPrepareEventMonitors(ZOR_SOLN soln, ZOR_CLASSES &refined,
-  MArray(ZOR_CLASS) &classes)
+  MArray(ZOR_CLASS) & classes)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  MArray(ZOR_MONITOR) ms;
-  MArray(ZOR_MONITOR_CLASSES) mcs;  ZOR_MONITOR_CLASSES mc;
-  ZOR_CLASS c;  ZOR_EVENT e;  ZOR_EVENT_GROUP eg;  ZOR_MONITOR m;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  MArray(ZOR_MONITOR) ms;
+  MArray(ZOR_MONITOR_CLASSES) mcs;
+  ZOR_MONITOR_CLASSES mc;
+  ZOR_CLASS c;
+  ZOR_EVENT e;
+  ZOR_EVENT_GROUP eg;
+  ZOR_MONITOR m;
   int i, j, k;
   MArrayInit(ms);
 
@@ -529,8 +561,7 @@ static void ZorPrepareEventMonitors(ZOR_SOLN soln, ZOR_CLASSES &refined,
     ZorClassEventMonitors(soln, c, ZOR_ASSIGN_TIME_MONITOR_TAG,
       ZOR_ASSIGN_TIME_MONITOR_TAG, ms);
     MArraySortUnique(ms, &ZorMonitorSolnIndexCmp);
-    ZorSolnAddMonitorGroup(soln, ms, 0, MArraySize(ms),
-      ZOR_SUBTAG_ASSIGN_TIME);
+    ZorSolnAddMonitorGroup(soln, ms, 0, MArraySize(ms), ZOR_SUBTAG_ASSIGN_TIME);
     ZorClassEventMonitors(soln, c, ZOR_PREFER_TIMES_MONITOR_TAG,
       ZOR_PREFER_TIMES_MONITOR_TAG, ms);
     MArraySortUnique(ms, &ZorMonitorSolnIndexCmp);
@@ -541,14 +572,14 @@ static void ZorPrepareEventMonitors(ZOR_SOLN soln, ZOR_CLASSES &refined,
 
   /* spread events monitors, by the sorted classes of their events */
   MArrayClear(ms);
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     e = ZorInstanceEvent(ins, i);
-    for( j = 0;  j < ZorSolnEventMonitorCount(soln, e);  j++ )
+    for( j = 0; j < ZorSolnEventMonitorCount(soln, e); j++ )
     {
       m = ZorSolnEventMonitor(soln, e, j);
       if( ZorMonitorTag(m) == ZOR_SPREAD_EVENTS_MONITOR_TAG )
-	MArrayAddLast(ms, m);
+        MArrayAddLast(ms, m);
     }
   }
   MArraySortUnique(ms, &ZorMonitorSolnIndexCmp);
@@ -557,9 +588,9 @@ static void ZorPrepareEventMonitors(ZOR_SOLN soln, ZOR_CLASSES &refined,
   {
     mc = ZorMonitorClassesMake(m);
     eg = ZorSpreadEventsMonitorEventGroup((ZOR_SPREAD_EVENTS_MONITOR) m);
-    for( k = 0;  k < ZorEventGroupEventCount(eg);  k++ )
-      MArrayAddLast(mc->classes, MArrayGet(refined.class_of,
-	ZorEventIndex(ZorEventGroupEvent(eg, k))));
+    for( k = 0; k < ZorEventGroupEventCount(eg); k++ )
+      MArrayAddLast(mc->classes,
+        MArrayGet(refined.class_of, ZorEventIndex(ZorEventGroupEvent(eg, k))));
     MArraySort(mc->classes, &ZorClassPtrCmp);
     MArrayAddLast(mcs, mc);
   }
@@ -567,14 +598,14 @@ static void ZorPrepareEventMonitors(ZOR_SOLN soln, ZOR_CLASSES &refined,
 
   /* order events monitors, by the classes of their two events */
   MArrayClear(ms);
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     e = ZorInstanceEvent(ins, i);
-    for( j = 0;  j < ZorSolnEventMonitorCount(soln, e);  j++ )
+    for( j = 0; j < ZorSolnEventMonitorCount(soln, e); j++ )
     {
       m = ZorSolnEventMonitor(soln, e, j);
       if( ZorMonitorTag(m) == ZOR_ORDER_EVENTS_MONITOR_TAG )
-	MArrayAddLast(ms, m);
+        MArrayAddLast(ms, m);
     }
   }
   MArraySortUnique(ms, &ZorMonitorSolnIndexCmp);
@@ -582,10 +613,14 @@ static void ZorPrepareEventMonitors(ZOR_SOLN soln, ZOR_CLASSES &refined,
   MArrayForEach(ms, m, i)
   {
     mc = ZorMonitorClassesMake(m);
-    MArrayAddLast(mc->classes, MArrayGet(refined.class_of, ZorEventIndex(
-      ZorOrderEventsMonitorFirstEvent((ZOR_ORDER_EVENTS_MONITOR) m))));
-    MArrayAddLast(mc->classes, MArrayGet(refined.class_of, ZorEventIndex(
-      ZorOrderEventsMonitorSecondEvent((ZOR_ORDER_EVENTS_MONITOR) m))));
+    MArrayAddLast(mc->classes,
+      MArrayGet(refined.class_of,
+        ZorEventIndex(
+          ZorOrderEventsMonitorFirstEvent((ZOR_ORDER_EVENTS_MONITOR) m))));
+    MArrayAddLast(mc->classes,
+      MArrayGet(refined.class_of,
+        ZorEventIndex(
+          ZorOrderEventsMonitorSecondEvent((ZOR_ORDER_EVENTS_MONITOR) m))));
     MArrayAddLast(mcs, mc);
   }
   ZorMonitorClassesGroup(soln, mcs, ZOR_SUBTAG_ORDER_EVENTS);
@@ -593,10 +628,14 @@ static void ZorPrepareEventMonitors(ZOR_SOLN soln, ZOR_CLASSES &refined,
 }
 
 static void ZorPrepareEventResourceMonitors(ZOR_SOLN soln,
-  MArray(ZOR_CLASS) &classes)
+  MArray(ZOR_CLASS) & classes)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  MArray(ZOR_MONITOR) ms, pms;
-  ZOR_CLASS c;  ZOR_EVENT_RESOURCE er;  ZOR_MONITOR m;  int i, j, k, x;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  MArray(ZOR_MONITOR) ms, pms;
+  ZOR_CLASS c;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_MONITOR m;
+  int i, j, k, x;
   MArrayInit(ms);
   MArrayInit(pms);
   MArrayForEach(classes, c, i)
@@ -606,22 +645,22 @@ static void ZorPrepareEventResourceMonitors(ZOR_SOLN soln,
     MArrayForEach(c->items, x, j)
     {
       er = ZorInstanceEventResource(ins, x);
-      for( k = 0;  k < ZorSolnEventResourceMonitorCount(soln, er);  k++ )
+      for( k = 0; k < ZorSolnEventResourceMonitorCount(soln, er); k++ )
       {
-	m = ZorSolnEventResourceMonitor(soln, er, k);
-	if( ZorMonitorTag(m) == ZOR_ASSIGN_RESOURCE_MONITOR_TAG )
-	{
-	  if( ZorMonitorAttachedToSoln(m) )
-	    MArrayAddLast(ms, m);
-	  else
-	  {
-	    /* a detached one goes straight back under the solution */
-	    ZorMonitorUnlink(m);
-	    ZorGroupMonitorAddChildMonitor((ZOR_GROUP_MONITOR) soln, m);
-	  }
-	}
-	else if( ZorMonitorTag(m) == ZOR_PREFER_RESOURCES_MONITOR_TAG )
-	  MArrayAddLast(pms, m);
+        m = ZorSolnEventResourceMonitor(soln, er, k);
+        if( ZorMonitorTag(m) == ZOR_ASSIGN_RESOURCE_MONITOR_TAG )
+        {
+          if( ZorMonitorAttachedToSoln(m) )
+            MArrayAddLast(ms, m);
+          else
+          {
+            /* a detached one goes straight back under the solution */
+            ZorMonitorUnlink(m);
+            ZorGroupMonitorAddChildMonitor((ZOR_GROUP_MONITOR) soln, m);
+          }
+        }
+        else if( ZorMonitorTag(m) == ZOR_PREFER_RESOURCES_MONITOR_TAG )
+          MArrayAddLast(pms, m);
       }
     }
     MArraySortUnique(ms, &ZorMonitorSolnIndexCmp);
@@ -641,7 +680,7 @@ static void ZorPrepareEventResourceMonitors(ZOR_SOLN soln,
 typedef struct zor_resource_layer_rec {
   ZOR_RESOURCE resource;
   MArray(int) events;
-} *ZOR_RESOURCE_LAYER;
+} * ZOR_RESOURCE_LAYER;
 
 static int ZorResourceLayerListCmp(ZOR_RESOURCE_LAYER rl1,
   ZOR_RESOURCE_LAYER rl2)
@@ -649,7 +688,7 @@ static int ZorResourceLayerListCmp(ZOR_RESOURCE_LAYER rl1,
   int i;
   if( MArraySize(rl1->events) != MArraySize(rl2->events) )
     return MArraySize(rl2->events) - MArraySize(rl1->events);
-  for( i = 0;  i < MArraySize(rl1->events);  i++ )
+  for( i = 0; i < MArraySize(rl1->events); i++ )
     if( MArrayGet(rl1->events, i) != MArrayGet(rl2->events, i) )
       return MArrayGet(rl1->events, i) - MArrayGet(rl2->events, i);
   return 0;
@@ -660,8 +699,9 @@ static int ZorResourceLayerCmp(const void *t1, const void *t2)
   ZOR_RESOURCE_LAYER rl1 = *(ZOR_RESOURCE_LAYER *) t1;
   ZOR_RESOURCE_LAYER rl2 = *(ZOR_RESOURCE_LAYER *) t2;
   int cmp = ZorResourceLayerListCmp(rl1, rl2);
-  return cmp != 0 ? cmp : ZorResourceInstanceIndex(rl1->resource) -
-    ZorResourceInstanceIndex(rl2->resource);
+  return cmp != 0 ? cmp :
+                    ZorResourceInstanceIndex(rl1->resource) -
+      ZorResourceInstanceIndex(rl2->resource);
 }
 
 static bool ZorIsResourceGroupTag(zor_monitor_tag tag)
@@ -691,61 +731,70 @@ static int ZorMonitorConstraintCmp(const void *t1, const void *t2)
 static void ZorPrepareInterchangeableResources(ZOR_SOLN soln,
   ZOR_CLASSES &refined)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_RESOURCE_TYPE rt;
-  MArray(ZOR_RESOURCE_LAYER) rls;  ZOR_RESOURCE_LAYER rl;
-  MArray(ZOR_MONITOR) ms;  ZOR_MONITOR m;  ZOR_RESOURCE r;  ZOR_CLASS c;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_RESOURCE_TYPE rt;
+  MArray(ZOR_RESOURCE_LAYER) rls;
+  ZOR_RESOURCE_LAYER rl;
+  MArray(ZOR_MONITOR) ms;
+  ZOR_MONITOR m;
+  ZOR_RESOURCE r;
+  ZOR_CLASS c;
   int i, j, k, p, q, n;
   MArrayInit(ms);
-  for( i = 0;  i < ZorInstanceResourceTypeCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceResourceTypeCount(ins); i++ )
   {
     rt = ZorInstanceResourceType(ins, i);
     if( !ZorResourceTypeDemandIsAllPreassigned(rt) )
       continue;
     MArrayInit(rls);
-    for( j = 0;  j < ZorResourceTypeResourceCount(rt);  j++ )
+    for( j = 0; j < ZorResourceTypeResourceCount(rt); j++ )
     {
       r = ZorResourceTypeResource(rt, j);
-      rl = (ZOR_RESOURCE_LAYER) calloc(1,
-	sizeof(struct zor_resource_layer_rec));
+      rl =
+        (ZOR_RESOURCE_LAYER) calloc(1, sizeof(struct zor_resource_layer_rec));
       MAssert(rl != NULL, "ZOR error: resource layer: out of memory");
       rl->resource = r;
       MArrayInit(rl->events);
-      for( k = 0;  k < ZorResourceLayerEventCount(r);  k++ )
+      for( k = 0; k < ZorResourceLayerEventCount(r); k++ )
       {
-	c = MArrayGet(refined.class_of,
-	  ZorEventIndex(ZorResourceLayerEvent(r, k)));
-	MArrayAddLast(rl->events, MArrayFirst(c->items));
+        c = MArrayGet(refined.class_of,
+          ZorEventIndex(ZorResourceLayerEvent(r, k)));
+        MArrayAddLast(rl->events, MArrayFirst(c->items));
       }
       MArraySort(rl->events, &ZorIntCmp);
       MArrayAddLast(rls, rl);
     }
     MArraySort(rls, &ZorResourceLayerCmp);
-    for( p = 0;  p < MArraySize(rls);  p = q )
+    for( p = 0; p < MArraySize(rls); p = q )
     {
-      for( q = p + 1;  q < MArraySize(rls) && ZorResourceLayerListCmp(
-	  MArrayGet(rls, p), MArrayGet(rls, q)) == 0;  q++ );
+      for( q = p + 1; q < MArraySize(rls) &&
+           ZorResourceLayerListCmp(MArrayGet(rls, p), MArrayGet(rls, q)) == 0;
+           q++ )
+        ;
       if( q - p < 2 )
-	continue;
+        continue;
       MArrayClear(ms);
-      for( k = p;  k < q;  k++ )
+      for( k = p; k < q; k++ )
       {
-	r = MArrayGet(rls, k)->resource;
-	for( n = 0;  n < ZorSolnResourceMonitorCount(soln, r);  n++ )
-	{
-	  m = ZorSolnResourceMonitor(soln, r, n);
-	  if( ZorIsResourceGroupTag(ZorMonitorTag(m)) )
-	    MArrayAddLast(ms, m);
-	}
+        r = MArrayGet(rls, k)->resource;
+        for( n = 0; n < ZorSolnResourceMonitorCount(soln, r); n++ )
+        {
+          m = ZorSolnResourceMonitor(soln, r, n);
+          if( ZorIsResourceGroupTag(ZorMonitorTag(m)) )
+            MArrayAddLast(ms, m);
+        }
       }
       MArraySortUnique(ms, &ZorMonitorSolnIndexCmp);
       MArraySort(ms, &ZorMonitorConstraintCmp);
-      for( j = 0;  j < MArraySize(ms);  j = n )
+      for( j = 0; j < MArraySize(ms); j = n )
       {
-	for( n = j + 1;  n < MArraySize(ms) &&
-	    ZorMonitorConstraint(MArrayGet(ms, n)) ==
-	    ZorMonitorConstraint(MArrayGet(ms, j));  n++ );
-	ZorSolnAddMonitorGroup(soln, ms, j, n,
-	  ZorSubTagFromTag(ZorMonitorTag(MArrayGet(ms, j))));
+        for( n = j + 1; n < MArraySize(ms) &&
+             ZorMonitorConstraint(MArrayGet(ms, n)) ==
+               ZorMonitorConstraint(MArrayGet(ms, j));
+             n++ )
+          ;
+        ZorSolnAddMonitorGroup(soln, ms, j, n,
+          ZorSubTagFromTag(ZorMonitorTag(MArrayGet(ms, j))));
       }
     }
     MArrayForEach(rls, rl, k)
@@ -761,92 +810,94 @@ static void ZorPrepareInterchangeableResources(ZOR_SOLN soln,
 /* the adjustments made to one resource's monitors for the repair */
 static void ZorPrepareResourceAdjustments(ZOR_SOLN soln, ZOR_RESOURCE r)
 {
-  ZOR_MONITOR m, o, prev_o;  ZOR_LIMIT_BUSY_TIMES_CONSTRAINT lbtc;
+  ZOR_MONITOR m, o, prev_o;
+  ZOR_LIMIT_BUSY_TIMES_CONSTRAINT lbtc;
   int i, wd_count, ceiling;
   wd_count = 0;
-  for( i = 0;  i < ZorSolnResourceMonitorCount(soln, r);  i++ )
+  for( i = 0; i < ZorSolnResourceMonitorCount(soln, r); i++ )
     if( ZorMonitorTag(ZorSolnResourceMonitor(soln, r, i)) ==
-	ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
+      ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
       wd_count++;
   prev_o = NULL;
-  for( i = 0;  i < ZorSolnResourceMonitorCount(soln, r);  i++ )
+  for( i = 0; i < ZorSolnResourceMonitorCount(soln, r); i++ )
   {
     m = ZorSolnResourceMonitor(soln, r, i);
     switch( ZorMonitorTag(m) )
     {
       case ZOR_AVOID_CLASHES_MONITOR_TAG:
 
-	if( ZorMonitorAttachedToSoln(m) )
-	  ZorMonitorDetachFromSoln(m);
-	break;
+        if( ZorMonitorAttachedToSoln(m) )
+          ZorMonitorDetachFromSoln(m);
+        break;
 
       case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
 
-	o = ZorWorkloadDemandMonitorOriginatingMonitor(
-	  (ZOR_WORKLOAD_DEMAND_MONITOR) m);
-	if( o == NULL || !ZorMonitorAttachedToSoln(o) )
-	{
-	  prev_o = o;
-	  break;
-	}
-	switch( ZorMonitorTag(o) )
-	{
-	  case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+        o = ZorWorkloadDemandMonitorOriginatingMonitor(
+          (ZOR_WORKLOAD_DEMAND_MONITOR) m);
+        if( o == NULL || !ZorMonitorAttachedToSoln(o) )
+        {
+          prev_o = o;
+          break;
+        }
+        switch( ZorMonitorTag(o) )
+        {
+          case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
 
-	    lbtc = ZorLimitBusyTimesMonitorConstraint(
-	      (ZOR_LIMIT_BUSY_TIMES_MONITOR) o);
-	    if( ZorLimitBusyTimesConstraintMinimum(lbtc) != 0 )
-	      ZorLimitBusyTimesMonitorSetCeiling(
-		(ZOR_LIMIT_BUSY_TIMES_MONITOR) o,
-		ZorLimitBusyTimesConstraintMaximum(lbtc));
-	    else
-	      ZorMonitorDetachFromSoln(o);
-	    break;
+            lbtc = ZorLimitBusyTimesMonitorConstraint(
+              (ZOR_LIMIT_BUSY_TIMES_MONITOR) o);
+            if( ZorLimitBusyTimesConstraintMinimum(lbtc) != 0 )
+              ZorLimitBusyTimesMonitorSetCeiling(
+                (ZOR_LIMIT_BUSY_TIMES_MONITOR) o,
+                ZorLimitBusyTimesConstraintMaximum(lbtc));
+            else
+              ZorMonitorDetachFromSoln(o);
+            break;
 
-	  case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+          case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
 
-	    if( o != prev_o )
-	    {
-	      ceiling = ZorInstanceTimeCount(ZorSolnInstance(soln)) -
-		wd_count;
-	      if( ceiling < 0 )
-		ceiling = 0;
-	      ZorLimitWorkloadMonitorSetCeiling(
-		(ZOR_LIMIT_WORKLOAD_MONITOR) o, ceiling);
-	    }
-	    break;
+            if( o != prev_o )
+            {
+              ceiling = ZorInstanceTimeCount(ZorSolnInstance(soln)) - wd_count;
+              if( ceiling < 0 )
+                ceiling = 0;
+              ZorLimitWorkloadMonitorSetCeiling((ZOR_LIMIT_WORKLOAD_MONITOR) o,
+                ceiling);
+            }
+            break;
 
-	  case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+          case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
 
-	    ZorMonitorDetachFromSoln(o);
-	    break;
+            ZorMonitorDetachFromSoln(o);
+            break;
 
-	  default:
+          default:
 
-	    break;
-	}
-	prev_o = o;
-	break;
+            break;
+        }
+        prev_o = o;
+        break;
 
       default:
 
-	break;
+        break;
     }
   }
 }
 
 /* the demand monitors of meet's tasks and of those of every meet fixed
    to it, appended to ms */
-static void ZorMeetAddDemandMonitors(ZOR_MEET meet, MArray(ZOR_MONITOR) &ms)
+static void ZorMeetAddDemandMonitors(ZOR_MEET meet, MArray(ZOR_MONITOR) & ms)
 {
-  ZOR_TASK task;  ZOR_MEET sub;  int i, j;
-  for( i = 0;  i < ZorMeetTaskCount(meet);  i++ )
+  ZOR_TASK task;
+  ZOR_MEET sub;
+  int i, j;
+  for( i = 0; i < ZorMeetTaskCount(meet); i++ )
   {
     task = ZorMeetTask(meet, i);
-    for( j = 0;  j < ZorTaskDemandMonitorCount(task);  j++ )
+    for( j = 0; j < ZorTaskDemandMonitorCount(task); j++ )
       MArrayAddLast(ms, ZorTaskDemandMonitor(task, j));
   }
-  for( i = 0;  i < ZorMeetAssignedToCount(meet);  i++ )
+  for( i = 0; i < ZorMeetAssignedToCount(meet); i++ )
   {
     sub = ZorMeetAssignedTo(meet, i);
     if( ZorMeetAssignIsFixed(sub) )
@@ -856,13 +907,18 @@ static void ZorMeetAddDemandMonitors(ZOR_MEET meet, MArray(ZOR_MONITOR) &ms)
 
 void ZorEjectionChainPrepareMonitors(ZOR_SOLN soln)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_CLASSES cs, refined;
-  MArray(ZOR_CLASS) classes;  MArray(ZOR_MONITOR) ms;  ZOR_CLASS c;
-  ZOR_MEET meet;  ZOR_TASK task;  int i;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_CLASSES cs, refined;
+  MArray(ZOR_CLASS) classes;
+  MArray(ZOR_MONITOR) ms;
+  ZOR_CLASS c;
+  ZOR_MEET meet;
+  ZOR_TASK task;
+  int i;
 
   /* event classes, merged along fixed meet assignments, then refined */
   ZorClassesInit(cs, ZorInstanceEventCount(ins));
-  for( i = 0;  i < ZorSolnMeetCount(soln);  i++ )
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     meet = ZorSolnMeet(soln, i);
     if( !ZorMeetIsCycleMeet(meet) && !ZorMeetAssignIsFixed(meet) )
@@ -880,7 +936,7 @@ void ZorEjectionChainPrepareMonitors(ZOR_SOLN soln)
 
   /* event resource classes, merged along fixed task assignments */
   ZorClassesInit(cs, ZorInstanceEventResourceCount(ins));
-  for( i = 0;  i < ZorSolnTaskCount(soln);  i++ )
+  for( i = 0; i < ZorSolnTaskCount(soln); i++ )
   {
     task = ZorSolnTask(soln, i);
     if( !ZorTaskIsCycleTask(task) && !ZorTaskAssignIsFixed(task) )
@@ -896,12 +952,12 @@ void ZorEjectionChainPrepareMonitors(ZOR_SOLN soln)
   ZorClassesFree(cs);
 
   /* adjustments to resource monitors */
-  for( i = 0;  i < ZorInstanceResourceCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
     ZorPrepareResourceAdjustments(soln, ZorInstanceResource(ins, i));
 
   /* demand groups */
   MArrayInit(ms);
-  for( i = 0;  i < ZorSolnMeetCount(soln);  i++ )
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     meet = ZorSolnMeet(soln, i);
     if( !ZorMeetIsCycleMeet(meet) && !ZorMeetAssignIsFixed(meet) )
@@ -909,7 +965,7 @@ void ZorEjectionChainPrepareMonitors(ZOR_SOLN soln)
       MArrayClear(ms);
       ZorMeetAddDemandMonitors(meet, ms);
       ZorSolnAddMonitorGroup(soln, ms, 0, MArraySize(ms),
-	ZOR_SUBTAG_ORDINARY_DEMAND);
+        ZOR_SUBTAG_ORDINARY_DEMAND);
     }
   }
   MArrayFree(ms);
@@ -930,17 +986,18 @@ static void ZorMonitorRemoveParent(ZOR_MONITOR m, int sub_tag)
    fixed to it, or NULL */
 static ZOR_MEET ZorMeetFirstWithTasks(ZOR_MEET meet)
 {
-  ZOR_MEET sub, res;  int i;
+  ZOR_MEET sub, res;
+  int i;
   if( ZorMeetTaskCount(meet) > 0 )
     return meet;
-  for( i = 0;  i < ZorMeetAssignedToCount(meet);  i++ )
+  for( i = 0; i < ZorMeetAssignedToCount(meet); i++ )
   {
     sub = ZorMeetAssignedTo(meet, i);
     if( ZorMeetAssignIsFixed(sub) )
     {
       res = ZorMeetFirstWithTasks(sub);
       if( res != NULL )
-	return res;
+        return res;
     }
   }
   return NULL;
@@ -948,114 +1005,119 @@ static ZOR_MEET ZorMeetFirstWithTasks(ZOR_MEET meet)
 
 void ZorEjectionChainUnPrepareMonitors(ZOR_SOLN soln)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_EVENT e;
-  ZOR_EVENT_RESOURCE er;  ZOR_RESOURCE r;  ZOR_MONITOR m, o;  ZOR_MEET meet;
-  ZOR_TASK task;  int i, j;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_EVENT e;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_RESOURCE r;
+  ZOR_MONITOR m, o;
+  ZOR_MEET meet;
+  ZOR_TASK task;
+  int i, j;
 
   /* event monitors */
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     e = ZorInstanceEvent(ins, i);
-    for( j = 0;  j < ZorSolnEventMonitorCount(soln, e);  j++ )
+    for( j = 0; j < ZorSolnEventMonitorCount(soln, e); j++ )
     {
       m = ZorSolnEventMonitor(soln, e, j);
       switch( ZorMonitorTag(m) )
       {
-	case ZOR_SPLIT_EVENTS_MONITOR_TAG:
-	case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
-	  ZorMonitorRemoveParent(m, ZOR_SUBTAG_SPLIT_EVENTS);
-	  break;
-	case ZOR_ASSIGN_TIME_MONITOR_TAG:
-	  ZorMonitorRemoveParent(m, ZOR_SUBTAG_ASSIGN_TIME);
-	  break;
-	case ZOR_PREFER_TIMES_MONITOR_TAG:
-	  ZorMonitorRemoveParent(m, ZOR_SUBTAG_PREFER_TIMES);
-	  break;
-	case ZOR_SPREAD_EVENTS_MONITOR_TAG:
-	  ZorMonitorRemoveParent(m, ZOR_SUBTAG_SPREAD_EVENTS);
-	  break;
-	case ZOR_ORDER_EVENTS_MONITOR_TAG:
-	  ZorMonitorRemoveParent(m, ZOR_SUBTAG_ORDER_EVENTS);
-	  break;
-	default:
-	  break;
+        case ZOR_SPLIT_EVENTS_MONITOR_TAG:
+        case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
+          ZorMonitorRemoveParent(m, ZOR_SUBTAG_SPLIT_EVENTS);
+          break;
+        case ZOR_ASSIGN_TIME_MONITOR_TAG:
+          ZorMonitorRemoveParent(m, ZOR_SUBTAG_ASSIGN_TIME);
+          break;
+        case ZOR_PREFER_TIMES_MONITOR_TAG:
+          ZorMonitorRemoveParent(m, ZOR_SUBTAG_PREFER_TIMES);
+          break;
+        case ZOR_SPREAD_EVENTS_MONITOR_TAG:
+          ZorMonitorRemoveParent(m, ZOR_SUBTAG_SPREAD_EVENTS);
+          break;
+        case ZOR_ORDER_EVENTS_MONITOR_TAG:
+          ZorMonitorRemoveParent(m, ZOR_SUBTAG_ORDER_EVENTS);
+          break;
+        default:
+          break;
       }
     }
   }
 
   /* event resource monitors */
-  for( i = 0;  i < ZorInstanceEventResourceCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventResourceCount(ins); i++ )
   {
     er = ZorInstanceEventResource(ins, i);
-    for( j = 0;  j < ZorSolnEventResourceMonitorCount(soln, er);  j++ )
+    for( j = 0; j < ZorSolnEventResourceMonitorCount(soln, er); j++ )
     {
       m = ZorSolnEventResourceMonitor(soln, er, j);
       if( ZorMonitorTag(m) == ZOR_ASSIGN_RESOURCE_MONITOR_TAG )
-	ZorMonitorRemoveParent(m, ZOR_SUBTAG_ASSIGN_RESOURCE);
+        ZorMonitorRemoveParent(m, ZOR_SUBTAG_ASSIGN_RESOURCE);
       else if( ZorMonitorTag(m) == ZOR_PREFER_RESOURCES_MONITOR_TAG )
-	ZorMonitorRemoveParent(m, ZOR_SUBTAG_PREFER_RESOURCES);
+        ZorMonitorRemoveParent(m, ZOR_SUBTAG_PREFER_RESOURCES);
     }
   }
 
   /* resource monitors: groups of interchangeable resources */
-  for( i = 0;  i < ZorInstanceResourceCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
   {
     r = ZorInstanceResource(ins, i);
     if( !ZorResourceTypeDemandIsAllPreassigned(ZorResourceResourceType(r)) )
       continue;
-    for( j = 0;  j < ZorSolnResourceMonitorCount(soln, r);  j++ )
+    for( j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++ )
     {
       m = ZorSolnResourceMonitor(soln, r, j);
       if( ZorIsResourceGroupTag(ZorMonitorTag(m)) )
-	ZorMonitorRemoveParent(m, ZorSubTagFromTag(ZorMonitorTag(m)));
+        ZorMonitorRemoveParent(m, ZorSubTagFromTag(ZorMonitorTag(m)));
     }
   }
 
   /* resource monitors: undo the adjustments, whoever made them */
-  for( i = 0;  i < ZorInstanceResourceCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
   {
     r = ZorInstanceResource(ins, i);
-    for( j = 0;  j < ZorSolnResourceMonitorCount(soln, r);  j++ )
+    for( j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++ )
     {
       m = ZorSolnResourceMonitor(soln, r, j);
       if( ZorMonitorTag(m) == ZOR_AVOID_CLASHES_MONITOR_TAG )
       {
-	if( !ZorMonitorAttachedToSoln(m) )
-	  ZorMonitorAttachToSoln(m);
+        if( !ZorMonitorAttachedToSoln(m) )
+          ZorMonitorAttachToSoln(m);
       }
       else if( ZorMonitorTag(m) == ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
       {
-	o = ZorWorkloadDemandMonitorOriginatingMonitor(
-	  (ZOR_WORKLOAD_DEMAND_MONITOR) m);
-	if( o == NULL )
-	  continue;
-	switch( ZorMonitorTag(o) )
-	{
-	  case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
-	    ZorLimitBusyTimesMonitorSetCeiling(
-	      (ZOR_LIMIT_BUSY_TIMES_MONITOR) o, INT_MAX);
-	    if( !ZorMonitorAttachedToSoln(o) )
-	      ZorMonitorAttachToSoln(o);
-	    break;
-	  case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
-	    ZorLimitWorkloadMonitorSetCeiling(
-	      (ZOR_LIMIT_WORKLOAD_MONITOR) o, INT_MAX);
-	    if( !ZorMonitorAttachedToSoln(o) )
-	      ZorMonitorAttachToSoln(o);
-	    break;
-	  case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
-	    if( !ZorMonitorAttachedToSoln(o) )
-	      ZorMonitorAttachToSoln(o);
-	    break;
-	  default:
-	    break;
-	}
+        o = ZorWorkloadDemandMonitorOriginatingMonitor(
+          (ZOR_WORKLOAD_DEMAND_MONITOR) m);
+        if( o == NULL )
+          continue;
+        switch( ZorMonitorTag(o) )
+        {
+          case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
+            ZorLimitBusyTimesMonitorSetCeiling((ZOR_LIMIT_BUSY_TIMES_MONITOR) o,
+              INT_MAX);
+            if( !ZorMonitorAttachedToSoln(o) )
+              ZorMonitorAttachToSoln(o);
+            break;
+          case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
+            ZorLimitWorkloadMonitorSetCeiling((ZOR_LIMIT_WORKLOAD_MONITOR) o,
+              INT_MAX);
+            if( !ZorMonitorAttachedToSoln(o) )
+              ZorMonitorAttachToSoln(o);
+            break;
+          case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
+            if( !ZorMonitorAttachedToSoln(o) )
+              ZorMonitorAttachToSoln(o);
+            break;
+          default:
+            break;
+        }
       }
     }
   }
 
   /* demand groups */
-  for( i = 0;  i < ZorSolnMeetCount(soln);  i++ )
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     meet = ZorSolnMeet(soln, i);
     if( ZorMeetIsCycleMeet(meet) || ZorMeetAssignIsFixed(meet) )
@@ -1066,6 +1128,6 @@ void ZorEjectionChainUnPrepareMonitors(ZOR_SOLN soln)
     task = ZorMeetTask(meet, 0);
     if( ZorTaskDemandMonitorCount(task) > 0 )
       ZorMonitorRemoveParent(ZorTaskDemandMonitor(task, 0),
-	ZOR_SUBTAG_ORDINARY_DEMAND);
+        ZOR_SUBTAG_ORDINARY_DEMAND);
   }
 }

@@ -33,8 +33,9 @@ static void ZorCheckTag(ZOR_MONITOR m, zor_monitor_tag tag, const char *fn)
 /* the tasks assigned r, taken before any repair changes that list */
 static std::vector<ZOR_TASK> ZorResourceTasks(ZOR_SOLN soln, ZOR_RESOURCE r)
 {
-  std::vector<ZOR_TASK> res;  int i;
-  for( i = 0;  i < ZorResourceAssignedTaskCount(soln, r);  i++ )
+  std::vector<ZOR_TASK> res;
+  int i;
+  for( i = 0; i < ZorResourceAssignedTaskCount(soln, r); i++ )
     res.push_back(ZorResourceAssignedTask(soln, r, i));
   return res;
 }
@@ -76,11 +77,11 @@ bool ZorSplitTasksUnassignOnSuccess(void *on_success_val)
 /* Kempe-move the movable meet mp to target at offset and then move task
    to r; the task is unassigned first so that the Kempe move does not
    carry its clashes along */
-static bool ZorKempeMeetMoveAndEjectingTaskAssignOrMoveRepair(
-  ZOR_EJECTOR ej, ZOR_TASK task, ZOR_RESOURCE r, ZOR_MEET mp,
-  ZOR_MEET target, int offset)
+static bool ZorKempeMeetMoveAndEjectingTaskAssignOrMoveRepair(ZOR_EJECTOR ej,
+  ZOR_TASK task, ZOR_RESOURCE r, ZOR_MEET mp, ZOR_MEET target, int offset)
 {
-  bool was_assigned, success, basic;  int demand;
+  bool was_assigned, success, basic;
+  int demand;
   MAssert(ZorMeetAsst(mp) != NULL,
     "ZOR error: ZorKempeMeetMoveAndEjectingTaskAssignOrMoveRepair "
     "internal error 1");
@@ -89,22 +90,27 @@ static bool ZorKempeMeetMoveAndEjectingTaskAssignOrMoveRepair(
   if( was_assigned && !ZorTaskUnAssign(task) )
     success = false;
   else
-    success = ZorKempeMeetMove(mp, target, offset, false, &demand, &basic,
-      NULL) && ZorTaskEjectingMoveResource(task, r);
-  return ZorEjectorRepairEnd(ej, was_assigned ?
-    ZOR_REPAIR_KEMPE_MEET_MOVE_AND_TASK_MOVE :
-    ZOR_REPAIR_KEMPE_MEET_MOVE_AND_TASK_ASSIGN, success);
+    success =
+      ZorKempeMeetMove(mp, target, offset, false, &demand, &basic, NULL) &&
+      ZorTaskEjectingMoveResource(task, r);
+  return ZorEjectorRepairEnd(ej,
+    was_assigned ? ZOR_REPAIR_KEMPE_MEET_MOVE_AND_TASK_MOVE :
+                   ZOR_REPAIR_KEMPE_MEET_MOVE_AND_TASK_ASSIGN,
+    success);
 }
 
 bool ZorTaskAssignOrMove(ZOR_EJECTOR ej, ZOR_TASK task, ZOR_RESOURCE_GROUP rg)
 {
-  ZOR_OPTIONS options = ZorEjectorOptions(ej);  ZOR_RESOURCE cur, r;
-  ZOR_MEET m, mp, target;  ZOR_NODE node, parent;
-  int start, start2, i, j, n, nm, D, offset, off;  bool success, had;
+  ZOR_OPTIONS options = ZorEjectorOptions(ej);
+  ZOR_RESOURCE cur, r;
+  ZOR_MEET m, mp, target;
+  ZOR_NODE node, parent;
+  int start, start2, i, j, n, nm, D, offset, off;
+  bool success, had;
   cur = ZorTaskAsstResource(task);
   n = ZorResourceGroupResourceCount(rg);
   start = ZorEjectorCurrAugmentCount(ej);
-  for( i = 0;  i < n;  i++ )
+  for( i = 0; i < n; i++ )
   {
     r = ZorResourceGroupResource(rg, (start + i) % n);
     if( r == cur )
@@ -114,8 +120,9 @@ bool ZorTaskAssignOrMove(ZOR_EJECTOR ej, ZOR_TASK task, ZOR_RESOURCE_GROUP rg)
     had = (cur != NULL);
     ZorEjectorRepairBegin(ej);
     success = ZorTaskEjectingMoveResource(task, r);
-    if( ZorEjectorRepairEnd(ej, had ? ZOR_REPAIR_EJECTING_TASK_MOVE :
-	  ZOR_REPAIR_EJECTING_TASK_ASSIGN, success) )
+    if( ZorEjectorRepairEnd(ej,
+          had ? ZOR_REPAIR_EJECTING_TASK_MOVE : ZOR_REPAIR_EJECTING_TASK_ASSIGN,
+          success) )
       return true;
 
     /* the task behind a Kempe move of one of the meets above its meet */
@@ -124,24 +131,22 @@ bool ZorTaskAssignOrMove(ZOR_EJECTOR ej, ZOR_TASK task, ZOR_RESOURCE_GROUP rg)
     m = ZorMeetFirstMovable(ZorTaskMeet(task), &off);
     if( m == NULL )
       continue;
-    for( mp = m;  mp != NULL && ZorMeetAsst(mp) != NULL;
-	 mp = ZorMeetAsst(mp) )
+    for( mp = m; mp != NULL && ZorMeetAsst(mp) != NULL; mp = ZorMeetAsst(mp) )
     {
       node = ZorMeetNode(mp);
-      if( node == NULL || ZorNodeParent(node) == NULL ||
-	  ZorNodeIsVizier(node) )
-	continue;
+      if( node == NULL || ZorNodeParent(node) == NULL || ZorNodeIsVizier(node) )
+        continue;
       parent = ZorNodeParent(node);
       nm = ZorNodeMeetCount(parent);
       start2 = ZorEjectorCurrAugmentCount(ej);
-      for( j = 0;  j < nm;  j++ )
+      for( j = 0; j < nm; j++ )
       {
-	target = ZorNodeMeet(parent, (start2 + j) % nm);
-	D = ZorMeetDuration(target) - ZorMeetDuration(mp);
-	for( offset = 0;  offset <= D;  offset++ )
-	  if( ZorKempeMeetMoveAndEjectingTaskAssignOrMoveRepair(ej, task, r,
-		mp, target, offset) )
-	    return true;
+        target = ZorNodeMeet(parent, (start2 + j) % nm);
+        D = ZorMeetDuration(target) - ZorMeetDuration(mp);
+        for( offset = 0; offset <= D; offset++ )
+          if( ZorKempeMeetMoveAndEjectingTaskAssignOrMoveRepair(ej, task, r, mp,
+                target, offset) )
+            return true;
       }
     }
   }
@@ -156,7 +161,9 @@ bool ZorTaskAssignOrMove(ZOR_EJECTOR ej, ZOR_TASK task, ZOR_RESOURCE_GROUP rg)
 static bool ZorTaskOverlapsTimeGroup(ZOR_TASK task, ZOR_TIME_GROUP tg,
   bool *partly)
 {
-  ZOR_MEET meet = ZorTaskMeet(task);  ZOR_TIME t;  int overlap;
+  ZOR_MEET meet = ZorTaskMeet(task);
+  ZOR_TIME t;
+  int overlap;
   t = (meet == NULL ? NULL : ZorMeetAsstTime(meet));
   if( t == NULL )
   {
@@ -171,8 +178,11 @@ static bool ZorTaskOverlapsTimeGroup(ZOR_TASK task, ZOR_TIME_GROUP tg,
 bool ZorResourceOverloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
   ZOR_TIME_GROUP tg)
 {
-  ZOR_OPTIONS options = ZorEjectorOptions(ej);  ZOR_SOLN soln;
-  ZOR_TASK task, t;  ZOR_RESOURCE pr;  int start, i, n;
+  ZOR_OPTIONS options = ZorEjectorOptions(ej);
+  ZOR_SOLN soln;
+  ZOR_TASK task, t;
+  ZOR_RESOURCE pr;
+  int start, i, n;
   bool partly, ejecting;
   soln = ZorEjectorSoln(ej);
   std::vector<ZOR_TASK> tasks = ZorResourceTasks(soln, r);
@@ -180,23 +190,23 @@ bool ZorResourceOverloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
 
   /* move the resource's tasks that overlap tg to other resources */
   if( ZorOptionsEjectorRepairResources(options) &&
-      !ZorResourceTypeDemandIsAllPreassigned(ZorResourceResourceType(r)) )
+    !ZorResourceTypeDemandIsAllPreassigned(ZorResourceResourceType(r)) )
   {
     start = ZorEjectorCurrAugmentCount(ej);
-    for( i = 0;  i < n;  i++ )
+    for( i = 0; i < n; i++ )
     {
       task = tasks[(start + i) % n];
       if( ZorTaskIsPreassigned(task, &pr) ||
-	  !ZorTaskOverlapsTimeGroup(task, tg, &partly) )
-	continue;
+        !ZorTaskOverlapsTimeGroup(task, tg, &partly) )
+        continue;
       t = ZorTaskFirstUnFixed(task);
       if( t != NULL && !ZorTaskVisited(t, 0) )
       {
-	ZorTaskVisit(t);
-	if( ZorTaskAssignOrMove(ej, t, ZorTaskDomain(t)) )
-	  return true;
-	if( ZorEjectorCurrMayRevisit(ej) )
-	  ZorTaskUnVisit(t);
+        ZorTaskVisit(t);
+        if( ZorTaskAssignOrMove(ej, t, ZorTaskDomain(t)) )
+          return true;
+        if( ZorEjectorCurrMayRevisit(ej) )
+          ZorTaskUnVisit(t);
       }
     }
   }
@@ -207,13 +217,12 @@ bool ZorResourceOverloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
     return false;
   ejecting = ZorOptionsEjectorEjectingNotBasic(options);
   start = ZorEjectorCurrAugmentCount(ej);
-  for( i = 0;  i < n;  i++ )
+  for( i = 0; i < n; i++ )
   {
     task = tasks[(start + i) % n];
     if( ZorTaskOverlapsTimeGroup(task, tg, &partly) &&
-	ZorTimeAugment(ej, ZorTaskMeet(task), true,
-	  &ZorDecreaseOverlapMeetMoveFn, (void *) tg, 0, ejecting, !ejecting,
-	  false) )
+      ZorTimeAugment(ej, ZorTaskMeet(task), true, &ZorDecreaseOverlapMeetMoveFn,
+        (void *) tg, 0, ejecting, !ejecting, false) )
       return true;
   }
   return false;
@@ -221,15 +230,17 @@ bool ZorResourceOverloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
 
 bool ZorOneMeetOnly(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME_GROUP tg, int durn)
 {
-  ZOR_TIME t;  ZOR_MEET meet;  int i, j;
-  for( i = 0;  i < ZorTimeGroupTimeCount(tg);  i++ )
+  ZOR_TIME t;
+  ZOR_MEET meet;
+  int i, j;
+  for( i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
   {
     t = ZorTimeGroupTime(tg, i);
-    for( j = 0;  j < ZorTimetableMonitorTimeMeetCount(tt, t);  j++ )
+    for( j = 0; j < ZorTimetableMonitorTimeMeetCount(tt, t); j++ )
     {
       meet = ZorTimetableMonitorTimeMeet(tt, t, j);
       if( ZorMeetAsstTime(meet) == t && ZorMeetDuration(meet) == durn )
-	return true;
+        return true;
     }
   }
   return false;
@@ -238,8 +249,12 @@ bool ZorOneMeetOnly(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME_GROUP tg, int durn)
 bool ZorResourceUnderloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
   ZOR_TIME_GROUP tg, int busy)
 {
-  ZOR_OPTIONS options = ZorEjectorOptions(ej);  ZOR_SOLN soln;
-  ZOR_TASK task;  ZOR_MEET meet;  int start, i, n;  bool partly, ejecting;
+  ZOR_OPTIONS options = ZorEjectorOptions(ej);
+  ZOR_SOLN soln;
+  ZOR_TASK task;
+  ZOR_MEET meet;
+  int start, i, n;
+  bool partly, ejecting;
   soln = ZorEjectorSoln(ej);
   if( !ZorOptionsEjectorRepairTimes(options) || ZorTimeGroupIsFull(soln, tg) )
     return false;
@@ -249,16 +264,16 @@ bool ZorResourceUnderloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
   n = (int) tasks.size();
   ejecting = ZorOptionsEjectorEjectingNotBasic(options);
   start = ZorEjectorCurrAugmentCount(ej);
-  for( i = 0;  i < n;  i++ )
+  for( i = 0; i < n; i++ )
   {
     task = tasks[(start + i) % n];
     meet = ZorTaskMeet(task);
     if( meet == NULL || ZorMeetAsstTime(meet) == NULL )
       continue;
     ZorTaskOverlapsTimeGroup(task, tg, &partly);
-    if( partly && ZorTimeAugment(ej, meet, false,
-	  &ZorIncreaseOverlapMeetMoveFn, (void *) tg, 2, ejecting, !ejecting,
-	  false) )
+    if( partly &&
+      ZorTimeAugment(ej, meet, false, &ZorIncreaseOverlapMeetMoveFn,
+        (void *) tg, 2, ejecting, !ejecting, false) )
       return true;
   }
 
@@ -267,7 +282,7 @@ bool ZorResourceUnderloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
   if( busy <= 0 )
     return false;
   if( ZorEjectorCurrDepth(ej) != 1 &&
-      !ZorOneMeetOnly(ZorResourceTimetableMonitor(soln, r), tg, busy) )
+    !ZorOneMeetOnly(ZorResourceTimetableMonitor(soln, r), tg, busy) )
     return false;
   if( ZorEjectorCurrDepth(ej) == 1 )
     ZorSolnNewGlobalVisit(soln);
@@ -279,7 +294,7 @@ bool ZorResourceUnderloadAugment(ZOR_EJECTOR ej, ZOR_RESOURCE r,
 static bool ZorMeetHasMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 {
   int i;
-  for( i = 0;  i < ZorMeetMeetBoundCount(meet);  i++ )
+  for( i = 0; i < ZorMeetMeetBoundCount(meet); i++ )
     if( ZorMeetMeetBound(meet, i) == mb )
       return true;
   return false;
@@ -291,9 +306,9 @@ static bool ZorMeetHasMeetBound(ZOR_MEET meet, ZOR_MEET_BOUND mb)
 static bool ZorMeetHoldsPreassignedTime(ZOR_MEET meet, ZOR_MEET m)
 {
   ZOR_MEET x;
-  for( x = meet;  x != NULL;  x = (x == m ? NULL : ZorMeetAsst(x)) )
+  for( x = meet; x != NULL; x = (x == m ? NULL : ZorMeetAsst(x)) )
     if( ZorMeetEvent(x) != NULL &&
-	ZorEventPreassignedTime(ZorMeetEvent(x)) != NULL )
+      ZorEventPreassignedTime(ZorMeetEvent(x)) != NULL )
       return true;
   return false;
 }
@@ -301,12 +316,17 @@ static bool ZorMeetHoldsPreassignedTime(ZOR_MEET meet, ZOR_MEET m)
 bool ZorMeetBoundRepair(ZOR_EJECTOR ej, ZOR_RESOURCE r, ZOR_TIME_GROUP tg,
   int repair_type)
 {
-  ZOR_SOLN soln = ZorEjectorSoln(ej);  ZOR_MEET_BOUND mb;  ZOR_MEET m;
-  ZOR_TASK task;  ZOR_TIME t;  int i, off;  bool success;
+  ZOR_SOLN soln = ZorEjectorSoln(ej);
+  ZOR_MEET_BOUND mb;
+  ZOR_MEET m;
+  ZOR_TASK task;
+  ZOR_TIME t;
+  int i, off;
+  bool success;
   ZorEjectorRepairBegin(ej);
   mb = ZorMeetBoundMake(soln, true, tg);
   success = true;
-  for( i = 0;  success && i < ZorResourceAssignedTaskCount(soln, r);  i++ )
+  for( i = 0; success && i < ZorResourceAssignedTaskCount(soln, r); i++ )
   {
     task = ZorResourceAssignedTask(soln, r, i);
     m = ZorMeetFirstMovable(ZorTaskMeet(task), &off);
@@ -317,9 +337,9 @@ bool ZorMeetBoundRepair(ZOR_EJECTOR ej, ZOR_RESOURCE r, ZOR_TIME_GROUP tg,
     }
     t = ZorMeetAsstTime(m);
     if( t != NULL &&
-	ZorTimeGroupOverlap(tg, t, ZorMeetDuration(m)) < ZorMeetDuration(m) &&
-	(ZorMeetHoldsPreassignedTime(ZorTaskMeet(task), m) ||
-	 !ZorMeetUnAssign(m)) )
+      ZorTimeGroupOverlap(tg, t, ZorMeetDuration(m)) < ZorMeetDuration(m) &&
+      (ZorMeetHoldsPreassignedTime(ZorTaskMeet(task), m) ||
+        !ZorMeetUnAssign(m)) )
       success = false;
     else if( !ZorMeetHasMeetBound(m, mb) && !ZorMeetAddMeetBound(m, mb) )
       success = false;
@@ -336,13 +356,16 @@ bool ZorMeetBoundRepair(ZOR_EJECTOR ej, ZOR_RESOURCE r, ZOR_TIME_GROUP tg,
 
 bool ZorAssignResourceAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
-  ZOR_SOLN soln;  ZOR_EVENT_RESOURCE er;  ZOR_TASK t;  int i;
+  ZOR_SOLN soln;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_TASK t;
+  int i;
   ZorCheckTag(m, ZOR_ASSIGN_RESOURCE_MONITOR_TAG, "ZorAssignResourceAugment");
   if( !ZorOptionsEjectorRepairResources(ZorEjectorOptions(ej)) )
     return false;
   soln = ZorEjectorSoln(ej);
   er = ZorAssignResourceMonitorEventResource((ZOR_ASSIGN_RESOURCE_MONITOR) m);
-  for( i = 0;  i < ZorEventResourceTaskCount(soln, er);  i++ )
+  for( i = 0; i < ZorEventResourceTaskCount(soln, er); i++ )
   {
     t = ZorTaskFirstUnFixed(ZorEventResourceTask(soln, er, i));
     if( t == NULL || ZorTaskAsst(t) != NULL || ZorTaskVisited(t, 0) )
@@ -358,18 +381,20 @@ bool ZorAssignResourceAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 
 bool ZorPreferResourcesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
-  ZOR_SOLN soln;  ZOR_EVENT_RESOURCE er;  ZOR_RESOURCE_GROUP domain;
-  ZOR_RESOURCE r;  ZOR_TASK t;  int i;
-  ZorCheckTag(m, ZOR_PREFER_RESOURCES_MONITOR_TAG,
-    "ZorPreferResourcesAugment");
+  ZOR_SOLN soln;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_RESOURCE_GROUP domain;
+  ZOR_RESOURCE r;
+  ZOR_TASK t;
+  int i;
+  ZorCheckTag(m, ZOR_PREFER_RESOURCES_MONITOR_TAG, "ZorPreferResourcesAugment");
   if( !ZorOptionsEjectorRepairResources(ZorEjectorOptions(ej)) )
     return false;
   soln = ZorEjectorSoln(ej);
   domain = ZorPreferResourcesConstraintDomain(
     ZorPreferResourcesMonitorConstraint((ZOR_PREFER_RESOURCES_MONITOR) m));
-  er = ZorPreferResourcesMonitorEventResource(
-    (ZOR_PREFER_RESOURCES_MONITOR) m);
-  for( i = 0;  i < ZorEventResourceTaskCount(soln, er);  i++ )
+  er = ZorPreferResourcesMonitorEventResource((ZOR_PREFER_RESOURCES_MONITOR) m);
+  for( i = 0; i < ZorEventResourceTaskCount(soln, er); i++ )
   {
     t = ZorTaskFirstUnFixed(ZorEventResourceTask(soln, er, i));
     if( t == NULL || ZorTaskAsst(t) == NULL || ZorTaskVisited(t, 0) )
@@ -391,13 +416,19 @@ bool ZorPreferResourcesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 static bool ZorSplitTasksUnassignRepair(ZOR_EJECTOR ej,
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asam, ZOR_RESOURCE r)
 {
-  ZOR_SOLN soln = ZorEjectorSoln(ej);  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c;
-  ZOR_RESOURCE_GROUP rg;  ZOR_TASK_BOUND tb;  ZOR_EVENT_RESOURCE er;
-  ZOR_RESOURCE other;  ZOR_TASK task;  int i, j, egi;  bool success;
+  ZOR_SOLN soln = ZorEjectorSoln(ej);
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c;
+  ZOR_RESOURCE_GROUP rg;
+  ZOR_TASK_BOUND tb;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_RESOURCE other;
+  ZOR_TASK task;
+  int i, j, egi;
+  bool success;
   c = ZorAvoidSplitAssignmentsMonitorConstraint(asam);
   egi = ZorAvoidSplitAssignmentsMonitorEventGroupIndex(asam);
   ZorSolnResourceGroupBegin(soln, ZorResourceResourceType(r));
-  for( i = 0;  i < ZorAvoidSplitAssignmentsMonitorResourceCount(asam);  i++ )
+  for( i = 0; i < ZorAvoidSplitAssignmentsMonitorResourceCount(asam); i++ )
   {
     other = ZorAvoidSplitAssignmentsMonitorResource(asam, i);
     if( other != r )
@@ -408,17 +439,18 @@ static bool ZorSplitTasksUnassignRepair(ZOR_EJECTOR ej,
   ZorEjectorRepairBegin(ej);
   tb = ZorTaskBoundMake(soln, rg);
   success = true;
-  for( i = 0;  success &&
-       i < ZorAvoidSplitAssignmentsConstraintEventResourceCount(c, egi);  i++ )
+  for( i = 0; success &&
+       i < ZorAvoidSplitAssignmentsConstraintEventResourceCount(c, egi);
+       i++ )
   {
     er = ZorAvoidSplitAssignmentsConstraintEventResource(c, egi, i);
-    for( j = 0;  success && j < ZorEventResourceTaskCount(soln, er);  j++ )
+    for( j = 0; success && j < ZorEventResourceTaskCount(soln, er); j++ )
     {
       task = ZorEventResourceTask(soln, er, j);
       if( ZorTaskAsstResource(task) == r && !ZorTaskUnAssign(task) )
-	success = false;
+        success = false;
       else if( !ZorTaskAddTaskBound(task, tb) )
-	success = false;
+        success = false;
     }
   }
   if( !success )
@@ -429,21 +461,23 @@ static bool ZorSplitTasksUnassignRepair(ZOR_EJECTOR ej,
 
 bool ZorAvoidSplitAssignmentsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asam;  int i;  bool top;
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asam;
+  int i;
+  bool top;
   ZorCheckTag(m, ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG,
     "ZorAvoidSplitAssignmentsAugment");
   if( !ZorOptionsEjectorRepairResources(ZorEjectorOptions(ej)) )
     return false;
   asam = (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) m;
   top = (ZorEjectorCurrDepth(ej) == 1);
-  for( i = 0;  i < ZorAvoidSplitAssignmentsMonitorResourceCount(asam);  i++ )
+  for( i = 0; i < ZorAvoidSplitAssignmentsMonitorResourceCount(asam); i++ )
   {
     if( top )
       ZorSolnNewGlobalVisit(ZorEjectorSoln(ej));
     else if( ZorAvoidSplitAssignmentsMonitorResourceMultiplicity(asam, i) != 1 )
       continue;
     if( ZorSplitTasksUnassignRepair(ej, asam,
-	  ZorAvoidSplitAssignmentsMonitorResource(asam, i)) )
+          ZorAvoidSplitAssignmentsMonitorResource(asam, i)) )
       return true;
   }
   return false;
@@ -473,17 +507,19 @@ bool ZorAvoidUnavailableTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 
 bool ZorLimitBusyTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
-  ZOR_LIMIT_BUSY_TIMES_MONITOR lbm;  ZOR_RESOURCE r;  ZOR_TIME_GROUP tg;
+  ZOR_LIMIT_BUSY_TIMES_MONITOR lbm;
+  ZOR_RESOURCE r;
+  ZOR_TIME_GROUP tg;
   int i, busy, minimum, maximum;
   ZorCheckTag(m, ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG, "ZorLimitBusyTimesAugment");
   lbm = (ZOR_LIMIT_BUSY_TIMES_MONITOR) m;
   r = ZorLimitBusyTimesMonitorResource(lbm);
-  for( i = 0;  i < ZorLimitBusyTimesMonitorDefectiveTimeGroupCount(lbm);  i++ )
+  for( i = 0; i < ZorLimitBusyTimesMonitorDefectiveTimeGroupCount(lbm); i++ )
   {
     ZorLimitBusyTimesMonitorDefectiveTimeGroup(lbm, i, &tg, &busy, &minimum,
       &maximum);
     if( busy > maximum ? ZorResourceOverloadAugment(ej, r, tg) :
-	ZorResourceUnderloadAugment(ej, r, tg, busy) )
+                         ZorResourceUnderloadAugment(ej, r, tg, busy) )
       return true;
   }
   return false;
@@ -491,9 +527,13 @@ bool ZorLimitBusyTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 
 bool ZorClusterBusyTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR cbm;  ZOR_SOLN soln;  ZOR_RESOURCE r;
-  ZOR_TIME_GROUP_MONITOR tgm, tgm2;  ZOR_TIME_GROUP tg;
-  int busy, minimum, maximum, start, i, j, n, c;  bool repair_times;
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR cbm;
+  ZOR_SOLN soln;
+  ZOR_RESOURCE r;
+  ZOR_TIME_GROUP_MONITOR tgm, tgm2;
+  ZOR_TIME_GROUP tg;
+  int busy, minimum, maximum, start, i, j, n, c;
+  bool repair_times;
   ZorCheckTag(m, ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG,
     "ZorClusterBusyTimesAugment");
   cbm = (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m;
@@ -510,13 +550,13 @@ bool ZorClusterBusyTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
     /* make some empty time group busy */
     if( !repair_times )
       return false;
-    for( i = 0;  i < n;  i++ )
+    for( i = 0; i < n; i++ )
     {
       tgm = ZorClusterBusyTimesMonitorTimeGroupMonitor(cbm, (start + i) % n);
       if( ZorTimeGroupMonitorBusyCount(tgm) == 0 &&
-	  ZorResourceUnderloadAugment(ej, r, ZorTimeGroupMonitorTimeGroup(tgm),
-	    0) )
-	return true;
+        ZorResourceUnderloadAugment(ej, r, ZorTimeGroupMonitorTimeGroup(tgm),
+          0) )
+        return true;
     }
     return false;
   }
@@ -525,31 +565,31 @@ bool ZorClusterBusyTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
     /* empty some busy time group without filling an empty one */
     if( !repair_times )
       return false;
-    for( i = 0;  i < n;  i++ )
+    for( i = 0; i < n; i++ )
     {
       tgm = ZorClusterBusyTimesMonitorTimeGroupMonitor(cbm, (start + i) % n);
       c = ZorTimeGroupMonitorBusyCount(tgm);
       if( c <= 0 )
-	continue;
+        continue;
       if( ZorEjectorCurrDepth(ej) != 1 &&
-	  !ZorOneMeetOnly(ZorResourceTimetableMonitor(soln, r),
-	    ZorTimeGroupMonitorTimeGroup(tgm), c) )
-	continue;
+        !ZorOneMeetOnly(ZorResourceTimetableMonitor(soln, r),
+          ZorTimeGroupMonitorTimeGroup(tgm), c) )
+        continue;
       if( ZorEjectorCurrDepth(ej) == 1 )
-	ZorSolnNewGlobalVisit(soln);
+        ZorSolnNewGlobalVisit(soln);
       ZorSolnTimeGroupBegin(soln);
       ZorSolnTimeGroupUnion(soln,
-	ZorInstanceFullTimeGroup(ZorSolnInstance(soln)));
-      for( j = 0;  j < n;  j++ )
+        ZorInstanceFullTimeGroup(ZorSolnInstance(soln)));
+      for( j = 0; j < n; j++ )
       {
-	tgm2 = ZorClusterBusyTimesMonitorTimeGroupMonitor(cbm, j);
-	if( ZorTimeGroupMonitorBusyCount(tgm2) == 0 )
-	  ZorSolnTimeGroupDifference(soln, ZorTimeGroupMonitorTimeGroup(tgm2));
+        tgm2 = ZorClusterBusyTimesMonitorTimeGroupMonitor(cbm, j);
+        if( ZorTimeGroupMonitorBusyCount(tgm2) == 0 )
+          ZorSolnTimeGroupDifference(soln, ZorTimeGroupMonitorTimeGroup(tgm2));
       }
       ZorSolnTimeGroupDifference(soln, ZorTimeGroupMonitorTimeGroup(tgm));
       tg = ZorSolnTimeGroupEnd(soln);
       if( ZorMeetBoundRepair(ej, r, tg, ZOR_REPAIR_CLUSTER_UNASSIGN) )
-	return true;
+        return true;
     }
   }
   return false;
@@ -557,10 +597,15 @@ bool ZorClusterBusyTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 
 bool ZorLimitIdleTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
-  ZOR_OPTIONS options = ZorEjectorOptions(ej);  ZOR_SOLN soln;
-  ZOR_LIMIT_IDLE_TIMES_MONITOR lim;  ZOR_TIMETABLE_MONITOR tt;
-  ZOR_TIME_GROUP_MONITOR tgm;  ZOR_TIME times[2];  ZOR_MEET meet;
-  int durn, start, i, j, k, n, count, d;  bool ejecting;
+  ZOR_OPTIONS options = ZorEjectorOptions(ej);
+  ZOR_SOLN soln;
+  ZOR_LIMIT_IDLE_TIMES_MONITOR lim;
+  ZOR_TIMETABLE_MONITOR tt;
+  ZOR_TIME_GROUP_MONITOR tgm;
+  ZOR_TIME times[2];
+  ZOR_MEET meet;
+  int durn, start, i, j, k, n, count, d;
+  bool ejecting;
   ZorCheckTag(m, ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG, "ZorLimitIdleTimesAugment");
   if( !ZorOptionsEjectorRepairTimes(options) )
     return false;
@@ -572,27 +617,27 @@ bool ZorLimitIdleTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   start = ZorEjectorCurrAugmentCount(ej);
 
   /* short meets first: they fit into more gaps */
-  for( durn = 1;  durn <= 4;  durn++ )
-    for( i = 0;  i < n;  i++ )
+  for( durn = 1; durn <= 4; durn++ )
+    for( i = 0; i < n; i++ )
     {
       tgm = ZorLimitIdleTimesMonitorTimeGroupMonitor(lim, (start + i) % n);
       ZorTimeGroupMonitorFirstAndLastBusyTimes(tgm, times, &count);
-      for( j = 0;  j < count;  j++ )
+      for( j = 0; j < count; j++ )
       {
-	/* the meets at this time, taken before any repair moves them */
-	std::vector<ZOR_MEET> meets;
-	for( k = 0;  k < ZorTimetableMonitorTimeMeetCount(tt, times[j]);  k++ )
-	  meets.push_back(ZorTimetableMonitorTimeMeet(tt, times[j], k));
-	for( ZOR_MEET mt : meets )
-	{
-	  meet = mt;
-	  d = ZorMeetDuration(meet);
-	  if( (durn < 4 ? d != durn : d < 4) )
-	    continue;
-	  if( ZorTimeAugment(ej, meet, true, &ZorLimitIdleMeetMoveFn,
-		(void *) lim, 2, ejecting, !ejecting, false) )
-	    return true;
-	}
+        /* the meets at this time, taken before any repair moves them */
+        std::vector<ZOR_MEET> meets;
+        for( k = 0; k < ZorTimetableMonitorTimeMeetCount(tt, times[j]); k++ )
+          meets.push_back(ZorTimetableMonitorTimeMeet(tt, times[j], k));
+        for( ZOR_MEET mt : meets )
+        {
+          meet = mt;
+          d = ZorMeetDuration(meet);
+          if( (durn < 4 ? d != durn : d < 4) )
+            continue;
+          if( ZorTimeAugment(ej, meet, true, &ZorLimitIdleMeetMoveFn,
+                (void *) lim, 2, ejecting, !ejecting, false) )
+            return true;
+        }
       }
     }
   return false;
@@ -600,8 +645,12 @@ bool ZorLimitIdleTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 
 bool ZorLimitWorkloadAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
-  ZOR_LIMIT_WORKLOAD_MONITOR lwm;  ZOR_SOLN soln;  ZOR_RESOURCE r;
-  ZOR_TIME_GROUP full;  float workload;  int minimum, maximum;
+  ZOR_LIMIT_WORKLOAD_MONITOR lwm;
+  ZOR_SOLN soln;
+  ZOR_RESOURCE r;
+  ZOR_TIME_GROUP full;
+  float workload;
+  int minimum, maximum;
   ZorCheckTag(m, ZOR_LIMIT_WORKLOAD_MONITOR_TAG, "ZorLimitWorkloadAugment");
   lwm = (ZOR_LIMIT_WORKLOAD_MONITOR) m;
   soln = ZorEjectorSoln(ej);
@@ -618,17 +667,17 @@ bool ZorLimitWorkloadAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 /*  Group forms: the single form on the group's first defect               */
 /* ----------------------------------------------------------------------- */
 
-#define ZOR_GROUP_AUGMENT(group_fn, fn)					\
-bool group_fn(ZOR_EJECTOR ej, ZOR_MONITOR m)				\
-{									\
-  ZOR_GROUP_MONITOR gm;							\
-  MAssert(ZorMonitorTag(m) == ZOR_GROUP_MONITOR_TAG,			\
-    "ZOR error: " #group_fn " internal error 1");			\
-  gm = (ZOR_GROUP_MONITOR) m;						\
-  MAssert(ZorGroupMonitorDefectCount(gm) > 0,				\
-    "ZOR error: " #group_fn " internal error 2");			\
-  return fn(ej, ZorGroupMonitorDefect(gm, 0));				\
-}
+#define ZOR_GROUP_AUGMENT(group_fn, fn)                                        \
+  bool group_fn(ZOR_EJECTOR ej, ZOR_MONITOR m)                                 \
+  {                                                                            \
+    ZOR_GROUP_MONITOR gm;                                                      \
+    MAssert(ZorMonitorTag(m) == ZOR_GROUP_MONITOR_TAG,                         \
+      "ZOR error: " #group_fn " internal error 1");                            \
+    gm = (ZOR_GROUP_MONITOR) m;                                                \
+    MAssert(ZorGroupMonitorDefectCount(gm) > 0,                                \
+      "ZOR error: " #group_fn " internal error 2");                            \
+    return fn(ej, ZorGroupMonitorDefect(gm, 0));                               \
+  }
 
 ZOR_GROUP_AUGMENT(ZorAssignResourceGroupAugment, ZorAssignResourceAugment)
 ZOR_GROUP_AUGMENT(ZorPreferResourcesGroupAugment, ZorPreferResourcesAugment)

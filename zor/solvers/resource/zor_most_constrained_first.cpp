@@ -23,7 +23,7 @@ typedef struct zor_mcf_group_node_rec {
   ZOR_TASK_GROUP task_group;
   int unassigned_count;
   MArray(ZOR_MCF_RESOURCE_NODE) edges;
-} *ZOR_MCF_GROUP_NODE;
+} * ZOR_MCF_GROUP_NODE;
 
 /* a resource of some group's domain, and its edges */
 struct zor_mcf_resource_node_rec {
@@ -102,7 +102,9 @@ static int ZorSolnDefects(ZOR_SOLN soln)
 static bool ZorEdgeAssignable(ZOR_MCF_GROUP_NODE g, ZOR_MCF_RESOURCE_NODE rn,
   ZOR_SOLN soln, zor_cost *cost)
 {
-  zor_cost init_cost;  int init_defects, defects;  bool res = false;
+  zor_cost init_cost;
+  int init_defects, defects;
+  bool res = false;
   ZorSolnMatchingMarkBegin(soln);
   init_cost = ZorSolnCost(soln);
   init_defects = ZorSolnDefects(soln);
@@ -147,9 +149,11 @@ bool ZorTaskWantsResource(ZOR_TASK task, ZOR_RESOURCE r)
 /* the first unassigned task of s's group gets one of the cheapest
    resources of s's edges that still pass; false when none passes */
 static bool ZorMcfServe(ZOR_MCF_GROUP_NODE s, ZOR_SOLN soln,
-  MArray(ZOR_MCF_RESOURCE_NODE) *least, ZOR_MCF_RESOURCE_NODE *chosen)
+  MArray(ZOR_MCF_RESOURCE_NODE) * least, ZOR_MCF_RESOURCE_NODE *chosen)
 {
-  ZOR_MCF_RESOURCE_NODE rn;  ZOR_TASK task;  zor_cost cost, best_cost = 0;
+  ZOR_MCF_RESOURCE_NODE rn;
+  ZOR_TASK task;
+  zor_cost cost, best_cost = 0;
   int i;
 
   /* the edges that still pass, keeping those of least trial cost */
@@ -198,9 +202,15 @@ bool ZorMostConstrainedFirstAssignResources(ZOR_TASKING tasking)
 {
   ZOR_SOLN soln = ZorTaskingSoln(tasking);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_TASK_GROUPS task_groups;  ZOR_TASK_GROUP tg;  ZOR_RESOURCE_GROUP domain;
-  ZOR_RESOURCE r;  ZOR_PRIQUEUE queue;  ZOR_MCF_GROUP_NODE g, s;
-  ZOR_MCF_RESOURCE_NODE rn, chosen;  zor_cost cost;  int i, j;
+  ZOR_TASK_GROUPS task_groups;
+  ZOR_TASK_GROUP tg;
+  ZOR_RESOURCE_GROUP domain;
+  ZOR_RESOURCE r;
+  ZOR_PRIQUEUE queue;
+  ZOR_MCF_GROUP_NODE g, s;
+  ZOR_MCF_RESOURCE_NODE rn, chosen;
+  zor_cost cost;
+  int i, j;
   MArray(ZOR_MCF_GROUP_NODE) group_nodes;
   MArray(ZOR_MCF_RESOURCE_NODE) resource_nodes, least;
 

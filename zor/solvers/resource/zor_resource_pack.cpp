@@ -84,11 +84,12 @@ static void ZorResourceNodeNotifyKeyChange(ZOR_PACK_RESOURCE_NODE n)
 static int ZorResourceFreeDuration(ZOR_SOLN soln, ZOR_RESOURCE r)
 {
   ZOR_TASK cycle_task = ZorSolnResourceCycleTask(soln, r);
-  ZOR_TASK task;  int i, res;
+  ZOR_TASK task;
+  int i, res;
   res = ZorInstanceTimeCount(ZorSolnInstance(soln));
   for( i = 0; i < ZorSolnResourceMonitorCount(soln, r); i++ )
     if( ZorMonitorTag(ZorSolnResourceMonitor(soln, r, i)) ==
-        ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
+      ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
       res--;
   for( i = 0; i < ZorResourceAssignedTaskCount(soln, r); i++ )
   {
@@ -109,8 +110,7 @@ static ZOR_PACK_RESOURCE_NODE ZorResourceNodeMake(ZOR_PACK_SOLVER ps,
   res->resource = r;
   MArrayInit(res->candidates);
   res->candidate_duration = 0;
-  res->free_duration = ZorResourceFreeDuration(
-    ZorTaskingSoln(ps->tasking), r);
+  res->free_duration = ZorResourceFreeDuration(ZorTaskingSoln(ps->tasking), r);
   res->index = 0;
   MArrayInit(res->assigned);
   res->assigned_demand = 0;
@@ -122,7 +122,8 @@ static ZOR_PACK_RESOURCE_NODE ZorResourceNodeMake(ZOR_PACK_SOLVER ps,
 
 static void ZorResourceNodeDelete(ZOR_PACK_RESOURCE_NODE n)
 {
-  ZOR_PACK_GROUP_NODE g;  int pos;
+  ZOR_PACK_GROUP_NODE g;
+  int pos;
   MAssert(MArrayContains(n->solver->resource_nodes, n, &pos),
     "ZorPackSolverDeleteResourceNode internal error");
   MArrayDeleteAndShift(n->solver->resource_nodes, pos);
@@ -148,7 +149,8 @@ static void ZorResourceNodeDelete(ZOR_PACK_RESOURCE_NODE n)
 /* the largest demand of the first movable meets of the group's tasks */
 static int ZorTaskGroupGoodness(ZOR_TASK_GROUP tg)
 {
-  ZOR_MEET meet;  int i, offset, res = 0;
+  ZOR_MEET meet;
+  int i, offset, res = 0;
   for( i = 0; i < ZorTaskGroupTaskCount(tg); i++ )
   {
     meet = ZorTaskMeet(ZorTaskGroupTask(tg, i));
@@ -177,8 +179,7 @@ static ZOR_PACK_GROUP_NODE ZorTaskGroupNodeMake(ZOR_PACK_SOLVER ps,
 }
 
 /* larger goodness first; equal goodness keeps the earlier order */
-static int ZorTaskGroupNodeDecreasingGoodnessCmp(const void *t1,
-  const void *t2)
+static int ZorTaskGroupNodeDecreasingGoodnessCmp(const void *t1, const void *t2)
 {
   ZOR_PACK_GROUP_NODE g1 = *(ZOR_PACK_GROUP_NODE *) t1;
   ZOR_PACK_GROUP_NODE g2 = *(ZOR_PACK_GROUP_NODE *) t2;
@@ -198,7 +199,8 @@ static void ZorTaskGroupNodeAddCandidate(ZOR_PACK_GROUP_NODE g,
 /* g leaves the solver and its candidates' lists, lowering their keys */
 static void ZorTaskGroupNodeDelete(ZOR_PACK_GROUP_NODE g)
 {
-  ZOR_PACK_RESOURCE_NODE n;  int pos;
+  ZOR_PACK_RESOURCE_NODE n;
+  int pos;
   MAssert(MArrayContains(g->solver->group_nodes, g, &pos),
     "ZorPackSolverDeleteTaskGroupNode internal error");
   MArrayDeleteAndShift(g->solver->group_nodes, pos);
@@ -227,17 +229,17 @@ static bool ZorTaskGroupNodeAssign(ZOR_PACK_GROUP_NODE g,
 {
   ZOR_SOLN soln = ZorTaskingSoln(g->solver->tasking);
   int duration = ZorTaskGroupTotalDuration(g->task_group);
-  int init_defects;  zor_cost init_cost;
+  int init_defects;
+  zor_cost init_cost;
   if( n->free_duration < duration ||
-      !ZorResourceGroupContains(ZorTaskGroupDomain(g->task_group),
-        n->resource) )
+    !ZorResourceGroupContains(ZorTaskGroupDomain(g->task_group), n->resource) )
     return false;
   init_defects = ZorPackDefects(soln);
   init_cost = ZorSolnCost(soln);
   if( !ZorTaskGroupAssign(g->task_group, n->resource) )
     return false;
   if( ZorPackDefects(soln) > init_defects ||
-      ZorCostCmp(ZorSolnCost(soln), init_cost) > 0 )
+    ZorCostCmp(ZorSolnCost(soln), init_cost) > 0 )
   {
     ZorTaskGroupUnAssign(g->task_group, n->resource);
     return false;
@@ -310,7 +312,9 @@ static void ZorDoResourcePack(ZOR_PACK_RESOURCE_NODE n, int i, int depth)
    unassigned task leave every candidate list */
 static void ZorResourceNodeServe(ZOR_PACK_RESOURCE_NODE n)
 {
-  ZOR_PACK_GROUP_NODE g;  MArray(ZOR_PACK_GROUP_NODE) done;  int i;
+  ZOR_PACK_GROUP_NODE g;
+  MArray(ZOR_PACK_GROUP_NODE) done;
+  int i;
   MArraySort(n->candidates, &ZorTaskGroupNodeDecreasingGoodnessCmp);
   MArrayClear(n->assigned);
   MArrayClear(n->best);
@@ -339,9 +343,13 @@ static void ZorResourceNodeServe(ZOR_PACK_RESOURCE_NODE n)
 bool ZorResourcePackAssignResources(ZOR_TASKING tasking)
 {
   struct zor_pack_solver_rec ps;
-  ZOR_TASK_GROUPS task_groups;  ZOR_TASK_GROUP tg;  ZOR_RESOURCE_TYPE rt;
-  ZOR_PACK_GROUP_NODE g;  ZOR_PACK_RESOURCE_NODE n;
-  MArray(ZOR_RESOURCE_TYPE) types;  int i, j, pos;
+  ZOR_TASK_GROUPS task_groups;
+  ZOR_TASK_GROUP tg;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_PACK_GROUP_NODE g;
+  ZOR_PACK_RESOURCE_NODE n;
+  MArray(ZOR_RESOURCE_TYPE) types;
+  int i, j, pos;
 
   /* the group nodes, by decreasing goodness */
   ps.tasking = tasking;
@@ -384,7 +392,8 @@ bool ZorResourcePackAssignResources(ZOR_TASKING tasking)
 
   /* serve each resource once, least in demand first */
   while( !ZorPriQueueEmpty(ps.queue) )
-    ZorResourceNodeServe((ZOR_PACK_RESOURCE_NODE) ZorPriQueueDeleteMin(ps.queue));
+    ZorResourceNodeServe(
+      (ZOR_PACK_RESOURCE_NODE) ZorPriQueueDeleteMin(ps.queue));
 
   /* free everything */
   ZorPriQueueDelete(ps.queue);

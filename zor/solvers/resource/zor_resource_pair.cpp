@@ -30,11 +30,11 @@ typedef struct zor_rpr_node_rec {
   LSet busy_times;
   float workload;
   bool assignable[2];
-} *ZOR_RPR_NODE;
+} * ZOR_RPR_NODE;
 
 struct zor_rpr_component_rec {
   ZOR_RPR_SOLVER solver;
-  int index;                    /* order of making, the sort's last tie */
+  int index; /* order of making, the sort's last tie */
   ZOR_RPR_NODE parts[2];
   int way_count;
   bool straight;
@@ -94,7 +94,9 @@ static void ZorRprNodeFree(ZOR_RPR_NODE node)
 static void ZorRprNodeAddInfo(ZOR_RPR_NODE node, ZOR_TASK task)
 {
   ZOR_EVENT_RESOURCE er = ZorTaskEventResource(task);
-  ZOR_MEET meet = ZorTaskMeet(task);  ZOR_TIME t;  int i, pos;
+  ZOR_MEET meet = ZorTaskMeet(task);
+  ZOR_TIME t;
+  int i, pos;
   if( er != NULL && !MArrayContains(node->event_resources, er, &pos) )
     MArrayAddLast(node->event_resources, er);
   if( meet != NULL && (t = ZorMeetAsstTime(meet)) != NULL )
@@ -107,7 +109,8 @@ static void ZorRprNodeAddInfo(ZOR_RPR_NODE node, ZOR_TASK task)
 
 static void ZorRprNodeMerge(ZOR_RPR_NODE node, ZOR_RPR_NODE other)
 {
-  ZOR_EVENT_RESOURCE er;  int i, pos;
+  ZOR_EVENT_RESOURCE er;
+  int i, pos;
   MArrayAppend(node->tasks, other->tasks);
   MArrayForEach(other->event_resources, er, i)
     if( !MArrayContains(node->event_resources, er, &pos) )
@@ -122,8 +125,11 @@ static void ZorRprNodeMerge(ZOR_RPR_NODE node, ZOR_RPR_NODE other)
    both resources or neither */
 static bool ZorRprNodeIsPSymmetrical(ZOR_RPR_NODE node)
 {
-  ZOR_RPR_SOLVER solver = node->solver;  ZOR_EVENT_RESOURCE er;
-  ZOR_CONSTRAINT c;  ZOR_RESOURCE_GROUP rg;  int i, j;
+  ZOR_RPR_SOLVER solver = node->solver;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_CONSTRAINT c;
+  ZOR_RESOURCE_GROUP rg;
+  int i, j;
   MArrayForEach(node->event_resources, er, i)
     for( j = 0; j < ZorEventResourceConstraintCount(er); j++ )
     {
@@ -133,7 +139,7 @@ static bool ZorRprNodeIsPSymmetrical(ZOR_RPR_NODE node)
         rg = ZorPreferResourcesConstraintDomain(
           (ZOR_PREFER_RESOURCES_CONSTRAINT) c);
         if( ZorResourceGroupContains(rg, solver->resources[0]) !=
-            ZorResourceGroupContains(rg, solver->resources[1]) )
+          ZorResourceGroupContains(rg, solver->resources[1]) )
           return false;
       }
     }
@@ -142,7 +148,8 @@ static bool ZorRprNodeIsPSymmetrical(ZOR_RPR_NODE node)
 
 static void ZorRprNodeAssign(ZOR_RPR_NODE node, int i)
 {
-  ZOR_TASK task;  int j;
+  ZOR_TASK task;
+  int j;
   MAssert(node->assignable[i], "ZorRprNodeAssign internal error");
   MArrayForEach(node->tasks, task, j)
     if( !ZorTaskAssignIsFixed(task) )
@@ -151,7 +158,8 @@ static void ZorRprNodeAssign(ZOR_RPR_NODE node, int i)
 
 static void ZorRprNodeUnAssign(ZOR_RPR_NODE node)
 {
-  ZOR_TASK task;  int j;
+  ZOR_TASK task;
+  int j;
   MArrayForEachReverse(node->tasks, task, j)
     if( !ZorTaskAssignIsFixed(task) )
       ZorTaskUnAssignResource(task);
@@ -204,11 +212,11 @@ static void ZorRprComponentConsistent(ZOR_RPR_COMPONENT c)
     "ZorRprComponentConsistent: assign_count");
   if( c->straight )
     MAssert(c->parts[0]->assignable[0] &&
-      (c->parts[1] == NULL || c->parts[1]->assignable[1]),
+        (c->parts[1] == NULL || c->parts[1]->assignable[1]),
       "ZorRprComponentConsistent: straight");
   if( c->crossed )
     MAssert(c->parts[0]->assignable[1] &&
-      (c->parts[1] == NULL || c->parts[1]->assignable[0]),
+        (c->parts[1] == NULL || c->parts[1]->assignable[0]),
       "ZorRprComponentConsistent: crossed");
 }
 
@@ -229,14 +237,16 @@ static int ZorRprComponentAvailAsstsCmp(const void *t1, const void *t2)
 
 static bool ZorRprNodesShareAvoidSplitMonitor(ZOR_RPR_NODE a, ZOR_RPR_NODE b)
 {
-  ZOR_SOLN soln = a->solver->soln;  ZOR_EVENT_RESOURCE er, er2;
-  ZOR_MONITOR m;  int i, j, k, l;
+  ZOR_SOLN soln = a->solver->soln;
+  ZOR_EVENT_RESOURCE er, er2;
+  ZOR_MONITOR m;
+  int i, j, k, l;
   MArrayForEach(a->event_resources, er, i)
     for( j = 0; j < ZorSolnEventResourceMonitorCount(soln, er); j++ )
     {
       m = ZorSolnEventResourceMonitor(soln, er, j);
       if( ZorMonitorTag(m) != ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG ||
-          ZorConstraintWeight(ZorMonitorConstraint(m)) <= 0 )
+        ZorConstraintWeight(ZorMonitorConstraint(m)) <= 0 )
         continue;
       MArrayForEach(b->event_resources, er2, k)
         for( l = 0; l < ZorSolnEventResourceMonitorCount(soln, er2); l++ )
@@ -259,10 +269,10 @@ static zor_part_graph_rel ZorRprFirstPartGraphRelFn(void *node1, void *node2)
   MAssert(b->assignable[0] || b->assignable[1],
     "ZorRprFirstPartGraphRelFn internal error 2");
   if( (ZorRprOnlyTo(a, 0) && ZorRprOnlyTo(b, 0)) ||
-      (ZorRprOnlyTo(a, 1) && ZorRprOnlyTo(b, 1)) )
+    (ZorRprOnlyTo(a, 1) && ZorRprOnlyTo(b, 1)) )
     return ZOR_PART_GRAPH_REL_SAME;
   if( (ZorRprOnlyTo(a, 0) && ZorRprOnlyTo(b, 1)) ||
-      (ZorRprOnlyTo(a, 1) && ZorRprOnlyTo(b, 0)) )
+    (ZorRprOnlyTo(a, 1) && ZorRprOnlyTo(b, 0)) )
     return ZOR_PART_GRAPH_REL_DIFFERENT;
   if( a->solver->join && ZorRprNodesShareAvoidSplitMonitor(a, b) )
     return ZOR_PART_GRAPH_REL_SAME;
@@ -271,8 +281,7 @@ static zor_part_graph_rel ZorRprFirstPartGraphRelFn(void *node1, void *node2)
   return ZOR_PART_GRAPH_REL_NONE;
 }
 
-static zor_part_graph_rel ZorRprSecondPartGraphRelFn(void *node1,
-  void *node2)
+static zor_part_graph_rel ZorRprSecondPartGraphRelFn(void *node1, void *node2)
 {
   ZOR_RPR_NODE a = (ZOR_RPR_NODE) node1, b = (ZOR_RPR_NODE) node2;
   if( a->component != NULL && a->component == b->component )
@@ -291,8 +300,12 @@ static zor_part_graph_rel ZorRprSecondPartGraphRelFn(void *node1,
 static void ZorRprComponentsMerge(ZOR_RPR_SOLVER solver,
   ZOR_PART_GRAPH_COMPONENT gc)
 {
-  ZOR_PART_GRAPH_PART gp[2];  ZOR_RPR_NODE node, tmp;  ZOR_RPR_COMPONENT c, c2;
-  MArray(ZOR_RPR_COMPONENT) comps;  int i, j, pos;  bool all_symmetric;
+  ZOR_PART_GRAPH_PART gp[2];
+  ZOR_RPR_NODE node, tmp;
+  ZOR_RPR_COMPONENT c, c2;
+  MArray(ZOR_RPR_COMPONENT) comps;
+  int i, j, pos;
+  bool all_symmetric;
   bool tmpb;
 
   /* the components involved: none without a way; several only when all
@@ -378,7 +391,9 @@ static void ZorRprComponentsMerge(ZOR_RPR_SOLVER solver,
 
 static void ZorRprGraphTreeSearch(ZOR_RPR_SOLVER solver, int depth)
 {
-  ZOR_RPR_COMPONENT c;  ZOR_MARK mark;  int i;
+  ZOR_RPR_COMPONENT c;
+  ZOR_MARK mark;
+  int i;
   if( depth >= MArraySize(solver->components) )
   {
     if( ZorRprDefects(solver->soln) <= solver->defect_limit )
@@ -415,7 +430,10 @@ static void ZorRprGraphTreeSearch(ZOR_RPR_SOLVER solver, int depth)
 static void ZorRprAddTaskNodes(ZOR_RPR_SOLVER solver, ZOR_PART_GRAPH graph,
   ZOR_RESOURCE r)
 {
-  ZOR_SOLN soln = solver->soln;  ZOR_TASK task;  ZOR_RPR_NODE node;  int i;
+  ZOR_SOLN soln = solver->soln;
+  ZOR_TASK task;
+  ZOR_RPR_NODE node;
+  int i;
   for( i = 0; i < ZorResourceAssignedTaskCount(soln, r); i++ )
   {
     task = ZorResourceAssignedTask(soln, r, i);
@@ -432,13 +450,18 @@ static void ZorRprAddTaskNodes(ZOR_RPR_SOLVER solver, ZOR_PART_GRAPH graph,
   }
 }
 
-bool ZorResourcePairDoReassign(ZOR_SOLN soln, ZOR_RESOURCE r1,
-  ZOR_RESOURCE r2, bool resource_invariant, bool join, bool *truncated)
+bool ZorResourcePairDoReassign(ZOR_SOLN soln, ZOR_RESOURCE r1, ZOR_RESOURCE r2,
+  bool resource_invariant, bool join, bool *truncated)
 {
-  struct zor_rpr_solver_rec solver_rec;  ZOR_RPR_SOLVER solver = &solver_rec;
-  ZOR_PART_GRAPH graph;  ZOR_PART_GRAPH_COMPONENT gc;
-  ZOR_PART_GRAPH_PART gp0, gp1;  ZOR_RPR_NODE node, part[2];
-  ZOR_RPR_COMPONENT c;  int i, j, k;  bool res;
+  struct zor_rpr_solver_rec solver_rec;
+  ZOR_RPR_SOLVER solver = &solver_rec;
+  ZOR_PART_GRAPH graph;
+  ZOR_PART_GRAPH_COMPONENT gc;
+  ZOR_PART_GRAPH_PART gp0, gp1;
+  ZOR_RPR_NODE node, part[2];
+  ZOR_RPR_COMPONENT c;
+  int i, j, k;
+  bool res;
 
   MAssert(r1 != r2, "ZorRprGraphMake: r1 == r2");
   solver->soln = soln;
@@ -467,16 +490,14 @@ bool ZorResourcePairDoReassign(ZOR_SOLN soln, ZOR_RESOURCE r1,
         ZOR_PART_GRAPH_PART gp = (j == 0 ? gp0 : gp1);
         part[j] = ZorRprNodeMake(solver);
         for( k = 0; k < ZorPartGraphPartNodeCount(gp); k++ )
-          ZorRprNodeMerge(part[j],
-            (ZOR_RPR_NODE) ZorPartGraphPartNode(gp, k));
+          ZorRprNodeMerge(part[j], (ZOR_RPR_NODE) ZorPartGraphPartNode(gp, k));
       }
       c = ZorRprComponentMake(solver, part[0], part[1]);
       ZorRprComponentSetAssign(c);
       c->symmetric = c->way_count == 2 &&
         part[0]->workload == part[1]->workload &&
         LSetEqual(part[0]->busy_times, part[1]->busy_times) &&
-        ZorRprNodeIsPSymmetrical(part[0]) &&
-        ZorRprNodeIsPSymmetrical(part[1]);
+        ZorRprNodeIsPSymmetrical(part[0]) && ZorRprNodeIsPSymmetrical(part[1]);
     }
     else
     {
@@ -518,7 +539,9 @@ bool ZorResourcePairDoReassign(ZOR_SOLN soln, ZOR_RESOURCE r1,
       ZorRprNodeUnAssign(c->parts[0]);
     }
   for( i = 0; i < MArraySize(solver->components) &&
-       MArrayGet(solver->components, i)->way_count == 0; i++ );
+       MArrayGet(solver->components, i)->way_count == 0;
+       i++ )
+    ;
   ZorRprGraphTreeSearch(solver, i);
   *truncated = solver->visit_count >= ZOR_RPR_VISIT_LIMIT;
 
@@ -567,16 +590,17 @@ void ZorIncStats(ZOR_OPTIONS options, bool success, bool truncated)
       ZorOptionsResourcePairTruncs(options) + 1);
 }
 
-bool ZorResourceGroupResourcePairRepairAll(ZOR_RESOURCE_GROUP rg,
-  ZOR_SOLN soln, ZOR_OPTIONS options)
+bool ZorResourceGroupResourcePairRepairAll(ZOR_RESOURCE_GROUP rg, ZOR_SOLN soln,
+  ZOR_OPTIONS options)
 {
-  int i, j;  bool res = false, success, truncated;
+  int i, j;
+  bool res = false, success, truncated;
   for( i = 0; i < ZorResourceGroupResourceCount(rg); i++ )
     for( j = i + 1; j < ZorResourceGroupResourceCount(rg); j++ )
     {
-      success = ZorResourcePairDoReassign(soln,
-        ZorResourceGroupResource(rg, i), ZorResourceGroupResource(rg, j),
-        ZorOptionsResourceInvariant(options), false, &truncated);
+      success = ZorResourcePairDoReassign(soln, ZorResourceGroupResource(rg, i),
+        ZorResourceGroupResource(rg, j), ZorOptionsResourceInvariant(options),
+        false, &truncated);
       ZorIncStats(options, success, truncated);
       if( success )
         res = true;
@@ -590,9 +614,13 @@ static bool ZorResourceTypeAvoidSplitPairRepair(ZOR_RESOURCE_TYPE rt,
   ZOR_TASKING tasking, ZOR_OPTIONS options)
 {
   ZOR_SOLN soln = ZorTaskingSoln(tasking);
-  MArray(ZOR_MONITOR) monitors;  ZOR_TASK task;  ZOR_EVENT_RESOURCE er;
-  ZOR_MONITOR m;  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asm_;
-  int i, j, k, pos;  bool res = false, success, truncated, again;
+  MArray(ZOR_MONITOR) monitors;
+  ZOR_TASK task;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_MONITOR m;
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR asm_;
+  int i, j, k, pos;
+  bool res = false, success, truncated, again;
   MArrayInit(monitors);
   for( i = 0; i < ZorTaskingTaskCount(tasking); i++ )
   {
@@ -604,7 +632,7 @@ static bool ZorResourceTypeAvoidSplitPairRepair(ZOR_RESOURCE_TYPE rt,
     {
       m = ZorSolnEventResourceMonitor(soln, er, j);
       if( ZorMonitorTag(m) == ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG &&
-          ZorMonitorCost(m) > 0 && !MArrayContains(monitors, m, &pos) )
+        ZorMonitorCost(m) > 0 && !MArrayContains(monitors, m, &pos) )
         MArrayAddLast(monitors, m);
     }
   }
@@ -614,10 +642,12 @@ static bool ZorResourceTypeAvoidSplitPairRepair(ZOR_RESOURCE_TYPE rt,
     do
     {
       again = false;
-      for( j = 0; !again &&
-           j < ZorAvoidSplitAssignmentsMonitorResourceCount(asm_); j++ )
-        for( k = j + 1; !again &&
-             k < ZorAvoidSplitAssignmentsMonitorResourceCount(asm_); k++ )
+      for( j = 0;
+           !again && j < ZorAvoidSplitAssignmentsMonitorResourceCount(asm_);
+           j++ )
+        for( k = j + 1;
+             !again && k < ZorAvoidSplitAssignmentsMonitorResourceCount(asm_);
+             k++ )
         {
           success = ZorResourcePairDoReassign(soln,
             ZorAvoidSplitAssignmentsMonitorResource(asm_, j),
@@ -636,7 +666,9 @@ static bool ZorResourceTypeAvoidSplitPairRepair(ZOR_RESOURCE_TYPE rt,
 bool ZorResourceTypeResourcePairRepair(ZOR_RESOURCE_TYPE rt,
   ZOR_TASKING tasking, ZOR_OPTIONS options)
 {
-  ZOR_SOLN soln = ZorTaskingSoln(tasking);  int i;  bool res = false;
+  ZOR_SOLN soln = ZorTaskingSoln(tasking);
+  int i;
+  bool res = false;
   switch( ZorOptionsResourcePair(options) )
   {
     case 0:
@@ -662,7 +694,8 @@ bool ZorResourceTypeResourcePairRepair(ZOR_RESOURCE_TYPE rt,
         ZorResourceTypeFullResourceGroup(rt), soln, options);
 
     default:
-      MAssert(false, "ZorResourceTypeResourcePairRepair: illegal resource_pair");
+      MAssert(false,
+        "ZorResourceTypeResourcePairRepair: illegal resource_pair");
       return false;
   }
 }
@@ -670,7 +703,9 @@ bool ZorResourceTypeResourcePairRepair(ZOR_RESOURCE_TYPE rt,
 bool ZorResourcePairRepair(ZOR_TASKING tasking, ZOR_OPTIONS options)
 {
   ZOR_RESOURCE_TYPE rt = ZorTaskingResourceType(tasking);
-  ZOR_INSTANCE ins;  int i;  bool res = false;
+  ZOR_INSTANCE ins;
+  int i;
+  bool res = false;
   if( rt != NULL )
     return ZorResourceTypeResourcePairRepair(rt, tasking, options);
   ins = ZorSolnInstance(ZorTaskingSoln(tasking));

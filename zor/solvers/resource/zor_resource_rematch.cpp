@@ -20,13 +20,13 @@ typedef struct zor_rematch_demand_node_rec {
   MArray(ZOR_TASK) tasks;
   int fixed_count;
   ZOR_WMATCH_NODE wmatch_node;
-} *ZOR_REMATCH_DEMAND_NODE;
+} * ZOR_REMATCH_DEMAND_NODE;
 
 typedef struct zor_rematch_supply_rec {
   ZOR_RESOURCE resource;
   ZOR_REMATCH_DEMAND_NODE demand_node;
   ZOR_WMATCH_NODE wmatch_node;
-} *ZOR_REMATCH_SUPPLY;
+} * ZOR_REMATCH_SUPPLY;
 
 typedef struct zor_rematch_solver_rec {
   ZOR_TASKING tasking;
@@ -34,7 +34,7 @@ typedef struct zor_rematch_solver_rec {
   MArray(ZOR_REMATCH_SUPPLY) supplies;
   MArray(ZOR_REMATCH_DEMAND_NODE) demand_nodes;
   int next_extra;
-} *ZOR_REMATCH_SOLVER;
+} * ZOR_REMATCH_SOLVER;
 
 /*****************************************************************************/
 /*                                                                           */
@@ -45,7 +45,8 @@ typedef struct zor_rematch_solver_rec {
 bool TaskAssignmentIsDefective(ZOR_TASK task)
 {
   ZOR_SOLN soln = ZorTaskSoln(task);
-  ZOR_EVENT_RESOURCE er;  int i;
+  ZOR_EVENT_RESOURCE er;
+  int i;
   for( i = 0; i < ZorTaskDemandMonitorCount(task); i++ )
     if( ZorMonitorCost(ZorTaskDemandMonitor(task, i)) > 0 )
       return true;
@@ -68,7 +69,9 @@ static int ZorRematchTimeIncreasingIndexCmp(const void *t1, const void *t2)
 static void ZorRematchTimeSetAddTimesRecursive(ZOR_REMATCH_TIME_SET *ts,
   ZOR_TASK task)
 {
-  ZOR_MEET meet = ZorTaskMeet(task);  ZOR_TIME t;  int i;
+  ZOR_MEET meet = ZorTaskMeet(task);
+  ZOR_TIME t;
+  int i;
   if( meet != NULL && ZorMeetAsstTime(meet) != NULL )
     for( i = 0; i < ZorMeetDuration(meet); i++ )
     {
@@ -101,7 +104,9 @@ static void ZorRematchTimeSetDelete(ZOR_REMATCH_TIME_SET *ts)
    tasks assigned to it are examined all the same */
 static bool ZorTimeSetOverlapsTask(ZOR_REMATCH_TIME_SET *ts, ZOR_TASK task)
 {
-  ZOR_MEET meet = ZorTaskMeet(task);  ZOR_TIME t, t2;  int i, j;
+  ZOR_MEET meet = ZorTaskMeet(task);
+  ZOR_TIME t, t2;
+  int i, j;
   if( meet != NULL && ZorMeetAsstTime(meet) != NULL )
     for( i = 0; i < ZorMeetDuration(meet); i++ )
     {
@@ -141,8 +146,8 @@ static int ZorRematchTimeSetCmp(const void *t1, const void *t2)
 
 static ZOR_REMATCH_DEMAND_NODE ZorRematchDemandNodeMake(bool unassigned_node)
 {
-  ZOR_REMATCH_DEMAND_NODE res = (ZOR_REMATCH_DEMAND_NODE)
-    malloc(sizeof(struct zor_rematch_demand_node_rec));
+  ZOR_REMATCH_DEMAND_NODE res = (ZOR_REMATCH_DEMAND_NODE) malloc(
+    sizeof(struct zor_rematch_demand_node_rec));
   MAssert(res != NULL, "ZorResourceRematch: out of memory");
   res->unassigned_node = unassigned_node;
   MArrayInit(res->tasks);
@@ -172,7 +177,8 @@ static void ZorRematchDemandNodeAddTask(ZOR_REMATCH_DEMAND_NODE d,
 static bool ZorRematchDemandNodeAssignTasks(ZOR_REMATCH_DEMAND_NODE d,
   ZOR_RESOURCE r)
 {
-  ZOR_TASK task;  int i, j;
+  ZOR_TASK task;
+  int i, j;
   MArrayForEach(d->tasks, task, i)
     if( !ZorTaskAssignResource(task, r) )
     {
@@ -186,7 +192,8 @@ static bool ZorRematchDemandNodeAssignTasks(ZOR_REMATCH_DEMAND_NODE d,
 
 static void ZorRematchDemandNodeUnAssignTasks(ZOR_REMATCH_DEMAND_NODE d)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   MAssert(d->fixed_count == 0,
     "ZorRematchDemandNodeUnAssignTasks internal error 1");
   MArrayForEachReverse(d->tasks, task, i)
@@ -205,7 +212,8 @@ bool ZorResourceRematchEdgeFn(void *demand_back, void *supply_back,
 {
   ZOR_REMATCH_DEMAND_NODE d = (ZOR_REMATCH_DEMAND_NODE) demand_back;
   ZOR_REMATCH_SUPPLY s = (ZOR_REMATCH_SUPPLY) supply_back;
-  ZOR_SOLN soln;  zor_cost init_cost;
+  ZOR_SOLN soln;
+  zor_cost init_cost;
   MAssert(cost != NULL, "ZorResourceRematchEdgeFn internal error 1");
   MAssert(MArraySize(d->tasks) > 0,
     "ZorResourceRematchEdgeFn internal error 2");
@@ -246,9 +254,16 @@ static void ZorResourceRematchTimeSet(ZOR_REMATCH_SOLVER rs,
   ZOR_SOLN soln = ZorTaskingSoln(rs->tasking);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   int resource_count = ZorInstanceResourceCount(ins);
-  ZOR_REMATCH_SUPPLY s;  ZOR_REMATCH_DEMAND_NODE d;  ZOR_TASK task;
-  ZOR_RESOURCE r;  ZOR_WMATCH wm;  ZOR_MARK mark;  zor_cost init_cost;
-  int64_t c;  int i;  bool some;
+  ZOR_REMATCH_SUPPLY s;
+  ZOR_REMATCH_DEMAND_NODE d;
+  ZOR_TASK task;
+  ZOR_RESOURCE r;
+  ZOR_WMATCH wm;
+  ZOR_MARK mark;
+  zor_cost init_cost;
+  int64_t c;
+  int i;
+  bool some;
 
   /* a clean slate */
   init_cost = ZorSolnCost(soln);
@@ -304,8 +319,8 @@ static void ZorResourceRematchTimeSet(ZOR_REMATCH_SOLVER rs,
 
   if( some )
   {
-    wm = ZorWMatchMake((void *) rs, NULL, NULL, NULL,
-      &ZorResourceRematchEdgeFn, &ZorRematchCostDebug, 0);
+    wm = ZorWMatchMake((void *) rs, NULL, NULL, NULL, &ZorResourceRematchEdgeFn,
+      &ZorRematchCostDebug, 0);
     MArrayForEach(rs->supplies, s, i)
       if( s != NULL && s->demand_node->fixed_count == 0 )
         s->wmatch_node = ZorWMatchSupplyNodeMake(wm, (void *) s, NULL);
@@ -349,9 +364,14 @@ bool ZorResourceRematch(ZOR_TASKING tasking, ZOR_OPTIONS options)
   ZOR_SOLN soln = ZorTaskingSoln(tasking);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   ZOR_RESOURCE_TYPE rt = ZorTaskingResourceType(tasking);
-  struct zor_rematch_solver_rec rs_rec;  ZOR_REMATCH_SOLVER rs = &rs_rec;
-  ZOR_REMATCH_TIME_SET *ts;  ZOR_REMATCH_SUPPLY s;
-  ZOR_REMATCH_DEMAND_NODE d;  ZOR_RESOURCE r;  ZOR_TASK task;  int i;
+  struct zor_rematch_solver_rec rs_rec;
+  ZOR_REMATCH_SOLVER rs = &rs_rec;
+  ZOR_REMATCH_TIME_SET *ts;
+  ZOR_REMATCH_SUPPLY s;
+  ZOR_REMATCH_DEMAND_NODE d;
+  ZOR_RESOURCE r;
+  ZOR_TASK task;
+  int i;
 
   /* the time sets of the defective tasks, each once */
   rs->tasking = tasking;

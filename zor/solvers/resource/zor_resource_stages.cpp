@@ -13,8 +13,7 @@
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers_i.h"
 
-bool ZorTaskingAssignResourcesStage1(ZOR_TASKING tasking,
-  ZOR_OPTIONS options)
+bool ZorTaskingAssignResourcesStage1(ZOR_TASKING tasking, ZOR_OPTIONS options)
 {
   ZOR_RESOURCE_TYPE rt = ZorTaskingResourceType(tasking);
   ZorOptionsSetResourceInvariant(options, true);
@@ -27,8 +26,7 @@ bool ZorTaskingAssignResourcesStage1(ZOR_TASKING tasking,
   return true;
 }
 
-bool ZorTaskingAssignResourcesStage2(ZOR_TASKING tasking,
-  ZOR_OPTIONS options)
+bool ZorTaskingAssignResourcesStage2(ZOR_TASKING tasking, ZOR_OPTIONS options)
 {
   ZOR_RESOURCE_TYPE rt = ZorTaskingResourceType(tasking);
   MAssert(rt != NULL,
@@ -44,8 +42,7 @@ bool ZorTaskingAssignResourcesStage2(ZOR_TASKING tasking,
   return true;
 }
 
-bool ZorTaskingAssignResourcesStage3(ZOR_TASKING tasking,
-  ZOR_OPTIONS options)
+bool ZorTaskingAssignResourcesStage3(ZOR_TASKING tasking, ZOR_OPTIONS options)
 {
   ZorOptionsSetResourceInvariant(options, false);
   ZorTaskingEnlargeDomains(tasking, true);
@@ -63,7 +60,10 @@ bool ZorTaskingAssignResources(ZOR_TASKING tasking, ZOR_OPTIONS options)
 
 bool ZorSolnTryTaskUnAssignments(ZOR_SOLN soln)
 {
-  ZOR_TASK task, target;  ZOR_RESOURCE r;  zor_cost cost;  int i;
+  ZOR_TASK task, target;
+  ZOR_RESOURCE r;
+  zor_cost cost;
+  int i;
   bool res = false;
   for( i = 0; i < ZorSolnTaskCount(soln); i++ )
   {
@@ -71,7 +71,7 @@ bool ZorSolnTryTaskUnAssignments(ZOR_SOLN soln)
     target = ZorTaskAsst(task);
     cost = ZorSolnCost(soln);
     if( target == NULL || ZorTaskIsPreassigned(task, &r) ||
-        !ZorTaskUnAssign(task) )
+      !ZorTaskUnAssign(task) )
       continue;
     if( ZorCostCmp(ZorSolnCost(soln), cost) < 0 )
       res = true;

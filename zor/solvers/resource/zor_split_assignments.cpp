@@ -65,7 +65,7 @@ static int ZorSplitDefects(ZOR_SOLN soln)
 
 static int64_t ZorTaskNodeKey(void *entry)
 {
-  return - (int64_t) ZorTaskDuration(((ZOR_SPLIT_TASK_NODE) entry)->task);
+  return -(int64_t) ZorTaskDuration(((ZOR_SPLIT_TASK_NODE) entry)->task);
 }
 
 static int ZorTaskNodeIndex(void *entry)
@@ -89,7 +89,9 @@ static void ZorTaskNodeSetIndex(void *entry, int index)
 bool ZorTaskNodeAssignable(ZOR_TASK task, ZOR_RESOURCE r)
 {
   ZOR_SOLN soln = ZorTaskSoln(task);
-  zor_cost init_cost, cost;  int init_defects, defects;  bool res = false;
+  zor_cost init_cost, cost;
+  int init_defects, defects;
+  bool res = false;
   ZorSolnMatchingMarkBegin(soln);
   init_cost = ZorSolnCost(soln);
   init_defects = ZorSplitDefects(soln);
@@ -154,17 +156,20 @@ static void ZorSplitDeleteAllCandidates(ZOR_SPLIT_TASK_NODE tn)
 
 /* the real assignment of rn's resource to tn's task, kept only when it is
    accepted, adds no defect and lowers the cost strictly */
-static bool ZorTaskNodeAssign(ZOR_SPLIT_TASK_NODE tn, ZOR_SPLIT_RESOURCE_NODE rn)
+static bool ZorTaskNodeAssign(ZOR_SPLIT_TASK_NODE tn,
+  ZOR_SPLIT_RESOURCE_NODE rn)
 {
   ZOR_SOLN soln = ZorTaskSoln(tn->task);
-  ZOR_SPLIT_TASK_NODE tn2;  zor_cost init_cost;  int init_defects, i;
+  ZOR_SPLIT_TASK_NODE tn2;
+  zor_cost init_cost;
+  int init_defects, i;
   int pos;
   init_cost = ZorSolnCost(soln);
   init_defects = ZorSplitDefects(soln);
   if( !ZorTaskAssignResource(tn->task, rn->resource) )
     return false;
   if( ZorSplitDefects(soln) > init_defects ||
-      ZorCostCmp(ZorSolnCost(soln), init_cost) >= 0 )
+    ZorCostCmp(ZorSolnCost(soln), init_cost) >= 0 )
   {
     MAssert(ZorTaskUnAssignResource(tn->task),
       "ZorTaskNodeAssign internal error");
@@ -192,8 +197,7 @@ static bool ZorTaskNodeAssign(ZOR_SPLIT_TASK_NODE tn, ZOR_SPLIT_RESOURCE_NODE rn
 /*                                                                           */
 /*****************************************************************************/
 
-static ZOR_SPLIT_TASK_NODE ZorTaskNodeMake(ZOR_SPLIT_TASK_SET ts,
-  ZOR_TASK task)
+static ZOR_SPLIT_TASK_NODE ZorTaskNodeMake(ZOR_SPLIT_TASK_SET ts, ZOR_TASK task)
 {
   ZOR_SPLIT_TASK_NODE res =
     (ZOR_SPLIT_TASK_NODE) malloc(sizeof(struct zor_split_task_node_rec));
@@ -230,13 +234,13 @@ static void ZorTaskSetAddTaskNode(ZOR_SPLIT_TASK_SET ts, ZOR_SPLIT_TASK_NODE tn)
 static void ZorTaskSetAddTaskNodes(ZOR_SPLIT_TASK_SET ts, ZOR_TASK task,
   ZOR_TASKING tasking)
 {
-  ZOR_TASK follower;  ZOR_TASKING old;
+  ZOR_TASK follower;
+  ZOR_TASKING old;
   while( ZorTaskAssignedToCount(task) > 0 )
   {
     follower = ZorTaskAssignedTo(task, 0);
     ZorTaskAssignUnFix(follower);
-    MAssert(ZorTaskUnAssign(follower),
-      "ZorTaskSetAddTaskNodes internal error");
+    MAssert(ZorTaskUnAssign(follower), "ZorTaskSetAddTaskNodes internal error");
     ZorTaskSetAddTaskNodes(ts, follower, tasking);
   }
   if( ZorTaskMeet(task) == NULL )
@@ -284,19 +288,21 @@ static void ZorTaskSetDelete(ZOR_SPLIT_TASK_SET ts)
 
 static void ZorTaskSetDeleteUselessTaskNodes(ZOR_SPLIT_TASK_SET ts)
 {
-  ZOR_SPLIT_TASK_NODE tn;  int i;
+  ZOR_SPLIT_TASK_NODE tn;
+  int i;
   for( i = MArraySize(ts->task_nodes) - 1; i >= 0; i-- )
   {
     tn = MArrayGet(ts->task_nodes, i);
     if( ZorTaskAsstResource(tn->task) != NULL ||
-        MArraySize(tn->candidates) == 0 )
+      MArraySize(tn->candidates) == 0 )
       ZorTaskNodeDelete(tn);
   }
 }
 
 static int ZorTaskSetDuration(ZOR_SPLIT_TASK_SET ts)
 {
-  ZOR_SPLIT_TASK_NODE tn;  int i, res = 0;
+  ZOR_SPLIT_TASK_NODE tn;
+  int i, res = 0;
   MArrayForEach(ts->task_nodes, tn, i)
     res += ZorTaskDuration(tn->task);
   return res;
@@ -305,8 +311,8 @@ static int ZorTaskSetDuration(ZOR_SPLIT_TASK_SET ts)
 static ZOR_SPLIT_RESOURCE_NODE ZorResourceNodeMake(ZOR_SPLIT_SOLVER solver,
   ZOR_RESOURCE r)
 {
-  ZOR_SPLIT_RESOURCE_NODE res = (ZOR_SPLIT_RESOURCE_NODE)
-    malloc(sizeof(struct zor_split_resource_node_rec));
+  ZOR_SPLIT_RESOURCE_NODE res = (ZOR_SPLIT_RESOURCE_NODE) malloc(
+    sizeof(struct zor_split_resource_node_rec));
   MAssert(res != NULL, "ZorFindSplitResourceAssignments: out of memory");
   res->solver = solver;
   res->resource = r;
@@ -371,7 +377,8 @@ static int ZorTaskSetDecreasingDurationCmp(const void *t1, const void *t2)
 
 static void ZorClearForcedAssts(ZOR_PRIQUEUE queue)
 {
-  ZOR_SPLIT_TASK_NODE tn;  ZOR_SPLIT_RESOURCE_NODE rn;
+  ZOR_SPLIT_TASK_NODE tn;
+  ZOR_SPLIT_RESOURCE_NODE rn;
   while( !ZorPriQueueEmpty(queue) )
   {
     tn = (ZOR_SPLIT_TASK_NODE) ZorPriQueueFindMin(queue);
@@ -387,7 +394,8 @@ static void ZorClearForcedAssts(ZOR_PRIQUEUE queue)
    tn's task is unassigned and keeps a candidate */
 static bool ZorTaskNodeComplete(ZOR_SPLIT_TASK_NODE tn)
 {
-  ZOR_SPLIT_RESOURCE_NODE rn;  int i;
+  ZOR_SPLIT_RESOURCE_NODE rn;
+  int i;
   if( ZorTaskAsstResource(tn->task) != NULL )
   {
     MAssert(MArraySize(tn->candidates) == 0,
@@ -407,7 +415,9 @@ static bool ZorTaskNodeComplete(ZOR_SPLIT_TASK_NODE tn)
 
 static void ZorRemoveCompletedTaskSets(ZOR_SPLIT_SOLVER solver)
 {
-  ZOR_SPLIT_TASK_SET ts;  ZOR_SPLIT_TASK_NODE tn;  int i, j;
+  ZOR_SPLIT_TASK_SET ts;
+  ZOR_SPLIT_TASK_NODE tn;
+  int i, j;
   bool complete;
   for( i = MArraySize(solver->task_sets) - 1; i >= 0; i-- )
   {
@@ -438,8 +448,10 @@ static ZOR_SPLIT_TASK_NODE ZorTaskNodeClassRoot(ZOR_SPLIT_TASK_NODE tn)
 static void ZorTaskSetPartitionOne(ZOR_SPLIT_TASK_SET ts)
 {
   ZOR_SPLIT_SOLVER solver = ts->solver;
-  ZOR_SPLIT_TASK_NODE tn, tn2, root, root2;  ZOR_SPLIT_RESOURCE_NODE rn;
-  ZOR_SPLIT_TASK_SET cls;  MArray(ZOR_SPLIT_TASK_NODE) roots;
+  ZOR_SPLIT_TASK_NODE tn, tn2, root, root2;
+  ZOR_SPLIT_RESOURCE_NODE rn;
+  ZOR_SPLIT_TASK_SET cls;
+  MArray(ZOR_SPLIT_TASK_NODE) roots;
   int i, j, k, pos;
 
   /* classes: nodes linked through shared candidates */
@@ -489,7 +501,8 @@ static void ZorTaskSetPartitionOne(ZOR_SPLIT_TASK_SET ts)
 
 static void ZorTaskSetPartition(ZOR_SPLIT_SOLVER solver)
 {
-  ZOR_SPLIT_TASK_SET ts;  int i;
+  ZOR_SPLIT_TASK_SET ts;
+  int i;
   for( i = 0; i < MArraySize(solver->task_sets); )
   {
     ts = MArrayGet(solver->task_sets, i);
@@ -510,7 +523,9 @@ static void ZorTaskSetPartition(ZOR_SPLIT_SOLVER solver)
 /* ts's candidates, trimmed to those some node of ts still has */
 static void ZorTaskSetTrimCandidates(ZOR_SPLIT_TASK_SET ts)
 {
-  ZOR_SPLIT_RESOURCE_NODE rn;  ZOR_SPLIT_TASK_NODE tn;  int i, j, pos;
+  ZOR_SPLIT_RESOURCE_NODE rn;
+  ZOR_SPLIT_TASK_NODE tn;
+  int i, j, pos;
   bool used;
   for( i = MArraySize(ts->candidates) - 1; i >= 0; i-- )
   {
@@ -538,14 +553,16 @@ static void ZorTaskSetTrimCandidates(ZOR_SPLIT_TASK_SET ts)
 static bool ZorTaskSetTryOne(ZOR_SPLIT_TASK_SET ts, ZOR_RESOURCE r,
   ZOR_SOLN soln, int init_defects)
 {
-  ZOR_SPLIT_TASK_NODE tn;  zor_cost cost;  int i;
+  ZOR_SPLIT_TASK_NODE tn;
+  zor_cost cost;
+  int i;
   MArrayForEach(ts->task_nodes, tn, i)
     if( ZorTaskAsstResource(tn->task) == NULL )
     {
       cost = ZorSolnCost(soln);
       if( !ZorTaskAssignResource(tn->task, r) ||
-          ZorCostCmp(ZorSolnCost(soln), cost) >= 0 ||
-          ZorSplitDefects(soln) > init_defects )
+        ZorCostCmp(ZorSolnCost(soln), cost) >= 0 ||
+        ZorSplitDefects(soln) > init_defects )
         return false;
     }
   return true;
@@ -554,8 +571,11 @@ static bool ZorTaskSetTryOne(ZOR_SPLIT_TASK_SET ts, ZOR_RESOURCE r,
 static bool ZorTaskSetAssign(ZOR_SPLIT_TASK_SET ts)
 {
   ZOR_SOLN soln = ZorTaskingSoln(ts->solver->tasking);
-  ZOR_SPLIT_RESOURCE_NODE rn, best = NULL;  ZOR_SPLIT_TASK_NODE tn;
-  zor_cost best_cost = 0, cost;  ZOR_MARK mark;  int i, init_defects;
+  ZOR_SPLIT_RESOURCE_NODE rn, best = NULL;
+  ZOR_SPLIT_TASK_NODE tn;
+  zor_cost best_cost = 0, cost;
+  ZOR_MARK mark;
+  int i, init_defects;
   ZOR_PRIQUEUE queue;
   bool ok;
   MArrayForEach(ts->candidates, rn, i)
@@ -565,9 +585,10 @@ static bool ZorTaskSetAssign(ZOR_SPLIT_TASK_SET ts)
     ok = ZorTaskSetTryOne(ts, rn->resource, soln, init_defects);
     cost = ZorSolnCost(soln);
     ZorMarkEnd(mark, true);
-    if( ok && (best == NULL || ZorCostCmp(cost, best_cost) < 0 ||
+    if( ok &&
+      (best == NULL || ZorCostCmp(cost, best_cost) < 0 ||
         (ZorCostCmp(cost, best_cost) == 0 &&
-         MArraySize(rn->task_nodes) < MArraySize(best->task_nodes))) )
+          MArraySize(rn->task_nodes) < MArraySize(best->task_nodes))) )
     {
       best = rn;
       best_cost = cost;
@@ -593,10 +614,11 @@ static bool ZorTaskSetAssign(ZOR_SPLIT_TASK_SET ts)
 static bool ZorTaskSetPairCovers(ZOR_SPLIT_TASK_SET ts,
   ZOR_SPLIT_RESOURCE_NODE r1, ZOR_SPLIT_RESOURCE_NODE r2)
 {
-  ZOR_SPLIT_TASK_NODE tn;  int i, pos;
+  ZOR_SPLIT_TASK_NODE tn;
+  int i, pos;
   MArrayForEach(ts->task_nodes, tn, i)
     if( !MArrayContains(tn->candidates, r1, &pos) &&
-        !MArrayContains(tn->candidates, r2, &pos) )
+      !MArrayContains(tn->candidates, r2, &pos) )
       return false;
   return true;
 }
@@ -610,10 +632,9 @@ static bool ZorSplitTryTask(ZOR_TASK task, ZOR_RESOURCE r, ZOR_SOLN soln,
   if( !ZorTaskAssignResource(task, r) )
     return false;
   if( ZorCostCmp(ZorSolnCost(soln), cost) >= 0 ||
-      ZorSplitDefects(soln) > init_defects )
+    ZorSplitDefects(soln) > init_defects )
   {
-    MAssert(ZorTaskUnAssignResource(task),
-      "ZorTaskSetAssign2 internal error");
+    MAssert(ZorTaskUnAssignResource(task), "ZorTaskSetAssign2 internal error");
     return false;
   }
   return true;
@@ -623,8 +644,11 @@ static bool ZorTaskSetAssign2(ZOR_SPLIT_TASK_SET ts)
 {
   ZOR_SOLN soln = ZorTaskingSoln(ts->solver->tasking);
   ZOR_SPLIT_RESOURCE_NODE rn1, rn2, best1 = NULL, best2 = NULL;
-  ZOR_SPLIT_TASK_NODE tn;  ZOR_PRIQUEUE queue;  ZOR_MARK mark;
-  zor_cost best_cost = 0, cost;  int i, j, k, init_defects, size, best_size;
+  ZOR_SPLIT_TASK_NODE tn;
+  ZOR_PRIQUEUE queue;
+  ZOR_MARK mark;
+  zor_cost best_cost = 0, cost;
+  int i, j, k, init_defects, size, best_size;
   bool ok;
   MAssert(MArraySize(ts->task_nodes) > 0, "ZorTaskSetAssign2 internal error");
   best_size = 0;
@@ -641,8 +665,8 @@ static bool ZorTaskSetAssign2(ZOR_SPLIT_TASK_SET ts)
       ok = true;
       MArrayForEach(ts->task_nodes, tn, k)
         if( ZorTaskAsstResource(tn->task) == NULL &&
-            !ZorSplitTryTask(tn->task, rn1->resource, soln, init_defects) &&
-            !ZorSplitTryTask(tn->task, rn2->resource, soln, init_defects) )
+          !ZorSplitTryTask(tn->task, rn1->resource, soln, init_defects) &&
+          !ZorSplitTryTask(tn->task, rn2->resource, soln, init_defects) )
         {
           ok = false;
           break;
@@ -650,7 +674,8 @@ static bool ZorTaskSetAssign2(ZOR_SPLIT_TASK_SET ts)
       cost = ZorSolnCost(soln);
       ZorMarkEnd(mark, true);
       size = MArraySize(rn1->task_nodes) + MArraySize(rn2->task_nodes);
-      if( ok && (best1 == NULL || ZorCostCmp(cost, best_cost) < 0 ||
+      if( ok &&
+        (best1 == NULL || ZorCostCmp(cost, best_cost) < 0 ||
           (ZorCostCmp(cost, best_cost) == 0 && size < best_size)) )
       {
         best1 = rn1;
@@ -695,8 +720,11 @@ static void ZorSplitAddResourceNodes(ZOR_SPLIT_SOLVER solver,
    pass assigns nothing */
 static void ZorSplitExtendSets(ZOR_SPLIT_SOLVER solver)
 {
-  ZOR_SPLIT_TASK_SET ts;  ZOR_SPLIT_RESOURCE_NODE rn;
-  ZOR_SPLIT_TASK_NODE tn;  int i, j, k;  bool progress, set_progress;
+  ZOR_SPLIT_TASK_SET ts;
+  ZOR_SPLIT_RESOURCE_NODE rn;
+  ZOR_SPLIT_TASK_NODE tn;
+  int i, j, k;
+  bool progress, set_progress;
   do
   {
     progress = false;
@@ -710,7 +738,7 @@ static void ZorSplitExtendSets(ZOR_SPLIT_SOLVER solver)
         rn = MArrayGet(ts->assigned, j);
         MArrayForEach(ts->task_nodes, tn, k)
           if( ZorTaskAsstResource(tn->task) == NULL &&
-              ZorTaskNodeAssign(tn, rn) )
+            ZorTaskNodeAssign(tn, rn) )
             set_progress = true;
       }
       if( set_progress )
@@ -727,9 +755,13 @@ bool ZorFindSplitResourceAssignments(ZOR_TASKING tasking)
   ZOR_SOLN soln = ZorTaskingSoln(tasking);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   ZOR_RESOURCE_TYPE rt = ZorTaskingResourceType(tasking);
-  struct zor_split_solver_rec solver_rec;  ZOR_SPLIT_SOLVER solver;
-  MArray(ZOR_TASK) unassigned;  ZOR_TASK task;  ZOR_SPLIT_TASK_SET ts;
-  ZOR_SPLIT_TASK_NODE tn;  ZOR_SPLIT_RESOURCE_NODE rn;
+  struct zor_split_solver_rec solver_rec;
+  ZOR_SPLIT_SOLVER solver;
+  MArray(ZOR_TASK) unassigned;
+  ZOR_TASK task;
+  ZOR_SPLIT_TASK_SET ts;
+  ZOR_SPLIT_TASK_NODE tn;
+  ZOR_SPLIT_RESOURCE_NODE rn;
   int i, j, k, pos, round;
 
   /* the solver, its queue and the unassigned tasks */
@@ -737,8 +769,8 @@ bool ZorFindSplitResourceAssignments(ZOR_TASKING tasking)
   solver->tasking = tasking;
   MArrayInit(solver->resource_nodes);
   MArrayInit(solver->task_sets);
-  solver->forced_queue = ZorPriQueueMake(&ZorTaskNodeKey, &ZorTaskNodeIndex,
-    &ZorTaskNodeSetIndex);
+  solver->forced_queue =
+    ZorPriQueueMake(&ZorTaskNodeKey, &ZorTaskNodeIndex, &ZorTaskNodeSetIndex);
   MArrayInit(unassigned);
   for( i = 0; i < ZorTaskingTaskCount(tasking); i++ )
   {
@@ -802,8 +834,9 @@ bool ZorFindSplitResourceAssignments(ZOR_TASKING tasking)
   ZorRemoveCompletedTaskSets(solver);
 
   /* rounds of one resource, then two, per set */
-  for( round = 0; round < ZOR_SPLIT_MAX_ROUNDS &&
-       MArraySize(solver->task_sets) > 0; round++ )
+  for( round = 0;
+       round < ZOR_SPLIT_MAX_ROUNDS && MArraySize(solver->task_sets) > 0;
+       round++ )
   {
     ZorTaskSetPartition(solver);
     MArraySort(solver->task_sets, &ZorTaskSetDecreasingDurationCmp);
@@ -813,7 +846,7 @@ bool ZorFindSplitResourceAssignments(ZOR_TASKING tasking)
     {
       ts = MArrayGet(solver->task_sets, i);
       if( MArraySize(ts->candidates) > 0 && ZorTaskSetAssign(ts) )
-        continue;   /* ts was deleted; i now names the next set */
+        continue; /* ts was deleted; i now names the next set */
       i++;
     }
     for( i = 0; i < MArraySize(solver->task_sets); )

@@ -20,8 +20,7 @@ ZOR_TASK_BOUND_GROUP ZorTaskBoundGroupMake(void)
   return res;
 }
 
-void ZorTaskBoundGroupAddTaskBound(ZOR_TASK_BOUND_GROUP tbg,
-  ZOR_TASK_BOUND tb)
+void ZorTaskBoundGroupAddTaskBound(ZOR_TASK_BOUND_GROUP tbg, ZOR_TASK_BOUND tb)
 {
   MArrayAddLast(tbg->task_bounds, tb);
 }
@@ -39,7 +38,9 @@ ZOR_TASK_BOUND ZorTaskBoundGroupTaskBound(ZOR_TASK_BOUND_GROUP tbg, int i)
 /* after the first refused deletion the remaining bounds stay in place */
 bool ZorTaskBoundGroupDelete(ZOR_TASK_BOUND_GROUP tbg)
 {
-  ZOR_TASK_BOUND tb;  int i;  bool res = true;
+  ZOR_TASK_BOUND tb;
+  int i;
+  bool res = true;
   MArrayForEach(tbg->task_bounds, tb, i)
     if( res && !ZorTaskBoundDelete(tb) )
       res = false;

@@ -34,7 +34,7 @@ typedef struct zor_task_obj_rec {
   int total_duration;
   float total_workload;
   bool all_timed;
-} *ZOR_TASK_OBJ;
+} * ZOR_TASK_OBJ;
 
 /*****************************************************************************/
 /*                                                                           */
@@ -111,7 +111,8 @@ static void ZorTaskObjDelete(ZOR_TASK_OBJ to)
    resources decides, by increasing instance index */
 static int ZorResourceGroupCmp(ZOR_RESOURCE_GROUP rg1, ZOR_RESOURCE_GROUP rg2)
 {
-  ZOR_RESOURCE r1, r2;  int i;
+  ZOR_RESOURCE r1, r2;
+  int i;
   for( i = 0; i < ZorResourceGroupResourceCount(rg1); i++ )
   {
     r1 = ZorResourceGroupResource(rg1, i);
@@ -127,7 +128,8 @@ static int ZorResourceGroupCmp(ZOR_RESOURCE_GROUP rg1, ZOR_RESOURCE_GROUP rg2)
    object with an untimed meet is never interchangeable with anything */
 static int ZorTaskObjInterchangeable(ZOR_TASK_OBJ a, ZOR_TASK_OBJ b)
 {
-  ZOR_RESOURCE_GROUP d1, d2;  int i, t1, t2;
+  ZOR_RESOURCE_GROUP d1, d2;
+  int i, t1, t2;
   if( !a->all_timed )
     return -1;
   if( !b->all_timed )
@@ -149,10 +151,10 @@ static int ZorTaskObjInterchangeable(ZOR_TASK_OBJ a, ZOR_TASK_OBJ b)
   }
   for( i = 0; i < MArraySize(a->full_task_set); i++ )
   {
-    t1 = ZorTimeIndex(ZorMeetAsstTime(ZorTaskMeet(
-      MArrayGet(a->full_task_set, i))));
-    t2 = ZorTimeIndex(ZorMeetAsstTime(ZorTaskMeet(
-      MArrayGet(b->full_task_set, i))));
+    t1 = ZorTimeIndex(
+      ZorMeetAsstTime(ZorTaskMeet(MArrayGet(a->full_task_set, i))));
+    t2 = ZorTimeIndex(
+      ZorMeetAsstTime(ZorTaskMeet(MArrayGet(b->full_task_set, i))));
     if( t1 != t2 )
       return t1 - t2;
   }
@@ -183,7 +185,8 @@ static int ZorTaskObjInterchangeableCmp(const void *t1, const void *t2)
 
 static ZOR_TASK_GROUP ZorTaskGroupMake(ZOR_TASK_GROUPS task_groups)
 {
-  ZOR_TASK_GROUP res = (ZOR_TASK_GROUP) malloc(sizeof(struct zor_task_group_rec));
+  ZOR_TASK_GROUP res =
+    (ZOR_TASK_GROUP) malloc(sizeof(struct zor_task_group_rec));
   MAssert(res != NULL, "ZorTaskGroupMake: out of memory");
   res->task_groups = task_groups;
   MArrayInit(res->tasks);
@@ -194,8 +197,11 @@ static ZOR_TASK_GROUP ZorTaskGroupMake(ZOR_TASK_GROUPS task_groups)
 
 ZOR_TASK_GROUPS ZorTaskGroupsMakeFromTasking(ZOR_TASKING tasking)
 {
-  ZOR_TASK_GROUPS res;  ZOR_TASK_GROUP tg;  ZOR_TASK_OBJ to, prev;
-  MArray(ZOR_TASK_OBJ) objs;  int i;
+  ZOR_TASK_GROUPS res;
+  ZOR_TASK_GROUP tg;
+  ZOR_TASK_OBJ to, prev;
+  MArray(ZOR_TASK_OBJ) objs;
+  int i;
   res = (ZOR_TASK_GROUPS) malloc(sizeof(struct zor_task_groups_rec));
   MAssert(res != NULL, "ZorTaskGroupsMakeFromTasking: out of memory");
   res->tasking = tasking;
@@ -208,7 +214,8 @@ ZOR_TASK_GROUPS ZorTaskGroupsMakeFromTasking(ZOR_TASKING tasking)
   MArraySort(objs, &ZorTaskObjInterchangeableCmp);
 
   /* each run of interchangeable objects makes one group */
-  tg = NULL;  prev = NULL;
+  tg = NULL;
+  prev = NULL;
   MArrayForEach(objs, to, i)
   {
     if( prev == NULL || ZorTaskObjInterchangeable(prev, to) != 0 )
@@ -278,7 +285,8 @@ ZOR_RESOURCE_GROUP ZorTaskGroupDomain(ZOR_TASK_GROUP task_group)
 
 int ZorTaskGroupUnassignedTaskCount(ZOR_TASK_GROUP task_group)
 {
-  ZOR_TASK task;  int i, res = 0;
+  ZOR_TASK task;
+  int i, res = 0;
   MArrayForEach(task_group->tasks, task, i)
     if( ZorTaskAsst(task) == NULL )
       res++;
@@ -288,7 +296,8 @@ int ZorTaskGroupUnassignedTaskCount(ZOR_TASK_GROUP task_group)
 /* the first task of the group, in its current order, with no assignment */
 static ZOR_TASK ZorTaskGroupFirstUnassignedTask(ZOR_TASK_GROUP task_group)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   MArrayForEach(task_group->tasks, task, i)
     if( ZorTaskAsst(task) == NULL )
       return task;
@@ -305,7 +314,10 @@ bool ZorTaskGroupAssignCheck(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r)
    tasks that already have an assignment first */
 static void ZorTaskGroupSortTasks(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r)
 {
-  MArray(zor_cost) keys;  ZOR_TASK task;  zor_cost key;  int i, j;
+  MArray(zor_cost) keys;
+  ZOR_TASK task;
+  zor_cost key;
+  int i, j;
   MArrayInit(keys);
   MArrayForEach(task_group->tasks, task, i)
   {
@@ -353,14 +365,16 @@ bool ZorTaskGroupAssign(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r)
 
 void ZorTaskGroupUnAssign(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   MArrayForEach(task_group->tasks, task, i)
     if( ZorTaskAsstResource(task) == r )
     {
       MAssert(ZorTaskUnAssign(task), "ZorTaskGroupUnAssign: cannot unassign");
       return;
     }
-  MAssert(false, "ZorTaskGroupUnAssign: r not assigned to any task of "
+  MAssert(false,
+    "ZorTaskGroupUnAssign: r not assigned to any task of "
     "task_group");
 }
 
@@ -381,7 +395,8 @@ int ZorTaskGroupDecreasingDurationCmp(const void *t1, const void *t2)
 void ZorTaskGroupDebug(ZOR_TASK_GROUP task_group, int verbosity, int indent,
   FILE *fp)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   if( verbosity <= 0 )
     return;
   if( indent >= 0 && verbosity > 1 )
@@ -410,10 +425,11 @@ void ZorTaskGroupDebug(ZOR_TASK_GROUP task_group, int verbosity, int indent,
   }
 }
 
-void ZorTaskGroupsDebug(ZOR_TASK_GROUPS task_groups, int verbosity,
-  int indent, FILE *fp)
+void ZorTaskGroupsDebug(ZOR_TASK_GROUPS task_groups, int verbosity, int indent,
+  FILE *fp)
 {
-  ZOR_TASK_GROUP tg;  int i;
+  ZOR_TASK_GROUP tg;
+  int i;
   if( indent < 0 )
     fprintf(fp, "[ Task Groups (%d task groups) ]",
       MArraySize(task_groups->task_groups));

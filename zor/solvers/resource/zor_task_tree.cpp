@@ -31,22 +31,22 @@ int ZorResourceTypeCmp(const void *t1, const void *t2)
   if( p1 != p2 )
     return p1 ? -1 : 1;
   if( ZorResourceTypeAvoidSplitAssignmentsCount(rt1) !=
-      ZorResourceTypeAvoidSplitAssignmentsCount(rt2) )
+    ZorResourceTypeAvoidSplitAssignmentsCount(rt2) )
     return ZorResourceTypeAvoidSplitAssignmentsCount(rt2) -
       ZorResourceTypeAvoidSplitAssignmentsCount(rt1);
   return ZorResourceTypeIndex(rt1) - ZorResourceTypeIndex(rt2);
 }
 
-ZOR_TASKING ZorTaskingMakeFromResourceType(ZOR_SOLN soln,
-  ZOR_RESOURCE_TYPE rt)
+ZOR_TASKING ZorTaskingMakeFromResourceType(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt)
 {
   ZOR_TASKING tasking = ZorTaskingMake(soln, rt);
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   for( i = 0; i < ZorSolnTaskCount(soln); i++ )
   {
     task = ZorSolnTask(soln, i);
     if( !ZorTaskAssignIsFixed(task) &&
-        (rt == NULL || ZorTaskResourceType(task) == rt) )
+      (rt == NULL || ZorTaskResourceType(task) == rt) )
       ZorTaskingAddTask(tasking, task);
   }
   return tasking;
@@ -85,14 +85,15 @@ int ZorTaskIncreasingDomainSizeCmp(const void *t1, const void *t2)
 int ZorResourceGroupDurationSupply(ZOR_RESOURCE_GROUP rg, ZOR_SOLN soln)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_RESOURCE r;  int i, j, res = 0;
+  ZOR_RESOURCE r;
+  int i, j, res = 0;
   for( i = 0; i < ZorResourceGroupResourceCount(rg); i++ )
   {
     r = ZorResourceGroupResource(rg, i);
     res += ZorInstanceTimeCount(ins);
     for( j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++ )
       if( ZorMonitorTag(ZorSolnResourceMonitor(soln, r, j)) ==
-          ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
+        ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
         res--;
   }
   return res;
@@ -108,7 +109,9 @@ int ZorResourceGroupDurationSupply(ZOR_RESOURCE_GROUP rg, ZOR_SOLN soln)
    resource; a refusal leaves the task as it was */
 static void ZorTaskingAssignPreassignedResources(ZOR_TASKING tasking)
 {
-  ZOR_TASK task;  ZOR_RESOURCE r;  int i;
+  ZOR_TASK task;
+  ZOR_RESOURCE r;
+  int i;
   for( i = 0; i < ZorTaskingTaskCount(tasking); i++ )
   {
     task = ZorTaskingTask(tasking, i);
@@ -131,8 +134,12 @@ static void ZorTaskingDoPreferResourcesConstraintJob(ZOR_TASKING tasking,
 {
   ZOR_SOLN soln = ZorTaskingSoln(tasking);
   ZOR_RESOURCE_GROUP domain = ZorPreferResourcesConstraintDomain(c);
-  ZOR_EVENT_RESOURCE er;  ZOR_TASK leader;  ZOR_TASK_BOUND tb;
-  ZOR_MARK mark;  int i, j, init_defects;  bool success;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_TASK leader;
+  ZOR_TASK_BOUND tb;
+  ZOR_MARK mark;
+  int i, j, init_defects;
+  bool success;
   for( i = 0; i < ZorPreferResourcesConstraintEventResourceCount(c); i++ )
   {
     er = ZorPreferResourcesConstraintEventResource(c, i);
@@ -140,13 +147,14 @@ static void ZorTaskingDoPreferResourcesConstraintJob(ZOR_TASKING tasking,
     {
       leader = ZorTaskFirstUnFixed(ZorEventResourceTask(soln, er, j));
       if( leader == NULL || ZorTaskTasking(leader) != tasking ||
-          ZorResourceGroupDisjoint(ZorTaskDomain(leader), domain) )
+        ZorResourceGroupDisjoint(ZorTaskDomain(leader), domain) )
         continue;
       ZorAtomicOperationBegin(soln, &mark, &init_defects, check_invariant);
       tb = ZorTaskBoundMake(soln, domain);
       success = ZorTaskAddTaskBound(leader, tb);
       if( ZorAtomicOperationEnd(soln, &mark, &init_defects, check_invariant,
-            success) && tbg != NULL )
+            success) &&
+        tbg != NULL )
         ZorTaskBoundGroupAddTaskBound(tbg, tb);
     }
   }
@@ -155,10 +163,12 @@ static void ZorTaskingDoPreferResourcesConstraintJob(ZOR_TASKING tasking,
 /* the leaders of the tasks of event group i of c, distinct, in this
    tasking */
 static void ZorTaskingCollectAvoidSplitLeaders(ZOR_TASKING tasking,
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c, int i, MArray(ZOR_TASK) *leaders)
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c, int i, MArray(ZOR_TASK) * leaders)
 {
   ZOR_SOLN soln = ZorTaskingSoln(tasking);
-  ZOR_EVENT_RESOURCE er;  ZOR_TASK leader;  int j, k, pos;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_TASK leader;
+  int j, k, pos;
   for( j = 0; j < ZorAvoidSplitAssignmentsConstraintEventResourceCount(c, i);
        j++ )
   {
@@ -167,7 +177,7 @@ static void ZorTaskingCollectAvoidSplitLeaders(ZOR_TASKING tasking,
     {
       leader = ZorTaskFirstUnFixed(ZorEventResourceTask(soln, er, k));
       if( leader != NULL && ZorTaskTasking(leader) == tasking &&
-          !MArrayContains(*leaders, leader, &pos) )
+        !MArrayContains(*leaders, leader, &pos) )
         MArrayAddLast(*leaders, leader);
     }
   }
@@ -178,13 +188,15 @@ static void ZorTaskingCollectAvoidSplitLeaders(ZOR_TASKING tasking,
    task that joins a leader is fixed to it and leaves the tasking only once
    its operation has stood, so an operation undone for breaking the
    resource invariant leaves it in the tasking as a leader of its own */
-static void ZorTaskingDoAvoidSplitAssignmentsConstraintJob(
-  ZOR_TASKING tasking, ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c,
-  bool check_invariant)
+static void ZorTaskingDoAvoidSplitAssignmentsConstraintJob(ZOR_TASKING tasking,
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c, bool check_invariant)
 {
   ZOR_SOLN soln = ZorTaskingSoln(tasking);
-  MArray(ZOR_TASK) leaders;  ZOR_TASK t, entry;  ZOR_MARK mark;
-  int i, d, e, init_defects;  bool success;
+  MArray(ZOR_TASK) leaders;
+  ZOR_TASK t, entry;
+  ZOR_MARK mark;
+  int i, d, e, init_defects;
+  bool success;
   MArrayInit(leaders);
   for( i = 0; i < ZorAvoidSplitAssignmentsConstraintEventGroupCount(c); i++ )
   {
@@ -237,8 +249,8 @@ static bool ZorTaskingWantsConstraint(ZOR_TASKING tasking, ZOR_CONSTRAINT c,
 
       if( !(required ? (flags & 1) : (flags & 2)) )
         return false;
-      return rt == NULL || ZorResourceGroupResourceType(
-        ZorPreferResourcesConstraintDomain(
+      return rt == NULL ||
+        ZorResourceGroupResourceType(ZorPreferResourcesConstraintDomain(
           (ZOR_PREFER_RESOURCES_CONSTRAINT) c)) == rt;
 
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
@@ -251,11 +263,13 @@ static bool ZorTaskingWantsConstraint(ZOR_TASKING tasking, ZOR_CONSTRAINT c,
   }
 }
 
-static void ZorTaskingDoConstraintJobs(ZOR_TASKING tasking,
-  unsigned int flags, ZOR_TASK_BOUND_GROUP tbg, bool check_invariant)
+static void ZorTaskingDoConstraintJobs(ZOR_TASKING tasking, unsigned int flags,
+  ZOR_TASK_BOUND_GROUP tbg, bool check_invariant)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(ZorTaskingSoln(tasking));
-  MArray(ZOR_CONSTRAINT) constraints;  ZOR_CONSTRAINT c;  int i;
+  MArray(ZOR_CONSTRAINT) constraints;
+  ZOR_CONSTRAINT c;
+  int i;
   MArrayInit(constraints);
   for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
   {
@@ -300,27 +314,29 @@ typedef struct zor_partition_rec_rec {
   int index;
   int duration_supply;
   int bound_duration;
-} *ZOR_PARTITION_REC;
+} * ZOR_PARTITION_REC;
 
 /* an unassigned task whose domain meets two or more partitions */
 typedef struct zor_multi_task_rec {
   ZOR_TASK task;
   MArray(ZOR_PARTITION_REC) candidates;
   ZOR_PARTITION_REC preferred;
-} *ZOR_MULTI_TASK;
+} * ZOR_MULTI_TASK;
 
 typedef struct zor_partition_solver_rec {
   ZOR_TASKING tasking;
   bool resource_invariant;
   MArray(ZOR_PARTITION_REC) partitions;
   MArray(ZOR_MULTI_TASK) multi_tasks;
-} *ZOR_PARTITION_SOLVER;
+} * ZOR_PARTITION_SOLVER;
 
 static ZOR_PARTITION_SOLVER ZorPartitionSolverMake(ZOR_TASKING tasking,
   bool resource_invariant)
 {
   ZOR_RESOURCE_TYPE rt = ZorTaskingResourceType(tasking);
-  ZOR_PARTITION_SOLVER res;  ZOR_PARTITION_REC pr;  int i;
+  ZOR_PARTITION_SOLVER res;
+  ZOR_PARTITION_REC pr;
+  int i;
   MAssert(rt != NULL, "ZorPartitionSolverMake internal error");
   res = (ZOR_PARTITION_SOLVER) malloc(sizeof(struct zor_partition_solver_rec));
   MAssert(res != NULL, "ZorPartitionSolverMake: out of memory");
@@ -334,8 +350,8 @@ static ZOR_PARTITION_SOLVER ZorPartitionSolverMake(ZOR_TASKING tasking,
     MAssert(pr != NULL, "ZorPartitionSolverMake: out of memory");
     pr->partition = ZorResourceTypePartition(rt, i);
     pr->index = i;
-    pr->duration_supply = ZorResourceGroupDurationSupply(pr->partition,
-      ZorTaskingSoln(tasking));
+    pr->duration_supply =
+      ZorResourceGroupDurationSupply(pr->partition, ZorTaskingSoln(tasking));
     pr->bound_duration = 0;
     MArrayAddLast(res->partitions, pr);
   }
@@ -344,7 +360,9 @@ static ZOR_PARTITION_SOLVER ZorPartitionSolverMake(ZOR_TASKING tasking,
 
 static void ZorPartitionSolverDelete(ZOR_PARTITION_SOLVER ps)
 {
-  ZOR_PARTITION_REC pr;  ZOR_MULTI_TASK mt;  int i;
+  ZOR_PARTITION_REC pr;
+  ZOR_MULTI_TASK mt;
+  int i;
   MArrayForEach(ps->multi_tasks, mt, i)
   {
     MArrayFree(mt->candidates);
@@ -376,7 +394,7 @@ static void ZorMultiTaskAddPartition(ZOR_MULTI_TASK mt, ZOR_PARTITION_REC pr)
   ZOR_RESOURCE_GROUP domain = ZorTaskDomain(mt->task);
   MArrayAddLast(mt->candidates, pr);
   if( mt->preferred == NULL &&
-      4 * ZorPartitionDomainCount(pr->partition, domain) >=
+    4 * ZorPartitionDomainCount(pr->partition, domain) >=
       3 * ZorResourceGroupResourceCount(domain) )
     mt->preferred = pr;
 }
@@ -384,7 +402,8 @@ static void ZorMultiTaskAddPartition(ZOR_MULTI_TASK mt, ZOR_PARTITION_REC pr)
 static ZOR_PARTITION_REC ZorPartitionSolverFindPartition(
   ZOR_PARTITION_SOLVER ps, ZOR_RESOURCE_GROUP partition)
 {
-  ZOR_PARTITION_REC pr;  int i;
+  ZOR_PARTITION_REC pr;
+  int i;
   MArrayForEach(ps->partitions, pr, i)
     if( pr->partition == partition )
       return pr;
@@ -399,7 +418,9 @@ static void ZorPartitionSolverClassifyTask(ZOR_PARTITION_SOLVER ps,
   ZOR_TASK task)
 {
   ZOR_RESOURCE r = ZorTaskAsstResource(task);
-  ZOR_RESOURCE_GROUP domain;  ZOR_PARTITION_REC pr, only;  ZOR_MULTI_TASK mt;
+  ZOR_RESOURCE_GROUP domain;
+  ZOR_PARTITION_REC pr, only;
+  ZOR_MULTI_TASK mt;
   int i, count;
   if( r != NULL )
   {
@@ -410,7 +431,8 @@ static void ZorPartitionSolverClassifyTask(ZOR_PARTITION_SOLVER ps,
   if( ZorTaskAsst(task) != NULL )
     return;
   domain = ZorTaskDomain(task);
-  count = 0;  only = NULL;
+  count = 0;
+  only = NULL;
   MArrayForEach(ps->partitions, pr, i)
     if( !ZorResourceGroupDisjoint(pr->partition, domain) )
       count++, only = pr;
@@ -432,7 +454,8 @@ static void ZorPartitionSolverClassifyTask(ZOR_PARTITION_SOLVER ps,
 
 static void ZorPartitionSolverSetDemandsAndTasks(ZOR_PARTITION_SOLVER ps)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   for( i = 0; i < ZorTaskingTaskCount(ps->tasking); i++ )
   {
     task = ZorTaskingTask(ps->tasking, i);
@@ -490,12 +513,15 @@ static bool ZorPartitionAcceptsTask(ZOR_PARTITION_SOLVER ps,
   ZOR_PARTITION_REC pr, ZOR_TASK task, ZOR_TASK_BOUND_GROUP tbg)
 {
   ZOR_SOLN soln = ZorTaskingSoln(ps->tasking);
-  ZOR_TASK_BOUND tb;  ZOR_MARK mark;  int init_defects;  bool success;
+  ZOR_TASK_BOUND tb;
+  ZOR_MARK mark;
+  int init_defects;
+  bool success;
   ZorAtomicOperationBegin(soln, &mark, &init_defects, ps->resource_invariant);
   tb = ZorTaskBoundMake(soln, pr->partition);
   success = ZorTaskAddTaskBound(task, tb);
-  if( !ZorAtomicOperationEnd(soln, &mark, &init_defects,
-        ps->resource_invariant, success) )
+  if( !ZorAtomicOperationEnd(soln, &mark, &init_defects, ps->resource_invariant,
+        success) )
     return false;
   if( tbg != NULL )
     ZorTaskBoundGroupAddTaskBound(tbg, tb);
@@ -506,7 +532,9 @@ static bool ZorPartitionAcceptsTask(ZOR_PARTITION_SOLVER ps,
 static void ZorPartitionSolverSolve(ZOR_PARTITION_SOLVER ps,
   ZOR_TASK_BOUND_GROUP tbg)
 {
-  ZOR_MULTI_TASK mt;  ZOR_PARTITION_REC pr;  int i, j;
+  ZOR_MULTI_TASK mt;
+  ZOR_PARTITION_REC pr;
+  int i, j;
   MArraySort(ps->multi_tasks, &ZorMultiTaskCmp);
   MArrayForEach(ps->multi_tasks, mt, i)
   {
@@ -528,9 +556,10 @@ static void ZorTaskingTightenDomainsToPartitions(ZOR_TASKING tasking,
   ZOR_TASK_BOUND_GROUP tbg, ZOR_OPTIONS options)
 {
   ZOR_RESOURCE_TYPE rt = ZorTaskingResourceType(tasking);
-  ZOR_PARTITION_SOLVER ps;  int partitions;
+  ZOR_PARTITION_SOLVER ps;
+  int partitions;
   if( rt == NULL || ZorResourceTypeDemandIsAllPreassigned(rt) ||
-      !ZorResourceTypeHasPartitions(rt) )
+    !ZorResourceTypeHasPartitions(rt) )
     return;
   partitions = ZorResourceTypePartitionCount(rt);
   if( partitions <= 3 || ZorResourceTypeResourceCount(rt) < 3 * partitions )
@@ -559,8 +588,8 @@ bool ZorTaskingMakeTaskTree(ZOR_TASKING tasking, unsigned int flags,
   return true;
 }
 
-bool ZorTaskingTightenToPartition(ZOR_TASKING tasking,
-  ZOR_TASK_BOUND_GROUP tbg, ZOR_OPTIONS options)
+bool ZorTaskingTightenToPartition(ZOR_TASKING tasking, ZOR_TASK_BOUND_GROUP tbg,
+  ZOR_OPTIONS options)
 {
   return ZorTaskingMakeTaskTree(tasking, 16, tbg, options);
 }
@@ -568,7 +597,9 @@ bool ZorTaskingTightenToPartition(ZOR_TASKING tasking,
 void ZorTaskTreeMake(ZOR_SOLN soln, unsigned int flags, ZOR_OPTIONS options)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  MArray(ZOR_RESOURCE_TYPE) types;  ZOR_RESOURCE_TYPE rt;  int i;
+  MArray(ZOR_RESOURCE_TYPE) types;
+  ZOR_RESOURCE_TYPE rt;
+  int i;
   MArrayInit(types);
   for( i = 0; i < ZorInstanceResourceTypeCount(ins); i++ )
     MArrayAddLast(types, ZorInstanceResourceType(ins, i));
@@ -586,10 +617,10 @@ void ZorTaskTreeMake(ZOR_SOLN soln, unsigned int flags, ZOR_OPTIONS options)
 /*                                                                           */
 /*****************************************************************************/
 
-void ZorTaskingAllowSplitAssignments(ZOR_TASKING tasking,
-  bool unassigned_only)
+void ZorTaskingAllowSplitAssignments(ZOR_TASKING tasking, bool unassigned_only)
 {
-  ZOR_TASK task, child;  int i;
+  ZOR_TASK task, child;
+  int i;
   for( i = 0; i < ZorTaskingTaskCount(tasking); i++ )
   {
     task = ZorTaskingTask(tasking, i);
@@ -624,7 +655,8 @@ static void ZorTaskDoEnlargeDomains(ZOR_TASK task)
 
 void ZorTaskingEnlargeDomains(ZOR_TASKING tasking, bool unassigned_only)
 {
-  ZOR_TASK task;  int i;
+  ZOR_TASK task;
+  int i;
   for( i = 0; i < ZorTaskingTaskCount(tasking); i++ )
   {
     task = ZorTaskingTask(tasking, i);

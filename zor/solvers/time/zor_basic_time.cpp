@@ -12,20 +12,20 @@
 
 /* the children of a node or of a layer, with the node holding targets */
 typedef struct {
-  ZOR_NODE node;      /* the node whose children are meant, or NULL */
-  ZOR_LAYER layer;    /* the layer whose child nodes are meant, or NULL */
+  ZOR_NODE node;   /* the node whose children are meant, or NULL */
+  ZOR_LAYER layer; /* the layer whose child nodes are meant, or NULL */
 } ZOR_CHILDREN;
 
 static int ZorChildrenCount(ZOR_CHILDREN ch)
 {
   return ch.node != NULL ? ZorNodeChildCount(ch.node) :
-    ZorLayerChildNodeCount(ch.layer);
+                           ZorLayerChildNodeCount(ch.layer);
 }
 
 static ZOR_NODE ZorChildrenChild(ZOR_CHILDREN ch, int i)
 {
   return ch.node != NULL ? ZorNodeChild(ch.node, i) :
-    ZorLayerChildNode(ch.layer, i);
+                           ZorLayerChildNode(ch.layer, i);
 }
 
 static ZOR_NODE ZorChildrenParent(ZOR_CHILDREN ch)
@@ -50,8 +50,9 @@ static ZOR_CHILDREN ZorLayerChildren(ZOR_LAYER layer)
 bool ZorNodeRecursiveAssignTimes(ZOR_NODE node, zor_node_time_solver solver,
   ZOR_OPTIONS options)
 {
-  bool res = true;  int i;
-  for( i = 0;  i < ZorNodeChildCount(node);  i++ )
+  bool res = true;
+  int i;
+  for( i = 0; i < ZorNodeChildCount(node); i++ )
     if( !ZorNodeRecursiveAssignTimes(ZorNodeChild(node, i), solver, options) )
       res = false;
   if( !solver(node, options) )
@@ -63,15 +64,17 @@ bool ZorNodeRecursiveAssignTimes(ZOR_NODE node, zor_node_time_solver solver,
 
 static bool ZorChildrenUnAssignTimes(ZOR_CHILDREN ch)
 {
-  ZOR_NODE child;  ZOR_MEET meet;  int i, j;
-  for( i = 0;  i < ZorChildrenCount(ch);  i++ )
+  ZOR_NODE child;
+  ZOR_MEET meet;
+  int i, j;
+  for( i = 0; i < ZorChildrenCount(ch); i++ )
   {
     child = ZorChildrenChild(ch, i);
-    for( j = 0;  j < ZorNodeMeetCount(child);  j++ )
+    for( j = 0; j < ZorNodeMeetCount(child); j++ )
     {
       meet = ZorNodeMeet(child, j);
       if( ZorMeetAsst(meet) != NULL && !ZorMeetUnAssign(meet) )
-	return false;
+        return false;
     }
   }
   return true;
@@ -92,11 +95,12 @@ bool ZorLayerUnAssignTimes(ZOR_LAYER layer)
 /* true when some meet of meet's event is assigned directly to target */
 static bool ZorTargetHoldsEventMeet(ZOR_MEET meet, ZOR_MEET target)
 {
-  ZOR_SOLN soln = ZorMeetSoln(meet);  ZOR_EVENT e = ZorMeetEvent(meet);
+  ZOR_SOLN soln = ZorMeetSoln(meet);
+  ZOR_EVENT e = ZorMeetEvent(meet);
   int i;
   if( e == NULL )
     return false;
-  for( i = 0;  i < ZorEventMeetCount(soln, e);  i++ )
+  for( i = 0; i < ZorEventMeetCount(soln, e); i++ )
     if( ZorMeetAsst(ZorEventMeet(soln, e, i)) == target )
       return true;
   return false;
@@ -107,28 +111,28 @@ static bool ZorTargetHoldsEventMeet(ZOR_MEET meet, ZOR_MEET target)
 static bool ZorMakeBestAsst(ZOR_MEET meet, ZOR_NODE parent_node)
 {
   ZOR_SOLN soln = ZorMeetSoln(meet);
-  ZOR_MEET target, best_target = NULL;  zor_cost cost, best_cost = 0;
+  ZOR_MEET target, best_target = NULL;
+  zor_cost cost, best_cost = 0;
   int i, offset, best_offset = 0;
-  MAssert(ZorMeetAsst(meet) == NULL,
-    "ZorSimpleAssignTimes internal error 1");
-  for( i = 0;  i < ZorNodeMeetCount(parent_node);  i++ )
+  MAssert(ZorMeetAsst(meet) == NULL, "ZorSimpleAssignTimes internal error 1");
+  for( i = 0; i < ZorNodeMeetCount(parent_node); i++ )
   {
     target = ZorNodeMeet(parent_node, i);
     if( ZorMeetDuration(target) < ZorMeetDuration(meet) ||
-	ZorTargetHoldsEventMeet(meet, target) )
+      ZorTargetHoldsEventMeet(meet, target) )
       continue;
-    for( offset = 0;
-	 offset <= ZorMeetDuration(target) - ZorMeetDuration(meet);  offset++ )
+    for( offset = 0; offset <= ZorMeetDuration(target) - ZorMeetDuration(meet);
+         offset++ )
       if( ZorMeetAssign(meet, target, offset) )
       {
-	cost = ZorSolnCost(soln);
-	if( best_target == NULL || ZorCostCmp(cost, best_cost) < 0 )
-	{
-	  best_target = target;
-	  best_offset = offset;
-	  best_cost = cost;
-	}
-	ZorMeetUnAssign(meet);
+        cost = ZorSolnCost(soln);
+        if( best_target == NULL || ZorCostCmp(cost, best_cost) < 0 )
+        {
+          best_target = target;
+          best_offset = offset;
+          best_cost = cost;
+        }
+        ZorMeetUnAssign(meet);
       }
   }
   if( best_target == NULL )
@@ -142,27 +146,29 @@ static bool ZorMakeBestAsst(ZOR_MEET meet, ZOR_NODE parent_node)
    were unassigned (a fixed one, or one behind it) keeps its place */
 static bool ZorChildrenSimpleAssignTimes(ZOR_CHILDREN ch)
 {
-  ZOR_NODE child, parent = ZorChildrenParent(ch);  ZOR_MEET meet;
-  int i, j, d, n;  bool res = true;
+  ZOR_NODE child, parent = ZorChildrenParent(ch);
+  ZOR_MEET meet;
+  int i, j, d, n;
+  bool res = true;
   ZorChildrenUnAssignTimes(ch);
   n = 0;
-  for( i = 0;  i < ZorChildrenCount(ch);  i++ )
+  for( i = 0; i < ZorChildrenCount(ch); i++ )
   {
     child = ZorChildrenChild(ch, i);
-    for( j = 0;  j < ZorNodeMeetCount(child);  j++ )
+    for( j = 0; j < ZorNodeMeetCount(child); j++ )
       if( ZorMeetDuration(ZorNodeMeet(child, j)) > n )
-	n = ZorMeetDuration(ZorNodeMeet(child, j));
+        n = ZorMeetDuration(ZorNodeMeet(child, j));
   }
-  for( d = n;  d >= 1;  d-- )
-    for( i = 0;  i < ZorChildrenCount(ch);  i++ )
+  for( d = n; d >= 1; d-- )
+    for( i = 0; i < ZorChildrenCount(ch); i++ )
     {
       child = ZorChildrenChild(ch, i);
-      for( j = 0;  j < ZorNodeMeetCount(child);  j++ )
+      for( j = 0; j < ZorNodeMeetCount(child); j++ )
       {
-	meet = ZorNodeMeet(child, j);
-	if( ZorMeetDuration(meet) == d && ZorMeetAsst(meet) == NULL &&
-	    !ZorMakeBestAsst(meet, parent) )
-	  res = false;
+        meet = ZorNodeMeet(child, j);
+        if( ZorMeetDuration(meet) == d && ZorMeetAsst(meet) == NULL &&
+          !ZorMakeBestAsst(meet, parent) )
+          res = false;
       }
     }
   return res;
@@ -182,20 +188,23 @@ bool ZorLayerSimpleAssignTimes(ZOR_LAYER layer, ZOR_OPTIONS options)
 
 static bool ZorChildrenPreassignedAssignTimes(ZOR_CHILDREN ch)
 {
-  ZOR_NODE child;  ZOR_MEET meet;  ZOR_TIME_GROUP dom;  int i, j;
+  ZOR_NODE child;
+  ZOR_MEET meet;
+  ZOR_TIME_GROUP dom;
+  int i, j;
   bool res = true;
-  for( i = 0;  i < ZorChildrenCount(ch);  i++ )
+  for( i = 0; i < ZorChildrenCount(ch); i++ )
   {
     child = ZorChildrenChild(ch, i);
-    for( j = 0;  j < ZorNodeMeetCount(child);  j++ )
+    for( j = 0; j < ZorNodeMeetCount(child); j++ )
     {
       meet = ZorNodeMeet(child, j);
       if( ZorMeetAsst(meet) != NULL )
-	continue;
+        continue;
       dom = ZorMeetDomain(meet);
       if( dom != NULL && ZorTimeGroupTimeCount(dom) == 1 &&
-	  !ZorMeetAssignTime(meet, ZorTimeGroupTime(dom, 0)) )
-	res = false;
+        !ZorMeetAssignTime(meet, ZorTimeGroupTime(dom, 0)) )
+        res = false;
     }
   }
   return res;
@@ -215,13 +224,14 @@ bool ZorLayerPreassignedAssignTimes(ZOR_LAYER layer)
 
 static bool ZorChildrenAllChildMeetsAssigned(ZOR_CHILDREN ch)
 {
-  ZOR_NODE child;  int i, j;
-  for( i = 0;  i < ZorChildrenCount(ch);  i++ )
+  ZOR_NODE child;
+  int i, j;
+  for( i = 0; i < ZorChildrenCount(ch); i++ )
   {
     child = ZorChildrenChild(ch, i);
-    for( j = 0;  j < ZorNodeMeetCount(child);  j++ )
+    for( j = 0; j < ZorNodeMeetCount(child); j++ )
       if( ZorMeetAsst(ZorNodeMeet(child, j)) == NULL )
-	return false;
+        return false;
   }
   return true;
 }
@@ -240,16 +250,19 @@ bool ZorLayerAllChildMeetsAssigned(ZOR_LAYER layer)
 
 bool ZorSolnTryMeetUnAssignments(ZOR_SOLN soln)
 {
-  ZOR_MEET meet, target;  ZOR_TIME t;  zor_cost cost;  int i, offset;
+  ZOR_MEET meet, target;
+  ZOR_TIME t;
+  zor_cost cost;
+  int i, offset;
   bool res = false;
-  for( i = 0;  i < ZorSolnMeetCount(soln);  i++ )
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     meet = ZorSolnMeet(soln, i);
     target = ZorMeetAsst(meet);
     offset = ZorMeetAsstOffset(meet);
     cost = ZorSolnCost(soln);
     if( target == NULL || ZorMeetIsPreassigned(meet, &t) ||
-	!ZorMeetUnAssign(meet) )
+      !ZorMeetUnAssign(meet) )
       continue;
     if( ZorCostCmp(ZorSolnCost(soln), cost) < 0 )
       res = true;

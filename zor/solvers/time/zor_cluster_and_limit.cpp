@@ -61,7 +61,7 @@ struct zor_cal_time_group_rec {
   MArray(int) states;
   int open;
   int cluster_cost;
-  int creation_index;          /* position in the vertex when made */
+  int creation_index; /* position in the vertex when made */
 };
 
 struct zor_cal_cluster_monitor_rec {
@@ -106,7 +106,7 @@ static void ZorCalVertexPriQueueIndexSet(void *entry, int index)
 /* the highest priority comes out first */
 static int64_t ZorCalIdleMonitorPriQueueKey(void *entry)
 {
-  return - ((ZOR_CAL_IDLE_MONITOR) entry)->priority;
+  return -((ZOR_CAL_IDLE_MONITOR) entry)->priority;
 }
 
 static int ZorCalIdleMonitorPriQueueIndexGet(void *entry)
@@ -136,7 +136,8 @@ static void ZorCalVertexChangeKey(ZOR_CAL_VERTEX v, int delta)
 static ZOR_CAL_TIME_GROUP ZorCalTimeGroupMake(ZOR_CAL_VERTEX v,
   ZOR_TIME_GROUP tg)
 {
-  ZOR_CAL_TIME_GROUP res;  int i;
+  ZOR_CAL_TIME_GROUP res;
+  int i;
   res = (ZOR_CAL_TIME_GROUP) malloc(sizeof(struct zor_cal_time_group_rec));
   MAssert(res != NULL, "ZorCalTimeGroupMake: out of memory");
   res->vertex = v;
@@ -165,7 +166,8 @@ static void ZorCalTimeGroupFree(ZOR_CAL_TIME_GROUP g)
 static ZOR_CAL_TIME_GROUP ZorCalVertexContainsTimeGroup(ZOR_CAL_VERTEX v,
   ZOR_TIME_GROUP tg)
 {
-  ZOR_CAL_TIME_GROUP g;  int i;
+  ZOR_CAL_TIME_GROUP g;
+  int i;
   MArrayForEach(v->time_groups, g, i)
     if( ZorTimeGroupEqual(g->time_group, tg) )
       return g;
@@ -175,10 +177,11 @@ static ZOR_CAL_TIME_GROUP ZorCalVertexContainsTimeGroup(ZOR_CAL_VERTEX v,
 /* tg is equal to or disjoint from every time group v records */
 static bool ZorCalTimeGroupIsCompatible(ZOR_CAL_VERTEX v, ZOR_TIME_GROUP tg)
 {
-  ZOR_CAL_TIME_GROUP g;  int i;
+  ZOR_CAL_TIME_GROUP g;
+  int i;
   MArrayForEach(v->time_groups, g, i)
     if( !ZorTimeGroupEqual(g->time_group, tg) &&
-        !ZorTimeGroupDisjoint(g->time_group, tg) )
+      !ZorTimeGroupDisjoint(g->time_group, tg) )
       return false;
   return true;
 }
@@ -253,10 +256,10 @@ static bool ZorCalTimeGroupFirstOpen(ZOR_CAL_TIME_GROUP g, int *index)
    cluster monitor using it still wants an exclusion */
 static bool ZorCalTimeGroupClusterExclusionIsOpen(ZOR_CAL_TIME_GROUP g)
 {
-  ZOR_CAL_CLUSTER_MONITOR cm;  int i;
+  ZOR_CAL_CLUSTER_MONITOR cm;
+  int i;
   if( !ZorCalVertexHasRoom(g->vertex, MArraySize(g->states)) ||
-      MArraySize(g->states) == 0 ||
-      MArrayGet(g->states, 0) != ZOR_CAL_UNDECIDED )
+    MArraySize(g->states) == 0 || MArrayGet(g->states, 0) != ZOR_CAL_UNDECIDED )
     return false;
   MArrayForEach(g->cluster_monitors, cm, i)
     if( cm->excluded < cm->required )
@@ -274,12 +277,13 @@ static bool ZorCalTimeGroupClusterExclusionIsOpen(ZOR_CAL_TIME_GROUP g)
    recorded so far */
 static bool ZorCalVertexAcceptsTimeGroups(ZOR_CAL_VERTEX v, ZOR_MONITOR m)
 {
-  int i, n;  ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cc;
+  int i, n;
+  ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cc;
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT lc;
   if( ZorMonitorTag(m) == ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG )
   {
-    cc = ZorClusterBusyTimesMonitorConstraint(
-      (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
+    cc =
+      ZorClusterBusyTimesMonitorConstraint((ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
     n = ZorClusterBusyTimesConstraintTimeGroupCount(cc);
     for( i = 0; i < n; i++ )
       if( !ZorCalTimeGroupIsCompatible(v,
@@ -309,9 +313,13 @@ static ZOR_CAL_TIME_GROUP ZorCalVertexTimeGroup(ZOR_CAL_VERTEX v,
 static void ZorCalVertexAddMonitor(ZOR_CAL_VERTEX v, ZOR_MONITOR m,
   int task_count)
 {
-  ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cc;  ZOR_LIMIT_IDLE_TIMES_CONSTRAINT lc;
-  ZOR_CAL_CLUSTER_MONITOR cm;  ZOR_CAL_IDLE_MONITOR im;
-  ZOR_CAL_TIME_GROUP g;  zor_cost w;  int i, n;
+  ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cc;
+  ZOR_LIMIT_IDLE_TIMES_CONSTRAINT lc;
+  ZOR_CAL_CLUSTER_MONITOR cm;
+  ZOR_CAL_IDLE_MONITOR im;
+  ZOR_CAL_TIME_GROUP g;
+  zor_cost w;
+  int i, n;
   switch( ZorMonitorTag(m) )
   {
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
@@ -321,12 +329,12 @@ static void ZorCalVertexAddMonitor(ZOR_CAL_VERTEX v, ZOR_MONITOR m,
         (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m);
       n = ZorClusterBusyTimesConstraintTimeGroupCount(cc);
       if( w == 0 || w < v->graph->cluster_min_weight ||
-          ZorClusterBusyTimesConstraintMaximum(cc) >= n ||
-          ZorClusterBusyTimesConstraintMaximum(cc) >= task_count ||
-          !ZorCalVertexAcceptsTimeGroups(v, m) )
+        ZorClusterBusyTimesConstraintMaximum(cc) >= n ||
+        ZorClusterBusyTimesConstraintMaximum(cc) >= task_count ||
+        !ZorCalVertexAcceptsTimeGroups(v, m) )
         return;
-      cm = (ZOR_CAL_CLUSTER_MONITOR)
-        malloc(sizeof(struct zor_cal_cluster_monitor_rec));
+      cm = (ZOR_CAL_CLUSTER_MONITOR) malloc(
+        sizeof(struct zor_cal_cluster_monitor_rec));
       MAssert(cm != NULL, "ZorCalVertexMake: out of memory");
       cm->vertex = v;
       cm->monitor = (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m;
@@ -347,18 +355,16 @@ static void ZorCalVertexAddMonitor(ZOR_CAL_VERTEX v, ZOR_MONITOR m,
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
 
       w = ZorConstraintCombinedWeight(ZorMonitorConstraint(m));
-      lc = ZorLimitIdleTimesMonitorConstraint(
-        (ZOR_LIMIT_IDLE_TIMES_MONITOR) m);
+      lc = ZorLimitIdleTimesMonitorConstraint((ZOR_LIMIT_IDLE_TIMES_MONITOR) m);
       n = ZorLimitIdleTimesConstraintTimeGroupCount(lc);
       if( w == 0 || w < v->graph->idle_min_weight ||
-          !ZorResourceTypeDemandIsAllPreassigned(
-            ZorResourceGroupResourceType(v->resource_group)) ||
-          task_count <= 1 ||
-          !ZorLimitIdleTimesConstraintTimeGroupsDisjoint(lc) ||
-          !ZorCalVertexAcceptsTimeGroups(v, m) )
+        !ZorResourceTypeDemandIsAllPreassigned(
+          ZorResourceGroupResourceType(v->resource_group)) ||
+        task_count <= 1 || !ZorLimitIdleTimesConstraintTimeGroupsDisjoint(lc) ||
+        !ZorCalVertexAcceptsTimeGroups(v, m) )
         return;
-      im = (ZOR_CAL_IDLE_MONITOR)
-        malloc(sizeof(struct zor_cal_idle_monitor_rec));
+      im =
+        (ZOR_CAL_IDLE_MONITOR) malloc(sizeof(struct zor_cal_idle_monitor_rec));
       MAssert(im != NULL, "ZorCalVertexMake: out of memory");
       im->vertex = v;
       im->monitor = (ZOR_LIMIT_IDLE_TIMES_MONITOR) m;
@@ -369,7 +375,8 @@ static void ZorCalVertexAddMonitor(ZOR_CAL_VERTEX v, ZOR_MONITOR m,
       MArrayAddLast(v->idle_monitors, im);
       for( i = 0; i < n; i++ )
       {
-        g = ZorCalVertexTimeGroup(v, ZorLimitIdleTimesConstraintTimeGroup(lc, i));
+        g =
+          ZorCalVertexTimeGroup(v, ZorLimitIdleTimesConstraintTimeGroup(lc, i));
         MArrayAddLast(im->time_groups, g);
         MArrayAddLast(g->idle_monitors, im);
       }
@@ -389,7 +396,9 @@ static ZOR_RESOURCE ZorCalVertexResource(ZOR_CAL_VERTEX v)
 static ZOR_CAL_VERTEX ZorCalVertexMake(ZOR_CAL_GRAPH graph,
   ZOR_RESOURCE_GROUP rg)
 {
-  ZOR_CAL_VERTEX res;  ZOR_RESOURCE r, first;  int i, j, task_count;
+  ZOR_CAL_VERTEX res;
+  ZOR_RESOURCE r, first;
+  int i, j, task_count;
   ZOR_SOLN soln = graph->soln;
   res = (ZOR_CAL_VERTEX) malloc(sizeof(struct zor_cal_vertex_rec));
   MAssert(res != NULL, "ZorCalVertexMake: out of memory");
@@ -420,8 +429,10 @@ static ZOR_CAL_VERTEX ZorCalVertexMake(ZOR_CAL_GRAPH graph,
 
 static void ZorCalVertexFree(ZOR_CAL_VERTEX v)
 {
-  ZOR_CAL_CLUSTER_MONITOR cm;  ZOR_CAL_IDLE_MONITOR im;
-  ZOR_CAL_TIME_GROUP g;  int i;
+  ZOR_CAL_CLUSTER_MONITOR cm;
+  ZOR_CAL_IDLE_MONITOR im;
+  ZOR_CAL_TIME_GROUP g;
+  int i;
   MArrayForEach(v->cluster_monitors, cm, i)
   {
     MArrayFree(cm->time_groups);
@@ -444,7 +455,8 @@ static void ZorCalVertexFree(ZOR_CAL_VERTEX v)
 /* v's edge to w, made when missing (lowering v's key by 1) */
 static ZOR_CAL_EDGE *ZorCalVertexEdge(ZOR_CAL_VERTEX v, ZOR_CAL_VERTEX w)
 {
-  ZOR_CAL_EDGE e;  int i;
+  ZOR_CAL_EDGE e;
+  int i;
   for( i = 0; i < MArraySize(v->edges); i++ )
     if( MArrayGet(v->edges, i).other == w )
       return &MArrayGet(v->edges, i);
@@ -478,9 +490,11 @@ static void ZorCalVertexAddNegativeCost(ZOR_CAL_VERTEX v, ZOR_CAL_VERTEX w,
 /* the vertices of the preassigned resources of meet's tasks and of the
    tasks of the meets assigned to it, directly or not, without repeats */
 static void ZorCalGraphAccumulatePreassignedResourceVertices(
-  ZOR_CAL_GRAPH graph, ZOR_MEET meet, MArray(ZOR_CAL_VERTEX) *vertices)
+  ZOR_CAL_GRAPH graph, ZOR_MEET meet, MArray(ZOR_CAL_VERTEX) * vertices)
 {
-  ZOR_RESOURCE r;  ZOR_CAL_VERTEX v;  int i, index, pos;
+  ZOR_RESOURCE r;
+  ZOR_CAL_VERTEX v;
+  int i, index, pos;
   for( i = 0; i < ZorMeetTaskCount(meet); i++ )
     if( ZorTaskIsPreassigned(ZorMeetTask(meet, i), &r) )
     {
@@ -505,9 +519,14 @@ static void ZorCalGraphAccumulatePreassignedResourceVertices(
    defect count stays as it was. */
 static bool ZorCalVertexTryExclusion(ZOR_CAL_VERTEX v, ZOR_TIME_GROUP x)
 {
-  ZOR_CAL_GRAPH graph = v->graph;  ZOR_SOLN soln = graph->soln;
-  ZOR_RESOURCE r = ZorCalVertexResource(v);  ZOR_TIME_GROUP tg;
-  ZOR_MEET_BOUND mb;  ZOR_MARK mark;  ZOR_MEET m;  int c0, i, j, offset;
+  ZOR_CAL_GRAPH graph = v->graph;
+  ZOR_SOLN soln = graph->soln;
+  ZOR_RESOURCE r = ZorCalVertexResource(v);
+  ZOR_TIME_GROUP tg;
+  ZOR_MEET_BOUND mb;
+  ZOR_MARK mark;
+  ZOR_MEET m;
+  int c0, i, j, offset;
   bool present;
   c0 = ZorSolnMatchingDefectCount(soln);
   ZorSolnTimeGroupBegin(soln);
@@ -532,8 +551,7 @@ static bool ZorCalVertexTryExclusion(ZOR_CAL_VERTEX v, ZOR_TIME_GROUP x)
       present = ZorMeetBoundMeet(mb, j) == m;
     if( present )
       continue;
-    if( !ZorMeetAddMeetBound(m, mb) ||
-        ZorSolnMatchingDefectCount(soln) != c0 )
+    if( !ZorMeetAddMeetBound(m, mb) || ZorSolnMatchingDefectCount(soln) != c0 )
     {
       ZorMarkEnd(mark, true);
       return false;
@@ -548,9 +566,11 @@ static bool ZorCalVertexTryExclusion(ZOR_CAL_VERTEX v, ZOR_TIME_GROUP x)
 static bool ZorCalVertexTryClusterExclusion(ZOR_CAL_VERTEX v,
   ZOR_CAL_TIME_GROUP g)
 {
-  ZOR_CAL_CLUSTER_MONITOR cm;  ZOR_CAL_EDGE *e;  int i;
+  ZOR_CAL_CLUSTER_MONITOR cm;
+  ZOR_CAL_EDGE *e;
+  int i;
   MAssert(MArraySize(g->states) > 0 &&
-    MArrayGet(g->states, 0) == ZOR_CAL_UNDECIDED,
+      MArrayGet(g->states, 0) == ZOR_CAL_UNDECIDED,
     "ZorCalVertexTryClusterExclusion internal error");
   if( !ZorCalVertexTryExclusion(v, g->time_group) )
   {
@@ -565,7 +585,7 @@ static bool ZorCalVertexTryClusterExclusion(ZOR_CAL_VERTEX v,
     for( i = 0; i < MArraySize(v->edges); i++ )
     {
       e = &MArrayGet(v->edges, i);
-      ZorCalVertexChangeKey(e->other, - 4 * (e->pos_cost + e->neg_cost));
+      ZorCalVertexChangeKey(e->other, -4 * (e->pos_cost + e->neg_cost));
     }
   ZorCalVertexChangeKey(v, -100);
   return true;
@@ -573,7 +593,9 @@ static bool ZorCalVertexTryClusterExclusion(ZOR_CAL_VERTEX v,
 
 static void ZorCalIdleMonitorSetPriority(ZOR_CAL_IDLE_MONITOR m)
 {
-  ZOR_CAL_VERTEX v = m->vertex;  ZOR_CAL_TIME_GROUP g;  int i, s, f, e;
+  ZOR_CAL_VERTEX v = m->vertex;
+  ZOR_CAL_TIME_GROUP g;
+  int i, s, f, e;
   zor_cost priority = 0;
   if( ZorCalVertexHasRoom(v, 1) )
   {
@@ -585,8 +607,9 @@ static void ZorCalIdleMonitorSetPriority(ZOR_CAL_IDLE_MONITOR m)
     if( f < 0 )
       f = 0;
     e = s - f - m->maximum;
-    priority = ZorConstraintCombinedWeight(ZorMonitorConstraint(
-      (ZOR_MONITOR) m->monitor)) * (zor_cost) (e > 0 ? e : 0);
+    priority = ZorConstraintCombinedWeight(
+                 ZorMonitorConstraint((ZOR_MONITOR) m->monitor)) *
+      (zor_cost) (e > 0 ? e : 0);
   }
   m->priority = priority;
   if( v->graph->idle_monitor_queue != NULL && m->queue_slot != 0 )
@@ -607,8 +630,12 @@ static int ZorCalTimeGroupTimePos(ZOR_CAL_TIME_GROUP g, ZOR_TIME t)
    neighbours that share meets with the vertex, where it is an end. */
 static void ZorCalIdleMonitorTryExclusion(ZOR_CAL_TIME_GROUP g, int i)
 {
-  ZOR_CAL_VERTEX v = g->vertex, w;  ZOR_CAL_IDLE_MONITOR im;
-  ZOR_CAL_TIME_GROUP g2;  ZOR_TIME t;  int j, k, pos;  bool at_end;
+  ZOR_CAL_VERTEX v = g->vertex, w;
+  ZOR_CAL_IDLE_MONITOR im;
+  ZOR_CAL_TIME_GROUP g2;
+  ZOR_TIME t;
+  int j, k, pos;
+  bool at_end;
   t = ZorTimeGroupTime(g->time_group, i);
   if( !ZorCalVertexTryExclusion(v, ZorTimeSingletonTimeGroup(t)) )
   {
@@ -658,26 +685,32 @@ static int ZorCalTimeGroupIncreasingClusterCostCmp(const void *t1,
    with v have already excluded the same time group */
 static void ZorCalTimeGroupSetClusterCost(ZOR_CAL_TIME_GROUP g)
 {
-  ZOR_CAL_VERTEX v = g->vertex;  ZOR_CAL_TIME_GROUP g2;  ZOR_CAL_EDGE *e;
+  ZOR_CAL_VERTEX v = g->vertex;
+  ZOR_CAL_TIME_GROUP g2;
+  ZOR_CAL_EDGE *e;
   int i;
   g->cluster_cost = 0;
   if( MArraySize(g->cluster_monitors) == 0 || MArraySize(g->states) == 0 ||
-      MArrayGet(g->states, 0) != ZOR_CAL_UNDECIDED )
+    MArrayGet(g->states, 0) != ZOR_CAL_UNDECIDED )
     return;
   for( i = 0; i < MArraySize(v->edges); i++ )
   {
     e = &MArrayGet(v->edges, i);
     g2 = ZorCalVertexContainsTimeGroup(e->other, g->time_group);
     if( g2 != NULL && MArraySize(g2->states) > 0 &&
-        MArrayGet(g2->states, 0) == ZOR_CAL_EXCLUDED )
+      MArrayGet(g2->states, 0) == ZOR_CAL_EXCLUDED )
       g->cluster_cost += e->neg_cost - e->pos_cost;
   }
 }
 
 static void ZorCalGraphClusterPhase(ZOR_CAL_GRAPH graph)
 {
-  ZOR_CAL_VERTEX v;  ZOR_CAL_TIME_GROUP g;  ZOR_RESOURCE r;
-  ZOR_TIME_GROUP unavail;  int i, j, k;  bool done;
+  ZOR_CAL_VERTEX v;
+  ZOR_CAL_TIME_GROUP g;
+  ZOR_RESOURCE r;
+  ZOR_TIME_GROUP unavail;
+  int i, j, k;
+  bool done;
   graph->vertex_queue = ZorPriQueueMake(&ZorCalVertexPriQueueKey,
     &ZorCalVertexPriQueueIndexGet, &ZorCalVertexPriQueueIndexSet);
   MArrayForEach(graph->vertices, v, i)
@@ -697,7 +730,7 @@ static void ZorCalGraphClusterPhase(ZOR_CAL_GRAPH graph)
       {
         g = MArrayGet(v->time_groups, k);
         if( unavail != NULL && ZorTimeGroupSubset(g->time_group, unavail) &&
-            ZorCalTimeGroupClusterExclusionIsOpen(g) )
+          ZorCalTimeGroupClusterExclusionIsOpen(g) )
           ZorCalVertexTryClusterExclusion(v, g);
       }
     }
@@ -715,7 +748,7 @@ static void ZorCalGraphClusterPhase(ZOR_CAL_GRAPH graph)
     {
       g = MArrayGet(v->time_groups, i);
       if( ZorCalTimeGroupClusterExclusionIsOpen(g) &&
-          ZorCalVertexTryClusterExclusion(v, g) )
+        ZorCalVertexTryClusterExclusion(v, g) )
         done = true;
     }
     if( done )
@@ -729,13 +762,15 @@ static void ZorCalGraphClusterPhase(ZOR_CAL_GRAPH graph)
    first) open time of each; true when some group had one. */
 static bool ZorCalIdleMonitorPass(ZOR_CAL_IDLE_MONITOR m, int r, bool last)
 {
-  ZOR_CAL_TIME_GROUP g;  int j, n, index;  bool found = false;
+  ZOR_CAL_TIME_GROUP g;
+  int j, n, index;
+  bool found = false;
   n = MArraySize(m->time_groups);
   for( j = 0; j < n; j++ )
   {
     g = MArrayGet(m->time_groups, (r + j) % n);
     if( last ? ZorCalTimeGroupLastOpen(g, &index) :
-        ZorCalTimeGroupFirstOpen(g, &index) )
+               ZorCalTimeGroupFirstOpen(g, &index) )
     {
       found = true;
       ZorCalIdleMonitorTryExclusion(g, index);
@@ -746,7 +781,10 @@ static bool ZorCalIdleMonitorPass(ZOR_CAL_IDLE_MONITOR m, int r, bool last)
 
 static void ZorCalGraphIdlePhase(ZOR_CAL_GRAPH graph, ZOR_OPTIONS options)
 {
-  ZOR_CAL_VERTEX v;  ZOR_CAL_IDLE_MONITOR m;  int i, j, r;  bool found;
+  ZOR_CAL_VERTEX v;
+  ZOR_CAL_IDLE_MONITOR m;
+  int i, j, r;
+  bool found;
   graph->idle_monitor_queue = ZorPriQueueMake(&ZorCalIdleMonitorPriQueueKey,
     &ZorCalIdleMonitorPriQueueIndexGet, &ZorCalIdleMonitorPriQueueIndexSet);
   MArrayForEach(graph->vertices, v, i)
@@ -783,14 +821,17 @@ void ZorSolnClusterAndLimitMeetDomains(ZOR_SOLN soln,
   zor_cost cluster_min_weight, zor_cost idle_min_weight,
   ZOR_MEET_BOUND_GROUP mbg, ZOR_OPTIONS options, float slack)
 {
-  struct zor_cal_graph_rec graph;  ZOR_TIME_EQUIV te;  ZOR_MEET meet;
-  ZOR_CAL_VERTEX v, x, a, b;  MArray(ZOR_CAL_VERTEX) vs;
+  struct zor_cal_graph_rec graph;
+  ZOR_TIME_EQUIV te;
+  ZOR_MEET meet;
+  ZOR_CAL_VERTEX v, x, a, b;
+  MArray(ZOR_CAL_VERTEX) vs;
   int i, j, k, d;
   MAssert(slack >= 1.0f,
     "ZorSolnClusterAndLimitMeetDomains: slack out of range");
   te = ZorOptionsStructuralTimeEquiv(options);
   MAssert(ZorInstanceResourceCount(ZorSolnInstance(soln)) == 0 ||
-    ZorTimeEquivResourceGroupCount(te) > 0,
+      ZorTimeEquivResourceGroupCount(te) > 0,
     "ZorSolnClusterAndLimitMeetDomains: ZorTimeEquivSolve not called "
     "previously");
   graph.soln = soln;
@@ -832,9 +873,9 @@ void ZorSolnClusterAndLimitMeetDomains(ZOR_SOLN soln,
         a = MArrayGet(x->edges, j).other;
         b = MArrayGet(x->edges, k).other;
         if( MArraySize(a->cluster_monitors) > 0 &&
-            MArraySize(b->cluster_monitors) > 0 )
-          ZorCalVertexAddNegativeCost(a, b, MArrayGet(x->edges, j).pos_cost +
-            MArrayGet(x->edges, k).pos_cost);
+          MArraySize(b->cluster_monitors) > 0 )
+          ZorCalVertexAddNegativeCost(a, b,
+            MArrayGet(x->edges, j).pos_cost + MArrayGet(x->edges, k).pos_cost);
       }
 
   ZorCalGraphClusterPhase(&graph);

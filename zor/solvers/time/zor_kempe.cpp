@@ -12,8 +12,8 @@
 /* ==== Statistics ========================================================= */
 
 struct zor_kempe_stats_rec {
-  MArray(int) step_histo;     /* entry i-1: moves of i steps */
-  MArray(int) phase_histo;    /* entry i-1: moves of i phases */
+  MArray(int) step_histo;  /* entry i-1: moves of i steps */
+  MArray(int) phase_histo; /* entry i-1: moves of i phases */
 };
 
 ZOR_KEMPE_STATS ZorKempeStatsMake(void)
@@ -34,7 +34,7 @@ void ZorKempeStatsDelete(ZOR_KEMPE_STATS ks)
   free(ks);
 }
 
-static void ZorHistoAdd(MArray(int) &histo, int count)
+static void ZorHistoAdd(MArray(int) & histo, int count)
 {
   MArrayFill(histo, count, 0);
   MArrayGet(histo, count - 1)++;
@@ -48,18 +48,18 @@ void ZorKempeStatsOneEntry(ZOR_KEMPE_STATS ks, int steps, int phases)
   ZorHistoAdd(ks->phase_histo, phases);
 }
 
-static int ZorHistoTotal(const MArray(int) &histo)
+static int ZorHistoTotal(const MArray(int) & histo)
 {
   int i, res = 0;
-  for( i = 0;  i < MArraySize(histo);  i++ )
+  for( i = 0; i < MArraySize(histo); i++ )
     res += MArrayGet(histo, i);
   return res;
 }
 
-static float ZorHistoAverage(const MArray(int) &histo, const char *msg)
+static float ZorHistoAverage(const MArray(int) & histo, const char *msg)
 {
   int i, total = 0, sum = 0;
-  for( i = 0;  i < MArraySize(histo);  i++ )
+  for( i = 0; i < MArraySize(histo); i++ )
   {
     total += MArrayGet(histo, i);
     sum += (i + 1) * MArrayGet(histo, i);
@@ -153,15 +153,17 @@ static void ZorKempeFrameEnlargeForMeet(ZOR_KEMPE_FRAME *f, ZOR_MEET meet)
 }
 
 /* the frame enclosing the meets at positions 1 on */
-static ZOR_KEMPE_FRAME ZorKempeFrameEnclosingMeets(MArray(ZOR_MEET) &meets)
+static ZOR_KEMPE_FRAME ZorKempeFrameEnclosingMeets(MArray(ZOR_MEET) & meets)
 {
-  ZOR_KEMPE_FRAME res;  ZOR_MEET meet;  int i;
+  ZOR_KEMPE_FRAME res;
+  ZOR_MEET meet;
+  int i;
   MAssert(MArraySize(meets) >= 2,
     "ZorKempeFrameEnclosingMeets internal error 1");
   meet = MArrayGet(meets, 1);
   res = ZorKempeFrame(ZorMeetAsst(meet), ZorMeetAsstOffset(meet),
     ZorMeetAsstOffset(meet) + ZorMeetDuration(meet));
-  for( i = 2;  i < MArraySize(meets);  i++ )
+  for( i = 2; i < MArraySize(meets); i++ )
     ZorKempeFrameEnlargeForMeet(&res, MArrayGet(meets, i));
   return res;
 }
@@ -187,14 +189,15 @@ static bool ZorKempeNodeMoreIrregular(ZOR_MEET meet, ZOR_MEET target_meet,
 
 bool ZorMeetHasPreassignedTask(ZOR_MEET meet, ZOR_TASK *task)
 {
-  ZOR_RESOURCE r;  int i;
-  for( i = 0;  i < ZorMeetTaskCount(meet);  i++ )
+  ZOR_RESOURCE r;
+  int i;
+  for( i = 0; i < ZorMeetTaskCount(meet); i++ )
     if( ZorTaskIsPreassigned(ZorMeetTask(meet, i), &r) )
     {
       *task = ZorMeetTask(meet, i);
       return true;
     }
-  for( i = 0;  i < ZorMeetAssignedToCount(meet);  i++ )
+  for( i = 0; i < ZorMeetAssignedToCount(meet); i++ )
     if( ZorMeetHasPreassignedTask(ZorMeetAssignedTo(meet, i), task) )
       return true;
   *task = NULL;
@@ -203,24 +206,28 @@ bool ZorMeetHasPreassignedTask(ZOR_MEET meet, ZOR_TASK *task)
 
 ZOR_GROUP_MONITOR ZorKempeDemandGroupMonitorMake(ZOR_SOLN soln)
 {
-  ZOR_GROUP_MONITOR res;  ZOR_MEET meet;  ZOR_TASK task;  ZOR_RESOURCE r;
-  ZOR_MONITOR m;  int i, j, k;
+  ZOR_GROUP_MONITOR res;
+  ZOR_MEET meet;
+  ZOR_TASK task;
+  ZOR_RESOURCE r;
+  ZOR_MONITOR m;
+  int i, j, k;
   res = ZorGroupMonitorMake(soln, ZOR_SUBTAG_KEMPE_DEMAND,
     ZorSubTagLabel(ZOR_SUBTAG_KEMPE_DEMAND));
-  for( i = 0;  i < ZorSolnMeetCount(soln);  i++ )
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     meet = ZorSolnMeet(soln, i);
-    for( j = 0;  j < ZorMeetTaskCount(meet);  j++ )
+    for( j = 0; j < ZorMeetTaskCount(meet); j++ )
     {
       task = ZorMeetTask(meet, j);
       if( ZorTaskIsPreassigned(task, &r) )
-	for( k = 0;  k < ZorTaskDemandMonitorCount(task);  k++ )
-	{
-	  m = ZorTaskDemandMonitor(task, k);
-	  if( ZorMonitorTag(m) == ZOR_ORDINARY_DEMAND_MONITOR_TAG &&
-	      !ZorGroupMonitorHasChildMonitor(res, m) )
-	    ZorGroupMonitorAddChildMonitor(res, m);
-	}
+        for( k = 0; k < ZorTaskDemandMonitorCount(task); k++ )
+        {
+          m = ZorTaskDemandMonitor(task, k);
+          if( ZorMonitorTag(m) == ZOR_ORDINARY_DEMAND_MONITOR_TAG &&
+            !ZorGroupMonitorHasChildMonitor(res, m) )
+            ZorGroupMonitorAddChildMonitor(res, m);
+        }
     }
   }
   return res;
@@ -234,7 +241,7 @@ static ZOR_GROUP_MONITOR ZorKempeGroupMonitor(ZOR_TASK task)
   if( ZorTaskDemandMonitorCount(task) == 0 )
     return NULL;
   if( !ZorMonitorHasParent(ZorTaskDemandMonitor(task, 0),
-	ZOR_SUBTAG_KEMPE_DEMAND, &res) )
+        ZOR_SUBTAG_KEMPE_DEMAND, &res) )
     return NULL;
   return res;
 }
@@ -253,9 +260,9 @@ static ZOR_MEET ZorMeetUpTo(ZOR_MEET meet, ZOR_MEET target_meet)
    its time, which no monitor prices and no written solution can express */
 static bool ZorMeetUpToHasPreassignedTime(ZOR_MEET meet, ZOR_MEET target_meet)
 {
-  for( ;  meet != NULL && meet != target_meet;  meet = ZorMeetAsst(meet) )
+  for( ; meet != NULL && meet != target_meet; meet = ZorMeetAsst(meet) )
     if( ZorMeetEvent(meet) != NULL &&
-	ZorEventPreassignedTime(ZorMeetEvent(meet)) != NULL )
+      ZorEventPreassignedTime(ZorMeetEvent(meet)) != NULL )
       return true;
   return false;
 }
@@ -283,9 +290,16 @@ bool ZorBasicMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
 bool ZorEjectingMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
   bool preserve_regularity, int *demand, bool *basic)
 {
-  ZOR_TASK task, ctask;  ZOR_GROUP_MONITOR gm;  ZOR_TRACE trace;
-  ZOR_MONITOR m, c;  ZOR_MEET cmeet;  ZOR_SOLN soln;  ZOR_RESOURCE r;
-  MArray(ZOR_MEET) collected;  int i, j, pos, irr = 0;  bool res;
+  ZOR_TASK task, ctask;
+  ZOR_GROUP_MONITOR gm;
+  ZOR_TRACE trace;
+  ZOR_MONITOR m, c;
+  ZOR_MEET cmeet;
+  ZOR_SOLN soln;
+  ZOR_RESOURCE r;
+  MArray(ZOR_MEET) collected;
+  int i, j, pos, irr = 0;
+  bool res;
   *demand = 0;
   *basic = true;
   if( ZorMeetAsst(meet) == target_meet && ZorMeetAsstOffset(meet) == offset )
@@ -319,7 +333,7 @@ bool ZorEjectingMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
   /* collect the competitors the move made */
   MArrayInit(collected);
   res = true;
-  for( i = 0;  res && i < ZorTraceMonitorCount(trace);  i++ )
+  for( i = 0; res && i < ZorTraceMonitorCount(trace); i++ )
   {
     m = ZorTraceMonitor(trace, i);
     MAssert(ZorMonitorTag(m) == ZOR_ORDINARY_DEMAND_MONITOR_TAG,
@@ -327,40 +341,40 @@ bool ZorEjectingMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
     if( ZorMonitorCost(m) <= ZorTraceMonitorInitCost(trace, i) )
       continue;
     ZorSolnMatchingSetCompetitors(soln, m);
-    for( j = 1;  res && j < ZorSolnMatchingCompetitorCount(soln);  j++ )
+    for( j = 1; res && j < ZorSolnMatchingCompetitorCount(soln); j++ )
     {
       c = ZorSolnMatchingCompetitor(soln, j);
       switch( ZorMonitorTag(c) )
       {
-	case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
-	  res = false;
-	  break;
+        case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+          res = false;
+          break;
 
-	case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
-	  ctask = ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) c);
-	  if( !ZorTaskIsPreassigned(ctask, &r) )
-	    break;
-	  *basic = false;
-	  cmeet = ZorTaskMeet(ctask);
-	  MAssert(cmeet != NULL, "ZorEjectingMeetMove internal error 5");
-	  if( ZorMeetUpToHasPreassignedTime(cmeet, target_meet) )
-	    res = false;
-	  cmeet = ZorMeetUpTo(cmeet, target_meet);
-	  if( !res || ZorMeetAsst(cmeet) != target_meet )
-	    res = false;
-	  else if( !MArrayContains(collected, cmeet, &pos) )
-	    MArrayAddLast(collected, cmeet);
-	  break;
+        case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+          ctask = ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) c);
+          if( !ZorTaskIsPreassigned(ctask, &r) )
+            break;
+          *basic = false;
+          cmeet = ZorTaskMeet(ctask);
+          MAssert(cmeet != NULL, "ZorEjectingMeetMove internal error 5");
+          if( ZorMeetUpToHasPreassignedTime(cmeet, target_meet) )
+            res = false;
+          cmeet = ZorMeetUpTo(cmeet, target_meet);
+          if( !res || ZorMeetAsst(cmeet) != target_meet )
+            res = false;
+          else if( !MArrayContains(collected, cmeet, &pos) )
+            MArrayAddLast(collected, cmeet);
+          break;
 
-	default:
-	  MAssert(false, "ZorEjectingMeetMove internal error 4");
+        default:
+          MAssert(false, "ZorEjectingMeetMove internal error 4");
       }
     }
   }
   if( res && preserve_regularity &&
-      ZorKempeNodeMoreIrregular(meet, target_meet, irr) )
+    ZorKempeNodeMoreIrregular(meet, target_meet, irr) )
     res = false;
-  for( i = 0;  res && i < MArraySize(collected);  i++ )
+  for( i = 0; res && i < MArraySize(collected); i++ )
     if( !ZorMeetUnAssign(MArrayGet(collected, i)) )
       res = false;
   MArrayFree(collected);
@@ -370,14 +384,18 @@ bool ZorEjectingMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
 
 /* ==== The Kempe move ===================================================== */
 
-bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) *meets,
+bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) * meets,
   int *start, ZOR_MEET target_meet, bool *basic)
 {
-  ZOR_MONITOR m, c, orig;  ZOR_TASK ctask;  ZOR_MEET cmeet;  ZOR_SOLN soln;
-  ZOR_RESOURCE r;  int i, j, pos, n;
+  ZOR_MONITOR m, c, orig;
+  ZOR_TASK ctask;
+  ZOR_MEET cmeet;
+  ZOR_SOLN soln;
+  ZOR_RESOURCE r;
+  int i, j, pos, n;
   n = MArraySize(*meets);
   soln = ZorMonitorSoln((ZOR_MONITOR) ZorTraceGroupMonitor(trace));
-  for( i = 0;  i < ZorTraceMonitorCount(trace);  i++ )
+  for( i = 0; i < ZorTraceMonitorCount(trace); i++ )
   {
     m = ZorTraceMonitor(trace, i);
     MAssert(ZorMonitorTag(m) == ZOR_ORDINARY_DEMAND_MONITOR_TAG,
@@ -385,37 +403,37 @@ bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) *meets,
     if( ZorMonitorCost(m) <= ZorTraceMonitorInitCost(trace, i) )
       continue;
     ZorSolnMatchingSetCompetitors(soln, m);
-    for( j = 0;  j < ZorSolnMatchingCompetitorCount(soln);  j++ )
+    for( j = 0; j < ZorSolnMatchingCompetitorCount(soln); j++ )
     {
       c = ZorSolnMatchingCompetitor(soln, j);
       switch( ZorMonitorTag(c) )
       {
-	case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
-	  ctask = ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) c);
-	  if( !ZorTaskIsPreassigned(ctask, &r) )
-	    break;
-	  *basic = false;
-	  cmeet = ZorTaskMeet(ctask);
-	  MAssert(cmeet != NULL, "ZorFindCompetitorMeets internal error 2");
-	  cmeet = ZorMeetUpTo(cmeet, target_meet);
-	  if( ZorMeetAsst(cmeet) != target_meet )
-	    return false;
-	  if( !MArrayContains(*meets, cmeet, &pos) )
-	    MArrayAddLast(*meets, cmeet);
-	  else if( pos < *start )
-	    return false;
-	  break;
+        case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
+          ctask = ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) c);
+          if( !ZorTaskIsPreassigned(ctask, &r) )
+            break;
+          *basic = false;
+          cmeet = ZorTaskMeet(ctask);
+          MAssert(cmeet != NULL, "ZorFindCompetitorMeets internal error 2");
+          cmeet = ZorMeetUpTo(cmeet, target_meet);
+          if( ZorMeetAsst(cmeet) != target_meet )
+            return false;
+          if( !MArrayContains(*meets, cmeet, &pos) )
+            MArrayAddLast(*meets, cmeet);
+          else if( pos < *start )
+            return false;
+          break;
 
-	case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
-	  orig = ZorWorkloadDemandMonitorOriginatingMonitor(
-	    (ZOR_WORKLOAD_DEMAND_MONITOR) c);
-	  if( orig != NULL &&
-	      ZorMonitorTag(orig) == ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG )
-	    return false;
-	  break;
+        case ZOR_WORKLOAD_DEMAND_MONITOR_TAG:
+          orig = ZorWorkloadDemandMonitorOriginatingMonitor(
+            (ZOR_WORKLOAD_DEMAND_MONITOR) c);
+          if( orig != NULL &&
+            ZorMonitorTag(orig) == ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG )
+            return false;
+          break;
 
-	default:
-	  MAssert(false, "ZorFindCompetitorMeets internal error 3");
+        default:
+          MAssert(false, "ZorFindCompetitorMeets internal error 3");
       }
     }
   }
@@ -425,16 +443,17 @@ bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) *meets,
 
 /* move the meets of the list from start on from frame `from` to frame
    `to`, keeping their offsets relative to the frames */
-static bool ZorKempeFrameMove(MArray(ZOR_MEET) &meets, int start,
+static bool ZorKempeFrameMove(MArray(ZOR_MEET) & meets, int start,
   ZOR_KEMPE_FRAME from, ZOR_KEMPE_FRAME to, int *demand, int *steps)
 {
-  ZOR_MEET meet;  int i, o;
-  for( i = start;  i < MArraySize(meets);  i++ )
+  ZOR_MEET meet;
+  int i, o;
+  for( i = start; i < MArraySize(meets); i++ )
   {
     meet = MArrayGet(meets, i);
     o = ZorMeetAsstOffset(meet);
     if( ZorMeetAsst(meet) != from.meet || o < from.lo ||
-	o + ZorMeetDuration(meet) > from.hi )
+      o + ZorMeetDuration(meet) > from.hi )
       return false;
     if( !ZorMeetMove(meet, to.meet, to.lo + (o - from.lo)) )
       return false;
@@ -446,22 +465,25 @@ static bool ZorKempeFrameMove(MArray(ZOR_MEET) &meets, int start,
 
 /* the frames between which the chain swaps its meets; false when there
    are none */
-static bool ZorKempeFramesFix(MArray(ZOR_MEET) &meets, ZOR_MEET meet,
+static bool ZorKempeFramesFix(MArray(ZOR_MEET) & meets, ZOR_MEET meet,
   ZOR_MEET old_target, int old_offset, int durn, ZOR_MEET target_meet,
   ZOR_KEMPE_FRAME from[2], ZOR_KEMPE_FRAME to[2])
 {
-  ZOR_KEMPE_FRAME f1, f2, mirror;  int shift, len, old_end;
+  ZOR_KEMPE_FRAME f1, f2, mirror;
+  int shift, len, old_end;
   f1 = ZorKempeFrameEnclosingMeets(meets);
   f2 = f1;
   ZorKempeFrameEnlargeForMeet(&f2, meet);
   shift = old_offset - ZorMeetAsstOffset(meet);
   mirror = ZorKempeFrame(old_target, f2.lo + shift, f2.hi + shift);
   if( mirror.lo >= 0 && mirror.lo < mirror.hi &&
-      mirror.hi <= ZorMeetDuration(old_target) &&
-      !ZorKempeFramesOverlap(mirror, f2) )
+    mirror.hi <= ZorMeetDuration(old_target) &&
+    !ZorKempeFramesOverlap(mirror, f2) )
   {
-    from[0] = f2;  to[0] = mirror;
-    from[1] = mirror;  to[1] = f2;
+    from[0] = f2;
+    to[0] = mirror;
+    from[1] = mirror;
+    to[1] = f2;
     return true;
   }
   if( old_target != target_meet )
@@ -494,10 +516,11 @@ static bool ZorKempeFramesFix(MArray(ZOR_MEET) &meets, ZOR_MEET meet,
 
 static bool ZorKempeMeetMoveBody(ZOR_MEET meet, ZOR_MEET target_meet,
   int offset, bool preserve_regularity, int *demand, bool *basic,
-  ZOR_KEMPE_STATS kempe_stats, ZOR_TRACE trace, MArray(ZOR_MEET) &meets,
+  ZOR_KEMPE_STATS kempe_stats, ZOR_TRACE trace, MArray(ZOR_MEET) & meets,
   ZOR_MEET old_target, int old_offset, int durn, int irr)
 {
-  ZOR_KEMPE_FRAME from[2], to[2];  int start, steps, phases, p;
+  ZOR_KEMPE_FRAME from[2], to[2];
+  int start, steps, phases, p;
   MArrayAddLast(meets, meet);
   ZorTraceBegin(trace);
   if( !ZorMeetMove(meet, target_meet, offset) )
@@ -514,7 +537,7 @@ static bool ZorKempeMeetMoveBody(ZOR_MEET meet, ZOR_MEET target_meet,
   if( MArraySize(meets) > 1 )
   {
     if( !ZorKempeFramesFix(meets, meet, old_target, old_offset, durn,
-	  target_meet, from, to) )
+          target_meet, from, to) )
       return false;
     p = 0;
     while( start < MArraySize(meets) )
@@ -522,18 +545,17 @@ static bool ZorKempeMeetMoveBody(ZOR_MEET meet, ZOR_MEET target_meet,
       ZorTraceBegin(trace);
       if( !ZorKempeFrameMove(meets, start, from[p], to[p], demand, &steps) )
       {
-	ZorTraceEnd(trace);
-	return false;
+        ZorTraceEnd(trace);
+        return false;
       }
       ZorTraceEnd(trace);
       phases++;
       if( !ZorFindCompetitorMeets(trace, &meets, &start, to[p].meet, basic) )
-	return false;
+        return false;
       p = 1 - p;
     }
   }
-  if( preserve_regularity &&
-      ZorKempeNodeMoreIrregular(meet, target_meet, irr) )
+  if( preserve_regularity && ZorKempeNodeMoreIrregular(meet, target_meet, irr) )
     return false;
   ZorKempeStatsOneEntry(kempe_stats, steps, phases);
   return true;
@@ -543,8 +565,13 @@ bool ZorKempeMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
   bool preserve_regularity, int *demand, bool *basic,
   ZOR_KEMPE_STATS kempe_stats)
 {
-  ZOR_MEET old_target;  int old_offset, durn, irr = 0;  ZOR_TASK task;
-  ZOR_GROUP_MONITOR gm;  ZOR_TRACE trace;  MArray(ZOR_MEET) meets;  bool res;
+  ZOR_MEET old_target;
+  int old_offset, durn, irr = 0;
+  ZOR_TASK task;
+  ZOR_GROUP_MONITOR gm;
+  ZOR_TRACE trace;
+  MArray(ZOR_MEET) meets;
+  bool res;
   *demand = 0;
   *basic = true;
   MAssert(ZorMeetAsst(meet) != NULL, "ZorKempeMeetMove: meet not assigned");
@@ -561,7 +588,7 @@ bool ZorKempeMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
       return false;
     *demand += ZorMeetDemand(meet);
     if( preserve_regularity &&
-	ZorKempeNodeMoreIrregular(meet, target_meet, irr) )
+      ZorKempeNodeMoreIrregular(meet, target_meet, irr) )
       return false;
     ZorKempeStatsOneEntry(kempe_stats, 1, 1);
     return true;
@@ -571,9 +598,9 @@ bool ZorKempeMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
     "ZorKempeMeetMove: cannot find Kempe demand group monitor");
   trace = ZorTraceMake(gm);
   MArrayInit(meets);
-  res = ZorKempeMeetMoveBody(meet, target_meet, offset, preserve_regularity,
-    demand, basic, kempe_stats, trace, meets, old_target, old_offset, durn,
-    irr);
+  res =
+    ZorKempeMeetMoveBody(meet, target_meet, offset, preserve_regularity, demand,
+      basic, kempe_stats, trace, meets, old_target, old_offset, durn, irr);
   MArrayFree(meets);
   ZorTraceDelete(trace);
   return res;
@@ -581,8 +608,8 @@ bool ZorKempeMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
 
 /* ==== The twins taking a time ============================================ */
 
-bool ZorBasicMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
-  bool preserve_regularity, int *demand)
+bool ZorBasicMeetMoveTime(ZOR_MEET meet, ZOR_TIME t, bool preserve_regularity,
+  int *demand)
 {
   ZOR_SOLN soln = ZorMeetSoln(meet);
   return ZorBasicMeetMove(meet, ZorSolnTimeCycleMeet(soln, t),
@@ -597,9 +624,8 @@ bool ZorEjectingMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
     ZorSolnTimeCycleMeetOffset(soln, t), preserve_regularity, demand, basic);
 }
 
-bool ZorKempeMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
-  bool preserve_regularity, int *demand, bool *basic,
-  ZOR_KEMPE_STATS kempe_stats)
+bool ZorKempeMeetMoveTime(ZOR_MEET meet, ZOR_TIME t, bool preserve_regularity,
+  int *demand, bool *basic, ZOR_KEMPE_STATS kempe_stats)
 {
   ZOR_SOLN soln = ZorMeetSoln(meet);
   return ZorKempeMeetMove(meet, ZorSolnTimeCycleMeet(soln, t),

@@ -30,16 +30,19 @@ void ZorLayerAsstDelete(ZOR_LAYER_ASST la)
 
 void ZorLayerAsstBegin(ZOR_LAYER_ASST la, ZOR_LAYER layer)
 {
-  ZOR_NODE node;  ZOR_MEET meet;  ZOR_MEET_ASST item;  int i, j;
+  ZOR_NODE node;
+  ZOR_MEET meet;
+  ZOR_MEET_ASST item;
+  int i, j;
   MArrayClear(la->items);
   la->layer = layer;
-  for (i = 0; i < ZorLayerChildNodeCount(layer); i++)
+  for( i = 0; i < ZorLayerChildNodeCount(layer); i++ )
   {
     node = ZorLayerChildNode(layer, i);
-    for (j = 0; j < ZorNodeMeetCount(node); j++)
+    for( j = 0; j < ZorNodeMeetCount(node); j++ )
     {
       meet = ZorNodeMeet(node, j);
-      if (ZorMeetAsst(meet) == NULL)
+      if( ZorMeetAsst(meet) == NULL )
       {
         item.meet = meet;
         item.target = NULL;
@@ -53,7 +56,7 @@ void ZorLayerAsstBegin(ZOR_LAYER_ASST la, ZOR_LAYER layer)
 void ZorLayerAsstEnd(ZOR_LAYER_ASST la)
 {
   int i;
-  for (i = 0; i < MArraySize(la->items); i++)
+  for( i = 0; i < MArraySize(la->items); i++ )
   {
     ZOR_MEET_ASST &item = MArrayGet(la->items, i);
     item.target = ZorMeetAsst(item.meet);
@@ -65,18 +68,20 @@ void ZorLayerAsstEnd(ZOR_LAYER_ASST la)
    that is assigned and refuses unassignment is a fault */
 void ZorLayerAsstUndo(ZOR_LAYER_ASST la)
 {
-  ZOR_MEET_ASST item;  int i;
+  ZOR_MEET_ASST item;
+  int i;
   MArrayForEach(la->items, item, i)
-    if (item.target != NULL && ZorMeetAsst(item.meet) != NULL)
+    if( item.target != NULL && ZorMeetAsst(item.meet) != NULL )
       MAssert(ZorMeetUnAssign(item.meet),
         "ZorLayerAsstUndo: ZorMeetUnAssign failed");
 }
 
 void ZorLayerAsstRedo(ZOR_LAYER_ASST la)
 {
-  ZOR_MEET_ASST item;  int i;
+  ZOR_MEET_ASST item;
+  int i;
   MArrayForEach(la->items, item, i)
-    if (item.target != NULL)
+    if( item.target != NULL )
       MAssert(ZorMeetAssign(item.meet, item.target, item.offset),
         "ZorLayerAsstRedo: ZorMeetAssign failed");
 }
@@ -86,14 +91,14 @@ int ZorLayerAsstItemCount(ZOR_LAYER_ASST la)
   return MArraySize(la->items);
 }
 
-void ZorLayerAsstDebug(ZOR_LAYER_ASST la, int verbosity, int indent,
-  FILE *fp)
+void ZorLayerAsstDebug(ZOR_LAYER_ASST la, int verbosity, int indent, FILE *fp)
 {
-  ZOR_MEET_ASST item;  int i;
-  if (verbosity <= 0 || indent < 0)
+  ZOR_MEET_ASST item;
+  int i;
+  if( verbosity <= 0 || indent < 0 )
     return;
   fprintf(fp, "%*s[ LayerAsst ", indent, "");
-  if (la->layer != NULL)
+  if( la->layer != NULL )
     ZorLayerDebug(la->layer, 1, -1, fp);
   else
     fprintf(fp, " (no layer)");
@@ -102,7 +107,7 @@ void ZorLayerAsstDebug(ZOR_LAYER_ASST la, int verbosity, int indent,
   {
     fprintf(fp, "%*s  ", indent, "");
     ZorMeetDebug(item.meet, 1, -1, fp);
-    if (item.target != NULL)
+    if( item.target != NULL )
     {
       fprintf(fp, " --%d-> ", item.offset);
       ZorMeetDebug(item.target, 1, -1, fp);

@@ -26,8 +26,9 @@ static bool ZorLayerIsOfInterest(ZOR_LAYER layer)
 /* a layer as long as its parent node, with exactly k + 1 child nodes */
 static bool ZorLayerDominates(ZOR_LAYER layer, int k)
 {
-  return ZorLayerDuration(layer) == ZorNodeDuration(ZorLayerParentNode(layer))
-    && ZorLayerChildNodeCount(layer) == k + 1;
+  return ZorLayerDuration(layer) ==
+    ZorNodeDuration(ZorLayerParentNode(layer)) &&
+    ZorLayerChildNodeCount(layer) == k + 1;
 }
 
 /* Moves the nodes of layer b below the matching nodes of layer a, whose
@@ -35,7 +36,8 @@ static bool ZorLayerDominates(ZOR_LAYER layer, int k)
    when a has one. */
 static void ZorCoordinateTwoLayers(ZOR_LAYER a, ZOR_LAYER b, int k)
 {
-  ZOR_NODE an, bn;  int i, j;
+  ZOR_NODE an, bn;
+  int i, j;
   i = 0;
   for( j = 0; j < k && i < ZorLayerChildNodeCount(b); j++ )
   {
@@ -62,7 +64,8 @@ static void ZorCoordinateTwoLayers(ZOR_LAYER a, ZOR_LAYER b, int k)
 static void ZorCoordinateResources(ZOR_NODE node, ZOR_RESOURCE r1,
   ZOR_RESOURCE r2, bool with_domination)
 {
-  ZOR_LAYER l1, l2;  int k;
+  ZOR_LAYER l1, l2;
+  int k;
   l1 = ZorLayerMakeFromResource(node, r1);
   if( !ZorLayerIsOfInterest(l1) )
   {
@@ -92,7 +95,7 @@ typedef struct zor_node_reduce_rec {
   ZOR_NODE node;
   MArray(int) durations;
   int total;
-} *ZOR_NODE_REDUCE;
+} * ZOR_NODE_REDUCE;
 
 static int ZorNodeReduceCmp(const void *t1, const void *t2)
 {
@@ -104,8 +107,7 @@ static int ZorNodeReduceCmp(const void *t1, const void *t2)
 }
 
 /* true when cand's node fits below host's node for every resource */
-static bool ZorNodeReduceCanGoUnder(ZOR_NODE_REDUCE cand,
-  ZOR_NODE_REDUCE host)
+static bool ZorNodeReduceCanGoUnder(ZOR_NODE_REDUCE cand, ZOR_NODE_REDUCE host)
 {
   int p, hd = ZorNodeDuration(host->node);
   MAssert(MArraySize(cand->durations) == MArraySize(host->durations),
@@ -121,8 +123,11 @@ static bool ZorNodeReduceCanGoUnder(ZOR_NODE_REDUCE cand,
    moved. */
 static bool ZorLayerReduce(ZOR_LAYER layer, int excess)
 {
-  MArray(ZOR_NODE_REDUCE) recs;  ZOR_NODE_REDUCE rec, cand, host;
-  ZOR_NODE n;  int i, j, p;  bool moved = false;
+  MArray(ZOR_NODE_REDUCE) recs;
+  ZOR_NODE_REDUCE rec, cand, host;
+  ZOR_NODE n;
+  int i, j, p;
+  bool moved = false;
   MArrayInit(recs);
   for( i = 0; i < ZorLayerChildNodeCount(layer); i++ )
   {
@@ -175,8 +180,11 @@ static bool ZorLayerReduce(ZOR_LAYER layer, int excess)
 void ZorCoordinateLayers(ZOR_NODE node, bool with_domination)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(ZorNodeSoln(node));
-  ZOR_RESOURCE_TYPE rt;  ZOR_RESOURCE_GROUP rg;  ZOR_RESOURCE r1, r2;
-  ZOR_LAYER layer;  int i, j, k1, k2, excess;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_RESOURCE_GROUP rg;
+  ZOR_RESOURCE r1, r2;
+  ZOR_LAYER layer;
+  int i, j, k1, k2, excess;
 
   /* coordination within each partition */
   for( i = 0; i < ZorInstanceResourceTypeCount(ins); i++ )
@@ -220,12 +228,13 @@ void ZorCoordinateLayers(ZOR_NODE node, bool with_domination)
    of child layers. */
 ZOR_LAYER ZorNodeFirstAssignedLayer(ZOR_NODE node)
 {
-  ZOR_LAYER layer, res = NULL;  int i;
+  ZOR_LAYER layer, res = NULL;
+  int i;
   for( i = 0; i < ZorNodeParentLayerCount(node); i++ )
   {
     layer = ZorNodeParentLayer(node, i);
     if( res == NULL ||
-        ZorLayerParentNodeIndex(layer) < ZorLayerParentNodeIndex(res) )
+      ZorLayerParentNodeIndex(layer) < ZorLayerParentNodeIndex(res) )
       res = layer;
   }
   MAssert(res != NULL, "ZorNodeFirstLayer internal error");
@@ -234,7 +243,8 @@ ZOR_LAYER ZorNodeFirstAssignedLayer(ZOR_NODE node)
 
 void ZorNodeChildLayersReduce(ZOR_NODE node)
 {
-  ZOR_LAYER layer, latest, first;  int i, j, index;
+  ZOR_LAYER layer, latest, first;
+  int i, j, index;
   for( i = ZorNodeChildLayerCount(node) - 1; i >= 0; i-- )
   {
     layer = ZorNodeChildLayer(node, i);
@@ -248,7 +258,7 @@ void ZorNodeChildLayersReduce(ZOR_NODE node)
       MAssert(ZorLayerParentNodeIndex(first) <= index,
         "ZorLayerFirstAllAssignedLayer internal error");
       if( latest == NULL ||
-          ZorLayerParentNodeIndex(first) > ZorLayerParentNodeIndex(latest) )
+        ZorLayerParentNodeIndex(first) > ZorLayerParentNodeIndex(latest) )
         latest = first;
       if( ZorLayerParentNodeIndex(latest) == index )
         break;

@@ -72,77 +72,151 @@ struct zor_elm_time_rec {
 
 /* ==== Accessors ========================================================== */
 
-ZOR_LAYER ZorElmLayer(ZOR_ELM elm) { return elm->layer; }
-ZOR_OPTIONS ZorElmOptions(ZOR_ELM elm) { return elm->options; }
+ZOR_LAYER ZorElmLayer(ZOR_ELM elm)
+{
+  return elm->layer;
+}
+ZOR_OPTIONS ZorElmOptions(ZOR_ELM elm)
+{
+  return elm->options;
+}
 int ZorElmSupplyGroupCount(ZOR_ELM elm)
-{ return MArraySize(elm->supply_groups); }
+{
+  return MArraySize(elm->supply_groups);
+}
 ZOR_ELM_SUPPLY_GROUP ZorElmSupplyGroup(ZOR_ELM elm, int i)
-{ return MArrayGet(elm->supply_groups, i); }
+{
+  return MArrayGet(elm->supply_groups, i);
+}
 int ZorElmDemandGroupCount(ZOR_ELM elm)
-{ return MArraySize(elm->demand_groups); }
+{
+  return MArraySize(elm->demand_groups);
+}
 ZOR_ELM_DEMAND_GROUP ZorElmDemandGroup(ZOR_ELM elm, int i)
-{ return MArrayGet(elm->demand_groups, i); }
-ZOR_ELM ZorElmSupplyGroupElm(ZOR_ELM_SUPPLY_GROUP sg) { return sg->elm; }
-ZOR_MEET ZorElmSupplyGroupMeet(ZOR_ELM_SUPPLY_GROUP sg) { return sg->meet; }
+{
+  return MArrayGet(elm->demand_groups, i);
+}
+ZOR_ELM ZorElmSupplyGroupElm(ZOR_ELM_SUPPLY_GROUP sg)
+{
+  return sg->elm;
+}
+ZOR_MEET ZorElmSupplyGroupMeet(ZOR_ELM_SUPPLY_GROUP sg)
+{
+  return sg->meet;
+}
 int ZorElmSupplyGroupSupplyCount(ZOR_ELM_SUPPLY_GROUP sg)
-{ return MArraySize(sg->supplies); }
+{
+  return MArraySize(sg->supplies);
+}
 ZOR_ELM_SUPPLY ZorElmSupplyGroupSupply(ZOR_ELM_SUPPLY_GROUP sg, int i)
-{ return MArrayGet(sg->supplies, i); }
+{
+  return MArrayGet(sg->supplies, i);
+}
 ZOR_ELM_SUPPLY_GROUP ZorElmSupplySupplyGroup(ZOR_ELM_SUPPLY s)
-{ return s->supply_group; }
-ZOR_MEET ZorElmSupplyMeet(ZOR_ELM_SUPPLY s) { return s->supply_group->meet; }
-int ZorElmSupplyOffset(ZOR_ELM_SUPPLY s) { return s->offset; }
-int ZorElmSupplyDuration(ZOR_ELM_SUPPLY s) { return s->durn; }
-int ZorElmSupplyZoneCount(ZOR_ELM_SUPPLY s) { return MArraySize(s->zones); }
+{
+  return s->supply_group;
+}
+ZOR_MEET ZorElmSupplyMeet(ZOR_ELM_SUPPLY s)
+{
+  return s->supply_group->meet;
+}
+int ZorElmSupplyOffset(ZOR_ELM_SUPPLY s)
+{
+  return s->offset;
+}
+int ZorElmSupplyDuration(ZOR_ELM_SUPPLY s)
+{
+  return s->durn;
+}
+int ZorElmSupplyZoneCount(ZOR_ELM_SUPPLY s)
+{
+  return MArraySize(s->zones);
+}
 ZOR_ZONE ZorElmSupplyZone(ZOR_ELM_SUPPLY s, int i)
-{ return MArrayGet(s->zones, i); }
+{
+  return MArrayGet(s->zones, i);
+}
 ZOR_ELM_DEMAND ZorElmSupplyFixedDemand(ZOR_ELM_SUPPLY s)
-{ return s->fixed_demand; }
-bool ZorElmSupplyIsRemoved(ZOR_ELM_SUPPLY s) { return s->removed; }
-ZOR_ELM ZorElmDemandGroupElm(ZOR_ELM_DEMAND_GROUP dg) { return dg->elm; }
-ZOR_NODE ZorElmDemandGroupNode(ZOR_ELM_DEMAND_GROUP dg) { return dg->node; }
+{
+  return s->fixed_demand;
+}
+bool ZorElmSupplyIsRemoved(ZOR_ELM_SUPPLY s)
+{
+  return s->removed;
+}
+ZOR_ELM ZorElmDemandGroupElm(ZOR_ELM_DEMAND_GROUP dg)
+{
+  return dg->elm;
+}
+ZOR_NODE ZorElmDemandGroupNode(ZOR_ELM_DEMAND_GROUP dg)
+{
+  return dg->node;
+}
 int ZorElmDemandGroupDemandCount(ZOR_ELM_DEMAND_GROUP dg)
-{ return MArraySize(dg->demands); }
+{
+  return MArraySize(dg->demands);
+}
 ZOR_ELM_DEMAND ZorElmDemandGroupDemand(ZOR_ELM_DEMAND_GROUP dg, int i)
-{ return MArrayGet(dg->demands, i); }
+{
+  return MArrayGet(dg->demands, i);
+}
 int ZorElmDemandGroupZoneCount(ZOR_ELM_DEMAND_GROUP dg)
-{ return MArraySize(dg->zones); }
+{
+  return MArraySize(dg->zones);
+}
 ZOR_ZONE ZorElmDemandGroupZone(ZOR_ELM_DEMAND_GROUP dg, int i)
-{ return MArrayGet(dg->zones, i); }
+{
+  return MArrayGet(dg->zones, i);
+}
 ZOR_ELM_DEMAND_GROUP ZorElmDemandDemandGroup(ZOR_ELM_DEMAND d)
-{ return d->demand_group; }
-ZOR_MEET ZorElmDemandMeet(ZOR_ELM_DEMAND d) { return d->meet; }
-int ZorElmUnevenness(ZOR_ELM elm) { return elm->unevenness; }
+{
+  return d->demand_group;
+}
+ZOR_MEET ZorElmDemandMeet(ZOR_ELM_DEMAND d)
+{
+  return d->meet;
+}
+int ZorElmUnevenness(ZOR_ELM elm)
+{
+  return elm->unevenness;
+}
 
 /* ==== Irregular monitors ================================================= */
 
 int ZorElmIrregularMonitorCount(ZOR_ELM elm)
-{ return MArraySize(elm->irregular_monitors); }
+{
+  return MArraySize(elm->irregular_monitors);
+}
 ZOR_MONITOR ZorElmIrregularMonitor(ZOR_ELM elm, int i)
-{ return MArrayGet(elm->irregular_monitors, i); }
+{
+  return MArrayGet(elm->irregular_monitors, i);
+}
 
 bool ZorElmIrregularMonitorsAttached(ZOR_ELM elm)
 {
-  ZOR_MONITOR m;  int i;
+  ZOR_MONITOR m;
+  int i;
   MArrayForEach(elm->irregular_monitors, m, i)
-    if (!ZorMonitorAttachedToSoln(m))
+    if( !ZorMonitorAttachedToSoln(m) )
       return false;
   return true;
 }
 
 void ZorElmDetachIrregularMonitors(ZOR_ELM elm)
 {
-  ZOR_MONITOR m;  int i;
+  ZOR_MONITOR m;
+  int i;
   MArrayForEach(elm->irregular_monitors, m, i)
-    if (ZorMonitorAttachedToSoln(m))
+    if( ZorMonitorAttachedToSoln(m) )
       ZorMonitorDetachFromSoln(m);
 }
 
 void ZorElmAttachIrregularMonitors(ZOR_ELM elm)
 {
-  ZOR_MONITOR m;  int i;
+  ZOR_MONITOR m;
+  int i;
   MArrayForEach(elm->irregular_monitors, m, i)
-    if (!ZorMonitorAttachedToSoln(m))
+    if( !ZorMonitorAttachedToSoln(m) )
       ZorMonitorAttachToSoln(m);
 }
 
@@ -158,18 +232,19 @@ void ZorElmSortIrregularMonitors(ZOR_ELM elm,
 static ZOR_ELM_TIME ZorElmSupplyStartTime(ZOR_ELM_SUPPLY s)
 {
   ZOR_TIME t0 = ZorMeetAsstTime(s->supply_group->meet), t;
-  if (t0 == NULL)
+  if( t0 == NULL )
     return NULL;
   t = ZorTimeNeighbour(t0, s->offset);
   return t == NULL ? NULL :
-    MArrayGet(s->supply_group->elm->times, ZorTimeIndex(t));
+                     MArrayGet(s->supply_group->elm->times, ZorTimeIndex(t));
 }
 
 static void ZorElmUnevennessAddSupply(ZOR_ELM_SUPPLY s)
 {
-  ZOR_ELM_TIME tr = ZorElmSupplyStartTime(s);  ZOR_ELM_EVEN_TIME_GROUP etg;
+  ZOR_ELM_TIME tr = ZorElmSupplyStartTime(s);
+  ZOR_ELM_EVEN_TIME_GROUP etg;
   int i;
-  if (tr == NULL)
+  if( tr == NULL )
     return;
   tr->supply_count++;
   MArrayForEach(tr->even_time_groups, etg, i)
@@ -181,17 +256,16 @@ static void ZorElmUnevennessAddSupply(ZOR_ELM_SUPPLY s)
 
 static void ZorElmUnevennessDeleteSupply(ZOR_ELM_SUPPLY s)
 {
-  ZOR_ELM_TIME tr = ZorElmSupplyStartTime(s);  ZOR_ELM_EVEN_TIME_GROUP etg;
+  ZOR_ELM_TIME tr = ZorElmSupplyStartTime(s);
+  ZOR_ELM_EVEN_TIME_GROUP etg;
   int i;
-  if (tr == NULL)
+  if( tr == NULL )
     return;
-  MAssert(tr->supply_count > 0,
-    "ZorElmUnevennessDeleteSupply internal errir");
+  MAssert(tr->supply_count > 0, "ZorElmUnevennessDeleteSupply internal errir");
   tr->supply_count--;
   MArrayForEach(tr->even_time_groups, etg, i)
   {
-    MAssert(etg->count > 0,
-      "ZorElmEvenTimeGroupDeleteSupply internal error");
+    MAssert(etg->count > 0, "ZorElmEvenTimeGroupDeleteSupply internal error");
     etg->elm->unevenness -= etg->count;
     etg->count--;
   }
@@ -199,17 +273,19 @@ static void ZorElmUnevennessDeleteSupply(ZOR_ELM_SUPPLY s)
 
 void ZorElmUnevennessTimeGroupAdd(ZOR_ELM elm, ZOR_TIME_GROUP tg)
 {
-  ZOR_ELM_EVEN_TIME_GROUP etg;  ZOR_ELM_TIME tr;  int i, k;
+  ZOR_ELM_EVEN_TIME_GROUP etg;
+  ZOR_ELM_TIME tr;
+  int i, k;
   etg = (ZOR_ELM_EVEN_TIME_GROUP) calloc(1, sizeof(*etg));
   etg->elm = elm;
   etg->time_group = tg;
   etg->count = 0;
   MArrayAddLast(elm->even_time_groups, etg);
-  for (i = 0; i < ZorTimeGroupTimeCount(tg); i++)
+  for( i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
   {
     tr = MArrayGet(elm->times, ZorTimeIndex(ZorTimeGroupTime(tg, i)));
     MArrayAddLast(tr->even_time_groups, etg);
-    for (k = 0; k < tr->supply_count; k++)
+    for( k = 0; k < tr->supply_count; k++ )
     {
       etg->count++;
       elm->unevenness += etg->count;
@@ -221,14 +297,15 @@ void ZorElmUnevennessTimeGroupAdd(ZOR_ELM elm, ZOR_TIME_GROUP tg)
 
 static void ZorElmSupplyUpdateZones(ZOR_ELM_SUPPLY s)
 {
-  ZOR_ZONE z;  int o, key;
+  ZOR_ZONE z;
+  int o, key;
   MArrayClear(s->zones);
   LSetClear(s->zone_keys);
-  for (o = s->offset; o < s->offset + s->durn; o++)
+  for( o = s->offset; o < s->offset + s->durn; o++ )
   {
     z = ZorMeetOffsetZone(s->supply_group->meet, o);
     key = z == NULL ? 0 : ZorZoneNodeIndex(z) + 1;
-    if (!LSetContains(s->zone_keys, key))
+    if( !LSetContains(s->zone_keys, key) )
     {
       MArrayAddLast(s->zones, z);
       LSetInsert(&s->zone_keys, key);
@@ -273,10 +350,11 @@ static void ZorElmSupplyUpdate(ZOR_ELM_SUPPLY s, int offset, int durn)
 
 static void ZorElmSupplyDelete(ZOR_ELM_SUPPLY s)
 {
-  ZOR_ELM_SUPPLY_GROUP sg = s->supply_group;  int i;
+  ZOR_ELM_SUPPLY_GROUP sg = s->supply_group;
+  int i;
   ZorElmUnevennessDeleteSupply(s);
-  for (i = MArraySize(sg->supplies) - 1; i >= 0; i--)
-    if (MArrayGet(sg->supplies, i) == s)
+  for( i = MArraySize(sg->supplies) - 1; i >= 0; i-- )
+    if( MArrayGet(sg->supplies, i) == s )
       break;
   MAssert(i >= 0, "ZorElmSupplyGroupDeleteSupply internal error");
   MArrayDeleteAndShift(sg->supplies, i);
@@ -300,19 +378,18 @@ void ZorElmSupplyUnRemove(ZOR_ELM_SUPPLY s)
 
 void ZorElmSupplySetFixedDemand(ZOR_ELM_SUPPLY s, ZOR_ELM_DEMAND d)
 {
-  if (s->fixed_demand != d)
+  if( s->fixed_demand != d )
   {
     s->fixed_demand = d;
-    if (d != NULL)
+    if( d != NULL )
       ZorWMatchDemandNodeNotifyDirty(d->wnode);
   }
 }
 
-bool ZorElmSupplySplitCheck(ZOR_ELM_SUPPLY s, int offset, int durn,
-  int *pieces)
+bool ZorElmSupplySplitCheck(ZOR_ELM_SUPPLY s, int offset, int durn, int *pieces)
 {
-  if (s->fixed_demand == NULL && s->offset <= offset &&
-      offset + durn <= s->offset + s->durn)
+  if( s->fixed_demand == NULL && s->offset <= offset &&
+    offset + durn <= s->offset + s->durn )
   {
     *pieces = 1 + (s->offset < offset ? 1 : 0) +
       (offset + durn < s->offset + s->durn ? 1 : 0);
@@ -326,23 +403,22 @@ bool ZorElmSupplySplit(ZOR_ELM_SUPPLY s, int offset, int durn, int *pieces,
   ZOR_ELM_SUPPLY *ls, ZOR_ELM_SUPPLY *rs)
 {
   int end;
-  if (!ZorElmSupplySplitCheck(s, offset, durn, pieces))
+  if( !ZorElmSupplySplitCheck(s, offset, durn, pieces) )
   {
     *ls = *rs = NULL;
     return false;
   }
   end = s->offset + s->durn;
-  if (s->offset < offset)
+  if( s->offset < offset )
   {
     *ls = ZorElmSupplyMake(s->supply_group, s->offset, offset - s->offset);
     ZorElmSupplyUpdate(s, offset, end - offset);
   }
   else
     *ls = NULL;
-  if (offset + durn < end)
+  if( offset + durn < end )
   {
-    *rs = ZorElmSupplyMake(s->supply_group, offset + durn,
-      end - offset - durn);
+    *rs = ZorElmSupplyMake(s->supply_group, offset + durn, end - offset - durn);
     ZorElmSupplyUpdate(s, offset, durn);
   }
   else
@@ -350,36 +426,33 @@ bool ZorElmSupplySplit(ZOR_ELM_SUPPLY s, int offset, int durn, int *pieces,
   return true;
 }
 
-void ZorElmSupplyMerge(ZOR_ELM_SUPPLY ls, ZOR_ELM_SUPPLY s,
-  ZOR_ELM_SUPPLY rs)
+void ZorElmSupplyMerge(ZOR_ELM_SUPPLY ls, ZOR_ELM_SUPPLY s, ZOR_ELM_SUPPLY rs)
 {
   int offset = s->offset, durn = s->durn;
-  if (ls != NULL)
+  if( ls != NULL )
   {
     MAssert(s->fixed_demand == NULL, "ZorElmSupplyMerge: s has fixed demand");
     MAssert(ls->supply_group == s->supply_group,
       "ZorElmSupplyMerge: ls and s come from different supply groups");
-    MAssert(ls->fixed_demand == NULL,
-      "ZorElmSupplyMerge: ls has fixed demand");
+    MAssert(ls->fixed_demand == NULL, "ZorElmSupplyMerge: ls has fixed demand");
     MAssert(ls->offset + ls->durn == offset,
       "ZorElmSupplyMerge: ls and s have incompatible offsets and durations");
     offset = ls->offset;
     durn += ls->durn;
     ZorElmSupplyDelete(ls);
   }
-  if (rs != NULL)
+  if( rs != NULL )
   {
     MAssert(s->fixed_demand == NULL, "ZorElmSupplyMerge: s has fixed demand");
     MAssert(rs->supply_group == s->supply_group,
       "ZorElmSupplyMerge: s and rs come from different supply groups");
-    MAssert(rs->fixed_demand == NULL,
-      "ZorElmSupplyMerge: rs has fixed demand");
+    MAssert(rs->fixed_demand == NULL, "ZorElmSupplyMerge: rs has fixed demand");
     MAssert(s->offset + s->durn == rs->offset,
       "ZorElmSupplyMerge: s and rs have incompatible offsets and durations");
     durn += rs->durn;
     ZorElmSupplyDelete(rs);
   }
-  if (offset != s->offset || durn != s->durn)
+  if( offset != s->offset || durn != s->durn )
     ZorElmSupplyUpdate(s, offset, durn);
 }
 
@@ -397,7 +470,8 @@ void ZorElmDemandHasChanged(ZOR_ELM_DEMAND d)
 
 void ZorElmDemandGroupHasChanged(ZOR_ELM_DEMAND_GROUP dg)
 {
-  ZOR_ELM_DEMAND d;  int i;
+  ZOR_ELM_DEMAND d;
+  int i;
   MArrayForEach(dg->demands, d, i)
     ZorElmDemandHasChanged(d);
 }
@@ -417,8 +491,8 @@ void ZorElmDemandGroupDeleteZone(ZOR_ELM_DEMAND_GROUP dg, ZOR_ZONE zone)
   int key = ZorElmZoneKey(zone), i;
   MAssert(LSetContains(dg->zone_keys, key),
     "ZorElmDemandGroupDeleteZone: zone not present");
-  for (i = MArraySize(dg->zones) - 1; i >= 0; i--)
-    if (MArrayGet(dg->zones, i) == zone)
+  for( i = MArraySize(dg->zones) - 1; i >= 0; i-- )
+    if( MArrayGet(dg->zones, i) == zone )
       break;
   MAssert(i >= 0, "ZorElmDemandGroupDeleteZone internal error");
   MArrayDeleteAndShift(dg->zones, i);
@@ -441,40 +515,39 @@ bool ZorElmDemandEdgeFn(void *demand_back, void *supply_back, int64_t *cost)
   ZOR_ELM_SUPPLY s = (ZOR_ELM_SUPPLY) supply_back;
   ZOR_ELM_DEMAND_GROUP dg = d->demand_group;
   ZOR_MEET meet = d->meet, target = s->supply_group->meet;
-  if (s->removed || s->durn != ZorMeetDuration(meet))
+  if( s->removed || s->durn != ZorMeetDuration(meet) )
     return false;
-  if (ZorMeetAsst(meet) != NULL)
+  if( ZorMeetAsst(meet) != NULL )
   {
     /* an assigned demand stays where it is */
-    if (ZorMeetAsst(meet) != target || ZorMeetAsstOffset(meet) != s->offset)
+    if( ZorMeetAsst(meet) != target || ZorMeetAsstOffset(meet) != s->offset )
       return false;
-    if (cost != NULL)
+    if( cost != NULL )
       *cost = 0;
     return true;
   }
-  if (MArraySize(dg->zones) > 0 && !LSetSubset(s->zone_keys, dg->zone_keys))
+  if( MArraySize(dg->zones) > 0 && !LSetSubset(s->zone_keys, dg->zone_keys) )
     return false;
-  if (cost == NULL)
+  if( cost == NULL )
     return ZorMeetAssignCheck(meet, target, s->offset);
-  if (!ZorMeetAssign(meet, target, s->offset))
+  if( !ZorMeetAssign(meet, target, s->offset) )
     return false;
   /* saturated at ZOR_ELM_EDGE_COST_MAX (hard cost 2^24), far above the
      cost of any real timetable, so that the sums of edge costs the
      matching forms stay in range */
   *cost = ZorSolnCost(ZorMeetSoln(meet));
-  if (*cost > ZOR_ELM_EDGE_COST_MAX)
+  if( *cost > ZOR_ELM_EDGE_COST_MAX )
     *cost = ZOR_ELM_EDGE_COST_MAX;
-  if (ZorNodeChildCount(dg->node) == 0)
-    *cost = *cost > ZOR_ELM_EDGE_COST_MAX / 10 ? ZOR_ELM_EDGE_COST_MAX :
-      *cost * 10;
+  if( ZorNodeChildCount(dg->node) == 0 )
+    *cost =
+      *cost > ZOR_ELM_EDGE_COST_MAX / 10 ? ZOR_ELM_EDGE_COST_MAX : *cost * 10;
   ZorMeetUnAssign(meet);
   return true;
 }
 
 /* ==== Construction and deletion ========================================== */
 
-static void ZorElmLayerDebugFn(void *back, int verbosity, int indent,
-  FILE *fp)
+static void ZorElmLayerDebugFn(void *back, int verbosity, int indent, FILE *fp)
 {
   ZorLayerDebug((ZOR_LAYER) back, verbosity, indent, fp);
 }
@@ -484,9 +557,16 @@ ZOR_ELM ZorElmMake(ZOR_LAYER layer, ZOR_OPTIONS options)
   ZOR_SOLN soln = ZorLayerSoln(layer);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   ZOR_NODE parent = ZorLayerParentNode(layer), child;
-  ZOR_ELM elm;  ZOR_RESOURCE r;  ZOR_MONITOR m;  ZOR_ELM_TIME tr;
-  ZOR_ELM_SUPPLY_GROUP sg;  ZOR_ELM_DEMAND_GROUP dg;  ZOR_ELM_DEMAND d;
-  ZOR_MEET meet;  int i, j, n, m_count, k, dv;  zor_monitor_tag tag;
+  ZOR_ELM elm;
+  ZOR_RESOURCE r;
+  ZOR_MONITOR m;
+  ZOR_ELM_TIME tr;
+  ZOR_ELM_SUPPLY_GROUP sg;
+  ZOR_ELM_DEMAND_GROUP dg;
+  ZOR_ELM_DEMAND d;
+  ZOR_MEET meet;
+  int i, j, n, m_count, k, dv;
+  zor_monitor_tag tag;
 
   elm = (ZOR_ELM) calloc(1, sizeof(*elm));
   elm->layer = layer;
@@ -499,17 +579,17 @@ ZOR_ELM ZorElmMake(ZOR_LAYER layer, ZOR_OPTIONS options)
   elm->unevenness = 0;
 
   /* the resource monitors whose cost depends on the shape of timetables */
-  for (i = 0; i < ZorLayerResourceCount(layer); i++)
+  for( i = 0; i < ZorLayerResourceCount(layer); i++ )
   {
     r = ZorLayerResource(layer, i);
-    for (j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++)
+    for( j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++ )
     {
       m = ZorSolnResourceMonitor(soln, r, j);
       tag = ZorMonitorTag(m);
-      if (ZorMonitorAttachedToSoln(m) &&
-          (tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG ||
-           tag == ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG ||
-           tag == ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG))
+      if( ZorMonitorAttachedToSoln(m) &&
+        (tag == ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG ||
+          tag == ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG ||
+          tag == ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG) )
         MArrayAddLast(elm->irregular_monitors, m);
     }
   }
@@ -518,7 +598,7 @@ ZOR_ELM ZorElmMake(ZOR_LAYER layer, ZOR_OPTIONS options)
     &ZorElmSupplyDebug, &ZorElmDemandEdgeFn, &ZorElmBestCostDebug,
     ZorCost(1, 0));
 
-  for (i = 0; i < ZorInstanceTimeCount(ins); i++)
+  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
   {
     tr = (ZOR_ELM_TIME) calloc(1, sizeof(*tr));
     tr->time = ZorInstanceTime(ins, i);
@@ -529,7 +609,7 @@ ZOR_ELM ZorElmMake(ZOR_LAYER layer, ZOR_OPTIONS options)
 
   dv = ZorOptionsDiversify(options) ? ZorSolnDiversifier(soln) : 0;
   n = ZorNodeMeetCount(parent);
-  for (i = 0; i < n; i++)
+  for( i = 0; i < n; i++ )
   {
     sg = (ZOR_ELM_SUPPLY_GROUP) calloc(1, sizeof(*sg));
     sg->elm = elm;
@@ -541,7 +621,7 @@ ZOR_ELM ZorElmMake(ZOR_LAYER layer, ZOR_OPTIONS options)
   }
 
   m_count = ZorLayerChildNodeCount(layer);
-  for (i = 0; i < m_count; i++)
+  for( i = 0; i < m_count; i++ )
   {
     child = ZorLayerChildNode(layer, (3 * dv + i) % m_count);
     dg = (ZOR_ELM_DEMAND_GROUP) calloc(1, sizeof(*dg));
@@ -553,7 +633,7 @@ ZOR_ELM ZorElmMake(ZOR_LAYER layer, ZOR_OPTIONS options)
     dg->category = ZorWMatchNewCategory(elm->wmatch);
     MArrayAddLast(elm->demand_groups, dg);
     k = ZorNodeMeetCount(child);
-    for (j = 0; j < k; j++)
+    for( j = 0; j < k; j++ )
     {
       meet = ZorNodeMeet(child, (5 * dv + j) % k);
       d = (ZOR_ELM_DEMAND) calloc(1, sizeof(*d));
@@ -568,8 +648,12 @@ ZOR_ELM ZorElmMake(ZOR_LAYER layer, ZOR_OPTIONS options)
 
 void ZorElmDelete(ZOR_ELM elm)
 {
-  ZOR_ELM_SUPPLY_GROUP sg;  ZOR_ELM_SUPPLY s;  ZOR_ELM_DEMAND_GROUP dg;
-  ZOR_ELM_DEMAND d;  ZOR_ELM_TIME tr;  ZOR_ELM_EVEN_TIME_GROUP etg;
+  ZOR_ELM_SUPPLY_GROUP sg;
+  ZOR_ELM_SUPPLY s;
+  ZOR_ELM_DEMAND_GROUP dg;
+  ZOR_ELM_DEMAND d;
+  ZOR_ELM_TIME tr;
+  ZOR_ELM_EVEN_TIME_GROUP etg;
   int i, j;
   MArrayForEach(elm->supply_groups, sg, i)
   {
@@ -626,22 +710,24 @@ bool ZorElmTrialsExhausted(ZOR_ELM elm)
 
 int ZorElmBestUnmatched(ZOR_ELM elm)
 {
-  int unmatched;  int64_t cost;
+  int unmatched;
+  int64_t cost;
   ZorWMatchEval(elm->wmatch, &unmatched, &cost);
   return unmatched;
 }
 
 zor_cost ZorElmBestCost(ZOR_ELM elm)
 {
-  int unmatched;  int64_t cost;
+  int unmatched;
+  int64_t cost;
   ZorWMatchEval(elm->wmatch, &unmatched, &cost);
   return cost;
 }
 
-bool ZorElmDemandBestSupply(ZOR_ELM_DEMAND d, ZOR_ELM_SUPPLY *s,
-  zor_cost *cost)
+bool ZorElmDemandBestSupply(ZOR_ELM_DEMAND d, ZOR_ELM_SUPPLY *s, zor_cost *cost)
 {
-  int unmatched;  int64_t c = 0, wc;
+  int unmatched;
+  int64_t c = 0, wc;
   ZorWMatchEval(d->demand_group->elm->wmatch, &unmatched, &wc);
   *s = (ZOR_ELM_SUPPLY) ZorWMatchDemandNodeAssignedTo(d->wnode, &c);
   *cost = *s == NULL ? 0 : c;
@@ -650,15 +736,19 @@ bool ZorElmDemandBestSupply(ZOR_ELM_DEMAND d, ZOR_ELM_SUPPLY *s,
 
 bool ZorElmBestAssignMeets(ZOR_ELM elm)
 {
-  ZOR_ELM_DEMAND_GROUP dg;  ZOR_ELM_DEMAND d;  ZOR_ELM_SUPPLY s;
-  zor_cost cost;  int i, j;  bool res = true;
+  ZOR_ELM_DEMAND_GROUP dg;
+  ZOR_ELM_DEMAND d;
+  ZOR_ELM_SUPPLY s;
+  zor_cost cost;
+  int i, j;
+  bool res = true;
   MArrayForEach(elm->demand_groups, dg, i)
     MArrayForEach(dg->demands, d, j)
     {
-      if (ZorMeetAsst(d->meet) == NULL && ZorElmDemandBestSupply(d, &s, &cost))
+      if( ZorMeetAsst(d->meet) == NULL && ZorElmDemandBestSupply(d, &s, &cost) )
         MAssert(ZorMeetAssign(d->meet, s->supply_group->meet, s->offset),
           "ZorElmBestAssignMeets internal error");
-      if (ZorMeetAsst(d->meet) == NULL)
+      if( ZorMeetAsst(d->meet) == NULL )
         res = false;
     }
   return res;
@@ -680,11 +770,11 @@ void ZorElmSupplyDebug(void *back, int verbosity, int indent, FILE *fp)
 {
   ZOR_ELM_SUPPLY s = (ZOR_ELM_SUPPLY) back;
   (void) indent;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   ZorMeetDebug(s->supply_group->meet, 1, -1, fp);
   fprintf(fp, "+%dd%d", s->offset, s->durn);
-  if (!LSetEmpty(s->zone_keys))
+  if( !LSetEmpty(s->zone_keys) )
     fprintf(fp, " z%s", LSetShow(s->zone_keys));
 }
 
@@ -692,17 +782,18 @@ void ZorElmDemandDebug(void *back, int verbosity, int indent, FILE *fp)
 {
   ZOR_ELM_DEMAND d = (ZOR_ELM_DEMAND) back;
   (void) indent;
-  if (verbosity <= 0)
+  if( verbosity <= 0 )
     return;
   fprintf(fp, "N%d:", ZorNodeSolnIndex(d->demand_group->node));
   ZorMeetDebug(d->meet, 1, -1, fp);
 }
 
-void ZorElmSupplyGroupDebug(ZOR_ELM_SUPPLY_GROUP sg, int verbosity,
-  int indent, FILE *fp)
+void ZorElmSupplyGroupDebug(ZOR_ELM_SUPPLY_GROUP sg, int verbosity, int indent,
+  FILE *fp)
 {
-  ZOR_ELM_SUPPLY s;  int i;
-  if (verbosity <= 0)
+  ZOR_ELM_SUPPLY s;
+  int i;
+  if( verbosity <= 0 )
     return;
   fprintf(fp, "%*s[ SupplyGroup(", indent, "");
   ZorMeetDebug(sg->meet, 1, -1, fp);
@@ -716,21 +807,22 @@ void ZorElmSupplyGroupDebug(ZOR_ELM_SUPPLY_GROUP sg, int verbosity,
   fprintf(fp, "%*s]\n", indent, "");
 }
 
-void ZorElmDemandGroupDebug(ZOR_ELM_DEMAND_GROUP dg, int verbosity,
-  int indent, FILE *fp)
+void ZorElmDemandGroupDebug(ZOR_ELM_DEMAND_GROUP dg, int verbosity, int indent,
+  FILE *fp)
 {
-  ZOR_ZONE z;  int i;
-  if (verbosity <= 0)
+  ZOR_ZONE z;
+  int i;
+  if( verbosity <= 0 )
     return;
   fprintf(fp, "%*s", indent, "");
   ZorNodeDebug(dg->node, 1, -1, fp);
-  if (verbosity > 1)
+  if( verbosity > 1 )
   {
     fprintf(fp, ":");
     MArrayForEach(dg->zones, z, i)
     {
       fprintf(fp, " ");
-      if (z == NULL)
+      if( z == NULL )
         fprintf(fp, "-");
       else
         ZorZoneDebug(z, 1, -1, fp);
@@ -746,9 +838,12 @@ void ZorElmBestCostDebug(int64_t cost, FILE *fp)
 
 void ZorElmDebug(ZOR_ELM elm, int verbosity, int indent, FILE *fp)
 {
-  ZOR_ELM_SUPPLY_GROUP sg;  ZOR_ELM_DEMAND_GROUP dg;
-  ZOR_ELM_EVEN_TIME_GROUP etg;  int i, unmatched;  int64_t cost;
-  if (verbosity <= 0 || indent < 0)
+  ZOR_ELM_SUPPLY_GROUP sg;
+  ZOR_ELM_DEMAND_GROUP dg;
+  ZOR_ELM_EVEN_TIME_GROUP etg;
+  int i, unmatched;
+  int64_t cost;
+  if( verbosity <= 0 || indent < 0 )
     return;
   fprintf(fp, "%*s[ Layer Match for ", indent, "");
   ZorLayerDebug(elm->layer, 1, -1, fp);
@@ -757,16 +852,18 @@ void ZorElmDebug(ZOR_ELM elm, int verbosity, int indent, FILE *fp)
     ZorElmSupplyGroupDebug(sg, verbosity, indent + 2, fp);
   MArrayForEach(elm->demand_groups, dg, i)
     ZorElmDemandGroupDebug(dg, verbosity, indent + 2, fp);
-  if (MArraySize(elm->even_time_groups) > 0)
+  if( MArraySize(elm->even_time_groups) > 0 )
   {
     fprintf(fp, "%*s  unevenness (", indent, "");
     MArrayForEach(elm->even_time_groups, etg, i)
       fprintf(fp, "%s%s:%d", i > 0 ? ", " : "",
-        ZorTimeGroupId(etg->time_group) == NULL ? "?" :
-        ZorTimeGroupId(etg->time_group), etg->count);
+        ZorTimeGroupId(etg->time_group) == NULL ?
+          "?" :
+          ZorTimeGroupId(etg->time_group),
+        etg->count);
     fprintf(fp, ") %d\n", elm->unevenness);
   }
-  if (verbosity > 1)
+  if( verbosity > 1 )
   {
     ZorWMatchEval(elm->wmatch, &unmatched, &cost);
     ZorWMatchDebug(elm->wmatch, verbosity, indent + 2, fp);
@@ -776,14 +873,16 @@ void ZorElmDebug(ZOR_ELM elm, int verbosity, int indent, FILE *fp)
 
 void ZorElmDebugSegmentation(ZOR_ELM elm, int indent)
 {
-  ZOR_ELM_SUPPLY_GROUP sg;  ZOR_ELM_SUPPLY s;  ZOR_TIME t;
+  ZOR_ELM_SUPPLY_GROUP sg;
+  ZOR_ELM_SUPPLY s;
+  ZOR_TIME t;
   int i, j, d, maxd = 0, count;
   fprintf(stderr, "%*ssegmentation: ", indent, "");
   MArrayForEach(elm->supply_groups, sg, i)
     MArrayForEach(sg->supplies, s, j)
     {
-      if (ZorMeetIsCycleMeet(sg->meet) &&
-          (t = ZorTimeNeighbour(ZorMeetAsstTime(sg->meet), s->offset)) != NULL)
+      if( ZorMeetIsCycleMeet(sg->meet) &&
+        (t = ZorTimeNeighbour(ZorMeetAsstTime(sg->meet), s->offset)) != NULL )
         fprintf(stderr, " %s", ZorTimeId(t));
       else
       {
@@ -792,16 +891,16 @@ void ZorElmDebugSegmentation(ZOR_ELM elm, int indent)
         fprintf(stderr, "+%d", s->offset);
       }
       fprintf(stderr, "d%d", s->durn);
-      if (s->durn > maxd)
+      if( s->durn > maxd )
         maxd = s->durn;
     }
   fprintf(stderr, "\n%*sdurations: ", indent, "");
-  for (d = maxd; d >= 1; d--)
+  for( d = maxd; d >= 1; d-- )
   {
     count = 0;
     MArrayForEach(elm->supply_groups, sg, i)
       MArrayForEach(sg->supplies, s, j)
-        if (s->durn == d)
+        if( s->durn == d )
           count++;
     fprintf(stderr, " %d x d%d", count, d);
   }

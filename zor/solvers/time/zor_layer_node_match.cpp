@@ -8,36 +8,35 @@
 #include "zor/solvers/zor_solvers_i.h"
 
 typedef struct zor_place_rec {
-  ZOR_MEET target;       /* NULL while the place is not loaded */
+  ZOR_MEET target; /* NULL while the place is not loaded */
   int offset;
   int durn;
 } ZOR_PLACE;
 
 typedef struct zor_demand_node_rec {
   ZOR_NODE node;
-  MArray(ZOR_MEET) meets;     /* by decreasing duration */
+  MArray(ZOR_MEET) meets; /* by decreasing duration */
   ZOR_WMATCH_NODE wmatch_node;
-} *ZOR_DEMAND_NODE;
+} * ZOR_DEMAND_NODE;
 
 typedef struct zor_supply_node_rec {
   MArray(ZOR_PLACE) places;
   ZOR_WMATCH_NODE wmatch_node;
-} *ZOR_SUPPLY_NODE;
+} * ZOR_SUPPLY_NODE;
 
 typedef struct zor_part_layer_rec {
   MArray(ZOR_DEMAND_NODE) demand_nodes;
   MArray(ZOR_SUPPLY_NODE) supply_nodes;
   ZOR_WMATCH wmatch;
-} *ZOR_PART_LAYER;
+} * ZOR_PART_LAYER;
 
 typedef struct zor_layer_node_solver_rec {
   MArray(ZOR_PART_LAYER) part_layers;
-} *ZOR_LAYER_NODE_SOLVER;
+} * ZOR_LAYER_NODE_SOLVER;
 
 /* ==== Debug printers ===================================================== */
 
-static void ZorDemandNodeDebug(void *back, int verbosity, int indent,
-  FILE *fp)
+static void ZorDemandNodeDebug(void *back, int verbosity, int indent, FILE *fp)
 {
   ZOR_DEMAND_NODE dn = (ZOR_DEMAND_NODE) back;
   if( MArraySize(dn->meets) > 0 )
@@ -46,13 +45,15 @@ static void ZorDemandNodeDebug(void *back, int verbosity, int indent,
     fprintf(fp, "Node %d", ZorNodeSolnIndex(dn->node));
 }
 
-static void ZorSupplyNodeDebug(void *back, int verbosity, int indent,
-  FILE *fp)
+static void ZorSupplyNodeDebug(void *back, int verbosity, int indent, FILE *fp)
 {
-  ZOR_SUPPLY_NODE sn = (ZOR_SUPPLY_NODE) back;  ZOR_PLACE *pl;  ZOR_TIME t;
-  ZOR_SOLN soln;  int i;
+  ZOR_SUPPLY_NODE sn = (ZOR_SUPPLY_NODE) back;
+  ZOR_PLACE *pl;
+  ZOR_TIME t;
+  ZOR_SOLN soln;
+  int i;
   fprintf(fp, "[");
-  for( i = 0;  i < MArraySize(sn->places);  i++ )
+  for( i = 0; i < MArraySize(sn->places); i++ )
   {
     pl = &MArrayGet(sn->places, i);
     if( i > 0 )
@@ -63,7 +64,7 @@ static void ZorSupplyNodeDebug(void *back, int verbosity, int indent,
     {
       soln = ZorMeetSoln(pl->target);
       t = ZorInstanceTime(ZorSolnInstance(soln),
-	ZorMeetAssignedTimeIndex(pl->target) + pl->offset);
+        ZorMeetAssignedTimeIndex(pl->target) + pl->offset);
       fprintf(fp, "/%s/d%d", ZorTimeId(t), pl->durn);
     }
     else
@@ -82,11 +83,12 @@ static void ZorPartLayerCostDebug(int64_t cost, FILE *fp)
 
 static void ZorPartLayerDebug(void *back, int verbosity, int indent, FILE *fp)
 {
-  ZOR_PART_LAYER pl = (ZOR_PART_LAYER) back;  int i;
+  ZOR_PART_LAYER pl = (ZOR_PART_LAYER) back;
+  int i;
   if( verbosity < 1 || indent < 0 )
     return;
   fprintf(fp, "%*s[ Part Layer\n", indent, "");
-  for( i = 0;  i < MArraySize(pl->demand_nodes);  i++ )
+  for( i = 0; i < MArraySize(pl->demand_nodes); i++ )
   {
     fprintf(fp, "%*s", indent + 2, "");
     ZorDemandNodeDebug(MArrayGet(pl->demand_nodes, i), 1, -1, fp);
@@ -101,7 +103,7 @@ static void ZorPartLayerDebug(void *back, int verbosity, int indent, FILE *fp)
 static bool ZorNodeIsFullyAssigned(ZOR_NODE node)
 {
   int i;
-  for( i = 0;  i < ZorNodeMeetCount(node);  i++ )
+  for( i = 0; i < ZorNodeMeetCount(node); i++ )
     if( ZorMeetAsst(ZorNodeMeet(node, i)) == NULL )
       return false;
   return true;
@@ -109,12 +111,13 @@ static bool ZorNodeIsFullyAssigned(ZOR_NODE node)
 
 static ZOR_DEMAND_NODE ZorDemandNodeMake(ZOR_NODE node)
 {
-  ZOR_DEMAND_NODE res;  int i;
+  ZOR_DEMAND_NODE res;
+  int i;
   res = (ZOR_DEMAND_NODE) calloc(1, sizeof(*res));
   MAssert(res != NULL, "ZorDemandNodeMake: out of memory");
   res->node = node;
   MArrayInit(res->meets);
-  for( i = 0;  i < ZorNodeMeetCount(node);  i++ )
+  for( i = 0; i < ZorNodeMeetCount(node); i++ )
     MArrayAddLast(res->meets, ZorNodeMeet(node, i));
   MArraySort(res->meets, &ZorMeetDecreasingDurationCmp);
   res->wmatch_node = NULL;
@@ -122,15 +125,15 @@ static ZOR_DEMAND_NODE ZorDemandNodeMake(ZOR_NODE node)
 }
 
 /* the largest parent-node index of a layer holding node1 but not node2 */
-static int ZorMaxLayerIndexInFirstButNotSecond(ZOR_NODE node1,
-  ZOR_NODE node2)
+static int ZorMaxLayerIndexInFirstButNotSecond(ZOR_NODE node1, ZOR_NODE node2)
 {
-  ZOR_LAYER layer;  int i, res = -1;
-  for( i = 0;  i < ZorNodeParentLayerCount(node1);  i++ )
+  ZOR_LAYER layer;
+  int i, res = -1;
+  for( i = 0; i < ZorNodeParentLayerCount(node1); i++ )
   {
     layer = ZorNodeParentLayer(node1, i);
     if( !ZorLayerContains(layer, node2) &&
-	ZorLayerParentNodeIndex(layer) > res )
+      ZorLayerParentNodeIndex(layer) > res )
       res = ZorLayerParentNodeIndex(layer);
   }
   return res;
@@ -140,7 +143,8 @@ static int ZorMaxLayerIndexInFirstButNotSecond(ZOR_NODE node1,
 static int ZorDemandNodeCompatibleCmp(const void *t1, const void *t2)
 {
   ZOR_DEMAND_NODE dn1 = *(ZOR_DEMAND_NODE *) t1;
-  ZOR_DEMAND_NODE dn2 = *(ZOR_DEMAND_NODE *) t2;  int i, x1, x2;
+  ZOR_DEMAND_NODE dn2 = *(ZOR_DEMAND_NODE *) t2;
+  int i, x1, x2;
   if( ZorNodeParentLayerCount(dn1->node) != ZorNodeParentLayerCount(dn2->node) )
     return ZorNodeParentLayerCount(dn1->node) -
       ZorNodeParentLayerCount(dn2->node);
@@ -150,7 +154,7 @@ static int ZorDemandNodeCompatibleCmp(const void *t1, const void *t2)
     return x1 - x2;
   if( MArraySize(dn1->meets) != MArraySize(dn2->meets) )
     return MArraySize(dn1->meets) - MArraySize(dn2->meets);
-  for( i = 0;  i < MArraySize(dn1->meets);  i++ )
+  for( i = 0; i < MArraySize(dn1->meets); i++ )
   {
     x1 = ZorMeetDuration(MArrayGet(dn1->meets, i));
     x2 = ZorMeetDuration(MArrayGet(dn2->meets, i));
@@ -176,26 +180,28 @@ static bool ZorDemandNodeEdgeFn(void *demand_back, void *supply_back,
 {
   ZOR_DEMAND_NODE dn = (ZOR_DEMAND_NODE) demand_back;
   ZOR_SUPPLY_NODE sn = (ZOR_SUPPLY_NODE) supply_back;
-  ZOR_PLACE *pl;  ZOR_MEET meet;  int i, j;  bool res;
+  ZOR_PLACE *pl;
+  ZOR_MEET meet;
+  int i, j;
+  bool res;
   if( MArraySize(dn->meets) != MArraySize(sn->places) )
     return false;
-  for( i = 0;  i < MArraySize(dn->meets);  i++ )
+  for( i = 0; i < MArraySize(dn->meets); i++ )
   {
     pl = &MArrayGet(sn->places, i);
     MAssert(ZorMeetDuration(MArrayGet(dn->meets, i)) == pl->durn,
       cost == NULL ? "ZorDemandNodeEdgeFn internal error 1" :
-      "ZorDemandNodeEdgeFn internal error 2");
+                     "ZorDemandNodeEdgeFn internal error 2");
     if( pl->target == NULL )
       return false;
   }
   if( cost == NULL )
   {
-    for( i = 0;  i < MArraySize(dn->meets);  i++ )
+    for( i = 0; i < MArraySize(dn->meets); i++ )
     {
       pl = &MArrayGet(sn->places, i);
-      if( !ZorMeetAssignCheck(MArrayGet(dn->meets, i), pl->target,
-	    pl->offset) )
-	return false;
+      if( !ZorMeetAssignCheck(MArrayGet(dn->meets, i), pl->target, pl->offset) )
+        return false;
     }
     return true;
   }
@@ -204,7 +210,7 @@ static bool ZorDemandNodeEdgeFn(void *demand_back, void *supply_back,
     *cost = 0;
     return true;
   }
-  for( i = 0;  i < MArraySize(dn->meets);  i++ )
+  for( i = 0; i < MArraySize(dn->meets); i++ )
   {
     pl = &MArrayGet(sn->places, i);
     if( !ZorMeetAssign(MArrayGet(dn->meets, i), pl->target, pl->offset) )
@@ -212,7 +218,7 @@ static bool ZorDemandNodeEdgeFn(void *demand_back, void *supply_back,
   }
   res = (i == MArraySize(dn->meets));
   *cost = ZorSolnCost(ZorNodeSoln(dn->node));
-  for( j = 0;  j < i;  j++ )
+  for( j = 0; j < i; j++ )
   {
     meet = MArrayGet(dn->meets, j);
     ZorMeetUnAssign(meet);
@@ -222,10 +228,12 @@ static bool ZorDemandNodeEdgeFn(void *demand_back, void *supply_back,
 
 static void ZorDemandNodeAssign(ZOR_DEMAND_NODE dn, ZOR_SUPPLY_NODE sn)
 {
-  ZOR_PLACE *pl;  ZOR_MEET meet;  int i;
+  ZOR_PLACE *pl;
+  ZOR_MEET meet;
+  int i;
   MAssert(MArraySize(dn->meets) == MArraySize(sn->places),
     "ZorDemandNodeAssign internal error 1");
-  for( i = 0;  i < MArraySize(dn->meets);  i++ )
+  for( i = 0; i < MArraySize(dn->meets); i++ )
   {
     meet = MArrayGet(dn->meets, i);
     pl = &MArrayGet(sn->places, i);
@@ -238,8 +246,9 @@ static void ZorDemandNodeAssign(ZOR_DEMAND_NODE dn, ZOR_SUPPLY_NODE sn)
 
 static void ZorDemandNodeUnAssign(ZOR_DEMAND_NODE dn)
 {
-  ZOR_MEET meet;  int i;
-  for( i = 0;  i < MArraySize(dn->meets);  i++ )
+  ZOR_MEET meet;
+  int i;
+  for( i = 0; i < MArraySize(dn->meets); i++ )
   {
     meet = MArrayGet(dn->meets, i);
     if( ZorMeetAsst(meet) != NULL )
@@ -250,10 +259,12 @@ static void ZorDemandNodeUnAssign(ZOR_DEMAND_NODE dn)
 /* sn loaded with the current places of dn's meets */
 static void ZorSupplyNodeLoad(ZOR_SUPPLY_NODE sn, ZOR_DEMAND_NODE dn)
 {
-  ZOR_PLACE *pl;  ZOR_MEET meet;  int i;
+  ZOR_PLACE *pl;
+  ZOR_MEET meet;
+  int i;
   MAssert(MArraySize(sn->places) == MArraySize(dn->meets),
     "ZorSupplyNodeLoad internal error 1");
-  for( i = 0;  i < MArraySize(dn->meets);  i++ )
+  for( i = 0; i < MArraySize(dn->meets); i++ )
   {
     meet = MArrayGet(dn->meets, i);
     MAssert(ZorMeetAsst(meet) != NULL, "ZorSupplyNodeLoad internal error 2");
@@ -280,13 +291,15 @@ static ZOR_PART_LAYER ZorPartLayerMake(void)
 
 static void ZorPartLayerAddDemandNode(ZOR_PART_LAYER pl, ZOR_DEMAND_NODE dn)
 {
-  ZOR_SUPPLY_NODE sn;  ZOR_PLACE place;  int i;
+  ZOR_SUPPLY_NODE sn;
+  ZOR_PLACE place;
+  int i;
   dn->wmatch_node = ZorWMatchDemandNodeMake(pl->wmatch, dn, NULL, 0);
   MArrayAddLast(pl->demand_nodes, dn);
   sn = (ZOR_SUPPLY_NODE) calloc(1, sizeof(*sn));
   MAssert(sn != NULL, "ZorPartLayerAddDemandNode: out of memory");
   MArrayInit(sn->places);
-  for( i = 0;  i < MArraySize(dn->meets);  i++ )
+  for( i = 0; i < MArraySize(dn->meets); i++ )
   {
     place.target = NULL;
     place.offset = 0;
@@ -299,15 +312,17 @@ static void ZorPartLayerAddDemandNode(ZOR_PART_LAYER pl, ZOR_DEMAND_NODE dn)
 
 static void ZorPartLayerDelete(ZOR_PART_LAYER pl)
 {
-  ZOR_DEMAND_NODE dn;  ZOR_SUPPLY_NODE sn;  int i;
+  ZOR_DEMAND_NODE dn;
+  ZOR_SUPPLY_NODE sn;
+  int i;
   ZorWMatchDelete(pl->wmatch);
-  for( i = 0;  i < MArraySize(pl->demand_nodes);  i++ )
+  for( i = 0; i < MArraySize(pl->demand_nodes); i++ )
   {
     dn = MArrayGet(pl->demand_nodes, i);
     MArrayFree(dn->meets);
     free(dn);
   }
-  for( i = 0;  i < MArraySize(pl->supply_nodes);  i++ )
+  for( i = 0; i < MArraySize(pl->supply_nodes); i++ )
   {
     sn = MArrayGet(pl->supply_nodes, i);
     MArrayFree(sn->places);
@@ -321,15 +336,18 @@ static void ZorPartLayerDelete(ZOR_PART_LAYER pl)
 static ZOR_LAYER_NODE_SOLVER ZorLayerNodeSolverMake(ZOR_NODE node,
   ZOR_LAYER layer)
 {
-  ZOR_LAYER_NODE_SOLVER res;  MArray(ZOR_DEMAND_NODE) dns;  ZOR_NODE child;
-  ZOR_PART_LAYER pl;  int i, j, count;
+  ZOR_LAYER_NODE_SOLVER res;
+  MArray(ZOR_DEMAND_NODE) dns;
+  ZOR_NODE child;
+  ZOR_PART_LAYER pl;
+  int i, j, count;
   res = (ZOR_LAYER_NODE_SOLVER) calloc(1, sizeof(*res));
   MAssert(res != NULL, "ZorLayerNodeSolverMake: out of memory");
   MArrayInit(res->part_layers);
   MArrayInit(dns);
-  count = node != NULL ? ZorNodeChildCount(node) :
-    ZorLayerChildNodeCount(layer);
-  for( i = 0;  i < count;  i++ )
+  count =
+    node != NULL ? ZorNodeChildCount(node) : ZorLayerChildNodeCount(layer);
+  for( i = 0; i < count; i++ )
   {
     child = node != NULL ? ZorNodeChild(node, i) : ZorLayerChildNode(layer, i);
     if( ZorNodeIsFullyAssigned(child) )
@@ -340,14 +358,14 @@ static ZOR_LAYER_NODE_SOLVER ZorLayerNodeSolverMake(ZOR_NODE node,
   while( i < MArraySize(dns) )
   {
     j = i + 1;
-    while( j < MArraySize(dns) && ZorDemandNodeCompatibleCmp(
-	  &MArrayGet(dns, i), &MArrayGet(dns, j)) == 0 )
+    while( j < MArraySize(dns) &&
+      ZorDemandNodeCompatibleCmp(&MArrayGet(dns, i), &MArrayGet(dns, j)) == 0 )
       j++;
     if( j - i >= 2 )
     {
       pl = ZorPartLayerMake();
-      for( ;  i < j;  i++ )
-	ZorPartLayerAddDemandNode(pl, MArrayGet(dns, i));
+      for( ; i < j; i++ )
+        ZorPartLayerAddDemandNode(pl, MArrayGet(dns, i));
       MArrayAddLast(res->part_layers, pl);
     }
     else
@@ -364,7 +382,7 @@ static ZOR_LAYER_NODE_SOLVER ZorLayerNodeSolverMake(ZOR_NODE node,
 static void ZorLayerNodeSolverDelete(ZOR_LAYER_NODE_SOLVER lns)
 {
   int i;
-  for( i = 0;  i < MArraySize(lns->part_layers);  i++ )
+  for( i = 0; i < MArraySize(lns->part_layers); i++ )
     ZorPartLayerDelete(MArrayGet(lns->part_layers, i));
   MArrayFree(lns->part_layers);
   free(lns);
@@ -373,10 +391,13 @@ static void ZorLayerNodeSolverDelete(ZOR_LAYER_NODE_SOLVER lns)
 /* one visit of part layer pl; true when it lowered the cost */
 static bool ZorPartLayerSolve(ZOR_PART_LAYER pl, ZOR_SOLN soln)
 {
-  ZOR_DEMAND_NODE dn;  ZOR_SUPPLY_NODE sn;  zor_cost c0;  int64_t cost;
+  ZOR_DEMAND_NODE dn;
+  ZOR_SUPPLY_NODE sn;
+  zor_cost c0;
+  int64_t cost;
   int i;
   c0 = ZorSolnCost(soln);
-  for( i = 0;  i < MArraySize(pl->demand_nodes);  i++ )
+  for( i = 0; i < MArraySize(pl->demand_nodes); i++ )
   {
     dn = MArrayGet(pl->demand_nodes, i);
     ZorSupplyNodeLoad(MArrayGet(pl->supply_nodes, i), dn);
@@ -384,18 +405,18 @@ static bool ZorPartLayerSolve(ZOR_PART_LAYER pl, ZOR_SOLN soln)
   }
   MAssert(ZorWMatchFullyMatchable(pl->wmatch, &cost),
     "ZorPartLayerSolve internal error 2");
-  for( i = 0;  i < MArraySize(pl->demand_nodes);  i++ )
+  for( i = 0; i < MArraySize(pl->demand_nodes); i++ )
   {
     dn = MArrayGet(pl->demand_nodes, i);
-    sn = (ZOR_SUPPLY_NODE) ZorWMatchDemandNodeAssignedTo(dn->wmatch_node,
-      &cost);
+    sn =
+      (ZOR_SUPPLY_NODE) ZorWMatchDemandNodeAssignedTo(dn->wmatch_node, &cost);
     ZorDemandNodeAssign(dn, sn);
   }
   if( ZorSolnCost(soln) < c0 )
     return true;
-  for( i = 0;  i < MArraySize(pl->demand_nodes);  i++ )
+  for( i = 0; i < MArraySize(pl->demand_nodes); i++ )
     ZorDemandNodeUnAssign(MArrayGet(pl->demand_nodes, i));
-  for( i = 0;  i < MArraySize(pl->demand_nodes);  i++ )
+  for( i = 0; i < MArraySize(pl->demand_nodes); i++ )
     ZorDemandNodeAssign(MArrayGet(pl->demand_nodes, i),
       MArrayGet(pl->supply_nodes, i));
   MAssert(ZorSolnCost(soln) == c0, "ZorPartLayerSolve internal error");
@@ -424,8 +445,10 @@ static void ZorLayerNodeSolverSolve(ZOR_LAYER_NODE_SOLVER lns, ZOR_SOLN soln)
 
 bool ZorLayerNodeMatchingNodeRepairTimes(ZOR_NODE parent_node)
 {
-  ZOR_SOLN soln = ZorNodeSoln(parent_node);  ZOR_LAYER_NODE_SOLVER lns;
-  zor_cost c0;  bool made_layers = false;
+  ZOR_SOLN soln = ZorNodeSoln(parent_node);
+  ZOR_LAYER_NODE_SOLVER lns;
+  zor_cost c0;
+  bool made_layers = false;
   c0 = ZorSolnCost(soln);
   if( ZorNodeChildLayerCount(parent_node) == 0 )
   {
@@ -442,7 +465,8 @@ bool ZorLayerNodeMatchingNodeRepairTimes(ZOR_NODE parent_node)
 
 bool ZorLayerNodeMatchingLayerRepairTimes(ZOR_LAYER layer)
 {
-  ZOR_SOLN soln = ZorLayerSoln(layer);  ZOR_LAYER_NODE_SOLVER lns;
+  ZOR_SOLN soln = ZorLayerSoln(layer);
+  ZOR_LAYER_NODE_SOLVER lns;
   zor_cost c0;
   c0 = ZorSolnCost(soln);
   lns = ZorLayerNodeSolverMake(NULL, layer);

@@ -22,28 +22,30 @@
 static void ZorLayerTreeMakeConsistentAssignments(ZOR_SOLN soln)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_EVENT e;  ZOR_MEET meet, first_target, target;  int i, j;
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  ZOR_EVENT e;
+  ZOR_MEET meet, first_target, target;
+  int i, j;
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     e = ZorInstanceEvent(ins, i);
     first_target = NULL;
-    for( j = 0;  j < ZorEventMeetCount(soln, e);  j++ )
+    for( j = 0; j < ZorEventMeetCount(soln, e); j++ )
     {
       meet = ZorEventMeet(soln, e, j);
       target = ZorMeetAsst(meet);
       if( target == NULL )
-	continue;
+        continue;
       if( first_target == NULL )
       {
-	first_target = target;
-	continue;
+        first_target = target;
+        continue;
       }
       if( (ZorMeetIsCycleMeet(first_target) && !ZorMeetIsCycleMeet(target)) ||
-	  (ZorMeetEvent(first_target) != NULL &&
-	   ZorMeetEvent(target) != ZorMeetEvent(first_target)) )
+        (ZorMeetEvent(first_target) != NULL &&
+          ZorMeetEvent(target) != ZorMeetEvent(first_target)) )
       {
-	ZorMeetAssignUnFix(meet);
-	ZorMeetUnAssign(meet);
+        ZorMeetAssignUnFix(meet);
+        ZorMeetUnAssign(meet);
       }
     }
   }
@@ -54,7 +56,7 @@ static void ZorLayerTreeSplitLongMeets(ZOR_SOLN soln)
 {
   int i, tc = ZorInstanceTimeCount(ZorSolnInstance(soln));
   ZOR_MEET meet, m1, m2;
-  for( i = 0;  i < ZorSolnMeetCount(soln);  i++ )
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     meet = ZorSolnMeet(soln, i);
     if( ZorMeetDuration(meet) > tc )
@@ -67,17 +69,20 @@ static bool ZorSplitJobLess(ZOR_SPLIT_JOB j1, ZOR_SPLIT_JOB j2)
   return ZorSplitJobDecreasingPriorityCmp(&j1, &j2) < 0;
 }
 
-void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) *jobs)
+void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) * jobs)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_CONSTRAINT c;  ZOR_EVENT e;  ZOR_MEET meet, target;
-  ZOR_PARTITION p;  int i, j, n;
+  ZOR_CONSTRAINT c;
+  ZOR_EVENT e;
+  ZOR_MEET meet, target;
+  ZOR_PARTITION p;
+  int i, j, n;
 
   ZorLayerTreeMakeConsistentAssignments(soln);
   ZorLayerTreeSplitLongMeets(soln);
 
   /* the constraint jobs */
-  for( i = 0;  i < ZorInstanceConstraintCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
   {
     c = ZorInstanceConstraint(ins, i);
     MAssert((int) ZorConstraintTag(c) <= 15,
@@ -86,45 +91,45 @@ void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) *jobs)
     switch( ZorConstraintTag(c) )
     {
       case ZOR_SPLIT_EVENTS_CONSTRAINT_TAG:
-	MArrayAddLast(*jobs, ZorSplitSplitJobMake(c));
-	break;
+        MArrayAddLast(*jobs, ZorSplitSplitJobMake(c));
+        break;
       case ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG:
-	MArrayAddLast(*jobs, ZorDistributeSplitJobMake(c));
-	break;
+        MArrayAddLast(*jobs, ZorDistributeSplitJobMake(c));
+        break;
       case ZOR_PREFER_TIMES_CONSTRAINT_TAG:
-	MArrayAddLast(*jobs, ZorDomainSplitJobMake(c));
-	break;
+        MArrayAddLast(*jobs, ZorDomainSplitJobMake(c));
+        break;
       case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
-	MArrayAddLast(*jobs, ZorSpreadSplitJobMake(c));
-	break;
+        MArrayAddLast(*jobs, ZorSpreadSplitJobMake(c));
+        break;
       case ZOR_LINK_EVENTS_CONSTRAINT_TAG:
-	MArrayAddLast(*jobs, ZorLinkSplitJobMake(c));
-	break;
+        MArrayAddLast(*jobs, ZorLinkSplitJobMake(c));
+        break;
       case ZOR_AVOID_CLASHES_CONSTRAINT_TAG:
-	MArrayAddLast(*jobs, ZorAvoidClashesSplitJobMake(c));
-	break;
+        MArrayAddLast(*jobs, ZorAvoidClashesSplitJobMake(c));
+        break;
       default:
-	break;
+        break;
     }
   }
 
   /* pack jobs: events whose meets are not one meet of their duration */
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     e = ZorInstanceEvent(ins, i);
     n = ZorEventMeetCount(soln, e);
-    if( n != 1 || ZorMeetDuration(ZorEventMeet(soln, e, 0)) !=
-	ZorEventDuration(e) )
+    if( n != 1 ||
+      ZorMeetDuration(ZorEventMeet(soln, e, 0)) != ZorEventDuration(e) )
     {
       p = ZorPartitionMake();
-      for( j = 0;  j < n;  j++ )
-	ZorPartitionAdd(p, ZorMeetDuration(ZorEventMeet(soln, e, j)));
+      for( j = 0; j < n; j++ )
+        ZorPartitionAdd(p, ZorMeetDuration(ZorEventMeet(soln, e, j)));
       MArrayAddLast(*jobs, ZorPackSplitJobMake(e, p));
     }
   }
 
   /* preassigned jobs */
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     e = ZorInstanceEvent(ins, i);
     if( ZorEventPreassignedTime(e) != NULL )
@@ -132,17 +137,17 @@ void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) *jobs)
   }
 
   /* assigned jobs: the first meet assigned to a meet of another event */
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     e = ZorInstanceEvent(ins, i);
-    for( j = 0;  j < ZorEventMeetCount(soln, e);  j++ )
+    for( j = 0; j < ZorEventMeetCount(soln, e); j++ )
     {
       meet = ZorEventMeet(soln, e, j);
       target = ZorMeetAsst(meet);
       if( target != NULL && ZorMeetEvent(target) != NULL )
       {
-	MArrayAddLast(*jobs, ZorAssignedSplitJobMake(e, ZorMeetEvent(target)));
-	break;
+        MArrayAddLast(*jobs, ZorAssignedSplitJobMake(e, ZorMeetEvent(target)));
+        break;
       }
     }
   }
@@ -156,27 +161,31 @@ void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) *jobs)
 ZOR_NODE ZorLayerTreeMake(ZOR_SOLN soln)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  MArray(ZOR_SPLIT_JOB) jobs;  MArray(ZOR_RESOURCE) scratch1, scratch2;
+  MArray(ZOR_SPLIT_JOB) jobs;
+  MArray(ZOR_RESOURCE) scratch1, scratch2;
   MArray(ZOR_PARTITION) partitions;
-  ZOR_SPLIT_FOREST forest;  ZOR_SPLIT_JOB job, job2;  ZOR_NODE root;
-  ZOR_CONSTRAINT c;  ZOR_EVENT_GROUP eg;  int i, j, k, g, start;
+  ZOR_SPLIT_FOREST forest;
+  ZOR_SPLIT_JOB job, job2;
+  ZOR_NODE root;
+  ZOR_CONSTRAINT c;
+  ZOR_EVENT_GROUP eg;
+  int i, j, k, g, start;
 
-  MAssert(ZorSolnNodeCount(soln) == 0,
-    "ZorLayerTreeMake: nodes already exist");
+  MAssert(ZorSolnNodeCount(soln) == 0, "ZorLayerTreeMake: nodes already exist");
   MArrayInit(jobs);
   ZorLayerTreeMakeJobs(soln, &jobs);
 
   /* the jobs, batch by batch, on a forest */
   forest = ZorSplitForestMake(soln);
-  for( start = 0;  start < MArraySize(jobs);  start = i )
+  for( start = 0; start < MArraySize(jobs); start = i )
   {
     job = MArrayGet(jobs, start);
-    for( i = start + 1;  i < MArraySize(jobs);  i++ )
+    for( i = start + 1; i < MArraySize(jobs); i++ )
     {
       job2 = MArrayGet(jobs, i);
       if( ZorSplitJobPriority(job2) != ZorSplitJobPriority(job) ||
-	  ZorSplitJobTag(job2) != ZorSplitJobTag(job) )
-	break;
+        ZorSplitJobTag(job2) != ZorSplitJobTag(job) )
+        break;
     }
     ZorSplitJobTry(&jobs, start, i, forest);
   }
@@ -184,7 +193,7 @@ ZOR_NODE ZorLayerTreeMake(ZOR_SOLN soln)
 
   /* the jobs and the forest; then the pack jobs' partitions */
   MArrayInit(partitions);
-  for( i = 0;  i < MArraySize(jobs);  i++ )
+  for( i = 0; i < MArraySize(jobs); i++ )
   {
     job = MArrayGet(jobs, i);
     if( ZorSplitJobTag(job) == ZOR_SPLIT_JOB_PACK )
@@ -193,52 +202,52 @@ ZOR_NODE ZorLayerTreeMake(ZOR_SOLN soln)
   }
   MArrayFree(jobs);
   ZorSplitForestFree(forest);
-  for( i = 0;  i < MArraySize(partitions);  i++ )
+  for( i = 0; i < MArraySize(partitions); i++ )
     ZorPartitionFree(MArrayGet(partitions, i));
   MArrayFree(partitions);
 
   /* merging the nodes of events with the same preassigned resources */
   MArrayInit(scratch1);
   MArrayInit(scratch2);
-  for( i = 0;  i < ZorInstanceConstraintCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
   {
     c = ZorInstanceConstraint(ins, i);
     switch( ZorConstraintTag(c) )
     {
       case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
       {
-	ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ac =
-	  (ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT) c;
-	for( g = 0;  g < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
-	     g++ )
-	{
-	  int n = ZorAvoidSplitAssignmentsConstraintEventResourceCount(ac, g);
-	  for( j = 0;  j < n;  j++ )
-	    for( k = j + 1;  k < n;  k++ )
-	      ZorLayerTreeMergeEventNodes(soln,
-		ZorEventResourceEvent(
-		  ZorAvoidSplitAssignmentsConstraintEventResource(ac, g, j)),
-		ZorEventResourceEvent(
-		  ZorAvoidSplitAssignmentsConstraintEventResource(ac, g, k)),
-		&scratch1, &scratch2);
-	}
-	break;
+        ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ac =
+          (ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT) c;
+        for( g = 0; g < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
+             g++ )
+        {
+          int n = ZorAvoidSplitAssignmentsConstraintEventResourceCount(ac, g);
+          for( j = 0; j < n; j++ )
+            for( k = j + 1; k < n; k++ )
+              ZorLayerTreeMergeEventNodes(soln,
+                ZorEventResourceEvent(
+                  ZorAvoidSplitAssignmentsConstraintEventResource(ac, g, j)),
+                ZorEventResourceEvent(
+                  ZorAvoidSplitAssignmentsConstraintEventResource(ac, g, k)),
+                &scratch1, &scratch2);
+        }
+        break;
       }
       case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
       {
-	ZOR_SPREAD_EVENTS_CONSTRAINT sc = (ZOR_SPREAD_EVENTS_CONSTRAINT) c;
-	for( g = 0;  g < ZorSpreadEventsConstraintEventGroupCount(sc);  g++ )
-	{
-	  eg = ZorSpreadEventsConstraintEventGroup(sc, g);
-	  for( j = 0;  j < ZorEventGroupEventCount(eg);  j++ )
-	    for( k = j + 1;  k < ZorEventGroupEventCount(eg);  k++ )
-	      ZorLayerTreeMergeEventNodes(soln, ZorEventGroupEvent(eg, j),
-		ZorEventGroupEvent(eg, k), &scratch1, &scratch2);
-	}
-	break;
+        ZOR_SPREAD_EVENTS_CONSTRAINT sc = (ZOR_SPREAD_EVENTS_CONSTRAINT) c;
+        for( g = 0; g < ZorSpreadEventsConstraintEventGroupCount(sc); g++ )
+        {
+          eg = ZorSpreadEventsConstraintEventGroup(sc, g);
+          for( j = 0; j < ZorEventGroupEventCount(eg); j++ )
+            for( k = j + 1; k < ZorEventGroupEventCount(eg); k++ )
+              ZorLayerTreeMergeEventNodes(soln, ZorEventGroupEvent(eg, j),
+                ZorEventGroupEvent(eg, k), &scratch1, &scratch2);
+        }
+        break;
       }
       default:
-	break;
+        break;
     }
   }
   MArrayFree(scratch1);
@@ -254,24 +263,28 @@ int ZorLayerTreeResourceCmp(const void *t1, const void *t2)
 }
 
 void ZorLayerTreeAddPreassignedResources(ZOR_MEET meet,
-  MArray(ZOR_RESOURCE) *res)
+  MArray(ZOR_RESOURCE) * res)
 {
-  ZOR_EVENT e = ZorMeetEvent(meet);  ZOR_RESOURCE r;  int i;
+  ZOR_EVENT e = ZorMeetEvent(meet);
+  ZOR_RESOURCE r;
+  int i;
   if( e != NULL )
-    for( i = 0;  i < ZorEventResourceCount(e);  i++ )
+    for( i = 0; i < ZorEventResourceCount(e); i++ )
     {
       r = ZorEventResourcePreassignedResource(ZorEventResource(e, i));
       if( r != NULL )
-	MArrayAddLast(*res, r);
+        MArrayAddLast(*res, r);
     }
-  for( i = 0;  i < ZorMeetAssignedToCount(meet);  i++ )
+  for( i = 0; i < ZorMeetAssignedToCount(meet); i++ )
     ZorLayerTreeAddPreassignedResources(ZorMeetAssignedTo(meet, i), res);
 }
 
 void ZorLayerTreeMergeEventNodes(ZOR_SOLN soln, ZOR_EVENT e1, ZOR_EVENT e2,
-  MArray(ZOR_RESOURCE) *scratch1, MArray(ZOR_RESOURCE) *scratch2)
+  MArray(ZOR_RESOURCE) * scratch1, MArray(ZOR_RESOURCE) * scratch2)
 {
-  ZOR_MEET m1, m2;  ZOR_NODE node1, node2, res;  int i, offset;
+  ZOR_MEET m1, m2;
+  ZOR_NODE node1, node2, res;
+  int i, offset;
   if( ZorEventMeetCount(soln, e1) == 0 || ZorEventMeetCount(soln, e2) == 0 )
     return;
   m1 = ZorMeetFirstMovable(ZorEventMeet(soln, e1, 0), &offset);
@@ -289,9 +302,9 @@ void ZorLayerTreeMergeEventNodes(ZOR_SOLN soln, ZOR_EVENT e1, ZOR_EVENT e2,
   ZorLayerTreeAddPreassignedResources(m2, scratch2);
   MArraySortUnique(*scratch2, &ZorLayerTreeResourceCmp);
   if( MArraySize(*scratch1) == 0 ||
-      MArraySize(*scratch1) != MArraySize(*scratch2) )
+    MArraySize(*scratch1) != MArraySize(*scratch2) )
     return;
-  for( i = 0;  i < MArraySize(*scratch1);  i++ )
+  for( i = 0; i < MArraySize(*scratch1); i++ )
     if( MArrayGet(*scratch1, i) != MArrayGet(*scratch2, i) )
       return;
   ZorNodeMerge(node1, node2, &res);

@@ -24,8 +24,8 @@ void ZorSplitClassFree(ZOR_SPLIT_CLASS sc, bool recursive);
 
 void ZorSplitClassAddChildClass(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS child);
 void ZorSplitClassDeleteChildClass(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS child);
-void ZorSplitClassAddChildToResource(ZOR_SPLIT_CLASS sc,
-  ZOR_SPLIT_CLASS child, ZOR_RESOURCE r);
+void ZorSplitClassAddChildToResource(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS child,
+  ZOR_RESOURCE r);
 void ZorSplitClassDeleteChildFromResource(ZOR_SPLIT_CLASS sc,
   ZOR_SPLIT_CLASS child, ZOR_RESOURCE r);
 bool ZorSplitClassContainsResource(ZOR_SPLIT_CLASS sc, ZOR_RESOURCE r,
@@ -55,8 +55,7 @@ void ZorSplitClassTryEnd(ZOR_SPLIT_CLASS sc, bool success);
 
 void ZorSplitClassTryAddToResource(ZOR_SPLIT_CLASS sc, ZOR_RESOURCE r);
 void ZorSplitClassTryTotalAmount(ZOR_SPLIT_CLASS sc, int min, int max);
-void ZorSplitClassTryDurnAmount(ZOR_SPLIT_CLASS sc, int durn, int min,
-  int max);
+void ZorSplitClassTryDurnAmount(ZOR_SPLIT_CLASS sc, int durn, int min, int max);
 void ZorSplitClassTryEventDomain(ZOR_SPLIT_CLASS sc, ZOR_TIME_GROUP tg,
   int durn);
 void ZorSplitClassTryUnsplittable(ZOR_SPLIT_CLASS sc);
@@ -81,17 +80,16 @@ ZOR_SPLIT_FOREST ZorSplitForestMake(ZOR_SOLN soln);
 void ZorSplitForestFree(ZOR_SPLIT_FOREST forest);
 ZOR_SOLN ZorSplitForestSoln(ZOR_SPLIT_FOREST forest);
 ZOR_SPLIT_CLASS ZorSplitForestRootClass(ZOR_SPLIT_FOREST forest);
-ZOR_SPLIT_CLASS ZorSplitForestEventClass(ZOR_SPLIT_FOREST forest,
-  ZOR_EVENT e);
+ZOR_SPLIT_CLASS ZorSplitForestEventClass(ZOR_SPLIT_FOREST forest, ZOR_EVENT e);
 void ZorSplitForestSetEventClass(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
   ZOR_SPLIT_CLASS sc);
 
 void ZorSplitForestTryAddToResource(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
   ZOR_RESOURCE r);
-bool ZorSplitForestTryTotalAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
+bool ZorSplitForestTryTotalAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e, int min,
+  int max);
+void ZorSplitForestTryDurnAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e, int durn,
   int min, int max);
-void ZorSplitForestTryDurnAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
-  int durn, int min, int max);
 void ZorSplitForestTryPackableInto(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
   ZOR_PARTITION p);
 bool ZorSplitForestTryEventDomain(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
@@ -123,8 +121,8 @@ ZOR_SPLIT_CLASS ZorSplitLayerSplitClass(ZOR_SPLIT_LAYER sl, int i);
 bool ZorSplitLayerInTrial(ZOR_SPLIT_LAYER sl);
 
 void ZorSplitLayerTryBegin(ZOR_SPLIT_LAYER sl);
-void ZorSplitLayerTryMinPartitionChange(ZOR_SPLIT_LAYER sl,
-  ZOR_PARTITION old_p, ZOR_PARTITION new_p);
+void ZorSplitLayerTryMinPartitionChange(ZOR_SPLIT_LAYER sl, ZOR_PARTITION old_p,
+  ZOR_PARTITION new_p);
 void ZorSplitLayerTryMerge(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_LAYER other);
 void ZorSplitLayerTryEnd(ZOR_SPLIT_LAYER sl, bool success);
 
@@ -162,26 +160,26 @@ ZOR_EVENT ZorSplitJobEvent(ZOR_SPLIT_JOB job);
 ZOR_CONSTRAINT ZorSplitJobConstraint(ZOR_SPLIT_JOB job);
 int ZorSplitJobDecreasingPriorityCmp(const void *t1, const void *t2);
 
-void ZorAvoidClashesSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
+void ZorAvoidClashesSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start,
   int stop, ZOR_SPLIT_FOREST forest);
-void ZorPackSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorPackSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest);
-void ZorPreassignedSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
+void ZorPreassignedSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start,
   int stop, ZOR_SPLIT_FOREST forest);
-void ZorAssignedSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
-  int stop, ZOR_SPLIT_FOREST forest);
-void ZorLinkSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorAssignedSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest);
-void ZorSplitSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorLinkSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest);
-void ZorDistributeSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
-  int stop, ZOR_SPLIT_FOREST forest);
-void ZorSpreadSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorSplitSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest);
-void ZorDomainSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorDistributeSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest);
+void ZorSpreadSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest);
+void ZorDomainSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest);
 
-void ZorSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest);
 void ZorSplitJobFree(ZOR_SPLIT_JOB job);
 void ZorSplitJobDebug(ZOR_SPLIT_JOB job, int indent, FILE *fp);
@@ -189,16 +187,16 @@ void ZorSplitJobDebug(ZOR_SPLIT_JOB job, int indent, FILE *fp);
 /* ==== The builder ======================================================== */
 
 void ZorLayerTreeMergeEventNodes(ZOR_SOLN soln, ZOR_EVENT e1, ZOR_EVENT e2,
-  MArray(ZOR_RESOURCE) *scratch1, MArray(ZOR_RESOURCE) *scratch2);
+  MArray(ZOR_RESOURCE) * scratch1, MArray(ZOR_RESOURCE) * scratch2);
 void ZorLayerTreeAddPreassignedResources(ZOR_MEET meet,
-  MArray(ZOR_RESOURCE) *res);
+  MArray(ZOR_RESOURCE) * res);
 int ZorLayerTreeResourceCmp(const void *t1, const void *t2);
 
 /* the first steps of ZorLayerTreeMake: the solution's assignments made
    consistent per event, meets longer than the cycle split, and the jobs
    made and sorted but not tried (the caller frees them, and the pack
    jobs' partitions) */
-void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) *jobs);
+void ZorLayerTreeMakeJobs(ZOR_SOLN soln, MArray(ZOR_SPLIT_JOB) * jobs);
 
 /* ==== Zones ============================================================= */
 
@@ -281,8 +279,7 @@ bool ZorElmSupplySplitCheck(ZOR_ELM_SUPPLY s, int offset, int durn,
   int *pieces);
 bool ZorElmSupplySplit(ZOR_ELM_SUPPLY s, int offset, int durn, int *pieces,
   ZOR_ELM_SUPPLY *ls, ZOR_ELM_SUPPLY *rs);
-void ZorElmSupplyMerge(ZOR_ELM_SUPPLY ls, ZOR_ELM_SUPPLY s,
-  ZOR_ELM_SUPPLY rs);
+void ZorElmSupplyMerge(ZOR_ELM_SUPPLY ls, ZOR_ELM_SUPPLY s, ZOR_ELM_SUPPLY rs);
 
 void ZorElmDemandGroupAddZone(ZOR_ELM_DEMAND_GROUP dg, ZOR_ZONE zone);
 void ZorElmDemandGroupDeleteZone(ZOR_ELM_DEMAND_GROUP dg, ZOR_ZONE zone);
@@ -302,10 +299,10 @@ void ZorElmSpecialModeEnd(ZOR_ELM elm);
 
 void ZorElmSupplyDebug(void *back, int verbosity, int indent, FILE *fp);
 void ZorElmDemandDebug(void *back, int verbosity, int indent, FILE *fp);
-void ZorElmSupplyGroupDebug(ZOR_ELM_SUPPLY_GROUP sg, int verbosity,
-  int indent, FILE *fp);
-void ZorElmDemandGroupDebug(ZOR_ELM_DEMAND_GROUP dg, int verbosity,
-  int indent, FILE *fp);
+void ZorElmSupplyGroupDebug(ZOR_ELM_SUPPLY_GROUP sg, int verbosity, int indent,
+  FILE *fp);
+void ZorElmDemandGroupDebug(ZOR_ELM_DEMAND_GROUP dg, int verbosity, int indent,
+  FILE *fp);
 void ZorElmBestCostDebug(int64_t cost, FILE *fp);
 void ZorElmDebug(ZOR_ELM elm, int verbosity, int indent, FILE *fp);
 void ZorElmDebugSegmentation(ZOR_ELM elm, int indent);
@@ -336,15 +333,14 @@ void ZorLayerAsstEnd(ZOR_LAYER_ASST la);
 void ZorLayerAsstUndo(ZOR_LAYER_ASST la);
 void ZorLayerAsstRedo(ZOR_LAYER_ASST la);
 int ZorLayerAsstItemCount(ZOR_LAYER_ASST la);
-void ZorLayerAsstDebug(ZOR_LAYER_ASST la, int verbosity, int indent,
-  FILE *fp);
+void ZorLayerAsstDebug(ZOR_LAYER_ASST la, int verbosity, int indent, FILE *fp);
 
 /* ==== Layered time assignment ============================================ */
 
 bool ZorLayerParallelAssignTimes(ZOR_LAYER layer);
 void ZorLayerRepair(ZOR_LAYER layer, ZOR_OPTIONS options, ZOR_BACKOFF bk);
-bool ZorNodeMatches(ZOR_NODE node, ZOR_NODE other, MArray(ZOR_MEET) *meets);
-bool ZorNodeMatch(ZOR_NODE other, MArray(ZOR_MEET) *meets);
+bool ZorNodeMatches(ZOR_NODE node, ZOR_NODE other, MArray(ZOR_MEET) * meets);
+bool ZorNodeMatch(ZOR_NODE other, MArray(ZOR_MEET) * meets);
 void ZorLayerDetachNonLocalResourceMonitors(ZOR_LAYER layer);
 void ZorLayerAttachNonLocalResourceMonitors(ZOR_LAYER layer);
 int ZorNodeLayeredLayerCmp(const void *t1, const void *t2);

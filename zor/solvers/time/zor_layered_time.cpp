@@ -21,11 +21,11 @@ static int ZorLayeredKey(ZOR_LAYER layer)
 int ZorNodeLayeredLayerCmp(const void *t1, const void *t2)
 {
   ZOR_LAYER a = *(ZOR_LAYER *) t1, b = *(ZOR_LAYER *) t2;
-  if (ZorLayerVisitNum(a) != ZorLayerVisitNum(b))
+  if( ZorLayerVisitNum(a) != ZorLayerVisitNum(b) )
     return ZorLayerVisitNum(b) - ZorLayerVisitNum(a);
-  if (ZorLayeredKey(a) != ZorLayeredKey(b))
+  if( ZorLayeredKey(a) != ZorLayeredKey(b) )
     return ZorLayeredKey(b) - ZorLayeredKey(a);
-  if (ZorLayerDemand(a) != ZorLayerDemand(b))
+  if( ZorLayerDemand(a) != ZorLayerDemand(b) )
     return ZorLayerDemand(b) - ZorLayerDemand(a);
   return ZorLayerParentNodeIndex(a) - ZorLayerParentNodeIndex(b);
 }
@@ -34,15 +34,15 @@ int ZorNodeLayeredLayerDiversifyCmp(const void *t1, const void *t2)
 {
   ZOR_LAYER a = *(ZOR_LAYER *) t1, b = *(ZOR_LAYER *) t2;
   int ia, ib;
-  if (ZorLayerVisitNum(a) != ZorLayerVisitNum(b))
+  if( ZorLayerVisitNum(a) != ZorLayerVisitNum(b) )
     return ZorLayerVisitNum(b) - ZorLayerVisitNum(a);
-  if (ZorLayeredKey(a) != ZorLayeredKey(b))
+  if( ZorLayeredKey(a) != ZorLayeredKey(b) )
     return ZorLayeredKey(b) - ZorLayeredKey(a);
-  if (abs(ZorLayerDemand(a) - ZorLayerDemand(b)) > 5)
+  if( abs(ZorLayerDemand(a) - ZorLayerDemand(b)) > 5 )
     return ZorLayerDemand(b) - ZorLayerDemand(a);
   ia = ZorLayerParentNodeIndex(a);
   ib = ZorLayerParentNodeIndex(b);
-  if ((ia + ib + ZorSolnDiversifier(ZorLayerSoln(a))) % 2 != 0)
+  if( (ia + ib + ZorSolnDiversifier(ZorLayerSoln(a))) % 2 != 0 )
     return ib - ia;
   return ia - ib;
 }
@@ -57,15 +57,17 @@ static bool ZorMonitorIsNonLocal(ZOR_MONITOR m)
 
 void ZorLayerDetachNonLocalResourceMonitors(ZOR_LAYER layer)
 {
-  ZOR_SOLN soln = ZorLayerSoln(layer);  ZOR_RESOURCE r;  ZOR_MONITOR m;
+  ZOR_SOLN soln = ZorLayerSoln(layer);
+  ZOR_RESOURCE r;
+  ZOR_MONITOR m;
   int i, j;
-  for (i = 0; i < ZorLayerResourceCount(layer); i++)
+  for( i = 0; i < ZorLayerResourceCount(layer); i++ )
   {
     r = ZorLayerResource(layer, i);
-    for (j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++)
+    for( j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++ )
     {
       m = ZorSolnResourceMonitor(soln, r, j);
-      if (ZorMonitorIsNonLocal(m) && ZorMonitorAttachedToSoln(m))
+      if( ZorMonitorIsNonLocal(m) && ZorMonitorAttachedToSoln(m) )
         ZorMonitorDetachFromSoln(m);
     }
   }
@@ -73,15 +75,17 @@ void ZorLayerDetachNonLocalResourceMonitors(ZOR_LAYER layer)
 
 void ZorLayerAttachNonLocalResourceMonitors(ZOR_LAYER layer)
 {
-  ZOR_SOLN soln = ZorLayerSoln(layer);  ZOR_RESOURCE r;  ZOR_MONITOR m;
+  ZOR_SOLN soln = ZorLayerSoln(layer);
+  ZOR_RESOURCE r;
+  ZOR_MONITOR m;
   int i, j;
-  for (i = 0; i < ZorLayerResourceCount(layer); i++)
+  for( i = 0; i < ZorLayerResourceCount(layer); i++ )
   {
     r = ZorLayerResource(layer, i);
-    for (j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++)
+    for( j = 0; j < ZorSolnResourceMonitorCount(soln, r); j++ )
     {
       m = ZorSolnResourceMonitor(soln, r, j);
-      if (ZorMonitorIsNonLocal(m) && !ZorMonitorAttachedToSoln(m))
+      if( ZorMonitorIsNonLocal(m) && !ZorMonitorAttachedToSoln(m) )
         ZorMonitorAttachToSoln(m);
     }
   }
@@ -89,53 +93,55 @@ void ZorLayerAttachNonLocalResourceMonitors(ZOR_LAYER layer)
 
 /* ==== Node matching ====================================================== */
 
-bool ZorNodeMatches(ZOR_NODE node, ZOR_NODE other, MArray(ZOR_MEET) *meets)
+bool ZorNodeMatches(ZOR_NODE node, ZOR_NODE other, MArray(ZOR_MEET) * meets)
 {
-  ZOR_MEET m, cand, found;  int i, j, pos;
-  if (node == other || ZorNodeDuration(node) != ZorNodeDuration(other))
+  ZOR_MEET m, cand, found;
+  int i, j, pos;
+  if( node == other || ZorNodeDuration(node) != ZorNodeDuration(other) )
     return false;
   MArrayClear(*meets);
-  for (i = 0; i < ZorNodeMeetCount(other); i++)
+  for( i = 0; i < ZorNodeMeetCount(other); i++ )
   {
     m = ZorNodeMeet(other, i);
-    if (ZorMeetAsst(m) == NULL)
+    if( ZorMeetAsst(m) == NULL )
       continue;
     found = NULL;
-    for (j = 0; j < ZorNodeMeetCount(node) && found == NULL; j++)
+    for( j = 0; j < ZorNodeMeetCount(node) && found == NULL; j++ )
     {
       cand = ZorNodeMeet(node, j);
-      if (ZorMeetAsst(cand) == ZorMeetAsst(m) &&
-          ZorMeetAsstOffset(cand) == ZorMeetAsstOffset(m) &&
-          ZorMeetDuration(cand) == ZorMeetDuration(m) &&
-          !MArrayContains(*meets, cand, &pos))
+      if( ZorMeetAsst(cand) == ZorMeetAsst(m) &&
+        ZorMeetAsstOffset(cand) == ZorMeetAsstOffset(m) &&
+        ZorMeetDuration(cand) == ZorMeetDuration(m) &&
+        !MArrayContains(*meets, cand, &pos) )
         found = cand;
     }
-    for (j = 0; j < ZorNodeMeetCount(node) && found == NULL; j++)
+    for( j = 0; j < ZorNodeMeetCount(node) && found == NULL; j++ )
     {
       cand = ZorNodeMeet(node, j);
-      if (ZorMeetAsst(cand) == NULL &&
-          ZorMeetDuration(cand) == ZorMeetDuration(m) &&
-          !MArrayContains(*meets, cand, &pos) &&
-          ZorMeetAssignCheck(cand, ZorMeetAsst(m), ZorMeetAsstOffset(m)))
+      if( ZorMeetAsst(cand) == NULL &&
+        ZorMeetDuration(cand) == ZorMeetDuration(m) &&
+        !MArrayContains(*meets, cand, &pos) &&
+        ZorMeetAssignCheck(cand, ZorMeetAsst(m), ZorMeetAsstOffset(m)) )
         found = cand;
     }
-    if (found == NULL)
+    if( found == NULL )
       return false;
     MArrayAddLast(*meets, found);
   }
   return true;
 }
 
-bool ZorNodeMatch(ZOR_NODE other, MArray(ZOR_MEET) *meets)
+bool ZorNodeMatch(ZOR_NODE other, MArray(ZOR_MEET) * meets)
 {
-  ZOR_MEET m, cand;  int i, k = 0;
-  for (i = 0; i < ZorNodeMeetCount(other); i++)
+  ZOR_MEET m, cand;
+  int i, k = 0;
+  for( i = 0; i < ZorNodeMeetCount(other); i++ )
   {
     m = ZorNodeMeet(other, i);
-    if (ZorMeetAsst(m) == NULL)
+    if( ZorMeetAsst(m) == NULL )
       continue;
     cand = MArrayGet(*meets, k++);
-    if (ZorMeetAsst(cand) == NULL)
+    if( ZorMeetAsst(cand) == NULL )
       MAssert(ZorMeetAssign(cand, ZorMeetAsst(m), ZorMeetAsstOffset(m)),
         "ZorNodeMatch internal error");
   }
@@ -147,7 +153,7 @@ bool ZorNodeMatch(ZOR_NODE other, MArray(ZOR_MEET) *meets)
 typedef struct zor_layer_info_rec {
   ZOR_LAYER layer;
   int assigned_meet_count;
-} *ZOR_LAYER_INFO;
+} * ZOR_LAYER_INFO;
 
 static ZOR_LAYER_INFO ZorLayerInfoMake(ZOR_LAYER layer)
 {
@@ -155,7 +161,7 @@ static ZOR_LAYER_INFO ZorLayerInfoMake(ZOR_LAYER layer)
   int i;
   res->layer = layer;
   res->assigned_meet_count = 0;
-  for (i = 0; i < ZorLayerChildNodeCount(layer); i++)
+  for( i = 0; i < ZorLayerChildNodeCount(layer); i++ )
     res->assigned_meet_count +=
       ZorNodeAssignedMeetCount(ZorLayerChildNode(layer, i));
   return res;
@@ -164,7 +170,7 @@ static ZOR_LAYER_INFO ZorLayerInfoMake(ZOR_LAYER layer)
 static int ZorLayerInfoCmp(const void *t1, const void *t2)
 {
   ZOR_LAYER_INFO a = *(ZOR_LAYER_INFO *) t1, b = *(ZOR_LAYER_INFO *) t2;
-  if (a->assigned_meet_count != b->assigned_meet_count)
+  if( a->assigned_meet_count != b->assigned_meet_count )
     return b->assigned_meet_count - a->assigned_meet_count;
   return ZorLayerParentNodeIndex(a->layer) - ZorLayerParentNodeIndex(b->layer);
 }
@@ -172,18 +178,19 @@ static int ZorLayerInfoCmp(const void *t1, const void *t2)
 /* do some assigned meets of t and g share a target and overlap */
 static bool ZorNodesRunInParallel(ZOR_NODE t, ZOR_NODE g)
 {
-  ZOR_MEET m, m2;  int i, j;
-  for (i = 0; i < ZorNodeMeetCount(t); i++)
+  ZOR_MEET m, m2;
+  int i, j;
+  for( i = 0; i < ZorNodeMeetCount(t); i++ )
   {
     m = ZorNodeMeet(t, i);
-    if (ZorMeetAsst(m) == NULL)
+    if( ZorMeetAsst(m) == NULL )
       continue;
-    for (j = 0; j < ZorNodeMeetCount(g); j++)
+    for( j = 0; j < ZorNodeMeetCount(g); j++ )
     {
       m2 = ZorNodeMeet(g, j);
-      if (ZorMeetAsst(m2) == ZorMeetAsst(m) &&
-          ZorMeetAsstOffset(m2) < ZorMeetAsstOffset(m) + ZorMeetDuration(m) &&
-          ZorMeetAsstOffset(m) < ZorMeetAsstOffset(m2) + ZorMeetDuration(m2))
+      if( ZorMeetAsst(m2) == ZorMeetAsst(m) &&
+        ZorMeetAsstOffset(m2) < ZorMeetAsstOffset(m) + ZorMeetDuration(m) &&
+        ZorMeetAsstOffset(m) < ZorMeetAsstOffset(m2) + ZorMeetDuration(m2) )
         return true;
     }
   }
@@ -193,56 +200,62 @@ static bool ZorNodesRunInParallel(ZOR_NODE t, ZOR_NODE g)
 bool ZorLayerParallelAssignTimes(ZOR_LAYER layer)
 {
   ZOR_NODE parent = ZorLayerParentNode(layer), g, t, node, best;
-  MArray(ZOR_LAYER_INFO) infos;  ZOR_LAYER_INFO info;  ZOR_LAYER other;
-  MArray(ZOR_NODE) parallel;  MArray(ZOR_MEET) meets;
-  int i, j, k;  bool res = true;
+  MArray(ZOR_LAYER_INFO) infos;
+  ZOR_LAYER_INFO info;
+  ZOR_LAYER other;
+  MArray(ZOR_NODE) parallel;
+  MArray(ZOR_MEET) meets;
+  int i, j, k;
+  bool res = true;
 
   MArrayInit(infos);
-  for (i = 0; i < ZorNodeChildLayerCount(parent); i++)
+  for( i = 0; i < ZorNodeChildLayerCount(parent); i++ )
   {
     other = ZorNodeChildLayer(parent, i);
-    if (other != layer)
+    if( other != layer )
       MArrayAddLast(infos, ZorLayerInfoMake(other));
   }
   std::stable_sort(infos.items, infos.items + MArraySize(infos),
-    [](const ZOR_LAYER_INFO &a, const ZOR_LAYER_INFO &b)
-    { return ZorLayerInfoCmp(&a, &b) < 0; });
+    [](const ZOR_LAYER_INFO &a, const ZOR_LAYER_INFO &b) {
+      return ZorLayerInfoCmp(&a, &b) < 0;
+    });
 
   MArrayInit(parallel);
   MArrayInit(meets);
   MArrayForEach(infos, info, i)
   {
-    for (j = 0; j < ZorLayerChildNodeCount(info->layer); j++)
+    for( j = 0; j < ZorLayerChildNodeCount(info->layer); j++ )
     {
       g = ZorLayerChildNode(info->layer, j);
-      if (ZorNodeAssignedMeetCount(g) == 0)
+      if( ZorNodeAssignedMeetCount(g) == 0 )
         continue;
       MArrayClear(parallel);
-      for (k = 0; k < ZorLayerChildNodeCount(layer); k++)
+      for( k = 0; k < ZorLayerChildNodeCount(layer); k++ )
       {
         t = ZorLayerChildNode(layer, k);
-        if (ZorNodesRunInParallel(t, g))
+        if( ZorNodesRunInParallel(t, g) )
           MArrayAddLast(parallel, t);
       }
-      if (MArraySize(parallel) == 1)
+      if( MArraySize(parallel) == 1 )
       {
         t = MArrayFirst(parallel);
-        if (ZorNodeMatches(t, g, &meets))
+        if( ZorNodeMatches(t, g, &meets) )
           ZorNodeMatch(g, &meets);
         else
           res = false;
       }
-      else if (MArraySize(parallel) == 0)
+      else if( MArraySize(parallel) == 0 )
       {
         best = NULL;
-        for (k = 0; k < ZorLayerChildNodeCount(layer); k++)
+        for( k = 0; k < ZorLayerChildNodeCount(layer); k++ )
         {
           node = ZorLayerChildNode(layer, k);
-          if (ZorNodeMatches(node, g, &meets) && (best == NULL ||
-              ZorNodeAssignedMeetCount(node) < ZorNodeAssignedMeetCount(best)))
+          if( ZorNodeMatches(node, g, &meets) &&
+            (best == NULL ||
+              ZorNodeAssignedMeetCount(node) < ZorNodeAssignedMeetCount(best)) )
             best = node;
         }
-        if (best != NULL)
+        if( best != NULL )
         {
           MAssert(ZorNodeMatches(best, g, &meets),
             "ZorNodeParallelAssignTimes internal error");
@@ -267,11 +280,11 @@ bool ZorLayerParallelAssignTimes(ZOR_LAYER layer)
 
 void ZorLayerRepair(ZOR_LAYER layer, ZOR_OPTIONS options, ZOR_BACKOFF bk)
 {
-  if (!ZorOptionsTimeLayerRepair(options))
+  if( !ZorOptionsTimeLayerRepair(options) )
     return;
-  if (!ZorOptionsTimeLayerRepairBackoff(options) || bk == NULL)
+  if( !ZorOptionsTimeLayerRepairBackoff(options) || bk == NULL )
     ZorEjectionChainLayerRepairTimes(layer, options);
-  else if (ZorBackoffAcceptOpportunity(bk))
+  else if( ZorBackoffAcceptOpportunity(bk) )
     ZorBackoffResult(bk, ZorEjectionChainLayerRepairTimes(layer, options));
 }
 
@@ -279,16 +292,17 @@ void ZorLayerRepair(ZOR_LAYER layer, ZOR_OPTIONS options, ZOR_BACKOFF bk)
 
 ZOR_CONSTRAINT ZorLayeredSpreadConstraint(ZOR_SOLN soln, ZOR_OPTIONS options)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_CONSTRAINT c, res = NULL;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_CONSTRAINT c, res = NULL;
   int i;
-  if (!ZorOptionsTimeNodeRegularity(options))
+  if( !ZorOptionsTimeNodeRegularity(options) )
     return NULL;
-  for (i = 0; i < ZorInstanceConstraintCount(ins); i++)
+  for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
   {
     c = ZorInstanceConstraint(ins, i);
-    if (ZorConstraintTag(c) == ZOR_SPREAD_EVENTS_CONSTRAINT_TAG &&
-        (res == NULL ||
-         ZorConstraintAppliesToCount(c) > ZorConstraintAppliesToCount(res)))
+    if( ZorConstraintTag(c) == ZOR_SPREAD_EVENTS_CONSTRAINT_TAG &&
+      (res == NULL ||
+        ZorConstraintAppliesToCount(c) > ZorConstraintAppliesToCount(res)) )
       res = c;
   }
   return res;
@@ -299,11 +313,11 @@ static void ZorLayerAssignAndRepair(ZOR_LAYER layer, ZOR_CONSTRAINT spread,
   ZOR_OPTIONS options, ZOR_BACKOFF bk, ZOR_LAYER_ASST la)
 {
   ZorLayerAttachNonLocalResourceMonitors(layer);
-  if (la != NULL)
+  if( la != NULL )
     ZorLayerAsstBegin(la, layer);
   ZorElmLayerAssign(layer, spread, options);
   ZorLayerRepair(layer, options, bk);
-  if (la != NULL)
+  if( la != NULL )
     ZorLayerAsstEnd(la);
 }
 
@@ -323,7 +337,8 @@ static ZOR_LAYER ZorLayerSwapTrial(ZOR_LAYER L, ZOR_LAYER M,
   ZOR_OPTIONS options, ZOR_BACKOFF bk, ZOR_LAYER_ASST A1, ZOR_LAYER_ASST A2,
   ZOR_LAYER_ASST B1, ZOR_LAYER_ASST B2)
 {
-  ZOR_SOLN soln = ZorLayerSoln(L);  zor_cost c1, c2;
+  ZOR_SOLN soln = ZorLayerSoln(L);
+  zor_cost c1, c2;
   ZorLayerAssignAndRepair(L, NULL, options, bk, A1);
   ZorLayerAssignAndRepair(M, NULL, options, bk, A2);
   c1 = ZorSolnCost(soln);
@@ -334,7 +349,7 @@ static ZOR_LAYER ZorLayerSwapTrial(ZOR_LAYER L, ZOR_LAYER M,
   ZorLayerAssignAndRepair(M, NULL, options, bk, B2);
   ZorLayerAssignAndRepair(L, NULL, options, bk, B1);
   c2 = ZorSolnCost(soln);
-  if (c1 < c2)
+  if( c1 < c2 )
   {
     ZorLayerAsstUndo(B1);
     ZorLayerAsstUndo(B2);
@@ -350,57 +365,60 @@ static ZOR_LAYER ZorLayerSwapTrial(ZOR_LAYER L, ZOR_LAYER M,
 bool ZorNodeLayeredAssignTimes(ZOR_NODE parent_node, ZOR_OPTIONS options)
 {
   ZOR_SOLN soln = ZorNodeSoln(parent_node);
-  ZOR_CONSTRAINT spread;  ZOR_LAYER L, M, done;  ZOR_BACKOFF bk = NULL;
+  ZOR_CONSTRAINT spread;
+  ZOR_LAYER L, M, done;
+  ZOR_BACKOFF bk = NULL;
   ZOR_LAYER_ASST A1 = NULL, A2 = NULL, B1 = NULL, B2 = NULL;
   int (*cmp)(const void *, const void *);
-  bool diversify, regular, swap, made_layers;  int k, i;
+  bool diversify, regular, swap, made_layers;
+  int k, i;
 
   diversify = ZorOptionsDiversify(options);
   regular = ZorOptionsTimeNodeRegularity(options);
   swap = ZorOptionsTimeLayerSwap(options);
   spread = ZorLayeredSpreadConstraint(soln, options);
-  if (swap)
+  if( swap )
   {
     A1 = ZorLayerAsstMake();
     A2 = ZorLayerAsstMake();
     B1 = ZorLayerAsstMake();
     B2 = ZorLayerAsstMake();
   }
-  if (ZorOptionsTimeLayerRepair(options) &&
-      ZorOptionsTimeLayerRepairBackoff(options))
+  if( ZorOptionsTimeLayerRepair(options) &&
+    ZorOptionsTimeLayerRepairBackoff(options) )
     bk = ZorBackoffBegin(ZOR_BACKOFF_EXPONENTIAL);
   made_layers = ZorNodeChildLayerCount(parent_node) == 0;
-  if (made_layers)
+  if( made_layers )
     ZorNodeChildLayersMake(parent_node);
 
   cmp = diversify ? &ZorNodeLayeredLayerDiversifyCmp : &ZorNodeLayeredLayerCmp;
   ZorNodeChildLayersSort(parent_node, cmp);
-  for (i = 0; i < ZorNodeChildLayerCount(parent_node); i++)
+  for( i = 0; i < ZorNodeChildLayerCount(parent_node); i++ )
     ZorLayerDetachNonLocalResourceMonitors(ZorNodeChildLayer(parent_node, i));
 
-  for (k = 0; k < ZorNodeChildLayerCount(parent_node); k++)
+  for( k = 0; k < ZorNodeChildLayerCount(parent_node); k++ )
   {
     L = ZorNodeChildLayer(parent_node, k);
     done = L;
-    if (k == 0)
+    if( k == 0 )
     {
-      if (regular)
+      if( regular )
         ZorLayerParallelAssignTimes(L);
       ZorLayerAttachNonLocalResourceMonitors(L);
       ZorElmLayerAssign(L, spread, options);
       ZorFirstLayerRepair(L, options, bk);
-      if (regular)
+      if( regular )
       {
         ZorLayerInstallZonesInParent(L);
         ZorNodeExtendZones(parent_node);
       }
     }
-    else if (ZorLayerAssignedDuration(L) >= ZorLayerDuration(L))
+    else if( ZorLayerAssignedDuration(L) >= ZorLayerDuration(L) )
     {
       ZorLayerAttachNonLocalResourceMonitors(L);
       ZorLayerRepair(L, options, bk);
     }
-    else if (swap && k + 1 < ZorNodeChildLayerCount(parent_node))
+    else if( swap && k + 1 < ZorNodeChildLayerCount(parent_node) )
     {
       M = ZorNodeChildLayer(parent_node, k + 1);
       done = ZorLayerSwapTrial(L, M, options, bk, A1, A2, B1, B2);
@@ -411,11 +429,11 @@ bool ZorNodeLayeredAssignTimes(ZOR_NODE parent_node, ZOR_OPTIONS options)
     ZorNodeChildLayersSort(parent_node, cmp);
   }
 
-  if (made_layers)
+  if( made_layers )
     ZorNodeChildLayersDelete(parent_node);
-  if (bk != NULL)
+  if( bk != NULL )
     ZorBackoffEnd(bk);
-  if (swap)
+  if( swap )
   {
     ZorLayerAsstDelete(A1);
     ZorLayerAsstDelete(A2);

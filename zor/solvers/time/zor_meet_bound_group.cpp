@@ -19,8 +19,7 @@ ZOR_MEET_BOUND_GROUP ZorMeetBoundGroupMake(void)
   return res;
 }
 
-void ZorMeetBoundGroupAddMeetBound(ZOR_MEET_BOUND_GROUP mbg,
-  ZOR_MEET_BOUND mb)
+void ZorMeetBoundGroupAddMeetBound(ZOR_MEET_BOUND_GROUP mbg, ZOR_MEET_BOUND mb)
 {
   MArrayAddLast(mbg->meet_bounds, mb);
 }
@@ -38,7 +37,9 @@ ZOR_MEET_BOUND ZorMeetBoundGroupMeetBound(ZOR_MEET_BOUND_GROUP mbg, int i)
 /* after the first refused deletion the remaining bounds stay in place */
 bool ZorMeetBoundGroupDelete(ZOR_MEET_BOUND_GROUP mbg)
 {
-  ZOR_MEET_BOUND mb;  int i;  bool res = true;
+  ZOR_MEET_BOUND mb;
+  int i;
+  bool res = true;
   MArrayForEach(mbg->meet_bounds, mb, i)
     if( res && !ZorMeetBoundDelete(mb) )
       res = false;
@@ -51,11 +52,16 @@ bool ZorMeetBoundGroupDelete(ZOR_MEET_BOUND_GROUP mbg)
    lying at offset o of the meet whose group it is, would put one of its
    preassigned resources (or one of the meets fixed inside it) on an
    unavailable time of weight at least min_weight. */
-static void ZorMeetSubtractUnavailableTimes(ZOR_SOLN soln, ZOR_MEET meet,
-  int o, zor_cost min_weight)
+static void ZorMeetSubtractUnavailableTimes(ZOR_SOLN soln, ZOR_MEET meet, int o,
+  zor_cost min_weight)
 {
-  ZOR_TASK task;  ZOR_RESOURCE r;  ZOR_MONITOR m;  ZOR_CONSTRAINT c;
-  ZOR_MEET child;  ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT auc;  int i, j;
+  ZOR_TASK task;
+  ZOR_RESOURCE r;
+  ZOR_MONITOR m;
+  ZOR_CONSTRAINT c;
+  ZOR_MEET child;
+  ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT auc;
+  int i, j;
   for( i = 0; i < ZorMeetTaskCount(meet); i++ )
   {
     task = ZorMeetTask(meet, i);
@@ -70,23 +76,26 @@ static void ZorMeetSubtractUnavailableTimes(ZOR_SOLN soln, ZOR_MEET meet,
       if( ZorConstraintCombinedWeight(c) < min_weight )
         continue;
       auc = (ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT) c;
-      ZorSolnTimeGroupDifference(soln, ZorTimeGroupNeighbour(
-        ZorAvoidUnavailableTimesConstraintUnavailableTimes(auc), -o));
+      ZorSolnTimeGroupDifference(soln,
+        ZorTimeGroupNeighbour(
+          ZorAvoidUnavailableTimesConstraintUnavailableTimes(auc), -o));
     }
   }
   for( i = 0; i < ZorMeetAssignedToCount(meet); i++ )
   {
     child = ZorMeetAssignedTo(meet, i);
     if( ZorMeetAssignIsFixed(child) )
-      ZorMeetSubtractUnavailableTimes(soln, child,
-        o + ZorMeetAsstOffset(child), min_weight);
+      ZorMeetSubtractUnavailableTimes(soln, child, o + ZorMeetAsstOffset(child),
+        min_weight);
   }
 }
 
 void ZorMeetAddUnavailableBound(ZOR_MEET meet, zor_cost min_weight,
   ZOR_MEET_BOUND_GROUP mbg)
 {
-  ZOR_SOLN soln;  ZOR_TIME_GROUP full, tg;  ZOR_MEET_BOUND mb;
+  ZOR_SOLN soln;
+  ZOR_TIME_GROUP full, tg;
+  ZOR_MEET_BOUND mb;
   MAssert(!ZorMeetIsCycleMeet(meet),
     "ZorMeetAddUnavailableBound: meet is a cycle meet");
   soln = ZorMeetSoln(meet);
@@ -105,8 +114,8 @@ void ZorMeetAddUnavailableBound(ZOR_MEET meet, zor_cost min_weight,
 
 /* meet's own bound unless it is a cycle meet or fixed, then those of the
    meets assigned to it */
-static void ZorMeetAddUnavailableBoundsBelow(ZOR_MEET meet,
-  zor_cost min_weight, ZOR_MEET_BOUND_GROUP mbg)
+static void ZorMeetAddUnavailableBoundsBelow(ZOR_MEET meet, zor_cost min_weight,
+  ZOR_MEET_BOUND_GROUP mbg)
 {
   int i;
   if( !ZorMeetIsCycleMeet(meet) && !ZorMeetAssignIsFixed(meet) )
@@ -119,7 +128,8 @@ static void ZorMeetAddUnavailableBoundsBelow(ZOR_MEET meet,
 void ZorSolnAddUnavailableBounds(ZOR_SOLN soln, zor_cost min_weight,
   ZOR_MEET_BOUND_GROUP mbg)
 {
-  ZOR_MEET meet;  int i;
+  ZOR_MEET meet;
+  int i;
   for( i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     meet = ZorSolnMeet(soln, i);

@@ -20,19 +20,22 @@ int ZorMeetIncreasingTimeAsstCmp(const void *t1, const void *t2)
 
 void ZorMergeMeets(ZOR_SOLN soln)
 {
-  MArray(ZOR_MEET) meets;  ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_EVENT e;  ZOR_MEET meet, prev, curr, merged, piece1, piece2;
-  int i, j, pos, durn;  zor_cost c0;
+  MArray(ZOR_MEET) meets;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_EVENT e;
+  ZOR_MEET meet, prev, curr, merged, piece1, piece2;
+  int i, j, pos, durn;
+  zor_cost c0;
   MArrayInit(meets);
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     e = ZorInstanceEvent(ins, i);
     MArrayClear(meets);
-    for( j = 0;  j < ZorEventMeetCount(soln, e);  j++ )
+    for( j = 0; j < ZorEventMeetCount(soln, e); j++ )
     {
       meet = ZorEventMeet(soln, e, j);
       if( ZorMeetAsstTime(meet) != NULL )
-	MArrayAddLast(meets, meet);
+        MArrayAddLast(meets, meet);
     }
     MArraySort(meets, &ZorMeetIncreasingTimeAsstCmp);
     pos = 1;
@@ -44,21 +47,21 @@ void ZorMergeMeets(ZOR_SOLN soln)
       c0 = ZorSolnCost(soln);
       if( !ZorMeetMerge(prev, curr, true, &merged) )
       {
-	pos++;
-	continue;
+        pos++;
+        continue;
       }
       if( ZorSolnCost(soln) < c0 )
       {
-	MArrayPut(meets, pos - 1, merged);
-	MArrayDeleteAndShift(meets, pos);
+        MArrayPut(meets, pos - 1, merged);
+        MArrayDeleteAndShift(meets, pos);
       }
       else
       {
-	MAssert(ZorMeetSplit(merged, durn, true, &piece1, &piece2),
-	  "ZorMeetsMerged internal error");
-	MArrayPut(meets, pos - 1, piece1);
-	MArrayPut(meets, pos, piece2);
-	pos++;
+        MAssert(ZorMeetSplit(merged, durn, true, &piece1, &piece2),
+          "ZorMeetsMerged internal error");
+        MArrayPut(meets, pos - 1, piece1);
+        MArrayPut(meets, pos, piece2);
+        pos++;
       }
     }
   }

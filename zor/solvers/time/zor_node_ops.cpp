@@ -12,7 +12,7 @@
 
 /* ==== Saved assignments ================================================== */
 
-void ZorMeetAsstSaveFull(MArray(ZOR_MEET_ASST) *list, ZOR_MEET meet,
+void ZorMeetAsstSaveFull(MArray(ZOR_MEET_ASST) * list, ZOR_MEET meet,
   ZOR_MEET target, int offset)
 {
   ZOR_MEET_ASST a;
@@ -23,10 +23,11 @@ void ZorMeetAsstSaveFull(MArray(ZOR_MEET_ASST) *list, ZOR_MEET meet,
   MArrayAddLast(*list, a);
 }
 
-void ZorMeetAsstsRestore(MArray(ZOR_MEET_ASST) *list)
+void ZorMeetAsstsRestore(MArray(ZOR_MEET_ASST) * list)
 {
-  ZOR_MEET_ASST a;  int i;
-  for( i = 0;  i < MArraySize(*list);  i++ )
+  ZOR_MEET_ASST a;
+  int i;
+  for( i = 0; i < MArraySize(*list); i++ )
   {
     a = MArrayGet(*list, i);
     MAssert(ZorMeetAssign(a.meet, a.target, a.offset),
@@ -43,21 +44,24 @@ bool ZorNodeMergeCheck(ZOR_NODE node1, ZOR_NODE node2)
 
 bool ZorNodeMerge(ZOR_NODE node1, ZOR_NODE node2, ZOR_NODE *res)
 {
-  MArray(ZOR_MEET_ASST) saved;  ZOR_NODE c;  ZOR_MEET meet;  int i;
+  MArray(ZOR_MEET_ASST) saved;
+  ZOR_NODE c;
+  ZOR_MEET meet;
+  int i;
   if( ZorNodeParent(node1) != ZorNodeParent(node2) )
     return false;
   MArrayInit(saved);
   while( ZorNodeChildCount(node2) > 0 )
   {
     c = ZorNodeChild(node2, 0);
-    for( i = 0;  i < ZorNodeMeetCount(c);  i++ )
+    for( i = 0; i < ZorNodeMeetCount(c); i++ )
     {
       meet = ZorNodeMeet(c, i);
       if( ZorMeetAsst(meet) != NULL )
       {
-	ZorMeetAsstSaveFull(&saved, meet, ZorMeetAsst(meet),
-	  ZorMeetAsstOffset(meet));
-	ZorMeetUnAssign(meet);
+        ZorMeetAsstSaveFull(&saved, meet, ZorMeetAsst(meet),
+          ZorMeetAsstOffset(meet));
+        ZorMeetUnAssign(meet);
       }
     }
     ZorNodeDeleteParent(c);
@@ -83,31 +87,33 @@ bool ZorNodeMoveCheck(ZOR_NODE child, ZOR_NODE parent)
 
 bool ZorNodeMove(ZOR_NODE child, ZOR_NODE parent)
 {
-  MArray(ZOR_MEET_ASST) saved;  ZOR_MEET meet, m;  int i, offset;
+  MArray(ZOR_MEET_ASST) saved;
+  ZOR_MEET meet, m;
+  int i, offset;
   if( ZorNodeIsDescendant(parent, child) )
     return false;
   if( ZorNodeIsProperDescendant(child, parent) )
   {
     /* up: each meet keeps its time inside the new parent's meets */
     MArrayInit(saved);
-    for( i = 0;  i < ZorNodeMeetCount(child);  i++ )
+    for( i = 0; i < ZorNodeMeetCount(child); i++ )
     {
       meet = ZorNodeMeet(child, i);
       offset = 0;
-      for( m = meet;  ZorMeetAsst(m) != NULL;  m = ZorMeetAsst(m) )
+      for( m = meet; ZorMeetAsst(m) != NULL; m = ZorMeetAsst(m) )
       {
-	offset += ZorMeetAsstOffset(m);
-	if( ZorMeetNode(ZorMeetAsst(m)) == parent )
-	  break;
+        offset += ZorMeetAsstOffset(m);
+        if( ZorMeetNode(ZorMeetAsst(m)) == parent )
+          break;
       }
       if( ZorMeetAsst(m) != NULL )
       {
-	MAssert(ZorMeetNode(ZorMeetAsst(m)) == parent,
-	  "ZorNodeMove internal error 3");
-	ZorMeetAsstSaveFull(&saved, meet, ZorMeetAsst(m), offset);
+        MAssert(ZorMeetNode(ZorMeetAsst(m)) == parent,
+          "ZorNodeMove internal error 3");
+        ZorMeetAsstSaveFull(&saved, meet, ZorMeetAsst(m), offset);
       }
       if( ZorMeetAsst(meet) != NULL )
-	ZorMeetUnAssign(meet);
+        ZorMeetUnAssign(meet);
     }
     MAssert(ZorNodeDeleteParent(child), "ZorNodeMove internal error 4");
     MAssert(ZorNodeAddParent(child, parent), "ZorNodeMove internal error 5");
@@ -117,11 +123,11 @@ bool ZorNodeMove(ZOR_NODE child, ZOR_NODE parent)
   else
   {
     /* sideways or down: the meets lose their times */
-    for( i = 0;  i < ZorNodeMeetCount(child);  i++ )
+    for( i = 0; i < ZorNodeMeetCount(child); i++ )
     {
       meet = ZorNodeMeet(child, i);
       if( ZorMeetAsst(meet) != NULL )
-	ZorMeetUnAssign(meet);
+        ZorMeetUnAssign(meet);
     }
     if( ZorNodeParent(child) != NULL )
       MAssert(ZorNodeDeleteParent(child), "ZorNodeMove internal error 1");
@@ -134,11 +140,12 @@ bool ZorNodeMove(ZOR_NODE child, ZOR_NODE parent)
 
 /* saves (c, target, offset + c's offset) for each meet c assigned to
    meet that lies in a node */
-static void ZorMeetSaveChildAssts(MArray(ZOR_MEET_ASST) *saved,
-  ZOR_MEET meet, ZOR_MEET target, int offset)
+static void ZorMeetSaveChildAssts(MArray(ZOR_MEET_ASST) * saved, ZOR_MEET meet,
+  ZOR_MEET target, int offset)
 {
-  ZOR_MEET c;  int i;
-  for( i = 0;  i < ZorMeetAssignedToCount(meet);  i++ )
+  ZOR_MEET c;
+  int i;
+  for( i = 0; i < ZorMeetAssignedToCount(meet); i++ )
   {
     c = ZorMeetAssignedTo(meet, i);
     if( ZorMeetNode(c) != NULL )
@@ -149,11 +156,14 @@ static void ZorMeetSaveChildAssts(MArray(ZOR_MEET_ASST) *saved,
 ZOR_NODE ZorNodeVizierMake(ZOR_NODE node)
 {
   ZOR_SOLN soln = ZorNodeSoln(node);
-  MArray(ZOR_MEET_ASST) saved;  ZOR_NODE v;  ZOR_MEET meet, m2, zm;
-  ZOR_ZONE zone;  int i, j, zcount, zoff;
+  MArray(ZOR_MEET_ASST) saved;
+  ZOR_NODE v;
+  ZOR_MEET meet, m2, zm;
+  ZOR_ZONE zone;
+  int i, j, zcount, zoff;
   v = ZorNodeMake(soln);
   MArrayInit(saved);
-  for( i = 0;  i < ZorNodeMeetCount(node);  i++ )
+  for( i = 0; i < ZorNodeMeetCount(node); i++ )
   {
     meet = ZorNodeMeet(node, i);
     m2 = ZorMeetMake(soln, ZorMeetDuration(meet), NULL);
@@ -163,7 +173,7 @@ ZOR_NODE ZorNodeVizierMake(ZOR_NODE node)
   }
   ZorNodeSwapChildNodesAndLayers(v, node);
   ZorNodeAddParent(v, node);
-  for( i = 0;  i < ZorNodeMeetCount(v);  i++ )
+  for( i = 0; i < ZorNodeMeetCount(v); i++ )
     MAssert(ZorMeetAssign(ZorNodeMeet(v, i), ZorNodeMeet(node, i), 0),
       "ZorNodeVizierMake internal error");
   ZorMeetAsstsRestore(&saved);
@@ -173,16 +183,16 @@ ZOR_NODE ZorNodeVizierMake(ZOR_NODE node)
   zcount = ZorNodeZoneCount(node);
   if( zcount > 0 )
   {
-    for( i = 0;  i < zcount;  i++ )
+    for( i = 0; i < zcount; i++ )
       ZorZoneMake(v);
-    for( i = 0;  i < zcount;  i++ )
+    for( i = 0; i < zcount; i++ )
     {
       zone = ZorNodeZone(node, i);
-      for( j = 0;  j < ZorZoneMeetOffsetCount(zone);  j++ )
+      for( j = 0; j < ZorZoneMeetOffsetCount(zone); j++ )
       {
-	ZorZoneMeetOffset(zone, j, &zm, &zoff);
-	ZorZoneAddMeetOffset(ZorNodeZone(v, ZorZoneNodeIndex(zone)),
-	  ZorNodeMeet(v, ZorMeetNodeIndex(zm)), zoff);
+        ZorZoneMeetOffset(zone, j, &zm, &zoff);
+        ZorZoneAddMeetOffset(ZorNodeZone(v, ZorZoneNodeIndex(zone)),
+          ZorNodeMeet(v, ZorMeetNodeIndex(zm)), zoff);
       }
     }
     ZorNodeDeleteZones(node);
@@ -193,16 +203,18 @@ ZOR_NODE ZorNodeVizierMake(ZOR_NODE node)
 /* true when offset off of meet lies in some zone of its node */
 static bool ZorMeetOffsetHasZone(ZOR_MEET meet, int off)
 {
-  ZOR_NODE node = ZorMeetNode(meet);  ZOR_ZONE zone;  ZOR_MEET zm;
+  ZOR_NODE node = ZorMeetNode(meet);
+  ZOR_ZONE zone;
+  ZOR_MEET zm;
   int i, j, zoff;
-  for( i = 0;  i < ZorNodeZoneCount(node);  i++ )
+  for( i = 0; i < ZorNodeZoneCount(node); i++ )
   {
     zone = ZorNodeZone(node, i);
-    for( j = 0;  j < ZorZoneMeetOffsetCount(zone);  j++ )
+    for( j = 0; j < ZorZoneMeetOffsetCount(zone); j++ )
     {
       ZorZoneMeetOffset(zone, j, &zm, &zoff);
       if( zm == meet && zoff == off )
-	return true;
+        return true;
     }
   }
   return false;
@@ -210,8 +222,11 @@ static bool ZorMeetOffsetHasZone(ZOR_MEET meet, int off)
 
 void ZorNodeVizierDelete(ZOR_NODE node)
 {
-  MArray(ZOR_MEET_ASST) saved;  ZOR_NODE v;  ZOR_MEET m, t, zm;
-  ZOR_ZONE zone;  int i, j, o, zoff, zcount;
+  MArray(ZOR_MEET_ASST) saved;
+  ZOR_NODE v;
+  ZOR_MEET m, t, zm;
+  ZOR_ZONE zone;
+  int i, j, o, zoff, zcount;
   MAssert(ZorNodeChildLayerCount(node) == 0,
     "ZorNodeVizierDelete: parent_node has child layers");
   MAssert(ZorNodeZoneCount(node) == 0,
@@ -224,21 +239,21 @@ void ZorNodeVizierDelete(ZOR_NODE node)
   zcount = ZorNodeZoneCount(v);
   if( zcount > 0 )
   {
-    for( i = 0;  i < zcount;  i++ )
+    for( i = 0; i < zcount; i++ )
       ZorZoneMake(node);
-    for( i = 0;  i < zcount;  i++ )
+    for( i = 0; i < zcount; i++ )
     {
       zone = ZorNodeZone(v, i);
-      for( j = 0;  j < ZorZoneMeetOffsetCount(zone);  j++ )
+      for( j = 0; j < ZorZoneMeetOffsetCount(zone); j++ )
       {
-	ZorZoneMeetOffset(zone, j, &zm, &zoff);
-	t = ZorMeetAsst(zm);
-	if( t == NULL || ZorMeetNode(t) != node )
-	  continue;
-	o = ZorMeetAsstOffset(zm);
-	if( !ZorMeetOffsetHasZone(t, o + zoff) )
-	  ZorZoneAddMeetOffset(ZorNodeZone(node, ZorZoneNodeIndex(zone)), t,
-	    o + zoff);
+        ZorZoneMeetOffset(zone, j, &zm, &zoff);
+        t = ZorMeetAsst(zm);
+        if( t == NULL || ZorMeetNode(t) != node )
+          continue;
+        o = ZorMeetAsstOffset(zm);
+        if( !ZorMeetOffsetHasZone(t, o + zoff) )
+          ZorZoneAddMeetOffset(ZorNodeZone(node, ZorZoneNodeIndex(zone)), t,
+            o + zoff);
       }
     }
     ZorNodeDeleteZones(v);
@@ -246,7 +261,7 @@ void ZorNodeVizierDelete(ZOR_NODE node)
 
   /* the children's meets go straight into the node's meets */
   MArrayInit(saved);
-  for( i = 0;  i < ZorNodeMeetCount(v);  i++ )
+  for( i = 0; i < ZorNodeMeetCount(v); i++ )
   {
     m = ZorNodeMeet(v, i);
     t = ZorMeetAsst(m);
@@ -277,7 +292,7 @@ void ZorNodeBypass(ZOR_NODE node)
 void ZorNodeFlatten(ZOR_NODE node)
 {
   int i;
-  for( i = 0;  i < ZorNodeChildCount(node);  i++ )
+  for( i = 0; i < ZorNodeChildCount(node); i++ )
     ZorNodeBypass(ZorNodeChild(node, i));
 }
 
@@ -285,8 +300,9 @@ void ZorNodeFlatten(ZOR_NODE node)
 
 void ZorNodeMeetSplit(ZOR_NODE node, bool recursive)
 {
-  ZOR_MEET meet, m1, m2;  int i;
-  for( i = 0;  i < ZorNodeMeetCount(node);  i++ )
+  ZOR_MEET meet, m1, m2;
+  int i;
+  for( i = 0; i < ZorNodeMeetCount(node); i++ )
   {
     meet = ZorNodeMeet(node, i);
     if( ZorMeetDuration(meet) > 1 )
@@ -296,10 +312,12 @@ void ZorNodeMeetSplit(ZOR_NODE node, bool recursive)
 
 void ZorNodeMeetMerge(ZOR_NODE node, bool recursive)
 {
-  ZOR_MEET res;  int i;
+  ZOR_MEET res;
+  int i;
   ZorNodeMeetSort(node, &ZorMeetIncreasingAsstCmp);
-  for( i = 0;  i < ZorNodeMeetCount(node);  i++ )
+  for( i = 0; i < ZorNodeMeetCount(node); i++ )
     while( i + 1 < ZorNodeMeetCount(node) &&
-	   ZorMeetMerge(ZorNodeMeet(node, i), ZorNodeMeet(node, i + 1),
-	     recursive, &res) );
+      ZorMeetMerge(ZorNodeMeet(node, i), ZorNodeMeet(node, i + 1), recursive,
+        &res) )
+      ;
 }

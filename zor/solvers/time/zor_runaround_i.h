@@ -26,9 +26,9 @@ typedef struct zor_child_meet_rec {
 
 struct zor_runaround_solve_rec {
   ZOR_NODE parent_node;
-  MArray(ZOR_CHILD_NODE) child_nodes;     /* in the parent's child order */
+  MArray(ZOR_CHILD_NODE) child_nodes; /* in the parent's child order */
   MArray(ZOR_CHILD_LAYER) child_layers;
-  int max;                                /* longest unassigned child meet */
+  int max; /* longest unassigned child meet */
 };
 
 struct zor_child_layer_rec {
@@ -36,12 +36,12 @@ struct zor_child_layer_rec {
   ZOR_LAYER layer;
   MArray(ZOR_CHILD_NODE) child_nodes;
   MArray(ZOR_FREE_RUN) free_runs;
-  int durn;              /* iterator: the duration placed */
-  bool exhaustive;       /* iterator: every offset, not one per run */
-  int start;             /* iterator: the layer's position */
-  int curr_run;          /* iterator: current run, -1 when none is left */
-  int curr_offset;       /* iterator: current offset */
-  int remaining;         /* iterator: runs left to visit */
+  int durn;        /* iterator: the duration placed */
+  bool exhaustive; /* iterator: every offset, not one per run */
+  int start;       /* iterator: the layer's position */
+  int curr_run;    /* iterator: current run, -1 when none is left */
+  int curr_offset; /* iterator: current offset */
+  int remaining;   /* iterator: runs left to visit */
 };
 
 struct zor_child_node_rec {
@@ -57,11 +57,10 @@ ZOR_RUNAROUND_SOLVE ZorRunaroundSolveMake(ZOR_NODE parent_node);
 bool ZorRunaroundSolveRun(ZOR_RUNAROUND_SOLVE rs);
 void ZorRunaroundSolveDelete(ZOR_RUNAROUND_SOLVE rs);
 
-void ZorChildLayerIteratorFirst(ZOR_CHILD_LAYER cl, int durn,
-  bool exhaustive, int start);
+void ZorChildLayerIteratorFirst(ZOR_CHILD_LAYER cl, int durn, bool exhaustive,
+  int start);
 void ZorChildLayerIteratorNext(ZOR_CHILD_LAYER cl);
-void ZorChildNodeRecordAsst(ZOR_CHILD_NODE cn, ZOR_MEET target, int o,
-  int d);
+void ZorChildNodeRecordAsst(ZOR_CHILD_NODE cn, ZOR_MEET target, int o, int d);
 bool ZorTryAsst(ZOR_MEET m, ZOR_MEET target, int offset, bool check_node);
 int ZorAsstCmp(const void *t1, const void *t2);
 

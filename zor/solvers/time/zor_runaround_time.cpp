@@ -14,14 +14,17 @@
 static ZOR_CHILD_LAYER ZorChildLayerMake(ZOR_RUNAROUND_SOLVE rs,
   ZOR_LAYER layer)
 {
-  ZOR_CHILD_LAYER res;  ZOR_FREE_RUN run;  ZOR_MEET meet;  int i;
+  ZOR_CHILD_LAYER res;
+  ZOR_FREE_RUN run;
+  ZOR_MEET meet;
+  int i;
   res = (ZOR_CHILD_LAYER) calloc(1, sizeof(*res));
   MAssert(res != NULL, "ZorChildLayerMake: out of memory");
   res->solve = rs;
   res->layer = layer;
   MArrayInit(res->child_nodes);
   MArrayInit(res->free_runs);
-  for( i = 0;  i < ZorNodeMeetCount(rs->parent_node);  i++ )
+  for( i = 0; i < ZorNodeMeetCount(rs->parent_node); i++ )
   {
     meet = ZorNodeMeet(rs->parent_node, i);
     run.meet = meet;
@@ -47,14 +50,16 @@ static void ZorChildLayerDelete(ZOR_CHILD_LAYER cl)
 
 static ZOR_CHILD_NODE ZorChildNodeMake(ZOR_RUNAROUND_SOLVE rs, ZOR_NODE node)
 {
-  ZOR_CHILD_NODE res;  ZOR_CHILD_MEET cm;  int i;
+  ZOR_CHILD_NODE res;
+  ZOR_CHILD_MEET cm;
+  int i;
   res = (ZOR_CHILD_NODE) calloc(1, sizeof(*res));
   MAssert(res != NULL, "ZorChildNodeMake: out of memory");
   res->solve = rs;
   MArrayInit(res->child_layers);
   res->node = node;
   MArrayInit(res->meets);
-  for( i = 0;  i < ZorNodeMeetCount(node);  i++ )
+  for( i = 0; i < ZorNodeMeetCount(node); i++ )
   {
     cm.record = res;
     cm.meet = ZorNodeMeet(node, i);
@@ -97,10 +102,11 @@ static int ZorChildLayerCmp(const void *t1, const void *t2)
 {
   ZOR_CHILD_LAYER cl1 = *(ZOR_CHILD_LAYER *) t1;
   ZOR_CHILD_LAYER cl2 = *(ZOR_CHILD_LAYER *) t2;
-  ZOR_FREE_RUN *r1, *r2;  int i;
+  ZOR_FREE_RUN *r1, *r2;
+  int i;
   if( MArraySize(cl1->free_runs) != MArraySize(cl2->free_runs) )
     return MArraySize(cl1->free_runs) - MArraySize(cl2->free_runs);
-  for( i = 0;  i < MArraySize(cl1->free_runs);  i++ )
+  for( i = 0; i < MArraySize(cl1->free_runs); i++ )
   {
     r1 = &MArrayGet(cl1->free_runs, i);
     r2 = &MArrayGet(cl2->free_runs, i);
@@ -119,12 +125,13 @@ static int ZorChildLayerCmp(const void *t1, const void *t2)
 
 /* [o, o + d) of target taken out of the free runs of layer cl; with
    strict, each run it touches must contain it */
-static void ZorChildLayerRecordAsst(ZOR_CHILD_LAYER cl, ZOR_MEET target,
-  int o, int d, bool strict)
+static void ZorChildLayerRecordAsst(ZOR_CHILD_LAYER cl, ZOR_MEET target, int o,
+  int d, bool strict)
 {
-  ZOR_FREE_RUN *run, extra;  int i, count, end;
+  ZOR_FREE_RUN *run, extra;
+  int i, count, end;
   count = MArraySize(cl->free_runs);
-  for( i = 0;  i < count;  i++ )
+  for( i = 0; i < count; i++ )
   {
     run = &MArrayGet(cl->free_runs, i);
     end = run->offset + run->length;
@@ -157,13 +164,11 @@ static void ZorChildLayerRecordAsst(ZOR_CHILD_LAYER cl, ZOR_MEET target,
   }
 }
 
-void ZorChildNodeRecordAsst(ZOR_CHILD_NODE cn, ZOR_MEET target, int o,
-  int d)
+void ZorChildNodeRecordAsst(ZOR_CHILD_NODE cn, ZOR_MEET target, int o, int d)
 {
   int i;
-  for( i = 0;  i < MArraySize(cn->child_layers);  i++ )
-    ZorChildLayerRecordAsst(MArrayGet(cn->child_layers, i), target, o, d,
-      true);
+  for( i = 0; i < MArraySize(cn->child_layers); i++ )
+    ZorChildLayerRecordAsst(MArrayGet(cn->child_layers, i), target, o, d, true);
 }
 
 /* true when [o, o + d) of target lies, for each layer of cn, inside one
@@ -171,18 +176,19 @@ void ZorChildNodeRecordAsst(ZOR_CHILD_NODE cn, ZOR_MEET target, int o,
 static bool ZorChildNodeFitsRuns(ZOR_CHILD_NODE cn, ZOR_MEET target, int o,
   int d)
 {
-  ZOR_CHILD_LAYER cl;  ZOR_FREE_RUN *run;  int i, j, end;
-  for( i = 0;  i < MArraySize(cn->child_layers);  i++ )
+  ZOR_CHILD_LAYER cl;
+  ZOR_FREE_RUN *run;
+  int i, j, end;
+  for( i = 0; i < MArraySize(cn->child_layers); i++ )
   {
     cl = MArrayGet(cn->child_layers, i);
-    for( j = 0;  j < MArraySize(cl->free_runs);  j++ )
+    for( j = 0; j < MArraySize(cl->free_runs); j++ )
     {
       run = &MArrayGet(cl->free_runs, j);
       end = run->offset + run->length;
-      if( run->meet == target &&
-	  IntervalsOverlap(run->offset, end, o, o + d) &&
-	  !(run->offset <= o && o + d <= end) )
-	return false;
+      if( run->meet == target && IntervalsOverlap(run->offset, end, o, o + d) &&
+        !(run->offset <= o && o + d <= end) )
+        return false;
     }
   }
   return true;
@@ -199,8 +205,8 @@ static void ZorChildLayerIteratorSetOffset(ZOR_CHILD_LAYER cl)
     cl->curr_offset = run->offset + (cl->start * cl->durn) % run->length;
 }
 
-void ZorChildLayerIteratorFirst(ZOR_CHILD_LAYER cl, int durn,
-  bool exhaustive, int start)
+void ZorChildLayerIteratorFirst(ZOR_CHILD_LAYER cl, int durn, bool exhaustive,
+  int start)
 {
   int i, k, j;
   cl->durn = durn;
@@ -209,14 +215,14 @@ void ZorChildLayerIteratorFirst(ZOR_CHILD_LAYER cl, int durn,
   cl->curr_run = -1;
   cl->curr_offset = -1;
   k = 0;
-  for( i = 0;  i < MArraySize(cl->free_runs);  i++ )
+  for( i = 0; i < MArraySize(cl->free_runs); i++ )
     if( MArrayGet(cl->free_runs, i).length >= durn )
       k++;
   cl->remaining = k;
   if( k == 0 )
     return;
   j = start % k;
-  for( i = 0;  i < MArraySize(cl->free_runs);  i++ )
+  for( i = 0; i < MArraySize(cl->free_runs); i++ )
     if( MArrayGet(cl->free_runs, i).length >= durn && j-- == 0 )
       break;
   MAssert(i < MArraySize(cl->free_runs),
@@ -234,7 +240,7 @@ static void ZorNextAsst(ZOR_CHILD_LAYER cl)
     cl->curr_run = -1;
     return;
   }
-  for( i = (cl->curr_run + 1) % n;  i != cl->curr_run;  i = (i + 1) % n )
+  for( i = (cl->curr_run + 1) % n; i != cl->curr_run; i = (i + 1) % n )
     if( MArrayGet(cl->free_runs, i).length >= cl->durn )
     {
       cl->curr_run = i;
@@ -248,7 +254,7 @@ void ZorChildLayerIteratorNext(ZOR_CHILD_LAYER cl)
 {
   ZOR_FREE_RUN *run = &MArrayGet(cl->free_runs, cl->curr_run);
   if( cl->exhaustive &&
-      cl->curr_offset + 2 * cl->durn <= run->offset + run->length )
+    cl->curr_offset + 2 * cl->durn <= run->offset + run->length )
     cl->curr_offset += cl->durn;
   else
     ZorNextAsst(cl);
@@ -258,12 +264,15 @@ void ZorChildLayerIteratorNext(ZOR_CHILD_LAYER cl)
 
 bool ZorTryAsst(ZOR_MEET m, ZOR_MEET target, int offset, bool check_node)
 {
-  ZOR_NODE node;  ZOR_SOLN soln;  zor_cost c0;  int i;
+  ZOR_NODE node;
+  ZOR_SOLN soln;
+  zor_cost c0;
+  int i;
   node = ZorMeetNode(m);
   if( check_node && node != NULL )
-    for( i = 0;  i < ZorNodeMeetCount(node);  i++ )
+    for( i = 0; i < ZorNodeMeetCount(node); i++ )
       if( ZorMeetAsst(ZorNodeMeet(node, i)) == target )
-	return false;
+        return false;
   soln = ZorMeetSoln(m);
   c0 = ZorSolnCost(soln);
   if( !ZorMeetAssign(m, target, offset) )
@@ -275,17 +284,18 @@ bool ZorTryAsst(ZOR_MEET m, ZOR_MEET target, int offset, bool check_node)
 }
 
 /* one pass of the iterator over layer cl for meet m of cn */
-static bool ZorRunaroundPass(ZOR_CHILD_LAYER cl, ZOR_CHILD_NODE cn,
-  ZOR_MEET m, int durn, bool exhaustive, int p)
+static bool ZorRunaroundPass(ZOR_CHILD_LAYER cl, ZOR_CHILD_NODE cn, ZOR_MEET m,
+  int durn, bool exhaustive, int p)
 {
-  ZOR_MEET target;  int o;
-  for( ZorChildLayerIteratorFirst(cl, durn, exhaustive, p);
-       cl->curr_run >= 0;  ZorChildLayerIteratorNext(cl) )
+  ZOR_MEET target;
+  int o;
+  for( ZorChildLayerIteratorFirst(cl, durn, exhaustive, p); cl->curr_run >= 0;
+       ZorChildLayerIteratorNext(cl) )
   {
     target = MArrayGet(cl->free_runs, cl->curr_run).meet;
     o = cl->curr_offset;
     if( ZorChildNodeFitsRuns(cn, target, o, durn) &&
-	ZorTryAsst(m, target, o, !exhaustive) )
+      ZorTryAsst(m, target, o, !exhaustive) )
     {
       ZorChildNodeRecordAsst(cn, target, o, durn);
       return true;
@@ -296,54 +306,57 @@ static bool ZorRunaroundPass(ZOR_CHILD_LAYER cl, ZOR_CHILD_NODE cn,
 
 ZOR_RUNAROUND_SOLVE ZorRunaroundSolveMake(ZOR_NODE parent_node)
 {
-  ZOR_RUNAROUND_SOLVE rs;  ZOR_CHILD_LAYER cl;  ZOR_CHILD_NODE cn;
-  ZOR_LAYER layer;  ZOR_MEET meet;  int i, j, count;
+  ZOR_RUNAROUND_SOLVE rs;
+  ZOR_CHILD_LAYER cl;
+  ZOR_CHILD_NODE cn;
+  ZOR_LAYER layer;
+  ZOR_MEET meet;
+  int i, j, count;
   rs = (ZOR_RUNAROUND_SOLVE) calloc(1, sizeof(*rs));
   MAssert(rs != NULL, "ZorRunaroundSolveMake: out of memory");
   rs->parent_node = parent_node;
   MArrayInit(rs->child_nodes);
   MArrayInit(rs->child_layers);
   rs->max = 0;
-  for( i = 0;  i < ZorNodeChildLayerCount(parent_node);  i++ )
+  for( i = 0; i < ZorNodeChildLayerCount(parent_node); i++ )
   {
     cl = ZorChildLayerMake(rs, ZorNodeChildLayer(parent_node, i));
     MArrayAddLast(rs->child_layers, cl);
     if( i > 0 )
       ZorLayerSimilar(ZorNodeChildLayer(parent_node, 0),
-	ZorNodeChildLayer(parent_node, i), &count);
+        ZorNodeChildLayer(parent_node, i), &count);
   }
-  for( i = 0;  i < ZorNodeChildCount(parent_node);  i++ )
+  for( i = 0; i < ZorNodeChildCount(parent_node); i++ )
   {
     cn = ZorChildNodeMake(rs, ZorNodeChild(parent_node, i));
     MArrayAddLast(rs->child_nodes, cn);
-    for( j = 0;  j < ZorNodeMeetCount(cn->node);  j++ )
+    for( j = 0; j < ZorNodeMeetCount(cn->node); j++ )
     {
       meet = ZorNodeMeet(cn->node, j);
       if( ZorMeetAsst(meet) == NULL && ZorMeetDuration(meet) > rs->max )
-	rs->max = ZorMeetDuration(meet);
+        rs->max = ZorMeetDuration(meet);
     }
-    for( j = 0;  j < ZorNodeParentLayerCount(cn->node);  j++ )
+    for( j = 0; j < ZorNodeParentLayerCount(cn->node); j++ )
     {
       layer = ZorNodeParentLayer(cn->node, j);
       if( ZorLayerParentNode(layer) != parent_node )
-	continue;
+        continue;
       cl = MArrayGet(rs->child_layers, ZorLayerParentNodeIndex(layer));
       MArrayAddLast(cn->child_layers, cl);
       MArrayAddLast(cl->child_nodes, cn);
     }
   }
-  for( i = 0;  i < MArraySize(rs->child_layers);  i++ )
-    MArraySort(MArrayGet(rs->child_layers, i)->child_nodes,
-      &ZorChildNodeCmp);
+  for( i = 0; i < MArraySize(rs->child_layers); i++ )
+    MArraySort(MArrayGet(rs->child_layers, i)->child_nodes, &ZorChildNodeCmp);
   return rs;
 }
 
 void ZorRunaroundSolveDelete(ZOR_RUNAROUND_SOLVE rs)
 {
   int i;
-  for( i = 0;  i < MArraySize(rs->child_layers);  i++ )
+  for( i = 0; i < MArraySize(rs->child_layers); i++ )
     ZorChildLayerDelete(MArrayGet(rs->child_layers, i));
-  for( i = 0;  i < MArraySize(rs->child_nodes);  i++ )
+  for( i = 0; i < MArraySize(rs->child_nodes); i++ )
     ZorChildNodeDelete(MArrayGet(rs->child_nodes, i));
   MArrayFree(rs->child_layers);
   MArrayFree(rs->child_nodes);
@@ -353,45 +366,48 @@ void ZorRunaroundSolveDelete(ZOR_RUNAROUND_SOLVE rs)
 /* the search itself; true when every child meet is placed */
 bool ZorRunaroundSolveRun(ZOR_RUNAROUND_SOLVE rs)
 {
-  ZOR_CHILD_NODE cn;  ZOR_CHILD_LAYER cl;  ZOR_MEET meet;  int i, j, k, d, p;
+  ZOR_CHILD_NODE cn;
+  ZOR_CHILD_LAYER cl;
+  ZOR_MEET meet;
+  int i, j, k, d, p;
   int n;
 
   /* the places already taken leave the free runs */
-  for( i = 0;  i < MArraySize(rs->child_nodes);  i++ )
+  for( i = 0; i < MArraySize(rs->child_nodes); i++ )
   {
     cn = MArrayGet(rs->child_nodes, i);
-    for( j = 0;  j < MArraySize(cn->meets);  j++ )
+    for( j = 0; j < MArraySize(cn->meets); j++ )
     {
       meet = MArrayGet(cn->meets, j).meet;
       if( ZorMeetAsst(meet) != NULL )
-	for( k = 0;  k < MArraySize(cn->child_layers);  k++ )
-	  ZorChildLayerRecordAsst(MArrayGet(cn->child_layers, k),
-	    ZorMeetAsst(meet), ZorMeetAsstOffset(meet), ZorMeetDuration(meet),
-	    false);
+        for( k = 0; k < MArraySize(cn->child_layers); k++ )
+          ZorChildLayerRecordAsst(MArrayGet(cn->child_layers, k),
+            ZorMeetAsst(meet), ZorMeetAsstOffset(meet), ZorMeetDuration(meet),
+            false);
     }
   }
 
-  for( d = rs->max;  d >= 1;  d-- )
+  for( d = rs->max; d >= 1; d-- )
   {
-    for( i = 0;  i < MArraySize(rs->child_layers);  i++ )
+    for( i = 0; i < MArraySize(rs->child_layers); i++ )
       MArraySort(MArrayGet(rs->child_layers, i)->free_runs, &ZorAsstCmp);
     MArraySort(rs->child_layers, &ZorChildLayerCmp);
-    for( p = 0;  p < MArraySize(rs->child_layers);  p++ )
+    for( p = 0; p < MArraySize(rs->child_layers); p++ )
     {
       cl = MArrayGet(rs->child_layers, p);
       n = MArraySize(cl->child_nodes);
-      for( i = 0;  i < n;  i++ )
+      for( i = 0; i < n; i++ )
       {
-	cn = MArrayGet(cl->child_nodes, i);
-	for( j = 0;  j < MArraySize(cn->meets);  j++ )
-	{
-	  meet = MArrayGet(cn->meets, j).meet;
-	  if( ZorMeetAsst(meet) != NULL || ZorMeetDuration(meet) != d )
-	    continue;
-	  if( !ZorRunaroundPass(cl, cn, meet, d, false, p) &&
-	      !ZorRunaroundPass(cl, cn, meet, d, true, p) )
-	    return false;
-	}
+        cn = MArrayGet(cl->child_nodes, i);
+        for( j = 0; j < MArraySize(cn->meets); j++ )
+        {
+          meet = MArrayGet(cn->meets, j).meet;
+          if( ZorMeetAsst(meet) != NULL || ZorMeetDuration(meet) != d )
+            continue;
+          if( !ZorRunaroundPass(cl, cn, meet, d, false, p) &&
+            !ZorRunaroundPass(cl, cn, meet, d, true, p) )
+            return false;
+        }
       }
     }
   }
@@ -400,7 +416,9 @@ bool ZorRunaroundSolveRun(ZOR_RUNAROUND_SOLVE rs)
 
 bool ZorRunaroundNodeAssignTimes(ZOR_NODE parent_node, ZOR_OPTIONS options)
 {
-  ZOR_RUNAROUND_SOLVE rs;  ZOR_MARK mark;  bool success, vizier, regularity;
+  ZOR_RUNAROUND_SOLVE rs;
+  ZOR_MARK mark;
+  bool success, vizier, regularity;
   bool ejecting_not_basic;
   if( ZorNodeChildCount(parent_node) == 0 )
     return true;

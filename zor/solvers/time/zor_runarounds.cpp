@@ -12,9 +12,9 @@
 /* ==== Node templates ===================================================== */
 
 struct zor_node_template_rec {
-  int frequency;              /* child nodes with this template */
+  int frequency; /* child nodes with this template */
   int total_duration;
-  MArray(ZOR_MEET) meets;     /* by decreasing duration */
+  MArray(ZOR_MEET) meets; /* by decreasing duration */
 };
 
 typedef MArray(ZOR_NODE_TEMPLATE) ZOR_TEMPLATE_LIST;
@@ -39,13 +39,14 @@ void ZorNodeTemplateDelete(ZOR_NODE_TEMPLATE nt)
    duration */
 void ZorNodeTemplateAddNode(ZOR_NODE_TEMPLATE nt, ZOR_NODE node)
 {
-  ZOR_MEET meet;  int i, pos;
-  for( i = 0;  i < ZorNodeMeetCount(node);  i++ )
+  ZOR_MEET meet;
+  int i, pos;
+  for( i = 0; i < ZorNodeMeetCount(node); i++ )
   {
     meet = ZorNodeMeet(node, i);
-    for( pos = 0;  pos < MArraySize(nt->meets);  pos++ )
+    for( pos = 0; pos < MArraySize(nt->meets); pos++ )
       if( ZorMeetDuration(MArrayGet(nt->meets, pos)) < ZorMeetDuration(meet) )
-	break;
+        break;
     MArrayInsert(nt->meets, pos, meet);
     nt->total_duration += ZorMeetDuration(meet);
   }
@@ -60,15 +61,16 @@ static bool ZorDomainEqual(ZOR_TIME_GROUP tg1, ZOR_TIME_GROUP tg2)
 
 static bool ZorNodeTemplateEqual(ZOR_NODE_TEMPLATE nt1, ZOR_NODE_TEMPLATE nt2)
 {
-  ZOR_MEET m1, m2;  int i;
+  ZOR_MEET m1, m2;
+  int i;
   if( MArraySize(nt1->meets) != MArraySize(nt2->meets) )
     return false;
-  for( i = 0;  i < MArraySize(nt1->meets);  i++ )
+  for( i = 0; i < MArraySize(nt1->meets); i++ )
   {
     m1 = MArrayGet(nt1->meets, i);
     m2 = MArrayGet(nt2->meets, i);
     if( ZorMeetDuration(m1) != ZorMeetDuration(m2) ||
-	!ZorDomainEqual(ZorMeetDomain(m1), ZorMeetDomain(m2)) )
+      !ZorDomainEqual(ZorMeetDomain(m1), ZorMeetDomain(m2)) )
       return false;
   }
   return true;
@@ -77,16 +79,18 @@ static bool ZorNodeTemplateEqual(ZOR_NODE_TEMPLATE nt1, ZOR_NODE_TEMPLATE nt2)
 void ZorMeetCopyDomain(ZOR_MEET meet, ZOR_MEET from_meet)
 {
   int i;
-  for( i = 0;  i < ZorMeetMeetBoundCount(from_meet);  i++ )
+  for( i = 0; i < ZorMeetMeetBoundCount(from_meet); i++ )
     MAssert(ZorMeetAddMeetBound(meet, ZorMeetMeetBound(from_meet, i)),
       "ZorMeetCopyDomain internal error");
 }
 
 ZOR_NODE ZorNodeMakeFromTemplate(ZOR_NODE_TEMPLATE nt, ZOR_SOLN soln)
 {
-  ZOR_NODE res;  ZOR_MEET tmeet, meet;  int i;
+  ZOR_NODE res;
+  ZOR_MEET tmeet, meet;
+  int i;
   res = ZorNodeMake(soln);
-  for( i = 0;  i < MArraySize(nt->meets);  i++ )
+  for( i = 0; i < MArraySize(nt->meets); i++ )
   {
     tmeet = MArrayGet(nt->meets, i);
     meet = ZorMeetMake(soln, ZorMeetDuration(tmeet), NULL);
@@ -100,11 +104,12 @@ ZOR_NODE ZorNodeMakeFromTemplate(ZOR_NODE_TEMPLATE nt, ZOR_SOLN soln)
 void ZorNodeTemplateDebug(ZOR_NODE_TEMPLATE nt, int verbosity, int indent,
   FILE *fp)
 {
-  ZOR_MEET meet;  int i;
+  ZOR_MEET meet;
+  int i;
   if( verbosity < 1 || indent < 0 )
     return;
   fprintf(fp, "%*s[ Node Template (freq %d): ", indent, "", nt->frequency);
-  for( i = 0;  i < MArraySize(nt->meets);  i++ )
+  for( i = 0; i < MArraySize(nt->meets); i++ )
   {
     meet = MArrayGet(nt->meets, i);
     if( i > 0 )
@@ -120,7 +125,7 @@ void ZorNodeTemplateDebug(ZOR_NODE_TEMPLATE nt, int verbosity, int indent,
 
 /* the list of templates of total duration d, made on demand */
 static ZOR_TEMPLATE_LIST *ZorTemplateTableList(
-  MArray(ZOR_TEMPLATE_LIST) &table, int d)
+  MArray(ZOR_TEMPLATE_LIST) & table, int d)
 {
   ZOR_TEMPLATE_LIST empty;
   MArrayInit(empty);
@@ -129,14 +134,16 @@ static ZOR_TEMPLATE_LIST *ZorTemplateTableList(
 }
 
 /* node's template entered into the table */
-static void ZorTemplateTableAddNode(MArray(ZOR_TEMPLATE_LIST) &table,
+static void ZorTemplateTableAddNode(MArray(ZOR_TEMPLATE_LIST) & table,
   ZOR_NODE node)
 {
-  ZOR_NODE_TEMPLATE nt, other;  ZOR_TEMPLATE_LIST *list;  int i;
+  ZOR_NODE_TEMPLATE nt, other;
+  ZOR_TEMPLATE_LIST *list;
+  int i;
   nt = ZorNodeTemplateMake();
   ZorNodeTemplateAddNode(nt, node);
   list = ZorTemplateTableList(table, ZorNodeDuration(node));
-  for( i = 0;  i < MArraySize(*list);  i++ )
+  for( i = 0; i < MArraySize(*list); i++ )
   {
     other = MArrayGet(*list, i);
     if( ZorNodeTemplateEqual(other, nt) )
@@ -144,8 +151,8 @@ static void ZorTemplateTableAddNode(MArray(ZOR_TEMPLATE_LIST) &table,
       other->frequency++;
       while( i > 0 && MArrayGet(*list, i - 1)->frequency < other->frequency )
       {
-	MArrayPut(*list, i, MArrayGet(*list, i - 1));
-	i--;
+        MArrayPut(*list, i, MArrayGet(*list, i - 1));
+        i--;
       }
       MArrayPut(*list, i, other);
       ZorNodeTemplateDelete(nt);
@@ -155,12 +162,12 @@ static void ZorTemplateTableAddNode(MArray(ZOR_TEMPLATE_LIST) &table,
   MArrayAddLast(*list, nt);
 }
 
-static void ZorTemplateTableFree(MArray(ZOR_TEMPLATE_LIST) &table)
+static void ZorTemplateTableFree(MArray(ZOR_TEMPLATE_LIST) & table)
 {
   int i, j;
-  for( i = 0;  i < MArraySize(table);  i++ )
+  for( i = 0; i < MArraySize(table); i++ )
   {
-    for( j = 0;  j < MArraySize(MArrayGet(table, i));  j++ )
+    for( j = 0; j < MArraySize(MArrayGet(table, i)); j++ )
       ZorNodeTemplateDelete(MArrayGet(MArrayGet(table, i), j));
     MArrayFree(MArrayGet(table, i));
   }
@@ -179,13 +186,16 @@ void ZorReset(ZOR_NODE node, int meet_count)
 bool ZorMinimumRunaroundDuration(ZOR_NODE node, zor_node_time_solver solver,
   ZOR_OPTIONS options, int *durn)
 {
-  ZOR_SOLN soln = ZorNodeSoln(node);  ZOR_MEET meet, copy;  zor_cost c0;
-  int m0, attempt, i;  bool res = false;
+  ZOR_SOLN soln = ZorNodeSoln(node);
+  ZOR_MEET meet, copy;
+  zor_cost c0;
+  int m0, attempt, i;
+  bool res = false;
   ZorNodeUnAssignTimes(node);
   m0 = ZorNodeMeetCount(node);
   c0 = ZorSolnCost(soln);
   *durn = 0;
-  for( attempt = 0;  attempt <= ZorNodeChildCount(node);  attempt++ )
+  for( attempt = 0; attempt <= ZorNodeChildCount(node); attempt++ )
   {
     if( solver(node, options) && ZorSolnCost(soln) <= c0 )
     {
@@ -193,13 +203,13 @@ bool ZorMinimumRunaroundDuration(ZOR_NODE node, zor_node_time_solver solver,
       res = true;
       break;
     }
-    for( i = 0;  i < m0;  i++ )
+    for( i = 0; i < m0; i++ )
     {
       meet = ZorNodeMeet(node, i);
       copy = ZorMeetMake(soln, ZorMeetDuration(meet), NULL);
       ZorMeetCopyDomain(copy, meet);
       MAssert(ZorNodeAddMeet(node, copy),
-	"ZorMinimumRunaroundDuration internal error 2");
+        "ZorMinimumRunaroundDuration internal error 2");
     }
     ZorNodeUnAssignTimes(node);
   }
@@ -211,19 +221,18 @@ bool ZorMinimumRunaroundDuration(ZOR_NODE node, zor_node_time_solver solver,
 
 typedef struct zor_runaround_node_rec {
   ZOR_NODE node;
-  MArray(ZOR_RESOURCE) resources;   /* partition layers' resources */
+  MArray(ZOR_RESOURCE) resources; /* partition layers' resources */
   int meet_count;
   int child_count;
-  int min_durn;                     /* minimum runaround duration */
-  bool flagged;                     /* min_durn above the node's duration */
-} *ZOR_RUNAROUND_NODE;
+  int min_durn; /* minimum runaround duration */
+  bool flagged; /* min_durn above the node's duration */
+} * ZOR_RUNAROUND_NODE;
 
 static ZOR_RUNAROUND_NODE ZorRunaroundNodeMake(ZOR_NODE node, int min_durn)
 {
   ZOR_RUNAROUND_NODE res;
   MAssert(ZorNodeChildCount(node) > 0, "ZorRunaroundNodeMake internal error");
-  MAssert(ZorNodeParent(node) != NULL,
-    "ZorRunaroundNodeMake internal error 2");
+  MAssert(ZorNodeParent(node) != NULL, "ZorRunaroundNodeMake internal error 2");
   res = (ZOR_RUNAROUND_NODE) calloc(1, sizeof(*res));
   MAssert(res != NULL, "ZorRunaroundNodeMake: out of memory");
   res->node = node;
@@ -252,7 +261,7 @@ static int ZorRunaroundNodeLexCmp(const void *t1, const void *t2)
     return (rn1 == NULL) - (rn2 == NULL);
   n1 = MArraySize(rn1->resources);
   n2 = MArraySize(rn2->resources);
-  for( i = 0;  i < n1 && i < n2;  i++ )
+  for( i = 0; i < n1 && i < n2; i++ )
   {
     x1 = ZorResourceInstanceIndex(MArrayGet(rn1->resources, i));
     x2 = ZorResourceInstanceIndex(MArrayGet(rn2->resources, i));
@@ -288,7 +297,7 @@ static bool ZorResourceListsEqual(ZOR_RUNAROUND_NODE rn1,
   int i;
   if( MArraySize(rn1->resources) != MArraySize(rn2->resources) )
     return false;
-  for( i = 0;  i < MArraySize(rn1->resources);  i++ )
+  for( i = 0; i < MArraySize(rn1->resources); i++ )
     if( MArrayGet(rn1->resources, i) != MArrayGet(rn2->resources, i) )
       return false;
   return true;
@@ -306,11 +315,15 @@ void ZorMoveNodeAndChildren(ZOR_NODE node, ZOR_NODE new_parent)
 }
 
 static bool ZorTryRunaround(ZOR_RUNAROUND_NODE rec,
-  MArray(ZOR_RUNAROUND_NODE) &group, int first, int last,
+  MArray(ZOR_RUNAROUND_NODE) & group, int first, int last,
   zor_node_time_solver solver2, ZOR_OPTIONS options2, ZOR_NODE_TEMPLATE nt)
 {
-  ZOR_NODE parent, s;  ZOR_NODE_TEMPLATE fresh;  ZOR_SOLN soln;
-  ZOR_MARK mark;  zor_cost c0;  int i;
+  ZOR_NODE parent, s;
+  ZOR_NODE_TEMPLATE fresh;
+  ZOR_SOLN soln;
+  ZOR_MARK mark;
+  zor_cost c0;
+  int i;
   parent = ZorNodeParent(rec->node);
   MAssert(parent != NULL, "ZorTryRunaround internal error 1");
   soln = ZorNodeSoln(rec->node);
@@ -320,7 +333,7 @@ static bool ZorTryRunaround(ZOR_RUNAROUND_NODE rec,
   {
     fresh = ZorNodeTemplateMake();
     ZorNodeTemplateAddNode(fresh, rec->node);
-    for( i = first;  i <= last;  i++ )
+    for( i = first; i <= last; i++ )
       ZorNodeTemplateAddNode(fresh, MArrayGet(group, i)->node);
     s = ZorNodeMakeFromTemplate(fresh, soln);
     ZorNodeTemplateDelete(fresh);
@@ -328,14 +341,14 @@ static bool ZorTryRunaround(ZOR_RUNAROUND_NODE rec,
 
   mark = ZorMarkBegin(soln);
   ZorMoveNodeAndChildren(rec->node, s);
-  for( i = first;  i <= last;  i++ )
+  for( i = first; i <= last; i++ )
     ZorMoveNodeAndChildren(MArrayGet(group, i)->node, s);
   c0 = ZorSolnCost(soln);
   if( solver2(s, options2) && ZorSolnCost(soln) <= c0 )
   {
     ZorMarkEnd(mark, false);
     ZorNodeUnAssignTimes(s);
-    for( i = last;  i >= first;  i-- )
+    for( i = last; i >= first; i-- )
       MArrayDeleteAndShift(group, i);
     rec->node = s;
     MAssert(ZorNodeAddParent(s, parent), "ZorTryRunaround internal error 3");
@@ -351,23 +364,24 @@ static bool ZorTryRunaround(ZOR_RUNAROUND_NODE rec,
 }
 
 static bool ZorTryRunarounds(ZOR_RUNAROUND_NODE rec,
-  MArray(ZOR_RUNAROUND_NODE) &group, int first, int last, int d,
-  MArray(ZOR_TEMPLATE_LIST) &table, zor_node_time_solver solver2,
+  MArray(ZOR_RUNAROUND_NODE) & group, int first, int last, int d,
+  MArray(ZOR_TEMPLATE_LIST) & table, zor_node_time_solver solver2,
   ZOR_OPTIONS options2)
 {
-  ZOR_TEMPLATE_LIST *list;  int i;
+  ZOR_TEMPLATE_LIST *list;
+  int i;
   MAssert(ZorNodeParent(rec->node) != NULL,
     "ZorTryRunarounds internal error 1");
   if( d < MArraySize(table) )
   {
     list = &MArrayGet(table, d);
-    for( i = 0;  i < MArraySize(*list);  i++ )
+    for( i = 0; i < MArraySize(*list); i++ )
     {
       MAssert(ZorNodeParent(rec->node) != NULL,
-	"ZorTryRunarounds internal error 2");
+        "ZorTryRunarounds internal error 2");
       if( ZorTryRunaround(rec, group, first, last, solver2, options2,
-	    MArrayGet(*list, i)) )
-	return true;
+            MArrayGet(*list, i)) )
+        return true;
     }
   }
   MAssert(ZorNodeParent(rec->node) != NULL,
@@ -376,11 +390,13 @@ static bool ZorTryRunarounds(ZOR_RUNAROUND_NODE rec,
 }
 
 /* the trials of one group, which holds at least one flagged record */
-static void ZorRunaroundGroupTry(MArray(ZOR_RUNAROUND_NODE) &group,
-  int limit, int common, MArray(ZOR_TEMPLATE_LIST) &table,
-  zor_node_time_solver solver2, ZOR_OPTIONS options2)
+static void ZorRunaroundGroupTry(MArray(ZOR_RUNAROUND_NODE) & group, int limit,
+  int common, MArray(ZOR_TEMPLATE_LIST) & table, zor_node_time_solver solver2,
+  ZOR_OPTIONS options2)
 {
-  ZOR_RUNAROUND_NODE rec;  int p, d2, sum;  bool done;
+  ZOR_RUNAROUND_NODE rec;
+  int p, d2, sum;
+  bool done;
   MArraySort(group, &ZorRunaroundNodeCmp);
   while( MArraySize(group) > 0 )
   {
@@ -390,27 +406,26 @@ static void ZorRunaroundGroupTry(MArray(ZOR_RUNAROUND_NODE) &group,
 
     /* pairs */
     done = false;
-    for( p = MArraySize(group) - 1;  !done && p >= 0;  p-- )
+    for( p = MArraySize(group) - 1; !done && p >= 0; p-- )
     {
-      d2 = ZorNodeDuration(rec->node) +
-	ZorNodeDuration(MArrayGet(group, p)->node);
+      d2 =
+        ZorNodeDuration(rec->node) + ZorNodeDuration(MArrayGet(group, p)->node);
       if( d2 >= rec->min_durn && d2 == common && d2 <= limit )
-	done = ZorTryRunarounds(rec, group, p, p, d2, table, solver2,
-	  options2);
+        done = ZorTryRunarounds(rec, group, p, p, d2, table, solver2, options2);
     }
 
     /* runs */
     if( !done )
     {
       sum = ZorNodeDuration(rec->node);
-      for( p = MArraySize(group) - 1;  !done && p >= 0;  p-- )
+      for( p = MArraySize(group) - 1; !done && p >= 0; p-- )
       {
-	sum += ZorNodeDuration(MArrayGet(group, p)->node);
-	if( sum > limit )
-	  break;
-	if( sum >= rec->min_durn )
-	  done = ZorTryRunarounds(rec, group, p, MArraySize(group) - 1, sum,
-	    table, solver2, options2);
+        sum += ZorNodeDuration(MArrayGet(group, p)->node);
+        if( sum > limit )
+          break;
+        if( sum >= rec->min_durn )
+          done = ZorTryRunarounds(rec, group, p, MArraySize(group) - 1, sum,
+            table, solver2, options2);
       }
     }
   }
@@ -419,19 +434,25 @@ static void ZorRunaroundGroupTry(MArray(ZOR_RUNAROUND_NODE) &group,
 void ZorBuildRunarounds(ZOR_NODE node, zor_node_time_solver solver1,
   ZOR_OPTIONS options1, zor_node_time_solver solver2, ZOR_OPTIONS options2)
 {
-  MArray(ZOR_TEMPLATE_LIST) table;  MArray(int) counts;
-  MArray(ZOR_RUNAROUND_NODE) records, group;  ZOR_RUNAROUND_NODE rec;
-  ZOR_NODE child;  ZOR_LAYER layer;  ZOR_RESOURCE r;  ZOR_INSTANCE ins;
-  int i, j, d, common, best, limit, index;  bool any_flagged;
+  MArray(ZOR_TEMPLATE_LIST) table;
+  MArray(int) counts;
+  MArray(ZOR_RUNAROUND_NODE) records, group;
+  ZOR_RUNAROUND_NODE rec;
+  ZOR_NODE child;
+  ZOR_LAYER layer;
+  ZOR_RESOURCE r;
+  ZOR_INSTANCE ins;
+  int i, j, d, common, best, limit, index;
+  bool any_flagged;
 
   /* templates */
   MArrayInit(table);
-  for( i = 0;  i < ZorNodeChildCount(node);  i++ )
+  for( i = 0; i < ZorNodeChildCount(node); i++ )
     ZorTemplateTableAddNode(table, ZorNodeChild(node, i));
 
   /* the common duration */
   MArrayInit(counts);
-  for( i = 0;  i < ZorNodeChildCount(node);  i++ )
+  for( i = 0; i < ZorNodeChildCount(node); i++ )
   {
     d = ZorNodeDuration(ZorNodeChild(node, i));
     MArrayFill(counts, d + 1, 0);
@@ -439,7 +460,7 @@ void ZorBuildRunarounds(ZOR_NODE node, zor_node_time_solver solver1,
   }
   common = 0;
   best = 0;
-  for( d = 0;  d < MArraySize(counts);  d++ )
+  for( d = 0; d < MArraySize(counts); d++ )
     if( d * MArrayGet(counts, d) > best )
     {
       best = d * MArrayGet(counts, d);
@@ -451,12 +472,11 @@ void ZorBuildRunarounds(ZOR_NODE node, zor_node_time_solver solver1,
 
   /* records, indexed by node index */
   MArrayInit(records);
-  for( i = 0;  i < ZorNodeChildCount(node);  i++ )
+  for( i = 0; i < ZorNodeChildCount(node); i++ )
   {
     child = ZorNodeChild(node, i);
     if( ZorNodeChildCount(child) > 0 &&
-	ZorMinimumRunaroundDuration(child, solver1, options1, &d) &&
-	d <= limit )
+      ZorMinimumRunaroundDuration(child, solver1, options1, &d) && d <= limit )
     {
       index = ZorNodeSolnIndex(child);
       MArrayFill(records, index + 1, (ZOR_RUNAROUND_NODE) NULL);
@@ -466,22 +486,21 @@ void ZorBuildRunarounds(ZOR_NODE node, zor_node_time_solver solver1,
 
   /* the resources of partition layers */
   ins = ZorSolnInstance(ZorNodeSoln(node));
-  for( i = 0;  i < ZorInstanceResourceCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
   {
     r = ZorInstanceResource(ins, i);
     if( (double) ZorResourceLayerDuration(r) <
-	0.9 * (double) ZorNodeDuration(node) )
+      0.9 * (double) ZorNodeDuration(node) )
       continue;
     layer = ZorLayerMakeFromResource(node, r);
     if( ZorResourcePartition(ZorLayerResource(layer, 0)) != NULL &&
-	(double) ZorLayerDuration(layer) >=
-	0.9 * (double) ZorNodeDuration(ZorLayerParentNode(layer)) )
-      for( j = 0;  j < ZorLayerChildNodeCount(layer);  j++ )
+      (double) ZorLayerDuration(layer) >=
+        0.9 * (double) ZorNodeDuration(ZorLayerParentNode(layer)) )
+      for( j = 0; j < ZorLayerChildNodeCount(layer); j++ )
       {
-	index = ZorNodeSolnIndex(ZorLayerChildNode(layer, j));
-	if( index < MArraySize(records) &&
-	    MArrayGet(records, index) != NULL )
-	  MArrayAddLast(MArrayGet(records, index)->resources, r);
+        index = ZorNodeSolnIndex(ZorLayerChildNode(layer, j));
+        if( index < MArraySize(records) && MArrayGet(records, index) != NULL )
+          MArrayAddLast(MArrayGet(records, index)->resources, r);
       }
     ZorLayerDelete(layer);
   }
@@ -500,12 +519,12 @@ void ZorBuildRunarounds(ZOR_NODE node, zor_node_time_solver solver1,
     any_flagged = false;
     j = i;
     while( j < MArraySize(records) &&
-	ZorResourceListsEqual(MArrayGet(records, i), MArrayGet(records, j)) )
+      ZorResourceListsEqual(MArrayGet(records, i), MArrayGet(records, j)) )
     {
       rec = MArrayGet(records, j);
       MArrayAddLast(group, rec);
       if( rec->flagged )
-	any_flagged = true;
+        any_flagged = true;
       j++;
     }
     if( any_flagged )
@@ -513,7 +532,7 @@ void ZorBuildRunarounds(ZOR_NODE node, zor_node_time_solver solver1,
     i = j;
   }
 
-  for( i = 0;  i < MArraySize(records);  i++ )
+  for( i = 0; i < MArraySize(records); i++ )
     ZorRunaroundNodeDelete(MArrayGet(records, i));
   MArrayFree(records);
   MArrayFree(group);

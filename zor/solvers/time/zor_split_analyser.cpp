@@ -12,7 +12,7 @@
 typedef struct zor_split_pair_rec {
   int first;
   int second;
-} *ZOR_SPLIT_PAIR;
+} * ZOR_SPLIT_PAIR;
 
 /* the limits and current count of the meets of one duration */
 typedef struct zor_split_durn_rec {
@@ -20,7 +20,7 @@ typedef struct zor_split_durn_rec {
   int min_amount;
   int max_amount;
   int count;
-} *ZOR_SPLIT_DURN;
+} * ZOR_SPLIT_DURN;
 
 struct zor_split_analyser_rec {
   ZOR_SOLN soln;
@@ -29,7 +29,7 @@ struct zor_split_analyser_rec {
   MArray(ZOR_SPLIT_PAIR) free_split_suggestions;
   MArray(ZOR_SPLIT_PAIR) merge_suggestions;
   MArray(ZOR_SPLIT_PAIR) free_merge_suggestions;
-  MArray(ZOR_SPLIT_DURN) durations;          /* index d - 1 for duration d */
+  MArray(ZOR_SPLIT_DURN) durations; /* index d - 1 for duration d */
   MArray(ZOR_SPLIT_DURN) free_durations;
   int min_total;
   int max_total;
@@ -55,9 +55,10 @@ ZOR_SPLIT_ANALYSER ZorSplitAnalyserMake(void)
   return res;
 }
 
-template <typename T> static void ZorFreeAll(MArray(T) &a)
+template <typename T> static void ZorFreeAll(MArray(T) & a)
 {
-  T x;  int i;
+  T x;
+  int i;
   MArrayForEach(a, x, i)
     free(x);
   MArrayFree(a);
@@ -74,7 +75,7 @@ void ZorSplitAnalyserDelete(ZOR_SPLIT_ANALYSER sa)
   free(sa);
 }
 
-static ZOR_SPLIT_PAIR ZorSplitPairMake(MArray(ZOR_SPLIT_PAIR) &free_list,
+static ZOR_SPLIT_PAIR ZorSplitPairMake(MArray(ZOR_SPLIT_PAIR) & free_list,
   int first, int second)
 {
   ZOR_SPLIT_PAIR res;
@@ -100,10 +101,11 @@ static int ZorSplitPairCmp(const void *t1, const void *t2)
 }
 
 /* sorts the pairs and moves every repeat to the free list */
-static void ZorSplitPairsUniqSort(MArray(ZOR_SPLIT_PAIR) &pairs,
-  MArray(ZOR_SPLIT_PAIR) &free_list)
+static void ZorSplitPairsUniqSort(MArray(ZOR_SPLIT_PAIR) & pairs,
+  MArray(ZOR_SPLIT_PAIR) & free_list)
 {
-  int i, kept;  ZOR_SPLIT_PAIR p;
+  int i, kept;
+  ZOR_SPLIT_PAIR p;
   MArraySort(pairs, &ZorSplitPairCmp);
   kept = 0;
   for( i = 0; i < MArraySize(pairs); i++ )
@@ -127,7 +129,7 @@ static ZOR_SPLIT_DURN ZorSplitDurn(ZOR_SPLIT_ANALYSER sa, int d)
 static void ZorSplitAnalyserTrySplit(ZOR_SPLIT_ANALYSER sa, int d, int d1)
 {
   ZOR_SPLIT_DURN rd = ZorSplitDurn(sa, d), r1 = ZorSplitDurn(sa, d1),
-    r2 = ZorSplitDurn(sa, d - d1);
+                 r2 = ZorSplitDurn(sa, d - d1);
   if( sa->meet_count >= sa->max_total || rd->count <= rd->min_amount )
     return;
   if( d1 == d - d1 )
@@ -145,7 +147,7 @@ static void ZorSplitAnalyserTrySplit(ZOR_SPLIT_ANALYSER sa, int d, int d1)
 static void ZorSplitAnalyserTryMerge(ZOR_SPLIT_ANALYSER sa, int d1, int d2)
 {
   ZOR_SPLIT_DURN r1 = ZorSplitDurn(sa, d1), r2 = ZorSplitDurn(sa, d2),
-    rm = ZorSplitDurn(sa, d1 + d2);
+                 rm = ZorSplitDurn(sa, d1 + d2);
   if( sa->min_total >= sa->meet_count || rm->count >= rm->max_amount )
     return;
   if( d1 == d2 )
@@ -159,10 +161,11 @@ static void ZorSplitAnalyserTryMerge(ZOR_SPLIT_ANALYSER sa, int d1, int d2)
     ZorSplitPairMake(sa->free_merge_suggestions, d1, d2));
 }
 
-void ZorSplitAnalyserAnalyse(ZOR_SPLIT_ANALYSER sa, ZOR_SOLN soln,
-  ZOR_EVENT e)
+void ZorSplitAnalyserAnalyse(ZOR_SPLIT_ANALYSER sa, ZOR_SOLN soln, ZOR_EVENT e)
 {
-  ZOR_SPLIT_DURN rd;  ZOR_MONITOR m;  ZOR_MEET meet;
+  ZOR_SPLIT_DURN rd;
+  ZOR_MONITOR m;
+  ZOR_MEET meet;
   int D, d, d1, d2, e2, g, k, i, min_durn, max_durn, min_amount, max_amount,
     durn, minimum, maximum, meet_count;
 
@@ -312,7 +315,8 @@ void ZorSplitAnalyserMergeSuggestion(ZOR_SPLIT_ANALYSER sa, int i,
 void ZorSplitAnalyserDebug(ZOR_SPLIT_ANALYSER sa, int verbosity, int indent,
   FILE *fp)
 {
-  ZOR_SPLIT_PAIR p;  int i;
+  ZOR_SPLIT_PAIR p;
+  int i;
   if( verbosity < 1 || indent < 0 )
     return;
   if( sa->event == NULL )
@@ -325,10 +329,10 @@ void ZorSplitAnalyserDebug(ZOR_SPLIT_ANALYSER sa, int verbosity, int indent,
   for( i = 0; i < ZorEventMeetCount(sa->soln, sa->event); i++ )
     ZorMeetDebug(ZorEventMeet(sa->soln, sa->event, i), 2, indent + 2, fp);
   MArrayForEach(sa->split_suggestions, p, i)
-    fprintf(fp, "%*s  Split(%d -> %d + %d)\n", indent, "", p->first,
-      p->second, p->first - p->second);
+    fprintf(fp, "%*s  Split(%d -> %d + %d)\n", indent, "", p->first, p->second,
+      p->first - p->second);
   MArrayForEach(sa->merge_suggestions, p, i)
-    fprintf(fp, "%*s  Merge(%d + %d -> %d)\n", indent, "", p->first,
-      p->second, p->first + p->second);
+    fprintf(fp, "%*s  Merge(%d + %d -> %d)\n", indent, "", p->first, p->second,
+      p->first + p->second);
   fprintf(fp, "%*s]\n", indent, "");
 }

@@ -32,9 +32,9 @@ struct zor_split_class_rec {
   int duration;
   int min_total;
   int max_total;
-  MArray(int) min_amount;               /* entry i - 1 for duration i */
+  MArray(int) min_amount; /* entry i - 1 for duration i */
   MArray(int) max_amount;
-  MArray(ZOR_PARTITION) packable_into;  /* not owned */
+  MArray(ZOR_PARTITION) packable_into; /* not owned */
   ZOR_PARTITION min_partition;
   MArray(ZOR_TIME_GROUP) domains;
 
@@ -65,7 +65,10 @@ struct zor_split_class_rec {
 ZOR_SPLIT_CLASS ZorSplitClassMake(ZOR_SPLIT_FOREST forest, int number,
   ZOR_EVENT e)
 {
-  ZOR_SPLIT_CLASS res;  ZOR_SOLN soln;  ZOR_INSTANCE ins;  ZOR_MEET meet;
+  ZOR_SPLIT_CLASS res;
+  ZOR_SOLN soln;
+  ZOR_INSTANCE ins;
+  ZOR_MEET meet;
   int i, sum;
   res = (ZOR_SPLIT_CLASS) calloc(1, sizeof(struct zor_split_class_rec));
   MAssert(res != NULL, "ZorSplitClassMake: out of memory");
@@ -101,7 +104,7 @@ ZOR_SPLIT_CLASS ZorSplitClassMake(ZOR_SPLIT_FOREST forest, int number,
     res->duration = ZorEventDuration(e);
     res->min_total = 1;
     res->max_total = res->duration;
-    for( i = 1;  i <= res->duration;  i++ )
+    for( i = 1; i <= res->duration; i++ )
     {
       MArrayAddLast(res->min_amount, 0);
       MArrayAddLast(res->max_amount, res->duration / i);
@@ -113,28 +116,28 @@ ZOR_SPLIT_CLASS ZorSplitClassMake(ZOR_SPLIT_FOREST forest, int number,
     /* the root: the cycle meets, up to the time count */
     res->min_partition = ZorPartitionMake();
     sum = 0;
-    for( i = 0;  i < ZorSolnMeetCount(soln) &&
-	 sum < ZorInstanceTimeCount(ins);  i++ )
+    for( i = 0; i < ZorSolnMeetCount(soln) && sum < ZorInstanceTimeCount(ins);
+         i++ )
     {
       meet = ZorSolnMeet(soln, i);
       if( ZorMeetIsCycleMeet(meet) )
       {
-	ZorPartitionAdd(res->min_partition, ZorMeetDuration(meet));
-	sum += ZorMeetDuration(meet);
+        ZorPartitionAdd(res->min_partition, ZorMeetDuration(meet));
+        sum += ZorMeetDuration(meet);
       }
     }
     res->leader = NULL;
     res->duration = ZorPartitionSize(res->min_partition);
     res->min_total = res->max_total = ZorPartitionParts(res->min_partition);
-    for( i = 1;  i <= res->duration;  i++ )
+    for( i = 1; i <= res->duration; i++ )
     {
       MArrayAddLast(res->min_amount,
-	ZorPartitionPartsWithSize(res->min_partition, i));
+        ZorPartitionPartsWithSize(res->min_partition, i));
       MArrayAddLast(res->max_amount,
-	ZorPartitionPartsWithSize(res->min_partition, i));
+        ZorPartitionPartsWithSize(res->min_partition, i));
     }
   }
-  for( i = 1;  i <= res->duration;  i++ )
+  for( i = 1; i <= res->duration; i++ )
     MArrayAddLast(res->domains, ZorInstanceFullTimeGroup(ins));
   return res;
 }
@@ -142,7 +145,7 @@ ZOR_SPLIT_CLASS ZorSplitClassMake(ZOR_SPLIT_FOREST forest, int number,
 static void ZorSplitClassFreeGenerated(ZOR_SPLIT_CLASS sc)
 {
   int i;
-  for( i = 0;  i < MArraySize(sc->generated);  i++ )
+  for( i = 0; i < MArraySize(sc->generated); i++ )
     ZorPartitionFree(MArrayGet(sc->generated, i));
   MArrayClear(sc->generated);
 }
@@ -151,7 +154,7 @@ void ZorSplitClassFree(ZOR_SPLIT_CLASS sc, bool recursive)
 {
   int i;
   if( recursive )
-    for( i = 0;  i < MArraySize(sc->children);  i++ )
+    for( i = 0; i < MArraySize(sc->children); i++ )
       ZorSplitClassFree(MArrayGet(sc->children, i), true);
   MArrayFree(sc->children);
   MArrayFree(sc->layers);
@@ -181,43 +184,74 @@ void ZorSplitClassFree(ZOR_SPLIT_CLASS sc, bool recursive)
 /* ==== Readers ============================================================ */
 
 ZOR_SPLIT_CLASS ZorSplitClassParentClass(ZOR_SPLIT_CLASS sc)
-{ return sc->parent; }
+{
+  return sc->parent;
+}
 int ZorSplitClassChildClassCount(ZOR_SPLIT_CLASS sc)
-{ return MArraySize(sc->children); }
+{
+  return MArraySize(sc->children);
+}
 ZOR_SPLIT_CLASS ZorSplitClassChildClass(ZOR_SPLIT_CLASS sc, int i)
-{ return MArrayGet(sc->children, i); }
+{
+  return MArrayGet(sc->children, i);
+}
 int ZorSplitClassEventCount(ZOR_SPLIT_CLASS sc)
-{ return MArraySize(sc->events); }
+{
+  return MArraySize(sc->events);
+}
 ZOR_EVENT ZorSplitClassEvent(ZOR_SPLIT_CLASS sc, int i)
-{ return MArrayGet(sc->events, i); }
+{
+  return MArrayGet(sc->events, i);
+}
 ZOR_EVENT ZorSplitClassLeader(ZOR_SPLIT_CLASS sc)
-{ return sc->leader; }
+{
+  return sc->leader;
+}
 int ZorSplitClassDuration(ZOR_SPLIT_CLASS sc)
-{ return sc->duration; }
+{
+  return sc->duration;
+}
 int ZorSplitClassMinTotalAmount(ZOR_SPLIT_CLASS sc)
-{ return sc->min_total; }
+{
+  return sc->min_total;
+}
 int ZorSplitClassMaxTotalAmount(ZOR_SPLIT_CLASS sc)
-{ return sc->max_total; }
+{
+  return sc->max_total;
+}
 int ZorSplitClassMinAmount(ZOR_SPLIT_CLASS sc, int durn)
-{ return MArrayGet(sc->min_amount, durn - 1); }
+{
+  return MArrayGet(sc->min_amount, durn - 1);
+}
 int ZorSplitClassMaxAmount(ZOR_SPLIT_CLASS sc, int durn)
-{ return MArrayGet(sc->max_amount, durn - 1); }
+{
+  return MArrayGet(sc->max_amount, durn - 1);
+}
 ZOR_TIME_GROUP ZorSplitClassDomain(ZOR_SPLIT_CLASS sc, int durn)
-{ return MArrayGet(sc->domains, durn - 1); }
+{
+  return MArrayGet(sc->domains, durn - 1);
+}
 ZOR_PARTITION ZorSplitClassMinPartition(ZOR_SPLIT_CLASS sc)
-{ return sc->min_partition; }
+{
+  return sc->min_partition;
+}
 int ZorSplitClassSplitLayerCount(ZOR_SPLIT_CLASS sc)
-{ return MArraySize(sc->layers); }
+{
+  return MArraySize(sc->layers);
+}
 ZOR_SPLIT_LAYER ZorSplitClassSplitLayer(ZOR_SPLIT_CLASS sc, int i)
-{ return MArrayGet(sc->layers, i); }
+{
+  return MArrayGet(sc->layers, i);
+}
 bool ZorSplitClassInTrial(ZOR_SPLIT_CLASS sc)
-{ return sc->in_trial; }
+{
+  return sc->in_trial;
+}
 
-bool ZorSplitClassContainsResource(ZOR_SPLIT_CLASS sc, ZOR_RESOURCE r,
-  int *pos)
+bool ZorSplitClassContainsResource(ZOR_SPLIT_CLASS sc, ZOR_RESOURCE r, int *pos)
 {
   int i;
-  for( i = 0;  i < MArraySize(sc->layers);  i++ )
+  for( i = 0; i < MArraySize(sc->layers); i++ )
     if( ZorSplitLayerResource(MArrayGet(sc->layers, i)) == r )
     {
       *pos = i;
@@ -235,7 +269,7 @@ bool ZorSplitClassContainsEvent(ZOR_SPLIT_CLASS sc, ZOR_EVENT e)
 
 bool ZorSplitClassAncestor(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS other)
 {
-  for( ;  sc != NULL;  sc = sc->parent )
+  for( ; sc != NULL; sc = sc->parent )
     if( sc == other )
       return true;
   return false;
@@ -269,7 +303,7 @@ void ZorSplitClassAddChildClass(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS child)
   MAssert(child->parent == NULL, "ZorSplitClassAddChildClass internal error");
   MArrayAddLast(sc->children, child);
   child->parent = sc;
-  for( i = 0;  i < MArraySize(child->layers);  i++ )
+  for( i = 0; i < MArraySize(child->layers); i++ )
     ZorSplitClassAddChildToResource(sc, child,
       ZorSplitLayerResource(MArrayGet(child->layers, i)));
 }
@@ -277,20 +311,20 @@ void ZorSplitClassAddChildClass(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS child)
 void ZorSplitClassDeleteChildClass(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS child)
 {
   int i;
-  MAssert(child->parent == sc,
-    "ZorSplitClassDeleteChildClass internal error");
+  MAssert(child->parent == sc, "ZorSplitClassDeleteChildClass internal error");
   MAssert(MArrayRemove(sc->children, child),
     "ZorSplitClassDeleteChildClass internal error 2");
   child->parent = NULL;
-  for( i = 0;  i < MArraySize(child->layers);  i++ )
+  for( i = 0; i < MArraySize(child->layers); i++ )
     ZorSplitClassDeleteChildFromResource(sc, child,
       ZorSplitLayerResource(MArrayGet(child->layers, i)));
 }
 
-void ZorSplitClassAddChildToResource(ZOR_SPLIT_CLASS sc,
-  ZOR_SPLIT_CLASS child, ZOR_RESOURCE r)
+void ZorSplitClassAddChildToResource(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS child,
+  ZOR_RESOURCE r)
 {
-  ZOR_SPLIT_LAYER sl;  int pos;
+  ZOR_SPLIT_LAYER sl;
+  int pos;
   if( ZorSplitClassContainsResource(sc, r, &pos) )
   {
     ZorSplitLayerAddSplitClass(MArrayGet(sc->layers, pos), child);
@@ -307,7 +341,8 @@ void ZorSplitClassAddChildToResource(ZOR_SPLIT_CLASS sc,
 void ZorSplitClassDeleteChildFromResource(ZOR_SPLIT_CLASS sc,
   ZOR_SPLIT_CLASS child, ZOR_RESOURCE r)
 {
-  ZOR_SPLIT_LAYER sl;  int pos;
+  ZOR_SPLIT_LAYER sl;
+  int pos;
   MAssert(ZorSplitClassContainsResource(sc, r, &pos),
     "ZorSplitClassDeleteChildFromLayer internal error");
   sl = MArrayGet(sc->layers, pos);
@@ -326,7 +361,7 @@ void ZorSplitClassDeleteChildFromResource(ZOR_SPLIT_CLASS sc,
 void ZorSplitClassTryBegin(ZOR_SPLIT_CLASS sc)
 {
   int i;
-  for( ;  sc != NULL && !sc->in_trial;  sc = sc->parent )
+  for( ; sc != NULL && !sc->in_trial; sc = sc->parent )
   {
     sc->saved_parent = sc->parent;
     MArrayClear(sc->saved_children);
@@ -350,7 +385,7 @@ void ZorSplitClassTryBegin(ZOR_SPLIT_CLASS sc)
     MArrayClear(sc->release_on_success);
     MArrayClear(sc->release_on_failure);
     sc->in_trial = true;
-    for( i = 0;  i < MArraySize(sc->layers);  i++ )
+    for( i = 0; i < MArraySize(sc->layers); i++ )
       ZorSplitLayerTryBegin(MArrayGet(sc->layers, i));
   }
 }
@@ -362,19 +397,19 @@ void ZorSplitClassTryEnd(ZOR_SPLIT_CLASS sc, bool success)
     return;
   if( success )
   {
-    for( i = 0;  i < MArraySize(sc->release_on_success);  i++ )
+    for( i = 0; i < MArraySize(sc->release_on_success); i++ )
       ZorSplitLayerFree(MArrayGet(sc->release_on_success, i));
     ZorPartitionFree(sc->saved_min_partition);
   }
   else
   {
-    for( i = 0;  i < MArraySize(sc->release_on_failure);  i++ )
+    for( i = 0; i < MArraySize(sc->release_on_failure); i++ )
       ZorSplitLayerFree(MArrayGet(sc->release_on_failure, i));
     sc->parent = sc->saved_parent;
     MArrayClear(sc->children);
     MArrayAppend(sc->children, sc->saved_children);
     /* a child handed over by a failed merge comes back */
-    for( i = 0;  i < MArraySize(sc->children);  i++ )
+    for( i = 0; i < MArraySize(sc->children); i++ )
       MArrayGet(sc->children, i)->parent = sc;
     MArrayClear(sc->layers);
     MArrayAppend(sc->layers, sc->saved_layers);
@@ -398,7 +433,7 @@ void ZorSplitClassTryEnd(ZOR_SPLIT_CLASS sc, bool success)
   MArrayClear(sc->release_on_success);
   MArrayClear(sc->release_on_failure);
   sc->in_trial = false;
-  for( i = 0;  i < MArraySize(sc->layers);  i++ )
+  for( i = 0; i < MArraySize(sc->layers); i++ )
     ZorSplitLayerTryEnd(MArrayGet(sc->layers, i), success);
   if( sc->parent != NULL )
     ZorSplitClassTryEnd(sc->parent, success);
@@ -412,7 +447,7 @@ static bool ZorSplitPacks(ZOR_PARTITION items, ZOR_PARTITION bins)
   if( ZorPartitionIsEmpty(items) )
     return true;
   if( ZorPartitionSize(items) > ZorPartitionSize(bins) ||
-      ZorPartitionMax(items) > ZorPartitionMax(bins) )
+    ZorPartitionMax(items) > ZorPartitionMax(bins) )
     return false;
   if( ZorPartitionMax(items) == 1 )
     return true;
@@ -423,16 +458,15 @@ static bool ZorSplitPacks(ZOR_PARTITION items, ZOR_PARTITION bins)
 static bool ZorSplitClassPackingTestsPass(ZOR_SPLIT_CLASS sc)
 {
   int i;
-  for( i = 0;  i < MArraySize(sc->packable_into);  i++ )
+  for( i = 0; i < MArraySize(sc->packable_into); i++ )
     if( !ZorSplitPacks(sc->working, MArrayGet(sc->packable_into, i)) )
       return false;
-  for( i = 0;  i < MArraySize(sc->layers);  i++ )
+  for( i = 0; i < MArraySize(sc->layers); i++ )
     if( !ZorSplitPacks(ZorSplitLayerMinPartition(MArrayGet(sc->layers, i)),
-	  sc->working) )
+          sc->working) )
       return false;
-  for( i = 0;  i < MArraySize(sc->children);  i++ )
-    if( !ZorSplitPacks(MArrayGet(sc->children, i)->min_partition,
-	  sc->working) )
+  for( i = 0; i < MArraySize(sc->children); i++ )
+    if( !ZorSplitPacks(MArrayGet(sc->children, i)->min_partition, sc->working) )
       return false;
   return true;
 }
@@ -440,12 +474,12 @@ static bool ZorSplitClassPackingTestsPass(ZOR_SPLIT_CLASS sc)
 /* Depth first over the number of parts of each size, largest sizes
    first and fewest additional parts first; keeps the first partition
    that passes every test. */
-static void ZorSplitClassGenPartitions(ZOR_SPLIT_CLASS sc, int index,
-  int size, int parts)
+static void ZorSplitClassGenPartitions(ZOR_SPLIT_CLASS sc, int index, int size,
+  int parts)
 {
   int lo, hi, x, k;
   if( MArraySize(sc->generated) > 0 || size > sc->duration ||
-      parts > sc->max_total )
+    parts > sc->max_total )
     return;
   if( index > 0 )
   {
@@ -453,19 +487,19 @@ static void ZorSplitClassGenPartitions(ZOR_SPLIT_CLASS sc, int index,
     hi = MArrayGet(sc->max_amount, index - 1);
     if( lo > hi )
       return;
-    for( x = 0;  x <= hi - lo;  x++ )
+    for( x = 0; x <= hi - lo; x++ )
     {
-      for( k = 0;  k < x;  k++ )
-	ZorPartitionAdd(sc->working, index);
+      for( k = 0; k < x; k++ )
+        ZorPartitionAdd(sc->working, index);
       ZorSplitClassGenPartitions(sc, index - 1, size + x * index, parts + x);
-      for( k = 0;  k < x;  k++ )
-	ZorPartitionSub(sc->working, index);
+      for( k = 0; k < x; k++ )
+        ZorPartitionSub(sc->working, index);
       if( MArraySize(sc->generated) > 0 || size + x * index > sc->duration )
-	break;
+        break;
     }
   }
   else if( parts >= sc->min_total && size == sc->duration &&
-      ZorSplitClassPackingTestsPass(sc) )
+    ZorSplitClassPackingTestsPass(sc) )
     MArrayAddLast(sc->generated, ZorPartitionCopy(sc->working));
 }
 
@@ -473,14 +507,16 @@ static void ZorSplitClassGenPartitions(ZOR_SPLIT_CLASS sc, int index,
    that partition and the parent's layers hold it */
 static bool ZorSplitClassAlive(ZOR_SPLIT_CLASS sc)
 {
-  int i, j, sum_min, sum_max, s0, c0;  ZOR_PARTITION gen;  ZOR_SPLIT_LAYER sl;
+  int i, j, sum_min, sum_max, s0, c0;
+  ZOR_PARTITION gen;
+  ZOR_SPLIT_LAYER sl;
   int D = sc->duration;
   if( MArraySize(sc->events) > 0 && sc->leader == NULL )
     return false;
   if( sc->max_total < sc->min_total || D < sc->min_total )
     return false;
   sum_min = sum_max = 0;
-  for( i = 1;  i <= D;  i++ )
+  for( i = 1; i <= D; i++ )
   {
     if( MArrayGet(sc->min_amount, i - 1) > MArrayGet(sc->max_amount, i - 1) )
       return false;
@@ -491,8 +527,8 @@ static bool ZorSplitClassAlive(ZOR_SPLIT_CLASS sc)
     return false;
   ZorPartitionClear(sc->working);
   s0 = c0 = 0;
-  for( i = 1;  i <= D;  i++ )
-    for( j = 0;  j < MArrayGet(sc->min_amount, i - 1);  j++ )
+  for( i = 1; i <= D; i++ )
+    for( j = 0; j < MArrayGet(sc->min_amount, i - 1); j++ )
     {
       ZorPartitionAdd(sc->working, i);
       s0 += i;
@@ -506,11 +542,11 @@ static bool ZorSplitClassAlive(ZOR_SPLIT_CLASS sc)
   if( !ZorPartitionEqual(gen, sc->min_partition) )
   {
     if( sc->parent != NULL )
-      for( i = 0;  i < MArraySize(sc->parent->layers);  i++ )
+      for( i = 0; i < MArraySize(sc->parent->layers); i++ )
       {
-	sl = MArrayGet(sc->parent->layers, i);
-	if( ZorSplitLayerContainsSplitClass(sl, sc) )
-	  ZorSplitLayerTryMinPartitionChange(sl, sc->min_partition, gen);
+        sl = MArrayGet(sc->parent->layers, i);
+        if( ZorSplitLayerContainsSplitClass(sl, sc) )
+          ZorSplitLayerTryMinPartitionChange(sl, sc->min_partition, gen);
       }
     ZorPartitionAssign(sc->min_partition, gen);
   }
@@ -519,7 +555,7 @@ static bool ZorSplitClassAlive(ZOR_SPLIT_CLASS sc)
 
 bool ZorSplitClassTryAlive(ZOR_SPLIT_CLASS sc)
 {
-  for( ;  sc != NULL;  sc = sc->parent )
+  for( ; sc != NULL; sc = sc->parent )
     if( !ZorSplitClassAlive(sc) )
       return false;
   return true;
@@ -536,8 +572,7 @@ void ZorSplitClassTryTotalAmount(ZOR_SPLIT_CLASS sc, int min, int max)
     sc->max_total = max;
 }
 
-void ZorSplitClassTryDurnAmount(ZOR_SPLIT_CLASS sc, int durn, int min,
-  int max)
+void ZorSplitClassTryDurnAmount(ZOR_SPLIT_CLASS sc, int durn, int min, int max)
 {
   MAssert(sc->in_trial, "ZorSplitClassTryDurnAmount internal error");
   if( durn > sc->duration || durn < 1 )
@@ -553,7 +588,7 @@ void ZorSplitClassTryUnsplittable(ZOR_SPLIT_CLASS sc)
   int i;
   MAssert(sc->in_trial, "ZorSplitClassTryUnsplittable internal error");
   ZorSplitClassTryTotalAmount(sc, 1, 1);
-  for( i = 1;  i < sc->duration;  i++ )
+  for( i = 1; i < sc->duration; i++ )
     ZorSplitClassTryDurnAmount(sc, i, 0, 0);
   ZorSplitClassTryDurnAmount(sc, sc->duration, 1, 1);
 }
@@ -562,12 +597,12 @@ void ZorSplitClassTryPackableInto(ZOR_SPLIT_CLASS sc, ZOR_PARTITION p)
 {
   int i, mx;
   MAssert(sc->in_trial, "ZorSplitClassTryPackableInto internal error");
-  for( i = 0;  i < MArraySize(sc->packable_into);  i++ )
+  for( i = 0; i < MArraySize(sc->packable_into); i++ )
     if( ZorPartitionEqual(MArrayGet(sc->packable_into, i), p) )
       return;
   MArrayAddLast(sc->packable_into, p);
   mx = ZorPartitionMax(p);
-  for( i = mx + 1;  i <= sc->duration;  i++ )
+  for( i = mx + 1; i <= sc->duration; i++ )
     ZorSplitClassTryDurnAmount(sc, i, 0, 0);
   if( !ZorPartitionIsEmpty(p) )
     ZorSplitClassTryDurnAmount(sc, mx, 0, ZorPartitionPartsWithSize(p, mx));
@@ -578,7 +613,8 @@ void ZorSplitClassTryEventDomain(ZOR_SPLIT_CLASS sc, ZOR_TIME_GROUP tg,
 {
   ZOR_SOLN soln = ZorSplitForestSoln(sc->forest);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_TIME_GROUP dom, res;  int D = sc->duration;
+  ZOR_TIME_GROUP dom, res;
+  int D = sc->duration;
   while( sc != NULL && durn >= 1 && durn <= D )
   {
     dom = MArrayGet(sc->domains, durn - 1);
@@ -607,7 +643,8 @@ void ZorSplitClassTryEventDomain(ZOR_SPLIT_CLASS sc, ZOR_TIME_GROUP tg,
 
 void ZorSplitClassTryAddToResource(ZOR_SPLIT_CLASS sc, ZOR_RESOURCE r)
 {
-  ZOR_SPLIT_LAYER sl;  int pos;
+  ZOR_SPLIT_LAYER sl;
+  int pos;
   if( ZorSplitClassContainsResource(sc, r, &pos) )
     return;
   sl = ZorSplitLayerMake(r, ZorPartitionUnitary(sc->duration));
@@ -620,16 +657,19 @@ void ZorSplitClassTryAddToResource(ZOR_SPLIT_CLASS sc, ZOR_RESOURCE r)
 bool ZorSplitClassEventMustBeLeader(ZOR_SOLN soln, ZOR_EVENT e,
   ZOR_SPLIT_CLASS sc1, ZOR_SPLIT_CLASS sc2)
 {
-  ZOR_MEET meet, target;  ZOR_EVENT te;  int i;
-  for( i = 0;  i < ZorEventMeetCount(soln, e);  i++ )
+  ZOR_MEET meet, target;
+  ZOR_EVENT te;
+  int i;
+  for( i = 0; i < ZorEventMeetCount(soln, e); i++ )
   {
     meet = ZorEventMeet(soln, e, i);
     target = ZorMeetAsst(meet);
     if( target != NULL )
     {
       te = ZorMeetEvent(target);
-      return te == NULL || (!ZorSplitClassContainsEvent(sc1, te) &&
-	!ZorSplitClassContainsEvent(sc2, te));
+      return te == NULL ||
+        (!ZorSplitClassContainsEvent(sc1, te) &&
+          !ZorSplitClassContainsEvent(sc2, te));
     }
   }
   return false;
@@ -638,7 +678,9 @@ bool ZorSplitClassEventMustBeLeader(ZOR_SOLN soln, ZOR_EVENT e,
 void ZorSplitClassTryMerge(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS other)
 {
   ZOR_SOLN soln = ZorSplitForestSoln(sc->forest);
-  ZOR_SPLIT_LAYER sl;  ZOR_RESOURCE r;  MArray(ZOR_RESOURCE) gained;
+  ZOR_SPLIT_LAYER sl;
+  ZOR_RESOURCE r;
+  MArray(ZOR_RESOURCE) gained;
   int i, pos;
   MAssert(sc->in_trial, "ZorSplitClassTryMerge internal error 1");
   MAssert(other->in_trial, "ZorSplitClassTryMerge internal error 2");
@@ -647,10 +689,10 @@ void ZorSplitClassTryMerge(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS other)
 
   /* the leader */
   if( other->leader != NULL &&
-      ZorSplitClassEventMustBeLeader(soln, other->leader, sc, other) )
+    ZorSplitClassEventMustBeLeader(soln, other->leader, sc, other) )
   {
     if( sc->leader != NULL &&
-	ZorSplitClassEventMustBeLeader(soln, sc->leader, sc, other) )
+      ZorSplitClassEventMustBeLeader(soln, sc->leader, sc, other) )
       sc->leader = NULL;
     else
       sc->leader = other->leader;
@@ -658,21 +700,22 @@ void ZorSplitClassTryMerge(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS other)
 
   /* the limits */
   ZorSplitClassTryTotalAmount(sc, other->min_total, other->max_total);
-  for( i = 1;  i <= sc->duration;  i++ )
+  for( i = 1; i <= sc->duration; i++ )
     ZorSplitClassTryDurnAmount(sc, i, MArrayGet(other->min_amount, i - 1),
       MArrayGet(other->max_amount, i - 1));
-  for( i = 0;  i < MArraySize(other->packable_into);  i++ )
+  for( i = 0; i < MArraySize(other->packable_into); i++ )
     ZorSplitClassTryPackableInto(sc, MArrayGet(other->packable_into, i));
-  for( i = 1;  i <= sc->duration;  i++ )
+  for( i = 1; i <= sc->duration; i++ )
     ZorSplitClassTryEventDomain(sc, MArrayGet(other->domains, i - 1), i);
 
   /* other leaves its parent, and with it its ancestors' layers */
-  MAssert(other->parent != NULL && MArrayContains(other->parent->children,
-    other, &pos), "ZorSplitClassTryMerge internal error 3");
+  MAssert(other->parent != NULL &&
+      MArrayContains(other->parent->children, other, &pos),
+    "ZorSplitClassTryMerge internal error 3");
   ZorSplitClassDeleteChildClass(other->parent, other);
 
   /* children and events */
-  for( i = 0;  i < MArraySize(other->children);  i++ )
+  for( i = 0; i < MArraySize(other->children); i++ )
   {
     MArrayAddLast(sc->children, MArrayGet(other->children, i));
     MArrayGet(other->children, i)->parent = sc;
@@ -681,7 +724,7 @@ void ZorSplitClassTryMerge(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS other)
 
   /* layers: merged into sc's layer of the same resource, else taken */
   MArrayInit(gained);
-  for( i = 0;  i < MArraySize(other->layers);  i++ )
+  for( i = 0; i < MArraySize(other->layers); i++ )
   {
     sl = MArrayGet(other->layers, i);
     r = ZorSplitLayerResource(sl);
@@ -697,7 +740,7 @@ void ZorSplitClassTryMerge(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS other)
     }
   }
   if( sc->parent != NULL )
-    for( i = 0;  i < MArraySize(gained);  i++ )
+    for( i = 0; i < MArraySize(gained); i++ )
       ZorSplitClassAddChildToResource(sc->parent, sc, MArrayGet(gained, i));
   MArrayFree(gained);
 }
@@ -718,7 +761,7 @@ static void ZorSplitAddEventDurationsToPartition(ZOR_SOLN soln, ZOR_EVENT e,
   ZOR_PARTITION p)
 {
   int i, d;
-  for( i = 0;  i < ZorEventMeetCount(soln, e);  i++ )
+  for( i = 0; i < ZorEventMeetCount(soln, e); i++ )
   {
     d = ZorMeetDuration(ZorEventMeet(soln, e, i));
     MAssert(d >= 1, "ZorSplitAddEventDurationsToPartition internal error");
@@ -730,37 +773,40 @@ static void ZorSplitAddEventDurationsToPartition(ZOR_SOLN soln, ZOR_EVENT e,
 static void ZorSplitSplitEvent(ZOR_SOLN soln, ZOR_EVENT e,
   ZOR_PARTITION min_partition)
 {
-  ZOR_PARTITION bins, p;  MArray(ZOR_PARTITION) how;  MArray(ZOR_MEET) meets;
-  ZOR_MEET m, m1, m2;  int i, j, part;
+  ZOR_PARTITION bins, p;
+  MArray(ZOR_PARTITION) how;
+  MArray(ZOR_MEET) meets;
+  ZOR_MEET m, m1, m2;
+  int i, j, part;
   bins = ZorPartitionMake();
   ZorSplitAddEventDurationsToPartition(soln, e, bins);
   MArrayInit(how);
   MArrayInit(meets);
   if( ZorPartitionBinPackAndHow(min_partition, bins, &how) )
   {
-    for( i = 0;  i < ZorEventMeetCount(soln, e);  i++ )
+    for( i = 0; i < ZorEventMeetCount(soln, e); i++ )
       MArrayAddLast(meets, ZorEventMeet(soln, e, i));
-    for( i = 0;  i < MArraySize(meets);  i++ )
+    for( i = 0; i < MArraySize(meets); i++ )
     {
       m = MArrayGet(meets, i);
-      for( j = 0;  j < MArraySize(how);  j++ )
-	if( ZorPartitionSize(MArrayGet(how, j)) == ZorMeetDuration(m) )
-	  break;
+      for( j = 0; j < MArraySize(how); j++ )
+        if( ZorPartitionSize(MArrayGet(how, j)) == ZorMeetDuration(m) )
+          break;
       MAssert(j < MArraySize(how), "ZorSplitSplitEvent internal error");
       p = MArrayGet(how, j);
       while( ZorPartitionParts(p) >= 2 )
       {
-	part = ZorPartitionMax(p);
-	ZorPartitionSub(p, part);
-	MAssert(ZorMeetSplit(m, ZorMeetDuration(m) - part, false, &m1, &m2),
-	  "ZorSplitSplitEvent internal error");
-	m = m1;
+        part = ZorPartitionMax(p);
+        ZorPartitionSub(p, part);
+        MAssert(ZorMeetSplit(m, ZorMeetDuration(m) - part, false, &m1, &m2),
+          "ZorSplitSplitEvent internal error");
+        m = m1;
       }
       ZorPartitionFree(p);
       MArrayDeleteAndShift(how, j);
     }
   }
-  for( i = 0;  i < MArraySize(how);  i++ )
+  for( i = 0; i < MArraySize(how); i++ )
     ZorPartitionFree(MArrayGet(how, i));
   MArrayFree(how);
   MArrayFree(meets);
@@ -771,9 +817,14 @@ ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node)
 {
   ZOR_SOLN soln = ZorSplitForestSoln(sc->forest);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_NODE node, leader_node, pnode;  ZOR_MEET meet, target;
-  ZOR_MEET_BOUND mb;  ZOR_EVENT e, te;  int i, j, sum, pos;  bool differs;
-  MArray(ZOR_NODE) nodes;  MArray(ZOR_MEET_BOUND) bounds;
+  ZOR_NODE node, leader_node, pnode;
+  ZOR_MEET meet, target;
+  ZOR_MEET_BOUND mb;
+  ZOR_EVENT e, te;
+  int i, j, sum, pos;
+  bool differs;
+  MArray(ZOR_NODE) nodes;
+  MArray(ZOR_MEET_BOUND) bounds;
 
   if( sc->parent == NULL && parent_node == NULL )
   {
@@ -781,15 +832,15 @@ ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node)
     MAssert(sc->leader == NULL, "ZorLayerTreeMake internal error 2");
     node = ZorNodeMake(soln);
     sum = 0;
-    for( i = 0;  i < ZorSolnMeetCount(soln) &&
-	 sum < ZorInstanceTimeCount(ins);  i++ )
+    for( i = 0; i < ZorSolnMeetCount(soln) && sum < ZorInstanceTimeCount(ins);
+         i++ )
     {
       meet = ZorSolnMeet(soln, i);
       if( ZorMeetIsCycleMeet(meet) )
       {
-	MAssert(ZorNodeAddMeet(node, meet),
-	  "ZorLayerTreeMake internal error 3");
-	sum += ZorMeetDuration(meet);
+        MAssert(ZorNodeAddMeet(node, meet),
+          "ZorLayerTreeMake internal error 3");
+        sum += ZorMeetDuration(meet);
       }
     }
     leader_node = node;
@@ -800,25 +851,25 @@ ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node)
     MAssert(sc->leader != NULL, "ZorLayerTreeMake internal error 5");
     MArrayInit(nodes);
     MArrayInit(bounds);
-    for( i = 0;  i < MArraySize(sc->events);  i++ )
+    for( i = 0; i < MArraySize(sc->events); i++ )
     {
       e = MArrayGet(sc->events, i);
       ZorSplitSplitEvent(soln, e, sc->min_partition);
 
       /* the domains that differ from the full time group */
       differs = false;
-      for( j = 1;  j <= sc->duration;  j++ )
-	if( !ZorTimeGroupEqual(MArrayGet(sc->domains, j - 1),
-	      ZorInstanceFullTimeGroup(ins)) )
-	  differs = true;
+      for( j = 1; j <= sc->duration; j++ )
+        if( !ZorTimeGroupEqual(MArrayGet(sc->domains, j - 1),
+              ZorInstanceFullTimeGroup(ins)) )
+          differs = true;
       mb = NULL;
       if( differs )
       {
-	mb = ZorMeetBoundMake(soln, false, ZorInstanceFullTimeGroup(ins));
-	for( j = 1;  j <= sc->duration;  j++ )
-	  if( !ZorTimeGroupEqual(MArrayGet(sc->domains, j - 1),
-		ZorInstanceFullTimeGroup(ins)) )
-	    ZorMeetBoundAddTimeGroup(mb, j, MArrayGet(sc->domains, j - 1));
+        mb = ZorMeetBoundMake(soln, false, ZorInstanceFullTimeGroup(ins));
+        for( j = 1; j <= sc->duration; j++ )
+          if( !ZorTimeGroupEqual(MArrayGet(sc->domains, j - 1),
+                ZorInstanceFullTimeGroup(ins)) )
+            ZorMeetBoundAddTimeGroup(mb, j, MArrayGet(sc->domains, j - 1));
       }
       MArrayAddLast(bounds, mb);
       MArrayAddLast(nodes, ZorNodeMake(soln));
@@ -829,62 +880,62 @@ ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node)
     MAssert(sc->leader != NULL, "ZorLayerTreeMake internal error 9");
     MArrayContains(sc->events, sc->leader, &pos);
     leader_node = MArrayGet(nodes, pos);
-    for( i = 0;  i < MArraySize(sc->events);  i++ )
+    for( i = 0; i < MArraySize(sc->events); i++ )
     {
       e = MArrayGet(sc->events, i);
       node = MArrayGet(nodes, i);
       if( e == sc->leader )
-	pnode = parent_node;
+        pnode = parent_node;
       else
       {
-	pnode = NULL;
-	for( j = 0;  j < ZorEventMeetCount(soln, e) && pnode == NULL;  j++ )
-	{
-	  target = ZorMeetAsst(ZorEventMeet(soln, e, j));
-	  if( target != NULL && ZorMeetEvent(target) != NULL )
-	  {
-	    te = ZorMeetEvent(target);
-	    if( MArrayContains(sc->events, te, &pos) )
-	      pnode = MArrayGet(nodes, pos);
-	    else
-	      pnode = ZorMeetNode(ZorEventMeet(soln, te, 0));
-	  }
-	}
-	/* an event whose target has no node goes below the leader */
-	if( pnode == NULL || pnode == node )
-	  pnode = leader_node;
+        pnode = NULL;
+        for( j = 0; j < ZorEventMeetCount(soln, e) && pnode == NULL; j++ )
+        {
+          target = ZorMeetAsst(ZorEventMeet(soln, e, j));
+          if( target != NULL && ZorMeetEvent(target) != NULL )
+          {
+            te = ZorMeetEvent(target);
+            if( MArrayContains(sc->events, te, &pos) )
+              pnode = MArrayGet(nodes, pos);
+            else
+              pnode = ZorMeetNode(ZorEventMeet(soln, te, 0));
+          }
+        }
+        /* an event whose target has no node goes below the leader */
+        if( pnode == NULL || pnode == node )
+          pnode = leader_node;
       }
       if( pnode != NULL )
-	MAssert(ZorNodeAddParent(node, pnode),
-	  "ZorLayerTreeMake internal error 10");
+        MAssert(ZorNodeAddParent(node, pnode),
+          "ZorLayerTreeMake internal error 10");
     }
 
     /* the meets; an assignment that cannot stand in the tree goes */
-    for( i = 0;  i < MArraySize(sc->events);  i++ )
+    for( i = 0; i < MArraySize(sc->events); i++ )
     {
       e = MArrayGet(sc->events, i);
       node = MArrayGet(nodes, i);
       mb = MArrayGet(bounds, i);
-      for( j = 0;  j < ZorEventMeetCount(soln, e);  j++ )
+      for( j = 0; j < ZorEventMeetCount(soln, e); j++ )
       {
-	meet = ZorEventMeet(soln, e, j);
-	if( mb != NULL )
-	  MAssert(ZorMeetAddMeetBound(meet, mb),
-	    "ZorLayerTreeMake internal error 6");
-	if( !ZorNodeAddMeetCheck(node, meet) && ZorMeetAsst(meet) != NULL )
-	{
-	  ZorMeetAssignUnFix(meet);
-	  ZorMeetUnAssign(meet);
-	}
-	MAssert(ZorNodeAddMeet(node, meet),
-	  "ZorLayerTreeMake internal error 7");
+        meet = ZorEventMeet(soln, e, j);
+        if( mb != NULL )
+          MAssert(ZorMeetAddMeetBound(meet, mb),
+            "ZorLayerTreeMake internal error 6");
+        if( !ZorNodeAddMeetCheck(node, meet) && ZorMeetAsst(meet) != NULL )
+        {
+          ZorMeetAssignUnFix(meet);
+          ZorMeetUnAssign(meet);
+        }
+        MAssert(ZorNodeAddMeet(node, meet),
+          "ZorLayerTreeMake internal error 7");
       }
     }
     MArrayFree(nodes);
     MArrayFree(bounds);
   }
 
-  for( i = 0;  i < MArraySize(sc->children);  i++ )
+  for( i = 0; i < MArraySize(sc->children); i++ )
     ZorSplitClassFinalize(MArrayGet(sc->children, i), leader_node);
   return leader_node;
 }
@@ -898,21 +949,23 @@ void ZorSplitClassDebugBrief(ZOR_SPLIT_CLASS sc, FILE *fp)
 
 void ZorSplitClassDebug(ZOR_SPLIT_CLASS sc, int indent, FILE *fp)
 {
-  int i;  const char *sep = "";  char *str;  ZOR_EVENT e;
+  int i;
+  const char *sep = "";
+  char *str;
+  ZOR_EVENT e;
   fprintf(fp, "%*s[ Split Class %d (duration %d)\n", indent, "", sc->number,
     sc->duration);
-  fprintf(fp, "%*s  require %d-%d(", indent, "", sc->min_total,
-    sc->max_total);
-  for( i = 1;  i <= sc->duration;  i++ )
+  fprintf(fp, "%*s  require %d-%d(", indent, "", sc->min_total, sc->max_total);
+  for( i = 1; i <= sc->duration; i++ )
     if( MArrayGet(sc->min_amount, i - 1) != 0 ||
-	MArrayGet(sc->max_amount, i - 1) != 0 )
+      MArrayGet(sc->max_amount, i - 1) != 0 )
     {
       fprintf(fp, "%s%d:%d-%d", sep, i, MArrayGet(sc->min_amount, i - 1),
-	MArrayGet(sc->max_amount, i - 1));
+        MArrayGet(sc->max_amount, i - 1));
       sep = ", ";
     }
   fprintf(fp, ")");
-  for( i = 0;  i < MArraySize(sc->packable_into);  i++ )
+  for( i = 0; i < MArraySize(sc->packable_into); i++ )
   {
     str = ZorPartitionShow(MArrayGet(sc->packable_into, i));
     fprintf(fp, " %s", str);
@@ -922,16 +975,16 @@ void ZorSplitClassDebug(ZOR_SPLIT_CLASS sc, int indent, FILE *fp)
   str = ZorPartitionShow(sc->min_partition);
   fprintf(fp, "%*s  min partition %s\n", indent, "", str);
   free(str);
-  for( i = 0;  i < MArraySize(sc->events);  i++ )
+  for( i = 0; i < MArraySize(sc->events); i++ )
   {
     e = MArrayGet(sc->events, i);
     fprintf(fp, "%*s  %s%s\n", indent, "",
       ZorEventId(e) != NULL ? ZorEventId(e) : "-",
       e == sc->leader ? " (leader)" : "");
   }
-  for( i = 0;  i < MArraySize(sc->layers);  i++ )
+  for( i = 0; i < MArraySize(sc->layers); i++ )
     ZorSplitLayerDebugBrief(MArrayGet(sc->layers, i), indent + 2, fp);
-  for( i = 0;  i < MArraySize(sc->children);  i++ )
+  for( i = 0; i < MArraySize(sc->children); i++ )
     ZorSplitClassDebug(MArrayGet(sc->children, i), indent + 2, fp);
   fprintf(fp, "%*s]\n", indent, "");
 }

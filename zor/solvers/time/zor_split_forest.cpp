@@ -14,7 +14,7 @@
 struct zor_split_forest_rec {
   ZOR_SOLN soln;
   ZOR_SPLIT_CLASS root;
-  MArray(ZOR_SPLIT_CLASS) event_class;    /* indexed by event index */
+  MArray(ZOR_SPLIT_CLASS) event_class; /* indexed by event index */
 };
 
 struct zor_split_layer_rec {
@@ -53,15 +53,25 @@ void ZorSplitLayerFree(ZOR_SPLIT_LAYER sl)
 }
 
 ZOR_RESOURCE ZorSplitLayerResource(ZOR_SPLIT_LAYER sl)
-{ return sl->resource; }
+{
+  return sl->resource;
+}
 ZOR_PARTITION ZorSplitLayerMinPartition(ZOR_SPLIT_LAYER sl)
-{ return sl->partition; }
+{
+  return sl->partition;
+}
 int ZorSplitLayerSplitClassCount(ZOR_SPLIT_LAYER sl)
-{ return MArraySize(sl->classes); }
+{
+  return MArraySize(sl->classes);
+}
 ZOR_SPLIT_CLASS ZorSplitLayerSplitClass(ZOR_SPLIT_LAYER sl, int i)
-{ return MArrayGet(sl->classes, i); }
+{
+  return MArrayGet(sl->classes, i);
+}
 bool ZorSplitLayerInTrial(ZOR_SPLIT_LAYER sl)
-{ return sl->in_trial; }
+{
+  return sl->in_trial;
+}
 
 void ZorSplitLayerAddSplitClass(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_CLASS sc)
 {
@@ -92,11 +102,10 @@ void ZorSplitLayerTryBegin(ZOR_SPLIT_LAYER sl)
   sl->in_trial = true;
 }
 
-void ZorSplitLayerTryMinPartitionChange(ZOR_SPLIT_LAYER sl,
-  ZOR_PARTITION old_p, ZOR_PARTITION new_p)
+void ZorSplitLayerTryMinPartitionChange(ZOR_SPLIT_LAYER sl, ZOR_PARTITION old_p,
+  ZOR_PARTITION new_p)
 {
-  MAssert(sl->in_trial,
-    "ZorSplitLayerTryMinPartitionChange internal error");
+  MAssert(sl->in_trial, "ZorSplitLayerTryMinPartitionChange internal error");
   ZorPartitionDifference(sl->partition, old_p);
   ZorPartitionSum(sl->partition, new_p);
 }
@@ -126,20 +135,22 @@ void ZorSplitLayerTryEnd(ZOR_SPLIT_LAYER sl, bool success)
 
 void ZorSplitLayerDebug(ZOR_SPLIT_LAYER sl, int indent, FILE *fp)
 {
-  char *str = ZorPartitionShow(sl->partition);  int i;
+  char *str = ZorPartitionShow(sl->partition);
+  int i;
   fprintf(fp, "%*s[ Split Layer %s\n", indent, "", str);
   free(str);
-  for( i = 0;  i < MArraySize(sl->classes);  i++ )
+  for( i = 0; i < MArraySize(sl->classes); i++ )
     ZorSplitClassDebug(MArrayGet(sl->classes, i), indent + 2, fp);
   fprintf(fp, "%*s]\n", indent, "");
 }
 
 void ZorSplitLayerDebugBrief(ZOR_SPLIT_LAYER sl, int indent, FILE *fp)
 {
-  char *str = ZorPartitionShow(sl->partition);  int i;
+  char *str = ZorPartitionShow(sl->partition);
+  int i;
   fprintf(fp, "%*s[ Split Layer %s: ", indent, "", str);
   free(str);
-  for( i = 0;  i < MArraySize(sl->classes);  i++ )
+  for( i = 0; i < MArraySize(sl->classes); i++ )
   {
     if( i > 0 )
       fprintf(fp, ", ");
@@ -152,14 +163,16 @@ void ZorSplitLayerDebugBrief(ZOR_SPLIT_LAYER sl, int indent, FILE *fp)
 
 ZOR_SPLIT_FOREST ZorSplitForestMake(ZOR_SOLN soln)
 {
-  ZOR_SPLIT_FOREST res;  ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  ZOR_SPLIT_CLASS sc;  int i;
+  ZOR_SPLIT_FOREST res;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_SPLIT_CLASS sc;
+  int i;
   res = (ZOR_SPLIT_FOREST) calloc(1, sizeof(struct zor_split_forest_rec));
   MAssert(res != NULL, "ZorSplitForestMake: out of memory");
   res->soln = soln;
   MArrayInit(res->event_class);
   res->root = ZorSplitClassMake(res, 0, NULL);
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     sc = ZorSplitClassMake(res, i + 1, ZorInstanceEvent(ins, i));
     ZorSplitClassAddChildClass(res->root, sc);
@@ -172,9 +185,9 @@ ZOR_SPLIT_FOREST ZorSplitForestMake(ZOR_SOLN soln)
 static void ZorSplitClassFreeLayers(ZOR_SPLIT_CLASS sc)
 {
   int i;
-  for( i = 0;  i < ZorSplitClassSplitLayerCount(sc);  i++ )
+  for( i = 0; i < ZorSplitClassSplitLayerCount(sc); i++ )
     ZorSplitLayerFree(ZorSplitClassSplitLayer(sc, i));
-  for( i = 0;  i < ZorSplitClassChildClassCount(sc);  i++ )
+  for( i = 0; i < ZorSplitClassChildClassCount(sc); i++ )
     ZorSplitClassFreeLayers(ZorSplitClassChildClass(sc, i));
 }
 
@@ -187,12 +200,15 @@ void ZorSplitForestFree(ZOR_SPLIT_FOREST forest)
 }
 
 ZOR_SOLN ZorSplitForestSoln(ZOR_SPLIT_FOREST forest)
-{ return forest->soln; }
+{
+  return forest->soln;
+}
 ZOR_SPLIT_CLASS ZorSplitForestRootClass(ZOR_SPLIT_FOREST forest)
-{ return forest->root; }
+{
+  return forest->root;
+}
 
-ZOR_SPLIT_CLASS ZorSplitForestEventClass(ZOR_SPLIT_FOREST forest,
-  ZOR_EVENT e)
+ZOR_SPLIT_CLASS ZorSplitForestEventClass(ZOR_SPLIT_FOREST forest, ZOR_EVENT e)
 {
   return MArrayGet(forest->event_class, ZorEventIndex(e));
 }
@@ -221,8 +237,8 @@ void ZorSplitForestTryAddToResource(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
   ZorSplitForestTryEnd(sc);
 }
 
-bool ZorSplitForestTryTotalAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
-  int min, int max)
+bool ZorSplitForestTryTotalAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e, int min,
+  int max)
 {
   ZOR_SPLIT_CLASS sc = ZorSplitForestEventClass(forest, e);
   ZorSplitClassTryBegin(sc);
@@ -230,8 +246,8 @@ bool ZorSplitForestTryTotalAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
   return ZorSplitForestTryEnd(sc);
 }
 
-void ZorSplitForestTryDurnAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
-  int durn, int min, int max)
+void ZorSplitForestTryDurnAmount(ZOR_SPLIT_FOREST forest, ZOR_EVENT e, int durn,
+  int min, int max)
 {
   ZOR_SPLIT_CLASS sc = ZorSplitForestEventClass(forest, e);
   ZorSplitClassTryBegin(sc);
@@ -263,7 +279,7 @@ void ZorSplitForestTryPreassignedTime(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
   ZOR_SPLIT_CLASS sc = ZorSplitForestEventClass(forest, e);
   int d;
   ZorSplitClassTryBegin(sc);
-  for( d = 1;  d <= ZorEventDuration(e);  d++ )
+  for( d = 1; d <= ZorEventDuration(e); d++ )
     ZorSplitClassTryEventDomain(sc, ZorTimeSingletonTimeGroup(t), d);
   ZorSplitClassTryUnsplittable(sc);
   ZorSplitForestTryEnd(sc);
@@ -274,7 +290,8 @@ void ZorSplitForestTryPreassignedTime(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
 bool ZorSplitForestTryEventMerge(ZOR_SPLIT_FOREST forest, ZOR_EVENT e1,
   ZOR_EVENT e2)
 {
-  ZOR_SPLIT_CLASS c1, c2, tmp;  int i;
+  ZOR_SPLIT_CLASS c1, c2, tmp;
+  int i;
   MAssert(ZorEventDuration(e1) == ZorEventDuration(e2),
     "ZorSplitForestTryEventMerge internal error 0");
   c1 = ZorSplitForestEventClass(forest, e1);
@@ -302,7 +319,7 @@ bool ZorSplitForestTryEventMerge(ZOR_SPLIT_FOREST forest, ZOR_EVENT e1,
   }
   ZorSplitClassTryEnd(c1, true);
   ZorSplitClassFree(c2, false);
-  for( i = 0;  i < ZorSplitClassEventCount(c1);  i++ )
+  for( i = 0; i < ZorSplitClassEventCount(c1); i++ )
     ZorSplitForestSetEventClass(forest, ZorSplitClassEvent(c1, i), c1);
   return true;
 }
@@ -310,7 +327,8 @@ bool ZorSplitForestTryEventMerge(ZOR_SPLIT_FOREST forest, ZOR_EVENT e1,
 bool ZorSplitForestTryEventAssign(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
   ZOR_EVENT target)
 {
-  ZOR_SPLIT_CLASS c, ct;  bool success;
+  ZOR_SPLIT_CLASS c, ct;
+  bool success;
   if( ZorEventDuration(target) < ZorEventDuration(e) )
     return false;
   c = ZorSplitForestEventClass(forest, e);
@@ -333,9 +351,12 @@ bool ZorSplitForestTryEventAssign(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
 bool ZorSplitForestTrySpread(ZOR_SPLIT_FOREST forest, ZOR_EVENT_GROUP eg,
   int min, int max)
 {
-  ZOR_SPLIT_CLASS sc;  ZOR_EVENT e;  int i, sum, total;  bool granted;
+  ZOR_SPLIT_CLASS sc;
+  ZOR_EVENT e;
+  int i, sum, total;
+  bool granted;
   sum = total = 0;
-  for( i = 0;  i < ZorEventGroupEventCount(eg);  i++ )
+  for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
   {
     sc = ZorSplitForestEventClass(forest, ZorEventGroupEvent(eg, i));
     sum += ZorSplitClassMinTotalAmount(sc);
@@ -345,18 +366,17 @@ bool ZorSplitForestTrySpread(ZOR_SPLIT_FOREST forest, ZOR_EVENT_GROUP eg,
   while( sum < min && granted )
   {
     granted = false;
-    for( i = 0;  i < ZorEventGroupEventCount(eg) && sum < min;  i++ )
+    for( i = 0; i < ZorEventGroupEventCount(eg) && sum < min; i++ )
     {
       e = ZorEventGroupEvent(eg, i);
       sc = ZorSplitForestEventClass(forest, e);
-      if( ZorSplitClassMinTotalAmount(sc) <
-	     ZorSplitClassMaxTotalAmount(sc) &&
-	  ZorSplitForestTryTotalAmount(forest, e,
-	       ZorSplitClassMinTotalAmount(sc) + 1,
-	       ZorSplitClassMaxTotalAmount(sc)) )
+      if( ZorSplitClassMinTotalAmount(sc) < ZorSplitClassMaxTotalAmount(sc) &&
+        ZorSplitForestTryTotalAmount(forest, e,
+          ZorSplitClassMinTotalAmount(sc) + 1,
+          ZorSplitClassMaxTotalAmount(sc)) )
       {
-	sum++;
-	granted = true;
+        sum++;
+        granted = true;
       }
     }
   }
@@ -364,18 +384,16 @@ bool ZorSplitForestTrySpread(ZOR_SPLIT_FOREST forest, ZOR_EVENT_GROUP eg,
   while( total > max && granted )
   {
     granted = false;
-    for( i = 0;  i < ZorEventGroupEventCount(eg) && total > max;  i++ )
+    for( i = 0; i < ZorEventGroupEventCount(eg) && total > max; i++ )
     {
       e = ZorEventGroupEvent(eg, i);
       sc = ZorSplitForestEventClass(forest, e);
-      if( ZorSplitClassMinTotalAmount(sc) <
-	     ZorSplitClassMaxTotalAmount(sc) &&
-	  ZorSplitForestTryTotalAmount(forest, e,
-	       ZorSplitClassMinTotalAmount(sc),
-	       ZorSplitClassMaxTotalAmount(sc) - 1) )
+      if( ZorSplitClassMinTotalAmount(sc) < ZorSplitClassMaxTotalAmount(sc) &&
+        ZorSplitForestTryTotalAmount(forest, e, ZorSplitClassMinTotalAmount(sc),
+          ZorSplitClassMaxTotalAmount(sc) - 1) )
       {
-	total--;
-	granted = true;
+        total--;
+        granted = true;
       }
     }
   }
@@ -395,18 +413,18 @@ ZOR_NODE ZorSplitForestFinalize(ZOR_SPLIT_FOREST forest)
    into node's meets */
 static bool ZorNodeIsTrivialChild(ZOR_NODE node, ZOR_NODE s)
 {
-  ZOR_MEET cm, nm;  int j;
+  ZOR_MEET cm, nm;
+  int j;
   if( ZorNodeChildCount(s) != 0 ||
-      ZorNodeDuration(s) != ZorNodeDuration(node) ||
-      ZorNodeMeetCount(s) != ZorNodeMeetCount(node) )
+    ZorNodeDuration(s) != ZorNodeDuration(node) ||
+    ZorNodeMeetCount(s) != ZorNodeMeetCount(node) )
     return false;
-  for( j = 0;  j < ZorNodeMeetCount(s);  j++ )
+  for( j = 0; j < ZorNodeMeetCount(s); j++ )
   {
     cm = ZorNodeMeet(s, j);
     nm = ZorNodeMeet(node, j);
-    if( ZorMeetAsst(cm) != NULL ||
-	ZorMeetDuration(cm) != ZorMeetDuration(nm) ||
-	!ZorMeetAssignCheck(cm, nm, 0) )
+    if( ZorMeetAsst(cm) != NULL || ZorMeetDuration(cm) != ZorMeetDuration(nm) ||
+      !ZorMeetAssignCheck(cm, nm, 0) )
       return false;
   }
   return true;
@@ -414,27 +432,29 @@ static bool ZorNodeIsTrivialChild(ZOR_NODE node, ZOR_NODE s)
 
 void ZorSplitForestMakeTrivialAssignmentsOrLayers(ZOR_NODE node)
 {
-  ZOR_NODE s;  ZOR_MEET cm;  int i, j;
+  ZOR_NODE s;
+  ZOR_MEET cm;
+  int i, j;
   i = 0;
   while( i < ZorNodeChildCount(node) )
   {
     s = ZorNodeChild(node, i);
     if( ZorNodeIsTrivialChild(node, s) )
     {
-      for( j = 0;  j < ZorNodeMeetCount(s);  j++ )
+      for( j = 0; j < ZorNodeMeetCount(s); j++ )
       {
-	cm = ZorNodeMeet(s, j);
-	MAssert(ZorMeetAssign(cm, ZorNodeMeet(node, j), 0),
-	  "ZorLayerTreeMake internal error A");
-	ZorMeetAssignFix(cm);
+        cm = ZorNodeMeet(s, j);
+        MAssert(ZorMeetAssign(cm, ZorNodeMeet(node, j), 0),
+          "ZorLayerTreeMake internal error A");
+        ZorMeetAssignFix(cm);
       }
       MAssert(ZorNodeDelete(s),
-	"ZorSplitForestMakeTrivialAssignmentsOrLayers internal error");
+        "ZorSplitForestMakeTrivialAssignmentsOrLayers internal error");
     }
     else
       i++;
   }
-  for( i = 0;  i < ZorNodeChildCount(node);  i++ )
+  for( i = 0; i < ZorNodeChildCount(node); i++ )
     ZorSplitForestMakeTrivialAssignmentsOrLayers(ZorNodeChild(node, i));
 }
 

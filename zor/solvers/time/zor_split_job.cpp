@@ -17,10 +17,10 @@
 struct zor_split_job_rec {
   zor_split_job_tag tag;
   zor_cost priority;
-  ZOR_CONSTRAINT constraint;   /* constraint jobs */
-  ZOR_EVENT event;             /* pack, preassigned and assigned jobs */
-  ZOR_PARTITION partition;     /* pack jobs (not owned) */
-  ZOR_EVENT target;            /* assigned jobs */
+  ZOR_CONSTRAINT constraint; /* constraint jobs */
+  ZOR_EVENT event;           /* pack, preassigned and assigned jobs */
+  ZOR_PARTITION partition;   /* pack jobs (not owned) */
+  ZOR_EVENT target;          /* assigned jobs */
 };
 
 static ZOR_SPLIT_JOB ZorSplitJobMake(zor_split_job_tag tag, zor_cost priority,
@@ -60,22 +60,22 @@ ZOR_SPLIT_JOB ZorPreassignedSplitJobMake(ZOR_EVENT e)
 
 ZOR_SPLIT_JOB ZorAssignedSplitJobMake(ZOR_EVENT e, ZOR_EVENT target)
 {
-  ZOR_SPLIT_JOB res = ZorSplitJobMake(ZOR_SPLIT_JOB_ASSIGNED, INT64_MAX - 2,
-    NULL, e);
+  ZOR_SPLIT_JOB res =
+    ZorSplitJobMake(ZOR_SPLIT_JOB_ASSIGNED, INT64_MAX - 2, NULL, e);
   res->target = target;
   return res;
 }
 
 ZOR_SPLIT_JOB ZorLinkSplitJobMake(ZOR_CONSTRAINT c)
 {
-  return ZorSplitJobMake(ZOR_SPLIT_JOB_LINK, ZorConstraintCombinedWeight(c),
-    c, NULL);
+  return ZorSplitJobMake(ZOR_SPLIT_JOB_LINK, ZorConstraintCombinedWeight(c), c,
+    NULL);
 }
 
 ZOR_SPLIT_JOB ZorSplitSplitJobMake(ZOR_CONSTRAINT c)
 {
-  return ZorSplitJobMake(ZOR_SPLIT_JOB_SPLIT, ZorConstraintCombinedWeight(c),
-    c, NULL);
+  return ZorSplitJobMake(ZOR_SPLIT_JOB_SPLIT, ZorConstraintCombinedWeight(c), c,
+    NULL);
 }
 
 ZOR_SPLIT_JOB ZorDistributeSplitJobMake(ZOR_CONSTRAINT c)
@@ -86,25 +86,38 @@ ZOR_SPLIT_JOB ZorDistributeSplitJobMake(ZOR_CONSTRAINT c)
 
 ZOR_SPLIT_JOB ZorSpreadSplitJobMake(ZOR_CONSTRAINT c)
 {
-  return ZorSplitJobMake(ZOR_SPLIT_JOB_SPREAD,
-    ZorConstraintCombinedWeight(c), c, NULL);
+  return ZorSplitJobMake(ZOR_SPLIT_JOB_SPREAD, ZorConstraintCombinedWeight(c),
+    c, NULL);
 }
 
 ZOR_SPLIT_JOB ZorDomainSplitJobMake(ZOR_CONSTRAINT c)
 {
-  return ZorSplitJobMake(ZOR_SPLIT_JOB_DOMAIN,
-    ZorConstraintCombinedWeight(c), c, NULL);
+  return ZorSplitJobMake(ZOR_SPLIT_JOB_DOMAIN, ZorConstraintCombinedWeight(c),
+    c, NULL);
 }
 
 /* ==== Readers and the sort order ========================================= */
 
-zor_split_job_tag ZorSplitJobTag(ZOR_SPLIT_JOB job) { return job->tag; }
-zor_cost ZorSplitJobPriority(ZOR_SPLIT_JOB job) { return job->priority; }
+zor_split_job_tag ZorSplitJobTag(ZOR_SPLIT_JOB job)
+{
+  return job->tag;
+}
+zor_cost ZorSplitJobPriority(ZOR_SPLIT_JOB job)
+{
+  return job->priority;
+}
 ZOR_PARTITION ZorPackSplitJobPartition(ZOR_SPLIT_JOB job)
-{ return job->partition; }
-ZOR_EVENT ZorSplitJobEvent(ZOR_SPLIT_JOB job) { return job->event; }
+{
+  return job->partition;
+}
+ZOR_EVENT ZorSplitJobEvent(ZOR_SPLIT_JOB job)
+{
+  return job->event;
+}
 ZOR_CONSTRAINT ZorSplitJobConstraint(ZOR_SPLIT_JOB job)
-{ return job->constraint; }
+{
+  return job->constraint;
+}
 
 int ZorSplitJobDecreasingPriorityCmp(const void *t1, const void *t2)
 {
@@ -121,7 +134,8 @@ int ZorSplitJobDecreasingPriorityCmp(const void *t1, const void *t2)
 /* the constraint's own events in order, then those of its event groups */
 static void ZorConstraintEvents(ZOR_CONSTRAINT c, std::vector<ZOR_EVENT> &res)
 {
-  int i, j, n, gn;  ZOR_EVENT_GROUP eg;
+  int i, j, n, gn;
+  ZOR_EVENT_GROUP eg;
   res.clear();
   n = gn = 0;
   switch( ZorConstraintTag(c) )
@@ -130,30 +144,30 @@ static void ZorConstraintEvents(ZOR_CONSTRAINT c, std::vector<ZOR_EVENT> &res)
     {
       ZOR_SPLIT_EVENTS_CONSTRAINT sc = (ZOR_SPLIT_EVENTS_CONSTRAINT) c;
       n = ZorSplitEventsConstraintEventCount(sc);
-      for( i = 0;  i < n;  i++ )
-	res.push_back(ZorSplitEventsConstraintEvent(sc, i));
+      for( i = 0; i < n; i++ )
+        res.push_back(ZorSplitEventsConstraintEvent(sc, i));
       gn = ZorSplitEventsConstraintEventGroupCount(sc);
-      for( i = 0;  i < gn;  i++ )
+      for( i = 0; i < gn; i++ )
       {
-	eg = ZorSplitEventsConstraintEventGroup(sc, i);
-	for( j = 0;  j < ZorEventGroupEventCount(eg);  j++ )
-	  res.push_back(ZorEventGroupEvent(eg, j));
+        eg = ZorSplitEventsConstraintEventGroup(sc, i);
+        for( j = 0; j < ZorEventGroupEventCount(eg); j++ )
+          res.push_back(ZorEventGroupEvent(eg, j));
       }
       break;
     }
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG:
     {
       ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT dc =
-	(ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT) c;
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT) c;
       n = ZorDistributeSplitEventsConstraintEventCount(dc);
-      for( i = 0;  i < n;  i++ )
-	res.push_back(ZorDistributeSplitEventsConstraintEvent(dc, i));
+      for( i = 0; i < n; i++ )
+        res.push_back(ZorDistributeSplitEventsConstraintEvent(dc, i));
       gn = ZorDistributeSplitEventsConstraintEventGroupCount(dc);
-      for( i = 0;  i < gn;  i++ )
+      for( i = 0; i < gn; i++ )
       {
-	eg = ZorDistributeSplitEventsConstraintEventGroup(dc, i);
-	for( j = 0;  j < ZorEventGroupEventCount(eg);  j++ )
-	  res.push_back(ZorEventGroupEvent(eg, j));
+        eg = ZorDistributeSplitEventsConstraintEventGroup(dc, i);
+        for( j = 0; j < ZorEventGroupEventCount(eg); j++ )
+          res.push_back(ZorEventGroupEvent(eg, j));
       }
       break;
     }
@@ -161,14 +175,14 @@ static void ZorConstraintEvents(ZOR_CONSTRAINT c, std::vector<ZOR_EVENT> &res)
     {
       ZOR_PREFER_TIMES_CONSTRAINT pc = (ZOR_PREFER_TIMES_CONSTRAINT) c;
       n = ZorPreferTimesConstraintEventCount(pc);
-      for( i = 0;  i < n;  i++ )
-	res.push_back(ZorPreferTimesConstraintEvent(pc, i));
+      for( i = 0; i < n; i++ )
+        res.push_back(ZorPreferTimesConstraintEvent(pc, i));
       gn = ZorPreferTimesConstraintEventGroupCount(pc);
-      for( i = 0;  i < gn;  i++ )
+      for( i = 0; i < gn; i++ )
       {
-	eg = ZorPreferTimesConstraintEventGroup(pc, i);
-	for( j = 0;  j < ZorEventGroupEventCount(eg);  j++ )
-	  res.push_back(ZorEventGroupEvent(eg, j));
+        eg = ZorPreferTimesConstraintEventGroup(pc, i);
+        for( j = 0; j < ZorEventGroupEventCount(eg); j++ )
+          res.push_back(ZorEventGroupEvent(eg, j));
       }
       break;
     }
@@ -179,41 +193,46 @@ static void ZorConstraintEvents(ZOR_CONSTRAINT c, std::vector<ZOR_EVENT> &res)
 
 /* ==== Batch Try operations =============================================== */
 
-void ZorAvoidClashesSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
+void ZorAvoidClashesSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start,
   int stop, ZOR_SPLIT_FOREST forest)
 {
-  ZOR_AVOID_CLASHES_CONSTRAINT c;  ZOR_RESOURCE_GROUP rg;
-  ZOR_RESOURCE r;  ZOR_EVENT_RESOURCE er;  int i, j, k, m;
+  ZOR_AVOID_CLASHES_CONSTRAINT c;
+  ZOR_RESOURCE_GROUP rg;
+  ZOR_RESOURCE r;
+  ZOR_EVENT_RESOURCE er;
+  int i, j, k, m;
   std::vector<ZOR_RESOURCE> rs;
-  for( i = start;  i < stop;  i++ )
+  for( i = start; i < stop; i++ )
   {
     c = (ZOR_AVOID_CLASHES_CONSTRAINT) MArrayGet(*jobs, i)->constraint;
     rs.clear();
-    for( j = 0;  j < ZorAvoidClashesConstraintResourceGroupCount(c);  j++ )
+    for( j = 0; j < ZorAvoidClashesConstraintResourceGroupCount(c); j++ )
     {
       rg = ZorAvoidClashesConstraintResourceGroup(c, j);
-      for( k = 0;  k < ZorResourceGroupResourceCount(rg);  k++ )
-	rs.push_back(ZorResourceGroupResource(rg, k));
+      for( k = 0; k < ZorResourceGroupResourceCount(rg); k++ )
+        rs.push_back(ZorResourceGroupResource(rg, k));
     }
-    for( j = 0;  j < ZorAvoidClashesConstraintResourceCount(c);  j++ )
+    for( j = 0; j < ZorAvoidClashesConstraintResourceCount(c); j++ )
       rs.push_back(ZorAvoidClashesConstraintResource(c, j));
-    for( k = 0;  k < (int) rs.size();  k++ )
+    for( k = 0; k < (int) rs.size(); k++ )
     {
       r = rs[k];
-      for( m = 0;  m < ZorResourcePreassignedEventResourceCount(r);  m++ )
+      for( m = 0; m < ZorResourcePreassignedEventResourceCount(r); m++ )
       {
-	er = ZorResourcePreassignedEventResource(r, m);
-	ZorSplitForestTryAddToResource(forest, ZorEventResourceEvent(er), r);
+        er = ZorResourcePreassignedEventResource(r, m);
+        ZorSplitForestTryAddToResource(forest, ZorEventResourceEvent(er), r);
       }
     }
   }
 }
 
-void ZorPackSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorPackSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest)
 {
-  ZOR_SPLIT_JOB job;  ZOR_INSTANCE ins;  int i, j;
-  for( i = start;  i < stop;  i++ )
+  ZOR_SPLIT_JOB job;
+  ZOR_INSTANCE ins;
+  int i, j;
+  for( i = start; i < stop; i++ )
   {
     job = MArrayGet(*jobs, i);
     if( job->event != NULL )
@@ -221,18 +240,19 @@ void ZorPackSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
     else
     {
       ins = ZorSolnInstance(ZorSplitForestSoln(forest));
-      for( j = 0;  j < ZorInstanceEventCount(ins);  j++ )
-	ZorSplitForestTryPackableInto(forest, ZorInstanceEvent(ins, j),
-	  job->partition);
+      for( j = 0; j < ZorInstanceEventCount(ins); j++ )
+        ZorSplitForestTryPackableInto(forest, ZorInstanceEvent(ins, j),
+          job->partition);
     }
   }
 }
 
-void ZorPreassignedSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
+void ZorPreassignedSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start,
   int stop, ZOR_SPLIT_FOREST forest)
 {
-  ZOR_SPLIT_JOB job;  int i;
-  for( i = start;  i < stop;  i++ )
+  ZOR_SPLIT_JOB job;
+  int i;
+  for( i = start; i < stop; i++ )
   {
     job = MArrayGet(*jobs, i);
     ZorSplitForestTryPreassignedTime(forest, job->event,
@@ -240,78 +260,83 @@ void ZorPreassignedSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
   }
 }
 
-void ZorAssignedSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
-  int stop, ZOR_SPLIT_FOREST forest)
+void ZorAssignedSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest)
 {
-  ZOR_SPLIT_JOB job;  int i;
-  for( i = start;  i < stop;  i++ )
+  ZOR_SPLIT_JOB job;
+  int i;
+  for( i = start; i < stop; i++ )
   {
     job = MArrayGet(*jobs, i);
     ZorSplitForestTryEventAssign(forest, job->event, job->target);
   }
 }
 
-void ZorLinkSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorLinkSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest)
 {
-  ZOR_LINK_EVENTS_CONSTRAINT c;  ZOR_EVENT_GROUP eg;  ZOR_EVENT ei, ej;
+  ZOR_LINK_EVENTS_CONSTRAINT c;
+  ZOR_EVENT_GROUP eg;
+  ZOR_EVENT ei, ej;
   int i, g, n, lo, hi, d, p, q;
-  for( i = start;  i < stop;  i++ )
+  for( i = start; i < stop; i++ )
   {
     c = (ZOR_LINK_EVENTS_CONSTRAINT) MArrayGet(*jobs, i)->constraint;
-    for( g = 0;  g < ZorLinkEventsConstraintEventGroupCount(c);  g++ )
+    for( g = 0; g < ZorLinkEventsConstraintEventGroupCount(c); g++ )
     {
       eg = ZorLinkEventsConstraintEventGroup(c, g);
       n = ZorEventGroupEventCount(eg);
       lo = INT_MAX, hi = 0;
-      for( p = 0;  p < n;  p++ )
+      for( p = 0; p < n; p++ )
       {
-	d = ZorEventDuration(ZorEventGroupEvent(eg, p));
-	lo = std::min(lo, d);
-	hi = std::max(hi, d);
+        d = ZorEventDuration(ZorEventGroupEvent(eg, p));
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
       }
-      for( d = lo;  d <= hi;  d++ )
-	for( p = 0;  p < n;  p++ )
-	  for( q = p + 1;  q < n;  q++ )
-	  {
-	    ei = ZorEventGroupEvent(eg, p);
-	    ej = ZorEventGroupEvent(eg, q);
-	    if( ZorEventDuration(ei) == d && ZorEventDuration(ej) == d )
-	      ZorSplitForestTryEventMerge(forest, ei, ej);
-	  }
+      for( d = lo; d <= hi; d++ )
+        for( p = 0; p < n; p++ )
+          for( q = p + 1; q < n; q++ )
+          {
+            ei = ZorEventGroupEvent(eg, p);
+            ej = ZorEventGroupEvent(eg, q);
+            if( ZorEventDuration(ei) == d && ZorEventDuration(ej) == d )
+              ZorSplitForestTryEventMerge(forest, ei, ej);
+          }
       if( lo != hi )
-	for( p = 0;  p < n;  p++ )
-	  for( q = 0;  q < n;  q++ )
-	  {
-	    ei = ZorEventGroupEvent(eg, p);
-	    ej = ZorEventGroupEvent(eg, q);
-	    if( ei != ej )
-	      ZorSplitForestTryEventAssign(forest, ei, ej);
-	  }
+        for( p = 0; p < n; p++ )
+          for( q = 0; q < n; q++ )
+          {
+            ei = ZorEventGroupEvent(eg, p);
+            ej = ZorEventGroupEvent(eg, q);
+            if( ei != ej )
+              ZorSplitForestTryEventAssign(forest, ei, ej);
+          }
     }
   }
 }
 
-void ZorSplitSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorSplitSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest)
 {
-  ZOR_SPLIT_EVENTS_CONSTRAINT c;  ZOR_EVENT e;  int i, k, d, D;
+  ZOR_SPLIT_EVENTS_CONSTRAINT c;
+  ZOR_EVENT e;
+  int i, k, d, D;
   std::vector<ZOR_EVENT> events;
-  for( i = start;  i < stop;  i++ )
+  for( i = start; i < stop; i++ )
   {
     c = (ZOR_SPLIT_EVENTS_CONSTRAINT) MArrayGet(*jobs, i)->constraint;
     ZorConstraintEvents((ZOR_CONSTRAINT) c, events);
-    for( k = 0;  k < (int) events.size();  k++ )
+    for( k = 0; k < (int) events.size(); k++ )
     {
       e = events[k];
       D = ZorEventDuration(e);
       ZorSplitForestTryTotalAmount(forest, e,
-	ZorSplitEventsConstraintMinAmount(c),
-	ZorSplitEventsConstraintMaxAmount(c));
-      for( d = 1;  d < ZorSplitEventsConstraintMinDuration(c);  d++ )
-	ZorSplitForestTryDurnAmount(forest, e, d, 0, 0);
-      for( d = ZorSplitEventsConstraintMaxDuration(c) + 1;  d <= D;  d++ )
-	ZorSplitForestTryDurnAmount(forest, e, d, 0, 0);
+        ZorSplitEventsConstraintMinAmount(c),
+        ZorSplitEventsConstraintMaxAmount(c));
+      for( d = 1; d < ZorSplitEventsConstraintMinDuration(c); d++ )
+        ZorSplitForestTryDurnAmount(forest, e, d, 0, 0);
+      for( d = ZorSplitEventsConstraintMaxDuration(c) + 1; d <= D; d++ )
+        ZorSplitForestTryDurnAmount(forest, e, d, 0, 0);
     }
   }
 }
@@ -331,23 +356,26 @@ static bool ZorEventJobDecreasingDurnLess(const ZOR_EVENT_JOB &a,
   return ZorEventIndex(a.event) > ZorEventIndex(b.event);
 }
 
-void ZorDistributeSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
-  int stop, ZOR_SPLIT_FOREST forest)
+void ZorDistributeSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
+  ZOR_SPLIT_FOREST forest)
 {
-  std::vector<ZOR_EVENT_JOB> pairs, kept;  std::vector<ZOR_EVENT> events;
-  ZOR_SPLIT_JOB job;  ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c;  int i, k;
-  for( i = start;  i < stop;  i++ )
+  std::vector<ZOR_EVENT_JOB> pairs, kept;
+  std::vector<ZOR_EVENT> events;
+  ZOR_SPLIT_JOB job;
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c;
+  int i, k;
+  for( i = start; i < stop; i++ )
   {
     job = MArrayGet(*jobs, i);
     ZorConstraintEvents(job->constraint, events);
-    for( k = 0;  k < (int) events.size();  k++ )
+    for( k = 0; k < (int) events.size(); k++ )
       pairs.push_back(ZOR_EVENT_JOB{events[k], job});
   }
   std::stable_sort(pairs.begin(), pairs.end(), ZorEventJobDecreasingDurnLess);
-  for( k = 0;  k < (int) pairs.size();  k++ )
+  for( k = 0; k < (int) pairs.size(); k++ )
     if( kept.empty() || kept.back().event != pairs[k].event )
       kept.push_back(pairs[k]);
-  for( k = 0;  k < (int) kept.size();  k++ )
+  for( k = 0; k < (int) kept.size(); k++ )
   {
     c = (ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT) kept[k].job->constraint;
     ZorSplitForestTryDurnAmount(forest, kept[k].event,
@@ -357,17 +385,20 @@ void ZorDistributeSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start,
   }
 }
 
-void ZorSpreadSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorSpreadSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest)
 {
-  ZOR_SPREAD_EVENTS_CONSTRAINT c;  ZOR_TIME_SPREAD ts;
-  ZOR_LIMITED_TIME_GROUP ltg;  int i, j, min, max;  int64_t min_sum, max_sum;
-  for( i = start;  i < stop;  i++ )
+  ZOR_SPREAD_EVENTS_CONSTRAINT c;
+  ZOR_TIME_SPREAD ts;
+  ZOR_LIMITED_TIME_GROUP ltg;
+  int i, j, min, max;
+  int64_t min_sum, max_sum;
+  for( i = start; i < stop; i++ )
   {
     c = (ZOR_SPREAD_EVENTS_CONSTRAINT) MArrayGet(*jobs, i)->constraint;
     ts = ZorSpreadEventsConstraintTimeSpread(c);
     min_sum = max_sum = 0;
-    for( j = 0;  j < ZorTimeSpreadLimitedTimeGroupCount(ts);  j++ )
+    for( j = 0; j < ZorTimeSpreadLimitedTimeGroupCount(ts); j++ )
     {
       ltg = ZorTimeSpreadLimitedTimeGroup(ts, j);
       min_sum += ZorLimitedTimeGroupMinimum(ltg);
@@ -385,40 +416,43 @@ void ZorSpreadSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
     {
       max = INT_MAX;
       if( min <= 0 )
-	continue;
+        continue;
     }
-    for( j = 0;  j < ZorSpreadEventsConstraintEventGroupCount(c);  j++ )
-      ZorSplitForestTrySpread(forest,
-	ZorSpreadEventsConstraintEventGroup(c, j), min, max);
+    for( j = 0; j < ZorSpreadEventsConstraintEventGroupCount(c); j++ )
+      ZorSplitForestTrySpread(forest, ZorSpreadEventsConstraintEventGroup(c, j),
+        min, max);
   }
 }
 
-void ZorDomainSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorDomainSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest)
 {
-  ZOR_PREFER_TIMES_CONSTRAINT c;  ZOR_TIME_GROUP tg;  ZOR_EVENT e;
-  int i, k, d, d0;  std::vector<ZOR_EVENT> events;
-  for( i = start;  i < stop;  i++ )
+  ZOR_PREFER_TIMES_CONSTRAINT c;
+  ZOR_TIME_GROUP tg;
+  ZOR_EVENT e;
+  int i, k, d, d0;
+  std::vector<ZOR_EVENT> events;
+  for( i = start; i < stop; i++ )
   {
     c = (ZOR_PREFER_TIMES_CONSTRAINT) MArrayGet(*jobs, i)->constraint;
     tg = ZorPreferTimesConstraintDomain(c);
     d0 = ZorPreferTimesConstraintDuration(c);
     ZorConstraintEvents((ZOR_CONSTRAINT) c, events);
-    for( k = 0;  k < (int) events.size();  k++ )
+    for( k = 0; k < (int) events.size(); k++ )
     {
       e = events[k];
       if( d0 != 0 )
-	ZorSplitForestTryEventDomain(forest, e, tg, d0);
+        ZorSplitForestTryEventDomain(forest, e, tg, d0);
       else
-	for( d = 1;  d <= ZorEventDuration(e);  d++ )
-	  ZorSplitForestTryEventDomain(forest, e, tg, d);
+        for( d = 1; d <= ZorEventDuration(e); d++ )
+          ZorSplitForestTryEventDomain(forest, e, tg, d);
     }
   }
 }
 
 /* ==== Dispatchers ======================================================== */
 
-void ZorSplitJobTry(MArray(ZOR_SPLIT_JOB) *jobs, int start, int stop,
+void ZorSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start, int stop,
   ZOR_SPLIT_FOREST forest)
 {
   if( start >= stop )
@@ -490,46 +524,47 @@ static const char *ZorConstraintIdOrDash(ZOR_CONSTRAINT c)
 
 void ZorSplitJobDebug(ZOR_SPLIT_JOB job, int indent, FILE *fp)
 {
-  double pr = ZorCostShow(job->priority);  char *str;
+  double pr = ZorCostShow(job->priority);
+  char *str;
   switch( job->tag )
   {
     case ZOR_SPLIT_JOB_AVOID_CLASHES:
       fprintf(fp, "%*s[ %.5f Avoid Clashes Split Job %s ]\n", indent, "", pr,
-	ZorConstraintIdOrDash(job->constraint));
+        ZorConstraintIdOrDash(job->constraint));
       break;
     case ZOR_SPLIT_JOB_PACK:
       str = ZorPartitionShow(job->partition);
       fprintf(fp, "%*s[ %.5f Pack Split Job %s %s ]\n", indent, "", pr,
-	job->event == NULL ? "(all)" : ZorEventIdOrDash(job->event), str);
+        job->event == NULL ? "(all)" : ZorEventIdOrDash(job->event), str);
       free(str);
       break;
     case ZOR_SPLIT_JOB_PREASSIGNED:
       fprintf(fp, "%*s[ %.5f Preassigned Split Job %s ]\n", indent, "", pr,
-	ZorEventIdOrDash(job->event));
+        ZorEventIdOrDash(job->event));
       break;
     case ZOR_SPLIT_JOB_ASSIGNED:
       fprintf(fp, "%*s[ %.5f Assigned Split Job %s -> %s ]\n", indent, "", pr,
-	ZorEventIdOrDash(job->event), ZorEventIdOrDash(job->target));
+        ZorEventIdOrDash(job->event), ZorEventIdOrDash(job->target));
       break;
     case ZOR_SPLIT_JOB_LINK:
       fprintf(fp, "%*s[ %.5f Link Split Job %s ]\n", indent, "", pr,
-	ZorConstraintIdOrDash(job->constraint));
+        ZorConstraintIdOrDash(job->constraint));
       break;
     case ZOR_SPLIT_JOB_SPLIT:
       fprintf(fp, "%*s[ %.5f Split Split Job %s ]\n", indent, "", pr,
-	ZorConstraintIdOrDash(job->constraint));
+        ZorConstraintIdOrDash(job->constraint));
       break;
     case ZOR_SPLIT_JOB_DISTRIBUTE:
       fprintf(fp, "%*s[ %.5f Distribute Split Job %s ]\n", indent, "", pr,
-	ZorConstraintIdOrDash(job->constraint));
+        ZorConstraintIdOrDash(job->constraint));
       break;
     case ZOR_SPLIT_JOB_SPREAD:
       fprintf(fp, "%*s[ %.5f Spread Split Job %s ]\n", indent, "", pr,
-	ZorConstraintIdOrDash(job->constraint));
+        ZorConstraintIdOrDash(job->constraint));
       break;
     case ZOR_SPLIT_JOB_DOMAIN:
       fprintf(fp, "%*s[ %.5f Domain Split Job %s ]\n", indent, "", pr,
-	ZorConstraintIdOrDash(job->constraint));
+        ZorConstraintIdOrDash(job->constraint));
       break;
     default:
       MAssert(false, "ZorSplitJobDebug given job of unknown type");

@@ -35,7 +35,8 @@ static const char *const zor_subtag_labels[] = {
 const char *ZorSubTagLabel(int sub_tag)
 {
   MAssert(sub_tag >= ZOR_SUBTAG_SPLIT_EVENTS &&
-    sub_tag <= ZOR_SUBTAG_ALL_DEMAND, "ZorSubTagLabel: sub_tag out of range");
+      sub_tag <= ZOR_SUBTAG_ALL_DEMAND,
+    "ZorSubTagLabel: sub_tag out of range");
   return zor_subtag_labels[sub_tag];
 }
 
@@ -84,11 +85,11 @@ int ZorSubTagFromTag(zor_monitor_tag tag)
   }
 }
 
-bool ZorMonitorHasParent(ZOR_MONITOR m, int sub_tag,
-  ZOR_GROUP_MONITOR *res_gm)
+bool ZorMonitorHasParent(ZOR_MONITOR m, int sub_tag, ZOR_GROUP_MONITOR *res_gm)
 {
-  ZOR_GROUP_MONITOR gm;  int i;
-  for( i = 0;  i < ZorMonitorParentMonitorCount(m);  i++ )
+  ZOR_GROUP_MONITOR gm;
+  int i;
+  for( i = 0; i < ZorMonitorParentMonitorCount(m); i++ )
   {
     gm = ZorMonitorParentMonitor(m, i);
     if( ZorGroupMonitorSubTag(gm) == sub_tag )
@@ -101,8 +102,7 @@ bool ZorMonitorHasParent(ZOR_MONITOR m, int sub_tag,
   return false;
 }
 
-void ZorMonitorAddSelfOrParent(ZOR_MONITOR m, int sub_tag,
-  ZOR_GROUP_MONITOR gm)
+void ZorMonitorAddSelfOrParent(ZOR_MONITOR m, int sub_tag, ZOR_GROUP_MONITOR gm)
 {
   ZOR_GROUP_MONITOR parent;
   if( ZorMonitorHasParent(m, sub_tag, &parent) )
@@ -119,13 +119,14 @@ void ZorMonitorAddSelfOrParent(ZOR_MONITOR m, int sub_tag,
 
 void ZorMonitorDeleteAllParentsRecursive(ZOR_MONITOR m)
 {
-  ZOR_GROUP_MONITOR p;  ZOR_SOLN soln = ZorMonitorSoln(m);
+  ZOR_GROUP_MONITOR p;
+  ZOR_SOLN soln = ZorMonitorSoln(m);
   while( ZorMonitorParentMonitorCount(m) > 0 )
   {
     p = ZorMonitorParentMonitor(m, 0);
     ZorGroupMonitorDeleteChildMonitor(p, m);
     if( ZorGroupMonitorChildMonitorCount(p) == 0 &&
-	(ZOR_MONITOR) p != (ZOR_MONITOR) soln )
+      (ZOR_MONITOR) p != (ZOR_MONITOR) soln )
     {
       ZorMonitorDeleteAllParentsRecursive((ZOR_MONITOR) p);
       ZorGroupMonitorDelete(p);

@@ -14,8 +14,10 @@
 
 bool ZorCycleNodeAssignTimes(ZOR_NODE cycle_node, ZOR_OPTIONS options)
 {
-  ZOR_SOLN soln;  ZOR_TASK_BOUND_GROUP tbg = NULL;
-  ZOR_MEET_BOUND_GROUP mbg = NULL;  int i;
+  ZOR_SOLN soln;
+  ZOR_TASK_BOUND_GROUP tbg = NULL;
+  ZOR_MEET_BOUND_GROUP mbg = NULL;
+  int i;
   bool cluster_meet_domains, tighten_domains, node_repair;
 
   cluster_meet_domains = ZorOptionsTimeClusterMeetDomains(options);

@@ -20,12 +20,12 @@ typedef struct zor_meet_frame_rec {
 typedef struct zor_event_frame_rec {
   ZOR_EVENT event;
   MArray(ZOR_MEET_FRAME) meet_frames;
-} *ZOR_EVENT_FRAME;
+} * ZOR_EVENT_FRAME;
 
 typedef struct zor_resource_frame_rec {
   ZOR_RESOURCE resource;
   MArray(ZOR_EVENT) events;
-} *ZOR_RESOURCE_FRAME;
+} * ZOR_RESOURCE_FRAME;
 
 struct zor_time_equiv_rec {
   ZOR_SOLN soln;
@@ -62,7 +62,9 @@ ZOR_TIME_EQUIV ZorTimeEquivMake(void)
 
 void ZorTimeEquivDelete(ZOR_TIME_EQUIV te)
 {
-  ZOR_EVENT_FRAME ef;  ZOR_RESOURCE_FRAME rf;  int i;
+  ZOR_EVENT_FRAME ef;
+  ZOR_RESOURCE_FRAME rf;
+  int i;
   MArrayAppend(te->free_event_frames, te->event_frames);
   MArrayForEach(te->free_event_frames, ef, i)
   {
@@ -131,7 +133,10 @@ static int ZorEventFrameCmp(const void *t1, const void *t2)
 
 static ZOR_EVENT_FRAME ZorEventFrameMake(ZOR_TIME_EQUIV te, ZOR_EVENT e)
 {
-  ZOR_EVENT_FRAME res;  ZOR_MEET meet;  ZOR_MEET_FRAME mf;  int i;
+  ZOR_EVENT_FRAME res;
+  ZOR_MEET meet;
+  ZOR_MEET_FRAME mf;
+  int i;
   if( MArraySize(te->free_event_frames) > 0 )
     res = MArrayRemoveLast(te->free_event_frames);
   else
@@ -153,10 +158,10 @@ static ZOR_EVENT_FRAME ZorEventFrameMake(ZOR_TIME_EQUIV te, ZOR_EVENT e)
   return res;
 }
 
-static int ZorResourceFrameDoCmp(ZOR_RESOURCE_FRAME rf1,
-  ZOR_RESOURCE_FRAME rf2)
+static int ZorResourceFrameDoCmp(ZOR_RESOURCE_FRAME rf1, ZOR_RESOURCE_FRAME rf2)
 {
-  int i;  ZOR_EVENT e1, e2;
+  int i;
+  ZOR_EVENT e1, e2;
   if( MArraySize(rf1->events) != MArraySize(rf2->events) )
     return MArraySize(rf1->events) - MArraySize(rf2->events);
   for( i = 0; i < MArraySize(rf1->events); i++ )
@@ -175,8 +180,9 @@ static int ZorResourceFrameCmp(const void *t1, const void *t2)
   ZOR_RESOURCE_FRAME rf1 = *(ZOR_RESOURCE_FRAME *) t1;
   ZOR_RESOURCE_FRAME rf2 = *(ZOR_RESOURCE_FRAME *) t2;
   int cmp = ZorResourceFrameDoCmp(rf1, rf2);
-  return cmp != 0 ? cmp : ZorResourceInstanceIndex(rf1->resource) -
-    ZorResourceInstanceIndex(rf2->resource);
+  return cmp != 0 ? cmp :
+                    ZorResourceInstanceIndex(rf1->resource) -
+      ZorResourceInstanceIndex(rf2->resource);
 }
 
 static int ZorEventIndexCmp(const void *t1, const void *t2)
@@ -187,7 +193,9 @@ static int ZorEventIndexCmp(const void *t1, const void *t2)
 static ZOR_RESOURCE_FRAME ZorResourceFrameMake(ZOR_TIME_EQUIV te,
   ZOR_RESOURCE r)
 {
-  ZOR_RESOURCE_FRAME res;  ZOR_EVENT e;  int i;
+  ZOR_RESOURCE_FRAME res;
+  ZOR_EVENT e;
+  int i;
   if( MArraySize(te->free_resource_frames) > 0 )
     res = MArrayRemoveLast(te->free_resource_frames);
   else
@@ -201,8 +209,9 @@ static ZOR_RESOURCE_FRAME ZorResourceFrameMake(ZOR_TIME_EQUIV te,
   for( i = 0; i < ZorResourceLayerEventCount(r); i++ )
   {
     e = ZorResourceLayerEvent(r, i);
-    MArrayAddLast(res->events, ZorEventGroupEvent(
-      MArrayGet(te->event_event_groups, ZorEventIndex(e)), 0));
+    MArrayAddLast(res->events,
+      ZorEventGroupEvent(MArrayGet(te->event_event_groups, ZorEventIndex(e)),
+        0));
   }
   MArraySort(res->events, &ZorEventIndexCmp);
   return res;
@@ -225,7 +234,9 @@ typedef enum {
 static void ZorDoMergeRelatedEvents(ZOR_TIME_EQUIV te, ZOR_MEET meet,
   ZOR_MERGE_STATE *state, ZOR_EVENT_GROUP *first)
 {
-  ZOR_EVENT e = ZorMeetEvent(meet);  ZOR_EVENT_GROUP eg;  ZOR_MEET child;
+  ZOR_EVENT e = ZorMeetEvent(meet);
+  ZOR_EVENT_GROUP eg;
+  ZOR_MEET child;
   int i;
   if( e != NULL )
   {
@@ -272,15 +283,16 @@ static void ZorTimeEquivSetEventGroup(ZOR_TIME_EQUIV te, ZOR_EVENT_GROUP eg)
 {
   int i;
   for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
-    MArrayPut(te->event_event_groups,
-      ZorEventIndex(ZorEventGroupEvent(eg, i)), eg);
+    MArrayPut(te->event_event_groups, ZorEventIndex(ZorEventGroupEvent(eg, i)),
+      eg);
 }
 
 /* splits a group of events tied together into runs of equal frames */
-static void ZorTimeEquivSplitEventGroup(ZOR_TIME_EQUIV te,
-  ZOR_EVENT_GROUP eg)
+static void ZorTimeEquivSplitEventGroup(ZOR_TIME_EQUIV te, ZOR_EVENT_GROUP eg)
 {
-  ZOR_EVENT_FRAME ef;  ZOR_EVENT e;  int i, j, k, n;
+  ZOR_EVENT_FRAME ef;
+  ZOR_EVENT e;
+  int i, j, k, n;
   MArrayClear(te->event_frames);
   for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
     MArrayAddLast(te->event_frames,
@@ -290,8 +302,10 @@ static void ZorTimeEquivSplitEventGroup(ZOR_TIME_EQUIV te,
   for( i = 0; i < n; i = j )
   {
     ef = MArrayGet(te->event_frames, i);
-    for( j = i + 1; j < n &&
-        ZorEventFrameDoCmp(ef, MArrayGet(te->event_frames, j)) == 0; j++ );
+    for( j = i + 1;
+         j < n && ZorEventFrameDoCmp(ef, MArrayGet(te->event_frames, j)) == 0;
+         j++ )
+      ;
     if( j - i == n )
       continue;
     else if( j - i == 1 )
@@ -315,9 +329,15 @@ static void ZorTimeEquivSplitEventGroup(ZOR_TIME_EQUIV te,
 
 void ZorTimeEquivSolve(ZOR_TIME_EQUIV te, ZOR_SOLN soln)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_EVENT e;  ZOR_MEET meet;
-  ZOR_EVENT_GROUP eg, first;  ZOR_RESOURCE_TYPE rt;  ZOR_RESOURCE r;
-  ZOR_RESOURCE_GROUP rg;  ZOR_RESOURCE_FRAME rf;  ZOR_MERGE_STATE state;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_EVENT e;
+  ZOR_MEET meet;
+  ZOR_EVENT_GROUP eg, first;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_RESOURCE r;
+  ZOR_RESOURCE_GROUP rg;
+  ZOR_RESOURCE_FRAME rf;
+  ZOR_MERGE_STATE state;
   int i, j, k, n;
 
   /* every event starts in its singleton group */
@@ -392,8 +412,10 @@ void ZorTimeEquivSolve(ZOR_TIME_EQUIV te, ZOR_SOLN soln)
     for( j = 0; j < n; j = k )
     {
       rf = MArrayGet(te->resource_frames, j);
-      for( k = j + 1; k < n && ZorResourceFrameDoCmp(rf,
-          MArrayGet(te->resource_frames, k)) == 0; k++ );
+      for( k = j + 1; k < n &&
+           ZorResourceFrameDoCmp(rf, MArrayGet(te->resource_frames, k)) == 0;
+           k++ )
+        ;
       if( k - j >= 2 )
       {
         ZorSolnResourceGroupBegin(soln, rt);
@@ -402,8 +424,10 @@ void ZorTimeEquivSolve(ZOR_TIME_EQUIV te, ZOR_SOLN soln)
             MArrayGet(te->resource_frames, x)->resource);
         rg = ZorSolnResourceGroupEnd(soln);
         for( int x = j; x < k; x++ )
-          MArrayPut(te->resource_resource_groups, ZorResourceInstanceIndex(
-            MArrayGet(te->resource_frames, x)->resource), rg);
+          MArrayPut(te->resource_resource_groups,
+            ZorResourceInstanceIndex(
+              MArrayGet(te->resource_frames, x)->resource),
+            rg);
       }
     }
     MArrayAppend(te->free_resource_frames, te->resource_frames);
@@ -466,8 +490,7 @@ ZOR_RESOURCE_GROUP ZorTimeEquivResourceResourceGroup(ZOR_TIME_EQUIV te,
   return MArrayGet(te->resource_resource_groups, ZorResourceInstanceIndex(r));
 }
 
-int ZorTimeEquivResourceResourceGroupIndex(ZOR_TIME_EQUIV te,
-  ZOR_RESOURCE r)
+int ZorTimeEquivResourceResourceGroupIndex(ZOR_TIME_EQUIV te, ZOR_RESOURCE r)
 {
   return MArrayGet(te->resource_resource_group_indexes,
     ZorResourceInstanceIndex(r));

@@ -26,16 +26,16 @@ typedef struct zor_exclusion_rec {
 typedef struct zor_exclusion_set_rec {
   ZOR_TIME time;
   MArray(ZOR_EXCLUSION) exclusions;
-} *ZOR_EXCLUSION_SET;
+} * ZOR_EXCLUSION_SET;
 
 struct zor_meet_obj_rec {
   ZOR_TREE_SEARCH search;
   ZOR_MEET meet;
-  MArray(int) exclusion_count;             /* per instance time, 0 = open */
+  MArray(int) exclusion_count; /* per instance time, 0 = open */
   int open_count;
   MArray(ZOR_EXCLUSION_SET) exclusion_sets; /* NULL: closed before search */
   ZOR_INSTANCE ins;
-  int position;                            /* in the search's array */
+  int position; /* in the search's array */
 };
 
 struct zor_tree_search_rec {
@@ -53,7 +53,8 @@ struct zor_tree_search_rec {
 
 static ZOR_MEET_OBJ ZorMeetObjMake(ZOR_TREE_SEARCH ts, ZOR_MEET meet)
 {
-  ZOR_MEET_OBJ res;  int n;
+  ZOR_MEET_OBJ res;
+  int n;
   res = (ZOR_MEET_OBJ) calloc(1, sizeof(*res));
   MAssert(res != NULL, "ZorMeetObjMake: out of memory");
   res->search = ts;
@@ -71,8 +72,9 @@ static ZOR_MEET_OBJ ZorMeetObjMake(ZOR_TREE_SEARCH ts, ZOR_MEET meet)
 
 static void ZorMeetObjDelete(ZOR_MEET_OBJ mo)
 {
-  ZOR_EXCLUSION_SET es;  int i;
-  for( i = 0;  i < MArraySize(mo->exclusion_sets);  i++ )
+  ZOR_EXCLUSION_SET es;
+  int i;
+  for( i = 0; i < MArraySize(mo->exclusion_sets); i++ )
   {
     es = MArrayGet(mo->exclusion_sets, i);
     if( es != NULL )
@@ -137,7 +139,7 @@ static void ZorExclusionSetAddExclusion(ZOR_EXCLUSION_SET es, ZOR_MEET_OBJ b,
 {
   ZOR_EXCLUSION e;
   if( ti < 0 || ti >= MArraySize(b->exclusion_count) ||
-      MArrayGet(b->exclusion_sets, ti) == NULL )
+    MArrayGet(b->exclusion_sets, ti) == NULL )
     return;
   e.meet_obj = b;
   e.time_index = ti;
@@ -147,18 +149,20 @@ static void ZorExclusionSetAddExclusion(ZOR_EXCLUSION_SET es, ZOR_MEET_OBJ b,
 
 static void ZorMeetObjApplyExclusions(ZOR_MEET_OBJ mo, int ti)
 {
-  ZOR_EXCLUSION_SET es = MArrayGet(mo->exclusion_sets, ti);  int i;
+  ZOR_EXCLUSION_SET es = MArrayGet(mo->exclusion_sets, ti);
+  int i;
   MAssert(es != NULL, "ZorMeetObjApplyExclusions internal error");
-  for( i = 0;  i < MArraySize(es->exclusions);  i++ )
+  for( i = 0; i < MArraySize(es->exclusions); i++ )
     ZorMeetObjApplyExclusion(MArrayGet(es->exclusions, i).meet_obj,
       MArrayGet(es->exclusions, i).time_index);
 }
 
 static void ZorMeetObjUnApplyExclusions(ZOR_MEET_OBJ mo, int ti)
 {
-  ZOR_EXCLUSION_SET es = MArrayGet(mo->exclusion_sets, ti);  int i;
+  ZOR_EXCLUSION_SET es = MArrayGet(mo->exclusion_sets, ti);
+  int i;
   MAssert(es != NULL, "ZorMeetObjUnApplyExclusions internal error");
-  for( i = 0;  i < MArraySize(es->exclusions);  i++ )
+  for( i = 0; i < MArraySize(es->exclusions); i++ )
     ZorMeetObjUnApplyExclusion(MArrayGet(es->exclusions, i).meet_obj,
       MArrayGet(es->exclusions, i).time_index);
 }
@@ -169,50 +173,54 @@ static void ZorMeetObjUnApplyExclusions(ZOR_MEET_OBJ mo, int ti)
 static void ZorMeetResourcesReduceDomain(ZOR_MEET_OBJ mo, ZOR_MEET meet,
   int off)
 {
-  ZOR_RESOURCE r;  ZOR_CONSTRAINT c;  ZOR_TIME_GROUP tg;  int i, j, k, u, t;
+  ZOR_RESOURCE r;
+  ZOR_CONSTRAINT c;
+  ZOR_TIME_GROUP tg;
+  int i, j, k, u, t;
   int d = ZorMeetDuration(meet);
-  for( i = 0;  i < ZorMeetTaskCount(meet);  i++ )
+  for( i = 0; i < ZorMeetTaskCount(meet); i++ )
   {
     r = ZorTaskAsstResource(ZorMeetTask(meet, i));
     if( r == NULL )
       continue;
-    for( j = 0;  j < ZorResourceConstraintCount(r);  j++ )
+    for( j = 0; j < ZorResourceConstraintCount(r); j++ )
     {
       c = ZorResourceConstraint(r, j);
       if( ZorConstraintTag(c) != ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG )
-	continue;
+        continue;
       tg = ZorAvoidUnavailableTimesConstraintUnavailableTimes(
-	ZorToAvoidUnavailableTimesConstraint(c));
-      for( k = 0;  k < ZorTimeGroupTimeCount(tg);  k++ )
+        ZorToAvoidUnavailableTimesConstraint(c));
+      for( k = 0; k < ZorTimeGroupTimeCount(tg); k++ )
       {
-	u = ZorTimeIndex(ZorTimeGroupTime(tg, k));
-	for( t = u - off - d + 1;  t <= u - off;  t++ )
-	  if( t >= 0 && t < MArraySize(mo->exclusion_count) &&
-	      ZorMeetObjOpen(mo, t) )
-	    ZorMeetObjApplyExclusion(mo, t);
+        u = ZorTimeIndex(ZorTimeGroupTime(tg, k));
+        for( t = u - off - d + 1; t <= u - off; t++ )
+          if( t >= 0 && t < MArraySize(mo->exclusion_count) &&
+            ZorMeetObjOpen(mo, t) )
+            ZorMeetObjApplyExclusion(mo, t);
       }
     }
   }
-  for( i = 0;  i < ZorMeetAssignedToCount(meet);  i++ )
+  for( i = 0; i < ZorMeetAssignedToCount(meet); i++ )
     ZorMeetResourcesReduceDomain(mo, ZorMeetAssignedTo(meet, i),
       off + ZorMeetAsstOffset(ZorMeetAssignedTo(meet, i)));
 }
 
 /* the spread events monitor the events of two meets share, or NULL */
-static ZOR_MONITOR ZorSharedSpreadMonitor(ZOR_SOLN soln, ZOR_MEET a,
-  ZOR_MEET b, int *from)
+static ZOR_MONITOR ZorSharedSpreadMonitor(ZOR_SOLN soln, ZOR_MEET a, ZOR_MEET b,
+  int *from)
 {
   ZOR_EVENT ea = ZorMeetEvent(a), eb = ZorMeetEvent(b);
-  ZOR_EVENT_IN_SOLN es;  ZOR_MONITOR m;
+  ZOR_EVENT_IN_SOLN es;
+  ZOR_MONITOR m;
   if( ea == NULL || eb == NULL )
     return NULL;
   es = ZorSolnEventInSoln(soln, ZorEventIndex(ea));
-  for( ;  *from < ZorEventInSolnMonitorCount(es);  (*from)++ )
+  for( ; *from < ZorEventInSolnMonitorCount(es); (*from)++ )
   {
     m = ZorEventInSolnMonitor(es, *from);
     if( ZorMonitorTag(m) == ZOR_SPREAD_EVENTS_MONITOR_TAG &&
-	ZorEventGroupContains(ZorSpreadEventsMonitorEventGroup(
-	  (ZOR_SPREAD_EVENTS_MONITOR) m), eb) )
+      ZorEventGroupContains(
+        ZorSpreadEventsMonitorEventGroup((ZOR_SPREAD_EVENTS_MONITOR) m), eb) )
     {
       (*from)++;
       return m;
@@ -222,32 +230,35 @@ static ZOR_MONITOR ZorSharedSpreadMonitor(ZOR_SOLN soln, ZOR_MEET a,
 }
 
 /* the exclusions placing a at time index t imposes on b */
-static void ZorMeetObjAddPairExclusions(ZOR_MEET_OBJ a, ZOR_MEET_OBJ b,
-  int t, ZOR_EXCLUSION_SET es)
+static void ZorMeetObjAddPairExclusions(ZOR_MEET_OBJ a, ZOR_MEET_OBJ b, int t,
+  ZOR_EXCLUSION_SET es)
 {
-  ZOR_MONITOR m;  ZOR_TIME_GROUP tg;  int s, da, db, i, k, from, mn, mx, inc;
+  ZOR_MONITOR m;
+  ZOR_TIME_GROUP tg;
+  int s, da, db, i, k, from, mn, mx, inc;
   da = ZorMeetDuration(a->meet);
   db = ZorMeetDuration(b->meet);
-  for( s = t - db + 1;  s < t + da;  s++ )
+  for( s = t - db + 1; s < t + da; s++ )
     ZorExclusionSetAddExclusion(es, b, s, ZOR_EXCLUSION_OVERLAP);
   from = 0;
   while( (m = ZorSharedSpreadMonitor(a->search->soln, a->meet, b->meet,
-	  &from)) != NULL )
+            &from)) != NULL )
   {
-    for( i = 0;  i < ZorSpreadEventsMonitorTimeGroupCount(
-	  (ZOR_SPREAD_EVENTS_MONITOR) m);  i++ )
+    for( i = 0; i <
+         ZorSpreadEventsMonitorTimeGroupCount((ZOR_SPREAD_EVENTS_MONITOR) m);
+         i++ )
     {
       ZorSpreadEventsMonitorTimeGroup((ZOR_SPREAD_EVENTS_MONITOR) m, i, &tg,
-	&mn, &mx, &inc);
+        &mn, &mx, &inc);
       if( mx != 1 || !ZorTimeGroupContainsIndex(tg, t) )
-	continue;
-      for( k = 0;  k < ZorTimeGroupTimeCount(tg);  k++ )
-	ZorExclusionSetAddExclusion(es, b,
-	  ZorTimeIndex(ZorTimeGroupTime(tg, k)), ZOR_EXCLUSION_SPREAD);
+        continue;
+      for( k = 0; k < ZorTimeGroupTimeCount(tg); k++ )
+        ZorExclusionSetAddExclusion(es, b,
+          ZorTimeIndex(ZorTimeGroupTime(tg, k)), ZOR_EXCLUSION_SPREAD);
     }
     if( da == db )
-      for( s = 0;  s < t;  s++ )
-	ZorExclusionSetAddExclusion(es, b, s, ZOR_EXCLUSION_ORDER);
+      for( s = 0; s < t; s++ )
+        ZorExclusionSetAddExclusion(es, b, s, ZOR_EXCLUSION_ORDER);
   }
 }
 
@@ -255,7 +266,9 @@ static void ZorMeetObjAddPairExclusions(ZOR_MEET_OBJ a, ZOR_MEET_OBJ b,
 
 static void ZorTreeLayerSolve(ZOR_TREE_SEARCH ts, int i)
 {
-  ZOR_MEET_OBJ mo;  ZOR_MARK mark;  int k, t, n, entry, defects;
+  ZOR_MEET_OBJ mo;
+  ZOR_MARK mark;
+  int k, t, n, entry, defects;
   if( i == MArraySize(ts->meet_objs) )
   {
     ts->leaf_count++;
@@ -266,19 +279,19 @@ static void ZorTreeLayerSolve(ZOR_TREE_SEARCH ts, int i)
   n = MArraySize(mo->exclusion_count);
   entry = ts->node_count;
   mark = ZorMarkBegin(ts->soln);
-  for( k = 0;  k < n && ts->node_count <= ZOR_TREE_SEARCH_MAX_NODES;  k++ )
+  for( k = 0; k < n && ts->node_count <= ZOR_TREE_SEARCH_MAX_NODES; k++ )
   {
     t = (k + entry) % n;
     if( !ZorMeetObjOpen(mo, t) )
       continue;
     defects = ZorSolnMatchingDefectCount(ts->soln);
     if( ZorMeetAssignTime(mo->meet, ZorInstanceTime(mo->ins, t)) &&
-	ZorSolnMatchingDefectCount(ts->soln) <= defects )
+      ZorSolnMatchingDefectCount(ts->soln) <= defects )
     {
       ts->node_count++;
       ZorMeetObjApplyExclusions(mo, t);
       if( ts->dead_count == 0 )
-	ZorTreeLayerSolve(ts, i + 1);
+        ZorTreeLayerSolve(ts, i + 1);
       ZorMeetObjUnApplyExclusions(mo, t);
     }
     ZorMarkUndo(mark);
@@ -288,9 +301,14 @@ static void ZorTreeLayerSolve(ZOR_TREE_SEARCH ts, int i)
 
 bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE r)
 {
-  struct zor_tree_search_rec ts;  MArray(ZOR_MEET) meets;  ZOR_MEET meet;
-  ZOR_MEET_OBJ a, b;  ZOR_EXCLUSION_SET es;  ZOR_TIME_GROUP domain;
-  int i, j, t, offset, n;  bool res;
+  struct zor_tree_search_rec ts;
+  MArray(ZOR_MEET) meets;
+  ZOR_MEET meet;
+  ZOR_MEET_OBJ a, b;
+  ZOR_EXCLUSION_SET es;
+  ZOR_TIME_GROUP domain;
+  int i, j, t, offset, n;
+  bool res;
   ts.soln = soln;
   ts.resource = r;
   MArrayInit(ts.meet_objs);
@@ -299,7 +317,7 @@ bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE r)
 
   /* one meet object per movable meet of the resource's tasks */
   MArrayInit(meets);
-  for( i = 0;  i < ZorResourceAssignedTaskCount(soln, r);  i++ )
+  for( i = 0; i < ZorResourceAssignedTaskCount(soln, r); i++ )
   {
     meet = ZorTaskMeet(ZorResourceAssignedTask(soln, r, i));
     meet = meet == NULL ? NULL : ZorMeetFirstMovable(meet, &offset);
@@ -307,7 +325,7 @@ bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE r)
       MArrayAddLast(meets, meet);
   }
   MArraySortUnique(meets, &ZorMeetObjCmp);
-  for( i = 0;  i < MArraySize(meets);  i++ )
+  for( i = 0; i < MArraySize(meets); i++ )
   {
     a = ZorMeetObjMake(&ts, MArrayGet(meets, i));
     a->position = i;
@@ -317,44 +335,44 @@ bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE r)
   ts.initial_cost = ZorSolnCost(soln);
 
   /* times closed before the search */
-  for( i = 0;  i < MArraySize(ts.meet_objs);  i++ )
+  for( i = 0; i < MArraySize(ts.meet_objs); i++ )
   {
     a = MArrayGet(ts.meet_objs, i);
     domain = ZorMeetDomain(a->meet);
     n = MArraySize(a->exclusion_count);
     if( domain != NULL )
-      for( t = 0;  t < n;  t++ )
-	if( !ZorTimeGroupContainsIndex(domain, t) )
-	  ZorMeetObjApplyExclusion(a, t);
+      for( t = 0; t < n; t++ )
+        if( !ZorTimeGroupContainsIndex(domain, t) )
+          ZorMeetObjApplyExclusion(a, t);
     ZorMeetResourcesReduceDomain(a, a->meet, 0);
   }
 
   /* exclusion sets */
-  for( i = 0;  i < MArraySize(ts.meet_objs);  i++ )
+  for( i = 0; i < MArraySize(ts.meet_objs); i++ )
   {
     a = MArrayGet(ts.meet_objs, i);
-    for( t = 0;  t < MArraySize(a->exclusion_count);  t++ )
+    for( t = 0; t < MArraySize(a->exclusion_count); t++ )
       if( ZorMeetObjOpen(a, t) )
       {
-	es = (ZOR_EXCLUSION_SET) calloc(1, sizeof(*es));
-	MAssert(es != NULL, "ZorTreeSearchLayerRepairTimes: out of memory");
-	es->time = ZorInstanceTime(a->ins, t);
-	MArrayInit(es->exclusions);
-	MArrayPut(a->exclusion_sets, t, es);
+        es = (ZOR_EXCLUSION_SET) calloc(1, sizeof(*es));
+        MAssert(es != NULL, "ZorTreeSearchLayerRepairTimes: out of memory");
+        es->time = ZorInstanceTime(a->ins, t);
+        MArrayInit(es->exclusions);
+        MArrayPut(a->exclusion_sets, t, es);
       }
   }
-  for( i = 0;  i < MArraySize(ts.meet_objs);  i++ )
+  for( i = 0; i < MArraySize(ts.meet_objs); i++ )
   {
     a = MArrayGet(ts.meet_objs, i);
-    for( t = 0;  t < MArraySize(a->exclusion_sets);  t++ )
+    for( t = 0; t < MArraySize(a->exclusion_sets); t++ )
     {
       es = MArrayGet(a->exclusion_sets, t);
       if( es == NULL )
-	continue;
-      for( j = i + 1;  j < MArraySize(ts.meet_objs);  j++ )
+        continue;
+      for( j = i + 1; j < MArraySize(ts.meet_objs); j++ )
       {
-	b = MArrayGet(ts.meet_objs, j);
-	ZorMeetObjAddPairExclusions(a, b, t, es);
+        b = MArrayGet(ts.meet_objs, j);
+        ZorMeetObjAddPairExclusions(a, b, t, es);
       }
       MArraySortUnique(es->exclusions, &ZorExclusionCmp);
     }
@@ -363,7 +381,7 @@ bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE r)
   /* the search */
   ts.mark = ZorMarkBegin(soln);
   ZorMarkAddBestPath(ts.mark, 1);
-  for( i = 0;  i < MArraySize(ts.meet_objs);  i++ )
+  for( i = 0; i < MArraySize(ts.meet_objs); i++ )
   {
     a = MArrayGet(ts.meet_objs, i);
     if( ZorMeetAsst(a->meet) != NULL )
@@ -377,7 +395,7 @@ bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE r)
   MAssert(ZorSolnCost(soln) <= ts.initial_cost,
     "ZorTreeSearchLayerRepairTimes internal error 2");
   res = ZorSolnCost(soln) < ts.initial_cost;
-  for( i = 0;  i < MArraySize(ts.meet_objs);  i++ )
+  for( i = 0; i < MArraySize(ts.meet_objs); i++ )
     ZorMeetObjDelete(MArrayGet(ts.meet_objs, i));
   MArrayFree(ts.meet_objs);
   return res;
@@ -385,9 +403,11 @@ bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE r)
 
 static bool ZorResourceHasDefect(ZOR_SOLN soln, ZOR_RESOURCE r)
 {
-  ZOR_RESOURCE_IN_SOLN rs;  ZOR_MONITOR m;  int i;
+  ZOR_RESOURCE_IN_SOLN rs;
+  ZOR_MONITOR m;
+  int i;
   rs = ZorSolnResourceInSoln(soln, ZorResourceInstanceIndex(r));
-  for( i = 0;  i < ZorResourceInSolnMonitorCount(rs);  i++ )
+  for( i = 0; i < ZorResourceInSolnMonitorCount(rs); i++ )
   {
     m = ZorResourceInSolnMonitor(rs, i);
     if( ZorMonitorCost(m) > ZorMonitorLowerBound(m) )
@@ -399,14 +419,16 @@ static bool ZorResourceHasDefect(ZOR_SOLN soln, ZOR_RESOURCE r)
 bool ZorTreeSearchRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   bool only_defective)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  ZOR_RESOURCE r;  int i, n;
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  ZOR_RESOURCE r;
+  int i, n;
   bool res = false;
   n = rt != NULL ? ZorResourceTypeResourceCount(rt) :
-    ZorInstanceResourceCount(ins);
-  for( i = 0;  i < n;  i++ )
+                   ZorInstanceResourceCount(ins);
+  for( i = 0; i < n; i++ )
   {
-    r = rt != NULL ? ZorResourceTypeResource(rt, i) :
-      ZorInstanceResource(ins, i);
+    r =
+      rt != NULL ? ZorResourceTypeResource(rt, i) : ZorInstanceResource(ins, i);
     if( only_defective && !ZorResourceHasDefect(soln, r) )
       continue;
     if( ZorTreeSearchLayerRepairTimes(soln, r) )

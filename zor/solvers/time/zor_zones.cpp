@@ -11,27 +11,29 @@
 void ZorLayerInstallZonesInParent(ZOR_LAYER layer)
 {
   ZOR_NODE parent = ZorLayerParentNode(layer), child;
-  ZOR_MEET meet, target;  ZOR_ZONE zone;  int i, j, k, offset;
-  while (ZorNodeZoneCount(parent) > 0)
+  ZOR_MEET meet, target;
+  ZOR_ZONE zone;
+  int i, j, k, offset;
+  while( ZorNodeZoneCount(parent) > 0 )
     ZorZoneDelete(ZorNodeZone(parent, ZorNodeZoneCount(parent) - 1));
-  for (i = 0; i < ZorLayerChildNodeCount(layer); i++)
+  for( i = 0; i < ZorLayerChildNodeCount(layer); i++ )
   {
     child = ZorLayerChildNode(layer, i);
-    if (ZorNodeAssignedDuration(child) <= 0)
+    if( ZorNodeAssignedDuration(child) <= 0 )
       continue;
     zone = NULL;
-    for (j = 0; j < ZorNodeMeetCount(child); j++)
+    for( j = 0; j < ZorNodeMeetCount(child); j++ )
     {
       meet = ZorNodeMeet(child, j);
       target = ZorMeetAsst(meet);
-      if (target == NULL)
+      if( target == NULL )
         continue;
       offset = ZorMeetAsstOffset(meet);
-      for (k = 0; k < ZorMeetDuration(meet); k++)
-        if (ZorMeetOffsetZone(target, offset + k) == NULL)
+      for( k = 0; k < ZorMeetDuration(meet); k++ )
+        if( ZorMeetOffsetZone(target, offset + k) == NULL )
         {
           /* the child's zone is made at its first free position */
-          if (zone == NULL)
+          if( zone == NULL )
             zone = ZorZoneMake(parent);
           ZorZoneAddMeetOffset(zone, target, offset + k);
         }
@@ -41,10 +43,11 @@ void ZorLayerInstallZonesInParent(ZOR_LAYER layer)
 
 bool ZorRunNext(ZOR_RUN *run, ZOR_MEET meet, int offset)
 {
-  int durn = ZorMeetDuration(meet), stop;  ZOR_ZONE zone;
+  int durn = ZorMeetDuration(meet), stop;
+  ZOR_ZONE zone;
   run->meet = meet;
   run->start = offset;
-  if (offset >= durn)
+  if( offset >= durn )
   {
     run->stop = offset;
     run->zone = NULL;
@@ -52,7 +55,7 @@ bool ZorRunNext(ZOR_RUN *run, ZOR_MEET meet, int offset)
   }
   zone = ZorMeetOffsetZone(meet, offset);
   stop = offset + 1;
-  while (stop < durn && ZorMeetOffsetZone(meet, stop) == zone)
+  while( stop < durn && ZorMeetOffsetZone(meet, stop) == zone )
     stop++;
   run->stop = stop;
   run->zone = zone;
@@ -62,10 +65,11 @@ bool ZorRunNext(ZOR_RUN *run, ZOR_MEET meet, int offset)
 /* the number of runs of meet that lie in zone */
 static int ZorMeetZoneRunCount(ZOR_MEET meet, ZOR_ZONE zone)
 {
-  ZOR_RUN run;  int res = 0, offset = 0;
-  while (ZorRunNext(&run, meet, offset))
+  ZOR_RUN run;
+  int res = 0, offset = 0;
+  while( ZorRunNext(&run, meet, offset) )
   {
-    if (run.zone == zone)
+    if( run.zone == zone )
       res++;
     offset = run.stop;
   }
@@ -79,7 +83,9 @@ static int ZorCeilDiv(int a, int b)
 
 void ZorNodeBestOption(ZOR_ZONE_OPTION *res, ZOR_NODE node)
 {
-  ZOR_MEET meet;  ZOR_ZONE zone, prev_zone;  ZOR_RUN run, prev, next;
+  ZOR_MEET meet;
+  ZOR_ZONE zone, prev_zone;
+  ZOR_RUN run, prev, next;
   int i, j, e, g, n, L, E, F, start, offset, cost, prev_len;
   bool have_prev, next_in_z;
   res->meet = NULL;
@@ -87,10 +93,10 @@ void ZorNodeBestOption(ZOR_ZONE_OPTION *res, ZOR_NODE node)
   res->durn = 0;
   res->zone = NULL;
   res->cost = INT_MAX;
-  for (i = 0; i < ZorNodeMeetCount(node); i++)
+  for( i = 0; i < ZorNodeMeetCount(node); i++ )
   {
     meet = ZorNodeMeet(node, i);
-    for (j = 0; j < ZorNodeZoneCount(node); j++)
+    for( j = 0; j < ZorNodeZoneCount(node); j++ )
     {
       zone = ZorNodeZone(node, j);
       e = ZorCeilDiv(ZorNodeDuration(node),
@@ -100,42 +106,53 @@ void ZorNodeBestOption(ZOR_ZONE_OPTION *res, ZOR_NODE node)
       offset = 0;
       have_prev = false;
       prev_len = 0;
-      while (ZorRunNext(&run, meet, offset))
+      while( ZorRunNext(&run, meet, offset) )
       {
-        if (run.zone == NULL)
+        if( run.zone == NULL )
         {
           L = run.stop - run.start;
-          prev_zone = run.start == 0 ? NULL :
-            ZorMeetOffsetZone(meet, run.start - 1);
+          prev_zone =
+            run.start == 0 ? NULL : ZorMeetOffsetZone(meet, run.start - 1);
           prev_len = have_prev ? prev.stop - prev.start : 0;
           next_in_z = ZorRunNext(&next, meet, run.stop) && next.zone == zone;
-          if (prev_zone == zone && next_in_z)
+          if( prev_zone == zone && next_in_z )
           {
-            E = L;  start = run.start;  F = -1;
+            E = L;
+            start = run.start;
+            F = -1;
           }
-          else if (prev_zone == zone)
+          else if( prev_zone == zone )
           {
             E = e - prev_len;
-            if (E > L) E = L;
-            if (E <= 0) E = 1;
-            start = run.start;  F = 0;
+            if( E > L )
+              E = L;
+            if( E <= 0 )
+              E = 1;
+            start = run.start;
+            F = 0;
           }
-          else if (next_in_z)
+          else if( next_in_z )
           {
             E = e - (next.stop - next.start);
-            if (E > L) E = L;
-            if (E <= 0) E = 1;
-            start = run.stop - E;  F = 0;
+            if( E > L )
+              E = L;
+            if( E <= 0 )
+              E = 1;
+            start = run.stop - E;
+            F = 0;
           }
           else
           {
             E = e;
-            if (E > L) E = L;
-            if (E <= 0) E = 1;
-            start = run.start;  F = 1;
+            if( E > L )
+              E = L;
+            if( E <= 0 )
+              E = 1;
+            start = run.start;
+            F = 1;
           }
           cost = abs(E - e) + E + n + 4 * (g + F);
-          if (cost < res->cost)
+          if( cost < res->cost )
           {
             res->meet = meet;
             res->offset = start;
@@ -154,15 +171,16 @@ void ZorNodeBestOption(ZOR_ZONE_OPTION *res, ZOR_NODE node)
 
 void ZorNodeExtendZones(ZOR_NODE node)
 {
-  ZOR_ZONE_OPTION opt;  int k;
-  if (ZorNodeZoneCount(node) == 0)
+  ZOR_ZONE_OPTION opt;
+  int k;
+  if( ZorNodeZoneCount(node) == 0 )
     return;
-  for (;;)
+  for( ;; )
   {
     ZorNodeBestOption(&opt, node);
-    if (opt.meet == NULL)
+    if( opt.meet == NULL )
       return;
-    for (k = opt.offset; k < opt.offset + opt.durn; k++)
+    for( k = opt.offset; k < opt.offset + opt.durn; k++ )
       ZorZoneAddMeetOffset(opt.zone, opt.meet, k);
   }
 }
