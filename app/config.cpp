@@ -88,8 +88,7 @@ Config::Config()
     hasAvoidSplitAssignments(0),
     hasAvoidUnavailableTimes(0),
     isFeasible(1)
-{
-}
+{}
 
 /*****************************************************************************/
 /*                                                                           */
@@ -99,7 +98,11 @@ Config::Config()
 
 namespace {
 
-enum OptionKind { OPT_INT, OPT_DOUBLE, OPT_TEXT };
+enum OptionKind {
+  OPT_INT,
+  OPT_DOUBLE,
+  OPT_TEXT
+};
 
 /* One option: its prefix (name and "="), its kind, the field it sets (one
    of the three member pointers, by kind) and, for ints, the least value
@@ -113,10 +116,22 @@ struct OptionDef {
   int minValue;
 };
 
-#define INT_OPT(p, f)        { p, OPT_INT, &Config::f, nullptr, nullptr, INT_MIN }
-#define INT_OPT_MIN(p, f, m) { p, OPT_INT, &Config::f, nullptr, nullptr, m }
-#define DOUBLE_OPT(p, f)     { p, OPT_DOUBLE, nullptr, &Config::f, nullptr, 0 }
-#define TEXT_OPT(p, f)       { p, OPT_TEXT, nullptr, nullptr, &Config::f, 0 }
+#define INT_OPT(p, f)                                                          \
+  {                                                                            \
+    p, OPT_INT, &Config::f, nullptr, nullptr, INT_MIN                          \
+  }
+#define INT_OPT_MIN(p, f, m)                                                   \
+  {                                                                            \
+    p, OPT_INT, &Config::f, nullptr, nullptr, m                                \
+  }
+#define DOUBLE_OPT(p, f)                                                       \
+  {                                                                            \
+    p, OPT_DOUBLE, nullptr, &Config::f, nullptr, 0                             \
+  }
+#define TEXT_OPT(p, f)                                                         \
+  {                                                                            \
+    p, OPT_TEXT, nullptr, nullptr, &Config::f, 0                               \
+  }
 
 /* Each prefix ends in "=", so no prefix is a prefix of another and at most
    one option takes any argument. */
@@ -208,7 +223,7 @@ bool HasNonSpace(const char *s)
   return false;
 }
 
-}  /* namespace */
+} /* namespace */
 
 /*****************************************************************************/
 /*                                                                           */
@@ -317,10 +332,14 @@ static const char *const kUsageHead[] = {
   "  -seed=1:             seed for random number generator",
   "  -threads=4:          the program will use up to 4 threads.",
   "  -time_limit=1000:    the program will execute in up to 1000 seconds.",
-  "  -lb=0:               value of the best known lower bound (or global optimum).",
-  "  -alg_timelimit=100:  the (meta)heuristic will finish execution when achieve 100 sec. without improvement.",
-  "  -form_timelimit=100: the matheuristic will finish execution of one iteration when achieve 100 sec. without improvement.",
-  "  -initial_soln=ZOR:   create an initial solution through ZOR (default) of load it from the input file (LOAD).",
+  "  -lb=0:               value of the best known lower bound (or global "
+  "optimum).",
+  "  -alg_timelimit=100:  the (meta)heuristic will finish execution when "
+  "achieve 100 sec. without improvement.",
+  "  -form_timelimit=100: the matheuristic will finish execution of one "
+  "iteration when achieve 100 sec. without improvement.",
+  "  -initial_soln=ZOR:   create an initial solution through ZOR (default) of "
+  "load it from the input file (LOAD).",
   "  -algorithm=SVNS:     considered heuristic algorithm, options:",
 };
 
@@ -343,7 +362,8 @@ static const char *const kUsageAlgorithms[] = {
 
 static const char *const kUsageFormulations[] = {
   "NONE: no matheuristic of IP model will be invoked",
-  "FIXOPT: for fix-and-optimize matheuristic based on releasing variables related to the events of a set of resources",
+  "FIXOPT: for fix-and-optimize matheuristic based on releasing variables "
+  "related to the events of a set of resources",
   "FULL: the full IP model will be loaded and solved",
   "LR: linear relaxation from IP model",
   "CG: column generation approach for lower bounds",
@@ -399,11 +419,13 @@ void Config::usage(const char *programName, FILE *fp)
     text += std::string(line) + "\n";
   for( const char *line : kUsageAlgorithms )
     text += std::string(kIndent) + line + "\n";
-  text += "  -formulation=FIXOPT: considered Matheuristic (decomposition) technique, options:\n";
+  text += "  -formulation=FIXOPT: considered Matheuristic (decomposition) "
+          "technique, options:\n";
   for( const char *line : kUsageFormulations )
     text += std::string(kIndent) + line + "\n";
   text += "\n";
-  text += "Algorithm/formulation specific parameters: (having default values)\n";
+  text +=
+    "Algorithm/formulation specific parameters: (having default values)\n";
   for( const char *line : kUsageTuning )
     text += std::string(line) + "\n";
   text += "\n";
@@ -444,22 +466,22 @@ void Config::setPresenceFlags(ZOR_INSTANCE ins)
 {
   /* the flag of each constraint tag, in tag order */
   int Config::*const flags[] = {
-    &Config::hasAssignResource,         /* assign resource         */
-    &Config::hasAssignTime,             /* assign time             */
-    &Config::hasSplitEvents,            /* split events            */
-    &Config::hasDistributeSplitEvents,  /* distribute split events */
-    &Config::hasPreferResources,        /* prefer resources        */
-    &Config::hasPreferTimes,            /* prefer times            */
-    &Config::hasAvoidSplitAssignments,  /* avoid split assignments */
-    &Config::hasSpreadEvents,           /* spread events           */
-    &Config::hasLinkEvents,             /* link events             */
-    &Config::hasOrderEvents,            /* order events            */
-    nullptr,                            /* avoid clashes: no flag  */
-    &Config::hasAvoidUnavailableTimes,  /* avoid unavailable times */
-    &Config::hasLimitIdleTimes,         /* limit idle times        */
-    &Config::hasClusterBusyTimes,       /* cluster busy times      */
-    &Config::hasLimitBusyTimes,         /* limit busy times        */
-    &Config::hasLimitWorkload,          /* limit workload          */
+    &Config::hasAssignResource,        /* assign resource         */
+    &Config::hasAssignTime,            /* assign time             */
+    &Config::hasSplitEvents,           /* split events            */
+    &Config::hasDistributeSplitEvents, /* distribute split events */
+    &Config::hasPreferResources,       /* prefer resources        */
+    &Config::hasPreferTimes,           /* prefer times            */
+    &Config::hasAvoidSplitAssignments, /* avoid split assignments */
+    &Config::hasSpreadEvents,          /* spread events           */
+    &Config::hasLinkEvents,            /* link events             */
+    &Config::hasOrderEvents,           /* order events            */
+    nullptr,                           /* avoid clashes: no flag  */
+    &Config::hasAvoidUnavailableTimes, /* avoid unavailable times */
+    &Config::hasLimitIdleTimes,        /* limit idle times        */
+    &Config::hasClusterBusyTimes,      /* cluster busy times      */
+    &Config::hasLimitBusyTimes,        /* limit busy times        */
+    &Config::hasLimitWorkload,         /* limit workload          */
   };
   const int nflags = (int) (sizeof(flags) / sizeof(flags[0]));
   for( int i = 0; i < nflags; i++ )

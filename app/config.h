@@ -21,55 +21,55 @@
 
 class Config {
 public:
-  std::string xml;            /* -xml: input archive (required)             */
-  std::string sol;            /* -sol: output file; derived from xml        */
-  int seed;                   /* -seed                                      */
-  int threads;                /* -threads (at least 1)                      */
-  int startTime;              /* wall-clock seconds at construction         */
-  int algStart;               /* metaheuristic start / time of last best    */
-  int timeLimit;              /* -time_limit (not negative)                 */
-  int algTimelimit;           /* -alg_timelimit (not negative)              */
-  int formTimelimit;          /* -form_timelimit (not negative)             */
-  std::string initialSoln;    /* -initial_soln                              */
-  int lb;                     /* -lb                                        */
-  std::string algorithm;      /* -algorithm                                 */
-  std::string formulation;    /* -formulation                               */
-  int blMax;                  /* -bl_max                                    */
-  int saMax;                  /* -sa_max                                    */
-  int saReheats;              /* -sa_reheats                                */
-  double saTempini;           /* -sa_tempini                                */
-  double saTempmin;           /* -sa_tempmin                                */
-  double saAlpha;             /* -sa_alpha                                  */
-  int ilsMax;                 /* -ils_max                                   */
-  int ilsIters;               /* -ils_iters                                 */
-  int ilsPertini;             /* -ils_pertini (not negative)                */
-  int ilsPertmax;             /* -ils_pertmax (not negative)                */
-  int esMu;                   /* no option                                  */
-  int esLambda;               /* no option                                  */
-  int gaIter;                 /* -ga_iter                                   */
-  int gaPopsize;              /* -ga_popsize (at least 1)                   */
-  double gaProbcross;         /* -ga_probcross                              */
-  double gaProbswap;          /* -ga_probswap                               */
-  double gaProbmut;           /* -ga_probmut                                */
-  int vnsMax;                 /* -vns_max                                   */
-  double vnsAlpha;            /* -vns_alpha                                 */
-  int lahcL;                  /* -lahc_l (at least 1)                       */
-  int lahcMax;                /* -lahc_max                                  */
-  int lahcS;                  /* -lahc_s                                    */
-  int formLambda;             /* -form_lambda                               */
-  int formNetworkflow;        /* -form_networkflow                          */
-  int formAlternativeLIT;     /* -form_alternativeLIT                       */
-  int formAlternativeLE;      /* -form_alternativeLE                        */
-  int formAlternativeAC;      /* -form_alternativeAC                        */
+  std::string xml;         /* -xml: input archive (required)             */
+  std::string sol;         /* -sol: output file; derived from xml        */
+  int seed;                /* -seed                                      */
+  int threads;             /* -threads (at least 1)                      */
+  int startTime;           /* wall-clock seconds at construction         */
+  int algStart;            /* metaheuristic start / time of last best    */
+  int timeLimit;           /* -time_limit (not negative)                 */
+  int algTimelimit;        /* -alg_timelimit (not negative)              */
+  int formTimelimit;       /* -form_timelimit (not negative)             */
+  std::string initialSoln; /* -initial_soln                              */
+  int lb;                  /* -lb                                        */
+  std::string algorithm;   /* -algorithm                                 */
+  std::string formulation; /* -formulation                               */
+  int blMax;               /* -bl_max                                    */
+  int saMax;               /* -sa_max                                    */
+  int saReheats;           /* -sa_reheats                                */
+  double saTempini;        /* -sa_tempini                                */
+  double saTempmin;        /* -sa_tempmin                                */
+  double saAlpha;          /* -sa_alpha                                  */
+  int ilsMax;              /* -ils_max                                   */
+  int ilsIters;            /* -ils_iters                                 */
+  int ilsPertini;          /* -ils_pertini (not negative)                */
+  int ilsPertmax;          /* -ils_pertmax (not negative)                */
+  int esMu;                /* no option                                  */
+  int esLambda;            /* no option                                  */
+  int gaIter;              /* -ga_iter                                   */
+  int gaPopsize;           /* -ga_popsize (at least 1)                   */
+  double gaProbcross;      /* -ga_probcross                              */
+  double gaProbswap;       /* -ga_probswap                               */
+  double gaProbmut;        /* -ga_probmut                                */
+  int vnsMax;              /* -vns_max                                   */
+  double vnsAlpha;         /* -vns_alpha                                 */
+  int lahcL;               /* -lahc_l (at least 1)                       */
+  int lahcMax;             /* -lahc_max                                  */
+  int lahcS;               /* -lahc_s                                    */
+  int formLambda;          /* -form_lambda                               */
+  int formNetworkflow;     /* -form_networkflow                          */
+  int formAlternativeLIT;  /* -form_alternativeLIT                       */
+  int formAlternativeLE;   /* -form_alternativeLE                        */
+  int formAlternativeAC;   /* -form_alternativeAC                        */
   int formCutinfeasiblesubevents; /* -form_cutinfeasiblesubevents           */
-  int formPresolve;           /* -form_presolve                             */
-  int formCuts;               /* -form_cuts                                 */
-  int formIsize;              /* -form_isize (not negative)                 */
-  int formfixoptAddrelatedresources;     /* -formfixopt_addrelatedresources */
-  int formfixoptAddlinkeventsresources;  /* -formfixopt_addlinkeventsresources */
-  int formfixoptNresources;   /* -formfixopt_nresources                     */
-  int formfixoptOptinarow;    /* -formfixopt_optinarow                      */
-  double formfixoptMinviolation;         /* -formfixopt_minviolation        */
+  int formPresolve; /* -form_presolve                             */
+  int formCuts;     /* -form_cuts                                 */
+  int formIsize;    /* -form_isize (not negative)                 */
+  int formfixoptAddrelatedresources;    /* -formfixopt_addrelatedresources */
+  int formfixoptAddlinkeventsresources; /* -formfixopt_addlinkeventsresources */
+  int formfixoptNresources; /* -formfixopt_nresources                     */
+  int formfixoptOptinarow;  /* -formfixopt_optinarow                      */
+  double formfixoptMinviolation; /* -formfixopt_minviolation        */
 
   /* One flag per constraint kind present in the instance, set by the run
      driver after the archive is read. */

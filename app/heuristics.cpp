@@ -57,9 +57,9 @@ void printToLog(ZOR_SOLN soln, Config &config, int kind, int it, double temp)
 {
   char buf[200];
   zor_cost c = ZorSolnCost(soln);
-  int len = snprintf(buf, sizeof(buf),
-    "*** time: %-6d fo: %2d, %-6d n: %-6d it: %-6d", config.getRunTime(),
-    ZorHardCost(c), ZorSoftCost(c), kind, it);
+  int len =
+    snprintf(buf, sizeof(buf), "*** time: %-6d fo: %2d, %-6d n: %-6d it: %-6d",
+      config.getRunTime(), ZorHardCost(c), ZorSoftCost(c), kind, it);
   if( temp != 0 )
     len += snprintf(buf + len, sizeof(buf) - len, " temp: %-3.3lf", temp);
   snprintf(buf + len, sizeof(buf) - len, "\n");

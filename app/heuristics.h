@@ -91,7 +91,7 @@ bool generateNeighbor(ZOR_SOLN soln, ZOR_INSTANCE ins, int &kind);
 
 /* Meet index to its neighbours (meet index to 1), neighbours in
    increasing order; meets without a conflict are not keys. */
-typedef std::map<int, std::map<int, int> > ConflictsGraph;
+typedef std::map<int, std::map<int, int>> ConflictsGraph;
 
 /* The chain of a Kempe move between the distinct times t1 and t2 (meet
    indexes, in chain order; the first lies at t1), possibly empty.  The
@@ -130,18 +130,17 @@ bool isBetterSolution(ZOR_SOLN a, zor_cost b);
 /* The progress line of a new best, written in one call:
    "*** time: %-6d fo: %2d, %-6d n: %-6d it: %-6d", then
    " temp: %-3.3lf" when temp is not 0, then a line end. */
-void printToLog(ZOR_SOLN soln, Config &config, int kind, int it,
-  double temp);
+void printToLog(ZOR_SOLN soln, Config &config, int kind, int it, double temp);
 
 /* First-improvement descent over random moves: stops after maxFails
    moves without improvement or when a generator runs dry.  Improvements
    on ref's cost (taken at entry) are printed and move algStart.  Returns
    soln, changed in place.  descent2 undoes worse moves by copies instead
    of marks, checks only the run's time limit and leaves algStart. */
-ZOR_SOLN descent(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins,
-  int maxFails, Config &config);
-ZOR_SOLN descent2(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins,
-  int maxFails, Config &config);
+ZOR_SOLN descent(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins, int maxFails,
+  Config &config);
+ZOR_SOLN descent2(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins, int maxFails,
+  Config &config);
 
 /* Simulated annealing with reheats; deletes soln and returns a copy of
    the best solution found. */

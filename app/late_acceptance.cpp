@@ -26,7 +26,9 @@ struct LahcHistory {
   std::vector<int> hard, soft;
 
   LahcHistory(int len, zor_cost c)
-    : hard(len, ZorHardCost(c)), soft(len, ZorSoftCost(c)) {}
+    : hard(len, ZorHardCost(c)),
+      soft(len, ZorSoftCost(c))
+  {}
 
   void set(int v, zor_cost c)
   {
@@ -52,16 +54,14 @@ struct LahcHistory {
 /* The length of the history: lahcL, at least 1. */
 static int LahcLength(const Config &config)
 {
-  MAssert(config.lahcL >= 1, "late acceptance: lahcL %d < 1",
-    config.lahcL);
+  MAssert(config.lahcL >= 1, "late acceptance: lahcL %d < 1", config.lahcL);
   return config.lahcL;
 }
 
 /* Takes cur as the new best when it is one: *best is deleted and becomes
    a copy of cur, the progress line is printed and algStart moves.  True
    when it was one. */
-static bool LahcNewBest(ZOR_SOLN cur, ZOR_SOLN *best, Config &config,
-  int kind)
+static bool LahcNewBest(ZOR_SOLN cur, ZOR_SOLN *best, Config &config, int kind)
 {
   if( !isBetterSolution(cur, *best) )
     return false;
@@ -73,7 +73,10 @@ static bool LahcNewBest(ZOR_SOLN cur, ZOR_SOLN *best, Config &config,
 }
 
 /* The acceptance rules of the late acceptance searches. */
-enum LahcRule { LAHC_NOT_HIGHER, LAHC_LOWER };
+enum LahcRule {
+  LAHC_NOT_HIGHER,
+  LAHC_LOWER
+};
 
 /* One step: a random move on cur, kept when its cost is not higher (or,
    by the lower rule, lower) than history entry v, or no worse than
@@ -87,8 +90,8 @@ static bool LahcStep(ZOR_SOLN cur, ZOR_INSTANCE ins, const LahcHistory &hist,
   *kind = 0;
   generateNeighbor(cur, ins, *kind);
   zor_cost c = ZorSolnCost(cur);
-  bool accept = (rule == LAHC_LOWER ? hist.lower(v, c) :
-    hist.notHigher(v, c)) || c <= prev;
+  bool accept =
+    (rule == LAHC_LOWER ? hist.lower(v, c) : hist.notHigher(v, c)) || c <= prev;
   ZorMarkEnd(mark, !accept);
   if( accept )
     restartMoves();
@@ -208,7 +211,7 @@ ZOR_SOLN unknownLahcTry(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
     int kind, v = i;
     sinceBest++;
     if( LahcStep(cur, ins, hist, v, LAHC_NOT_HIGHER, &kind) &&
-        LahcNewBest(cur, &best, config, kind) )
+      LahcNewBest(cur, &best, config, kind) )
       sinceBest = 0;
     hist.set(v, ZorSolnCost(cur));
     if( sinceBest >= config.lahcMax )

@@ -25,8 +25,8 @@
 /*                                                                           */
 /*****************************************************************************/
 
-ZOR_SOLN descent(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins,
-  int maxFails, Config &config)
+ZOR_SOLN descent(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins, int maxFails,
+  Config &config)
 {
   zor_cost refCost = ZorSolnCost(ref), cur = ZorSolnCost(soln);
   if( maxFails <= 0 )
@@ -67,8 +67,8 @@ ZOR_SOLN descent(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins,
   return soln;
 }
 
-ZOR_SOLN descent2(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins,
-  int maxFails, Config &config)
+ZOR_SOLN descent2(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins, int maxFails,
+  Config &config)
 {
   zor_cost refCost = ZorSolnCost(ref), cur = ZorSolnCost(soln);
   if( maxFails <= 0 )
@@ -136,7 +136,7 @@ ZOR_SOLN simulatedAnnealing(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
          moves that lower the soft cost pass */
       double delta = ((double) ZorHardCost(c1) - ZorHardCost(c0)) * 10000.0 +
         ((double) ZorSoftCost(c1) - ZorSoftCost(c0)) /
-        ((double) ZorHardCost(cb) * 10000.0 + ZorSoftCost(cb));
+          ((double) ZorHardCost(cb) * 10000.0 + ZorSoftCost(cb));
       double p = (MRand() % 100000 + 1) / 100000.0;
       if( delta <= 0 )
       {

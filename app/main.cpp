@@ -119,7 +119,7 @@ static void CheckWritable(const std::string &sol)
   if( base.empty() || access(dir.c_str(), W_OK | X_OK) != 0 )
     CannotOpenForWriting(sol);
   if( stat(target.c_str(), &ts) == 0 &&
-      (!S_ISREG(ts.st_mode) || access(target.c_str(), W_OK) != 0) )
+    (!S_ISREG(ts.st_mode) || access(target.c_str(), W_OK) != 0) )
     CannotOpenForWriting(sol);
 }
 
@@ -134,7 +134,7 @@ static void RemovePendingTemp(int sig)
   if( pending_temp_path[0] != '\0' )
     unlink(pending_temp_path);
   signal(sig, SIG_DFL);
-  raise(sig);  /* delivered on return, ending with the signal's status */
+  raise(sig); /* delivered on return, ending with the signal's status */
 }
 
 static void RemovePendingTempAtExit(void)
@@ -148,8 +148,8 @@ static void RemovePendingTempAtExit(void)
    stays ignored. */
 static void CatchEndingSignals(void)
 {
-  static const int sigs[] = { SIGABRT, SIGSEGV, SIGBUS, SIGINT, SIGTERM,
-    SIGHUP, SIGXFSZ };
+  static const int sigs[] = {SIGABRT, SIGSEGV, SIGBUS, SIGINT, SIGTERM, SIGHUP,
+    SIGXFSZ};
   static bool done = false;
   if( done )
     return;
@@ -160,7 +160,7 @@ static void CatchEndingSignals(void)
   {
     struct sigaction sa, old;
     if( sigaction(sig, NULL, &old) == 0 && old.sa_handler == SIG_IGN &&
-        sig != SIGABRT && sig != SIGSEGV && sig != SIGBUS )
+      sig != SIGABRT && sig != SIGSEGV && sig != SIGBUS )
       continue;
     memset(&sa, 0, sizeof(sa));
     sa.sa_handler = &RemovePendingTemp;
@@ -173,8 +173,8 @@ static void CatchEndingSignals(void)
 
 /* A temporary file beside the output, not yet renamed into place. */
 struct PendingOutput {
-  std::string target;   /* the path renamed over at the end */
-  std::string temp;     /* the temporary file's path */
+  std::string target; /* the path renamed over at the end */
+  std::string temp;   /* the temporary file's path */
   FILE *fp;
 };
 
@@ -263,8 +263,8 @@ static void PrintSolnLine(const char *label, ZOR_SOLN soln,
   const Config &config)
 {
   zor_cost cost = ZorSolnCost(soln);
-  printf("%s: (%d, %d) %d secs\n", label, ZorHardCost(cost),
-    ZorSoftCost(cost), config.getRunTime());
+  printf("%s: (%d, %d) %d secs\n", label, ZorHardCost(cost), ZorSoftCost(cost),
+    config.getRunTime());
   fflush(stdout);
 }
 
@@ -293,9 +293,11 @@ static ZOR_SOLN LoadSoln(ZOR_ARCHIVE archive, const std::string &xml)
   if( ZorSolnIsInvalid(soln) )
   {
     YatErrorRecord ke = ZorSolnInvalidError(soln);
-    fprintf(stderr, "zor: solution to load in \"%s\" is invalid: "
-      "%s:%d:%d: %s\n", xml.c_str(), xml.c_str(), YatErrorLineNum(ke),
-      YatErrorColNum(ke), YatErrorString(ke));
+    fprintf(stderr,
+      "zor: solution to load in \"%s\" is invalid: "
+      "%s:%d:%d: %s\n",
+      xml.c_str(), xml.c_str(), YatErrorLineNum(ke), YatErrorColNum(ke),
+      YatErrorString(ke));
     exit(1);
   }
   if( ZorSolnIsPlaceholder(soln) )
@@ -323,7 +325,7 @@ static ZOR_SOLN LoadSoln(ZOR_ARCHIVE archive, const std::string &xml)
     if( YatContainsChild(root, "Instances", &instances) )
     {
       int count = 0;
-      for( int i = 0;  i < YatChildCount(instances);  i++ )
+      for( int i = 0; i < YatChildCount(instances); i++ )
       {
         inst = YatChild(instances, i);
         if( strcmp(YatLabel(inst), "Instance") == 0 && ++count == 2 )
@@ -355,8 +357,7 @@ static ZOR_SOLN_GROUP MakeSolnGroup(ZOR_ARCHIVE archive, const char *time_text,
   /* the time text ends in a newline, which has no place in an Id */
   while( len > 0 && (group_id[len - 1] == '\n' || group_id[len - 1] == '\r') )
     group_id[--len] = '\0';
-  for( int n = 2;  ZorArchiveRetrieveSolnGroup(archive, group_id, &group);
-       n++ )
+  for( int n = 2; ZorArchiveRetrieveSolnGroup(archive, group_id, &group); n++ )
     snprintf(group_id + len, sizeof(group_id) - len, " (%d)", n);
   if( !ZorSolnGroupMake(archive, strdup(group_id), md, &group) )
   {
@@ -430,7 +431,7 @@ static ZOR_SOLN RunIntegerProgram(ZOR_INSTANCE ins, ZOR_SOLN soln,
   PrintSolnLine("FORMULATION* SOLN", copy, config);
   zor_cost cc = ZorSolnCost(copy), sc = ZorSolnCost(soln);
   if( ZorHardCost(cc) < ZorHardCost(sc) ||
-      (ZorHardCost(cc) == ZorHardCost(sc) && ZorSoftCost(cc) < ZorSoftCost(sc)) )
+    (ZorHardCost(cc) == ZorHardCost(sc) && ZorSoftCost(cc) < ZorSoftCost(sc)) )
   {
     ZorSolnDelete(soln);
     soln = ZorSolnCopy(copy);
@@ -490,9 +491,9 @@ int main(int argc, char *argv[])
   char remarks[100];
   snprintf(remarks, sizeof(remarks), "Random seed = %d Time limit = %d",
     config.seed, config.timeLimit);
-  ZOR_SOLN_GROUP_METADATA md = ZorSolnGroupMetaDataMake(
-    "NOVIR team: Ardvel and colleagues", "void", time_text,
-    "Ardvel's PhD thesis", remarks);
+  ZOR_SOLN_GROUP_METADATA md =
+    ZorSolnGroupMetaDataMake("NOVIR team: Ardvel and colleagues", "void",
+      time_text, "Ardvel's PhD thesis", remarks);
   ZOR_SOLN_GROUP group = MakeSolnGroup(archive, time_text, md);
 
   /* the initial solution */

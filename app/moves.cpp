@@ -25,13 +25,14 @@
 /*****************************************************************************/
 
 Move::Move()
-  : remaining(0), total(0), itemCount(0), targetCount(0), exchanged()
-{
-}
+  : remaining(0),
+    total(0),
+    itemCount(0),
+    targetCount(0),
+    exchanged()
+{}
 
-Move::~Move()
-{
-}
+Move::~Move() {}
 
 bool Move::hasMove() const
 {
@@ -105,9 +106,7 @@ void Move::restartList()
 /*                                                                           */
 /*****************************************************************************/
 
-MoveSwap::MoveSwap()
-{
-}
+MoveSwap::MoveSwap() {}
 
 MoveSwap::MoveSwap(int n)
 {
@@ -174,9 +173,7 @@ void MoveSwap::restart()
 /*                                                                           */
 /*****************************************************************************/
 
-MoveRealloc::MoveRealloc()
-{
-}
+MoveRealloc::MoveRealloc() {}
 
 MoveRealloc::MoveRealloc(int n, int m)
 {

@@ -22,8 +22,14 @@
 #include "zor/base/mrand.h"
 
 /* The first and second index of a packed pair. */
-inline int MovePairFirst(uint64_t pair) { return (int) (uint32_t) pair; }
-inline int MovePairSecond(uint64_t pair) { return (int) (uint32_t) (pair >> 32); }
+inline int MovePairFirst(uint64_t pair)
+{
+  return (int) (uint32_t) pair;
+}
+inline int MovePairSecond(uint64_t pair)
+{
+  return (int) (uint32_t) (pair >> 32);
+}
 inline uint64_t MovePairPack(int first, int second)
 {
   return (uint64_t) (uint32_t) first | ((uint64_t) (uint32_t) second << 32);

@@ -149,14 +149,18 @@ static int HammingDistance(ZOR_SOLN prev, ZOR_SOLN cur)
 {
   int d = 0, n = ZorSolnMeetCount(cur);
   for( int j = 0; j < ZorSolnMeetCount(prev); j++ )
-    if( j >= n || ZorMeetAssignedTimeIndex(ZorSolnMeet(prev, j)) !=
+    if( j >= n ||
+      ZorMeetAssignedTimeIndex(ZorSolnMeet(prev, j)) !=
         ZorMeetAssignedTimeIndex(ZorSolnMeet(cur, j)) )
       d++;
   return d;
 }
 
 /* The acceptance lines of the skewed test: svnsH2's and svnsH's. */
-enum SkewedWords { SKEWED_ENGLISH, SKEWED_PORTUGUESE };
+enum SkewedWords {
+  SKEWED_ENGLISH,
+  SKEWED_PORTUGUESE
+};
 
 /* The skewed search of svnsH2 and svnsH from cur, which it owns and
    deletes, on config.  Each pass shakes with each kind of the walk and
@@ -286,8 +290,8 @@ ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
     if( i > 0 )
     {
       MRandState tmp = *rnd;
-      MRandSeed(&d.threadRand, (unsigned) MRandNext(&tmp) ^
-        (0x9E3779B9u * (unsigned) i));
+      MRandSeed(&d.threadRand,
+        (unsigned) MRandNext(&tmp) ^ (0x9E3779B9u * (unsigned) i));
     }
     if( pthread_create(&handles[i], NULL, &SvnsThreadMain, &d) != 0 )
     {
@@ -311,8 +315,8 @@ ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
       pthread_join(handles[i], NULL);
     zor_cost c = ZorSolnCost(data[i].threadSoln);
     snprintf(buf, sizeof(buf),
-      "------------------------------------------------------%d : %d, %d\n",
-      i, ZorHardCost(c), ZorSoftCost(c));
+      "------------------------------------------------------%d : %d, %d\n", i,
+      ZorHardCost(c), ZorSoftCost(c));
     PrintLine(buf);
     if( i > 0 && isBetterSolution(data[i].threadSoln, data[best].threadSoln) )
       best = i;

@@ -61,10 +61,10 @@ void adoptMoves(const MoveSet &moves)
 
 /* The kind thresholds with and without assign resource constraints:
    without them no task moves (kinds 2 and 3); kind 6 is never drawn. */
-static const int kNeighborsWithTasks[8] =
-  {0, 2000, 4000, 5000, 6000, 9800, 0, 10000};
-static const int kNeighborsWithoutTasks[8] =
-  {0, 4000, 0, 0, 6000, 9800, 0, 10000};
+static const int kNeighborsWithTasks[8] = {0, 2000, 4000, 5000, 6000, 9800, 0,
+  10000};
+static const int kNeighborsWithoutTasks[8] = {0, 4000, 0, 0, 6000, 9800, 0,
+  10000};
 
 static void ConfigureMovesFor(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
 {
@@ -72,8 +72,8 @@ static void ConfigureMovesFor(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   for( int i = 0; i < ZorInstanceConstraintCount(ins); i++ )
     if( ZorConstraintTag(ZorInstanceConstraint(ins, i)) == 0 )
       config.hasAssignResource = 1;
-  const int *table = config.hasAssignResource ? kNeighborsWithTasks :
-    kNeighborsWithoutTasks;
+  const int *table =
+    config.hasAssignResource ? kNeighborsWithTasks : kNeighborsWithoutTasks;
   for( int k = 0; k < 8; k++ )
     neighbors[k] = table[k];
 
@@ -144,7 +144,8 @@ static ZOR_MEET MeetAt(ZOR_SOLN soln, int i)
 {
   MAssert(i >= 0 && i < ZorSolnMeetCount(soln),
     "generateNeighbor: meet index %d out of range (moves configured for "
-    "another solution)", i);
+    "another solution)",
+    i);
   return ZorSolnMeet(soln, i);
 }
 
@@ -152,13 +153,14 @@ static ZOR_TASK TaskAt(ZOR_SOLN soln, int i)
 {
   MAssert(i >= 0 && i < ZorSolnTaskCount(soln),
     "generateNeighbor: task index %d out of range (moves configured for "
-    "another solution)", i);
+    "another solution)",
+    i);
   return ZorSolnTask(soln, i);
 }
 
 /* Moves the chain's meets alternately to t2, t1, t2, ... */
-static void MoveChain(ZOR_SOLN soln, const std::vector<int> &chain,
-  ZOR_TIME t1, ZOR_TIME t2)
+static void MoveChain(ZOR_SOLN soln, const std::vector<int> &chain, ZOR_TIME t1,
+  ZOR_TIME t2)
 {
   for( size_t i = 0; i < chain.size(); i++ )
     ZorMeetMoveTime(ZorSolnMeet(soln, chain[i]), i % 2 == 0 ? t2 : t1);
@@ -263,8 +265,8 @@ std::vector<int> bfsConflictsGraph(const ConflictsGraph &graph,
         auto v = visited.find(nb.first);
         if( v == visited.end() || !v->second )
         {
-          std::vector<int> q = bfsConflictsGraph(graph, visited, nb.first,
-            depth + 1);
+          std::vector<int> q =
+            bfsConflictsGraph(graph, visited, nb.first, depth + 1);
           if( q.size() > res.size() )
             res.swap(q);
         }
@@ -394,7 +396,7 @@ ZOR_SOLN permutResource(ZOR_SOLN soln, ZOR_INSTANCE ins, ZOR_RESOURCE r)
   {
     ZOR_MEET meet = ZorTaskMeet(ZorResourceAssignedTask(soln, r, i));
     if( meet == NULL || ZorMeetAsstTime(meet) == NULL ||
-        std::find(meets.begin(), meets.end(), meet) != meets.end() )
+      std::find(meets.begin(), meets.end(), meet) != meets.end() )
       continue;
     meets.push_back(meet);
     times.push_back(ZorMeetAsstTime(meet));

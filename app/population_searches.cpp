@@ -168,7 +168,8 @@ ZOR_SOLN memeticAlgorithms(ZOR_SOLN *pop, ZOR_INSTANCE ins, Config &config)
   std::vector<int> pairs(n + 1, -1);
   std::vector<ZOR_SOLN> buffer(n, NULL);
   for( int g = 0; g < config.gaIter && config.getRemainingTime() >= 1 &&
-       (long long) time(NULL) - config.algStart < config.algTimelimit; g++ )
+       (long long) time(NULL) - config.algStart < config.algTimelimit;
+       g++ )
   {
     localSearch(pop, n, ins, config);
     pairing(pop, pairs.data(), n, config.gaProbcross);
@@ -211,8 +212,7 @@ void esSelection(ZOR_SOLN *pop, ZOR_SOLN *offspring, int mu, int lambda)
   }
 }
 
-ZOR_SOLN evolutionaryStrategies(ZOR_SOLN *pop, ZOR_INSTANCE ins,
-  Config &config)
+ZOR_SOLN evolutionaryStrategies(ZOR_SOLN *pop, ZOR_INSTANCE ins, Config &config)
 {
   const int mu = config.esMu, lambda = config.esLambda;
   std::vector<ZOR_SOLN> offspring(lambda, NULL);
