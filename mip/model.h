@@ -50,42 +50,72 @@ const int MINIMIZE = 1;
 
 // Values of IntAttr::Status.
 enum Status {
-  STATUS_LOADED = 1,       // not solved since the last reset
+  STATUS_LOADED = 1, // not solved since the last reset
   STATUS_OPTIMAL = 2,
   STATUS_INFEASIBLE = 3,
   STATUS_UNBOUNDED = 5,
-  STATUS_TIME_LIMIT = 9,   // stopped by the time limit, with or without a solution
+  STATUS_TIME_LIMIT =
+    9, // stopped by the time limit, with or without a solution
 };
 
 // Error codes of SolverError.
 enum ErrorCode {
-  ERROR_INVALID_ARGUMENT = 10003,  // also: no variable of a name
+  ERROR_INVALID_ARGUMENT = 10003, // also: no variable of a name
   ERROR_UNKNOWN_ATTRIBUTE = 10004,
   ERROR_DATA_NOT_AVAILABLE = 10005, // no solution, no duals, no IIS
   ERROR_INDEX_OUT_OF_RANGE = 10006,
   ERROR_VALUE_OUT_OF_RANGE = 10008, // a parameter or attribute value refused
-  ERROR_NOT_IN_MODEL = 10010,       // a handle that is empty, removed or foreign
+  ERROR_NOT_IN_MODEL = 10010, // a handle that is empty, removed or foreign
   ERROR_FILE_WRITE = 10013,
   ERROR_IIS_NOT_INFEASIBLE = 10015,
-  ERROR_SOLVER = 10020,             // CBC or CLP failed
+  ERROR_SOLVER = 10020, // CBC or CLP failed
 };
 
-enum class IntParam { Threads, MIPFocus, Presolve, OutputFlag };
-enum class DoubleParam { TimeLimit };
+enum class IntParam {
+  Threads,
+  MIPFocus,
+  Presolve,
+  OutputFlag
+};
+enum class DoubleParam {
+  TimeLimit
+};
 
-enum class IntAttr { Status, NumVars, NumConstrs, ModelSense };
-enum class DoubleAttr { X, Start, LB, UB, Obj, ObjVal, Pi, RHS, MIPGap };
-enum class StringAttr { VarName, ConstrName, ModelName };
-enum class CharAttr { VType, Sense };
+enum class IntAttr {
+  Status,
+  NumVars,
+  NumConstrs,
+  ModelSense
+};
+enum class DoubleAttr {
+  X,
+  Start,
+  LB,
+  UB,
+  Obj,
+  ObjVal,
+  Pi,
+  RHS,
+  MIPGap
+};
+enum class StringAttr {
+  VarName,
+  ConstrName,
+  ModelName
+};
+enum class CharAttr {
+  VType,
+  Sense
+};
 
 class SolverError : public std::exception {
- public:
+public:
   SolverError(const std::string &message, int code);
   const std::string &getMessage() const { return message_; }
   int getErrorCode() const { return code_; }
   const char *what() const noexcept override { return message_.c_str(); }
 
- private:
+private:
   std::string message_;
   int code_;
 };
@@ -98,14 +128,14 @@ class SolverError : public std::exception {
 // 0..1, TimeLimit 0 or more (seconds of wall-clock time; 1e100 or more is
 // no limit).  A value out of range raises ERROR_VALUE_OUT_OF_RANGE.
 class Env {
- public:
+public:
   Env();
   void set(IntParam param, int value);
   void set(DoubleParam param, double value);
   int get(IntParam param) const;
   double get(DoubleParam param) const;
 
- private:
+private:
   int threads_;
   int mipFocus_;
   int presolve_;
@@ -118,7 +148,7 @@ struct VarRec;
 struct ConstrRec;
 struct ModelImpl;
 struct ModelAccess;
-}  // namespace detail
+} // namespace detail
 
 class LinExpr;
 class Model;
@@ -127,8 +157,10 @@ class Model;
 // valid while the model lives (a removed variable's handle raises
 // ERROR_NOT_IN_MODEL).  A default handle refers to nothing.
 class Var {
- public:
-  Var() : rec_(nullptr) {}
+public:
+  Var()
+    : rec_(nullptr)
+  {}
   // X (solution value), Start (UNDEFINED when unset), LB, UB, Obj.
   double get(DoubleAttr attr) const;
   // VarName.
@@ -143,17 +175,21 @@ class Var {
   // The position in the model, or -1 when removed.
   int index() const;
 
- private:
+private:
   friend class Model;
   friend class LinExpr;
-  explicit Var(detail::VarRec *rec) : rec_(rec) {}
+  explicit Var(detail::VarRec *rec)
+    : rec_(rec)
+  {}
   detail::VarRec *rec_;
 };
 
 // A handle to a row of a model; as Var.
 class Constr {
- public:
-  Constr() : rec_(nullptr) {}
+public:
+  Constr()
+    : rec_(nullptr)
+  {}
   // Pi (dual, only after a linear program solved to optimality), RHS.
   double get(DoubleAttr attr) const;
   // ConstrName.
@@ -163,17 +199,21 @@ class Constr {
   bool sameAs(const Constr &other) const { return rec_ == other.rec_; }
   int index() const;
 
- private:
+private:
   friend class Model;
-  explicit Constr(detail::ConstrRec *rec) : rec_(rec) {}
+  explicit Constr(detail::ConstrRec *rec)
+    : rec_(rec)
+  {}
   detail::ConstrRec *rec_;
 };
 
 // A constant plus a list of (coefficient, variable) terms.  A variable may
 // appear in several terms; rows merge them.
 class LinExpr {
- public:
-  LinExpr(double constant = 0.0) : constant_(constant) {}
+public:
+  LinExpr(double constant = 0.0)
+    : constant_(constant)
+  {}
   LinExpr(const Var &var, double coef = 1.0);
 
   unsigned size() const { return static_cast<unsigned>(vars_.size()); }
@@ -188,7 +228,7 @@ class LinExpr {
   // Raises ERROR_INVALID_ARGUMENT on a zero or non-finite divisor.
   LinExpr &operator/=(double divisor);
 
- private:
+private:
   friend class Model;
   double constant_;
   std::vector<detail::VarRec *> vars_;
@@ -212,12 +252,12 @@ LinExpr operator/(const Var &v, double divisor);
 
 // A comparison waiting to become a row: expr (sense) 0.
 class TempConstr {
- public:
+public:
   TempConstr(const LinExpr &lhs, char sense, const LinExpr &rhs);
   const LinExpr &expr() const { return expr_; }
   char sense() const { return sense_; }
 
- private:
+private:
   LinExpr expr_;
   char sense_;
 };
@@ -227,7 +267,7 @@ TempConstr operator>=(const LinExpr &lhs, const LinExpr &rhs);
 TempConstr operator==(const LinExpr &lhs, const LinExpr &rhs);
 
 class Model {
- public:
+public:
   explicit Model(const Env &env);
   Model(Model &&other) noexcept;
   Model &operator=(Model &&other) noexcept;
@@ -243,11 +283,11 @@ class Model {
   // and row coefficients must be finite and below 1e20 in magnitude
   // (ERROR_INVALID_ARGUMENT otherwise).
   Var addVar(double lb, double ub, double obj, char type,
-             const std::string &name = "");
+    const std::string &name = "");
   // Adds a row; repeated variables are merged, an empty row is legal.
   Constr addConstr(const TempConstr &tc, const std::string &name = "");
   Constr addConstr(const LinExpr &lhs, char sense, const LinExpr &rhs,
-                   const std::string &name = "");
+    const std::string &name = "");
 
   // Applies pending removals.
   void update();
@@ -313,7 +353,7 @@ class Model {
   // the subset of the last computeIIS.  Any other suffix is refused.
   void write(const std::string &filename);
 
- private:
+private:
   friend struct detail::ModelAccess;
   explicit Model(std::unique_ptr<detail::ModelImpl> impl);
   void OptimizeBody();
@@ -322,6 +362,6 @@ class Model {
   std::unique_ptr<detail::ModelImpl> impl_;
 };
 
-}  // namespace mip
+} // namespace mip
 
-#endif  // ZOR_MIP_MODEL_H
+#endif // ZOR_MIP_MODEL_H

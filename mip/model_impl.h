@@ -17,27 +17,27 @@ struct ModelImpl;
 
 struct VarRec {
   ModelImpl *model = nullptr;
-  int index = -1;             // position in the model; -1 once removed
+  int index = -1; // position in the model; -1 once removed
   bool removePending = false;
   double lb = 0.0, ub = 0.0, obj = 0.0;
   char type = CONTINUOUS;
   std::string name;
   double start = UNDEFINED;
-  double x = 0.0;             // solution value, when hasX
+  double x = 0.0; // solution value, when hasX
   bool hasX = false;
-  int mark = -1;              // scratch slot used while a row is gathered
+  int mark = -1; // scratch slot used while a row is gathered
 };
 
 struct ConstrRec {
   ModelImpl *model = nullptr;
   int index = -1;
   bool removePending = false;
-  std::vector<VarRec *> vars;  // distinct, non-zero coefficients
+  std::vector<VarRec *> vars; // distinct, non-zero coefficients
   std::vector<double> coefs;
   char sense = EQUAL;
   double rhs = 0.0;
   std::string name;
-  double pi = 0.0;            // dual value, when hasPi
+  double pi = 0.0; // dual value, when hasPi
   bool hasPi = false;
 };
 
@@ -52,19 +52,19 @@ struct ModelImpl {
   // Variables by name, in the order they were added under it.
   std::unordered_map<std::string, std::vector<VarRec *>> byName;
   bool pendingRemovals = false;
-  double objCon = 0.0;        // objective constant (left by presolve)
+  double objCon = 0.0; // objective constant (left by presolve)
 
   int status = STATUS_LOADED;
   bool hasSolution = false;
   bool hasDuals = false;
   double objVal = 0.0;
-  bool hasBound = false;      // the last solve proved a bound...
-  double bound = 0.0;         // ...on the objective, this one
+  bool hasBound = false; // the last solve proved a bound...
+  double bound = 0.0;    // ...on the objective, this one
 
   // The last irreducible infeasible subset.
   bool hasIIS = false;
-  bool iisWhole = false;      // the subset is the whole model
-  std::string iisNote;        // why, when it is
+  bool iisWhole = false; // the subset is the whole model
+  std::string iisNote;   // why, when it is
   std::vector<ConstrRec *> iisRows;
   std::vector<VarRec *> iisVars;
 
@@ -113,10 +113,10 @@ void CheckNumber(const char *what, double value);
 // bounds and types, with an empty objective.  comment, when not empty, is
 // written as a comment line at the top.
 void WriteLP(const ModelImpl &m, const std::string &path, bool whole,
-             const std::vector<ConstrRec *> &rows,
-             const std::vector<VarRec *> &vars, const std::string &comment);
+  const std::vector<ConstrRec *> &rows, const std::vector<VarRec *> &vars,
+  const std::string &comment);
 
-}  // namespace detail
-}  // namespace mip
+} // namespace detail
+} // namespace mip
 
-#endif  // ZOR_MIP_MODEL_IMPL_H
+#endif // ZOR_MIP_MODEL_IMPL_H

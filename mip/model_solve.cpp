@@ -55,7 +55,8 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 
-double SecondsSince(Clock::time_point t0) {
+double SecondsSince(Clock::time_point t0)
+{
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
@@ -65,15 +66,21 @@ const double kIntTol = 1e-6;
 // How long the irreducible infeasible subset's deletion filter may run.
 const double kIISSeconds = 30.0;
 
-double ToCoin(double bound) {
-  if (bound >= INFINITY_BOUND) return COIN_DBL_MAX;
-  if (bound <= -INFINITY_BOUND) return -COIN_DBL_MAX;
+double ToCoin(double bound)
+{
+  if( bound >= INFINITY_BOUND )
+    return COIN_DBL_MAX;
+  if( bound <= -INFINITY_BOUND )
+    return -COIN_DBL_MAX;
   return bound;
 }
 
-double FromCoin(double bound) {
-  if (bound >= 1e30) return INFINITY_BOUND;
-  if (bound <= -1e30) return -INFINITY_BOUND;
+double FromCoin(double bound)
+{
+  if( bound >= 1e30 )
+    return INFINITY_BOUND;
+  if( bound <= -1e30 )
+    return -INFINITY_BOUND;
   return bound;
 }
 
@@ -83,18 +90,20 @@ struct Problem {
   int n = 0, m = 0;
   std::vector<double> collb, colub, obj;
   std::vector<char> isInt;
-  std::vector<CoinBigIndex> start;  // n + 1 column starts
-  std::vector<int> index;           // row of each element
+  std::vector<CoinBigIndex> start; // n + 1 column starts
+  std::vector<int> index;          // row of each element
   std::vector<double> value;
   std::vector<double> rowlb, rowub;
   double objCon = 0.0;
 
-  bool AnyInteger() const {
+  bool AnyInteger() const
+  {
     return std::find(isInt.begin(), isInt.end(), 1) != isInt.end();
   }
 };
 
-Problem Build(const ModelImpl &mi) {
+Problem Build(const ModelImpl &mi)
+{
   Problem p;
   p.n = static_cast<int>(mi.vars.size());
   p.m = static_cast<int>(mi.constrs.size());
@@ -104,10 +113,12 @@ Problem Build(const ModelImpl &mi) {
   p.colub.resize(n);
   p.obj.resize(n);
   p.isInt.resize(n);
-  for (size_t j = 0; j < n; j++) {
+  for( size_t j = 0; j < n; j++ )
+  {
     const VarRec &v = *mi.vars[j];
     double lb = v.lb, ub = v.ub;
-    if (v.type == BINARY) {
+    if( v.type == BINARY )
+    {
       lb = std::max(lb, 0.0);
       ub = std::min(ub, 1.0);
     }
@@ -117,18 +128,22 @@ Problem Build(const ModelImpl &mi) {
     p.isInt[j] = v.type != CONTINUOUS;
   }
   std::vector<CoinBigIndex> count(n + 1, 0);
-  for (const auto &c : mi.constrs)
-    for (VarRec *v : c->vars) count[static_cast<size_t>(v->index) + 1]++;
-  for (size_t j = 0; j < n; j++) count[j + 1] += count[j];
+  for( const auto &c : mi.constrs )
+    for( VarRec *v : c->vars )
+      count[static_cast<size_t>(v->index) + 1]++;
+  for( size_t j = 0; j < n; j++ )
+    count[j + 1] += count[j];
   p.start = count;
   p.index.resize(static_cast<size_t>(count[n]));
   p.value.resize(static_cast<size_t>(count[n]));
   std::vector<CoinBigIndex> fill(count.begin(), count.end() - 1);
   p.rowlb.resize(mi.constrs.size());
   p.rowub.resize(mi.constrs.size());
-  for (size_t i = 0; i < mi.constrs.size(); i++) {
+  for( size_t i = 0; i < mi.constrs.size(); i++ )
+  {
     const ConstrRec &c = *mi.constrs[i];
-    for (size_t t = 0; t < c.vars.size(); t++) {
+    for( size_t t = 0; t < c.vars.size(); t++ )
+    {
       size_t j = static_cast<size_t>(c.vars[t]->index);
       CoinBigIndex at = fill[j]++;
       p.index[static_cast<size_t>(at)] = static_cast<int>(i);
@@ -148,76 +163,95 @@ struct Outcome {
   std::vector<double> x;
   bool hasPi = false;
   std::vector<double> pi;
-  bool hasBound = false;  // a proven bound on the objective...
-  double bound = 0.0;     // ...with the objective constant
+  bool hasBound = false; // a proven bound on the objective...
+  double bound = 0.0;    // ...with the objective constant
 };
 
-void RoundIntegers(const Problem &p, std::vector<double> &x) {
-  for (size_t j = 0; j < x.size(); j++)
-    if (p.isInt[j]) x[j] = std::round(x[j]);
+void RoundIntegers(const Problem &p, std::vector<double> &x)
+{
+  for( size_t j = 0; j < x.size(); j++ )
+    if( p.isInt[j] )
+      x[j] = std::round(x[j]);
 }
 
-bool IsFeasible(const Problem &p, const std::vector<double> &x) {
-  for (int j = 0; j < p.n; j++) {
+bool IsFeasible(const Problem &p, const std::vector<double> &x)
+{
+  for( int j = 0; j < p.n; j++ )
+  {
     double v = x[static_cast<size_t>(j)];
-    if (!std::isfinite(v)) return false;
-    if (v < p.collb[static_cast<size_t>(j)] - kFeasTol ||
-        v > p.colub[static_cast<size_t>(j)] + kFeasTol)
+    if( !std::isfinite(v) )
       return false;
-    if (p.isInt[static_cast<size_t>(j)] && std::fabs(v - std::round(v)) > kIntTol)
+    if( v < p.collb[static_cast<size_t>(j)] - kFeasTol ||
+      v > p.colub[static_cast<size_t>(j)] + kFeasTol )
+      return false;
+    if( p.isInt[static_cast<size_t>(j)] &&
+      std::fabs(v - std::round(v)) > kIntTol )
       return false;
   }
   std::vector<double> act(static_cast<size_t>(p.m), 0.0);
-  for (int j = 0; j < p.n; j++)
-    for (CoinBigIndex k = p.start[static_cast<size_t>(j)];
-         k < p.start[static_cast<size_t>(j) + 1]; k++)
+  for( int j = 0; j < p.n; j++ )
+    for( CoinBigIndex k = p.start[static_cast<size_t>(j)];
+         k < p.start[static_cast<size_t>(j) + 1]; k++ )
       act[static_cast<size_t>(p.index[static_cast<size_t>(k)])] +=
-          p.value[static_cast<size_t>(k)] * x[static_cast<size_t>(j)];
-  for (size_t i = 0; i < act.size(); i++) {
+        p.value[static_cast<size_t>(k)] * x[static_cast<size_t>(j)];
+  for( size_t i = 0; i < act.size(); i++ )
+  {
     double tol = kFeasTol * (1.0 + std::fabs(act[i]));
-    if (act[i] < p.rowlb[i] - tol || act[i] > p.rowub[i] + tol) return false;
+    if( act[i] < p.rowlb[i] - tol || act[i] > p.rowub[i] + tol )
+      return false;
   }
   return true;
 }
 
-double Objective(const Problem &p, const std::vector<double> &x) {
+double Objective(const Problem &p, const std::vector<double> &x)
+{
   double z = p.objCon;
-  for (size_t j = 0; j < x.size(); j++) z += p.obj[j] * x[j];
+  for( size_t j = 0; j < x.size(); j++ )
+    z += p.obj[j] * x[j];
   return z;
 }
 
 // A model without rows, or without columns, is solved here: CBC and CLP
 // are not made for them.
-Outcome SolveTrivial(const Problem &p) {
+Outcome SolveTrivial(const Problem &p)
+{
   Outcome out;
-  for (int i = 0; i < p.m; i++) {
+  for( int i = 0; i < p.m; i++ )
+  {
     // Without columns every row is empty: its activity is 0.
-    if (p.rowlb[static_cast<size_t>(i)] > kFeasTol ||
-        p.rowub[static_cast<size_t>(i)] < -kFeasTol) {
+    if( p.rowlb[static_cast<size_t>(i)] > kFeasTol ||
+      p.rowub[static_cast<size_t>(i)] < -kFeasTol )
+    {
       out.status = STATUS_INFEASIBLE;
       return out;
     }
   }
   std::vector<double> x(static_cast<size_t>(p.n));
-  for (size_t j = 0; j < x.size(); j++) {
+  for( size_t j = 0; j < x.size(); j++ )
+  {
     double lb = p.collb[j], ub = p.colub[j];
-    if (p.isInt[j]) {
-      if (lb > -COIN_DBL_MAX) lb = std::ceil(lb - kIntTol);
-      if (ub < COIN_DBL_MAX) ub = std::floor(ub + kIntTol);
+    if( p.isInt[j] )
+    {
+      if( lb > -COIN_DBL_MAX )
+        lb = std::ceil(lb - kIntTol);
+      if( ub < COIN_DBL_MAX )
+        ub = std::floor(ub + kIntTol);
     }
-    if (lb > ub + kFeasTol) {
+    if( lb > ub + kFeasTol )
+    {
       out.status = STATUS_INFEASIBLE;
       return out;
     }
     double c = p.obj[j];
     double v;
-    if (c > 0.0 || (c == 0.0 && lb > -COIN_DBL_MAX))
+    if( c > 0.0 || (c == 0.0 && lb > -COIN_DBL_MAX) )
       v = lb;
-    else if (c < 0.0 || ub < COIN_DBL_MAX)
+    else if( c < 0.0 || ub < COIN_DBL_MAX )
       v = ub;
     else
       v = 0.0;
-    if (v <= -COIN_DBL_MAX || v >= COIN_DBL_MAX) {
+    if( v <= -COIN_DBL_MAX || v >= COIN_DBL_MAX )
+    {
       out.status = STATUS_UNBOUNDED;
       return out;
     }
@@ -234,31 +268,37 @@ Outcome SolveTrivial(const Problem &p) {
   return out;
 }
 
-void LoadClp(ClpSimplex &clp, const Problem &p) {
+void LoadClp(ClpSimplex &clp, const Problem &p)
+{
   clp.loadProblem(p.n, p.m, p.start.data(), p.index.data(), p.value.data(),
-                  p.collb.data(), p.colub.data(), p.obj.data(),
-                  p.rowlb.data(), p.rowub.data());
+    p.collb.data(), p.colub.data(), p.obj.data(), p.rowlb.data(),
+    p.rowub.data());
 }
 
 // A linear program (integrality is ignored) with CLP under a wall-clock
 // limit of the given seconds (infinite when at least INFINITY_BOUND).
-Outcome SolveLP(const Problem &p, const Env &env, double seconds) {
-  if (p.n == 0 || p.m == 0) return SolveTrivial(p);
+Outcome SolveLP(const Problem &p, const Env &env, double seconds)
+{
+  if( p.n == 0 || p.m == 0 )
+    return SolveTrivial(p);
   Outcome out;
-  if (seconds <= 0.0) {
+  if( seconds <= 0.0 )
+  {
     out.status = STATUS_TIME_LIMIT;
     return out;
   }
   ClpSimplex clp;
   LoadClp(clp, p);
   clp.setLogLevel(env.get(IntParam::OutputFlag) ? 1 : 0);
-  if (seconds < INFINITY_BOUND) clp.setMaximumWallSeconds(seconds);
+  if( seconds < INFINITY_BOUND )
+    clp.setMaximumWallSeconds(seconds);
   ClpSolve how;
-  how.setPresolveType(env.get(IntParam::Presolve) == 0 ? ClpSolve::presolveOff
-                                                       : ClpSolve::presolveOn);
+  how.setPresolveType(env.get(IntParam::Presolve) == 0 ? ClpSolve::presolveOff :
+                                                         ClpSolve::presolveOn);
   clp.initialSolve(how);
   int st = clp.status();
-  switch (st) {
+  switch( st )
+  {
     case 0:
       out.status = STATUS_OPTIMAL;
       break;
@@ -273,12 +313,12 @@ Outcome SolveLP(const Problem &p, const Env &env, double seconds) {
       return out;
     default:
       throw SolverError("CLP failed to solve the linear program (status " +
-                            std::to_string(st) + ")",
-                        ERROR_SOLVER);
+          std::to_string(st) + ")",
+        ERROR_SOLVER);
   }
   const double *x = clp.primalColumnSolution();
   const double *pi = clp.dualRowSolution();
-  if (x == nullptr || pi == nullptr)
+  if( x == nullptr || pi == nullptr )
     throw SolverError("CLP returned no solution", ERROR_SOLVER);
   out.hasX = true;
   out.x.assign(x, x + p.n);
@@ -292,31 +332,37 @@ Outcome SolveLP(const Problem &p, const Env &env, double seconds) {
 // What CBC's callback needs of the solve in progress (the callback takes
 // no user data; the solve runs on the calling thread).
 struct CbcContext {
-  CbcModel *outer = nullptr;       // the model handed to CBC
+  CbcModel *outer = nullptr; // the model handed to CBC
   int n = 0;
-  std::vector<double> atEnd;       // best solution when the search ended
-  bool hasBound = false;           // the bound CBC proved by then
+  std::vector<double> atEnd; // best solution when the search ended
+  bool hasBound = false;     // the bound CBC proved by then
   double bound = 0.0;
 };
 thread_local CbcContext *tCbcContext = nullptr;
 
-void LiftLpLimit(CbcModel *model) {
-  if (model == nullptr) return;
+void LiftLpLimit(CbcModel *model)
+{
+  if( model == nullptr )
+    return;
   OsiClpSolverInterface *clp =
-      dynamic_cast<OsiClpSolverInterface *>(model->solver());
-  if (clp != nullptr) clp->getModelPtr()->setDblParam(ClpMaxWallSeconds, -1.0);
+    dynamic_cast<OsiClpSolverInterface *>(model->solver());
+  if( clp != nullptr )
+    clp->getModelPtr()->setDblParam(ClpMaxWallSeconds, -1.0);
 }
 
-int CbcCallBack(CbcModel *model, int whereFrom) {
+int CbcCallBack(CbcModel *model, int whereFrom)
+{
   CbcContext *ctx = tCbcContext;
-  if (ctx == nullptr || whereFrom != 4) return 0;
+  if( ctx == nullptr || whereFrom != 4 )
+    return 0;
   // The search is over.  Keep its best solution, and let the final LP
   // solves that clean it up run to the end: stopped by the deadline they
   // would leave a solution that is not one.
-  if (model != nullptr && model->bestSolution() != nullptr &&
-      model->getNumCols() == ctx->n)
+  if( model != nullptr && model->bestSolution() != nullptr &&
+    model->getNumCols() == ctx->n )
     ctx->atEnd.assign(model->bestSolution(), model->bestSolution() + ctx->n);
-  if (model != nullptr) {
+  if( model != nullptr )
+  {
     ctx->hasBound = true;
     ctx->bound = model->getBestPossibleObjValue();
   }
@@ -329,19 +375,21 @@ int CbcCallBack(CbcModel *model, int whereFrom) {
 // own check comes too late on large models, for instance only after it
 // has started its threads).
 class DeadlineHandler : public CbcEventHandler {
- public:
-  explicit DeadlineHandler(Clock::time_point deadline) : deadline_(deadline) {}
-  CbcEventHandler *clone() const override {
-    return new DeadlineHandler(*this);
-  }
-  CbcAction event(CbcEvent whichEvent) override {
+public:
+  explicit DeadlineHandler(Clock::time_point deadline)
+    : deadline_(deadline)
+  {}
+  CbcEventHandler *clone() const override { return new DeadlineHandler(*this); }
+  CbcAction event(CbcEvent whichEvent) override
+  {
     return Clock::now() >= deadline_ ? stop : noAction;
   }
-  CbcAction event(CbcEvent whichEvent, void *data) override {
+  CbcAction event(CbcEvent whichEvent, void *data) override
+  {
     return event(whichEvent);
   }
 
- private:
+private:
   Clock::time_point deadline_;
 };
 
@@ -349,27 +397,32 @@ class DeadlineHandler : public CbcEventHandler {
 // standalone solver on the calling process.  incumbent, when given, is a
 // feasible solution that CBC starts from.
 Outcome RunCbc(const Problem &p, const Env &env, double seconds,
-               const std::vector<double> *incumbent) {
+  const std::vector<double> *incumbent)
+{
   Outcome out;
   Clock::time_point t0 = Clock::now();
   OsiClpSolverInterface si;
   si.loadProblem(p.n, p.m, p.start.data(), p.index.data(), p.value.data(),
-                 p.collb.data(), p.colub.data(), p.obj.data(), p.rowlb.data(),
-                 p.rowub.data());
-  for (int j = 0; j < p.n; j++)
-    if (p.isInt[static_cast<size_t>(j)]) si.setInteger(j);
+    p.collb.data(), p.colub.data(), p.obj.data(), p.rowlb.data(),
+    p.rowub.data());
+  for( int j = 0; j < p.n; j++ )
+    if( p.isInt[static_cast<size_t>(j)] )
+      si.setInteger(j);
   bool quiet = env.get(IntParam::OutputFlag) == 0;
-  if (quiet) si.messageHandler()->setLogLevel(0);
+  if( quiet )
+    si.messageHandler()->setLogLevel(0);
   // CBC looks at the clock only between its steps, and one LP solve of a
   // heuristic can run for many seconds on a large model; the LP solver
   // (copied into every clone that CBC makes) stops at the same deadline.
-  if (seconds < INFINITY_BOUND) si.getModelPtr()->setMaximumWallSeconds(seconds);
+  if( seconds < INFINITY_BOUND )
+    si.getModelPtr()->setMaximumWallSeconds(seconds);
 
   CbcModel cbc(si);
-  if (seconds < INFINITY_BOUND) {
-    DeadlineHandler handler(
-        t0 + std::chrono::duration_cast<Clock::duration>(
-                 std::chrono::duration<double>(seconds)));
+  if( seconds < INFINITY_BOUND )
+  {
+    DeadlineHandler handler(t0 +
+      std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(seconds)));
     cbc.passInEventHandler(&handler);
   }
   CbcSolverUsefulData data;
@@ -377,13 +430,14 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
   data.useSignalHandler_ = false;
   data.noPrinting_ = quiet;
   CbcMain0(cbc, data);
-  if (quiet) {
+  if( quiet )
+  {
     cbc.messageHandler()->setLogLevel(0);
     cbc.solver()->messageHandler()->setLogLevel(0);
   }
-  if (incumbent != nullptr)
+  if( incumbent != nullptr )
     cbc.setBestSolution(incumbent->data(), p.n,
-                        Objective(p, *incumbent) - p.objCon, true);
+      Objective(p, *incumbent) - p.objCon, true);
 
   std::vector<std::string> args;
   args.push_back("zor");
@@ -391,7 +445,8 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
   args.push_back(quiet ? "0" : "1");
   args.push_back("-slog");
   args.push_back(quiet ? "0" : "1");
-  if (seconds < INFINITY_BOUND) {
+  if( seconds < INFINITY_BOUND )
+  {
     char buf[64];
     snprintf(buf, sizeof buf, "%.6f", seconds);
     args.push_back("-timeMode");
@@ -403,19 +458,24 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
     args.push_back("off");
   }
   int threads = env.get(IntParam::Threads);
-  if (threads > 1) {
+  if( threads > 1 )
+  {
     args.push_back("-threads");
     args.push_back(std::to_string(threads));
   }
   int presolve = env.get(IntParam::Presolve);
-  if (presolve == 0) {
+  if( presolve == 0 )
+  {
     args.push_back("-presolve");
     args.push_back("off");
-  } else if (presolve == 2) {
+  }
+  else if( presolve == 2 )
+  {
     args.push_back("-presolve");
     args.push_back("more");
   }
-  if (env.get(IntParam::MIPFocus) == 1) {
+  if( env.get(IntParam::MIPFocus) == 1 )
+  {
     // Emphasis on improving solutions: the heuristics that work from an
     // incumbent.  CBC's DINS is left out: in this CBC it fails inside
     // (std::bad_array_new_length) in most solves that reach it.
@@ -424,7 +484,8 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
     args.push_back("-proximity");
     args.push_back("on");
   }
-  if (incumbent != nullptr) {
+  if( incumbent != nullptr )
+  {
     // The feasibility pump looks for a first solution; with one given it
     // only spends the time limit.
     args.push_back("-feas");
@@ -433,7 +494,8 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
   args.push_back("-solve");
   args.push_back("-quit");
   std::vector<const char *> argv;
-  for (const std::string &a : args) argv.push_back(a.c_str());
+  for( const std::string &a : args )
+    argv.push_back(a.c_str());
 
   int rc = 0;
   CbcContext ctx;
@@ -444,45 +506,59 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
     ~Scope() { tCbcContext = nullptr; }
   } scope(&ctx);
   std::string failure;
-  try {
-    rc = CbcMain1(static_cast<int>(argv.size()), argv.data(), cbc,
-                  CbcCallBack, data);
-  } catch (const std::exception &e) {
+  try
+  {
+    rc = CbcMain1(static_cast<int>(argv.size()), argv.data(), cbc, CbcCallBack,
+      data);
+  }
+  catch( const std::exception &e )
+  {
     failure = std::string("CBC failed: ") + e.what();
-  } catch (const CoinError &e) {
-    failure = "CBC failed in " + e.className() + "::" + e.methodName() +
-              ": " + e.message();
-  } catch (...) {
+  }
+  catch( const CoinError &e )
+  {
+    failure = "CBC failed in " + e.className() + "::" + e.methodName() + ": " +
+      e.message();
+  }
+  catch( ... )
+  {
     failure = "CBC failed with an unknown error";
   }
-  if (!failure.empty()) throw SolverError(failure, ERROR_SOLVER);
-  if (rc != 0)
+  if( !failure.empty() )
+    throw SolverError(failure, ERROR_SOLVER);
+  if( rc != 0 )
     throw SolverError("CBC failed (return code " + std::to_string(rc) + ")",
-                      ERROR_SOLVER);
+      ERROR_SOLVER);
 
   // The solution: CBC's final one, or else the best when its search
   // ended, or else the start, whichever is first found feasible.
   std::vector<std::vector<double>> candidates;
-  if (cbc.bestSolution() != nullptr)
+  if( cbc.bestSolution() != nullptr )
     candidates.emplace_back(cbc.bestSolution(), cbc.bestSolution() + p.n);
-  if (!ctx.atEnd.empty()) candidates.push_back(ctx.atEnd);
-  if (incumbent != nullptr) candidates.push_back(*incumbent);
-  for (std::vector<double> &c : candidates) {
+  if( !ctx.atEnd.empty() )
+    candidates.push_back(ctx.atEnd);
+  if( incumbent != nullptr )
+    candidates.push_back(*incumbent);
+  for( std::vector<double> &c : candidates )
+  {
     RoundIntegers(p, c);
-    if (IsFeasible(p, c)) {
+    if( IsFeasible(p, c) )
+    {
       out.hasX = true;
       out.x = c;
       break;
     }
   }
-  if (!out.hasX && !candidates.empty()) {
+  if( !out.hasX && !candidates.empty() )
+  {
     // Beyond our tolerances everywhere: trust CBC's solution from the end
     // of its search (its final one may come from an LP stopped early).
     out.hasX = true;
     out.x = ctx.atEnd.empty() ? candidates.front() : ctx.atEnd;
     RoundIntegers(p, out.x);
   }
-  if (ctx.hasBound) {
+  if( ctx.hasBound )
+  {
     out.hasBound = true;
     out.bound = ctx.bound + p.objCon;
   }
@@ -492,21 +568,30 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
   // believed, with whatever feasible solution there is.
   bool late = seconds < INFINITY_BOUND && SecondsSince(t0) >= seconds;
   bool optimal = !late && st == 0 && out.hasX &&
-                 (cbc.isProvenOptimal() || sec == 0 || sec == 2);
-  if (optimal) {
+    (cbc.isProvenOptimal() || sec == 0 || sec == 2);
+  if( optimal )
+  {
     out.status = STATUS_OPTIMAL;
-  } else if (late || st == 1 || st == 5) {
+  }
+  else if( late || st == 1 || st == 5 )
+  {
     out.status = STATUS_TIME_LIMIT;
-  } else if (cbc.isProvenInfeasible() || sec == 1) {
+  }
+  else if( cbc.isProvenInfeasible() || sec == 1 )
+  {
     out.status = STATUS_INFEASIBLE;
     out.hasX = false;
-  } else if (sec == 7) {
+  }
+  else if( sec == 7 )
+  {
     out.status = STATUS_UNBOUNDED;
     out.hasX = false;
-  } else {
+  }
+  else
+  {
     throw SolverError("CBC abandoned the solve (status " + std::to_string(st) +
-                          ", secondary status " + std::to_string(sec) + ")",
-                      ERROR_SOLVER);
+        ", secondary status " + std::to_string(sec) + ")",
+      ERROR_SOLVER);
   }
   return out;
 }
@@ -518,21 +603,25 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
 // is the neighbourhood rather than the whole model.
 struct Reduction {
   Problem q;
-  std::vector<int> cols;       // column of p of each column of q
-  std::vector<double> fixedX;  // p's columns, the fixed ones at their value
-  bool infeasible = false;     // a fixing leaves some row unsatisfiable
+  std::vector<int> cols;      // column of p of each column of q
+  std::vector<double> fixedX; // p's columns, the fixed ones at their value
+  bool infeasible = false;    // a fixing leaves some row unsatisfiable
 };
 
-Reduction Reduce(const Problem &p) {
+Reduction Reduce(const Problem &p)
+{
   Reduction r;
   size_t n = static_cast<size_t>(p.n), m = static_cast<size_t>(p.m);
   std::vector<char> fixed(n, 0);
   r.fixedX.assign(n, 0.0);
   double objCon = p.objCon;
-  for (size_t j = 0; j < n; j++) {
+  for( size_t j = 0; j < n; j++ )
+  {
     double lb = p.collb[j], ub = p.colub[j];
-    if (lb != ub || lb <= -COIN_DBL_MAX || ub >= COIN_DBL_MAX) continue;
-    if (p.isInt[j] && std::fabs(lb - std::round(lb)) > kIntTol) {
+    if( lb != ub || lb <= -COIN_DBL_MAX || ub >= COIN_DBL_MAX )
+      continue;
+    if( p.isInt[j] && std::fabs(lb - std::round(lb)) > kIntTol )
+    {
       r.infeasible = true;
       return r;
     }
@@ -545,22 +634,25 @@ Reduction Reduce(const Problem &p) {
   // infinite contributions).
   std::vector<double> shift(m, 0.0), lo(m, 0.0), hi(m, 0.0);
   std::vector<int> loInf(m, 0), hiInf(m, 0), freeCount(m, 0);
-  for (size_t j = 0; j < n; j++) {
-    for (CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++) {
+  for( size_t j = 0; j < n; j++ )
+  {
+    for( CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++ )
+    {
       size_t i = static_cast<size_t>(p.index[static_cast<size_t>(k)]);
       double a = p.value[static_cast<size_t>(k)];
-      if (fixed[j]) {
+      if( fixed[j] )
+      {
         shift[i] += a * r.fixedX[j];
         continue;
       }
       freeCount[i]++;
       double l = p.collb[j], u = p.colub[j];
       double atLo = a > 0 ? l : u, atHi = a > 0 ? u : l;
-      if (atLo <= -COIN_DBL_MAX || atLo >= COIN_DBL_MAX)
+      if( atLo <= -COIN_DBL_MAX || atLo >= COIN_DBL_MAX )
         loInf[i]++;
       else
         lo[i] += a * atLo;
-      if (atHi <= -COIN_DBL_MAX || atHi >= COIN_DBL_MAX)
+      if( atHi <= -COIN_DBL_MAX || atHi >= COIN_DBL_MAX )
         hiInf[i]++;
       else
         hi[i] += a * atHi;
@@ -568,13 +660,18 @@ Reduction Reduce(const Problem &p) {
   }
   std::vector<int> rowAt(m, -1);
   int rows = 0;
-  for (size_t i = 0; i < m; i++) {
-    double rl = p.rowlb[i] > -COIN_DBL_MAX ? p.rowlb[i] - shift[i] : -COIN_DBL_MAX;
-    double ru = p.rowub[i] < COIN_DBL_MAX ? p.rowub[i] - shift[i] : COIN_DBL_MAX;
-    if (freeCount[i] == 0) {
+  for( size_t i = 0; i < m; i++ )
+  {
+    double rl =
+      p.rowlb[i] > -COIN_DBL_MAX ? p.rowlb[i] - shift[i] : -COIN_DBL_MAX;
+    double ru =
+      p.rowub[i] < COIN_DBL_MAX ? p.rowub[i] - shift[i] : COIN_DBL_MAX;
+    if( freeCount[i] == 0 )
+    {
       // Only fixed columns: the row holds or it never can.
       double tol = kFeasTol * (1.0 + std::fabs(shift[i]));
-      if (rl > tol || ru < -tol) {
+      if( rl > tol || ru < -tol )
+      {
         r.infeasible = true;
         return r;
       }
@@ -582,7 +679,8 @@ Reduction Reduce(const Problem &p) {
     }
     bool lowerHolds = rl <= -COIN_DBL_MAX || (loInf[i] == 0 && lo[i] >= rl);
     bool upperHolds = ru >= COIN_DBL_MAX || (hiInf[i] == 0 && hi[i] <= ru);
-    if (lowerHolds && upperHolds) continue;
+    if( lowerHolds && upperHolds )
+      continue;
     rowAt[i] = rows++;
   }
 
@@ -591,23 +689,31 @@ Reduction Reduce(const Problem &p) {
   q.m = rows;
   q.rowlb.resize(static_cast<size_t>(rows));
   q.rowub.resize(static_cast<size_t>(rows));
-  for (size_t i = 0; i < m; i++) {
-    if (rowAt[i] < 0) continue;
+  for( size_t i = 0; i < m; i++ )
+  {
+    if( rowAt[i] < 0 )
+      continue;
     size_t at = static_cast<size_t>(rowAt[i]);
-    q.rowlb[at] = p.rowlb[i] > -COIN_DBL_MAX ? p.rowlb[i] - shift[i] : -COIN_DBL_MAX;
-    q.rowub[at] = p.rowub[i] < COIN_DBL_MAX ? p.rowub[i] - shift[i] : COIN_DBL_MAX;
+    q.rowlb[at] =
+      p.rowlb[i] > -COIN_DBL_MAX ? p.rowlb[i] - shift[i] : -COIN_DBL_MAX;
+    q.rowub[at] =
+      p.rowub[i] < COIN_DBL_MAX ? p.rowub[i] - shift[i] : COIN_DBL_MAX;
   }
   q.start.push_back(0);
-  for (size_t j = 0; j < n; j++) {
-    if (fixed[j]) continue;
+  for( size_t j = 0; j < n; j++ )
+  {
+    if( fixed[j] )
+      continue;
     r.cols.push_back(static_cast<int>(j));
     q.collb.push_back(p.collb[j]);
     q.colub.push_back(p.colub[j]);
     q.obj.push_back(p.obj[j]);
     q.isInt.push_back(p.isInt[j]);
-    for (CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++) {
+    for( CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++ )
+    {
       int i = rowAt[static_cast<size_t>(p.index[static_cast<size_t>(k)])];
-      if (i < 0) continue;
+      if( i < 0 )
+        continue;
       q.index.push_back(i);
       q.value.push_back(p.value[static_cast<size_t>(k)]);
     }
@@ -619,21 +725,25 @@ Reduction Reduce(const Problem &p) {
 
 // The encoding of a solve's result on the pipe from the solver process.
 struct WireHeader {
-  int32_t ok;      // nonzero when an outcome follows, zero for a SolverError
-  int32_t status;  // the outcome's status, or the error's code
+  int32_t ok;     // nonzero when an outcome follows, zero for a SolverError
+  int32_t status; // the outcome's status, or the error's code
   int32_t hasX;
   int32_t hasBound;
-  uint64_t count;  // values, or bytes of the error message
-  double bound;    // the proven bound, when hasBound
+  uint64_t count; // values, or bytes of the error message
+  double bound;   // the proven bound, when hasBound
 };
 
 #if ZOR_MIP_HAVE_FORK
-bool WriteAll(int fd, const void *data, size_t size) {
+bool WriteAll(int fd, const void *data, size_t size)
+{
   const char *at = static_cast<const char *>(data);
-  while (size > 0) {
+  while( size > 0 )
+  {
     ssize_t k = write(fd, at, size);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
+    if( k < 0 && errno == EINTR )
+      continue;
+    if( k <= 0 )
+      return false;
     at += k;
     size -= static_cast<size_t>(k);
   }
@@ -643,28 +753,41 @@ bool WriteAll(int fd, const void *data, size_t size) {
 // The child's side: solves, writes the result and leaves without running
 // the parent's exit handlers or destructors.
 [[noreturn]] void SolveInChild(int fd, const Problem &p, const Env &env,
-                               double seconds,
-                               const std::vector<double> *incumbent) {
-  if (detail::abortInSolverProcess) abort();
-  while (detail::hangInSolverProcess) pause();
+  double seconds, const std::vector<double> *incumbent)
+{
+  if( detail::abortInSolverProcess )
+    abort();
+  while( detail::hangInSolverProcess )
+    pause();
   WireHeader h{};
   std::string message;
   Outcome out;
-  try {
-    try {
+  try
+  {
+    try
+    {
       out = RunCbc(p, env, seconds, incumbent);
-    } catch (const SolverError &) {
+    }
+    catch( const SolverError & )
+    {
       throw;
-    } catch (const CoinError &e) {
-      throw SolverError("Solver error in " + e.className() + "::" +
-                            e.methodName() + ": " + e.message(),
-                        ERROR_SOLVER);
-    } catch (const std::bad_alloc &) {
+    }
+    catch( const CoinError &e )
+    {
+      throw SolverError("Solver error in " + e.className() +
+          "::" + e.methodName() + ": " + e.message(),
+        ERROR_SOLVER);
+    }
+    catch( const std::bad_alloc & )
+    {
       throw SolverError("Out of memory in the solver", ERROR_SOLVER);
-    } catch (const std::exception &e) {
-      throw SolverError(std::string("Solver error: ") + e.what(),
-                        ERROR_SOLVER);
-    } catch (...) {
+    }
+    catch( const std::exception &e )
+    {
+      throw SolverError(std::string("Solver error: ") + e.what(), ERROR_SOLVER);
+    }
+    catch( ... )
+    {
       throw SolverError("Solver error of an unknown kind", ERROR_SOLVER);
     }
     h.ok = 1;
@@ -673,7 +796,9 @@ bool WriteAll(int fd, const void *data, size_t size) {
     h.count = out.hasX ? out.x.size() : 0;
     h.hasBound = out.hasBound ? 1 : 0;
     h.bound = out.bound;
-  } catch (const SolverError &e) {
+  }
+  catch( const SolverError &e )
+  {
     h.ok = 0;
     h.status = e.getErrorCode();
     message = e.getMessage();
@@ -683,9 +808,10 @@ bool WriteAll(int fd, const void *data, size_t size) {
   fflush(stdout);
   fflush(stderr);
   bool written = WriteAll(fd, &h, sizeof h);
-  if (written && h.ok && h.hasX)
+  if( written && h.ok && h.hasX )
     written = WriteAll(fd, out.x.data(), out.x.size() * sizeof(double));
-  if (written && !h.ok) written = WriteAll(fd, message.data(), message.size());
+  if( written && !h.ok )
+    written = WriteAll(fd, message.data(), message.size());
   close(fd);
   _exit(written ? 0 : 3);
 }
@@ -693,69 +819,77 @@ bool WriteAll(int fd, const void *data, size_t size) {
 // The parent's side: reads the child's whole result, then waits for it.
 // A child still running a minute after its time limit (stuck inside the
 // solver) is killed, so that the caller's own limit holds.
-Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds) {
+Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds)
+{
   std::string bytes;
   char buf[65536];
   bool bounded = seconds < INFINITY_BOUND;
-  Clock::time_point killAt =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(
-                             bounded ? seconds + detail::childGraceSeconds : 0.0));
+  Clock::time_point killAt = Clock::now() +
+    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+      bounded ? seconds + detail::childGraceSeconds : 0.0));
   bool killed = false;
-  for (;;) {
-    if (bounded && !killed) {
-      double left = std::chrono::duration<double>(killAt - Clock::now()).count();
-      if (left <= 0.0) {
+  for( ;; )
+  {
+    if( bounded && !killed )
+    {
+      double left =
+        std::chrono::duration<double>(killAt - Clock::now()).count();
+      if( left <= 0.0 )
+      {
         kill(pid, SIGKILL);
         killed = true;
         continue;
       }
       struct pollfd pfd = {fd, POLLIN, 0};
-      int ready = poll(&pfd, 1, static_cast<int>(std::min(left, 1.0) * 1000) + 1);
-      if (ready < 0 && errno != EINTR) break;
-      if (ready <= 0) continue;
+      int ready =
+        poll(&pfd, 1, static_cast<int>(std::min(left, 1.0) * 1000) + 1);
+      if( ready < 0 && errno != EINTR )
+        break;
+      if( ready <= 0 )
+        continue;
     }
     ssize_t k = read(fd, buf, sizeof buf);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) break;
+    if( k < 0 && errno == EINTR )
+      continue;
+    if( k <= 0 )
+      break;
     bytes.append(buf, static_cast<size_t>(k));
   }
   close(fd);
   int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0) {
-    if (errno != EINTR)
+  while( waitpid(pid, &wstatus, 0) < 0 )
+  {
+    if( errno != EINTR )
       throw SolverError("Lost the solver process", ERROR_SOLVER);
   }
-  if (killed)
+  if( killed )
     throw SolverError("The solver process did not end within " +
-                          std::to_string(detail::childGraceSeconds) +
-                          " seconds of its time limit and was stopped",
-                      ERROR_SOLVER);
-  if (WIFSIGNALED(wstatus)) {
+        std::to_string(detail::childGraceSeconds) +
+        " seconds of its time limit and was stopped",
+      ERROR_SOLVER);
+  if( WIFSIGNALED(wstatus) )
+  {
     int sig = WTERMSIG(wstatus);
     const char *name = strsignal(sig);
     throw SolverError("The solver process ended on signal " +
-                          std::to_string(sig) + " (" +
-                          (name != nullptr ? name : "unknown") + ")",
-                      ERROR_SOLVER);
+        std::to_string(sig) + " (" + (name != nullptr ? name : "unknown") + ")",
+      ERROR_SOLVER);
   }
   WireHeader h{};
-  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0 ||
-      bytes.size() < sizeof h)
+  if( !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0 ||
+    bytes.size() < sizeof h )
     throw SolverError("The solver process ended without a result (exit "
                       "status " +
-                          std::to_string(WIFEXITED(wstatus)
-                                             ? WEXITSTATUS(wstatus)
-                                             : -1) +
-                          ")",
-                      ERROR_SOLVER);
+        std::to_string(WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1) + ")",
+      ERROR_SOLVER);
   memcpy(&h, bytes.data(), sizeof h);
   const char *rest = bytes.data() + sizeof h;
   size_t restSize = bytes.size() - sizeof h;
-  if (!h.ok) {
-    if (restSize != h.count)
+  if( !h.ok )
+  {
+    if( restSize != h.count )
       throw SolverError("The solver process sent a broken result",
-                        ERROR_SOLVER);
+        ERROR_SOLVER);
     throw SolverError(std::string(rest, restSize), h.status);
   }
   Outcome out;
@@ -763,10 +897,11 @@ Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds) {
   out.hasX = h.hasX != 0;
   out.hasBound = h.hasBound != 0;
   out.bound = h.bound;
-  if (out.hasX) {
-    if (h.count != n || restSize != n * sizeof(double))
+  if( out.hasX )
+  {
+    if( h.count != n || restSize != n * sizeof(double) )
       throw SolverError("The solver process sent a broken result",
-                        ERROR_SOLVER);
+        ERROR_SOLVER);
     out.x.resize(n);
     memcpy(out.x.data(), rest, restSize);
   }
@@ -779,22 +914,26 @@ Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds) {
 // child that dies is a SolverError naming the signal.  Where processes
 // cannot be forked, or when the layer is told so, CBC runs in process.
 Outcome RunCbcIsolated(const Problem &p, const Env &env, double seconds,
-                       const std::vector<double> *incumbent) {
+  const std::vector<double> *incumbent)
+{
 #if ZOR_MIP_HAVE_FORK
-  if (!detail::solveInProcess) {
+  if( !detail::solveInProcess )
+  {
     int fds[2];
-    if (pipe(fds) == 0) {
+    if( pipe(fds) == 0 )
+    {
       // What is buffered now would otherwise be written twice.
       std::cout.flush();
       fflush(stdout);
       fflush(stderr);
       pid_t pid = fork();
-      if (pid == 0) {
+      if( pid == 0 )
+      {
         close(fds[0]);
         SolveInChild(fds[1], p, env, seconds, incumbent);
       }
       close(fds[1]);
-      if (pid > 0)
+      if( pid > 0 )
         return AwaitChild(pid, fds[0], static_cast<size_t>(p.n), seconds);
       close(fds[0]);
     }
@@ -808,51 +947,62 @@ Outcome RunCbcIsolated(const Problem &p, const Env &env, double seconds,
 // its solution mapped back.  incumbent, when given, is a feasible solution
 // of p to start from.
 Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
-                 const std::vector<double> *incumbent) {
-  if (p.n == 0 || p.m == 0) return SolveTrivial(p);
+  const std::vector<double> *incumbent)
+{
+  if( p.n == 0 || p.m == 0 )
+    return SolveTrivial(p);
   Outcome out;
-  if (seconds <= 0.0) {
+  if( seconds <= 0.0 )
+  {
     out.status = STATUS_TIME_LIMIT;
-    if (incumbent != nullptr) {
+    if( incumbent != nullptr )
+    {
       out.hasX = true;
       out.x = *incumbent;
     }
     return out;
   }
-  if (!detail::reduceProblems) return RunCbcIsolated(p, env, seconds, incumbent);
+  if( !detail::reduceProblems )
+    return RunCbcIsolated(p, env, seconds, incumbent);
   Reduction r = Reduce(p);
-  if (r.infeasible) {
+  if( r.infeasible )
+  {
     out.status = STATUS_INFEASIBLE;
     return out;
   }
   const Problem &q = r.q;
   std::vector<double> qStart;
-  if (incumbent != nullptr)
-    for (int j : r.cols) qStart.push_back((*incumbent)[static_cast<size_t>(j)]);
-  Outcome o = q.n == 0 || q.m == 0
-                  ? SolveTrivial(q)
-                  : RunCbcIsolated(q, env, seconds,
-                                   incumbent != nullptr ? &qStart : nullptr);
+  if( incumbent != nullptr )
+    for( int j : r.cols )
+      qStart.push_back((*incumbent)[static_cast<size_t>(j)]);
+  Outcome o = q.n == 0 || q.m == 0 ?
+    SolveTrivial(q) :
+    RunCbcIsolated(q, env, seconds, incumbent != nullptr ? &qStart : nullptr);
   out.status = o.status;
   // the reduced problem's objective constant holds the fixed columns'
   // terms, so its bound is the whole model's
   out.hasBound = o.hasBound;
   out.bound = o.bound;
-  if (o.hasX) {
+  if( o.hasX )
+  {
     out.hasX = true;
     out.x = r.fixedX;
-    for (size_t k = 0; k < r.cols.size(); k++)
+    for( size_t k = 0; k < r.cols.size(); k++ )
       out.x[static_cast<size_t>(r.cols[k])] = o.x[k];
   }
   return out;
 }
 
 // m's current solution, when every variable has a value in it.
-bool CurrentSolution(const ModelImpl &m, std::vector<double> &x) {
-  if (!m.hasSolution) return false;
+bool CurrentSolution(const ModelImpl &m, std::vector<double> &x)
+{
+  if( !m.hasSolution )
+    return false;
   x.resize(m.vars.size());
-  for (size_t j = 0; j < m.vars.size(); j++) {
-    if (!m.vars[j]->hasX) return false;
+  for( size_t j = 0; j < m.vars.size(); j++ )
+  {
+    if( !m.vars[j]->hasX )
+      return false;
     x[j] = m.vars[j]->x;
   }
   return true;
@@ -860,90 +1010,115 @@ bool CurrentSolution(const ModelImpl &m, std::vector<double> &x) {
 
 // See MakeStart; previous is m's solution before this solve, if any.
 bool CompleteStart(const Problem &p, const ModelImpl &m, double seconds,
-                   const std::vector<double> *previous,
-                   std::vector<double> &x) {
+  const std::vector<double> *previous, std::vector<double> &x)
+{
   std::vector<double> start(static_cast<size_t>(p.n));
   bool any = false, all = true;
-  for (size_t j = 0; j < start.size(); j++) {
+  for( size_t j = 0; j < start.size(); j++ )
+  {
     start[j] = m.vars[j]->start;
-    if (start[j] >= UNDEFINED)
+    if( start[j] >= UNDEFINED )
       all = false;
     else
       any = true;
   }
-  if (!any) return false;
-  if (all) {
+  if( !any )
+    return false;
+  if( all )
+  {
     RoundIntegers(p, start);
-    if (IsFeasible(p, start)) {
+    if( IsFeasible(p, start) )
+    {
       x = start;
       return true;
     }
   }
-  if (previous != nullptr && previous->size() == start.size()) {
+  if( previous != nullptr && previous->size() == start.size() )
+  {
     // Solved again after bound changes: the last solution, where the start
     // agrees with it, is a whole start without a completion solve.
     bool agree = true;
-    for (size_t j = 0; j < start.size() && agree; j++) {
-      if (start[j] >= UNDEFINED) continue;
+    for( size_t j = 0; j < start.size() && agree; j++ )
+    {
+      if( start[j] >= UNDEFINED )
+        continue;
       double s = p.isInt[j] ? std::round(start[j]) : start[j];
       double v = p.isInt[j] ? std::round((*previous)[j]) : (*previous)[j];
       agree = std::fabs(s - v) <= kFeasTol * (1.0 + std::fabs(v));
     }
-    if (agree) {
+    if( agree )
+    {
       std::vector<double> kept = *previous;
       RoundIntegers(p, kept);
-      if (IsFeasible(p, kept)) {
+      if( IsFeasible(p, kept) )
+      {
         x = kept;
         return true;
       }
     }
   }
-  if (seconds <= 0.0) return false;
+  if( seconds <= 0.0 )
+    return false;
   Problem q = p;
   bool free = false;
-  for (size_t j = 0; j < start.size(); j++) {
-    if (!q.isInt[j]) continue;
+  for( size_t j = 0; j < start.size(); j++ )
+  {
+    if( !q.isInt[j] )
+      continue;
     double s = m.vars[j]->start;
-    if (s >= UNDEFINED) {
+    if( s >= UNDEFINED )
+    {
       free = true;
       continue;
     }
     s = std::round(s);
-    if (s < q.collb[j] - kFeasTol || s > q.colub[j] + kFeasTol) return false;
+    if( s < q.collb[j] - kFeasTol || s > q.colub[j] + kFeasTol )
+      return false;
     q.collb[j] = q.colub[j] = s;
   }
   Env quiet = m.env;
   quiet.set(IntParam::OutputFlag, 0);
-  Outcome c = free ? SolveMIP(q, quiet, seconds, nullptr)
-                   : SolveLP(q, quiet, seconds);
-  if (!c.hasX) return false;
+  Outcome c =
+    free ? SolveMIP(q, quiet, seconds, nullptr) : SolveLP(q, quiet, seconds);
+  if( !c.hasX )
+    return false;
   RoundIntegers(p, c.x);
   x = c.x;
   return true;
 }
 
 // Runs f, turning the errors of CBC, CLP and the library into ours.
-template <class F>
-void Guard(F f) {
-  try {
+template <class F> void Guard(F f)
+{
+  try
+  {
     f();
-  } catch (const SolverError &) {
+  }
+  catch( const SolverError & )
+  {
     throw;
-  } catch (const CoinError &e) {
-    throw SolverError("Solver error in " + e.className() + "::" +
-                          e.methodName() + ": " + e.message(),
-                      ERROR_SOLVER);
-  } catch (const std::bad_alloc &) {
+  }
+  catch( const CoinError &e )
+  {
+    throw SolverError("Solver error in " + e.className() +
+        "::" + e.methodName() + ": " + e.message(),
+      ERROR_SOLVER);
+  }
+  catch( const std::bad_alloc & )
+  {
     throw SolverError("Out of memory in the solver", ERROR_SOLVER);
-  } catch (const std::exception &e) {
+  }
+  catch( const std::exception &e )
+  {
     throw SolverError(std::string("Solver error: ") + e.what(), ERROR_SOLVER);
   }
 }
 
-}  // namespace
+} // namespace
 
 bool detail::MakeStart(const ModelImpl &m, double seconds,
-                       std::vector<double> &x) {
+  std::vector<double> &x)
+{
   std::vector<double> previous;
   bool have = CurrentSolution(m, previous);
   return CompleteStart(Build(m), m, seconds, have ? &previous : nullptr, x);
@@ -952,11 +1127,13 @@ bool detail::MakeStart(const ModelImpl &m, double seconds,
 // ---------------------------------------------------------------------------
 // optimize
 
-void Model::optimize() {
+void Model::optimize()
+{
   Guard([&] { OptimizeBody(); });
 }
 
-void Model::OptimizeBody() {
+void Model::OptimizeBody()
+{
   update();
   ModelImpl &m = *impl_;
   Clock::time_point t0 = Clock::now();
@@ -972,22 +1149,27 @@ void Model::OptimizeBody() {
 
   Problem p = Build(m);
   Outcome out;
-  if (!p.AnyInteger()) {
+  if( !p.AnyInteger() )
+  {
     out = SolveLP(p, m.env, remaining());
-  } else {
-    double brief = limit >= INFINITY_BOUND
-                       ? 60.0
-                       : std::min(remaining(), std::max(1.0, 0.2 * limit));
+  }
+  else
+  {
+    double brief = limit >= INFINITY_BOUND ?
+      60.0 :
+      std::min(remaining(), std::max(1.0, 0.2 * limit));
     std::vector<double> start;
-    bool haveStart = CompleteStart(p, m, brief,
-                                   havePrevious ? &previous : nullptr, start);
+    bool haveStart =
+      CompleteStart(p, m, brief, havePrevious ? &previous : nullptr, start);
     out = SolveMIP(p, m.env, remaining(), haveStart ? &start : nullptr);
   }
 
   m.status = out.status;
-  if (out.hasX) {
+  if( out.hasX )
+  {
     RoundIntegers(p, out.x);
-    for (size_t j = 0; j < out.x.size(); j++) {
+    for( size_t j = 0; j < out.x.size(); j++ )
+    {
       m.vars[j]->x = out.x[j];
       m.vars[j]->hasX = true;
     }
@@ -996,8 +1178,10 @@ void Model::OptimizeBody() {
   }
   m.hasBound = out.hasBound;
   m.bound = out.bound;
-  if (out.hasPi && out.status == STATUS_OPTIMAL) {
-    for (size_t i = 0; i < out.pi.size(); i++) {
+  if( out.hasPi && out.status == STATUS_OPTIMAL )
+  {
+    for( size_t i = 0; i < out.pi.size(); i++ )
+    {
       m.constrs[i]->pi = out.pi[i];
       m.constrs[i]->hasPi = true;
     }
@@ -1008,24 +1192,30 @@ void Model::OptimizeBody() {
 // ---------------------------------------------------------------------------
 // computeIIS
 
-void Model::computeIIS() {
+void Model::computeIIS()
+{
   update();
   bool infeasible = impl_->status == STATUS_INFEASIBLE;
-  try {
+  try
+  {
     Guard([&] { ComputeIISBody(); });
-  } catch (const SolverError &e) {
+  }
+  catch( const SolverError &e )
+  {
     // A model that a solve found infeasible always gets a subset: when the
     // search for a smaller one fails, the whole model.
-    if (!infeasible) throw;
+    if( !infeasible )
+      throw;
     impl_->ClearIIS();
     impl_->hasIIS = true;
     impl_->iisWhole = true;
     impl_->iisNote = "No smaller subset could be found (" + e.getMessage() +
-                     "), so this is the whole model";
+      "), so this is the whole model";
   }
 }
 
-void Model::ComputeIISBody() {
+void Model::ComputeIISBody()
+{
   update();
   ModelImpl &m = *impl_;
   m.ClearIIS();
@@ -1035,80 +1225,98 @@ void Model::ComputeIISBody() {
   std::fill(p.obj.begin(), p.obj.end(), 0.0);
   std::fill(p.isInt.begin(), p.isInt.end(), 0);
 
-  std::vector<int> keep;  // rows of the subset
+  std::vector<int> keep; // rows of the subset
   bool lpInfeasible;
-  if (p.n == 0 || p.m == 0) {
+  if( p.n == 0 || p.m == 0 )
+  {
     Outcome t = SolveTrivial(p);
     lpInfeasible = t.status == STATUS_INFEASIBLE;
-    if (lpInfeasible && p.n == 0) {
+    if( lpInfeasible && p.n == 0 )
+    {
       // Without columns a single empty row that excludes 0 is the subset.
-      for (int i = 0; i < p.m; i++)
-        if (p.rowlb[static_cast<size_t>(i)] > kFeasTol ||
-            p.rowub[static_cast<size_t>(i)] < -kFeasTol) {
+      for( int i = 0; i < p.m; i++ )
+        if( p.rowlb[static_cast<size_t>(i)] > kFeasTol ||
+          p.rowub[static_cast<size_t>(i)] < -kFeasTol )
+        {
           keep.push_back(i);
           break;
         }
     }
-  } else {
+  }
+  else
+  {
     Clock::time_point t0 = Clock::now();
     ClpSimplex clp;
     LoadClp(clp, p);
     clp.setLogLevel(0);
     clp.dual();
     int st = clp.status();
-    if (st != 0 && st != 1)
+    if( st != 0 && st != 1 )
       throw SolverError("CLP failed on the LP relaxation (status " +
-                            std::to_string(st) + ")",
-                        ERROR_SOLVER);
+          std::to_string(st) + ")",
+        ERROR_SOLVER);
     lpInfeasible = st == 1;
-    if (lpInfeasible) {
+    if( lpInfeasible )
+    {
       // Candidates: the rows of a Farkas ray, when CLP has one and it
       // proves infeasibility on its own; otherwise every row.
       std::vector<char> in(static_cast<size_t>(p.m), 1);
       double *ray = clp.infeasibilityRay();
-      if (ray != nullptr) {
+      if( ray != nullptr )
+      {
         std::vector<char> cand(static_cast<size_t>(p.m), 0);
-        for (int i = 0; i < p.m; i++)
+        for( int i = 0; i < p.m; i++ )
           cand[static_cast<size_t>(i)] = std::fabs(ray[i]) > 1e-9;
         delete[] ray;
-        for (int i = 0; i < p.m; i++)
-          if (!cand[static_cast<size_t>(i)])
+        for( int i = 0; i < p.m; i++ )
+          if( !cand[static_cast<size_t>(i)] )
             clp.setRowBounds(i, -COIN_DBL_MAX, COIN_DBL_MAX);
         clp.dual();
-        if (clp.status() == 1) {
+        if( clp.status() == 1 )
+        {
           in = cand;
-        } else {
-          for (int i = 0; i < p.m; i++)
+        }
+        else
+        {
+          for( int i = 0; i < p.m; i++ )
             clp.setRowBounds(i, p.rowlb[static_cast<size_t>(i)],
-                             p.rowub[static_cast<size_t>(i)]);
+              p.rowub[static_cast<size_t>(i)]);
           clp.dual();
         }
       }
       // Deletion filter: drop each row whose removal leaves the rest
       // infeasible.  When time runs out the rest is kept: still infeasible,
       // though perhaps not irreducible.
-      for (int i = 0; i < p.m; i++) {
+      for( int i = 0; i < p.m; i++ )
+      {
         size_t ui = static_cast<size_t>(i);
-        if (!in[ui]) continue;
-        if (SecondsSince(t0) > kIISSeconds) break;
+        if( !in[ui] )
+          continue;
+        if( SecondsSince(t0) > kIISSeconds )
+          break;
         clp.setRowBounds(i, -COIN_DBL_MAX, COIN_DBL_MAX);
         clp.dual();
-        if (clp.status() == 1) {
+        if( clp.status() == 1 )
+        {
           in[ui] = 0;
-        } else {
+        }
+        else
+        {
           clp.setRowBounds(i, p.rowlb[ui], p.rowub[ui]);
         }
       }
-      for (int i = 0; i < p.m; i++)
-        if (in[static_cast<size_t>(i)]) keep.push_back(i);
+      for( int i = 0; i < p.m; i++ )
+        if( in[static_cast<size_t>(i)] )
+          keep.push_back(i);
     }
   }
 
-  if (!lpInfeasible) {
-    if (m.status != STATUS_INFEASIBLE)
+  if( !lpInfeasible )
+  {
+    if( m.status != STATUS_INFEASIBLE )
       throw SolverError("Cannot compute an IIS of a model that is not "
                         "infeasible",
-                        ERROR_IIS_NOT_INFEASIBLE);
+        ERROR_IIS_NOT_INFEASIBLE);
     // The infeasibility is integer only: the subset is the whole model.
     m.hasIIS = true;
     m.iisWhole = true;
@@ -1117,16 +1325,21 @@ void Model::ComputeIISBody() {
     return;
   }
   std::vector<char> used(static_cast<size_t>(p.n), 0);
-  for (int i : keep) {
+  for( int i : keep )
+  {
     ConstrRec *c = m.constrs[static_cast<size_t>(i)].get();
     m.iisRows.push_back(c);
-    for (VarRec *v : c->vars) used[static_cast<size_t>(v->index)] = 1;
+    for( VarRec *v : c->vars )
+      used[static_cast<size_t>(v->index)] = 1;
   }
-  for (int j = 0; j < p.n; j++) {
+  for( int j = 0; j < p.n; j++ )
+  {
     size_t uj = static_cast<size_t>(j);
     // A variable whose own bounds conflict belongs to the subset too.
-    if (p.collb[uj] > p.colub[uj] + kFeasTol) used[uj] = 1;
-    if (used[uj]) m.iisVars.push_back(m.vars[uj].get());
+    if( p.collb[uj] > p.colub[uj] + kFeasTol )
+      used[uj] = 1;
+    if( used[uj] )
+      m.iisVars.push_back(m.vars[uj].get());
   }
   m.hasIIS = true;
 }
@@ -1134,13 +1347,15 @@ void Model::ComputeIISBody() {
 // ---------------------------------------------------------------------------
 // presolve
 
-Model Model::presolve() {
+Model Model::presolve()
+{
   Model result(std::unique_ptr<ModelImpl>(nullptr));
   Guard([&] { result = PresolveBody(); });
   return result;
 }
 
-Model Model::PresolveBody() {
+Model Model::PresolveBody()
+{
   update();
   ModelImpl &m = *impl_;
   std::unique_ptr<ModelImpl> out(new ModelImpl());
@@ -1150,11 +1365,12 @@ Model Model::PresolveBody() {
 
   auto copyWhole = [&]() {
     Model copy(std::move(out));
-    for (const auto &v : m.vars)
+    for( const auto &v : m.vars )
       copy.addVar(v->lb, v->ub, v->obj, v->type, v->name);
-    for (const auto &c : m.constrs) {
+    for( const auto &c : m.constrs )
+    {
       LinExpr e;
-      for (size_t t = 0; t < c->vars.size(); t++)
+      for( size_t t = 0; t < c->vars.size(); t++ )
         e.addTerm(c->coefs[t], copy.getVar(c->vars[t]->index));
       copy.addConstr(e, c->sense, c->rhs, c->name);
     }
@@ -1163,19 +1379,24 @@ Model Model::PresolveBody() {
   };
 
   Problem p = Build(m);
-  if (p.n == 0 || p.m == 0) return copyWhole();
+  if( p.n == 0 || p.m == 0 )
+    return copyWhole();
   ClpSimplex clp;
   LoadClp(clp, p);
   clp.setLogLevel(0);
-  for (int j = 0; j < p.n; j++)
-    if (p.isInt[static_cast<size_t>(j)]) clp.setInteger(j);
+  for( int j = 0; j < p.n; j++ )
+    if( p.isInt[static_cast<size_t>(j)] )
+      clp.setInteger(j);
   std::vector<std::string> rowNames, colNames;
-  for (const auto &c : m.constrs) rowNames.push_back(c->name);
-  for (const auto &v : m.vars) colNames.push_back(v->name);
+  for( const auto &c : m.constrs )
+    rowNames.push_back(c->name);
+  for( const auto &v : m.vars )
+    colNames.push_back(v->name);
   clp.copyNames(rowNames, colNames);
   ClpPresolve pre;
   ClpSimplex *q = pre.presolvedModel(clp, 1e-8, true, 5, false);
-  if (q == nullptr) {
+  if( q == nullptr )
+  {
     // Presolve proved the model infeasible or unbounded: the copy is the
     // model itself, whose solve will say which.
     return copyWhole();
@@ -1185,12 +1406,12 @@ Model Model::PresolveBody() {
   const int *orig = pre.originalColumns();
   int n = q->numberColumns(), rows = q->numberRows();
   std::vector<Var> cols;
-  for (int j = 0; j < n; j++) {
+  for( int j = 0; j < n; j++ )
+  {
     const VarRec &o = *m.vars[static_cast<size_t>(orig[j])];
     cols.push_back(result.addVar(FromCoin(q->columnLower()[j]),
-                                 FromCoin(q->columnUpper()[j]),
-                                 q->objective()[j], o.type,
-                                 q->getColumnName(j)));
+      FromCoin(q->columnUpper()[j]), q->objective()[j], o.type,
+      q->getColumnName(j)));
   }
   std::vector<LinExpr> exprs(static_cast<size_t>(rows));
   const CoinPackedMatrix *mat = q->matrix();
@@ -1198,20 +1419,26 @@ Model Model::PresolveBody() {
   const int *len = mat->getVectorLengths();
   const int *ri = mat->getIndices();
   const double *el = mat->getElements();
-  for (int j = 0; j < n; j++)
-    for (CoinBigIndex k = cs[j]; k < cs[j] + len[j]; k++)
+  for( int j = 0; j < n; j++ )
+    for( CoinBigIndex k = cs[j]; k < cs[j] + len[j]; k++ )
       exprs[static_cast<size_t>(ri[k])].addTerm(el[k],
-                                                cols[static_cast<size_t>(j)]);
-  for (int i = 0; i < rows; i++) {
+        cols[static_cast<size_t>(j)]);
+  for( int i = 0; i < rows; i++ )
+  {
     double lo = q->rowLower()[i], up = q->rowUpper()[i];
     const LinExpr &e = exprs[static_cast<size_t>(i)];
     std::string name = q->getRowName(i);
     bool hasLo = lo > -1e30, hasUp = up < 1e30;
-    if (hasLo && hasUp && lo == up) {
+    if( hasLo && hasUp && lo == up )
+    {
       result.addConstr(e, EQUAL, lo, name);
-    } else {
-      if (hasLo) result.addConstr(e, GREATER_EQUAL, lo, name);
-      if (hasUp) result.addConstr(e, LESS_EQUAL, up, name);
+    }
+    else
+    {
+      if( hasLo )
+        result.addConstr(e, GREATER_EQUAL, lo, name);
+      if( hasUp )
+        result.addConstr(e, LESS_EQUAL, up, name);
     }
   }
   // CLP keeps the negative of the objective constant.
@@ -1219,4 +1446,4 @@ Model Model::PresolveBody() {
   return result;
 }
 
-}  // namespace mip
+} // namespace mip
