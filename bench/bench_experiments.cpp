@@ -41,7 +41,8 @@ const size_t kMaxNameLength = 200;
 
 [[noreturn]] void Usage()
 {
-  fprintf(stderr, "usage: bench_experiments ARCHIVE LETTER "
+  fprintf(stderr,
+    "usage: bench_experiments ARCHIVE LETTER "
     "[TABLE_TYPE [NAME [CONTRIBUTOR]]]\n"
     "  LETTER: A to J; TABLE_TYPE: 0 plain text (default), 1 Typox, "
     "2 LaTeX;\n  NAME and CONTRIBUTOR: default \"zor\"; \"stats\" must be "
@@ -74,10 +75,17 @@ void CheckSolnGroups(ZOR_ARCHIVE archive, char letter, const char *name)
       RefuseExistingGroup(archive, std::string(name) + "x8");
       return;
 
-    case 'B':  fn = &ZorTestBOptionsFn;  break;
-    case 'G':  fn = &ZorTestGOptionsFn;  break;
-    case 'I':  fn = &ZorTestIOptionsFn;  break;
-    default:   return;
+    case 'B':
+      fn = &ZorTestBOptionsFn;
+      break;
+    case 'G':
+      fn = &ZorTestGOptionsFn;
+      break;
+    case 'I':
+      fn = &ZorTestIOptionsFn;
+      break;
+    default:
+      return;
   }
   ZOR_OPTIONS options = ZorOptionsMake();
   const char *variant;
@@ -86,7 +94,7 @@ void CheckSolnGroups(ZOR_ARCHIVE archive, char letter, const char *name)
   ZorOptionsDelete(options);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -109,8 +117,8 @@ int main(int argc, char *argv[])
   if( strchr(name, '/') != NULL )
     Refuse(std::string("name \"") + name + "\" contains '/'");
   if( strlen(name) > kMaxNameLength )
-    Refuse("name is longer than " + std::to_string(kMaxNameLength) +
-      " characters");
+    Refuse(
+      "name is longer than " + std::to_string(kMaxNameLength) + " characters");
 
   // where the results go
   struct stat st;

@@ -26,7 +26,8 @@
 static double Now()
 {
   return std::chrono::duration<double>(
-    std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::chrono::steady_clock::now().time_since_epoch())
+    .count();
 }
 
 static std::string ReadAll(const char *path)
@@ -76,7 +77,7 @@ int main(int argc, char *argv[])
 {
   long mb = 200;
   std::string file = ZOR_BENCH_XHSTT_DIR "/BrazilInstance1.xml";
-  for( int i = 1;  i < argc;  i++ )
+  for( int i = 1; i < argc; i++ )
     if( strncmp(argv[i], "-mb=", 4) == 0 )
     {
       if( !ParseLong(argv[i] + 4, 0, 4000, &mb) )
@@ -111,7 +112,7 @@ int main(int argc, char *argv[])
   fwrite(text.data(), 1, at, fp);
   fputs("<!--", fp);
   std::string chunk(1 << 20, 'c');
-  for( long i = 0;  i < mb;  i++ )
+  for( long i = 0; i < mb; i++ )
     fwrite(chunk.data(), 1, chunk.size(), fp);
   fputs("-->", fp);
   fwrite(text.data() + at, 1, text.size() - at, fp);
@@ -129,8 +130,7 @@ int main(int argc, char *argv[])
   unlink(path);
   printf("file\t%s with a %ld MB comment (%ld bytes)\n", file.c_str(), mb,
     size);
-  printf("read to the end\t%.2f s wall\t%.2f s processor\n", whole,
-    whole_cpu);
+  printf("read to the end\t%.2f s wall\t%.2f s processor\n", whole, whole_cpu);
   printf("read to the end tag\t%.2f s wall\t%.2f s processor\n", to_tag,
     to_tag_cpu);
   return 0;

@@ -14,7 +14,7 @@ namespace bench {
 inline ZOR_ARCHIVE ReadArchive(const char *path)
 {
   FILE *fp = fopen(path, "r");
-  if (fp == NULL)
+  if( fp == NULL )
     return NULL;
   ZOR_ARCHIVE archive = NULL;
   YatErrorRecord ke = NULL;
@@ -31,9 +31,12 @@ template <typename F> void Quietly(F f)
   int saved = dup(1);
   FILE *null = fopen("/dev/null", "w");
   dup2(fileno(null), 1);
-  try {
+  try
+  {
     f();
-  } catch (...) {
+  }
+  catch( ... )
+  {
     fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -46,6 +49,6 @@ template <typename F> void Quietly(F f)
   fclose(null);
 }
 
-}  // namespace bench
+} // namespace bench
 
 #endif

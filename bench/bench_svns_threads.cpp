@@ -31,8 +31,10 @@ namespace {
 
 void Usage(const char *msg)
 {
-  fprintf(stderr, "bench_svns_threads: %s\n"
-    "usage: bench_svns_threads [-secs=S] [-threads=N,M,...] FILE...\n", msg);
+  fprintf(stderr,
+    "bench_svns_threads: %s\n"
+    "usage: bench_svns_threads [-secs=S] [-threads=N,M,...] FILE...\n",
+    msg);
   exit(2);
 }
 
@@ -55,44 +57,52 @@ template <typename F> void Silently(F f)
   fclose(null);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {
   int secs = 20, first = 1;
   std::vector<int> counts = {1, 4};
-  for (; first < argc && argv[first][0] == '-'; first++) {
+  for( ; first < argc && argv[first][0] == '-'; first++ )
+  {
     const char *a = argv[first];
-    if (strncmp(a, "-secs=", 6) == 0) {
-      if (!ParseInt(a + 6, 1, 86400, &secs))
+    if( strncmp(a, "-secs=", 6) == 0 )
+    {
+      if( !ParseInt(a + 6, 1, 86400, &secs) )
         Usage("-secs wants a whole number from 1 to 86400");
-    } else if (strncmp(a, "-threads=", 9) == 0) {
+    }
+    else if( strncmp(a, "-threads=", 9) == 0 )
+    {
       counts.clear();
       std::string list(a + 9);
       size_t pos = 0;
-      while (pos <= list.size()) {
+      while( pos <= list.size() )
+      {
         size_t comma = list.find(',', pos);
-        std::string item = list.substr(pos, comma == std::string::npos ?
-          std::string::npos : comma - pos);
+        std::string item = list.substr(pos,
+          comma == std::string::npos ? std::string::npos : comma - pos);
         int n;
-        if (!ParseInt(item.c_str(), 1, 1024, &n))
+        if( !ParseInt(item.c_str(), 1, 1024, &n) )
           Usage("-threads wants whole numbers from 1 to 1024, comma-separated");
         counts.push_back(n);
-        if (comma == std::string::npos)
+        if( comma == std::string::npos )
           break;
         pos = comma + 1;
       }
-    } else
+    }
+    else
       Usage((std::string("unknown option ") + a).c_str());
   }
-  if (first >= argc)
+  if( first >= argc )
     Usage("no file given");
 
   printf("%-40s %7s %12s %7s %12s %6s\n", "instance", "threads", "moves",
     "secs", "moves/s", "ratio");
-  for (int i = first; i < argc; i++) {
+  for( int i = first; i < argc; i++ )
+  {
     ZOR_ARCHIVE archive = bench::ReadArchive(argv[i]);
-    if (archive == NULL || ZorArchiveInstanceCount(archive) != 1) {
+    if( archive == NULL || ZorArchiveInstanceCount(archive) != 1 )
+    {
       fprintf(stderr, "bench_svns_threads: cannot read one instance from %s\n",
         argv[i]);
       return 1;
@@ -101,12 +111,13 @@ int main(int argc, char *argv[])
     ZOR_SOLN start = NULL;
     Silently([&] {
       ZOR_OPTIONS options = ZorOptionsMake();
-      start = ZorInstanceParallelSolve(ins, 1, 1, &ZorGeneralSolve2014,
-        options);
+      start =
+        ZorInstanceParallelSolve(ins, 1, 1, &ZorGeneralSolve2014, options);
       ZorOptionsDelete(options);
     });
     double first_rate = 0.0;
-    for (size_t k = 0; k < counts.size(); k++) {
+    for( size_t k = 0; k < counts.size(); k++ )
+    {
       Config config;
       config.threads = counts[k];
       config.algTimelimit = secs;
@@ -117,11 +128,12 @@ int main(int argc, char *argv[])
       config.algStart = (int) time(NULL);
       auto t0 = std::chrono::steady_clock::now();
       Silently([&] { res = svnsHMT(soln, ins, config); });
-      double took = std::chrono::duration<double>(
-        std::chrono::steady_clock::now() - t0).count();
+      double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+          .count();
       long long moves = svnsTrialMoves.load();
       double rate = took > 0 ? moves / took : 0.0;
-      if (k == 0)
+      if( k == 0 )
         first_rate = rate;
       const char *id = ZorInstanceId(ins);
       printf("%-40s %7d %12lld %7.1f %12.0f %6.2f\n", id != NULL ? id : "-",

@@ -21,21 +21,25 @@ namespace {
 const int kDemand = 2000, kSupply = 2000, kEdgesPerDemand = 10;
 const int kMaxCost = 100;
 const int64_t kCategoryCost = 1000;
-const int kCategorySize = 5;  // nodes per category on each side
+const int kCategorySize = 5; // nodes per category on each side
 
 // cost[i * kSupply + j] is the cost of demand i to supply j, or -1
 std::vector<int32_t> g_cost;
 long g_calls;
 
-intptr_t Num(void *back) { return (intptr_t) back - 1; }
+intptr_t Num(void *back)
+{
+  return (intptr_t) back - 1;
+}
 
 bool EdgeFn(void *demand_back, void *supply_back, int64_t *cost)
 {
   g_calls++;
-  int32_t c = g_cost[(size_t) Num(demand_back) * kSupply + (size_t) Num(supply_back)];
-  if (c < 0)
+  int32_t c =
+    g_cost[(size_t) Num(demand_back) * kSupply + (size_t) Num(supply_back)];
+  if( c < 0 )
     return false;
-  if (cost != NULL)
+  if( cost != NULL )
     *cost = c;
   return true;
 }
@@ -43,8 +47,9 @@ bool EdgeFn(void *demand_back, void *supply_back, int64_t *cost)
 void RandomGraph(std::mt19937 &rng)
 {
   g_cost.assign((size_t) kDemand * kSupply, -1);
-  for (int i = 0; i < kDemand; i++)
-    for (int k = 0; k < kEdgesPerDemand; k++) {
+  for( int i = 0; i < kDemand; i++ )
+    for( int k = 0; k < kEdgesPerDemand; k++ )
+    {
       int j = (int) (rng() % kSupply);
       g_cost[(size_t) i * kSupply + j] = (int32_t) (rng() % (kMaxCost + 1));
     }
@@ -52,7 +57,8 @@ void RandomGraph(std::mt19937 &rng)
 
 double Seconds(std::chrono::steady_clock::time_point t0)
 {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+    .count();
 }
 
 void Solve(ZOR_WMATCH wm, const char *what)
@@ -75,29 +81,33 @@ void Run(unsigned seed, bool categories)
     categories ? kCategoryCost : 0);
   std::vector<ZOR_WMATCH_NODE> demand, supply;
   std::vector<ZOR_WMATCH_CATEGORY> dcats, scats;
-  if (categories) {
-    for (int k = 0; k < kDemand / kCategorySize; k++)
+  if( categories )
+  {
+    for( int k = 0; k < kDemand / kCategorySize; k++ )
       dcats.push_back(ZorWMatchNewCategory(wm));
-    for (int k = 0; k < kSupply / kCategorySize; k++)
+    for( int k = 0; k < kSupply / kCategorySize; k++ )
       scats.push_back(ZorWMatchNewCategory(wm));
   }
-  for (int i = 0; i < kDemand; i++)
+  for( int i = 0; i < kDemand; i++ )
     demand.push_back(ZorWMatchDemandNodeMake(wm, (void *) (intptr_t) (i + 1),
       categories ? dcats[i / kCategorySize] : NULL, 1));
-  for (int j = 0; j < kSupply; j++)
+  for( int j = 0; j < kSupply; j++ )
     supply.push_back(ZorWMatchSupplyNodeMake(wm, (void *) (intptr_t) (j + 1),
       categories ? scats[j / kCategorySize] : NULL));
-  printf("%s:\n", categories ? "with categories (cost 1000, 5 nodes each)"
-    : "without categories");
+  printf("%s:\n",
+    categories ? "with categories (cost 1000, 5 nodes each)" :
+                 "without categories");
   Solve(wm, "first solve");
   // 1% of the nodes made dirty, their edges changed at random
-  for (int k = 0; k < kDemand / 100; k++) {
+  for( int k = 0; k < kDemand / 100; k++ )
+  {
     int i = (int) (rng() % kDemand);
     int j = (int) (rng() % kSupply);
     g_cost[(size_t) i * kSupply + j] = (int32_t) (rng() % (kMaxCost + 1));
     ZorWMatchDemandNodeNotifyDirty(demand[i]);
   }
-  for (int k = 0; k < kSupply / 100; k++) {
+  for( int k = 0; k < kSupply / 100; k++ )
+  {
     int j = (int) (rng() % kSupply);
     ZorWMatchSupplyNodeNotifyDirty(supply[j]);
   }
@@ -105,27 +115,32 @@ void Run(unsigned seed, bool categories)
   ZorWMatchDelete(wm);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
   unsigned seed = 1;
-  if (argc > 2) {
+  if( argc > 2 )
+  {
     fprintf(stderr, "usage: bench_wmatch [seed]\n");
     return 1;
   }
-  if (argc == 2) {
+  if( argc == 2 )
+  {
     char *end;
     errno = 0;
     long v = strtol(argv[1], &end, 10);
-    if (errno != 0 || end == argv[1] || *end != '\0' || v < 0 || v > INT_MAX) {
+    if( errno != 0 || end == argv[1] || *end != '\0' || v < 0 || v > INT_MAX )
+    {
       fprintf(stderr, "bench_wmatch: bad seed \"%s\"\n", argv[1]);
       return 1;
     }
     seed = (unsigned) v;
   }
-  printf("bench_wmatch: %d demand and %d supply nodes, about %d edges per demand "
-    "node, costs 0..%d, seed %u\n", kDemand, kSupply, kEdgesPerDemand, kMaxCost, seed);
+  printf(
+    "bench_wmatch: %d demand and %d supply nodes, about %d edges per demand "
+    "node, costs 0..%d, seed %u\n",
+    kDemand, kSupply, kEdgesPerDemand, kMaxCost, seed);
   Run(seed, false);
   Run(seed, true);
   return 0;

@@ -27,8 +27,8 @@ using bench::ReadArchive;
 
 double Seconds(std::chrono::steady_clock::time_point t0)
 {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-    t0).count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+    .count();
 }
 
 void Measure(const char *path, ZOR_SOLN start, bool feasible, bool readBack)
@@ -55,13 +55,15 @@ void Measure(const char *path, ZOR_SOLN start, bool feasible, bool readBack)
   int rows = model.get(mip::IntAttr::NumConstrs);
   int integers = 0;
   long nonzeros = 0;
-  for (const mip::Var &v : model.getVars())
-    if (v.get(mip::CharAttr::VType) != mip::CONTINUOUS) integers++;
-  for (const mip::Constr &c : model.getConstrs())
+  for( const mip::Var &v : model.getVars() )
+    if( v.get(mip::CharAttr::VType) != mip::CONTINUOUS )
+      integers++;
+  for( const mip::Constr &c : model.getConstrs() )
     nonzeros += model.getRow(c).size();
 
   char dir[] = "/tmp/ip_build_XXXXXX";
-  if (mkdtemp(dir) == NULL) {
+  if( mkdtemp(dir) == NULL )
+  {
     perror("mkdtemp");
     return;
   }
@@ -71,7 +73,8 @@ void Measure(const char *path, ZOR_SOLN start, bool feasible, bool readBack)
   double writing = Seconds(t0);
 
   Quietly([&] { ip::loadSolution(s, &model); });
-  for (const mip::Var &v : ip::x) {
+  for( const mip::Var &v : ip::x )
+  {
     mip::Var fixed = v;
     fixed.set(mip::DoubleAttr::LB, v.get(mip::DoubleAttr::Start));
     fixed.set(mip::DoubleAttr::UB, v.get(mip::DoubleAttr::Start));
@@ -81,25 +84,30 @@ void Measure(const char *path, ZOR_SOLN start, bool feasible, bool readBack)
   double solve = Seconds(t0);
   int status = model.get(mip::IntAttr::Status);
   std::string obj = "-";
-  if (status == mip::STATUS_OPTIMAL)
+  if( status == mip::STATUS_OPTIMAL )
     obj = std::to_string((long) model.get(mip::DoubleAttr::ObjVal));
 
   bool own = (ZorHardCost(ZorSolnCost(start)) == 0) == feasible;
-  printf("%-44s %-10s%c %9d %9d %9d %10ld %8.2f %8.2f %8.2f %6d %8s",
-         path, feasible ? "feasible" : "infeasible", own ? '*' : ' ', cols, integers, rows,
-         nonzeros, build, writing, solve, status, obj.c_str());
-  if (readBack) {
+  printf("%-44s %-10s%c %9d %9d %9d %10ld %8.2f %8.2f %8.2f %6d %8s", path,
+    feasible ? "feasible" : "infeasible", own ? '*' : ' ', cols, integers, rows,
+    nonzeros, build, writing, solve, status, obj.c_str());
+  if( readBack )
+  {
     std::set<std::string> names;
-    for (const mip::Var &v : model.getVars())
+    for( const mip::Var &v : model.getVars() )
       names.insert(v.get(mip::StringAttr::VarName));
     CoinLpIO lp;
-    try {
+    try
+    {
       Quietly([&] { lp.readLp(file.c_str()); });
       int ints = 0;
-      for (int i = 0; i < lp.getNumCols(); i++) ints += lp.isInteger(i);
+      for( int i = 0; i < lp.getNumCols(); i++ )
+        ints += lp.isInteger(i);
       printf("   read: %d rows, %d columns (%zu names), %d integer",
-             lp.getNumRows(), lp.getNumCols(), names.size(), ints);
-    } catch (const CoinError &e) {
+        lp.getNumRows(), lp.getNumCols(), names.size(), ints);
+    }
+    catch( const CoinError &e )
+    {
       printf("   read: refused: %s", e.message().c_str());
     }
   }
@@ -111,45 +119,54 @@ void Measure(const char *path, ZOR_SOLN start, bool feasible, bool readBack)
   ZorSolnDelete(s);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
   bool readBack = false;
   std::vector<const char *> paths;
-  for (int i = 1; i < argc; i++) {
-    if (strcmp(argv[i], "--read-back") == 0)
+  for( int i = 1; i < argc; i++ )
+  {
+    if( strcmp(argv[i], "--read-back") == 0 )
       readBack = true;
     else
       paths.push_back(argv[i]);
   }
-  if (paths.empty()) {
+  if( paths.empty() )
+  {
     fprintf(stderr, "usage: %s [--read-back] archive.xml ...\n", argv[0]);
     return 1;
   }
   printf("(* the phase of the start itself)\n");
   printf("%-44s %-11s %9s %9s %9s %10s %8s %8s %8s %6s %8s\n", "archive",
-         "phase", "columns", "integer", "rows", "nonzeros", "build s",
-         "file s", "solve s", "status", "objective");
+    "phase", "columns", "integer", "rows", "nonzeros", "build s", "file s",
+    "solve s", "status", "objective");
   int failures = 0;
-  for (const char *path : paths) {
+  for( const char *path : paths )
+  {
     ZOR_ARCHIVE archive = ReadArchive(path);
-    if (archive == NULL || ZorArchiveSolnGroupCount(archive) == 0 ||
-        ZorSolnGroupSolnCount(ZorArchiveSolnGroup(archive, 0)) == 0) {
+    if( archive == NULL || ZorArchiveSolnGroupCount(archive) == 0 ||
+      ZorSolnGroupSolnCount(ZorArchiveSolnGroup(archive, 0)) == 0 )
+    {
       fprintf(stderr, "%s: not read, or no published solution\n", path);
       failures++;
       continue;
     }
     ZOR_SOLN start = ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0);
     std::string reason = ip::ipUnsupportedReason(ZorSolnInstance(start));
-    if (!reason.empty()) {
+    if( !reason.empty() )
+    {
       printf("%-44s skipped: %s\n", path, reason.c_str());
       continue;
     }
-    for (bool feasible : {false, true}) {
-      try {
+    for( bool feasible : {false, true} )
+    {
+      try
+      {
         Measure(path, start, feasible, readBack);
-      } catch (const mip::SolverError &e) {
+      }
+      catch( const mip::SolverError &e )
+      {
         printf("%s: solver error: %s\n", path, e.getMessage().c_str());
         ip::clearStructures();
         failures++;

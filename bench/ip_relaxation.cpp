@@ -33,23 +33,28 @@ long BestSoft(const std::string &path)
   std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   std::ifstream in(dir + "/expected-costs.tsv");
   long best = -1;
-  for (std::string line; std::getline(in, line);) {
+  for( std::string line; std::getline(in, line); )
+  {
     std::istringstream fields(line);
     std::string name, group, index, hard, soft;
-    if (!std::getline(fields, name, '\t') || name != file) continue;
+    if( !std::getline(fields, name, '\t') || name != file )
+      continue;
     std::getline(fields, group, '\t');
     std::getline(fields, index, '\t');
     std::getline(fields, hard, '\t');
     std::getline(fields, soft, '\t');
-    if (hard != "0") continue;
+    if( hard != "0" )
+      continue;
     long s;
-    if (!ParseLong(soft.c_str(), 0, LONG_MAX, &s)) continue;
-    if (best < 0 || s < best) best = s;
+    if( !ParseLong(soft.c_str(), 0, LONG_MAX, &s) )
+      continue;
+    if( best < 0 || s < best )
+      best = s;
   }
   return best;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -57,34 +62,40 @@ int main(int argc, char **argv)
   cfg.timeLimit = 3600;
   cfg.threads = 1;
   int first = 1;
-  for (; first < argc && argv[first][0] == '-'; first++) {
+  for( ; first < argc && argv[first][0] == '-'; first++ )
+  {
     const char *a = argv[first];
     bool ok;
-    if (strncmp(a, "-time_limit=", 12) == 0)
+    if( strncmp(a, "-time_limit=", 12) == 0 )
       ok = ParseInt(a + 12, 0, INT_MAX, &cfg.timeLimit);
-    else if (strncmp(a, "-form_cuts=", 11) == 0)
+    else if( strncmp(a, "-form_cuts=", 11) == 0 )
       ok = ParseInt(a + 11, INT_MIN, INT_MAX, &cfg.formCuts);
-    else if (strncmp(a, "-form_alternativeLIT=", 21) == 0)
+    else if( strncmp(a, "-form_alternativeLIT=", 21) == 0 )
       ok = ParseInt(a + 21, INT_MIN, INT_MAX, &cfg.formAlternativeLIT);
-    else {
+    else
+    {
       fprintf(stderr, "ip_relaxation: unknown option %s\n", a);
       return 1;
     }
-    if (!ok) {
+    if( !ok )
+    {
       fprintf(stderr, "ip_relaxation: bad value in %s\n", a);
       return 1;
     }
   }
   char dirTemplate[] = "/tmp/ip_relaxation_XXXXXX";
-  if (mkdtemp(dirTemplate) == NULL) {
+  if( mkdtemp(dirTemplate) == NULL )
+  {
     perror("ip_relaxation: mkdtemp");
     return 1;
   }
   printf("%-40s %6s %12s %9s %10s\n", "file", "status", "bound", "seconds",
-         "published");
-  for (int i = first; i < argc; i++) {
+    "published");
+  for( int i = first; i < argc; i++ )
+  {
     ZOR_ARCHIVE archive = bench::ReadArchive(argv[i]);
-    if (archive == NULL || ZorArchiveInstanceCount(archive) == 0) {
+    if( archive == NULL || ZorArchiveInstanceCount(archive) == 0 )
+    {
       printf("%-40s unreadable\n", argv[i]);
       continue;
     }
@@ -99,9 +110,8 @@ int main(int argc, char **argv)
     const char *name = strrchr(argv[i], '/');
     name = name != NULL ? name + 1 : argv[i];
     printf("%-40s %6d %12.4f %9.1f %10s%s\n", name, r.status, r.objective,
-           r.seconds, best < 0 ? "-" : std::to_string(best).c_str(),
-           best >= 0 && r.status == 2 && r.objective > best + 1e-6 ? " !"
-                                                                   : "");
+      r.seconds, best < 0 ? "-" : std::to_string(best).c_str(),
+      best >= 0 && r.status == 2 && r.objective > best + 1e-6 ? " !" : "");
     fflush(stdout);
     unlink((std::string(dirTemplate) + "/model.lp").c_str());
     unlink((std::string(dirTemplate) + "/model.ilp").c_str());

@@ -54,11 +54,12 @@ const struct {
 double Priced(const mip::Model &model, zor_constraint_tag tag)
 {
   double res = 0.0;
-  for (int ci = 0; ci < ZorInstanceConstraintCount(ip::instance); ci++) {
+  for( int ci = 0; ci < ZorInstanceConstraintCount(ip::instance); ci++ )
+  {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(ip::instance, ci);
-    if (ZorConstraintTag(c) == tag && ip::phaseCounts(c))
+    if( ZorConstraintTag(c) == tag && ip::phaseCounts(c) )
       res += model.getVarByName(ip::varName("f", {ZorConstraintId(c)}))
-                 .get(mip::DoubleAttr::X);
+               .get(mip::DoubleAttr::X);
   }
   return res;
 }
@@ -74,19 +75,20 @@ long CountX()
   Quietly([&] {
     ip::subevents.clear();
     ip::subeventTimeStarts.clear();
-    if (ip::config.formCutinfeasiblesubevents == 1)
+    if( ip::config.formCutinfeasiblesubevents == 1 )
       ip::generateOnlyValidSubevents();
     else
       ip::generateSubevents();
   });
   long res = 0;
-  for (int ei = 0; ei < ZorInstanceEventCount(ip::instance); ei++) {
+  for( int ei = 0; ei < ZorInstanceEventCount(ip::instance); ei++ )
+  {
     ZOR_EVENT e = ZorInstanceEvent(ip::instance, ei);
     long candidates = 0;
-    for (int j = 0; j < ZorEventResourceCount(e); j++)
+    for( int j = 0; j < ZorEventResourceCount(e); j++ )
       candidates += (long) ip::slotCandidates(ZorEventResource(e, j)).size();
     res += (long) ip::subevents[ei].size() *
-           (long) ip::eventStartTimes(e).size() * candidates;
+      (long) ip::eventStartTimes(e).size() * candidates;
   }
   ip::subevents.clear();
   return res;
@@ -101,28 +103,32 @@ long CountX()
 bool LinkedEventsSplitApart(ZOR_SOLN s)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(s);
-  if (ZorHardCost(ZorSolnCost(s)) != 0) return false;
+  if( ZorHardCost(ZorSolnCost(s)) != 0 )
+    return false;
   auto pieces = [s](ZOR_EVENT e) {
     std::vector<ZOR_MEET> meets;
-    for (int mi = 0; mi < ZorSolnMeetCount(s); mi++)
-      if (ZorMeetEvent(ZorSolnMeet(s, mi)) == e)
+    for( int mi = 0; mi < ZorSolnMeetCount(s); mi++ )
+      if( ZorMeetEvent(ZorSolnMeet(s, mi)) == e )
         meets.push_back(ZorSolnMeet(s, mi));
     ip::sortMeetsByStart(&meets);
     std::vector<int> res;
-    for (ZOR_MEET m : meets) res.push_back(ZorMeetDuration(m));
+    for( ZOR_MEET m : meets )
+      res.push_back(ZorMeetDuration(m));
     return res;
   };
-  for (int ci = 0; ci < ZorInstanceConstraintCount(ins); ci++) {
+  for( int ci = 0; ci < ZorInstanceConstraintCount(ins); ci++ )
+  {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, ci);
-    if (ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
-        !ZorConstraintRequired(c))
+    if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
+      !ZorConstraintRequired(c) )
       continue;
     ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
-    for (int gi = 0; gi < ZorLinkEventsConstraintEventGroupCount(lc); gi++) {
+    for( int gi = 0; gi < ZorLinkEventsConstraintEventGroupCount(lc); gi++ )
+    {
       ZOR_EVENT_GROUP g = ZorLinkEventsConstraintEventGroup(lc, gi);
-      for (int ei = 1; ei < ZorEventGroupEventCount(g); ei++)
-        if (pieces(ZorEventGroupEvent(g, ei)) !=
-            pieces(ZorEventGroupEvent(g, 0)))
+      for( int ei = 1; ei < ZorEventGroupEventCount(g); ei++ )
+        if( pieces(ZorEventGroupEvent(g, ei)) !=
+          pieces(ZorEventGroupEvent(g, 0)) )
           return true;
     }
   }
@@ -137,15 +143,18 @@ bool Row(const char *path, int index, ZOR_SOLN original)
   Config cfg;
   cfg.xml = path;
   bool linkedApart = LinkedEventsSplitApart(s);
-  if (linkedApart) cfg.formAlternativeLE = 0;
+  if( linkedApart )
+    cfg.formAlternativeLE = 0;
   cfg.isFeasible = ZorHardCost(ZorSolnCost(s)) == 0 ? 1 : 0;
   cfg.formIsize = ZorInstanceTimeCount(ins);
   cfg.setPresenceFlags(ins);
   ip::enterStrategy(ins, s, cfg);
   ip::alternativeAC = ip::alternativeACApplies();
-  if (maxX > 0) {
+  if( maxX > 0 )
+  {
     long count = CountX();
-    if (count > maxX) {
+    if( count > maxX )
+    {
       printf("%-44s %3d skipped: %ld x variables\n", path, index, count);
       fflush(stdout);
       ZorSolnDelete(s);
@@ -160,10 +169,12 @@ bool Row(const char *path, int index, ZOR_SOLN original)
     ip::buildModel(&model);
     ip::loadSolution(s, &model);
   });
-  for (const mip::Var &v : ip::x) {
+  for( const mip::Var &v : ip::x )
+  {
     mip::Var fixed = v;
     double start = v.get(mip::DoubleAttr::Start);
-    if (start == mip::UNDEFINED) start = 0.0;  // an event the start missed
+    if( start == mip::UNDEFINED )
+      start = 0.0; // an event the start missed
     fixed.set(mip::DoubleAttr::LB, start);
     fixed.set(mip::DoubleAttr::UB, start);
   }
@@ -171,29 +182,34 @@ bool Row(const char *path, int index, ZOR_SOLN original)
   int status = model.get(mip::IntAttr::Status);
   bool same = status == mip::STATUS_OPTIMAL;
   printf("%-44s %3d %-10s %6d %7zu", path, index,
-         ip::feasible ? (linkedApart ? "feasible+" : "feasible")
-                      : "infeasible", status, ip::x.size());
+    ip::feasible ? (linkedApart ? "feasible+" : "feasible") : "infeasible",
+    status, ip::x.size());
   long total = 0;
-  for (const auto &kind : kKinds) {
+  for( const auto &kind : kKinds )
+  {
     zor_constraint_tag tag = kind.tag;
     int count;
     zor_cost cost = ZorSolnCostByType(s, (zor_monitor_tag) tag, &count);
     int engine = ip::feasible ? ZorSoftCost(cost) : ZorHardCost(cost);
     total += engine;
-    if (status == mip::STATUS_OPTIMAL) {
+    if( status == mip::STATUS_OPTIMAL )
+    {
       double priced = Priced(model, tag);
       bool differs = priced != engine;
       same = same && !differs;
       printf("  %8.0f %8d%c", priced, engine, differs ? '!' : ' ');
-    } else
+    }
+    else
       printf("  %8s %8d ", "-", engine);
   }
-  if (status == mip::STATUS_OPTIMAL) {
+  if( status == mip::STATUS_OPTIMAL )
+  {
     double objective = model.get(mip::DoubleAttr::ObjVal);
     bool differs = objective != (double) total;
     same = same && !differs;
     printf("  %10.0f %10ld%c", objective, total, differs ? '!' : ' ');
-  } else
+  }
+  else
     printf("  %10s %10ld ", "-", total);
   printf("\n");
   fflush(stdout);
@@ -202,54 +218,67 @@ bool Row(const char *path, int index, ZOR_SOLN original)
   return same;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
   int first = 1;
-  if (argc > 1 && strncmp(argv[1], "-max_x=", 7) == 0) {
+  if( argc > 1 && strncmp(argv[1], "-max_x=", 7) == 0 )
+  {
     char *end;
     maxX = strtol(argv[1] + 7, &end, 10);
-    if (*end != '\0' || end == argv[1] + 7 || maxX < 0) {
+    if( *end != '\0' || end == argv[1] + 7 || maxX < 0 )
+    {
       fprintf(stderr, "%s: bad %s\n", argv[0], argv[1]);
       return 1;
     }
     first = 2;
   }
-  if (argc <= first) {
+  if( argc <= first )
+  {
     fprintf(stderr, "usage: %s [-max_x=N] archive.xml ...\n", argv[0]);
     return 1;
   }
-  printf("%-44s %3s %-10s %6s %7s", "archive", "sol", "phase", "status",
-         "x");
-  for (const auto &kind : kKinds) printf("  %18s", kind.heading);
+  printf("%-44s %3s %-10s %6s %7s", "archive", "sol", "phase", "status", "x");
+  for( const auto &kind : kKinds )
+    printf("  %18s", kind.heading);
   printf("  %21s\n", "objective");
   printf("%-44s %3s %-10s %6s %7s", "", "", "", "", "");
-  for (size_t i = 0; i < sizeof kKinds / sizeof kKinds[0]; i++)
+  for( size_t i = 0; i < sizeof kKinds / sizeof kKinds[0]; i++ )
     printf("  %8s %8s ", "model", "engine");
   printf("  %10s %10s\n", "model", "engine");
   int differing = 0;
-  for (int i = first; i < argc; i++) {
+  for( int i = first; i < argc; i++ )
+  {
     ZOR_ARCHIVE archive = ReadArchive(argv[i]);
-    if (archive == NULL) {
+    if( archive == NULL )
+    {
       fprintf(stderr, "%s: not read\n", argv[i]);
       differing++;
       continue;
     }
-    std::string reason = ip::ipUnsupportedReason(ZorArchiveInstance(archive, 0));
-    if (!reason.empty()) {
+    std::string reason =
+      ip::ipUnsupportedReason(ZorArchiveInstance(archive, 0));
+    if( !reason.empty() )
+    {
       printf("%-44s skipped: %s\n", argv[i], reason.c_str());
       continue;
     }
     int index = 0;
-    for (int g = 0; g < ZorArchiveSolnGroupCount(archive); g++) {
+    for( int g = 0; g < ZorArchiveSolnGroupCount(archive); g++ )
+    {
       ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, g);
-      for (int j = 0; j < ZorSolnGroupSolnCount(sg); j++, index++) {
-        try {
-          if (!Row(argv[i], index, ZorSolnGroupSoln(sg, j))) differing++;
-        } catch (const mip::SolverError &e) {
+      for( int j = 0; j < ZorSolnGroupSolnCount(sg); j++, index++ )
+      {
+        try
+        {
+          if( !Row(argv[i], index, ZorSolnGroupSoln(sg, j)) )
+            differing++;
+        }
+        catch( const mip::SolverError &e )
+        {
           printf("%-44s %3d solver error: %s\n", argv[i], index,
-                 e.getMessage().c_str());
+            e.getMessage().c_str());
           ip::clearStructures();
           differing++;
         }

@@ -13,7 +13,7 @@ inline bool ParseLong(const char *s, long lo, long hi, long *out)
   char *end;
   errno = 0;
   long v = strtol(s, &end, 10);
-  if (errno != 0 || end == s || *end != '\0' || v < lo || v > hi)
+  if( errno != 0 || end == s || *end != '\0' || v < lo || v > hi )
     return false;
   *out = v;
   return true;
@@ -22,7 +22,7 @@ inline bool ParseLong(const char *s, long lo, long hi, long *out)
 inline bool ParseInt(const char *s, long lo, long hi, int *out)
 {
   long v;
-  if (!ParseLong(s, lo, hi, &v))
+  if( !ParseLong(s, lo, hi, &v) )
     return false;
   *out = (int) v;
   return true;
@@ -34,7 +34,7 @@ inline bool ParseDouble(const char *s, double *out)
   char *end;
   errno = 0;
   double v = strtod(s, &end);
-  if (errno != 0 || end == s || *end != '\0' || !(v >= 0.0))
+  if( errno != 0 || end == s || *end != '\0' || !(v >= 0.0) )
     return false;
   *out = v;
   return true;

@@ -18,10 +18,11 @@ namespace bench {
 // FNV-1a, over a text and its terminating zero
 inline void DigestText(uint64_t *h, const char *s)
 {
-  for (;; s++) {
+  for( ;; s++ )
+  {
     *h ^= (unsigned char) *s;
     *h *= 1099511628211ULL;
-    if (*s == '\0')
+    if( *s == '\0' )
       break;
   }
 }
@@ -30,7 +31,8 @@ inline uint64_t SolnDigest(ZOR_SOLN soln)
 {
   uint64_t h = 14695981039346656037ULL;
   char buf[32];
-  for (int i = 0; i < ZorSolnMeetCount(soln); i++) {
+  for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
+  {
     ZOR_MEET meet = ZorSolnMeet(soln, i);
     ZOR_EVENT e = ZorMeetEvent(meet);
     ZOR_TIME t = ZorMeetAsstTime(meet);
@@ -38,7 +40,8 @@ inline uint64_t SolnDigest(ZOR_SOLN soln)
     snprintf(buf, sizeof(buf), "%d", ZorMeetDuration(meet));
     DigestText(&h, buf);
     DigestText(&h, t == NULL ? "-" : ZorTimeId(t));
-    for (int j = 0; j < ZorMeetTaskCount(meet); j++) {
+    for( int j = 0; j < ZorMeetTaskCount(meet); j++ )
+    {
       ZOR_RESOURCE r = ZorTaskAsstResource(ZorMeetTask(meet, j));
       DigestText(&h, r == NULL ? "-" : ZorResourceId(r));
     }
@@ -46,6 +49,6 @@ inline uint64_t SolnDigest(ZOR_SOLN soln)
   return h;
 }
 
-}  // namespace bench
+} // namespace bench
 
 #endif
