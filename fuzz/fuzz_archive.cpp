@@ -88,8 +88,8 @@ void AddLoadedSoln(ZOR_ARCHIVE archive)
       Fail("an empty solution has no complete representation");
   }
 
-  ZOR_SOLN_GROUP_METADATA md = ZorSolnGroupMetaDataMake("fuzz", "void",
-    "a loaded solution", NULL, NULL);
+  ZOR_SOLN_GROUP_METADATA md =
+    ZorSolnGroupMetaDataMake("fuzz", "void", "a loaded solution", NULL, NULL);
   std::string id = "fuzz";
   ZOR_SOLN_GROUP group;
   for( int n = 2; ZorArchiveRetrieveSolnGroup(archive, id.c_str(), &group);
@@ -125,8 +125,8 @@ void Run(const uint8_t *data, size_t size)
 
   ZOR_ARCHIVE from_text = NULL, archive = NULL;
   YatErrorRecord ke1 = NULL, ke2 = NULL;
-  bool ok1 = ZorArchiveReadFromString(text.c_str(), &from_text, &ke1, true,
-    true);
+  bool ok1 =
+    ZorArchiveReadFromString(text.c_str(), &from_text, &ke1, true, true);
   bool ok2 = ReadAsFile(data, size, &archive, &ke2);
   if( ok1 != ok2 )
     Fail("the text reader %s (%s) and the file reader %s (%s)",
@@ -145,11 +145,11 @@ void Run(const uint8_t *data, size_t size)
     Fail("the written archive does not read back: %s\n%s",
       ErrorText(ke3).c_str(), written.c_str());
   if( ZorArchiveInstanceCount(again) != ZorArchiveInstanceCount(archive) ||
-      ZorArchiveSolnGroupCount(again) != ZorArchiveSolnGroupCount(archive) )
+    ZorArchiveSolnGroupCount(again) != ZorArchiveSolnGroupCount(archive) )
     Fail("the written archive reads back with %d instances and %d groups "
-      "instead of %d and %d", ZorArchiveInstanceCount(again),
-      ZorArchiveSolnGroupCount(again), ZorArchiveInstanceCount(archive),
-      ZorArchiveSolnGroupCount(archive));
+         "instead of %d and %d",
+      ZorArchiveInstanceCount(again), ZorArchiveSolnGroupCount(again),
+      ZorArchiveInstanceCount(archive), ZorArchiveSolnGroupCount(archive));
   std::string written_again = Write(again);
   if( zor_fuzz::HasPlaceholder(archive) )
   {
@@ -163,11 +163,11 @@ void Run(const uint8_t *data, size_t size)
     written_again = Write(third);
   }
   if( written_again != written )
-    Fail("written twice, the archive differs:\n%s\n----\n%s",
-      written.c_str(), written_again.c_str());
+    Fail("written twice, the archive differs:\n%s\n----\n%s", written.c_str(),
+      written_again.c_str());
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

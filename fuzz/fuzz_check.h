@@ -15,16 +15,16 @@ namespace zor_fuzz {
    reads back as. */
 static inline bool HasPlaceholder(ZOR_ARCHIVE archive)
 {
-  for( int i = 0;  i < ZorArchiveSolnGroupCount(archive);  i++ )
+  for( int i = 0; i < ZorArchiveSolnGroupCount(archive); i++ )
   {
     ZOR_SOLN_GROUP group = ZorArchiveSolnGroup(archive, i);
-    for( int j = 0;  j < ZorSolnGroupSolnCount(group);  j++ )
+    for( int j = 0; j < ZorSolnGroupSolnCount(group); j++ )
       if( ZorSolnIsPlaceholder(ZorSolnGroupSoln(group, j)) )
         return true;
   }
   return false;
 }
 
-}  // namespace zor_fuzz
+} // namespace zor_fuzz
 
 #endif

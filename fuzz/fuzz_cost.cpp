@@ -44,14 +44,14 @@ bool Read(const uint8_t *data, size_t size, ZOR_ARCHIVE *archive)
 /* the archive's first solution of ins that has meets to copy */
 ZOR_SOLN FirstLoadable(ZOR_ARCHIVE archive, ZOR_INSTANCE ins)
 {
-  for( int i = 0;  i < ZorArchiveSolnGroupCount(archive);  i++ )
+  for( int i = 0; i < ZorArchiveSolnGroupCount(archive); i++ )
   {
     ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, i);
-    for( int j = 0;  j < ZorSolnGroupSolnCount(sg);  j++ )
+    for( int j = 0; j < ZorSolnGroupSolnCount(sg); j++ )
     {
       ZOR_SOLN s = ZorSolnGroupSoln(sg, j);
       if( ZorSolnInstance(s) == ins && !ZorSolnIsInvalid(s) &&
-          !ZorSolnIsPlaceholder(s) )
+        !ZorSolnIsPlaceholder(s) )
         return s;
     }
   }
@@ -63,17 +63,17 @@ void AssignByRule(ZOR_SOLN soln)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   int times = ZorInstanceTimeCount(ins);
-  for( int i = 0;  i < ZorSolnMeetCount(soln);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     ZOR_MEET meet = ZorSolnMeet(soln, i);
     if( times > 0 && ZorMeetAsstTime(meet) == NULL )
       ZorMeetAssignTime(meet, ZorInstanceTime(ins, i % times));
-    for( int j = 0;  j < ZorMeetTaskCount(meet);  j++ )
+    for( int j = 0; j < ZorMeetTaskCount(meet); j++ )
     {
       ZOR_TASK task = ZorMeetTask(meet, j);
       ZOR_RESOURCE_GROUP rg = ZorTaskDomain(task);
       if( ZorTaskAsstResource(task) == NULL && rg != NULL &&
-          ZorResourceGroupResourceCount(rg) > 0 )
+        ZorResourceGroupResourceCount(rg) > 0 )
         ZorTaskAssignResource(task, ZorResourceGroupResource(rg, 0));
     }
   }
@@ -82,14 +82,14 @@ void AssignByRule(ZOR_SOLN soln)
 /* undoes every time and resource assignment of soln */
 void UnassignAll(ZOR_SOLN soln)
 {
-  for( int i = 0;  i < ZorSolnMeetCount(soln);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     ZOR_MEET meet = ZorSolnMeet(soln, i);
-    for( int j = 0;  j < ZorMeetTaskCount(meet);  j++ )
+    for( int j = 0; j < ZorMeetTaskCount(meet); j++ )
     {
       ZOR_TASK task = ZorMeetTask(meet, j);
       if( ZorTaskAsstResource(task) != NULL &&
-          ZorTaskUnAssignResourceCheck(task) )
+        ZorTaskUnAssignResourceCheck(task) )
         ZorTaskUnAssignResource(task);
     }
     if( ZorMeetAsstTime(meet) != NULL && ZorMeetUnAssignTimeCheck(meet) )
@@ -116,8 +116,8 @@ void Run(const uint8_t *data, size_t size)
   zor_cost cost = ZorSolnCost(soln);
   Check(cost);
   if( loaded != NULL && ZorSolnCost(loaded) != cost )
-    Fail("the copy of the loaded solution costs otherwise",
-      ZorSolnCost(loaded), cost);
+    Fail("the copy of the loaded solution costs otherwise", ZorSolnCost(loaded),
+      cost);
 
   ZOR_SOLN copy = ZorSolnCopy(soln);
   if( ZorSolnCost(copy) != cost )
@@ -131,13 +131,13 @@ void Run(const uint8_t *data, size_t size)
     Check(ZorSolnCost(soln));
     AssignByRule(soln);
     if( ZorSolnCost(soln) != cost )
-      Fail("assigned again, the solution costs otherwise",
-        ZorSolnCost(soln), cost);
+      Fail("assigned again, the solution costs otherwise", ZorSolnCost(soln),
+        cost);
   }
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

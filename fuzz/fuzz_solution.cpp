@@ -92,8 +92,7 @@ void Run(const uint8_t *data, size_t size)
 {
   if( memchr(data, '\0', size) != NULL )
     return;
-  std::string text = head +
-    std::string((const char *) data, size) + kTail;
+  std::string text = head + std::string((const char *) data, size) + kTail;
   ZOR_ARCHIVE archive = NULL;
   YatErrorRecord ke = NULL;
   if( !Read(text, &archive, &ke) )
@@ -105,11 +104,11 @@ void Run(const uint8_t *data, size_t size)
     Fail("the written archive does not read back: %s\n%s",
       ErrorText(ke).c_str(), written.c_str());
   if( ZorArchiveSolnGroupCount(again) != ZorArchiveSolnGroupCount(archive) ||
-      SolnCount(again) != SolnCount(archive) )
+    SolnCount(again) != SolnCount(archive) )
     Fail("the written archive reads back with %d groups and %d solutions "
-      "instead of %d and %d", ZorArchiveSolnGroupCount(again),
-      SolnCount(again), ZorArchiveSolnGroupCount(archive),
-      SolnCount(archive));
+         "instead of %d and %d",
+      ZorArchiveSolnGroupCount(again), SolnCount(again),
+      ZorArchiveSolnGroupCount(archive), SolnCount(archive));
   std::string written_again = Write(again);
   if( zor_fuzz::HasPlaceholder(archive) )
   {
@@ -121,11 +120,11 @@ void Run(const uint8_t *data, size_t size)
     written_again = Write(third);
   }
   if( written_again != written )
-    Fail("written twice, the archive differs:\n%s\n----\n%s",
-      written.c_str(), written_again.c_str());
+    Fail("written twice, the archive differs:\n%s\n----\n%s", written.c_str(),
+      written_again.c_str());
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -31,9 +31,9 @@ namespace zor_fuzz {
    inside malloc and must not allocate). */
 struct SweepSet {
   uintptr_t *slots;
-  size_t cap;      /* a power of two */
+  size_t cap; /* a power of two */
   size_t count;
-  bool on;         /* recording */
+  bool on; /* recording */
 };
 
 static SweepSet sweep_set;
@@ -108,8 +108,7 @@ static void SweepFreeHook(const volatile void *p)
 /* Installs the hooks; call once, from LLVMFuzzerInitialize. */
 static inline void SweepInit()
 {
-  __sanitizer_install_malloc_and_free_hooks(&SweepMallocHook,
-    &SweepFreeHook);
+  __sanitizer_install_malloc_and_free_hooks(&SweepMallocHook, &SweepFreeHook);
 }
 
 /* Starts recording the blocks of one input (the set is empty). */
@@ -133,6 +132,6 @@ static inline void SweepEnd()
   sweep_set.count = 0;
 }
 
-}  // namespace zor_fuzz
+} // namespace zor_fuzz
 
 #endif
