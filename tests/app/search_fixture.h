@@ -28,16 +28,16 @@ inline const char *Keep(const std::string &s)
 }
 
 struct EventDef {
-  std::vector<int> teachers;   /* preassigned teachers, by index */
-  int open = 0;                /* teacher slots without a preassignment */
-  int prefer = -1;             /* preferred time (soft), -1 for none */
-  int weight = 0;              /* its weight */
+  std::vector<int> teachers; /* preassigned teachers, by index */
+  int open = 0;              /* teacher slots without a preassignment */
+  int prefer = -1;           /* preferred time (soft), -1 for none */
+  int weight = 0;            /* its weight */
 };
 
 struct Options {
-  bool assignResource = false;  /* assign resource on the open slots */
-  bool assignTime = false;      /* assign time on every event, hard */
-  bool clashes = false;         /* avoid clashes on every teacher, hard */
+  bool assignResource = false; /* assign resource on the open slots */
+  bool assignTime = false;     /* assign time on every event, hard */
+  bool clashes = false;        /* avoid clashes on every teacher, hard */
 };
 
 struct Built {
@@ -89,8 +89,8 @@ inline Built Build(int times, int teachers, const std::vector<EventDef> &events,
     ZOR_EVENT e;
     ZOR_EVENT_RESOURCE er;
     std::string eid = "E" + std::to_string(i);
-    EXPECT_TRUE(ZorEventMake(b.ins, Keep(eid), Keep(eid), NULL, 1, 1, NULL,
-      &e));
+    EXPECT_TRUE(
+      ZorEventMake(b.ins, Keep(eid), Keep(eid), NULL, 1, 1, NULL, &e));
     b.events.push_back(e);
     for( size_t k = 0; k < s.teachers.size(); k++ )
       EXPECT_TRUE(ZorEventResourceMake(e, rt, b.teachers[s.teachers[k]],
@@ -155,8 +155,8 @@ inline ZOR_SOLN MakeSoln(const Built &b, const std::vector<int> &timeOf)
   for( size_t i = 0; i < timeOf.size() && i < b.events.size(); i++ )
     if( timeOf[i] >= 0 )
     {
-      EXPECT_TRUE(ZorMeetMoveTime(MeetOf(soln, b, (int) i),
-        b.times[timeOf[i]]));
+      EXPECT_TRUE(
+        ZorMeetMoveTime(MeetOf(soln, b, (int) i), b.times[timeOf[i]]));
     }
   return soln;
 }
@@ -197,6 +197,6 @@ template <typename F> std::string CaptureOut(F f)
   return ::testing::internal::GetCapturedStdout();
 }
 
-}  // namespace search_test
+} // namespace search_test
 
 #endif

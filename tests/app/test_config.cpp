@@ -33,9 +33,21 @@ Config::ParseResult Parse(Config &config, const std::vector<std::string> &args,
   return config.parseArguments((int) args.size() + 1, argv.data(), bad);
 }
 
-struct IntOption { const char *name; int Config::*field; int defaultValue; };
-struct DoubleOption { const char *name; double Config::*field; double defaultValue; };
-struct TextOption { const char *name; std::string Config::*field; const char *defaultValue; };
+struct IntOption {
+  const char *name;
+  int Config::*field;
+  int defaultValue;
+};
+struct DoubleOption {
+  const char *name;
+  double Config::*field;
+  double defaultValue;
+};
+struct TextOption {
+  const char *name;
+  std::string Config::*field;
+  const char *defaultValue;
+};
 
 const IntOption kIntOptions[] = {
   {"-seed", &Config::seed, 1},
@@ -66,8 +78,10 @@ const IntOption kIntOptions[] = {
   {"-form_presolve", &Config::formPresolve, 0},
   {"-form_cuts", &Config::formCuts, 1},
   {"-form_isize", &Config::formIsize, 9},
-  {"-formfixopt_addrelatedresources", &Config::formfixoptAddrelatedresources, 1},
-  {"-formfixopt_addlinkeventsresources", &Config::formfixoptAddlinkeventsresources, 1},
+  {"-formfixopt_addrelatedresources", &Config::formfixoptAddrelatedresources,
+    1},
+  {"-formfixopt_addlinkeventsresources",
+    &Config::formfixoptAddlinkeventsresources, 1},
   {"-formfixopt_nresources", &Config::formfixoptNresources, 5},
   {"-formfixopt_optinarow", &Config::formfixoptOptinarow, 5},
 };
@@ -112,7 +126,7 @@ void ExpectDefaultsExcept(const Config &c, const char *except, int intValue,
   }
 }
 
-}  /* namespace */
+} /* namespace */
 
 TEST(ConfigDefaults, EveryFieldStartsAtItsDefault)
 {
@@ -127,14 +141,22 @@ TEST(ConfigDefaults, EveryFieldStartsAtItsDefault)
   EXPECT_EQ(c.esLambda, 25);
   EXPECT_EQ(c.isFeasible, 1);
   const int Config::*flags[] = {
-    &Config::hasAssignResource, &Config::hasAssignTime,
-    &Config::hasPreferResources, &Config::hasPreferTimes,
-    &Config::hasSplitEvents, &Config::hasSpreadEvents,
-    &Config::hasDistributeSplitEvents, &Config::hasOrderEvents,
-    &Config::hasAvoidClashes, &Config::hasLinkEvents,
-    &Config::hasLimitIdleTimes, &Config::hasLimitBusyTimes,
-    &Config::hasClusterBusyTimes, &Config::hasLimitWorkload,
-    &Config::hasAvoidSplitAssignments, &Config::hasAvoidUnavailableTimes,
+    &Config::hasAssignResource,
+    &Config::hasAssignTime,
+    &Config::hasPreferResources,
+    &Config::hasPreferTimes,
+    &Config::hasSplitEvents,
+    &Config::hasSpreadEvents,
+    &Config::hasDistributeSplitEvents,
+    &Config::hasOrderEvents,
+    &Config::hasAvoidClashes,
+    &Config::hasLinkEvents,
+    &Config::hasLimitIdleTimes,
+    &Config::hasLimitBusyTimes,
+    &Config::hasClusterBusyTimes,
+    &Config::hasLimitWorkload,
+    &Config::hasAvoidSplitAssignments,
+    &Config::hasAvoidUnavailableTimes,
   };
   for( size_t i = 0; i < sizeof(flags) / sizeof(flags[0]); i++ )
     EXPECT_EQ(c.*flags[i], 0) << "presence flag " << i;
@@ -149,21 +171,24 @@ TEST(ConfigOptions, EachOptionSetsOnlyItsField)
   {
     Config c;
     ASSERT_EQ(Parse(c, {"-xml=a.xml", std::string(o.name) + "=42"}),
-      Config::CONFIG_OK) << o.name;
+      Config::CONFIG_OK)
+      << o.name;
     ExpectDefaultsExcept(c, o.name, 42, 0.0, nullptr);
   }
   for( const DoubleOption &o : kDoubleOptions )
   {
     Config c;
     ASSERT_EQ(Parse(c, {"-xml=a.xml", std::string(o.name) + "=0.625"}),
-      Config::CONFIG_OK) << o.name;
+      Config::CONFIG_OK)
+      << o.name;
     ExpectDefaultsExcept(c, o.name, 0, 0.625, nullptr);
   }
   for( const TextOption &o : kTextOptions )
   {
     Config c;
     ASSERT_EQ(Parse(c, {"-xml=a.xml", std::string(o.name) + "=NEW"}),
-      Config::CONFIG_OK) << o.name;
+      Config::CONFIG_OK)
+      << o.name;
     ExpectDefaultsExcept(c, o.name, 0, 0.0, "NEW");
   }
 }
@@ -171,7 +196,11 @@ TEST(ConfigOptions, EachOptionSetsOnlyItsField)
 /* The conversions follow sscanf's "%d", "%lf" and "%s". */
 TEST(ConfigOptions, ValuesConvertLikeSscanf)
 {
-  struct { const char *arg; int Config::*field; int expected; } ints[] = {
+  struct {
+    const char *arg;
+    int Config::*field;
+    int expected;
+  } ints[] = {
     {"-seed= 7", &Config::seed, 7},
     {"-seed=\t 8", &Config::seed, 8},
     {"-seed=5x", &Config::seed, 5},
@@ -191,7 +220,11 @@ TEST(ConfigOptions, ValuesConvertLikeSscanf)
     EXPECT_EQ(c.*t.field, t.expected) << t.arg;
   }
 
-  struct { const char *arg; double Config::*field; double expected; } doubles[] = {
+  struct {
+    const char *arg;
+    double Config::*field;
+    double expected;
+  } doubles[] = {
     {"-sa_tempini=2", &Config::saTempini, 2.0},
     {"-formfixopt_minviolation=2.5", &Config::formfixoptMinviolation, 2.5},
     {"-sa_alpha=.5x", &Config::saAlpha, 0.5},
@@ -207,7 +240,8 @@ TEST(ConfigOptions, ValuesConvertLikeSscanf)
 
   /* A text value is the whole rest of the argument, blanks included. */
   Config c;
-  ASSERT_EQ(Parse(c, {"-xml= in put.xml", "-algorithm=SA LAHC"}), Config::CONFIG_OK);
+  ASSERT_EQ(Parse(c, {"-xml= in put.xml", "-algorithm=SA LAHC"}),
+    Config::CONFIG_OK);
   EXPECT_EQ(c.xml, " in put.xml");
   EXPECT_EQ(c.algorithm, "SA LAHC");
 }
@@ -216,7 +250,11 @@ TEST(ConfigOptions, ValuesConvertLikeSscanf)
    later stage misbehave; one below each is refused (next test). */
 TEST(ConfigOptions, LowerLimitsAreAccepted)
 {
-  struct { const char *arg; int Config::*field; int expected; } cases[] = {
+  struct {
+    const char *arg;
+    int Config::*field;
+    int expected;
+  } cases[] = {
     {"-threads=1", &Config::threads, 1},
     {"-lahc_l=1", &Config::lahcL, 1},
     {"-ga_popsize=1", &Config::gaPopsize, 1},
@@ -239,25 +277,51 @@ TEST(ConfigOptions, InvalidParametersAreRefused)
 {
   const char *cases[] = {
     /* no option takes them */
-    "seed=1", "-unknown=1", "-seed", "-SEED=1", "--seed=1", "-seed:1", "",
+    "seed=1",
+    "-unknown=1",
+    "-seed",
+    "-SEED=1",
+    "--seed=1",
+    "-seed:1",
+    "",
     "-sa_apha=0.9",
     /* values that do not convert */
-    "-seed=abc", "-seed=", "-seed=+", "-seed=-", "-seed= ", "-sa_alpha=x",
-    "-sa_alpha=", "-sa_alpha=nan", "-xml=", "-xml= \t", "-sol=", "-algorithm=",
+    "-seed=abc",
+    "-seed=",
+    "-seed=+",
+    "-seed=-",
+    "-seed= ",
+    "-sa_alpha=x",
+    "-sa_alpha=",
+    "-sa_alpha=nan",
+    "-xml=",
+    "-xml= \t",
+    "-sol=",
+    "-algorithm=",
     /* ints outside 32 bits */
-    "-seed=2147483648", "-seed=-2147483649", "-seed=99999999999999999999",
+    "-seed=2147483648",
+    "-seed=-2147483649",
+    "-seed=99999999999999999999",
     "-lb=4294967296",
     /* values below the least one accepted */
-    "-threads=0", "-threads=-1", "-lahc_l=0", "-ga_popsize=0",
-    "-ils_pertini=-1", "-ils_pertmax=-1", "-time_limit=-1",
-    "-alg_timelimit=-1", "-form_timelimit=-2147483648", "-form_isize=-1",
+    "-threads=0",
+    "-threads=-1",
+    "-lahc_l=0",
+    "-ga_popsize=0",
+    "-ils_pertini=-1",
+    "-ils_pertmax=-1",
+    "-time_limit=-1",
+    "-alg_timelimit=-1",
+    "-form_timelimit=-2147483648",
+    "-form_isize=-1",
   };
   for( const char *arg : cases )
   {
     Config c;
     std::string bad = "untouched";
     EXPECT_EQ(Parse(c, {"-xml=a.xml", arg}, &bad),
-      Config::CONFIG_INVALID_PARAMETER) << arg;
+      Config::CONFIG_INVALID_PARAMETER)
+      << arg;
     EXPECT_EQ(bad, arg);
   }
 }
@@ -290,12 +354,15 @@ TEST(ConfigOptions, XmlIsRequired)
 
 TEST(ConfigOptions, SolIsDerivedFromXmlWhenUnset)
 {
-  struct { std::vector<std::string> args; const char *xml, *sol; } cases[] = {
+  struct {
+    std::vector<std::string> args;
+    const char *xml, *sol;
+  } cases[] = {
     {{"-xml=in.xml"}, "in.xml", "inSoln.xml"},
     {{"-xml=dir/x.xml"}, "dir/x.xml", "dir/xSoln.xml"},
-    {{"-xml=abc"}, "abc", "abcSoln.xml"},     /* shorter than four */
+    {{"-xml=abc"}, "abc", "abcSoln.xml"}, /* shorter than four */
     {{"-xml=a"}, "a", "aSoln.xml"},
-    {{"-xml=abcd"}, "abcd", "Soln.xml"},      /* exactly four */
+    {{"-xml=abcd"}, "abcd", "Soln.xml"}, /* exactly four */
     {{"-xml=in.xml", "-sol=out.xml"}, "in.xml", "out.xml"},
     {{"-sol=out.xml", "-xml=in.xml"}, "in.xml", "out.xml"},
     {{"-xml=in.xml", "-sol=in.xml"}, "in.xml", "in.xml"},
@@ -314,8 +381,10 @@ TEST(ConfigOptions, SolIsDerivedFromXmlWhenUnset)
 TEST(ConfigOptions, LaterOccurrenceOverwrites)
 {
   Config c;
-  ASSERT_EQ(Parse(c, {"-seed=1", "-xml=a.xml", "-seed=2", "-sa_alpha=0.5",
-    "-sa_alpha=0.25", "-algorithm=SA", "-algorithm=MA"}), Config::CONFIG_OK);
+  ASSERT_EQ(Parse(c,
+              {"-seed=1", "-xml=a.xml", "-seed=2", "-sa_alpha=0.5",
+                "-sa_alpha=0.25", "-algorithm=SA", "-algorithm=MA"}),
+    Config::CONFIG_OK);
   EXPECT_EQ(c.seed, 2);
   EXPECT_EQ(c.saAlpha, 0.25);
   EXPECT_EQ(c.algorithm, "MA");
@@ -344,7 +413,8 @@ TEST(ConfigUsage, TextIsExact)
 {
   /* The expected text is kept byte for byte, trailing blanks included, in
      a data file, as the program prints it for the name "prog/zor". */
-  std::string golden_path = std::string(ZOR_SOURCE_DIR) + "/tests/data/usage.txt";
+  std::string golden_path =
+    std::string(ZOR_SOURCE_DIR) + "/tests/data/usage.txt";
   FILE *gf = fopen(golden_path.c_str(), "r");
   ASSERT_NE(gf, nullptr) << golden_path;
   std::vector<std::string> expected;
@@ -352,7 +422,8 @@ TEST(ConfigUsage, TextIsExact)
   while( fgets(line, sizeof line, gf) != NULL )
   {
     std::string l(line);
-    ASSERT_FALSE(l.empty() || l.back() != '\n') << "over-long line in " << golden_path;
+    ASSERT_FALSE(l.empty() || l.back() != '\n')
+      << "over-long line in " << golden_path;
     l.pop_back();
     expected.push_back(l);
   }
@@ -371,7 +442,8 @@ TEST(ConfigUsage, TextIsExact)
   /* Compare line by line, so that a failure names the line. */
   std::vector<std::string> lines;
   size_t start = 0;
-  for( size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1 )
+  for( size_t nl; (nl = text.find('\n', start)) != std::string::npos;
+       start = nl + 1 )
     lines.push_back(text.substr(start, nl - start));
   EXPECT_EQ(start, text.size()) << "the text must end with a line end";
   ASSERT_EQ(lines.size(), expected.size());
@@ -425,7 +497,9 @@ ZOR_INSTANCE InstanceWithConstraints(const std::string &constraints)
     "</Resource></Resources>"
     "<Events><Event Id=\"E1\"><Name>E1</Name><Duration>1</Duration>"
     "<Resources><Resource Reference=\"R1\"/></Resources></Event></Events>"
-    "<Constraints>" + constraints + "</Constraints>"
+    "<Constraints>" +
+    constraints +
+    "</Constraints>"
     "</Instance></Instances></HighSchoolTimetableArchive>";
   ZOR_ARCHIVE archive = NULL;
   YatErrorRecord ke = NULL;
@@ -443,10 +517,11 @@ ZOR_INSTANCE InstanceWithConstraints(const std::string &constraints)
 std::string Constraint(const char *kind, const char *appliesTo,
   const char *extra = "")
 {
-  return std::string("<") + kind + " Id=\"" + kind + "\"><Name>n</Name>"
+  return std::string("<") + kind + " Id=\"" + kind +
+    "\"><Name>n</Name>"
     "<Required>true</Required><Weight>1</Weight>"
-    "<CostFunction>Linear</CostFunction><AppliesTo>" + appliesTo +
-    "</AppliesTo>" + extra + "</" + kind + ">";
+    "<CostFunction>Linear</CostFunction><AppliesTo>" +
+    appliesTo + "</AppliesTo>" + extra + "</" + kind + ">";
 }
 
 const char *const kToEvent = "<Events><Event Reference=\"E1\"/></Events>";
@@ -454,17 +529,25 @@ const char *const kToResource =
   "<Resources><Resource Reference=\"R1\"/></Resources>";
 
 int Config::*const kPresenceFlags[] = {
-  &Config::hasAssignResource, &Config::hasAssignTime,
-  &Config::hasSplitEvents, &Config::hasDistributeSplitEvents,
-  &Config::hasPreferResources, &Config::hasPreferTimes,
-  &Config::hasAvoidSplitAssignments, &Config::hasSpreadEvents,
-  &Config::hasLinkEvents, &Config::hasOrderEvents, &Config::hasAvoidClashes,
-  &Config::hasAvoidUnavailableTimes, &Config::hasLimitIdleTimes,
-  &Config::hasClusterBusyTimes, &Config::hasLimitBusyTimes,
+  &Config::hasAssignResource,
+  &Config::hasAssignTime,
+  &Config::hasSplitEvents,
+  &Config::hasDistributeSplitEvents,
+  &Config::hasPreferResources,
+  &Config::hasPreferTimes,
+  &Config::hasAvoidSplitAssignments,
+  &Config::hasSpreadEvents,
+  &Config::hasLinkEvents,
+  &Config::hasOrderEvents,
+  &Config::hasAvoidClashes,
+  &Config::hasAvoidUnavailableTimes,
+  &Config::hasLimitIdleTimes,
+  &Config::hasClusterBusyTimes,
+  &Config::hasLimitBusyTimes,
   &Config::hasLimitWorkload,
 };
 
-}  // namespace
+} // namespace
 
 /* Each case: the constraints and the flags that must be 1 afterwards; all
    others must be 0, also when they held 1 before. */
@@ -478,18 +561,18 @@ TEST(ConfigPresenceFlags, ExactlyTheKindsPresentAreSet)
     {"no constraints", "", {}},
     {"assign time and limit workload",
       Constraint("AssignTimeConstraint", kToEvent) +
-      Constraint("LimitWorkloadConstraint", kToResource,
-        "<Minimum>0</Minimum><Maximum>6</Maximum>"),
+        Constraint("LimitWorkloadConstraint", kToResource,
+          "<Minimum>0</Minimum><Maximum>6</Maximum>"),
       {&Config::hasAssignTime, &Config::hasLimitWorkload}},
     {"avoid clashes sets no flag",
       Constraint("AvoidClashesConstraint", kToResource), {}},
     {"two of one kind, with avoid clashes",
       Constraint("AssignTimeConstraint", kToEvent) +
-      "<AssignTimeConstraint Id=\"AT2\"><Name>n</Name>"
-      "<Required>false</Required><Weight>3</Weight>"
-      "<CostFunction>Linear</CostFunction><AppliesTo>" + std::string(kToEvent) +
-      "</AppliesTo></AssignTimeConstraint>" +
-      Constraint("AvoidClashesConstraint", kToResource),
+        "<AssignTimeConstraint Id=\"AT2\"><Name>n</Name>"
+        "<Required>false</Required><Weight>3</Weight>"
+        "<CostFunction>Linear</CostFunction><AppliesTo>" +
+        std::string(kToEvent) + "</AppliesTo></AssignTimeConstraint>" +
+        Constraint("AvoidClashesConstraint", kToResource),
       {&Config::hasAssignTime}},
   };
   for( const auto &t : cases )
@@ -507,8 +590,8 @@ TEST(ConfigPresenceFlags, ExactlyTheKindsPresentAreSet)
       {
         int Config::*f = kPresenceFlags[i];
         bool expected = std::find(t.set.begin(), t.set.end(), f) != t.set.end();
-        EXPECT_EQ(config.*f, expected ? 1 : 0) << t.what << ", flag " << i
-          << ", before " << previous;
+        EXPECT_EQ(config.*f, expected ? 1 : 0)
+          << t.what << ", flag " << i << ", before " << previous;
       }
     }
   }

@@ -30,25 +30,32 @@ std::string Archive(const std::string &d1, const std::string &d2,
   const std::string &groups = "")
 {
   return "<HighSchoolTimetableArchive Id=\"A\"><Instances>"
-    "<Instance Id=\"I\"><MetaData><Name>N</Name><Contributor>C</Contributor>"
-    "<Date>D</Date><Country>X</Country><Description>E</Description>"
-    "</MetaData><Times><Time Id=\"T0\"><Name>T0</Name></Time>"
-    "<Time Id=\"T1\"><Name>T1</Name></Time></Times>"
-    "<Resources><ResourceTypes><ResourceType Id=\"Teacher\"><Name>Teacher"
-    "</Name></ResourceType></ResourceTypes>"
-    "<Resource Id=\"A\"><Name>A</Name><ResourceType Reference=\"Teacher\"/>"
-    "</Resource></Resources><Events>"
-    "<Event Id=\"E1\"><Name>E1</Name>\n<Duration>" + d1 + "</Duration>"
+         "<Instance "
+         "Id=\"I\"><MetaData><Name>N</Name><Contributor>C</Contributor>"
+         "<Date>D</Date><Country>X</Country><Description>E</Description>"
+         "</MetaData><Times><Time Id=\"T0\"><Name>T0</Name></Time>"
+         "<Time Id=\"T1\"><Name>T1</Name></Time></Times>"
+         "<Resources><ResourceTypes><ResourceType Id=\"Teacher\"><Name>Teacher"
+         "</Name></ResourceType></ResourceTypes>"
+         "<Resource Id=\"A\"><Name>A</Name><ResourceType "
+         "Reference=\"Teacher\"/>"
+         "</Resource></Resources><Events>"
+         "<Event Id=\"E1\"><Name>E1</Name>\n<Duration>" +
+    d1 +
+    "</Duration>"
     "<Resources><Resource Reference=\"A\"/></Resources></Event>"
-    "<Event Id=\"E2\"><Name>E2</Name>\n<Duration>" + d2 + "</Duration>"
+    "<Event Id=\"E2\"><Name>E2</Name>\n<Duration>" +
+    d2 +
+    "</Duration>"
     "<Resources><Resource Reference=\"A\"><Role>T</Role></Resource>"
     "</Resources></Event></Events><Constraints>"
     "<AvoidClashesConstraint Id=\"AC\"><Name>AC</Name><Required>true"
     "</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>"
     "<AppliesTo><Resources><Resource Reference=\"A\"/></Resources>"
     "</AppliesTo></AvoidClashesConstraint></Constraints></Instance>"
-    "</Instances>" + (groups.empty() ? "" : "<SolutionGroups>" + groups +
-    "</SolutionGroups>") + "</HighSchoolTimetableArchive>";
+    "</Instances>" +
+    (groups.empty() ? "" : "<SolutionGroups>" + groups + "</SolutionGroups>") +
+    "</HighSchoolTimetableArchive>";
 }
 
 /* A group with one solution of "I" (on line 4) whose one meet of E2 (on
@@ -56,9 +63,9 @@ std::string Archive(const std::string &d1, const std::string &d2,
 std::string Group(const std::string &meet)
 {
   return "<SolutionGroup Id=\"G\"><MetaData><Contributor>C</Contributor>"
-    "<Date>D</Date><Description>E</Description></MetaData>"
-    "\n<Solution Reference=\"I\"><Events>\n<Event Reference=\"E2\">" + meet +
-    "</Event></Events></Solution></SolutionGroup>";
+         "<Date>D</Date><Description>E</Description></MetaData>"
+         "\n<Solution Reference=\"I\"><Events>\n<Event Reference=\"E2\">" +
+    meet + "</Event></Events></Solution></SolutionGroup>";
 }
 
 /* Reads xml, invalid solutions not allowed; "" or "line:col: message". */
@@ -75,7 +82,7 @@ std::string Read(const std::string &xml, ZOR_ARCHIVE *archive)
   return "";
 }
 
-}  /* namespace */
+} /* namespace */
 
 /* Event durations from 1 to the maximum read; the rest are refused at the
    Duration element.  An accepted duration gives meets and meet bounds
@@ -85,16 +92,19 @@ TEST(Hardening, EventDurations)
 {
   const struct {
     const char *duration;
-    const char *error;   /* "" when the archive reads */
+    const char *error; /* "" when the archive reads */
   } cases[] = {
     {"0", "3:1: in <Event> \"E2\", <Duration> must be at least 1"},
     {"1", ""},
     {"1000", ""},
-    {"1001", "3:1: in <Event> \"E2\", <Duration> 1001 is too large "
+    {"1001",
+      "3:1: in <Event> \"E2\", <Duration> 1001 is too large "
       "(maximum is 1000)"},
-    {"2147483647", "3:1: in <Event> \"E2\", <Duration> 2147483647 is too "
+    {"2147483647",
+      "3:1: in <Event> \"E2\", <Duration> 2147483647 is too "
       "large (maximum is 1000)"},
-    {"2147483648", "3:1: child <Duration> of <Event> does not have integer "
+    {"2147483648",
+      "3:1: child <Duration> of <Event> does not have integer "
       "value"},
   };
   for( const auto &t : cases )
@@ -113,8 +123,8 @@ TEST(Hardening, EventDurations)
     ZOR_EVENT e;
     ASSERT_TRUE(ZorInstanceRetrieveEvent(ins, "E2", &e));
     ZOR_MEET meet = ZorMeetMake(soln, ZorEventDuration(e), e);
-    ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, true,
-      ZorInstanceFullTimeGroup(ins));
+    ZOR_MEET_BOUND mb =
+      ZorMeetBoundMake(soln, true, ZorInstanceFullTimeGroup(ins));
     ZOR_TIME_GROUP tg = ZorMeetBoundTimeGroup(mb, ZorMeetDuration(meet));
     EXPECT_EQ(ZorTimeGroupTimeCount(tg), d == "1" ? 2 : 0) << d;
     EXPECT_TRUE(ZorMeetAddMeetBound(meet, mb)) << d;
@@ -135,18 +145,21 @@ TEST(Hardening, SolutionMeetDurations)
     {"1000", "0", "5:23: <Duration> 0 in <Event> \"E2\""},
     {"1000", "1", ""},
     {"1000", "1000", ""},
-    {"999", "1000", "4:1: <Solution> invalid total duration of meets of "
+    {"999", "1000",
+      "4:1: <Solution> invalid total duration of meets of "
       "event \"E2\""},
-    {"1000", "1001", "5:23: <Duration> 1001 in <Event> \"E2\" is too large "
+    {"1000", "1001",
+      "5:23: <Duration> 1001 in <Event> \"E2\" is too large "
       "(maximum is 1000)"},
-    {"1000", "2147483647", "5:23: <Duration> 2147483647 in <Event> \"E2\" "
+    {"1000", "2147483647",
+      "5:23: <Duration> 2147483647 in <Event> \"E2\" "
       "is too large (maximum is 1000)"},
   };
   for( const auto &t : cases )
   {
     ZOR_ARCHIVE archive;
-    std::string xml = Archive("1", t.event_duration, Group(
-      std::string("<Duration>") + t.meet_duration + "</Duration>"));
+    std::string xml = Archive("1", t.event_duration,
+      Group(std::string("<Duration>") + t.meet_duration + "</Duration>"));
     EXPECT_EQ(Read(xml, &archive), t.error) << t.meet_duration;
     if( archive == NULL )
       continue;
@@ -176,8 +189,8 @@ TEST(Hardening, SolutionResourceWithoutRole)
   for( const auto &t : cases )
   {
     ZOR_ARCHIVE archive;
-    std::string xml = Archive("1", "1", Group(std::string("<Resources>\n") +
-      t.resource + "</Resources>"));
+    std::string xml = Archive("1", "1",
+      Group(std::string("<Resources>\n") + t.resource + "</Resources>"));
     EXPECT_EQ(Read(xml, &archive), t.error) << t.resource;
   }
 }
@@ -198,8 +211,7 @@ TEST(Hardening, FuzzFindings)
   };
   for( const auto &t : cases )
   {
-    std::string path = std::string(ZOR_SOURCE_DIR "/tests/data/fuzz/") +
-      t.file;
+    std::string path = std::string(ZOR_SOURCE_DIR "/tests/data/fuzz/") + t.file;
     std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -237,15 +249,19 @@ TEST(Hardening, SolutionRunningTimes)
     {"340282346638528859811704183484516925440.0", "",
       "<RunningTime>340282346638528859811704183484516925440.0</RunningTime>"},
     {"1666666666666666666666666666666666666666666666666666.5",
-      "5:1: <RunningTime> 1666666666666666666666666666666666666666666666666666.5"
-      " is too large", NULL},
+      "5:1: <RunningTime> "
+      "1666666666666666666666666666666666666666666666666666.5"
+      " is too large",
+      NULL},
   };
   for( const auto &t : cases )
   {
-    std::string group = "<SolutionGroup Id=\"G\"><MetaData><Contributor>C"
+    std::string group =
+      "<SolutionGroup Id=\"G\"><MetaData><Contributor>C"
       "</Contributor><Date>D</Date><Description>E</Description></MetaData>"
       "\n<Solution Reference=\"I\">\n<RunningTime>" +
-      std::string(t.running_time) + "</RunningTime></Solution>"
+      std::string(t.running_time) +
+      "</RunningTime></Solution>"
       "</SolutionGroup>";
     ZOR_ARCHIVE archive;
     EXPECT_EQ(Read(Archive("1", "1", group), &archive), t.error)

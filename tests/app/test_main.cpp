@@ -45,10 +45,10 @@ namespace {
 const char *const kZor = ZOR_BINARY_DIR "/zor";
 
 struct RunResult {
-  int status;       /* exit status, or -1 when the child did not exit */
-  std::string out;  /* standard output */
-  std::string err;  /* standard error */
-  int signal = 0;   /* the signal that ended the child, if one did */
+  int status;      /* exit status, or -1 when the child did not exit */
+  std::string out; /* standard output */
+  std::string err; /* standard error */
+  int signal = 0;  /* the signal that ended the child, if one did */
 };
 
 std::string ReadWholeFile(const fs::path &path)
@@ -86,7 +86,8 @@ protected:
 
   void SetUp() override
   {
-    std::string templ = (fs::temp_directory_path() / "zor_main_XXXXXX").string();
+    std::string templ =
+      (fs::temp_directory_path() / "zor_main_XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr) << strerror(errno);
     dir = templ;
   }
@@ -114,10 +115,11 @@ protected:
 
     /* The environment as it is, with leak detection switched off or on. */
     std::vector<std::string> env;
-    const std::string leaks = detect_leaks ? "detect_leaks=1" : "detect_leaks=0";
+    const std::string leaks =
+      detect_leaks ? "detect_leaks=1" : "detect_leaks=0";
     std::string asan = "ASAN_OPTIONS=" + leaks;
     std::string lsan = "LSAN_OPTIONS=suppressions=" ZOR_SOURCE_DIR
-      "/tests/lsan.supp:print_suppressions=0";
+                       "/tests/lsan.supp:print_suppressions=0";
     for( char **e = environ; *e != nullptr; e++ )
     {
       if( strncmp(*e, "ASAN_OPTIONS=", 13) == 0 )
@@ -140,8 +142,8 @@ protected:
       O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid;
-    int rc = posix_spawn(&pid, kZor, &actions, nullptr, argv.data(),
-      envp.data());
+    int rc =
+      posix_spawn(&pid, kZor, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << "cannot start " << kZor << ": " << strerror(rc);
     if( rc != 0 )
@@ -177,7 +179,7 @@ protected:
     for( std::string &e : env )
       envp.push_back(e.data());
     envp.push_back(nullptr);
-    const char *argv[] = { "/bin/sh", "-c", command.c_str(), nullptr };
+    const char *argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
@@ -209,20 +211,20 @@ protected:
   }
 };
 
-}  /* namespace */
+} /* namespace */
 
 TEST_F(MainTest, NoArgumentsAsksForXml)
 {
   RunResult r = Run({});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, UsageText() +
-    "ERROR: You must inform at least the parameter -xml\n\n");
+  EXPECT_EQ(r.err,
+    UsageText() + "ERROR: You must inform at least the parameter -xml\n\n");
 
   r = Run({"-sol=out.xml", "-seed=3"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, UsageText() +
-    "ERROR: You must inform at least the parameter -xml\n\n");
+  EXPECT_EQ(r.err,
+    UsageText() + "ERROR: You must inform at least the parameter -xml\n\n");
 }
 
 TEST_F(MainTest, InvalidParametersAreReported)
@@ -230,7 +232,10 @@ TEST_F(MainTest, InvalidParametersAreReported)
   /* Each case is a command line and the argument it must report; the
      -xml given names a good file, so only the bad argument can fail. */
   WriteWholeFile(dir / "in.xml", "<A/>\n");
-  const struct { std::vector<std::string> args; const char *bad; } cases[] = {
+  const struct {
+    std::vector<std::string> args;
+    const char *bad;
+  } cases[] = {
     {{"-seed=abc"}, "-seed=abc"},
     {{"seed=1"}, "seed=1"},
     {{"-xml="}, "-xml="},
@@ -247,8 +252,9 @@ TEST_F(MainTest, InvalidParametersAreReported)
     RunResult r = Run(t.args);
     EXPECT_EQ(r.status, 1) << t.bad;
     EXPECT_EQ(r.out, "") << t.bad;
-    EXPECT_EQ(r.err, UsageText() + "ERROR: Invalid parameter: " + t.bad +
-      "\n\n") << t.bad;
+    EXPECT_EQ(r.err,
+      UsageText() + "ERROR: Invalid parameter: " + t.bad + "\n\n")
+      << t.bad;
   }
 }
 
@@ -275,10 +281,12 @@ namespace {
 /* One instance: two times, one teacher, one lesson that must get a time. */
 std::string InstanceText(const char *id, const char *name)
 {
-  return std::string(
-    "    <Instance Id=\"") + id + "\">\n"
+  return std::string("    <Instance Id=\"") + id +
+    "\">\n"
     "      <MetaData>\n"
-    "        <Name>" + name + "</Name>\n"
+    "        <Name>" +
+    name +
+    "</Name>\n"
     "        <Contributor>Tester</Contributor>\n"
     "        <Date>2026</Date>\n"
     "        <Country>Nowhere</Country>\n"
@@ -290,7 +298,8 @@ std::string InstanceText(const char *id, const char *name)
     "      </Times>\n"
     "      <Resources>\n"
     "        <ResourceTypes>\n"
-    "          <ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>\n"
+    "          <ResourceType "
+    "Id=\"Teacher\"><Name>Teacher</Name></ResourceType>\n"
     "        </ResourceTypes>\n"
     "        <Resource Id=\"R1\">\n"
     "          <Name>R1</Name>\n"
@@ -310,7 +319,8 @@ std::string InstanceText(const char *id, const char *name)
     "          <Required>true</Required>\n"
     "          <Weight>1</Weight>\n"
     "          <CostFunction>Linear</CostFunction>\n"
-    "          <AppliesTo><Events><Event Reference=\"E1\"/></Events></AppliesTo>\n"
+    "          <AppliesTo><Events><Event "
+    "Reference=\"E1\"/></Events></AppliesTo>\n"
     "        </AssignTimeConstraint>\n"
     "      </Constraints>\n"
     "    </Instance>\n";
@@ -319,7 +329,8 @@ std::string InstanceText(const char *id, const char *name)
 /* A solution group without solutions. */
 std::string EmptyGroupText(const std::string &id)
 {
-  return "    <SolutionGroup Id=\"" + id + "\">\n"
+  return "    <SolutionGroup Id=\"" + id +
+    "\">\n"
     "      <MetaData>\n"
     "        <Contributor>Tester</Contributor>\n"
     "        <Date>2026</Date>\n"
@@ -334,7 +345,7 @@ std::string ArchiveText(const std::string &instances,
   const std::string &groups = "")
 {
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<HighSchoolTimetableArchive Id=\"Small\">\n";
+                     "<HighSchoolTimetableArchive Id=\"Small\">\n";
   if( !instances.empty() )
     text += "  <Instances>\n" + instances + "  </Instances>\n";
   if( !groups.empty() )
@@ -362,18 +373,25 @@ std::set<std::string> FilesIn(const fs::path &dir)
   return res;
 }
 
-}  /* namespace */
+} /* namespace */
 
 TEST_F(MainTest, MalformedXmlIsReportedWithItsPosition)
 {
   /* Each case: the file's content and the line at which the read fails. */
-  const struct { const char *name, *text; int line; } cases[] = {
+  const struct {
+    const char *name, *text;
+    int line;
+  } cases[] = {
     {"empty", "", 1},
-    {"mismatched", "<HighSchoolTimetableArchive>\n  <B>\n  </C>\n"
-      "</HighSchoolTimetableArchive>\n", 3},
+    {"mismatched",
+      "<HighSchoolTimetableArchive>\n  <B>\n  </C>\n"
+      "</HighSchoolTimetableArchive>\n",
+      3},
     {"unclosed", "<HighSchoolTimetableArchive>\n  <B/>\n", 3},
-    {"bad_attribute", "<HighSchoolTimetableArchive>\n<B x=1/>\n"
-      "</HighSchoolTimetableArchive>\n", 2},
+    {"bad_attribute",
+      "<HighSchoolTimetableArchive>\n<B x=1/>\n"
+      "</HighSchoolTimetableArchive>\n",
+      2},
     {"not_an_archive", "<A/>\n", 1},
   };
   for( const auto &t : cases )
@@ -393,7 +411,8 @@ TEST_F(MainTest, MalformedXmlIsReportedWithItsPosition)
     ASSERT_NE(colon, std::string::npos) << t.name << ": " << r.err;
     ASSERT_GT(colon, 0u) << t.name;
     EXPECT_TRUE(std::all_of(rest.begin(), rest.begin() + colon,
-      [](char ch) { return ch >= '0' && ch <= '9'; })) << t.name << ": " << r.err;
+      [](char ch) { return ch >= '0' && ch <= '9'; }))
+      << t.name << ": " << r.err;
     EXPECT_GT(rest.size(), colon + 3) << t.name << ": message missing";
     EXPECT_EQ(rest.find('\n'), rest.size() - 1) << t.name << ": " << r.err;
   }
@@ -402,11 +421,15 @@ TEST_F(MainTest, MalformedXmlIsReportedWithItsPosition)
 /* Input the reader refuses is reported at the element. */
 TEST_F(MainTest, ReaderErrorsAreReportedAtTheElement)
 {
-  const struct { const char *name, *text, *expected; } cases[] = {
-    {"empty_value", "<HighSchoolTimetableArchive>\n  <B x=\"\"/>\n"
+  const struct {
+    const char *name, *text, *expected;
+  } cases[] = {
+    {"empty_value",
+      "<HighSchoolTimetableArchive>\n  <B x=\"\"/>\n"
       "</HighSchoolTimetableArchive>\n",
       ":2:3: in <B>, attribute x has an empty value\n"},
-    {"mixed", "<HighSchoolTimetableArchive>\n  <B/>\n  text\n"
+    {"mixed",
+      "<HighSchoolTimetableArchive>\n  <B/>\n  text\n"
       "</HighSchoolTimetableArchive>\n",
       ":1:1: element <HighSchoolTimetableArchive> contains both children and "
       "text\n"},
@@ -427,18 +450,22 @@ TEST_F(MainTest, ReaderErrorsAreReportedAtTheElement)
    whatever the archive holds (comments and blanks may follow). */
 TEST_F(MainTest, ArchiveMustHoldExactlyOneInstance)
 {
-  const std::string two = ArchiveText(InstanceText("I1", "One") +
-    InstanceText("I2", "Two"));
-  const struct { const char *name; std::string text; std::string err; }
-  cases[] = {
+  const std::string two =
+    ArchiveText(InstanceText("I1", "One") + InstanceText("I2", "Two"));
+  const struct {
+    const char *name;
+    std::string text;
+    std::string err;
+  } cases[] = {
     {"no_instances", ArchiveText(""),
       "in.xml:2:1: Please enter a XML with only one instance.\n"},
     {"no_instances_with_group", ArchiveText("", EmptyGroupText("G")),
       "in.xml:2:1: Please enter a XML with only one instance.\n"},
     {"two_instances", two,
       "in.xml:42:5: Please enter a XML with only one instance.\n"},
-    {"three_instances", ArchiveText(InstanceText("I1", "One") +
-      InstanceText("I2", "Two") + InstanceText("I3", "Three")),
+    {"three_instances",
+      ArchiveText(InstanceText("I1", "One") + InstanceText("I2", "Two") +
+        InstanceText("I3", "Three")),
       "in.xml:42:5: Please enter a XML with only one instance.\n"},
     {"two_instances_element_after", two + "<Trailer/>\njunk\n",
       "in.xml:82:0: junk after document element\n"},
@@ -467,15 +494,18 @@ TEST_F(MainTest, ArchiveMustHoldExactlyOneInstance)
 /* LOAD needs a solution in the input file's last solution group. */
 TEST_F(MainTest, LoadWithoutASolutionIsRefused)
 {
-  const struct { const char *name; std::string text; } cases[] = {
+  const struct {
+    const char *name;
+    std::string text;
+  } cases[] = {
     {"no_groups", TinyArchive()},
     {"empty_group", TinyArchive(EmptyGroupText("G"))},
   };
   for( const auto &t : cases )
   {
     WriteWholeFile(dir / "in.xml", t.text);
-    RunResult r = Run({"-xml=in.xml", "-initial_soln=LOAD",
-      "-algorithm=NONE", "-formulation=NONE"});
+    RunResult r = Run({"-xml=in.xml", "-initial_soln=LOAD", "-algorithm=NONE",
+      "-formulation=NONE"});
     EXPECT_EQ(r.status, 1) << t.name;
     EXPECT_EQ(r.out, std::string("INSTANCE: ") + kTinyName + "\n") << t.name;
     EXPECT_EQ(r.err, "zor: no solution to load in \"in.xml\"\n") << t.name;
@@ -544,7 +574,7 @@ std::string InstanceNameOf(const std::string &text)
   size_t b = text.find("<Name>", ins);
   size_t e = text.find("</Name>", b);
   if( ins == std::string::npos || b == std::string::npos ||
-      e == std::string::npos )
+    e == std::string::npos )
     return "";
   return text.substr(b + 6, e - b - 6);
 }
@@ -593,12 +623,12 @@ ZOR_ARCHIVE ReadArchive(const fs::path &path)
   return ok ? archive : NULL;
 }
 
-}  /* namespace */
+} /* namespace */
 
 /* Every benchmark archive reads, its instance is named, and an output that
    cannot be written is refused before solving with the input untouched. */
 class MainXhsttTest : public MainTest,
-  public ::testing::WithParamInterface<std::string> {};
+                      public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(MainXhsttTest, ReadsAndRefusesAnUnwritableOutput)
 {
@@ -640,8 +670,10 @@ TEST_P(MainXhsttLoadTest, LoadWritesTheSameSolution)
     "-algorithm=NONE", "-formulation=NONE"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out.rfind("INSTANCE: " + InstanceNameOf(input) +
-    "\nINITIAL SOLN: (", 0), 0u) << r.out;
+  EXPECT_EQ(
+    r.out.rfind("INSTANCE: " + InstanceNameOf(input) + "\nINITIAL SOLN: (", 0),
+    0u)
+    << r.out;
   EXPECT_EQ(r.out.find('\n', r.out.find("INITIAL SOLN")), r.out.size() - 1)
     << "no other line: " << r.out;
   EXPECT_EQ(ReadWholeFile(in), input);
@@ -664,7 +696,8 @@ TEST_P(MainXhsttLoadTest, LoadWritesTheSameSolution)
   ASSERT_EQ(ZorSolnGroupSolnCount(out_group), 1);
   ZOR_SOLN written = ZorSolnGroupSoln(out_group, 0);
   EXPECT_STREQ(ZorSolnDescription(written), "Ardvel's PhD thesis");
-  EXPECT_EQ(SolnSignature(written), SolnSignature(ZorSolnGroupSoln(last_in, 0)));
+  EXPECT_EQ(SolnSignature(written),
+    SolnSignature(ZorSolnGroupSoln(last_in, 0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Xhstt, MainXhsttLoadTest,
@@ -675,11 +708,14 @@ INSTANTIATE_TEST_SUITE_P(Xhstt, MainXhsttLoadTest,
 TEST_F(MainTest, ZorOnFourThreadsWritesASolution)
 {
   WriteWholeFile(dir / "in.xml", TinyArchive());
-  RunResult r = Run({"-xml=in.xml", "-threads=4", "-algorithm=NONE",
-    "-formulation=NONE"});
+  RunResult r =
+    Run({"-xml=in.xml", "-threads=4", "-algorithm=NONE", "-formulation=NONE"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind(std::string("INSTANCE: ") + kTinyName +
-    "\nINITIAL SOLN: (0, 0) ", 0), 0u) << r.out;
+                "\nINITIAL SOLN: (0, 0) ",
+              0),
+    0u)
+    << r.out;
   ZOR_ARCHIVE out = ReadArchive(dir / "inSoln.xml");
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(ZorArchiveSolnGroupCount(out), 1);
@@ -700,7 +736,7 @@ TEST_F(MainTest, FailedWriteIsReportedAndLeavesNoFile)
   struct rlimit old_limit, limit;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
   limit = old_limit;
-  limit.rlim_cur = 512;   /* the output is larger; the captured streams not */
+  limit.rlim_cur = 512; /* the output is larger; the captured streams not */
   void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   RunResult r = Run({"-xml=in.xml", "-sol=out.xml", "-initial_soln=NONE",
@@ -718,7 +754,8 @@ namespace {
 /* A solution group holding one solution of the tiny instance: E1 at T2. */
 std::string TinySolnGroupText(const std::string &id)
 {
-  return "    <SolutionGroup Id=\"" + id + "\">\n"
+  return "    <SolutionGroup Id=\"" + id +
+    "\">\n"
     "      <MetaData>\n"
     "        <Contributor>Tester</Contributor>\n"
     "        <Date>2026</Date>\n"
@@ -741,7 +778,7 @@ std::vector<std::string> GroupIds(ZOR_ARCHIVE archive)
   return res;
 }
 
-}  /* namespace */
+} /* namespace */
 
 /* However the output names the input file, the run is in place: the input
    file gets the new group after its own, and a link to it stays a link. */
@@ -750,7 +787,10 @@ TEST_F(MainTest, InPlaceWhateverTheSpelling)
   const std::string input = TinyArchive(TinySolnGroupText("Old"));
   fs::create_directory(dir / "sub");
   const std::string spellings[] = {
-    "in.xml", "./in.xml", "sub/../in.xml", (dir / "in.xml").string(),
+    "in.xml",
+    "./in.xml",
+    "sub/../in.xml",
+    (dir / "in.xml").string(),
     "link.xml",
   };
   for( const std::string &sol : spellings )
@@ -761,8 +801,9 @@ TEST_F(MainTest, InPlaceWhateverTheSpelling)
     RunResult r = Run({"-xml=in.xml", "-sol=" + sol, "-initial_soln=LOAD",
       "-algorithm=NONE", "-formulation=NONE"});
     ASSERT_EQ(r.status, 0) << sol << ": " << r.err;
-    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"in.xml", "link.xml",
-      "sub"})) << sol;
+    EXPECT_EQ(FilesIn(dir),
+      (std::set<std::string>{"in.xml", "link.xml", "sub"}))
+      << sol;
     EXPECT_TRUE(fs::is_symlink(dir / "link.xml")) << sol;
     ZOR_ARCHIVE a = ReadArchive(dir / "in.xml");
     ASSERT_NE(a, nullptr) << sol;
@@ -802,8 +843,8 @@ TEST_F(MainTest, InvalidSolutionToLoadIsReported)
    second later (a new group Id) loads and writes the same solution. */
 TEST_F(MainTest, InPlaceAndRerunOnBenchmarkArchives)
 {
-  const char *const names[] = {"CzechVillageSchool.xml",
-    "BrazilInstance3.xml", "ItalyInstance1.xml"};
+  const char *const names[] = {"CzechVillageSchool.xml", "BrazilInstance3.xml",
+    "ItalyInstance1.xml"};
   for( const char *name : names )
     ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
   std::vector<ZOR_ARCHIVE> befores;
@@ -815,9 +856,9 @@ TEST_F(MainTest, InPlaceAndRerunOnBenchmarkArchives)
     ZOR_ARCHIVE before = ReadArchive(in);
     ASSERT_NE(before, nullptr) << name;
     befores.push_back(before);
-    RunResult r = Run({"-xml=" + std::string(name), "-sol=./" +
-      std::string(name), "-initial_soln=LOAD", "-algorithm=NONE",
-      "-formulation=NONE"});
+    RunResult r =
+      Run({"-xml=" + std::string(name), "-sol=./" + std::string(name),
+        "-initial_soln=LOAD", "-algorithm=NONE", "-formulation=NONE"});
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
 
     ZOR_ARCHIVE after = ReadArchive(in);
@@ -832,7 +873,8 @@ TEST_F(MainTest, InPlaceAndRerunOnBenchmarkArchives)
       ASSERT_EQ(ZorSolnGroupSolnCount(h), ZorSolnGroupSolnCount(g)) << name;
       for( int j = 0; j < ZorSolnGroupSolnCount(g); j++ )
         EXPECT_EQ(SolnSignature(ZorSolnGroupSoln(h, j)),
-          SolnSignature(ZorSolnGroupSoln(g, j))) << name << " " << i << " " << j;
+          SolnSignature(ZorSolnGroupSoln(g, j)))
+          << name << " " << i << " " << j;
     }
     ZOR_SOLN_GROUP added = ZorArchiveSolnGroup(after, n);
     ASSERT_EQ(ZorSolnGroupSolnCount(added), 1) << name;
@@ -852,10 +894,11 @@ TEST_F(MainTest, InPlaceAndRerunOnBenchmarkArchives)
     ZOR_ARCHIVE again = ReadArchive(dir / "again.xml");
     ASSERT_NE(again, nullptr) << name;
     ASSERT_EQ(ZorArchiveSolnGroupCount(again), 1) << name;
-    ZOR_SOLN_GROUP last = ZorArchiveSolnGroup(befores[k],
-      ZorArchiveSolnGroupCount(befores[k]) - 1);
+    ZOR_SOLN_GROUP last =
+      ZorArchiveSolnGroup(befores[k], ZorArchiveSolnGroupCount(befores[k]) - 1);
     EXPECT_EQ(SolnSignature(ZorSolnGroupSoln(ZorArchiveSolnGroup(again, 0), 0)),
-      SolnSignature(ZorSolnGroupSoln(last, 0))) << name;
+      SolnSignature(ZorSolnGroupSoln(last, 0)))
+      << name;
   }
 }
 
@@ -881,8 +924,7 @@ static bool IsSearchLine(const std::string &line, bool digits = true)
     line.rfind("Reaquecendo (time: ", 0) == 0 ||
     line.rfind("PERTURBED Level ", 0) == 0 ||
     line.rfind("main() : creating thread, ", 0) == 0 ||
-    line.rfind(kDashes, 0) == 0 ||
-    line.rfind("Hamming Distance: ", 0) == 0 ||
+    line.rfind(kDashes, 0) == 0 || line.rfind("Hamming Distance: ", 0) == 0 ||
     (line.size() > 9 && line.compare(line.size() - 9, 9, " accepted") == 0) ||
     (digits && IsDigitsLine(line));
 }
@@ -894,16 +936,16 @@ static bool IsSearchLine(const std::string &line, bool digits = true)
 static std::string CheckSvnsOnCostZero(const std::vector<std::string> &search)
 {
   if( search.size() < 3 || search[0] != "main() : creating thread, 0" ||
-      search[search.size() - 2] != std::string(kDashes) + "0 : 0, 0" ||
-      search.back() != "0" )
+    search[search.size() - 2] != std::string(kDashes) + "0 : 0, 0" ||
+    search.back() != "0" )
     return "start or end";
   for( size_t i = 1; i + 2 < search.size(); i += 2 )
   {
     int d;
     char rest;
     if( sscanf(search[i].c_str(), "Hamming Distance: %d%c", &d, &rest) != 1 ||
-        d < 0 || i + 3 > search.size() - 1 ||
-        search[i + 1] != "0.000000 0.000000 0.000000 not accepted" )
+      d < 0 || i + 3 > search.size() - 1 ||
+      search[i + 1] != "0.000000 0.000000 0.000000 not accepted" )
       return search[i];
   }
   return "";
@@ -925,13 +967,14 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
   const char *const kForm = "FORMULATION SOLN";
   const struct {
     std::vector<std::string> args;
-    std::vector<std::string> labels;   /* after INSTANCE and INITIAL SOLN */
+    std::vector<std::string> labels; /* after INSTANCE and INITIAL SOLN */
   } cases[] = {
     {{"-algorithm=NONE", "-formulation=NONE"}, {}},
     {{"-algorithm=SVNS", "-formulation=NONE", "-alg_timelimit=1"}, {kAlg}},
     {{"-algorithm=NoSuchThing", "-formulation=NONE"}, {kAlg}},
     {{"-algorithm=SA-ILS", "-formulation=NONE", "-time_limit=5",
-      "-alg_timelimit=2", "-sa_max=10"}, {kAlg}},
+       "-alg_timelimit=2", "-sa_max=10"},
+      {kAlg}},
     {{"-algorithm=SVNS", "-alg_timelimit=0", "-formulation=NONE"}, {}},
     {{"-algorithm=NONE"}, {kFormStar, kForm}},
     {{"-algorithm=NONE", "-formulation=LR"}, {kFormStar, kForm}},
@@ -963,14 +1006,14 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
         search.push_back(line);
       }
       else if( line.rfind("INSTANCE: ", 0) == 0 ||
-          line.find(" SOLN: ") != std::string::npos )
+        line.find(" SOLN: ") != std::string::npos )
         lines.push_back(line);
     }
     bool annealing = std::find(t.args.begin(), t.args.end(),
-      "-algorithm=SA-ILS") != t.args.end();
+                       "-algorithm=SA-ILS") != t.args.end();
     bool skewed = !t.labels.empty() && t.labels[0] == kAlg && !annealing &&
       std::find(t.args.begin(), t.args.end(), "-algorithm=NoSuchThing") ==
-      t.args.end();
+        t.args.end();
     if( skewed )
     {
       EXPECT_EQ(CheckSvnsOnCostZero(search), "") << what << r.out;
@@ -985,8 +1028,9 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
         reheats++;
       }
       else
-        EXPECT_EQ(line.rfind("PERTURBED Level 1 Hard cost: 0   Soft cost: 0",
-          0), 0u) << what << line;
+        EXPECT_EQ(
+          line.rfind("PERTURBED Level 1 Hard cost: 0   Soft cost: 0", 0), 0u)
+          << what << line;
     }
     EXPECT_EQ(reheats, annealing ? 6 : 0) << what << r.out;
     std::vector<std::string> labels = {"INITIAL SOLN"};
@@ -1001,8 +1045,8 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
       std::string secs = line.substr(std::min(head.size(), line.size()));
       size_t digits = secs.find_first_not_of("0123456789");
       EXPECT_GT(digits, 0u) << what << line;
-      EXPECT_EQ(secs.substr(digits == std::string::npos ? 0 : digits),
-        " secs") << what << line;
+      EXPECT_EQ(secs.substr(digits == std::string::npos ? 0 : digits), " secs")
+        << what << line;
     }
     EXPECT_EQ(r.out.back(), '\n') << what;
   }
@@ -1022,7 +1066,7 @@ TEST_F(MainTest, TakenGroupIdGetsANumber)
     time_t t = now + i;
     std::string text = asctime(localtime(&t));
     ASSERT_EQ(text.back(), '\n');
-    text.pop_back();   /* the Id leaves out the line end */
+    text.pop_back(); /* the Id leaves out the line end */
     groups += EmptyGroupText("NOVIR team " + text);
     groups += EmptyGroupText("NOVIR team " + text + " (2)");
   }
@@ -1122,12 +1166,14 @@ TEST_F(MainTest, IntegerProgrammingStageLeaksNothing)
   for( const char *initial : {"LOAD", "NONE"} )
     for( const char *form : {"FIXOPT", "FULL", "LR", "CG", "CG2"} )
     {
-      RunResult r = Run({"-xml=in.xml", "-sol=out.xml",
-        std::string("-initial_soln=") + initial, "-algorithm=NONE",
-        std::string("-formulation=") + form}, true);
+      RunResult r = Run(
+        {"-xml=in.xml", "-sol=out.xml", std::string("-initial_soln=") + initial,
+          "-algorithm=NONE", std::string("-formulation=") + form},
+        true);
       EXPECT_EQ(r.status, 0) << initial << " " << form << "\n" << r.err;
       EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos)
-        << initial << " " << form << "\n" << r.err;
+        << initial << " " << form << "\n"
+        << r.err;
       EXPECT_NE(r.out.find("FORMULATION SOLN"), std::string::npos);
     }
 }
@@ -1150,8 +1196,10 @@ TEST_F(MainTest, SolutionToLoadWithoutRoleIsReportedWithItsPosition)
   size_t at = input.find("<Resource Reference=\"R1\"/></Resources>",
     input.find("<Solution"));
   int line = 1 + (int) std::count(input.begin(), input.begin() + at, '\n');
-  EXPECT_EQ(r.err, "zor: solution to load in \"in.xml\" is invalid: in.xml:" +
-    std::to_string(line) + ":1: in <Resource>, child <Role> missing or out of order\n");
+  EXPECT_EQ(r.err,
+    "zor: solution to load in \"in.xml\" is invalid: in.xml:" +
+      std::to_string(line) +
+      ":1: in <Resource>, child <Role> missing or out of order\n");
 }
 
 /* The costs a run printed on its "INITIAL SOLN: (hard, soft)" line. */
@@ -1185,8 +1233,9 @@ ReportSums WrittenReport(const fs::path &path, ZOR_INSTANCE ins)
     return res;
   group = YatChild(groups, YatChildCount(groups) - 1);
   EXPECT_TRUE(YatContainsChild(group, "Solution", &soln)) << path;
-  EXPECT_TRUE(::testing::Test::HasFailure() ||
-    YatContainsChild(soln, "Report", &report)) << path;
+  EXPECT_TRUE(
+    ::testing::Test::HasFailure() || YatContainsChild(soln, "Report", &report))
+    << path;
   if( ::testing::Test::HasFailure() )
     return res;
   if( YatContainsChild(report, "InfeasibilityValue", &value) )
@@ -1201,10 +1250,11 @@ ReportSums WrittenReport(const fs::path &path, ZOR_INSTANCE ins)
         for( int j = 0; j < YatChildCount(entity); j++ )
         {
           c = YatChild(entity, j);
-          EXPECT_TRUE(ZorInstanceRetrieveConstraint(ins,
-            YatAttributeValue(c, 0), &con)) << YatAttributeValue(c, 0);
+          EXPECT_TRUE(
+            ZorInstanceRetrieveConstraint(ins, YatAttributeValue(c, 0), &con))
+            << YatAttributeValue(c, 0);
           if( ::testing::Test::HasFailure() ||
-              !YatContainsChild(c, "Cost", &cost) )
+            !YatContainsChild(c, "Cost", &cost) )
             continue;
           (ZorConstraintRequired(con) ? res.hard : res.soft) +=
             atoi(YatText(cost));
@@ -1216,9 +1266,9 @@ ReportSums WrittenReport(const fs::path &path, ZOR_INSTANCE ins)
 
 /* The rows of expected-costs.tsv: (file, solution index) to (hard, soft);
    the index counts the archive's solutions over all its groups. */
-std::map<std::pair<std::string, int>, std::pair<int, int> > ExpectedCosts()
+std::map<std::pair<std::string, int>, std::pair<int, int>> ExpectedCosts()
 {
-  std::map<std::pair<std::string, int>, std::pair<int, int> > res;
+  std::map<std::pair<std::string, int>, std::pair<int, int>> res;
   std::ifstream in(zor_test::XhsttPath("expected-costs.tsv"));
   std::string line;
   std::getline(in, line);
@@ -1258,9 +1308,9 @@ TEST_F(MainTest, LoadedSolutionCostsItsRowAndItsReportAddsUp)
     auto row = rows.find(std::make_pair(name, index));
     ASSERT_TRUE(row != rows.end()) << name << " " << index;
     fs::path out = dir / "out.xml";
-    RunResult r = Run({"-xml=" + zor_test::XhsttPath(name),
-      "-initial_soln=LOAD", "-algorithm=NONE", "-formulation=NONE",
-      "-sol=" + out.string()});
+    RunResult r =
+      Run({"-xml=" + zor_test::XhsttPath(name), "-initial_soln=LOAD",
+        "-algorithm=NONE", "-formulation=NONE", "-sol=" + out.string()});
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     int hard, soft;
     ASSERT_TRUE(PrintedInitialCost(r.out, &hard, &soft)) << r.out;
@@ -1295,9 +1345,9 @@ TEST_P(MainBuiltSolutionTest, CostsItsReportAndWhatReadsBack)
   ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(GetParam());
   const std::string &name = GetParam();
   fs::path out = dir / "out.xml";
-  RunResult r = Run({"-xml=" + zor_test::XhsttPath(name),
-    "-initial_soln=ZOR", "-algorithm=NONE", "-formulation=NONE",
-    "-threads=1", "-sol=" + out.string()});
+  RunResult r = Run({"-xml=" + zor_test::XhsttPath(name), "-initial_soln=ZOR",
+    "-algorithm=NONE", "-formulation=NONE", "-threads=1",
+    "-sol=" + out.string()});
   ASSERT_EQ(r.status, 0) << name << ": " << r.err;
   int hard, soft;
   ASSERT_TRUE(PrintedInitialCost(r.out, &hard, &soft)) << r.out;
@@ -1306,8 +1356,7 @@ TEST_P(MainBuiltSolutionTest, CostsItsReportAndWhatReadsBack)
   ReportSums sums = WrittenReport(out, ZorArchiveInstance(a, 0));
   EXPECT_EQ(sums.infeasibility, hard) << name;
   EXPECT_EQ(sums.objective, soft) << name;
-  ZOR_SOLN_GROUP g = ZorArchiveSolnGroup(a,
-    ZorArchiveSolnGroupCount(a) - 1);
+  ZOR_SOLN_GROUP g = ZorArchiveSolnGroup(a, ZorArchiveSolnGroupCount(a) - 1);
   ZOR_SOLN back = ZorSolnGroupSoln(g, 0);
   EXPECT_EQ(ZorSolnCost(back), ZorCost(hard, soft)) << name;
 }
@@ -1328,8 +1377,10 @@ TEST_F(MainTest, ZorOnFourThreadsSolvesArchivesCleanly)
     SCOPED_TRACE(name);
     ZOR_SKIP_WITHOUT_XHSTT_FILE(name);
     fs::path out = dir / "out.xml";
-    RunResult r = Run({"-xml=" + zor_test::XhsttPath(name), "-threads=4",
-      "-algorithm=NONE", "-formulation=NONE", "-sol=" + out.string()}, true);
+    RunResult r =
+      Run({"-xml=" + zor_test::XhsttPath(name), "-threads=4", "-algorithm=NONE",
+            "-formulation=NONE", "-sol=" + out.string()},
+        true);
     ASSERT_EQ(r.status, 0) << r.err;
     for( const char *report : {"Sanitizer", "runtime error:", "ZOR error:"} )
     {
@@ -1370,7 +1421,7 @@ std::string WithoutTimes(const std::string &out)
     }
     p = line.find(") ");
     if( p != std::string::npos && line.size() > 5 &&
-        line.compare(line.size() - 5, 5, " secs") == 0 )
+      line.compare(line.size() - 5, 5, " secs") == 0 )
       line.replace(p + 2, line.size() - 5 - p - 2, "T");
     res += line + "\n";
   }
@@ -1394,10 +1445,10 @@ std::vector<std::string> WrittenSignature(const fs::path &path)
     return {"(unreadable)"};
   ZOR_SOLN_GROUP g = ZorArchiveSolnGroup(a, ZorArchiveSolnGroupCount(a) - 1);
   return ZorSolnGroupSolnCount(g) == 0 ? std::vector<std::string>{"(none)"} :
-    SolnSignature(ZorSolnGroupSoln(g, 0));
+                                         SolnSignature(ZorSolnGroupSoln(g, 0));
 }
 
-}  /* namespace */
+} /* namespace */
 
 /* Each metaheuristic from each of four loaded solutions, with a time limit
    of 10 seconds and 4 seconds without improvement: the run exits within
@@ -1414,8 +1465,10 @@ std::vector<std::string> WrittenSignature(const fs::path &path)
    The skewed search runs two threads, whose lines interleave: its result
    is the best thread's.  The memetic algorithm's members each print their
    own new bests: its result is member 0 of the last population. */
-class MainSearchTest : public MainTest,
-  public ::testing::WithParamInterface<std::tuple<std::string, std::string> > {};
+class MainSearchTest
+  : public MainTest,
+    public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {
+};
 
 TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
 {
@@ -1435,13 +1488,14 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
 
   auto t0 = std::chrono::steady_clock::now();
   std::vector<std::string> args = {"-xml=" + xml, "-initial_soln=LOAD",
-    "-algorithm=" + algorithm, "-seed=7", "-time_limit=10",
-    "-alg_timelimit=4", "-formulation=NONE", "-sol=out.xml"};
+    "-algorithm=" + algorithm, "-seed=7", "-time_limit=10", "-alg_timelimit=4",
+    "-formulation=NONE", "-sol=out.xml"};
   if( algorithm == "SVNS" )
     args.push_back("-threads=2");
   RunResult r = Run(args, true);
-  double secs = std::chrono::duration<double>(
-    std::chrono::steady_clock::now() - t0).count();
+  double secs =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+      .count();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   /* The searches' own clock checks are tested in test_search.cpp; here the
@@ -1459,8 +1513,8 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
   /* what the search may print besides new bests */
   const bool annealing = algorithm == "SA" || algorithm == "SA-ILS" ||
     algorithm == "SA-LAHC" || algorithm == "SA-sf-LAHC" || algorithm == "MA";
-  const bool perturbing = algorithm == "ILS" || algorithm == "SA-ILS" ||
-    algorithm == "MA";
+  const bool perturbing =
+    algorithm == "ILS" || algorithm == "SA-ILS" || algorithm == "MA";
   const bool restoring = algorithm == "sf-LAHC" || algorithm == "SA-sf-LAHC";
   const bool skewed = algorithm == "SVNS";
   const bool memetic = algorithm == "MA";
@@ -1473,7 +1527,7 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
   EXPECT_EQ(lines[1].rfind("INITIAL SOLN: ", 0), 0u);
   EXPECT_EQ(lines.back().rfind("ALGORITHM SOLN: ", 0), 0u);
   std::pair<int, int> last(hard, soft);
-  std::vector<std::pair<int, int> > threadCosts;
+  std::vector<std::pair<int, int>> threadCosts;
   std::vector<std::string> threadLines;
   int bests = 0, bestThread = -1, member = -1, members = 0;
   std::pair<int, int> member0(hard, soft);
@@ -1504,14 +1558,14 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
       bests++;
     }
     else if( annealing &&
-             sscanf(line.c_str(), "Reaquecendo (time: %d)", &secs) == 1 )
+      sscanf(line.c_str(), "Reaquecendo (time: %d)", &secs) == 1 )
     {
       snprintf(buf, sizeof(buf), "Reaquecendo (time: %d)", secs);
       EXPECT_EQ(line, buf);
     }
-    else if( perturbing && sscanf(line.c_str(),
-               "PERTURBED Level %d Hard cost: %d Soft cost: %d", &kind, &h,
-               &s) == 3 )
+    else if( perturbing &&
+      sscanf(line.c_str(), "PERTURBED Level %d Hard cost: %d Soft cost: %d",
+        &kind, &h, &s) == 3 )
     {
       snprintf(buf, sizeof(buf),
         "PERTURBED Level %d Hard cost: %d   Soft cost: %d", kind, h, s);
@@ -1524,8 +1578,8 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
       EXPECT_EQ(line, "Hamming Distance: " + std::to_string(n));
       EXPECT_GE(n, 0) << line;
     }
-    else if( skewed && sscanf(line.c_str(), "%lf %lf %lf %n", &f1, &f2, &f3,
-               &n) == 3 )
+    else if( skewed &&
+      sscanf(line.c_str(), "%lf %lf %lf %n", &f1, &f2, &f3, &n) == 3 )
     {
       std::string verdict = line.substr(n);
       EXPECT_TRUE(verdict == "accepted" || verdict == "not accepted") << line;
@@ -1534,16 +1588,16 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
       EXPECT_EQ(verdict == "accepted", f3 > f2) << line;
     }
     else if( skewed &&
-             sscanf(line.c_str(), "main() : creating thread, %d", &n) == 1 )
+      sscanf(line.c_str(), "main() : creating thread, %d", &n) == 1 )
       threadLines.push_back(line);
     else if( skewed && line.rfind(kDashes, 0) == 0 &&
-             sscanf(line.c_str() + 54, "%d : %d, %d", &n, &h, &s) == 3 )
+      sscanf(line.c_str() + 54, "%d : %d, %d", &n, &h, &s) == 3 )
     {
       EXPECT_EQ(n, (int) threadCosts.size()) << line;
       threadCosts.push_back(std::make_pair(h, s));
     }
     else if( skewed && !line.empty() &&
-             line.find_first_not_of("0123456789") == std::string::npos )
+      line.find_first_not_of("0123456789") == std::string::npos )
     {
       EXPECT_EQ(bestThread, -1) << "a second best thread: " << line;
       bestThread = atoi(line.c_str());
@@ -1556,8 +1610,9 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
     }
     else if( memetic && sscanf(line.c_str(), "%d - %d %d", &n, &h, &s) == 3 )
     {
-      EXPECT_EQ(line, std::to_string(n) + " - " + std::to_string(h) + " " +
-        std::to_string(s));
+      EXPECT_EQ(line,
+        std::to_string(n) + " - " + std::to_string(h) + " " +
+          std::to_string(s));
       EXPECT_EQ(n, members % 5) << line;
       if( n == 0 )
         member0 = std::make_pair(h, s);
@@ -1572,8 +1627,9 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
   }
   if( skewed )
   {
-    EXPECT_EQ(threadLines, (std::vector<std::string>{
-      "main() : creating thread, 0", "main() : creating thread, 1"}));
+    EXPECT_EQ(threadLines,
+      (std::vector<std::string>{"main() : creating thread, 0",
+        "main() : creating thread, 1"}));
     ASSERT_EQ(threadCosts.size(), 2u) << r.out;
     ASSERT_GE(bestThread, 0);
     ASSERT_LT(bestThread, 2);
@@ -1602,10 +1658,10 @@ TEST_P(MainSearchTest, RunsWithinItsLimitsAndWritesWhatItPrints)
 }
 
 static std::string SearchParamName(
-  const ::testing::TestParamInfo<std::tuple<std::string, std::string> > &info)
+  const ::testing::TestParamInfo<std::tuple<std::string, std::string>> &info)
 {
   std::string res = std::get<0>(info.param) + "_" + std::get<1>(info.param);
-  res = res.substr(0, res.size() - 4);   /* ".xml" */
+  res = res.substr(0, res.size() - 4); /* ".xml" */
   for( char &ch : res )
     if( !isalnum((unsigned char) ch) )
       ch = '_';
@@ -1614,7 +1670,8 @@ static std::string SearchParamName(
 
 INSTANTIATE_TEST_SUITE_P(Xhstt, MainSearchTest,
   ::testing::Combine(::testing::Values("DM", "SA", "ILS", "SA-ILS", "RVNS",
-      "VNS", "SVND", "SVNS", "LAHC", "sf-LAHC", "SA-LAHC", "SA-sf-LAHC", "MA"),
+                       "VNS", "SVND", "SVNS", "LAHC", "sf-LAHC", "SA-LAHC",
+                       "SA-sf-LAHC", "MA"),
     ::testing::Values("BrazilInstance4.xml",
       "GreeceWesternGreeceUniversityInstance4.xml",
       "NetherlandsKottenpark2003.xml", "ArtificialAll15.xml")),
@@ -1624,8 +1681,9 @@ INSTANTIATE_TEST_SUITE_P(Xhstt, MainSearchTest,
    one seed: the same lines (apart from the time fields) and the same
    solution written.  The annealing without reheats cools once and prints
    one reheat line. */
-class MainRepeatTest : public MainTest,
-  public ::testing::WithParamInterface<std::vector<std::string> > {};
+class MainRepeatTest
+  : public MainTest,
+    public ::testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(MainRepeatTest, TwoRunsPrintAndWriteTheSame)
 {
@@ -1656,9 +1714,9 @@ TEST_P(MainRepeatTest, TwoRunsPrintAndWriteTheSame)
 }
 
 static std::string RepeatParamName(
-  const ::testing::TestParamInfo<std::vector<std::string> > &info)
+  const ::testing::TestParamInfo<std::vector<std::string>> &info)
 {
-  std::string res = info.param[0].substr(11);   /* "-algorithm=" */
+  std::string res = info.param[0].substr(11); /* "-algorithm=" */
   for( char &ch : res )
     if( !isalnum((unsigned char) ch) )
       ch = '_';
@@ -1666,8 +1724,7 @@ static std::string RepeatParamName(
 }
 
 INSTANTIATE_TEST_SUITE_P(Xhstt, MainRepeatTest,
-  ::testing::Values(
-    std::vector<std::string>{"-algorithm=DM", "-bl_max=2000"},
+  ::testing::Values(std::vector<std::string>{"-algorithm=DM", "-bl_max=2000"},
     std::vector<std::string>{"-algorithm=SA", "-sa_reheats=0", "-sa_max=200"},
     std::vector<std::string>{"-algorithm=ILS", "-ils_iters=1", "-ils_max=2",
       "-bl_max=200"}),
@@ -1694,7 +1751,8 @@ TEST_F(MainTest, SaIlsReheatsSixTimesThenPerturbs)
   }
   ASSERT_GE(kinds.size(), 7u) << r.out;
   EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + 6),
-    std::vector<std::string>(6, "R")) << r.out;
+    std::vector<std::string>(6, "R"))
+    << r.out;
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "R"), 6) << r.out;
 }
 
@@ -1706,8 +1764,8 @@ TEST_F(MainTest, AnnealingFromCostZeroEndsAtZero)
   const std::string archive = "ArtificialORLibrary-hdtt4.xml";
   ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
   RunResult r = Run({"-xml=" + zor_test::XhsttPath(archive),
-    "-initial_soln=LOAD", "-algorithm=SA", "-time_limit=10",
-    "-alg_timelimit=2", "-formulation=NONE", "-sol=out.xml"});
+    "-initial_soln=LOAD", "-algorithm=SA", "-time_limit=10", "-alg_timelimit=2",
+    "-formulation=NONE", "-sol=out.xml"});
   ASSERT_EQ(r.status, 0) << r.err;
   int hard, soft;
   ASSERT_TRUE(PrintedCost(r.out, "INITIAL SOLN", &hard, &soft)) << r.out;
@@ -1717,8 +1775,8 @@ TEST_F(MainTest, AnnealingFromCostZeroEndsAtZero)
   EXPECT_EQ(r.out.find("*** time:"), std::string::npos) << r.out;
   ZOR_ARCHIVE in = ReadArchive(zor_test::XhsttPath(archive));
   ASSERT_NE(in, nullptr);
-  ZOR_SOLN_GROUP last = ZorArchiveSolnGroup(in,
-    ZorArchiveSolnGroupCount(in) - 1);
+  ZOR_SOLN_GROUP last =
+    ZorArchiveSolnGroup(in, ZorArchiveSolnGroupCount(in) - 1);
   EXPECT_EQ(WrittenSignature(dir / "out.xml"),
     SolnSignature(ZorSolnGroupSoln(last, 0)));
 }
@@ -1734,12 +1792,12 @@ TEST_F(MainTest, SvnsOnFourThreadsKeepsTheBestThread)
   const std::string archive = "NetherlandsKottenpark2003.xml";
   ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
   RunResult r = Run({"-xml=" + zor_test::XhsttPath(archive),
-    "-initial_soln=LOAD", "-threads=4", "-time_limit=10",
-    "-alg_timelimit=3", "-formulation=NONE", "-sol=out.xml"});
+    "-initial_soln=LOAD", "-threads=4", "-time_limit=10", "-alg_timelimit=3",
+    "-formulation=NONE", "-sol=out.xml"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   std::vector<std::string> created, results;
-  std::vector<std::pair<int, int> > costs;
+  std::vector<std::pair<int, int>> costs;
   std::string number;
   std::istringstream in(r.out);
   for( std::string line; std::getline(in, line); )
@@ -1753,30 +1811,33 @@ TEST_F(MainTest, SvnsOnFourThreadsKeepsTheBestThread)
     {
       ASSERT_EQ(sscanf(line.c_str() + 54, "%d : %d, %d", &n, &h, &s), 3)
         << line;
-      EXPECT_EQ(line, kDashes + std::to_string(n) + " : " +
-        std::to_string(h) + ", " + std::to_string(s));
+      EXPECT_EQ(line,
+        kDashes + std::to_string(n) + " : " + std::to_string(h) + ", " +
+          std::to_string(s));
       EXPECT_EQ(n, (int) costs.size()) << line;
       costs.push_back(std::make_pair(h, s));
     }
     else if( !line.empty() &&
-             line.find_first_not_of("0123456789") == std::string::npos )
+      line.find_first_not_of("0123456789") == std::string::npos )
       number = line;
     else if( line.rfind("INSTANCE: ", 0) == 0 ||
-             line.rfind("INITIAL SOLN: ", 0) == 0 ||
-             line.rfind("ALGORITHM SOLN: ", 0) == 0 )
+      line.rfind("INITIAL SOLN: ", 0) == 0 ||
+      line.rfind("ALGORITHM SOLN: ", 0) == 0 )
       continue;
     else
-      EXPECT_TRUE(
-        (sscanf(line.c_str(), "Hamming Distance: %d", &d) == 1 &&
-         line == "Hamming Distance: " + std::to_string(d)) ||
+      EXPECT_TRUE((sscanf(line.c_str(), "Hamming Distance: %d", &d) == 1 &&
+                    line == "Hamming Distance: " + std::to_string(d)) ||
         (sscanf(line.c_str(), "%lf %lf %lf %19[a-z ]", &f1, &f2, &f3,
-           verdict) == 4 && (strcmp(verdict, "accepted") == 0 ||
-           strcmp(verdict, "not accepted") == 0)) ||
-        line.rfind("*** time: ", 0) == 0) << "not a whole line: " << line;
+           verdict) == 4 &&
+          (strcmp(verdict, "accepted") == 0 ||
+            strcmp(verdict, "not accepted") == 0)) ||
+        line.rfind("*** time: ", 0) == 0)
+        << "not a whole line: " << line;
   }
-  EXPECT_EQ(created, (std::vector<std::string>{
-    "main() : creating thread, 0", "main() : creating thread, 1",
-    "main() : creating thread, 2", "main() : creating thread, 3"}));
+  EXPECT_EQ(created,
+    (std::vector<std::string>{"main() : creating thread, 0",
+      "main() : creating thread, 1", "main() : creating thread, 2",
+      "main() : creating thread, 3"}));
   ASSERT_EQ(costs.size(), 4u) << r.out;
   ASSERT_FALSE(number.empty()) << r.out;
   int best = atoi(number.c_str());
@@ -1804,10 +1865,10 @@ TEST_F(MainTest, MemeticGenerationsPrintTheirMembers)
   const std::string archive = "BrazilInstance4.xml";
   ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
   const std::string xml = "-xml=" + zor_test::XhsttPath(archive);
-  RunResult r = Run({xml, "-initial_soln=LOAD", "-algorithm=MA",
-    "-ga_popsize=3", "-ga_iter=2", "-sa_reheats=0", "-sa_max=100",
-    "-ils_iters=1", "-ils_max=1", "-bl_max=100", "-formulation=NONE",
-    "-sol=out.xml"});
+  RunResult r =
+    Run({xml, "-initial_soln=LOAD", "-algorithm=MA", "-ga_popsize=3",
+      "-ga_iter=2", "-sa_reheats=0", "-sa_max=100", "-ils_iters=1",
+      "-ils_max=1", "-bl_max=100", "-formulation=NONE", "-sol=out.xml"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> kinds;
   std::pair<int, int> member0;
@@ -1836,8 +1897,9 @@ TEST_F(MainTest, MemeticGenerationsPrintTheirMembers)
   auto t0 = std::chrono::steady_clock::now();
   r = Run({xml, "-initial_soln=LOAD", "-algorithm=MA", "-alg_timelimit=3",
     "-formulation=NONE", "-sol=out2.xml"});
-  double secs = std::chrono::duration<double>(
-    std::chrono::steady_clock::now() - t0).count();
+  double secs =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+      .count();
   ASSERT_EQ(r.status, 0) << r.err;
   /* three seconds without a new best end the search: ten times a run of
      about five seconds plus a minute */
@@ -1854,8 +1916,7 @@ TEST_F(MainTest, StagnationFreeLahcRestoresItsHistory)
   ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
   RunResult r = Run({"-xml=" + zor_test::XhsttPath(archive),
     "-initial_soln=LOAD", "-algorithm=sf-LAHC", "-lahc_max=2000",
-    "-time_limit=10", "-alg_timelimit=2", "-formulation=NONE",
-    "-sol=out.xml"});
+    "-time_limit=10", "-alg_timelimit=2", "-formulation=NONE", "-sol=out.xml"});
   ASSERT_EQ(r.status, 0) << r.err;
   int restored = 0;
   std::istringstream in(r.out);
@@ -1865,7 +1926,8 @@ TEST_F(MainTest, StagnationFreeLahcRestoresItsHistory)
     else
       EXPECT_TRUE(line.rfind("INSTANCE: ", 0) == 0 ||
         line.rfind("INITIAL SOLN: (0, 0) ", 0) == 0 ||
-        line.rfind("ALGORITHM SOLN: (0, 0) ", 0) == 0) << line;
+        line.rfind("ALGORITHM SOLN: (0, 0) ", 0) == 0)
+        << line;
   EXPECT_GT(restored, 0) << r.out;
 }
 
@@ -1885,8 +1947,7 @@ protected:
     std::istringstream in(out);
     for( std::string line; std::getline(in, line); )
       if( line.rfind(label + ": (", 0) == 0 )
-        return line.substr(label.size() + 2, line.find(')') -
-          label.size() - 1);
+        return line.substr(label.size() + 2, line.find(')') - label.size() - 1);
     return "";
   }
 
@@ -1919,10 +1980,10 @@ struct NumberSite {
 /* every element of text whose content is a number the readers read */
 std::vector<NumberSite> NumberSites(const std::string &text)
 {
-  static const std::set<std::string> numeric = { "Weight", "Duration",
+  static const std::set<std::string> numeric = {"Weight", "Duration",
     "Workload", "Minimum", "Maximum", "MinimumDuration", "MaximumDuration",
     "MinimumAmount", "MaximumAmount", "MinSeparation", "MaxSeparation",
-    "RunningTime", "InfeasibilityValue", "ObjectiveValue" };
+    "RunningTime", "InfeasibilityValue", "ObjectiveValue"};
   std::vector<NumberSite> res;
   for( size_t lt = text.find('<'); lt != std::string::npos;
        lt = text.find('<', lt + 1) )
@@ -1935,8 +1996,8 @@ std::vector<NumberSite> NumberSites(const std::string &text)
       continue;
     size_t end = text.find('<', gt);
     if( end == std::string::npos || end == gt + 1 ||
-        text.compare(end, label.size() + 3, "</" + label + ">") != 0 ||
-        text.find_first_not_of("-0123456789.", gt + 1) < end )
+      text.compare(end, label.size() + 3, "</" + label + ">") != 0 ||
+      text.find_first_not_of("-0123456789.", gt + 1) < end )
       continue;
     int line = 1 + (int) std::count(text.begin(), text.begin() + lt, '\n');
     res.push_back({label, gt + 1, end, line});
@@ -1944,7 +2005,7 @@ std::vector<NumberSite> NumberSites(const std::string &text)
   return res;
 }
 
-}  /* namespace */
+} /* namespace */
 
 /* Each number of an archive holding every constraint kind and solutions,
    set in turn to 10^8, to 2^31 - 1 and to the largest the reader takes
@@ -1973,31 +2034,32 @@ TEST_F(HardeningRunTest, EveryNumberAtTheEdge)
   EXPECT_EQ(labels.size(), 14u);
 
   /* each number alone, read in this process */
-  typedef std::tuple<bool, std::string, std::string> Group;  /* instance? */
+  typedef std::tuple<bool, std::string, std::string> Group; /* instance? */
   std::set<Group> accepted;
   for( const NumberSite &site : sites )
   {
     bool in_instance = site.begin < solns_begin;
-    std::string largest = site.label == "Weight" ||
-      site.label == "Duration" ? "1000" : "65535";
-    for( const std::string &value : { std::string("100000000"),
-           std::string("2147483647"), largest } )
+    std::string largest =
+      site.label == "Weight" || site.label == "Duration" ? "1000" : "65535";
+    for( const std::string &value :
+      {std::string("100000000"), std::string("2147483647"), largest} )
     {
-      std::string where = site.label + " on line " +
-        std::to_string(site.line) + " = " + value;
-      std::string text = base.substr(0, site.begin) + value +
-        base.substr(site.end);
+      std::string where =
+        site.label + " on line " + std::to_string(site.line) + " = " + value;
+      std::string text =
+        base.substr(0, site.begin) + value + base.substr(site.end);
       ZOR_ARCHIVE archive = NULL;
       YatErrorRecord ke = NULL;
       FILE *fp = fmemopen(text.data(), text.size(), "r");
       ASSERT_NE(fp, nullptr);
-      bool ok = ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL,
-        NULL);
+      bool ok =
+        ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL, NULL);
       fclose(fp);
       if( ok )
       {
-        EXPECT_TRUE(!in_instance || value == largest ||
-          site.label == "MaxSeparation") << where;
+        EXPECT_TRUE(
+          !in_instance || value == largest || site.label == "MaxSeparation")
+          << where;
         accepted.insert(Group(in_instance, site.label, value));
         continue;
       }
@@ -2017,8 +2079,8 @@ TEST_F(HardeningRunTest, EveryNumberAtTheEdge)
   }
 
   /* the program, on every number of a label at once */
-  const std::vector<std::string> common = { "-algorithm=NONE",
-    "-formulation=NONE", "-threads=1" };
+  const std::vector<std::string> common = {"-algorithm=NONE",
+    "-formulation=NONE", "-threads=1"};
   for( const Group &g : accepted )
   {
     bool in_instance = std::get<0>(g);
@@ -2028,8 +2090,8 @@ TEST_F(HardeningRunTest, EveryNumberAtTheEdge)
        to give up on: a matter of its speed, not of the numbers */
     if( in_instance && label == "Duration" )
       continue;
-    std::string where = label + (in_instance ? " in the instance" :
-      " in the solutions") + " = " + value;
+    std::string where = label +
+      (in_instance ? " in the instance" : " in the solutions") + " = " + value;
     std::string text = base;
     std::set<int> lines;
     std::vector<NumberSite> all = NumberSites(base);
@@ -2040,8 +2102,7 @@ TEST_F(HardeningRunTest, EveryNumberAtTheEdge)
         lines.insert(it->line);
       }
     WriteWholeFile(dir / "in.xml", text);
-    auto refused_at_label = [&](const RunResult &r, const std::string &pre)
-    {
+    auto refused_at_label = [&](const RunResult &r, const std::string &pre) {
       EXPECT_EQ(r.status, 1) << where << "\n" << r.err;
       size_t at = r.err.find(pre + "in.xml:");
       ASSERT_NE(at, std::string::npos) << where << "\n" << r.err;
@@ -2049,8 +2110,8 @@ TEST_F(HardeningRunTest, EveryNumberAtTheEdge)
       EXPECT_EQ(lines.count(line), 1u) << where << "\n" << r.err;
     };
 
-    std::vector<std::string> args = { "-xml=in.xml", "-sol=out.xml",
-      "-initial_soln=ZOR" };
+    std::vector<std::string> args = {"-xml=in.xml", "-sol=out.xml",
+      "-initial_soln=ZOR"};
     args.insert(args.end(), common.begin(), common.end());
     RunResult r = Run(args);
     ASSERT_TRUE(Clean(r.err)) << where << "\n" << r.err;
@@ -2062,7 +2123,7 @@ TEST_F(HardeningRunTest, EveryNumberAtTheEdge)
     std::string built = CostOn(r.out, "INITIAL SOLN");
     ASSERT_NE(built, "") << where << "\n" << r.out;
 
-    args = { "-xml=out.xml", "-sol=again.xml", "-initial_soln=LOAD" };
+    args = {"-xml=out.xml", "-sol=again.xml", "-initial_soln=LOAD"};
     args.insert(args.end(), common.begin(), common.end());
     r = Run(args);
     ASSERT_TRUE(Clean(r.err)) << where << "\n" << r.err;
@@ -2071,7 +2132,7 @@ TEST_F(HardeningRunTest, EveryNumberAtTheEdge)
 
     if( in_instance )
       continue;
-    args = { "-xml=in.xml", "-sol=loaded.xml", "-initial_soln=LOAD" };
+    args = {"-xml=in.xml", "-sol=loaded.xml", "-initial_soln=LOAD"};
     args.insert(args.end(), common.begin(), common.end());
     r = Run(args);
     ASSERT_TRUE(Clean(r.err)) << where << "\n" << r.err;
@@ -2094,16 +2155,18 @@ TEST_F(HardeningRunTest, LargeMinimumAmountInAPublicArchive)
   for( size_t p = at; p != std::string::npos; p = text.find(from, p) )
     text.replace(p, from.size(), "<MinimumAmount>100000000</MinimumAmount>");
   WriteWholeFile(dir / "ma.xml", text);
-  for( const char *initial : { "-initial_soln=ZOR", "-initial_soln=LOAD" } )
+  for( const char *initial : {"-initial_soln=ZOR", "-initial_soln=LOAD"} )
   {
-    RunResult r = Run({"-xml=ma.xml", "-sol=o.xml", initial,
-      "-algorithm=NONE", "-formulation=NONE", "-threads=1"});
+    RunResult r = Run({"-xml=ma.xml", "-sol=o.xml", initial, "-algorithm=NONE",
+      "-formulation=NONE", "-threads=1"});
     EXPECT_EQ(r.status, 1) << initial << "\n" << r.err;
     EXPECT_EQ(r.out, "") << initial;
     EXPECT_EQ(r.err.rfind("ma.xml:" + std::to_string(line) + ":", 0), 0u)
       << r.err;
     EXPECT_NE(r.err.find("<MinimumAmount> 100000000 is too large (maximum "
-      "is 65535)"), std::string::npos) << r.err;
+                         "is 65535)"),
+      std::string::npos)
+      << r.err;
     EXPECT_TRUE(Clean(r.err)) << r.err;
   }
 }
@@ -2115,7 +2178,8 @@ TEST_F(HardeningRunTest, LargeMinimumAmountInAPublicArchive)
 TEST_F(HardeningRunTest, SignalDuringTheWriteLeavesNoTemporaryFile)
 {
   WriteWholeFile(dir / "in.xml", TinyArchive());
-  const std::string run = std::string("exec ") + kZor + " -xml=in.xml "
+  const std::string run = std::string("exec ") + kZor +
+    " -xml=in.xml "
     "-sol=out.xml -initial_soln=NONE -algorithm=NONE -formulation=NONE";
 
   WriteWholeFile(dir / "out.xml", "old\n");
@@ -2124,7 +2188,7 @@ TEST_F(HardeningRunTest, SignalDuringTheWriteLeavesNoTemporaryFile)
   EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n");
   EXPECT_EQ(Temporaries(), std::set<std::string>{});
 
-  for( int sig : { SIGTERM, SIGINT, SIGHUP } )
+  for( int sig : {SIGTERM, SIGINT, SIGHUP} )
   {
     WriteWholeFile(dir / "out.xml", "old\n");
     pid_t pid = Spawn(run, {"ZOR_TEST_PAUSE_IN_WRITE=1"});
@@ -2135,12 +2199,12 @@ TEST_F(HardeningRunTest, SignalDuringTheWriteLeavesNoTemporaryFile)
     bool paused = false;
     while( !paused )
     {
-      paused = ReadWholeFile(dir / "stderr.txt").find("paused in the write")
-        != std::string::npos;
+      paused = ReadWholeFile(dir / "stderr.txt").find("paused in the write") !=
+        std::string::npos;
       int wstatus;
       if( !paused && waitpid(pid, &wstatus, WNOHANG) == pid )
-        FAIL() << "ended before the write: " <<
-          ReadWholeFile(dir / "stderr.txt");
+        FAIL() << "ended before the write: "
+               << ReadWholeFile(dir / "stderr.txt");
       if( !paused )
         usleep(20000);
     }
@@ -2169,7 +2233,8 @@ TEST_F(HardeningRunTest, OutOfMemoryExitsOneAndKeepsTheOldOutput)
   ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
   WriteWholeFile(dir / "out.xml", "old\n");
   RunResult r = Finish(Spawn("ulimit -v 120000; exec " + std::string(kZor) +
-    " -xml=" + zor_test::XhsttPath(archive) + " -sol=out.xml "
+    " -xml=" + zor_test::XhsttPath(archive) +
+    " -sol=out.xml "
     "-algorithm=NONE -formulation=NONE -threads=1"));
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 1) << r.err;

@@ -28,7 +28,7 @@ std::pair<int, int> Unpack(uint64_t pair)
   return std::make_pair(MovePairFirst(pair), MovePairSecond(pair));
 }
 
-}  /* namespace */
+} /* namespace */
 
 TEST(MovePacking, FirstIndexLowSecondHigh)
 {
@@ -41,11 +41,17 @@ TEST(MovePacking, FirstIndexLowSecondHigh)
    sampling mode, 0 a dry generator. */
 TEST(MoveModes, ModeFollowsTheSizeOfThePairSpace)
 {
-  const struct { int n; long long expected; } swaps[] = {
-    {-1, 0}, {0, 0}, {1, 0},                 /* fewer than two items */
-    {2, -1}, {3162, -1},                     /* n·n up to 9,999,999 */
-    {3163, 5000703},                         /* the smallest list */
-    {65536, 2147450880LL},                   /* past INT_MAX */
+  const struct {
+    int n;
+    long long expected;
+  } swaps[] = {
+    {-1, 0},
+    {0, 0},
+    {1, 0}, /* fewer than two items */
+    {2, -1},
+    {3162, -1},            /* n·n up to 9,999,999 */
+    {3163, 5000703},       /* the smallest list */
+    {65536, 2147450880LL}, /* past INT_MAX */
     {INT_MAX, (long long) INT_MAX * (INT_MAX - 1LL) / 2},
   };
   for( const auto &t : swaps )
@@ -59,10 +65,19 @@ TEST(MoveModes, ModeFollowsTheSizeOfThePairSpace)
     EXPECT_EQ(gen.hasMove(), t.expected != 0) << "n=" << t.n;
   }
 
-  const struct { int n, m; long long expected; } reallocs[] = {
-    {0, 5, 0}, {5, 0, 0}, {0, 0, 0}, {-3, 4, 0},
-    {1, 1, -1}, {9999999, 1, -1}, {3162, 3162, -1},
-    {10000000, 1, 10000000}, {1, 10000000, 10000000},
+  const struct {
+    int n, m;
+    long long expected;
+  } reallocs[] = {
+    {0, 5, 0},
+    {5, 0, 0},
+    {0, 0, 0},
+    {-3, 4, 0},
+    {1, 1, -1},
+    {9999999, 1, -1},
+    {3162, 3162, -1},
+    {10000000, 1, 10000000},
+    {1, 10000000, 10000000},
     {3163, 3162, 10001406LL},
     {100000, 100000, 10000000000LL},
     {INT_MAX, INT_MAX, (long long) INT_MAX * INT_MAX},
@@ -93,7 +108,7 @@ TEST(MoveSampling, PairsStayInTheirRangesAndCoverTheSpace)
 {
   MSRand(11);
   MoveSwap swap2(2), swap5(5);
-  std::set<std::pair<int, int> > seen2, seen5;
+  std::set<std::pair<int, int>> seen2, seen5;
   for( int i = 0; i < 2000; i++ )
   {
     std::pair<int, int> p = Unpack(swap2.getMove());
@@ -104,12 +119,12 @@ TEST(MoveSampling, PairsStayInTheirRangesAndCoverTheSpace)
     ASSERT_TRUE(p.first >= 0 && p.first < 5 && p.second >= 0 && p.second < 5);
     seen5.insert(p);
   }
-  EXPECT_EQ(seen2.size(), 2u);   /* both orders */
+  EXPECT_EQ(seen2.size(), 2u); /* both orders */
   EXPECT_EQ(seen5.size(), 20u);
   EXPECT_EQ(swap5.remaining, -1);
 
   MoveRealloc realloc(3, 4), one(1, 1);
-  std::set<std::pair<int, int> > seen;
+  std::set<std::pair<int, int>> seen;
   for( int i = 0; i < 2000; i++ )
   {
     std::pair<int, int> p = Unpack(realloc.getMove());
@@ -142,9 +157,11 @@ TEST(MoveListOrder, PairAtIsLexicographic)
     {
       long long start = SwapIndex(i, i + 1, n);
       ASSERT_EQ(Unpack(MoveSwap::pairAt(start, n)),
-        std::make_pair((int) i, (int) i + 1)) << "n=" << n << " row " << i;
+        std::make_pair((int) i, (int) i + 1))
+        << "n=" << n << " row " << i;
       ASSERT_EQ(Unpack(MoveSwap::pairAt(SwapIndex(i, n - 1, n), n)),
-        std::make_pair((int) i, n - 1)) << "n=" << n << " row " << i;
+        std::make_pair((int) i, n - 1))
+        << "n=" << n << " row " << i;
       if( start > 0 )
       {
         ASSERT_EQ(MovePairFirst(MoveSwap::pairAt(start - 1, n)), (int) i - 1)
@@ -152,7 +169,8 @@ TEST(MoveListOrder, PairAtIsLexicographic)
       }
     }
     EXPECT_EQ(Unpack(MoveSwap::pairAt(total - 1, n)),
-      std::make_pair(n - 2, n - 1)) << "n=" << n;
+      std::make_pair(n - 2, n - 1))
+      << "n=" << n;
   }
 }
 
@@ -216,12 +234,12 @@ TEST(MoveList, RestartStartsTheListAfresh)
    kept is no more than the draws made. */
 TEST(MoveList, SpacesBeyondRandMax)
 {
-  const int n = 100000;   /* 4,999,950,000 pairs */
+  const int n = 100000; /* 4,999,950,000 pairs */
   MoveSwap swap(n);
-  MoveRealloc realloc(n, n);   /* 10,000,000,000 pairs */
+  MoveRealloc realloc(n, n); /* 10,000,000,000 pairs */
   ASSERT_GT(swap.total, (long long) RAND_MAX);
   MSRand(5);
-  std::set<std::pair<int, int> > seenSwap, seenRealloc;
+  std::set<std::pair<int, int>> seenSwap, seenRealloc;
   long long highestSwap = 0, highestRealloc = 0;
   const int draws = 20000;
   for( int i = 0; i < draws; i++ )
@@ -234,7 +252,8 @@ TEST(MoveList, SpacesBeyondRandMax)
     p = Unpack(realloc.getMove());
     ASSERT_TRUE(p.first >= 0 && p.first < n && p.second >= 0 && p.second < n);
     ASSERT_TRUE(seenRealloc.insert(p).second);
-    highestRealloc = std::max(highestRealloc, (long long) p.first * n + p.second);
+    highestRealloc =
+      std::max(highestRealloc, (long long) p.first * n + p.second);
   }
   EXPECT_GT(highestSwap, 2 * (long long) RAND_MAX);
   EXPECT_GT(highestRealloc, 4 * (long long) RAND_MAX);

@@ -46,7 +46,7 @@ int NextRand()
   return MRand();
 }
 
-}  /* namespace */
+} /* namespace */
 
 /*****************************************************************************/
 /*  Set-up                                                                   */
@@ -57,7 +57,10 @@ int NextRand()
    sized by the solution's and the instance's counts. */
 TEST(ConfigureMoves, ThresholdsFlagAndSizes)
 {
-  const struct { bool assignResource; int expected[8]; } cases[] = {
+  const struct {
+    bool assignResource;
+    int expected[8];
+  } cases[] = {
     {true, {0, 2000, 4000, 5000, 6000, 9800, 0, 10000}},
     {false, {0, 4000, 0, 0, 6000, 9800, 0, 10000}},
   };
@@ -76,12 +79,18 @@ TEST(ConfigureMoves, ThresholdsFlagAndSizes)
         EXPECT_EQ(neighbors[k], t.expected[k]) << "kind " << k;
 
       int meets = ZorSolnMeetCount(soln), tasks = ZorSolnTaskCount(soln);
-      EXPECT_EQ(meets, 5);        /* the cycle meet and four */
-      EXPECT_EQ(tasks, 4 + 6);    /* a cycle task per teacher and six */
-      const struct { const Move *gen; int items, targets; } sizes[] = {
-        {&swapMeet, meets, meets}, {&swapMeetBlock, meets, meets},
-        {&swapTask, tasks, tasks}, {&reallocMeetTime, meets, 5},
-        {&reallocTaskResource, tasks, 4}, {&swapKempeTimes, 5, 5},
+      EXPECT_EQ(meets, 5);     /* the cycle meet and four */
+      EXPECT_EQ(tasks, 4 + 6); /* a cycle task per teacher and six */
+      const struct {
+        const Move *gen;
+        int items, targets;
+      } sizes[] = {
+        {&swapMeet, meets, meets},
+        {&swapMeetBlock, meets, meets},
+        {&swapTask, tasks, tasks},
+        {&reallocMeetTime, meets, 5},
+        {&reallocTaskResource, tasks, 4},
+        {&swapKempeTimes, 5, 5},
         {&reallocPermutResource, 4, 1},
       };
       for( const auto &s : sizes )
@@ -98,7 +107,10 @@ TEST(ConfigureMoves, ThresholdsFlagAndSizes)
    constraints kinds 2, 3 and 6 never come, and kind 6 never at all. */
 TEST(RandomNeighborhood, KindsComeWithTheirChances)
 {
-  const struct { bool assignResource; int chances[8]; } cases[] = {
+  const struct {
+    bool assignResource;
+    int chances[8];
+  } cases[] = {
     {true, {0, 2001, 2000, 1000, 1000, 3800, 0, 199}},
     {false, {0, 4001, 0, 0, 2000, 3800, 0, 199}},
   };
@@ -157,7 +169,7 @@ TEST(GenerateNeighbor, KindsGivenDrawnAndRefused)
     EXPECT_TRUE(generateNeighbor(soln, b.ins, kind));
     drawn[kind]++;
   }
-  EXPECT_EQ(drawn.size(), 4u);   /* 1, 4, 5 and 7: no assign resource */
+  EXPECT_EQ(drawn.size(), 4u); /* 1, 4, 5 and 7: no assign resource */
   EXPECT_EQ(drawn.count(2) + drawn.count(3) + drawn.count(6), 0u);
 
   std::string before = Content(soln, b);
@@ -183,9 +195,17 @@ TEST(GenerateNeighbor, TaskKindsAndKindSix)
   open[0].open = 1;
   open[1].open = 1;
   open[2].teachers = {2};
-  const struct { int kind; std::vector<EventDef> events; bool changes; } cases[] = {
-    {2, fixed, false}, {3, fixed, false}, {6, fixed, false},
-    {2, open, true}, {3, open, true}, {6, open, false},
+  const struct {
+    int kind;
+    std::vector<EventDef> events;
+    bool changes;
+  } cases[] = {
+    {2, fixed, false},
+    {3, fixed, false},
+    {6, fixed, false},
+    {2, open, true},
+    {3, open, true},
+    {6, open, false},
   };
   for( const auto &t : cases )
   {
@@ -194,10 +214,10 @@ TEST(GenerateNeighbor, TaskKindsAndKindSix)
     if( t.changes )
     {
       /* the open slots hold a teacher each, so that swaps can move them */
-      EXPECT_TRUE(ZorTaskMoveResource(ZorMeetTask(MeetOf(soln, b, 0), 0),
-        b.teachers[0]));
-      EXPECT_TRUE(ZorTaskMoveResource(ZorMeetTask(MeetOf(soln, b, 1), 0),
-        b.teachers[1]));
+      EXPECT_TRUE(
+        ZorTaskMoveResource(ZorMeetTask(MeetOf(soln, b, 0), 0), b.teachers[0]));
+      EXPECT_TRUE(
+        ZorTaskMoveResource(ZorMeetTask(MeetOf(soln, b, 1), 0), b.teachers[1]));
     }
     Config config;
     configureMoves(soln, b.ins, config);
@@ -221,10 +241,14 @@ TEST(GenerateNeighbor, TaskKindsAndKindSix)
    fewer than two times answers false without drawing. */
 TEST(GenerateNeighbor, EmptyPairSpacesAnswerFalse)
 {
-  const struct { int times, teachers; bool events; std::vector<int> dry; } cases[] = {
-    {1, 2, false, {1, 4, 7}},         /* one meet, one time */
-    {3, 0, false, {1, 2, 3, 4, 6}},   /* no resources: no tasks either */
-    {1, 0, true, {2, 3, 6, 7}},       /* one task but no resource for it */
+  const struct {
+    int times, teachers;
+    bool events;
+    std::vector<int> dry;
+  } cases[] = {
+    {1, 2, false, {1, 4, 7}},       /* one meet, one time */
+    {3, 0, false, {1, 2, 3, 4, 6}}, /* no resources: no tasks either */
+    {1, 0, true, {2, 3, 6, 7}},     /* one task but no resource for it */
   };
   for( const auto &t : cases )
   {
@@ -276,7 +300,7 @@ TEST(GenerateNeighbor, EmptyPairSpacesAnswerFalse)
 namespace {
 
 /* A graph from undirected edges. */
-ConflictsGraph Graph(const std::vector<std::pair<int, int> > &edges)
+ConflictsGraph Graph(const std::vector<std::pair<int, int>> &edges)
 {
   ConflictsGraph g;
   for( const auto &e : edges )
@@ -297,36 +321,36 @@ std::vector<int> Search(const ConflictsGraph &g, int from)
   return res;
 }
 
-std::vector<std::pair<int, int> > Path(int from, int to)
+std::vector<std::pair<int, int>> Path(int from, int to)
 {
-  std::vector<std::pair<int, int> > res;
+  std::vector<std::pair<int, int>> res;
   for( int i = from; i < to; i++ )
     res.push_back(std::make_pair(i, i + 1));
   return res;
 }
 
-}  /* namespace */
+} /* namespace */
 
 /* Each case: edges, the start, and the chain expected. */
 TEST(BfsConflictsGraph, LongestChainTiesAndDepth)
 {
   const struct {
     const char *name;
-    std::vector<std::pair<int, int> > edges;
+    std::vector<std::pair<int, int>> edges;
     int from;
     std::vector<int> expected;
   } cases[] = {
     {"alone", {}, 3, {3}},
     {"longer through the larger neighbour", {{1, 2}, {1, 3}, {3, 4}}, 1,
       {1, 3, 4}},
-    {"tie kept through the smaller neighbour", {{1, 2}, {1, 3}, {2, 4},
-      {3, 5}}, 1, {1, 2, 4}},
+    {"tie kept through the smaller neighbour", {{1, 2}, {1, 3}, {2, 4}, {3, 5}},
+      1, {1, 2, 4}},
     {"tie kept whatever the edge order", {{1, 3}, {3, 5}, {1, 2}, {2, 4}}, 1,
       {1, 2, 4}},
     {"simple: no meet twice", {{1, 2}, {2, 3}, {3, 1}}, 1, {1, 2, 3}},
     {"from the middle", Path(0, 4), 2, {2, 1, 0}},
-    {"at most eleven meets", Path(0, 14), 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
-      10}},
+    {"at most eleven meets", Path(0, 14), 0,
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
   };
   for( const auto &t : cases )
     EXPECT_EQ(Search(Graph(t.edges), t.from), t.expected) << t.name;
@@ -336,10 +360,10 @@ TEST(BfsConflictsGraph, LongestChainTiesAndDepth)
    start is never entered. */
 TEST(BfsConflictsGraph, FullLengthStopsTheSearch)
 {
-  std::vector<std::pair<int, int> > edges = Path(1, 10);
+  std::vector<std::pair<int, int>> edges = Path(1, 10);
   edges.push_back(std::make_pair(0, 1));
   edges.push_back(std::make_pair(0, 100));
-  std::vector<std::pair<int, int> > more = Path(100, 120);
+  std::vector<std::pair<int, int>> more = Path(100, 120);
   edges.insert(edges.end(), more.begin(), more.end());
   std::vector<int> res = Search(Graph(edges), 0);
   EXPECT_EQ(res, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -352,7 +376,7 @@ TEST(BfsConflictsGraph, FullLengthStopsTheSearch)
    longest chain found so far. */
 TEST(BfsConflictsGraph, CapEndsAHopelessSearch)
 {
-  std::vector<std::pair<int, int> > edges;
+  std::vector<std::pair<int, int>> edges;
   for( int a = 0; a < 5; a++ )
     for( int b = 100; b < 150; b++ )
       edges.push_back(std::make_pair(a, b));
@@ -389,30 +413,30 @@ TEST(GenerateConflictsGraph, ChosenChains)
     const char *name;
     std::vector<EventDef> events;
     std::vector<int> at;
-    std::vector<int> chain;   /* events, in chain order */
+    std::vector<int> chain; /* events, in chain order */
   } cases[] = {
     {"no shared teacher", {ev({0}, 1, 5), ev({1}), ev({2})}, {0, 1, 0}, {}},
     {"chains of two are never tried",
       {ev({0}, 1, 5), ev({0}), ev({1}, 1, 5), ev({1})}, {0, 1, 0, 1}, {}},
-    {"an improving chain of three",
-      {ev({0}, 1, 5), ev({0, 1}), ev({1})}, {0, 1, 0}, {0, 1, 2}},
-    {"a neutral first chain only sets the bar",
-      {ev({0}), ev({0, 1}), ev({1})}, {0, 1, 0}, {}},
+    {"an improving chain of three", {ev({0}, 1, 5), ev({0, 1}), ev({1})},
+      {0, 1, 0}, {0, 1, 2}},
+    {"a neutral first chain only sets the bar", {ev({0}), ev({0, 1}), ev({1})},
+      {0, 1, 0}, {}},
 
     /* E0's chain costs 30 over three meets, E3's 6: the second has the
        lower score and is chosen although it makes the solution worse */
     {"the lower score wins among worse chains",
-      {ev({0}, 0, 30), ev({0, 1}), ev({1}), ev({2}, 0, 6), ev({2, 3}),
-        ev({3})}, {0, 1, 0, 0, 1, 0}, {3, 4, 5}},
+      {ev({0}, 0, 30), ev({0, 1}), ev({1}), ev({2}, 0, 6), ev({2, 3}), ev({3})},
+      {0, 1, 0, 0, 1, 0}, {3, 4, 5}},
 
     /* the first chain improves and becomes the baseline; the later chain
        improves less than that and is not chosen */
     {"an improvement raises the bar",
-      {ev({0}, 1, 30), ev({0, 1}), ev({1}), ev({2}, 1, 6), ev({2, 3}),
-        ev({3})}, {0, 1, 0, 0, 1, 0}, {0, 1, 2}},
+      {ev({0}, 1, 30), ev({0, 1}), ev({1}), ev({2}, 1, 6), ev({2, 3}), ev({3})},
+      {0, 1, 0, 0, 1, 0}, {0, 1, 2}},
     {"a later, larger improvement wins",
-      {ev({0}, 1, 6), ev({0, 1}), ev({1}), ev({2}, 1, 30), ev({2, 3}),
-        ev({3})}, {0, 1, 0, 0, 1, 0}, {3, 4, 5}},
+      {ev({0}, 1, 6), ev({0, 1}), ev({1}), ev({2}, 1, 30), ev({2, 3}), ev({3})},
+      {0, 1, 0, 0, 1, 0}, {3, 4, 5}},
   };
   for( const auto &t : cases )
   {
@@ -420,8 +444,8 @@ TEST(GenerateConflictsGraph, ChosenChains)
     ZOR_SOLN soln = MakeSoln(b, t.at);
     std::string before = Content(soln, b);
     zor_cost cost = ZorSolnCost(soln);
-    std::vector<int> chain = generateConflictsGraph(soln, b.ins, b.times[0],
-      b.times[1]);
+    std::vector<int> chain =
+      generateConflictsGraph(soln, b.ins, b.times[0], b.times[1]);
     std::vector<int> expected;
     for( int e : t.chain )
       expected.push_back(MeetIndex(soln, b, e));
@@ -487,13 +511,14 @@ TEST(GenerateConflictsGraph, CapBoundsAMove)
   events[0].weight = 1;
   Built b = Build(2, 1, events);
   ZOR_SOLN soln = MakeSoln(b, at);
-  std::vector<int> chain = generateConflictsGraph(soln, b.ins, b.times[0],
-    b.times[1]);
+  std::vector<int> chain =
+    generateConflictsGraph(soln, b.ins, b.times[0], b.times[1]);
   EXPECT_GT(conflictsSearchCalls, kConflictsSearchCap);
   ASSERT_EQ(chain.size(), 10u);
   for( size_t i = 0; i < chain.size(); i++ )
     EXPECT_EQ(ZorTimeIndex(ZorMeetAsstTime(ZorSolnMeet(soln, chain[i]))),
-      (int) i % 2) << "chain meet " << i;
+      (int) i % 2)
+      << "chain meet " << i;
   ZorSolnDelete(soln);
 }
 

@@ -107,7 +107,7 @@ Built AllPreferred()
   return Build(3, 1, events);
 }
 
-}  /* namespace */
+} /* namespace */
 
 /*****************************************************************************/
 /*  Comparing and the progress line                                          */
@@ -115,13 +115,21 @@ Built AllPreferred()
 
 TEST(IsBetterSolution, HardFirstThenSoft)
 {
-  const struct { int h1, s1, h2, s2; bool better; } cases[] = {
-    {0, 50, 1, 0, true}, {1, 0, 0, 50, false}, {2, 3, 2, 4, true},
-    {2, 4, 2, 3, false}, {2, 3, 2, 3, false}, {0, 0, 0, 0, false},
+  const struct {
+    int h1, s1, h2, s2;
+    bool better;
+  } cases[] = {
+    {0, 50, 1, 0, true},
+    {1, 0, 0, 50, false},
+    {2, 3, 2, 4, true},
+    {2, 4, 2, 3, false},
+    {2, 3, 2, 3, false},
+    {0, 0, 0, 0, false},
   };
   for( const auto &t : cases )
     EXPECT_EQ(isBetterSolution(ZorCost(t.h1, t.s1), ZorCost(t.h2, t.s2)),
-      t.better) << t.h1 << "," << t.s1 << " vs " << t.h2 << "," << t.s2;
+      t.better)
+      << t.h1 << "," << t.s1 << " vs " << t.h2 << "," << t.s2;
 
   /* the overloads read the solutions' current costs */
   Built b = OneToPlace();
@@ -148,7 +156,11 @@ TEST(PrintToLog, TheLineAndItsTemperature)
   ZOR_SOLN soln = MakeSoln(b, {-1, -1, -1, 0});
   ASSERT_EQ(HS(ZorSolnCost(soln)), std::make_pair(3, 12));
   Config config;
-  const struct { int secs, kind, it; double temp; const char *line; } cases[] = {
+  const struct {
+    int secs, kind, it;
+    double temp;
+    const char *line;
+  } cases[] = {
     {42, 5, 7, 0, "*** time: 42     fo:  3, 12     n: 5      it: 7     \n"},
     {0, 1, 0, 0.5,
       "*** time: 0      fo:  3, 12     n: 1      it: 0      temp: 0.500\n"},
@@ -164,9 +176,7 @@ TEST(PrintToLog, TheLineAndItsTemperature)
     {
       before = time(NULL);
       config.startTime = (int) before - t.secs;
-      out = CaptureOut([&] {
-        printToLog(soln, config, t.kind, t.it, t.temp);
-      });
+      out = CaptureOut([&] { printToLog(soln, config, t.kind, t.it, t.temp); });
       after = time(NULL);
     } while( after != before );
     EXPECT_EQ(out, t.line);
@@ -193,9 +203,8 @@ TEST(Descent, EqualMovesAreKeptAndCountAsFailures)
     OnlyKind(5);
     const unsigned seed = 100 + maxFails;
     MSRand(seed);
-    std::string out = CaptureOut([&] {
-      EXPECT_EQ(descent(soln, soln, b.ins, maxFails, config), soln);
-    });
+    std::string out = CaptureOut(
+      [&] { EXPECT_EQ(descent(soln, soln, b.ins, maxFails, config), soln); });
     int moves = maxFails < 0 ? 0 : maxFails;
     EXPECT_EQ(RandTaken(seed), 3 * moves) << "maxFails " << maxFails;
     EXPECT_EQ(out, "");
@@ -261,8 +270,8 @@ TEST(Descent, AnImprovementCountsFromOne)
           first = i;
       }
       /* after the improvement the count is 1: maxFails - 1 more moves */
-      int moves = first != 0 && first <= maxFails ? first + maxFails - 1 :
-        maxFails;
+      int moves =
+        first != 0 && first <= maxFails ? first + maxFails - 1 : maxFails;
       if( maxFails == 2 && first != 0 && first <= 2 )
         sawImprovement[first] = true;
 
@@ -293,9 +302,8 @@ TEST(Descent, NewBestsOnTheReference)
     configureMoves(soln, b.ins, config);
     OnlyKind(5);
     MSRand(3);
-    std::string out = CaptureOut([&] {
-      descent(soln, againstItself ? soln : ref, b.ins, 100, config);
-    });
+    std::string out = CaptureOut(
+      [&] { descent(soln, againstItself ? soln : ref, b.ins, 100, config); });
     EXPECT_EQ(ZorHardCost(ZorSolnCost(soln)), 0);
     if( againstItself )
     {
@@ -321,7 +329,10 @@ TEST(Descent, NewBestsOnTheReference)
 TEST(Descent, TimeGatesAndTheCopyingTwin)
 {
   Built b = OneToPlace();
-  const struct { int timeLimit, algTimelimit; bool descentMoves, twinMoves; } cases[] = {
+  const struct {
+    int timeLimit, algTimelimit;
+    bool descentMoves, twinMoves;
+  } cases[] = {
     {100000, 0, false, true},
     {0, 100000, false, false},
     {100000, 100000, true, true},
@@ -392,9 +403,8 @@ TEST(SimulatedAnnealing, OneReheatLinePerCooling)
     configureMoves(soln, b.ins, config);
     MSRand(44);
     ZOR_SOLN res = NULL;
-    std::string out = CaptureOut([&] {
-      res = simulatedAnnealing(soln, b.ins, config);
-    });
+    std::string out =
+      CaptureOut([&] { res = simulatedAnnealing(soln, b.ins, config); });
     ASSERT_NE(res, nullptr);
     int reheatLines = 0;
     for( const std::string &line : Lines(out) )
@@ -434,9 +444,8 @@ TEST(SimulatedAnnealing, BestOfCostZero)
     configureMoves(soln, b.ins, config);
     MSRand(5);
     ZOR_SOLN res = NULL;
-    std::string out = CaptureOut([&] {
-      res = simulatedAnnealing(soln, b.ins, config);
-    });
+    std::string out =
+      CaptureOut([&] { res = simulatedAnnealing(soln, b.ins, config); });
     EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, 0));
     EXPECT_EQ(Content(res, b), start);
     std::vector<std::string> lines = Lines(out);
@@ -470,9 +479,8 @@ TEST(SimulatedAnnealing, AlgTimelimitBoundsTheWholeRun)
   config.saAlpha = 0.01;
   const int start = config.algStart;
   configureMoves(soln, b.ins, config);
-  std::string out = CaptureOut([&] {
-    res = simulatedAnnealing(soln, b.ins, config);
-  });
+  std::string out =
+    CaptureOut([&] { res = simulatedAnnealing(soln, b.ins, config); });
   EXPECT_EQ(ZorHardCost(ZorSolnCost(res)), 0);
   EXPECT_EQ(out.rfind("*** time: ", 0), 0u) << out;
   EXPECT_EQ(config.algStart, start);
@@ -488,7 +496,10 @@ TEST(SimulatedAnnealing, AlgTimelimitBoundsTheWholeRun)
    the first the level is (ilsPertini + 1) mod (ilsPertmax + 1). */
 TEST(Ils, PerturbationLevels)
 {
-  const struct { int pertini, pertmax, ilsMax, ilsIters; std::vector<int> levels; } cases[] = {
+  const struct {
+    int pertini, pertmax, ilsMax, ilsIters;
+    std::vector<int> levels;
+  } cases[] = {
     {1, 10, 1, 2, {1, 2}},
     {1, 10, 1, 3, {1, 2, 2}},
     {1, 1, 1, 2, {1, 0}},
@@ -515,8 +526,8 @@ TEST(Ils, PerturbationLevels)
     for( int level : t.levels )
       expected += "PERTURBED Level " + std::to_string(level) +
         " Hard cost: 0   Soft cost: 0\n";
-    EXPECT_EQ(out, expected) << t.pertini << " " << t.pertmax << " "
-      << t.ilsMax << " " << t.ilsIters;
+    EXPECT_EQ(out, expected)
+      << t.pertini << " " << t.pertmax << " " << t.ilsMax << " " << t.ilsIters;
     EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, 0));
     ZorSolnDelete(res);
   }
@@ -559,7 +570,13 @@ TEST(Ils, ReturnsTheBestFound)
    result and its number. */
 TEST(RunAlgorithm, RowsAndTheHybridsReheats)
 {
-  const struct { const char *name; int reheats; bool same; int reheatsAfter; const char *out; } cases[] = {
+  const struct {
+    const char *name;
+    int reheats;
+    bool same;
+    int reheatsAfter;
+    const char *out;
+  } cases[] = {
     {"DM", 99999999, true, 99999999, ""},
     {"SA", 99999999, false, 99999999, ""},
     {"ILS", 99999999, false, 99999999, ""},
@@ -568,7 +585,8 @@ TEST(RunAlgorithm, RowsAndTheHybridsReheats)
     {"RVNS", 99999999, true, 99999999, ""},
     {"VNS", 99999999, false, 99999999, ""},
     {"SVND", 99999999, true, 99999999, ""},
-    {"SVNS", 99999999, false, 99999999, "main() : creating thread, 0\n"
+    {"SVNS", 99999999, false, 99999999,
+      "main() : creating thread, 0\n"
       "------------------------------------------------------0 : 1, 0\n0\n"},
     {"LAHC", 99999999, true, 99999999, ""},
     {"sf-LAHC", 99999999, true, 99999999, ""},
@@ -588,9 +606,8 @@ TEST(RunAlgorithm, RowsAndTheHybridsReheats)
     config.saReheats = t.reheats;
     configureMoves(soln, b.ins, config);
     ZOR_SOLN res = NULL;
-    std::string out = CaptureOut([&] {
-      res = runAlgorithm(t.name, soln, config);
-    });
+    std::string out =
+      CaptureOut([&] { res = runAlgorithm(t.name, soln, config); });
     /* a search that returns a new solution has deleted the old one, whose
        memory the new one may reuse: only the rows that keep their solution
        can be told by the pointer */
@@ -617,7 +634,7 @@ bool IsProgressLine(const std::string &line)
   return line.rfind("*** time: ", 0) == 0;
 }
 
-}  /* namespace */
+} /* namespace */
 
 /* From an unplaced event (cost (1, 0)) each search places it, prints the
    new best and returns a solution of cost (0, 0); rvns and svnd change
@@ -627,7 +644,11 @@ bool IsProgressLine(const std::string &line)
 TEST(NeighbourhoodSearches, PlaceTheEventAndPrintTheirLines)
 {
   typedef ZOR_SOLN (*Search)(ZOR_SOLN, ZOR_INSTANCE, Config &);
-  const struct { const char *name; Search fn; bool inPlace; } cases[] = {
+  const struct {
+    const char *name;
+    Search fn;
+    bool inPlace;
+  } cases[] = {
     {"rvns", &rvns, true},
     {"vns", &vns, false},
     {"svnd", &svnd, true},
@@ -661,12 +682,16 @@ TEST(NeighbourhoodSearches, PlaceTheEventAndPrintTheirLines)
         progress++;
       }
       else if( std::string(t.name) == "svns" )
-        EXPECT_TRUE(line == "0.000000 / 0.000000 : 0.000000 0.000000 : "
-          "0.000000 0.000000" || line == "N\u00e3o Aceitou") << line;
+        EXPECT_TRUE(line ==
+            "0.000000 / 0.000000 : 0.000000 0.000000 : "
+            "0.000000 0.000000" ||
+          line == "N\u00e3o Aceitou")
+          << line;
       else if( std::string(t.name) == "svnsH" )
         EXPECT_TRUE(line == "Hamming Distance: 0" ||
           line == "Hamming Distance: 1" ||
-          line == "0.000000 0.000000 0.000000 N\u00e3o Aceitou") << line;
+          line == "0.000000 0.000000 0.000000 N\u00e3o Aceitou")
+          << line;
       else
         ADD_FAILURE() << t.name << ": " << line;
     }
@@ -714,13 +739,12 @@ TEST(SkewedSearch, ThreadRecordAndThreads)
     for( int i = 0; i < threads; i++ )
       expected.push_back("main() : creating thread, " + std::to_string(i));
     for( int i = 0; i < threads; i++ )
-      expected.push_back(std::string(54, '-') + std::to_string(i) +
-        " : 0, 0");
+      expected.push_back(std::string(54, '-') + std::to_string(i) + " : 0, 0");
     expected.push_back("0");
     std::vector<std::string> own;
     for( const std::string &line : Lines(out) )
       if( line.rfind("main()", 0) == 0 || line.rfind("---", 0) == 0 ||
-          line == "0" )
+        line == "0" )
         own.push_back(line);
     EXPECT_EQ(own, expected) << out;
     ZorSolnDelete(res);
@@ -779,7 +803,7 @@ Built Barrier(int times)
   return Build(times, 1, events, opt);
 }
 
-}  /* namespace */
+} /* namespace */
 
 /* With a history of one step the late acceptance searches keep exactly
    the moves that do not raise the cost: over a plateau (three times) they
@@ -788,10 +812,19 @@ Built Barrier(int times)
 TEST(Lahc, HistoryOfOneKeepsExactlyTheMovesThatDoNotRaiseTheCost)
 {
   typedef ZOR_SOLN (*Search)(ZOR_SOLN, ZOR_INSTANCE, Config &);
-  const struct { const char *name; Search fn; } searches[] = {
-    {"lahc", &lahc}, {"sfLahc", &sfLahc}, {"asLahc", &asLahc},
+  const struct {
+    const char *name;
+    Search fn;
+  } searches[] = {
+    {"lahc", &lahc},
+    {"sfLahc", &sfLahc},
+    {"asLahc", &asLahc},
   };
-  const struct { int times; bool own; int soft; } cases[] = {
+  const struct {
+    int times;
+    bool own;
+    int soft;
+  } cases[] = {
     {3, false, 0},
     {2, true, 1},
   };
@@ -816,7 +849,8 @@ TEST(Lahc, HistoryOfOneKeepsExactlyTheMovesThatDoNotRaiseTheCost)
         EXPECT_EQ(res, soln) << s.name << " " << t.times;
       }
       EXPECT_EQ(HS(ZorSolnCost(res)), std::make_pair(0, t.soft))
-        << s.name << " " << t.times << "\n" << out;
+        << s.name << " " << t.times << "\n"
+        << out;
       ZorSolnDelete(res);
     }
 }
@@ -889,8 +923,8 @@ TEST(Lahc, SeededHistoryIsRecalculated)
   configureMoves(soln, b.ins, config);
   MSRand(9);
   ZOR_SOLN res = NULL;
-  std::string out = CaptureOut([&] { res = unknownLahcTry(soln, b.ins,
-    config); });
+  std::string out =
+    CaptureOut([&] { res = unknownLahcTry(soln, b.ins, config); });
   EXPECT_EQ(res, soln);
   std::vector<std::string> lines = Lines(out);
   for( const std::string &line : lines )
@@ -906,7 +940,11 @@ TEST(Lahc, SeededHistoryIsRecalculated)
    probability, ended by -1 when the list has room. */
 TEST(Memetic, Pairing)
 {
-  const struct { int n; double prob; std::vector<int> pairs; } cases[] = {
+  const struct {
+    int n;
+    double prob;
+    std::vector<int> pairs;
+  } cases[] = {
     {1, 1.0, {0, 0}},
     {2, 1.0, {0, 1, -1}},
     {5, 1.0, {0, 2, 2, 4, -1, -9}},
@@ -931,8 +969,8 @@ TEST(Memetic, CrossoverMutationAndSelection)
   Built b = AllPreferred();
   const int n = 2;
   std::vector<ZOR_SOLN> pop(2 * n + 1, NULL);
-  pop[0] = MakeSoln(b, {1, 0, 2});     /* (0, 3) */
-  pop[1] = MakeSoln(b, {0, 1, 2});     /* (0, 0) */
+  pop[0] = MakeSoln(b, {1, 0, 2}); /* (0, 3) */
+  pop[1] = MakeSoln(b, {0, 1, 2}); /* (0, 0) */
   std::string c0 = Content(pop[0], b);
   int none[3] = {-1, -1, -1};
   EXPECT_EQ(crossover(pop.data(), none, n, 1.0), 0);
@@ -964,7 +1002,8 @@ TEST(Memetic, CrossoverMutationAndSelection)
   EXPECT_EQ(buffer[0], nullptr);
   std::string out = CaptureOut([&] { printPopulation(pop.data(), n); });
   EXPECT_EQ(out.rfind("0 - 0 " + std::to_string(ZorSoftCost(best)) + "\n", 0),
-    0u) << out;
+    0u)
+    << out;
   for( int i = 0; i < n; i++ )
     ZorSolnDelete(pop[i]);
 }
@@ -984,9 +1023,8 @@ TEST(Memetic, EvolutionStrategyLeavesThePopulation)
   configureMoves(pop[0], b.ins, config);
   MSRand(7);
   ZOR_SOLN res = NULL;
-  std::string out = CaptureOut([&] {
-    res = evolutionaryStrategies(pop, b.ins, config);
-  });
+  std::string out =
+    CaptureOut([&] { res = evolutionaryStrategies(pop, b.ins, config); });
   EXPECT_EQ(res, kept[0]);
   EXPECT_EQ(pop[1], kept[1]);
   EXPECT_EQ(Content(pop[0], b), before[0]);
@@ -1012,8 +1050,13 @@ TEST(Memetic, QuickSort)
   Options opt;
   opt.assignTime = true;
   Built b = Build(3, 1, events, opt);
-  const std::vector<std::vector<int> > assignments = {
-    {1, 0, 2}, {-1, 1, 2}, {0, 1, 2}, {-1, -1, 0}, {2, 1, 0}, {0, 1, 2},
+  const std::vector<std::vector<int>> assignments = {
+    {1, 0, 2},
+    {-1, 1, 2},
+    {0, 1, 2},
+    {-1, -1, 0},
+    {2, 1, 0},
+    {0, 1, 2},
     {-1, 0, 2},
   };
   for( size_t len = 0; len <= assignments.size(); len++ )
@@ -1024,8 +1067,8 @@ TEST(Memetic, QuickSort)
     std::vector<ZOR_SOLN> sorted = solns;
     quickSort((int) sorted.size(), sorted.data());
     for( size_t i = 1; i < sorted.size(); i++ )
-      EXPECT_FALSE(isBetterSolution(sorted[i], sorted[i - 1])) << len << " "
-        << i;
+      EXPECT_FALSE(isBetterSolution(sorted[i], sorted[i - 1]))
+        << len << " " << i;
     std::vector<ZOR_SOLN> a = solns, c = sorted;
     std::sort(a.begin(), a.end());
     std::sort(c.begin(), c.end());

@@ -20,7 +20,7 @@ int IntCmp(const void *a, const void *b)
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-std::vector<int> Items(const MArray(int) &a)
+std::vector<int> Items(const MArray(int) & a)
 {
   return std::vector<int>(a.items, a.items + a.csize);
 }
@@ -29,7 +29,7 @@ MArray(int) Make(const std::vector<int> &v)
 {
   MArray(int) a;
   MArrayInit(a);
-  for (int x : v)
+  for( int x : v )
     MArrayAddLast(a, x);
   return a;
 }
@@ -68,13 +68,22 @@ TEST(MAssertDeathTest, OutOfMemoryExitsWithStatusOne)
 
 TEST(MArray, GrowsGeometricallyFromNothing)
 {
-  struct { int appends, asize; } cases[] = {
-    {0, 0}, {1, 5}, {5, 5}, {6, 15}, {15, 15}, {16, 35}, {36, 75},
+  struct {
+    int appends, asize;
+  } cases[] = {
+    {0, 0},
+    {1, 5},
+    {5, 5},
+    {6, 15},
+    {15, 15},
+    {16, 35},
+    {36, 75},
   };
-  for (auto c : cases) {
+  for( auto c : cases )
+  {
     MArray(int) a;
     MArrayInit(a);
-    for (int i = 0; i < c.appends; i++)
+    for( int i = 0; i < c.appends; i++ )
       MArrayAddLast(a, i);
     EXPECT_EQ(a.asize, c.asize) << c.appends << " appends";
     EXPECT_EQ(a.csize, c.appends);
@@ -89,9 +98,9 @@ TEST(MArray, ImplFindStopsAtTheSentinel)
   int pos = -1;
   MArrayImplFind(items, sizeof(int), 0, &pos);
   EXPECT_EQ(pos, 0);
-  MArrayImplFind(items, sizeof(int), 3, &pos);  // 7 first at 1
+  MArrayImplFind(items, sizeof(int), 3, &pos); // 7 first at 1
   EXPECT_EQ(pos, 1);
-  MArrayImplFind(items, sizeof(int), 4, &pos);  // 9 only at the sentinel
+  MArrayImplFind(items, sizeof(int), 4, &pos); // 9 only at the sentinel
   EXPECT_EQ(pos, 3);
 }
 
@@ -105,7 +114,7 @@ TEST(MArray, ContainsAndRemoveLeaveTheArrayIntact)
   EXPECT_EQ(pos, 4);
   EXPECT_EQ(Items(a), (std::vector<int>{4, 7, 2, 7}));
 
-  EXPECT_TRUE(MArrayRemove(a, 7));        // the first 7, order kept
+  EXPECT_TRUE(MArrayRemove(a, 7)); // the first 7, order kept
   EXPECT_EQ(Items(a), (std::vector<int>{4, 2, 7}));
   EXPECT_FALSE(MArrayRemove(a, 5));
   EXPECT_EQ(Items(a), (std::vector<int>{4, 2, 7}));
@@ -114,7 +123,7 @@ TEST(MArray, ContainsAndRemoveLeaveTheArrayIntact)
 
 TEST(MArray, ContainsWhenTheSentinelForcesGrowth)
 {
-  MArray(int) a = Make({1, 2, 3, 4, 5});  // full: asize 5
+  MArray(int) a = Make({1, 2, 3, 4, 5}); // full: asize 5
   int pos;
   EXPECT_TRUE(MArrayContains(a, 5, &pos));
   EXPECT_EQ(pos, 4);
@@ -124,7 +133,7 @@ TEST(MArray, ContainsWhenTheSentinelForcesGrowth)
 
 TEST(MArray, PositionalEdits)
 {
-  MArray(int) a = Make({1, 2, 3, 4, 5});  // full, so insert must grow
+  MArray(int) a = Make({1, 2, 3, 4, 5}); // full, so insert must grow
   MArrayInsert(a, 0, 0);
   MArrayInsert(a, 3, 9);
   MArrayInsert(a, a.csize, 6);
@@ -133,7 +142,7 @@ TEST(MArray, PositionalEdits)
   EXPECT_EQ(Items(a), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
   MArrayRemoveFast(a, 1);
   EXPECT_EQ(Items(a), (std::vector<int>{0, 6, 2, 3, 4, 5}));
-  MArrayRemoveFast(a, a.csize - 1);        // the last removes itself
+  MArrayRemoveFast(a, a.csize - 1); // the last removes itself
   EXPECT_EQ(Items(a), (std::vector<int>{0, 6, 2, 3, 4}));
   EXPECT_EQ(MArrayRemoveLast(a), 4);
   MArrayDropFromEnd(a, 2);
@@ -141,17 +150,17 @@ TEST(MArray, PositionalEdits)
   EXPECT_EQ(MArrayFirst(a), 0);
   EXPECT_EQ(MArrayLast(a), 6);
   MArrayFill(a, 4, 8);
-  MArrayFill(a, 2, 9);                     // already long enough
+  MArrayFill(a, 2, 9); // already long enough
   EXPECT_EQ(Items(a), (std::vector<int>{0, 6, 8, 8}));
   MArrayClear(a);
   EXPECT_EQ(a.csize, 0);
-  EXPECT_EQ(a.asize, 15);                  // storage kept
+  EXPECT_EQ(a.asize, 15); // storage kept
   MArrayFree(a);
 }
 
 TEST(MArray, AppendOfItselfDoublesIt)
 {
-  MArray(int) a = Make({1, 2, 3, 4, 5});  // full, so it grows mid-append
+  MArray(int) a = Make({1, 2, 3, 4, 5}); // full, so it grows mid-append
   MArrayAppend(a, a);
   EXPECT_EQ(Items(a), (std::vector<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
   MArrayFree(a);
@@ -159,14 +168,17 @@ TEST(MArray, AppendOfItselfDoublesIt)
 
 TEST(MArray, UniqSort)
 {
-  struct { std::vector<int> in, out; } cases[] = {
+  struct {
+    std::vector<int> in, out;
+  } cases[] = {
     {{}, {}},
     {{7}, {7}},
     {{3, 1, 3, 2, 1}, {1, 2, 3}},
     {{5, 5, 5}, {5}},
     {{9, 8, 7}, {7, 8, 9}},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     MArray(int) a = Make(c.in);
     MArraySortUnique(a, &IntCmp);
     EXPECT_EQ(Items(a), c.out);
@@ -181,9 +193,10 @@ TEST(MArray, ForEachVisitsInOrderAndStopsAtBreak)
   MArray(int) a = Make({3, 1, 2});
   std::vector<int> seen;
   int x, i;
-  MArrayForEach(a, x, i) {
+  MArrayForEach(a, x, i)
+  {
     seen.push_back(x);
-    if (x == 1)
+    if( x == 1 )
       break;
   }
   EXPECT_EQ(seen, (std::vector<int>{3, 1}));
@@ -198,7 +211,7 @@ TEST(MString, BuildingAndValue)
 {
   MString ms;
   MStringInit(ms);
-  char *s = MStringVal(ms);              // empty: just the NUL
+  char *s = MStringVal(ms); // empty: just the NUL
   EXPECT_EQ(ms.csize, 1);
   EXPECT_STREQ(s, "");
   free(s);
@@ -206,9 +219,9 @@ TEST(MString, BuildingAndValue)
   MStringInit(ms);
   MStringAddString(ms, "a=");
   MStringAddInt(ms, -42);
-  MStringAddChar(ms, '\0');              // appends nothing
+  MStringAddChar(ms, '\0'); // appends nothing
   MStringAddChar(ms, ';');
-  MStringPrintf(ms, 10, "%s", "abcdefghijkl");  // cut to 9 characters
+  MStringPrintf(ms, 10, "%s", "abcdefghijkl"); // cut to 9 characters
   s = MStringVal(ms);
   EXPECT_STREQ(s, "a=-42;abcdefghi");
   EXPECT_EQ(ms.csize, (int) strlen(s) + 1);
@@ -247,7 +260,7 @@ TEST(MWString, BuildingAndValue)
   MWStringAddInt(ms, 12);
   MWStringAddChar(ms, L'\0');
   MWStringAddChar(ms, L'!');
-  MWStringPrintf(ms, 4, L"%ls", L"abcdef");  // cut to 3 characters
+  MWStringPrintf(ms, 4, L"%ls", L"abcdef"); // cut to 3 characters
   wchar_t *s = MWStringVal(ms);
   EXPECT_EQ(wcscmp(s, L"n=12!abc"), 0);
   free(s);
@@ -258,19 +271,22 @@ TEST(MTableHash, Recurrence)
   // a string of 32 characters whose recurrence lands exactly on -2^31:
   // 1 at weight 2^31, then runs that add up to nothing
   std::string min_key = "\x01\x01\xff\xfe";
-  for (int i = 0; i < 14; i++)
+  for( int i = 0; i < 14; i++ )
     min_key += "\x01\xfe";
   ASSERT_EQ(min_key.size(), 32u);
-  struct { std::string key; uint32_t hash; } cases[] = {
+  struct {
+    std::string key;
+    uint32_t hash;
+  } cases[] = {
     {"", 0},
     {"12", 2 * '1' + '2'},
-    {"\xff", 1},                 // signed characters: -1 gives |-1|
-    {"\x80\x01", 255},           // 2 * -128 + 1
+    {"\xff", 1},       // signed characters: -1 gives |-1|
+    {"\x80\x01", 255}, // 2 * -128 + 1
     {min_key, 2147483648u},
   };
-  for (auto &c : cases)
-    EXPECT_EQ(MTableHash(c.key.c_str()), c.hash) << "key of length "
-      << c.key.size();
+  for( auto &c : cases )
+    EXPECT_EQ(MTableHash(c.key.c_str()), c.hash)
+      << "key of length " << c.key.size();
   EXPECT_EQ(MWTableHash(L""), 0u);
   EXPECT_EQ(MWTableHash(L"12"), (uint32_t) (2 * L'1' + L'2'));
   const wchar_t neg[] = {(wchar_t) -5, 0};
@@ -287,21 +303,28 @@ TEST(MTable, InitAndRebuildPoints)
 
   // fresh keys: the 4th insertion rebuilds to 15, the 12th to 35
   std::vector<std::string> keys;
-  for (int i = 0; i < 12; i++)
+  for( int i = 0; i < 12; i++ )
     keys.push_back("k" + std::to_string(i));
-  struct { int inserted, size; } expect[] = {
-    {3, 5}, {4, 15}, {11, 15}, {12, 35},
+  struct {
+    int inserted, size;
+  } expect[] = {
+    {3, 5},
+    {4, 15},
+    {11, 15},
+    {12, 35},
   };
   int done = 0;
-  for (auto e : expect) {
-    for (; done < e.inserted; done++)
+  for( auto e : expect )
+  {
+    for( ; done < e.inserted; done++ )
       EXPECT_TRUE(MTableInsertUnique(t, keys[done].c_str(), done));
     EXPECT_EQ(t.size, e.size) << e.inserted << " keys";
   }
-  EXPECT_EQ(t.trigger, 4 * 35 / 5 - 12);  // each key took an empty slot
+  EXPECT_EQ(t.trigger, 4 * 35 / 5 - 12); // each key took an empty slot
 
   // every value survived the rebuilds
-  for (int i = 0; i < 12; i++) {
+  for( int i = 0; i < 12; i++ )
+  {
     int v = -1, pos;
     EXPECT_TRUE(MTableRetrieve(t, keys[i].c_str(), &v, &pos));
     EXPECT_EQ(v, i);
@@ -349,24 +372,24 @@ TEST(MTable, DeletionMarksAndTheirReuse)
   ASSERT_TRUE(MTableRetrieve(t, "a", &v, &pos));
   ASSERT_EQ(pos, 2);
 
-  MTableDelete(t, 2);                     // next slot occupied: marked
+  MTableDelete(t, 2); // next slot occupied: marked
   EXPECT_EQ(t.keys[2], MTABLE_DELETED);
   EXPECT_EQ(t.trigger, 2);
-  EXPECT_TRUE(MTableRetrieve(t, "f", &v, &pos));  // walks past the mark
+  EXPECT_TRUE(MTableRetrieve(t, "f", &v, &pos)); // walks past the mark
   EXPECT_EQ(pos, 3);
   EXPECT_FALSE(MTableRetrieve(t, "a", &v, &pos));
 
-  EXPECT_TRUE(MTableInsertUnique(t, "k", 3));      // reuses the mark
+  EXPECT_TRUE(MTableInsertUnique(t, "k", 3)); // reuses the mark
   EXPECT_EQ(t.pos, 2);
   EXPECT_EQ(t.trigger, 2);
 
-  MTableDelete(t, 3);                     // next slot empty: given back
+  MTableDelete(t, 3); // next slot empty: given back
   EXPECT_EQ(t.keys[3], MTABLE_EMPTY);
   EXPECT_EQ(t.trigger, 3);
 
   // a plain insertion takes a deleted slot too
   MTableDelete(t, 2);
-  EXPECT_EQ(t.keys[2], MTABLE_EMPTY);     // slot 3 is empty now
+  EXPECT_EQ(t.keys[2], MTABLE_EMPTY); // slot 3 is empty now
   MTableInsert(t, "a", 4);
   MTableInsert(t, "f", 5);
   MTableDelete(t, 2);
@@ -377,8 +400,8 @@ TEST(MTable, DeletionMarksAndTheirReuse)
   const char *key;
   MTableForEach(t, key, v, pos)
     seen.push_back({key, v});
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{
-    {"k", 6}, {"f", 5}}));
+  EXPECT_EQ(seen,
+    (std::vector<std::pair<std::string, int>>{{"k", 6}, {"f", 5}}));
   MTableFree(t);
 }
 
@@ -388,12 +411,12 @@ TEST(MTable, RebuildDropsDeletionMarks)
   MTableInit(t);
   MTableInsert(t, "a", 1);
   MTableInsert(t, "f", 2);
-  MTableDelete(t, 2);                     // deleted mark at slot 2
-  MTableInsert(t, "b", 3);                // trigger 1 now
-  MTableInsert(t, "c", 4);                // rebuilds first
+  MTableDelete(t, 2);      // deleted mark at slot 2
+  MTableInsert(t, "b", 3); // trigger 1 now
+  MTableInsert(t, "c", 4); // rebuilds first
   EXPECT_EQ(t.size, 15);
   int marks = 0;
-  for (int i = 0; i < t.size; i++)
+  for( int i = 0; i < t.size; i++ )
     marks += t.keys[i] == MTABLE_DELETED;
   EXPECT_EQ(marks, 0);
   int v, pos;
@@ -407,7 +430,7 @@ TEST(MTable, ClearKeepsTheSlots)
 {
   MTable(int) t;
   MTableInit(t);
-  for (int i = 0; i < 4; i++)
+  for( int i = 0; i < 4; i++ )
     MTableInsert(t, "z", i);
   ASSERT_EQ(t.size, 15);
   MTableClear(t);
@@ -464,7 +487,9 @@ TEST(MTest, TraceOfTheSelfTest)
 {
   std::string out = Capture([](FILE *fp) { MTest(fp); });
   EXPECT_EQ(out.rfind("[ MTest(fp)\nstring factory test (char * form):\n"
-    "  {1, 2, 3, ", 0), 0u);
+                      "  {1, 2, 3, ",
+              0),
+    0u);
   EXPECT_EQ(out.substr(out.size() - 2), "]\n");
   const char *lines[] = {
     " 98, 99, 100}\nstring factory test (wchar_t * form):\n  {1, 2, ",
@@ -480,14 +505,16 @@ TEST(MTest, TraceOfTheSelfTest)
     "  MWTableForEachWithKey(table, L\"67\", value, pos):\n",
     "  MWTableClear(table)\n  MWTableForEach(table, key, value, pos):\n]\n",
   };
-  for (const char *l : lines)
+  for( const char *l : lines )
     EXPECT_NE(out.find(l), std::string::npos) << l;
   // the deleted 67 is gone: its walk visits nothing
   EXPECT_NE(out.find("MTableForEachWithKey(table, 67, value, pos):\n"
-    "  MTableForEachWithKey(table, 78"), std::string::npos);
+                     "  MTableForEachWithKey(table, 78"),
+    std::string::npos);
   // only the retrieval of 56 asks for the next slot; 67 is retrieved and
   // then deleted, in both forms
-  for (const char *form : {"MTable", "MWTable"}) {
+  for( const char *form : {"MTable", "MWTable"} )
+  {
     std::string next = std::string("  ") + form + "RetrieveNext(table, ";
     size_t first = out.find(next, out.find(std::string(form) + "Retrieve("));
     EXPECT_NE(first, std::string::npos) << form;
@@ -497,8 +524,10 @@ TEST(MTest, TraceOfTheSelfTest)
     EXPECT_LT(first, at67) << form;
     size_t eol = out.find('\n', at67);
     EXPECT_EQ(out.compare(eol + 1, strlen(form) + 9,
-      std::string("  ") + form + "Delete("), 0) << form;
+                std::string("  ") + form + "Delete("),
+      0)
+      << form;
   }
 }
 
-}  // namespace
+} // namespace

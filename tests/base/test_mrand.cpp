@@ -42,7 +42,7 @@ TEST(MRand, CopiedStateGoesOnAlike)
 {
   MRandState a;
   MRandSeed(&a, 77);
-  for( int i = 0; i < 45; i++ )  // past a wrap of both indexes
+  for( int i = 0; i < 45; i++ ) // past a wrap of both indexes
     MRandNext(&a);
   MRandState b = a;
   for( int i = 0; i < 1000; i++ )

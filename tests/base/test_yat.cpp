@@ -22,7 +22,8 @@ YatElt Read(const std::string &xml)
   YatErrorRecord ke = NULL;
   bool ok = YatReadString(xml.c_str(), &elt, &ke);
   EXPECT_TRUE(ok) << xml << ": " << (ke != NULL ? YatErrorString(ke) : "");
-  if (!ok) {
+  if( !ok )
+  {
     YatErrorFree(ke);
     return NULL;
   }
@@ -68,7 +69,7 @@ std::string Written(YatElt elt)
 TEST(YatRead, TreeShapeAndPositions)
 {
   YatElt a = Read("<?xml version=\"1.0\"?>\n<!-- c -->\n<A x=\"1\" y=\"2\">\n"
-    "   <B>b</B><C/>\n</A>");
+                  "   <B>b</B><C/>\n</A>");
   ASSERT_NE(a, nullptr);
   EXPECT_STREQ(YatLabel(a), "A");
   EXPECT_EQ(YatLineNum(a), 3);
@@ -80,7 +81,7 @@ TEST(YatRead, TreeShapeAndPositions)
   ASSERT_EQ(YatChildCount(a), 2);
   YatElt b = YatChild(a, 0), c = YatChild(a, -1);
   EXPECT_EQ(YatLineNum(b), 4);
-  EXPECT_EQ(YatColNum(b), 3 + 1);        // parser column 3, from 0
+  EXPECT_EQ(YatColNum(b), 3 + 1); // parser column 3, from 0
   EXPECT_EQ(YatColNum(c), 11 + 1);
   EXPECT_EQ(YatParent(b), a);
   EXPECT_STREQ(YatText(b), "b");
@@ -91,7 +92,7 @@ TEST(YatRead, TreeShapeAndPositions)
   EXPECT_FALSE(YatContainsChild(a, "D", &found));
   EXPECT_EQ(found, nullptr);
 
-  YatElt root = YatParent(a);            // the pseudo-root
+  YatElt root = YatParent(a); // the pseudo-root
   EXPECT_STREQ(YatLabel(root), "Root");
   EXPECT_EQ(YatLineNum(root), 0);
   EXPECT_EQ(YatColNum(root), 0);
@@ -113,22 +114,26 @@ TEST(YatRead, LabelsAndNamesAreInterned)
 
 TEST(YatRead, TextRules)
 {
-  struct { const char *xml; const char *text; int children; } cases[] = {
-    {"<A>  x  </A>", "  x", 0},                  // leading blanks stay
-    {"<A>\n  \t\r\n</A>", NULL, 0},               // blank: no text at all
-    {"<A></A>", NULL, 0},
-    {"<A>a &amp; b</A>", "a & b", 0},             // pieces joined
-    {"<A>one\ntwo\n</A>", "one\ntwo", 0},         // line breaks kept
+  struct {
+    const char *xml;
+    const char *text;
+    int children;
+  } cases[] = {
+    {"<A>  x  </A>", "  x", 0},     // leading blanks stay
+    {"<A>\n  \t\r\n</A>", NULL, 0}, // blank: no text at all
+    {"<A></A>", NULL, 0}, {"<A>a &amp; b</A>", "a & b", 0}, // pieces joined
+    {"<A>one\ntwo\n</A>", "one\ntwo", 0},                   // line breaks kept
     {"<A>one\n\n  two  \n</A>", "one\n\n  two", 0},
     {"<A>x<![CDATA[ <y> ]]> </A>", "x <y>", 0},
-    {"<A>  a  <B/></A>", "  a", 1},               // text, then a child
-    {"<A>\n  <B/>\n  <C/>\n</A>", NULL, 2},        // indentation only
-    {"<A>&#32; </A>", NULL, 0},                   // a blank reference too
+    {"<A>  a  <B/></A>", "  a", 1},         // text, then a child
+    {"<A>\n  <B/>\n  <C/>\n</A>", NULL, 2}, // indentation only
+    {"<A>&#32; </A>", NULL, 0},             // a blank reference too
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     YatElt a = Read(c.xml);
     ASSERT_NE(a, nullptr);
-    if (c.text == NULL)
+    if( c.text == NULL )
       EXPECT_EQ(YatText(a), nullptr) << c.xml;
     else
       EXPECT_STREQ(YatText(a), c.text) << c.xml;
@@ -139,17 +144,22 @@ TEST(YatRead, TextRules)
 
 TEST(YatRead, MalformedInput)
 {
-  struct { const char *xml; const char *message; int line, col; } cases[] = {
+  struct {
+    const char *xml;
+    const char *message;
+    int line, col;
+  } cases[] = {
     {"", "no element found", 1, 0},
     {"<A>", "no element found", 1, 3},
     {"<A></B>", "mismatched tag", 1, 5},
     {"<A/><B/>", "junk after document element", 1, 4},
-    {"<A>\n  <B/> x\n</A>", "element <A> contains both children and text",
-      1, 1},
-    {"<A>\n  <B z=\"\"/>\n</A>", "in <B>, attribute z has an empty value",
-      2, 3},
+    {"<A>\n  <B/> x\n</A>", "element <A> contains both children and text", 1,
+      1},
+    {"<A>\n  <B z=\"\"/>\n</A>", "in <B>, attribute z has an empty value", 2,
+      3},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     YatElt elt = (YatElt) 1;
     YatErrorRecord ke = NULL;
     EXPECT_FALSE(YatReadString(c.xml, &elt, &ke)) << c.xml;
@@ -174,7 +184,7 @@ TEST(YatTree, ExtractingTakesOwnership)
   char *text = YatExtractText(YatChild(a, 0));
   EXPECT_STREQ(text, "text");
   EXPECT_EQ(YatText(YatChild(a, 0)), nullptr);
-  char *none = YatExtractText(YatChild(a, 1));  // no text: an empty one
+  char *none = YatExtractText(YatChild(a, 1)); // no text: an empty one
   EXPECT_STREQ(none, "");
   const char *label = YatExtractLabel(YatChild(a, 1));
   EXPECT_STREQ(label, "C");
@@ -182,7 +192,7 @@ TEST(YatTree, ExtractingTakesOwnership)
   free(value);
   free(text);
   free(none);
-  YatFree(a, true, true);                 // the NULLs left behind are fine
+  YatFree(a, true, true); // the NULLs left behind are fine
 }
 
 TEST(YatTree, BuildingByHand)
@@ -273,14 +283,16 @@ FileRead ReadFileBytes(const std::string &bytes, const char *end_label,
   r.echo = std::string(buf, len);
   free(buf);
   r.line = r.col = -1;
-  if (!r.ok) {
+  if( !r.ok )
+  {
     EXPECT_EQ(r.elt, nullptr);
     r.error = YatErrorString(ke);
     r.line = YatErrorLineNum(ke);
     r.col = YatErrorColNum(ke);
     YatErrorFree(ke);
   }
-  else if (end_label != NULL) {
+  else if( end_label != NULL )
+  {
     EXPECT_NE(leftover, nullptr);
     EXPECT_GE(leftover_len, 0);
     r.leftover = std::string(leftover, leftover_len);
@@ -293,16 +305,19 @@ FileRead ReadFileBytes(const std::string &bytes, const char *end_label,
 std::string Doc(size_t size)
 {
   std::string head = "<A><B>x</B><!--", tail = "--></A>";
-  size_t pad = size > head.size() + tail.size() ?
-    size - head.size() - tail.size() : 0;
+  size_t pad =
+    size > head.size() + tail.size() ? size - head.size() - tail.size() : 0;
   return head + std::string(pad, 'p') + tail;
 }
 
 TEST(YatReadFile, WithoutEndLabel)
 {
-  struct { std::string bytes; const char *error; } cases[] = {
+  struct {
+    std::string bytes;
+    const char *error;
+  } cases[] = {
     {"", "no element found"},
-    {Doc(1024), NULL},                     // then an empty final block
+    {Doc(1024), NULL}, // then an empty final block
     {Doc(1023), NULL},
     {Doc(1025), NULL},
     {Doc(3000), NULL},
@@ -312,18 +327,21 @@ TEST(YatReadFile, WithoutEndLabel)
     {Doc(70000) + "\n  <C/>", "junk after document element"},
     {"<A>" + std::string(2000, ' '), "no element found"},
   };
-  for (auto &c : cases) {
-    ASSERT_TRUE(c.error != NULL || c.bytes.size() == 0 ||
-      c.bytes.size() >= 1023);
+  for( auto &c : cases )
+  {
+    ASSERT_TRUE(
+      c.error != NULL || c.bytes.size() == 0 || c.bytes.size() >= 1023);
     FileRead r = ReadFileBytes(c.bytes, NULL);
     EXPECT_EQ(r.echo, c.bytes);
-    if (c.error == NULL) {
+    if( c.error == NULL )
+    {
       ASSERT_TRUE(r.ok) << c.bytes.size() << " bytes: " << r.error;
       EXPECT_STREQ(YatLabel(r.elt), "A");
       EXPECT_STREQ(YatText(YatChild(r.elt, 0)), "x");
       YatFree(r.elt, true, true);
     }
-    else {
+    else
+    {
       EXPECT_FALSE(r.ok);
       EXPECT_EQ(r.error, c.error) << c.bytes.size() << " bytes";
     }
@@ -335,9 +353,10 @@ TEST(YatReadFile, WithoutEndLabel)
 size_t BytesReadUpTo(size_t end, size_t size)
 {
   size_t read = 0, block = 64 * 1024;
-  while (read < end) {
+  while( read < end )
+  {
     read += block;
-    if (block < 16 * 1024 * 1024)
+    if( block < 16 * 1024 * 1024 )
       block *= 2;
   }
   return std::min(read, size);
@@ -350,15 +369,19 @@ TEST(YatReadFile, EndLabelStopsAtTheDocumentEnd)
   // and everything read is echoed.
   std::string d1 = Doc(65532), d2 = Doc(65536), d3 = Doc(100000);
   std::string comment = "<A><!-- </A> --><B/></A>";
-  struct { std::string bytes; size_t end; } cases[] = {
+  struct {
+    std::string bytes;
+    size_t end;
+  } cases[] = {
     {"<A/>rest", 4},
     {"<A></A >\n<junk that is not parsed", 8},
     {comment + "tail", comment.size()},
-    {d1 + "0123456789", d1.size()},        // end tag straddles two blocks
-    {d2 + "more & more", d2.size()},       // the next block is never read
+    {d1 + "0123456789", d1.size()},  // end tag straddles two blocks
+    {d2 + "more & more", d2.size()}, // the next block is never read
     {d3 + std::string(200000, 'z'), d3.size()},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     FileRead r = ReadFileBytes(c.bytes, "</A>");
     ASSERT_TRUE(r.ok) << c.bytes.substr(0, 40) << ": " << r.error;
     EXPECT_STREQ(YatLabel(r.elt), "A");
@@ -371,7 +394,10 @@ TEST(YatReadFile, EndLabelStopsAtTheDocumentEnd)
 
 TEST(YatReadFile, EndLabelFailures)
 {
-  struct { std::string bytes; const char *error; } cases[] = {
+  struct {
+    std::string bytes;
+    const char *error;
+  } cases[] = {
     {"", "end_label \"</A>\" missing"},
     {"<A><B/>", "end_label \"</A>\" missing"},
     {Doc(2000).substr(0, 1500), "end_label \"</A>\" missing"},
@@ -379,7 +405,8 @@ TEST(YatReadFile, EndLabelFailures)
     {"<A></B>", "mismatched tag"},
     {"<A><B/> text </A>", "element <A> contains both children and text"},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     FileRead r = ReadFileBytes(c.bytes, "</A>");
     EXPECT_FALSE(r.ok) << c.bytes.substr(0, 40);
     EXPECT_EQ(r.error, c.error) << c.bytes.substr(0, 40);
@@ -396,23 +423,29 @@ TEST(YatReadFile, LongTokenIsReadInLinearTime)
   const size_t mb20 = 20 * 1024 * 1024;
   std::string lines;
   lines.reserve(mb20 + 16);
-  while (lines.size() < mb20)
+  while( lines.size() < mb20 )
     lines += "a line of text\n";
-  const struct { const char *name; std::string bytes; const char *end_label;
+  const struct {
+    const char *name;
+    std::string bytes;
+    const char *end_label;
   } cases[] = {
     {"comment", "<A><!--" + std::string(mb20, 'c') + "--><B>x</B></A>", NULL},
-    {"comment, end label", "<A><!--" + std::string(mb20, 'c') +
-      "--><B>x</B></A>", "</A>"},
+    {"comment, end label",
+      "<A><!--" + std::string(mb20, 'c') + "--><B>x</B></A>", "</A>"},
     {"text", "<A><B>x</B><C>" + lines + "</C></A>", NULL},
   };
-  for (const auto &c : cases) {
+  for( const auto &c : cases )
+  {
     auto t0 = std::chrono::steady_clock::now();
     FileRead r = ReadFileBytes(c.bytes, c.end_label);
-    double secs = std::chrono::duration<double>(
-      std::chrono::steady_clock::now() - t0).count();
+    double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+        .count();
     ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
     EXPECT_STREQ(YatText(YatChild(r.elt, 0)), "x") << c.name;
-    if (YatChildCount(r.elt) > 1) {
+    if( YatChildCount(r.elt) > 1 )
+    {
       const char *text = YatText(YatChild(r.elt, 1));
       ASSERT_NE(text, nullptr);
       EXPECT_EQ(strlen(text), lines.size() - 1) << c.name;
@@ -438,23 +471,26 @@ TEST(YatReadFileDeathTest, EndLabelPreconditions)
 
 // The callbacks' record of what they saw.
 struct Seen {
-  std::vector<std::string> ends;     // label:depth in callback order
-  std::string fail_at;               // label at which to fail
-  bool free_it = false;              // detach and free each element seen
+  std::vector<std::string> ends; // label:depth in callback order
+  std::string fail_at;           // label at which to fail
+  bool free_it = false;          // detach and free each element seen
 };
 
 void Record(YatElt elt, YatReadInfo ri)
 {
   Seen *s = (Seen *) YatReadImpl(ri);
   EXPECT_EQ(YatReadMaxDepth(ri), 2);
-  s->ends.push_back(std::string(YatLabel(elt)) + ":" +
-    std::to_string(YatReadCurrDepth(ri)));
-  if (s->fail_at == YatLabel(elt)) {
-    YatReadFail(ri, YatErrorMake(YatLineNum(elt), YatColNum(elt),
-      "callback refused <%s>", YatLabel(elt)));
+  s->ends.push_back(
+    std::string(YatLabel(elt)) + ":" + std::to_string(YatReadCurrDepth(ri)));
+  if( s->fail_at == YatLabel(elt) )
+  {
+    YatReadFail(ri,
+      YatErrorMake(YatLineNum(elt), YatColNum(elt), "callback refused <%s>",
+        YatLabel(elt)));
     return;
   }
-  if (s->free_it && YatReadCurrDepth(ri) == 2) {
+  if( s->free_it && YatReadCurrDepth(ri) == 2 )
+  {
     YatDeleteChild(YatParent(elt), elt);
     YatFree(elt, true, true);
   }
@@ -468,8 +504,9 @@ TEST(YatReadIncremental, CallbacksComeInEndTagOrder)
   Seen seen;
   FileRead r = ReadFileBytes(kNested, NULL, &Record, &seen, 2);
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(seen.ends, (std::vector<std::string>{"S:2", "S:2", "G:1", "S:2",
-    "G:1", "H:1", "R:0"}));
+  EXPECT_EQ(seen.ends,
+    (std::vector<std::string>{"S:2", "S:2", "G:1", "S:2", "G:1", "H:1",
+      "R:0"}));
   EXPECT_EQ(YatChildCount(YatChild(r.elt, 0)), 2);
   YatFree(r.elt, true, true);
 
@@ -486,17 +523,21 @@ TEST(YatReadIncremental, CallbacksComeInEndTagOrder)
 
 TEST(YatReadIncremental, FailureStopsTheReadWithTheCallbacksError)
 {
-  struct { const char *fail_at; const char *end_label; int callbacks; } cases[] = {
-    {"X", NULL, 0},                       // X is deeper than max_depth
-    {"S", NULL, 1},
-    {"G", "</R>", 3},
-    {"R", "</R>", 7},                     // at the very end
+  struct {
+    const char *fail_at;
+    const char *end_label;
+    int callbacks;
+  } cases[] = {
+    {"X", NULL, 0}, // X is deeper than max_depth
+    {"S", NULL, 1}, {"G", "</R>", 3}, {"R", "</R>", 7}, // at the very end
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     Seen seen;
     seen.fail_at = c.fail_at;
     FileRead r = ReadFileBytes(kNested, c.end_label, &Record, &seen, 2);
-    if (c.callbacks == 0) {
+    if( c.callbacks == 0 )
+    {
       EXPECT_TRUE(r.ok);
       YatFree(r.elt, true, true);
       continue;
@@ -504,7 +545,8 @@ TEST(YatReadIncremental, FailureStopsTheReadWithTheCallbacksError)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, std::string("callback refused <") + c.fail_at + ">");
     EXPECT_EQ((int) seen.ends.size(), c.callbacks) << c.fail_at;
-    if (std::string(c.fail_at) == "S") {
+    if( std::string(c.fail_at) == "S" )
+    {
       EXPECT_EQ(r.line, 3);
       EXPECT_EQ(r.col, 3);
     }
@@ -529,7 +571,7 @@ TEST_P(YatArchiveTest, ReadsUpToTheArchiveEnd)
     &leftover, &len, NULL);
   fclose(fp);
   ASSERT_TRUE(ok) << f << ":" << YatErrorLineNum(ke) << ":"
-    << YatErrorColNum(ke) << ": " << YatErrorString(ke);
+                  << YatErrorColNum(ke) << ": " << YatErrorString(ke);
   EXPECT_STREQ(YatLabel(elt), "HighSchoolTimetableArchive") << f;
   EXPECT_LE(len, 1024);
   free(leftover);
@@ -561,17 +603,17 @@ TEST(YatCheck, Patterns)
       "in <E>, attribute Id missing or out of order", 1, 1},
     {"<E Id=\"1\" Color=\"c\"/>", "Id +Color", NULL, 0, 0},
     {"<E Id=\"1\"/>", "Id +Color", NULL, 0, 0},
-    {"<E Id=\"1\"><Name/></E>", "Id : $Name", NULL, 0, 0},  // $: no text ok
+    {"<E Id=\"1\"><Name/></E>", "Id : $Name", NULL, 0, 0}, // $: no text ok
     {"<E>\n <Name><X/></Name></E>", ": $Name",
       "child <Name> of <E> has unexpected (out of order?) children", 2, 2},
-    {"<E>\n<D> -3</D></E>", ": #D", "child <D> of <E> does not have integer value",
-      2, 1},
+    {"<E>\n<D> -3</D></E>", ": #D",
+      "child <D> of <E> does not have integer value", 2, 1},
     {"<E><D>\n  42 \n</D></E>", ": #D", NULL, 0, 0},
     {"<E><D>2147483647</D></E>", ": #D", NULL, 0, 0},
     {"<E><D>2147483648</D></E>", ": #D",
       "child <D> of <E> does not have integer value", 1, 4},
-    {"<E><D/></E>", ": #D", "child <D> of <E> does not have integer value",
-      1, 4},
+    {"<E><D/></E>", ": #D", "child <D> of <E> does not have integer value", 1,
+      4},
     {"<E><D>1.5</D></E>", ": %D", NULL, 0, 0},
     {"<E><D>1e5</D></E>", ": %D", "child <D> of <E> does not have float value",
       1, 4},
@@ -585,28 +627,31 @@ TEST(YatCheck, Patterns)
     {"<E><C/></E>", ": C D", "in <E>, child <D> missing or out of order", 1, 1},
     {"<E Id=\"1\">\n  <C/></E>", "Id",
       "unexpected (out of order?) child <C> in <E>", 2, 3},
-    {"<E>t<C/></E>", ": C", "element <E> contains both children and text",
-      1, 1},
-    {"<E>t<C/></E>", ": $C D", "in <E>, child <D> missing or out of order",
-      1, 1},
+    {"<E>t<C/></E>", ": C", "element <E> contains both children and text", 1,
+      1},
+    {"<E>t<C/></E>", ": $C D", "in <E>, child <D> missing or out of order", 1,
+      1},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     YatElt e = Read(c.xml);
     ASSERT_NE(e, nullptr);
     YatErrorRecord ke = NULL;
     bool ok = YatCheck(e, c.pattern, &ke);
-    if (c.error == NULL)
+    if( c.error == NULL )
       EXPECT_TRUE(ok) << c.xml << " ~ " << c.pattern << ": "
-        << (ke != NULL ? YatErrorString(ke) : "");
-    else {
+                      << (ke != NULL ? YatErrorString(ke) : "");
+    else
+    {
       EXPECT_FALSE(ok) << c.xml << " ~ " << c.pattern;
-      if (!ok) {
+      if( !ok )
+      {
         EXPECT_STREQ(YatErrorString(ke), c.error) << c.xml;
         EXPECT_EQ(YatErrorLineNum(ke), c.line) << c.xml;
         EXPECT_EQ(YatErrorColNum(ke), c.col) << c.xml;
       }
     }
-    if (ke != NULL)
+    if( ke != NULL )
       YatErrorFree(ke);
     YatFree(e, true, true);
   }
@@ -614,7 +659,10 @@ TEST(YatCheck, Patterns)
 
 TEST(YatCheck, NumberTexts)
 {
-  struct { const char *s; bool integer, decimal; } cases[] = {
+  struct {
+    const char *s;
+    bool integer, decimal;
+  } cases[] = {
     {"3", true, true},
     {" \t\n3\r\n ", true, true},
     {"007", true, true},
@@ -632,11 +680,12 @@ TEST(YatCheck, NumberTexts)
     {"2147483648", false, true},
     {"99999999999999999999", false, true},
   };
-  for (auto &c : cases) {
-    EXPECT_EQ(YatStringContainsOneIntegerOnly(c.s), c.integer) << "'" << c.s
-      << "'";
-    EXPECT_EQ(YatStringContainsOneFloatOnly(c.s), c.decimal) << "'" << c.s
-      << "'";
+  for( auto &c : cases )
+  {
+    EXPECT_EQ(YatStringContainsOneIntegerOnly(c.s), c.integer)
+      << "'" << c.s << "'";
+    EXPECT_EQ(YatStringContainsOneFloatOnly(c.s), c.decimal)
+      << "'" << c.s << "'";
   }
   EXPECT_FALSE(YatStringContainsOneIntegerOnly(NULL));
   EXPECT_FALSE(YatStringContainsOneFloatOnly(NULL));
@@ -706,7 +755,8 @@ TEST(YatWriter, AttributeValuesKeepLineBreaksAndTabs)
     YatEltAttribute(kf, "A", "v", value.c_str());
     YatFileFree(kf);
   });
-  EXPECT_EQ(out, "    <A v=\"a&#10;b&#9;c&#13;d &quot;q&quot; &lt;&amp;&gt;\"/>\n");
+  EXPECT_EQ(out,
+    "    <A v=\"a&#10;b&#9;c&#13;d &quot;q&quot; &lt;&amp;&gt;\"/>\n");
   YatElt a = Read(out);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(std::string(YatAttributeValue(a, 0)), value);
@@ -715,18 +765,17 @@ TEST(YatWriter, AttributeValuesKeepLineBreaksAndTabs)
 
 TEST(YatWriter, TreeRoundTrip)
 {
-  const char *xml =
-    "<Archive Id=\"x\">\n"
-    "  <Description>First line,\n"
-    "    second line &amp; more.\n"
-    "\n"
-    "  Last.</Description>\n"
-    "  <Empty/>\n"
-    "  <List>\n"
-    "    <Item Ref=\"a\"/>\n"
-    "    <Item Ref=\"b\">  lead</Item>\n"
-    "  </List>\n"
-    "</Archive>\n";
+  const char *xml = "<Archive Id=\"x\">\n"
+                    "  <Description>First line,\n"
+                    "    second line &amp; more.\n"
+                    "\n"
+                    "  Last.</Description>\n"
+                    "  <Empty/>\n"
+                    "  <List>\n"
+                    "    <Item Ref=\"a\"/>\n"
+                    "    <Item Ref=\"b\">  lead</Item>\n"
+                    "  </List>\n"
+                    "</Archive>\n";
   YatElt a = Read(xml);
   ASSERT_NE(a, nullptr);
   std::string once = Written(a);
@@ -741,7 +790,7 @@ TEST(YatWriter, TreeRoundTrip)
 TEST(YatWriter, WriteFailuresAreNoted)
 {
   FILE *fp = fopen("/dev/full", "w");
-  if (fp == NULL)
+  if( fp == NULL )
     GTEST_SKIP() << "no /dev/full";
   setvbuf(fp, NULL, _IONBF, 0);
   YatFile kf = YatMakeFile(fp, 0, 2);
@@ -763,4 +812,4 @@ TEST(YatWriterDeathTest, Misuse)
   fclose(fp);
 }
 
-}  // namespace
+} // namespace

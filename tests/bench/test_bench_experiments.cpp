@@ -29,8 +29,8 @@ namespace {
 const char *const kProgram = ZOR_BINARY_DIR "/bench_experiments";
 
 struct RunResult {
-  int status;          /* the exit status, or -1 when it did not exit */
-  std::string err;     /* standard error */
+  int status;      /* the exit status, or -1 when it did not exit */
+  std::string err; /* standard error */
 };
 
 std::string ReadFile(const fs::path &path)
@@ -42,7 +42,7 @@ std::string ReadFile(const fs::path &path)
 }
 
 class BenchExperimentsTest : public ::testing::Test {
- protected:
+protected:
   fs::path dir;
 
   void SetUp() override
@@ -80,8 +80,8 @@ class BenchExperimentsTest : public ::testing::Test {
       O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid;
-    int rc = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(),
-      environ);
+    int rc =
+      posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << strerror(rc);
     if( rc != 0 )
@@ -147,7 +147,7 @@ TEST_F(BenchExperimentsTest, RunsTestsBAndH)
   struct Case {
     const char *letter, *type;
     std::vector<std::string> files;
-    const char *table, *start;   /* a table written, and how it starts */
+    const char *table, *start; /* a table written, and how it starts */
   };
   const std::vector<Case> cases = {
     {"B", "1", {"tab:nodereg"}, "tab:nodereg", "(table (tag \"tab:nodereg\")"},
@@ -167,8 +167,9 @@ TEST_F(BenchExperimentsTest, RunsTestsBAndH)
     std::string first = std::string("[ ZorBenchmarkTest") + c.letter +
       "(archive, solver, \"exp\")\n";
     EXPECT_EQ(r.err.rfind(first, 0), 0u);
-    EXPECT_NE(r.err.find(std::string("] ZorBenchmarkTest") + c.letter +
-      " returning\n"), std::string::npos);
+    EXPECT_NE(
+      r.err.find(std::string("] ZorBenchmarkTest") + c.letter + " returning\n"),
+      std::string::npos);
     EXPECT_EQ(StatsFiles(), c.files);
     std::string text = ReadFile(dir / "stats" / c.table);
     EXPECT_EQ(text.rfind(c.start, 0), 0u) << text;
@@ -197,7 +198,7 @@ TEST_F(BenchExperimentsTest, RefusesBadArguments)
   struct Case {
     std::vector<std::string> args;
     bool with_stats;
-    std::string prefix;   /* how the message starts */
+    std::string prefix; /* how the message starts */
   };
   const std::string a = archive.string(), b = bad.string();
   const std::string none = (dir / "none.xml").string();
@@ -216,8 +217,7 @@ TEST_F(BenchExperimentsTest, RefusesBadArguments)
       "bench_experiments: name is longer than 200 characters"},
     {{a, "B"}, false,
       "bench_experiments: no directory \"stats\" in the working directory"},
-    {{none, "B"}, true,
-      "bench_experiments: cannot read file \"" + none + "\""},
+    {{none, "B"}, true, "bench_experiments: cannot read file \"" + none + "\""},
     {{b, "B"}, true, b + ":"},
   };
   for( const Case &c : cases )
@@ -254,17 +254,20 @@ TEST_F(BenchExperimentsTest, RefusesAGroupAlreadyThere)
   fs::path archive = dir / "groups.xml";
   {
     std::ofstream out(archive);
-    out << "<HighSchoolTimetableArchive Id=\"A\">\n<SolutionGroups>\n"
-      "<SolutionGroup Id=\"B:+RF\"><MetaData><Contributor>c</Contributor>"
-      "<Date>d</Date><Description>x</Description></MetaData>"
-      "</SolutionGroup>\n</SolutionGroups>\n</HighSchoolTimetableArchive>\n";
+    out
+      << "<HighSchoolTimetableArchive Id=\"A\">\n<SolutionGroups>\n"
+         "<SolutionGroup Id=\"B:+RF\"><MetaData><Contributor>c</Contributor>"
+         "<Date>d</Date><Description>x</Description></MetaData>"
+         "</SolutionGroup>\n</SolutionGroups>\n</HighSchoolTimetableArchive>\n";
   }
   fs::create_directory(dir / "stats");
   RunResult r = Run({archive.string(), "B"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("bench_experiments: the archive already holds a "
-    "solution group \"B:+RF\""), std::string::npos) << r.err;
+                       "solution group \"B:+RF\""),
+    std::string::npos)
+    << r.err;
   EXPECT_TRUE(StatsFiles().empty());
 }
 
-}  // namespace
+} // namespace

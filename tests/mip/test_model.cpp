@@ -22,8 +22,8 @@ namespace {
 using mip::BINARY;
 using mip::CONTINUOUS;
 using mip::DoubleAttr;
-using mip::INTEGER;
 using mip::IntAttr;
+using mip::INTEGER;
 using mip::LinExpr;
 using mip::Model;
 using mip::SolverError;
@@ -34,8 +34,11 @@ using mip::Var;
 struct Quiet {
   mip::Env env;
   Model model;
-  Quiet() : model(MakeEnv()) {}
-  static mip::Env MakeEnv() {
+  Quiet()
+    : model(MakeEnv())
+  {}
+  static mip::Env MakeEnv()
+  {
     mip::Env e;
     e.set(mip::IntParam::OutputFlag, 0);
     return e;
@@ -44,17 +47,23 @@ struct Quiet {
 
 // Runs f and returns the code of the SolverError it raises (0 if none),
 // keeping the message in *message when given.
-int ErrorCode(const std::function<void()> &f, std::string *message = nullptr) {
-  try {
+int ErrorCode(const std::function<void()> &f, std::string *message = nullptr)
+{
+  try
+  {
     f();
-  } catch (const SolverError &e) {
-    if (message != nullptr) *message = e.getMessage();
+  }
+  catch( const SolverError &e )
+  {
+    if( message != nullptr )
+      *message = e.getMessage();
     return e.getErrorCode();
   }
   return 0;
 }
 
-std::string ReadFile(const std::string &path) {
+std::string ReadFile(const std::string &path)
+{
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -62,7 +71,8 @@ std::string ReadFile(const std::string &path) {
 }
 
 // A fresh scratch directory for the files a test writes.
-std::string ScratchDir() {
+std::string ScratchDir()
+{
   char tmpl[] = "/tmp/test_model_XXXXXX";
   const char *dir = mkdtemp(tmpl);
   EXPECT_NE(dir, nullptr);
@@ -72,7 +82,8 @@ std::string ScratchDir() {
 // ---------------------------------------------------------------------------
 // Names
 
-TEST(ModelNames, LookupOfMissingRepeatedAndNewNames) {
+TEST(ModelNames, LookupOfMissingRepeatedAndNewNames)
+{
   Quiet q;
   Model &m = q.model;
   Var a1 = m.addVar(0, 1, 0, BINARY, "x(E1|2|1,Mo3,Teacher|,T05)");
@@ -83,9 +94,9 @@ TEST(ModelNames, LookupOfMissingRepeatedAndNewNames) {
   EXPECT_TRUE(m.getVarByName("x(E1|2|1,Mo3,Teacher|,T05)").sameAs(a1));
 
   std::string msg;
-  EXPECT_EQ(ErrorCode([&] { m.getVarByName("x(E1|2|1,Mo3,Teacher|,T06)"); },
-                      &msg),
-            10003);
+  EXPECT_EQ(
+    ErrorCode([&] { m.getVarByName("x(E1|2|1,Mo3,Teacher|,T06)"); }, &msg),
+    10003);
   EXPECT_EQ(msg, "No such variable");
   EXPECT_EQ(ErrorCode([&] { m.getVarByName(""); }), 10003);
 
@@ -98,7 +109,7 @@ TEST(ModelNames, LookupOfMissingRepeatedAndNewNames) {
   m.remove(a2);
   m.update();
   EXPECT_EQ(ErrorCode([&] { m.getVarByName("x(E1|2|1,Mo3,Teacher|,T05)"); }),
-            10003);
+    10003);
 
   // Renaming moves a variable to its new name.
   Var b = m.addVar(0, 1, 0, CONTINUOUS, "old");
@@ -111,15 +122,16 @@ TEST(ModelNames, LookupOfMissingRepeatedAndNewNames) {
 // ---------------------------------------------------------------------------
 // Removal
 
-TEST(ModelRemoval, RemovalsWaitForTheUpdate) {
+TEST(ModelRemoval, RemovalsWaitForTheUpdate)
+{
   Quiet q;
   Model &m = q.model;
   Var x = m.addVar(0, 10, 1, CONTINUOUS, "x");
   Var y = m.addVar(0, 10, 1, CONTINUOUS, "y");
-  for (int i = 0; i < 4; i++)
+  for( int i = 0; i < 4; i++ )
     m.addConstr(x + y >= i, "r" + std::to_string(i));
   // Removal by position over the whole model: the count does not move.
-  for (int i = 0; i < m.get(IntAttr::NumConstrs); i++)
+  for( int i = 0; i < m.get(IntAttr::NumConstrs); i++ )
     m.remove(m.getConstr(i));
   EXPECT_EQ(m.get(IntAttr::NumConstrs), 4);
   EXPECT_EQ(m.getConstr(3).get(StringAttr::ConstrName), "r3");
@@ -142,7 +154,8 @@ TEST(ModelRemoval, RemovalsWaitForTheUpdate) {
   EXPECT_EQ(ErrorCode([&] { m.addConstr(x <= 1); }), mip::ERROR_NOT_IN_MODEL);
 }
 
-TEST(ModelRemoval, HandlesOutOfRangeEmptyOrForeignAreRefused) {
+TEST(ModelRemoval, HandlesOutOfRangeEmptyOrForeignAreRefused)
+{
   Quiet q, other;
   Model &m = q.model;
   Var x = m.addVar(0, 1, 0, BINARY, "x");
@@ -152,33 +165,34 @@ TEST(ModelRemoval, HandlesOutOfRangeEmptyOrForeignAreRefused) {
     std::function<void()> f;
     int code;
   } cases[] = {
-      {"getVar(-1)", [&] { m.getVar(-1); }, mip::ERROR_INDEX_OUT_OF_RANGE},
-      {"getVar(1)", [&] { m.getVar(1); }, mip::ERROR_INDEX_OUT_OF_RANGE},
-      {"getConstr(0)", [&] { m.getConstr(0); }, mip::ERROR_INDEX_OUT_OF_RANGE},
-      {"empty handle", [&] { Var().get(DoubleAttr::UB); },
-       mip::ERROR_NOT_IN_MODEL},
-      {"foreign variable in a row", [&] { m.addConstr(x + alien <= 1); },
-       mip::ERROR_NOT_IN_MODEL},
-      {"foreign removal", [&] { m.remove(alien); }, mip::ERROR_NOT_IN_MODEL},
-      {"bad type", [&] { m.addVar(0, 1, 0, 'S', "s"); },
-       mip::ERROR_INVALID_ARGUMENT},
-      {"NaN bound", [&] { m.addVar(0, NAN, 0, CONTINUOUS, "n"); },
-       mip::ERROR_INVALID_ARGUMENT},
-      {"maximise", [&] { m.set(IntAttr::ModelSense, -1); },
-       mip::ERROR_VALUE_OUT_OF_RANGE},
-      {"division by 0", [&] { LinExpr e = x / 0.0; },
-       mip::ERROR_INVALID_ARGUMENT},
-      {"NaN coefficient", [&] { m.addConstr(x + NAN * x <= 1); },
-       mip::ERROR_INVALID_ARGUMENT},
-      // CLP aborts the process on these, so they never reach it
-      {"infinite coefficient", [&] { m.addConstr(HUGE_VAL * x >= 1); },
-       mip::ERROR_INVALID_ARGUMENT},
-      {"infinite objective", [&] { m.addVar(0, 1, -HUGE_VAL, BINARY, "o"); },
-       mip::ERROR_INVALID_ARGUMENT},
-      {"huge objective", [&] { x.set(DoubleAttr::Obj, 1e30); },
-       mip::ERROR_INVALID_ARGUMENT},
+    {"getVar(-1)", [&] { m.getVar(-1); }, mip::ERROR_INDEX_OUT_OF_RANGE},
+    {"getVar(1)", [&] { m.getVar(1); }, mip::ERROR_INDEX_OUT_OF_RANGE},
+    {"getConstr(0)", [&] { m.getConstr(0); }, mip::ERROR_INDEX_OUT_OF_RANGE},
+    {"empty handle", [&] { Var().get(DoubleAttr::UB); },
+      mip::ERROR_NOT_IN_MODEL},
+    {"foreign variable in a row", [&] { m.addConstr(x + alien <= 1); },
+      mip::ERROR_NOT_IN_MODEL},
+    {"foreign removal", [&] { m.remove(alien); }, mip::ERROR_NOT_IN_MODEL},
+    {"bad type", [&] { m.addVar(0, 1, 0, 'S', "s"); },
+      mip::ERROR_INVALID_ARGUMENT},
+    {"NaN bound", [&] { m.addVar(0, NAN, 0, CONTINUOUS, "n"); },
+      mip::ERROR_INVALID_ARGUMENT},
+    {"maximise", [&] { m.set(IntAttr::ModelSense, -1); },
+      mip::ERROR_VALUE_OUT_OF_RANGE},
+    {"division by 0", [&] { LinExpr e = x / 0.0; },
+      mip::ERROR_INVALID_ARGUMENT},
+    {"NaN coefficient", [&] { m.addConstr(x + NAN * x <= 1); },
+      mip::ERROR_INVALID_ARGUMENT},
+    // CLP aborts the process on these, so they never reach it
+    {"infinite coefficient", [&] { m.addConstr(HUGE_VAL * x >= 1); },
+      mip::ERROR_INVALID_ARGUMENT},
+    {"infinite objective", [&] { m.addVar(0, 1, -HUGE_VAL, BINARY, "o"); },
+      mip::ERROR_INVALID_ARGUMENT},
+    {"huge objective", [&] { x.set(DoubleAttr::Obj, 1e30); },
+      mip::ERROR_INVALID_ARGUMENT},
   };
-  for (const Case &c : cases) EXPECT_EQ(ErrorCode(c.f), c.code) << c.what;
+  for( const Case &c : cases )
+    EXPECT_EQ(ErrorCode(c.f), c.code) << c.what;
   // The failed additions left nothing behind, not even in how the next
   // row merges its terms.
   EXPECT_EQ(m.get(IntAttr::NumVars), 1);
@@ -191,15 +205,16 @@ TEST(ModelRemoval, HandlesOutOfRangeEmptyOrForeignAreRefused) {
 // ---------------------------------------------------------------------------
 // Expressions and rows
 
-TEST(ModelRows, TermsOfOneVariableAreMerged) {
+TEST(ModelRows, TermsOfOneVariableAreMerged)
+{
   Quiet q;
   Model &m = q.model;
   Var x = m.addVar(0, 4, 0, INTEGER, "x");
   Var y = m.addVar(0, 4, 0, INTEGER, "y");
   LinExpr e = x;
   e += 2 * y;
-  e -= -x;        // x again
-  e += LinExpr(y, -2.0);  // cancels y
+  e -= -x;               // x again
+  e += LinExpr(y, -2.0); // cancels y
   e += 3;
   mip::Constr r = m.addConstr(e <= 7, "r");
   LinExpr row = m.getRow(r);
@@ -213,7 +228,7 @@ TEST(ModelRows, TermsOfOneVariableAreMerged) {
   mip::Constr s = m.addConstr(mip::QuadExpr(x, 3.0) / 3.0 >= -y + 1 - x, "s");
   row = m.getRow(s);
   ASSERT_EQ(row.size(), 2u);
-  EXPECT_EQ(row.getCoeff(0), 2.0);  // x/1 + x
+  EXPECT_EQ(row.getCoeff(0), 2.0); // x/1 + x
   EXPECT_EQ(row.getCoeff(1), 1.0);
   EXPECT_EQ(s.get(DoubleAttr::RHS), 1.0);
 
@@ -226,31 +241,31 @@ TEST(ModelRows, TermsOfOneVariableAreMerged) {
 // ---------------------------------------------------------------------------
 // Parameters
 
-TEST(ModelParams, RangesAndPerModelCopies) {
+TEST(ModelParams, RangesAndPerModelCopies)
+{
   mip::Env env;
   struct Case {
     const char *what;
     std::function<void()> f;
     int code;
   } cases[] = {
-      {"negative time limit",
-       [&] { env.set(mip::DoubleParam::TimeLimit, -1.0); },
-       mip::ERROR_VALUE_OUT_OF_RANGE},
-      {"NaN time limit", [&] { env.set(mip::DoubleParam::TimeLimit, NAN); },
-       mip::ERROR_VALUE_OUT_OF_RANGE},
-      {"zero time limit", [&] { env.set(mip::DoubleParam::TimeLimit, 0.0); },
-       0},
-      {"threads -1", [&] { env.set(mip::IntParam::Threads, -1); },
-       mip::ERROR_VALUE_OUT_OF_RANGE},
-      {"MIPFocus 4", [&] { env.set(mip::IntParam::MIPFocus, 4); },
-       mip::ERROR_VALUE_OUT_OF_RANGE},
-      {"Presolve 2", [&] { env.set(mip::IntParam::Presolve, 2); }, 0},
-      {"Presolve 3", [&] { env.set(mip::IntParam::Presolve, 3); },
-       mip::ERROR_VALUE_OUT_OF_RANGE},
-      {"OutputFlag 2", [&] { env.set(mip::IntParam::OutputFlag, 2); },
-       mip::ERROR_VALUE_OUT_OF_RANGE},
+    {"negative time limit", [&] { env.set(mip::DoubleParam::TimeLimit, -1.0); },
+      mip::ERROR_VALUE_OUT_OF_RANGE},
+    {"NaN time limit", [&] { env.set(mip::DoubleParam::TimeLimit, NAN); },
+      mip::ERROR_VALUE_OUT_OF_RANGE},
+    {"zero time limit", [&] { env.set(mip::DoubleParam::TimeLimit, 0.0); }, 0},
+    {"threads -1", [&] { env.set(mip::IntParam::Threads, -1); },
+      mip::ERROR_VALUE_OUT_OF_RANGE},
+    {"MIPFocus 4", [&] { env.set(mip::IntParam::MIPFocus, 4); },
+      mip::ERROR_VALUE_OUT_OF_RANGE},
+    {"Presolve 2", [&] { env.set(mip::IntParam::Presolve, 2); }, 0},
+    {"Presolve 3", [&] { env.set(mip::IntParam::Presolve, 3); },
+      mip::ERROR_VALUE_OUT_OF_RANGE},
+    {"OutputFlag 2", [&] { env.set(mip::IntParam::OutputFlag, 2); },
+      mip::ERROR_VALUE_OUT_OF_RANGE},
   };
-  for (const Case &c : cases) EXPECT_EQ(ErrorCode(c.f), c.code) << c.what;
+  for( const Case &c : cases )
+    EXPECT_EQ(ErrorCode(c.f), c.code) << c.what;
   // A refused value leaves the old one.
   EXPECT_EQ(env.get(mip::DoubleParam::TimeLimit), 0.0);
 
@@ -270,7 +285,8 @@ TEST(ModelParams, RangesAndPerModelCopies) {
 struct SmallModel : Quiet {
   Var x, y;
   mip::Constr c1, c2;
-  explicit SmallModel(char type) {
+  explicit SmallModel(char type)
+  {
     x = model.addVar(0, mip::INFINITY_BOUND, 1, type, "x");
     y = model.addVar(0, mip::INFINITY_BOUND, 2, type, "y");
     c1 = model.addConstr(x + y >= 2, "c1");
@@ -278,7 +294,8 @@ struct SmallModel : Quiet {
   }
 };
 
-TEST(ModelSolve, LinearProgramValuesAndDuals) {
+TEST(ModelSolve, LinearProgramValuesAndDuals)
+{
   SmallModel s(CONTINUOUS);
   s.model.optimize();
   ASSERT_EQ(s.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
@@ -294,107 +311,110 @@ TEST(ModelSolve, LinearProgramValuesAndDuals) {
   s.model.reset();
   EXPECT_EQ(s.model.get(IntAttr::Status), 1);
   EXPECT_EQ(ErrorCode([&] { s.x.get(DoubleAttr::X); }),
-            mip::ERROR_DATA_NOT_AVAILABLE);
+    mip::ERROR_DATA_NOT_AVAILABLE);
   EXPECT_EQ(ErrorCode([&] { s.c1.get(DoubleAttr::Pi); }),
-            mip::ERROR_DATA_NOT_AVAILABLE);
+    mip::ERROR_DATA_NOT_AVAILABLE);
   EXPECT_EQ(ErrorCode([&] { s.model.get(DoubleAttr::ObjVal); }),
-            mip::ERROR_DATA_NOT_AVAILABLE);
+    mip::ERROR_DATA_NOT_AVAILABLE);
 }
 
-TEST(ModelSolve, IntegerProgramHasValuesButNoDuals) {
+TEST(ModelSolve, IntegerProgramHasValuesButNoDuals)
+{
   SmallModel s(INTEGER);
   // Nothing to read before a solve.
   EXPECT_EQ(ErrorCode([&] { s.x.get(DoubleAttr::X); }),
-            mip::ERROR_DATA_NOT_AVAILABLE);
+    mip::ERROR_DATA_NOT_AVAILABLE);
   s.model.optimize();
   ASSERT_EQ(s.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
   // Whole numbers compare exactly.
   EXPECT_EQ(s.model.get(DoubleAttr::ObjVal), 3.0);
   EXPECT_EQ(s.x.get(DoubleAttr::X) + s.y.get(DoubleAttr::X), 2.0);
   EXPECT_EQ(ErrorCode([&] { s.c1.get(DoubleAttr::Pi); }),
-            mip::ERROR_DATA_NOT_AVAILABLE);
+    mip::ERROR_DATA_NOT_AVAILABLE);
   // A variable added after the solve has no value.
   Var late = s.model.addVar(0, 1, 0, BINARY, "late");
   EXPECT_EQ(ErrorCode([&] { late.get(DoubleAttr::X); }),
-            mip::ERROR_DATA_NOT_AVAILABLE);
+    mip::ERROR_DATA_NOT_AVAILABLE);
 }
 
-TEST(ModelSolve, Statuses) {
+TEST(ModelSolve, Statuses)
+{
   struct Case {
     const char *what;
     std::function<void(Model &)> build;
     int status;
     bool hasSolution;
   } cases[] = {
-      {"LP optimal",
-       [](Model &m) {
-         Var x = m.addVar(1, 3, 1, CONTINUOUS, "x");
-         m.addConstr(x >= 2);
-       },
-       2, true},
-      {"LP infeasible",
-       [](Model &m) {
-         Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
-         m.addConstr(x >= 2);
-       },
-       3, false},
-      {"MIP integer-only infeasible",
-       [](Model &m) {
-         Var x = m.addVar(0, 5, 1, INTEGER, "x");
-         Var y = m.addVar(0, 5, 1, INTEGER, "y");
-         m.addConstr(2 * x + 2 * y == 3);
-       },
-       3, false},
-      {"MIP infeasible empty row",
-       [](Model &m) {
-         Var x = m.addVar(0, 5, 1, INTEGER, "x");
-         m.addConstr(x <= 4);
-         m.addConstr(LinExpr(0.0) >= 1);
-       },
-       3, false},
-      {"binary clamped to [0, 1]",
-       [](Model &m) {
-         Var b = m.addVar(-3, 5, -1, BINARY, "b");
-         Var c = m.addVar(0, 1, 0, BINARY, "c");
-         m.addConstr(b + c <= 7);
-       },
-       2, true},
-      {"infinite bound",
-       [](Model &m) {
-         Var x = m.addVar(-1e100, 1e100, 1, CONTINUOUS, "x");
-         m.addConstr(x >= -4);
-       },
-       2, true},
-      {"no rows",
-       [](Model &m) { m.addVar(2, 1e100, 1, INTEGER, "x"); }, 2, true},
-      {"zero limit LP",
-       [](Model &m) {
-         m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
-         Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
-         m.addConstr(x >= 0.5);
-       },
-       9, false},
-      {"zero limit MIP without start",
-       [](Model &m) {
-         m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
-         Var x = m.addVar(0, 1, 1, BINARY, "x");
-         Var y = m.addVar(0, 1, 1, BINARY, "y");
-         m.addConstr(x + y >= 1);
-       },
-       9, false},
+    {"LP optimal",
+      [](Model &m) {
+        Var x = m.addVar(1, 3, 1, CONTINUOUS, "x");
+        m.addConstr(x >= 2);
+      },
+      2, true},
+    {"LP infeasible",
+      [](Model &m) {
+        Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
+        m.addConstr(x >= 2);
+      },
+      3, false},
+    {"MIP integer-only infeasible",
+      [](Model &m) {
+        Var x = m.addVar(0, 5, 1, INTEGER, "x");
+        Var y = m.addVar(0, 5, 1, INTEGER, "y");
+        m.addConstr(2 * x + 2 * y == 3);
+      },
+      3, false},
+    {"MIP infeasible empty row",
+      [](Model &m) {
+        Var x = m.addVar(0, 5, 1, INTEGER, "x");
+        m.addConstr(x <= 4);
+        m.addConstr(LinExpr(0.0) >= 1);
+      },
+      3, false},
+    {"binary clamped to [0, 1]",
+      [](Model &m) {
+        Var b = m.addVar(-3, 5, -1, BINARY, "b");
+        Var c = m.addVar(0, 1, 0, BINARY, "c");
+        m.addConstr(b + c <= 7);
+      },
+      2, true},
+    {"infinite bound",
+      [](Model &m) {
+        Var x = m.addVar(-1e100, 1e100, 1, CONTINUOUS, "x");
+        m.addConstr(x >= -4);
+      },
+      2, true},
+    {"no rows", [](Model &m) { m.addVar(2, 1e100, 1, INTEGER, "x"); }, 2, true},
+    {"zero limit LP",
+      [](Model &m) {
+        m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
+        Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
+        m.addConstr(x >= 0.5);
+      },
+      9, false},
+    {"zero limit MIP without start",
+      [](Model &m) {
+        m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
+        Var x = m.addVar(0, 1, 1, BINARY, "x");
+        Var y = m.addVar(0, 1, 1, BINARY, "y");
+        m.addConstr(x + y >= 1);
+      },
+      9, false},
   };
-  for (const Case &c : cases) {
+  for( const Case &c : cases )
+  {
     Quiet q;
     c.build(q.model);
     q.model.optimize();
     EXPECT_EQ(q.model.get(IntAttr::Status), c.status) << c.what;
     EXPECT_EQ(ErrorCode([&] { q.model.get(DoubleAttr::ObjVal); }) == 0,
-              c.hasSolution)
-        << c.what;
+      c.hasSolution)
+      << c.what;
   }
 }
 
-TEST(ModelSolve, BoundsAndObjectiveOfTheSolution) {
+TEST(ModelSolve, BoundsAndObjectiveOfTheSolution)
+{
   Quiet q;
   Model &m = q.model;
   Var b = m.addVar(-3, 5, -1, BINARY, "b");
@@ -414,7 +434,8 @@ TEST(ModelSolve, BoundsAndObjectiveOfTheSolution) {
   EXPECT_EQ(b.get(mip::CharAttr::VType), BINARY);
 }
 
-TEST(ModelSolve, BoundChangesBetweenSolves) {
+TEST(ModelSolve, BoundChangesBetweenSolves)
+{
   // Fix-and-optimize style: fix, solve, free, solve again on one model.
   SmallModel s(BINARY);
   s.model.optimize();
@@ -431,103 +452,110 @@ TEST(ModelSolve, BoundChangesBetweenSolves) {
   EXPECT_EQ(s.model.get(DoubleAttr::ObjVal), 3.0);
 }
 
-TEST(ModelSolve, RelativeGap) {
+TEST(ModelSolve, RelativeGap)
+{
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char *what;
     std::function<void(Model &)> build;
     double gap;
   } cases[] = {
-      {"LP optimum",
-       [](Model &m) {
-         Var x = m.addVar(0, 10, 1, CONTINUOUS, "x");
-         Var y = m.addVar(0, 10, 2, CONTINUOUS, "y");
-         m.addConstr(x + y >= 2.5);
-         m.addConstr(x - y <= 1);
-       },
-       0.0},
-      {"IP optimum",
-       [](Model &m) {
-         Var x = m.addVar(0, 10, 3, INTEGER, "x");
-         Var y = m.addVar(0, 10, 5, INTEGER, "y");
-         m.addConstr(2 * x + 3 * y >= 7);
-         m.addConstr(x - y <= 1);
-       },
-       0.0},
-      {"IP optimum of 0",
-       [](Model &m) {
-         Var x = m.addVar(0, 1, 1, BINARY, "x");
-         Var y = m.addVar(0, 1, 1, BINARY, "y");
-         m.addConstr(x + y <= 1);
-       },
-       0.0},
-      {"IP settled before the search",
-       [](Model &m) {
-         Var x = m.addVar(0, 1, 2, BINARY, "x");
-         Var y = m.addVar(0, 1, 3, BINARY, "y");
-         m.addConstr(x >= 1);
-         m.addConstr(y <= 0);
-         m.addConstr(x + y >= 1);
-       },
-       0.0},
-      {"IP without rows",
-       [](Model &m) { m.addVar(2, 1e100, 1, INTEGER, "x"); }, 0.0},
-      {"infeasible IP",
-       [](Model &m) {
-         Var x = m.addVar(0, 5, 1, INTEGER, "x");
-         Var y = m.addVar(0, 5, 1, INTEGER, "y");
-         m.addConstr(2 * x + 2 * y == 3);
-       },
-       inf},
-      {"infeasible LP",
-       [](Model &m) {
-         Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
-         m.addConstr(x >= 2);
-       },
-       inf},
-      {"zero limit keeping the start",
-       [](Model &m) {
-         m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
-         Var x = m.addVar(0, 1, 1, BINARY, "x");
-         Var y = m.addVar(0, 1, 1, BINARY, "y");
-         m.addConstr(x + y >= 1);
-         x.set(DoubleAttr::Start, 1.0);
-         y.set(DoubleAttr::Start, 1.0);
-       },
-       inf},
-      {"zero limit LP",
-       [](Model &m) {
-         m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
-         Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
-         m.addConstr(x >= 0.5);
-       },
-       inf},
+    {"LP optimum",
+      [](Model &m) {
+        Var x = m.addVar(0, 10, 1, CONTINUOUS, "x");
+        Var y = m.addVar(0, 10, 2, CONTINUOUS, "y");
+        m.addConstr(x + y >= 2.5);
+        m.addConstr(x - y <= 1);
+      },
+      0.0},
+    {"IP optimum",
+      [](Model &m) {
+        Var x = m.addVar(0, 10, 3, INTEGER, "x");
+        Var y = m.addVar(0, 10, 5, INTEGER, "y");
+        m.addConstr(2 * x + 3 * y >= 7);
+        m.addConstr(x - y <= 1);
+      },
+      0.0},
+    {"IP optimum of 0",
+      [](Model &m) {
+        Var x = m.addVar(0, 1, 1, BINARY, "x");
+        Var y = m.addVar(0, 1, 1, BINARY, "y");
+        m.addConstr(x + y <= 1);
+      },
+      0.0},
+    {"IP settled before the search",
+      [](Model &m) {
+        Var x = m.addVar(0, 1, 2, BINARY, "x");
+        Var y = m.addVar(0, 1, 3, BINARY, "y");
+        m.addConstr(x >= 1);
+        m.addConstr(y <= 0);
+        m.addConstr(x + y >= 1);
+      },
+      0.0},
+    {"IP without rows", [](Model &m) { m.addVar(2, 1e100, 1, INTEGER, "x"); },
+      0.0},
+    {"infeasible IP",
+      [](Model &m) {
+        Var x = m.addVar(0, 5, 1, INTEGER, "x");
+        Var y = m.addVar(0, 5, 1, INTEGER, "y");
+        m.addConstr(2 * x + 2 * y == 3);
+      },
+      inf},
+    {"infeasible LP",
+      [](Model &m) {
+        Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
+        m.addConstr(x >= 2);
+      },
+      inf},
+    {"zero limit keeping the start",
+      [](Model &m) {
+        m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
+        Var x = m.addVar(0, 1, 1, BINARY, "x");
+        Var y = m.addVar(0, 1, 1, BINARY, "y");
+        m.addConstr(x + y >= 1);
+        x.set(DoubleAttr::Start, 1.0);
+        y.set(DoubleAttr::Start, 1.0);
+      },
+      inf},
+    {"zero limit LP",
+      [](Model &m) {
+        m.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
+        Var x = m.addVar(0, 1, 1, CONTINUOUS, "x");
+        m.addConstr(x >= 0.5);
+      },
+      inf},
   };
-  for (const Case &c : cases) {
+  for( const Case &c : cases )
+  {
     Quiet q;
     c.build(q.model);
     // Like the objective, the gap has nothing to say before a solve.
     EXPECT_EQ(ErrorCode([&] { q.model.get(DoubleAttr::MIPGap); }),
-              mip::ERROR_DATA_NOT_AVAILABLE)
-        << c.what;
+      mip::ERROR_DATA_NOT_AVAILABLE)
+      << c.what;
     q.model.optimize();
     EXPECT_EQ(q.model.get(DoubleAttr::MIPGap), c.gap) << c.what;
     q.model.reset();
     EXPECT_EQ(ErrorCode([&] { q.model.get(DoubleAttr::MIPGap); }),
-              mip::ERROR_DATA_NOT_AVAILABLE)
-        << c.what;
+      mip::ERROR_DATA_NOT_AVAILABLE)
+      << c.what;
   }
 }
 
-TEST(ModelSolve, RelativeGapFromObjectiveAndBound) {
+TEST(ModelSolve, RelativeGapFromObjectiveAndBound)
+{
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     double objective, bound, gap;
   } cases[] = {
-      {4.0, 3.0, 0.25}, {-4.0, -5.0, 0.25}, {4.0, 4.0, 0.0},
-      {0.0, 0.0, 0.0},  {0.0, -1.0, inf},
+    {4.0, 3.0, 0.25},
+    {-4.0, -5.0, 0.25},
+    {4.0, 4.0, 0.0},
+    {0.0, 0.0, 0.0},
+    {0.0, -1.0, inf},
   };
-  for (const auto &c : cases) {
+  for( const auto &c : cases )
+  {
     Quiet q;
     Var x = q.model.addVar(0, 1, 1, CONTINUOUS, "x");
     q.model.addConstr(x >= 0.5);
@@ -537,11 +565,12 @@ TEST(ModelSolve, RelativeGapFromObjectiveAndBound) {
     m.objVal = c.objective;
     m.bound = c.bound;
     EXPECT_EQ(q.model.get(DoubleAttr::MIPGap), c.gap)
-        << c.objective << " " << c.bound;
+      << c.objective << " " << c.bound;
   }
 }
 
-TEST(ModelSolve, RelativeGapCountsTheObjectiveConstant) {
+TEST(ModelSolve, RelativeGapCountsTheObjectiveConstant)
+{
   // Presolve fixes x and leaves its cost as the objective constant; the
   // bound of the copy's solve must carry it as the objective does.
   Quiet q;
@@ -568,26 +597,29 @@ TEST(ModelSolve, RelativeGapCountsTheObjectiveConstant) {
 struct Assignment : Quiet {
   Var x[3][3];
   Var t;
-  Assignment() {
+  Assignment()
+  {
     const double cost[3][3] = {{1, 5, 9}, {5, 1, 9}, {9, 5, 1}};
-    for (int i = 0; i < 3; i++)
-      for (int k = 0; k < 3; k++)
+    for( int i = 0; i < 3; i++ )
+      for( int k = 0; k < 3; k++ )
         x[i][k] = model.addVar(0, 1, cost[i][k], BINARY,
-                               "x" + std::to_string(i) + std::to_string(k));
+          "x" + std::to_string(i) + std::to_string(k));
     t = model.addVar(0, 1e100, 1, CONTINUOUS, "t");
-    for (int i = 0; i < 3; i++)
+    for( int i = 0; i < 3; i++ )
       model.addConstr(x[i][0] + x[i][1] + x[i][2] == 1);
-    for (int k = 0; k < 3; k++)
+    for( int k = 0; k < 3; k++ )
       model.addConstr(x[0][k] + x[1][k] + x[2][k] <= 1);
-    model.addConstr(t >= cost[0][0] * x[0][0] + cost[0][1] * x[0][1] +
-                             cost[0][2] * x[0][2]);
+    model.addConstr(
+      t >= cost[0][0] * x[0][0] + cost[0][1] * x[0][1] + cost[0][2] * x[0][2]);
   }
-  mip::detail::ModelImpl &Impl() {
+  mip::detail::ModelImpl &Impl()
+  {
     return mip::detail::ModelAccess::Impl(model);
   }
 };
 
-TEST(ModelStart, UnsetStartReadsUndefined) {
+TEST(ModelStart, UnsetStartReadsUndefined)
+{
   Assignment a;
   EXPECT_EQ(a.t.get(DoubleAttr::Start), mip::UNDEFINED);
   a.t.set(DoubleAttr::Start, 2.0);
@@ -596,44 +628,49 @@ TEST(ModelStart, UnsetStartReadsUndefined) {
   EXPECT_EQ(a.t.get(DoubleAttr::Start), mip::UNDEFINED);
 }
 
-TEST(ModelStart, PartialStartIsCompleted) {
+TEST(ModelStart, PartialStartIsCompleted)
+{
   struct Case {
     const char *what;
     // Start values of x[0][*], x[1][*] (-1: unset); t never has one.
     int item0, item1;
     bool usable;
-    std::vector<double> expected;  // x row-major, then t
+    std::vector<double> expected; // x row-major, then t
   } cases[] = {
-      // Item 0 in slot 2, item 1 in slot 0: item 2 must take slot 1, and t
-      // its lower limit 9.
-      {"two items fixed", 2, 0, true, {0, 0, 1, 1, 0, 0, 0, 1, 0, 9}},
-      // Only item 0 fixed: the completion finds the cheapest rest.
-      {"one item fixed", 1, -1, true, {0, 1, 0, 1, 0, 0, 0, 0, 1, 5}},
-      // Both items in slot 0: no completion exists.
-      {"conflicting start", 0, 0, false, {}},
+    // Item 0 in slot 2, item 1 in slot 0: item 2 must take slot 1, and t
+    // its lower limit 9.
+    {"two items fixed", 2, 0, true, {0, 0, 1, 1, 0, 0, 0, 1, 0, 9}},
+    // Only item 0 fixed: the completion finds the cheapest rest.
+    {"one item fixed", 1, -1, true, {0, 1, 0, 1, 0, 0, 0, 0, 1, 5}},
+    // Both items in slot 0: no completion exists.
+    {"conflicting start", 0, 0, false, {}},
   };
-  for (const Case &c : cases) {
+  for( const Case &c : cases )
+  {
     Assignment a;
-    for (int k = 0; k < 3; k++) {
+    for( int k = 0; k < 3; k++ )
+    {
       a.x[0][k].set(DoubleAttr::Start, k == c.item0 ? 1.0 : 0.0);
-      if (c.item1 >= 0)
+      if( c.item1 >= 0 )
         a.x[1][k].set(DoubleAttr::Start, k == c.item1 ? 1.0 : 0.0);
     }
     std::vector<double> got;
     bool usable = mip::detail::MakeStart(a.Impl(), 10.0, got);
     EXPECT_EQ(usable, c.usable) << c.what;
-    if (usable) {
+    if( usable )
+    {
       EXPECT_EQ(got, c.expected) << c.what;
     }
   }
 }
 
-TEST(ModelStart, FullStartIsUsedAsItIsOrRepaired) {
+TEST(ModelStart, FullStartIsUsedAsItIsOrRepaired)
+{
   Assignment a;
   // A full start, feasible, with t above its lower limit: kept as it is.
   const int slot[3] = {1, 0, 2};
-  for (int i = 0; i < 3; i++)
-    for (int k = 0; k < 3; k++)
+  for( int i = 0; i < 3; i++ )
+    for( int k = 0; k < 3; k++ )
       a.x[i][k].set(DoubleAttr::Start, k == slot[i] ? 1.0 : 0.0);
   a.t.set(DoubleAttr::Start, 7.0);
   std::vector<double> got;
@@ -647,19 +684,20 @@ TEST(ModelStart, FullStartIsUsedAsItIsOrRepaired) {
   EXPECT_EQ(got.back(), 5.0);
 }
 
-TEST(ModelStart, ZeroLimitKeepsAFeasibleStart) {
+TEST(ModelStart, ZeroLimitKeepsAFeasibleStart)
+{
   Assignment a;
   a.model.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
   const int slot[3] = {2, 1, 0};
-  for (int i = 0; i < 3; i++)
-    for (int k = 0; k < 3; k++)
+  for( int i = 0; i < 3; i++ )
+    for( int k = 0; k < 3; k++ )
       a.x[i][k].set(DoubleAttr::Start, k == slot[i] ? 1.0 : 0.0);
   a.t.set(DoubleAttr::Start, 9.0);
   a.model.optimize();
   EXPECT_EQ(a.model.get(IntAttr::Status), mip::STATUS_TIME_LIMIT);
   EXPECT_EQ(a.model.get(DoubleAttr::ObjVal), 9.0 + 1.0 + 9.0 + 9.0);
-  for (int i = 0; i < 3; i++)
-    for (int k = 0; k < 3; k++)
+  for( int i = 0; i < 3; i++ )
+    for( int k = 0; k < 3; k++ )
       EXPECT_EQ(a.x[i][k].get(DoubleAttr::X), k == slot[i] ? 1.0 : 0.0);
 
   // With time the same start is improved on to the optimum.
@@ -673,21 +711,23 @@ TEST(ModelStart, ZeroLimitKeepsAFeasibleStart) {
 // unset.  A start that breaks a row is dropped at the solve, which then
 // runs without one; a partial start that can be completed is completed
 // and the solve goes on from it.  Either way the optimum is found.
-TEST(IpLinkingModelStart, StartsThatBreakARowOrArePartial) {
+TEST(IpLinkingModelStart, StartsThatBreakARowOrArePartial)
+{
   struct Case {
     const char *what;
     // Slot of each item in the start; 3: 0 in every slot; -1: unset.
     int slot[3];
   } cases[] = {
-      {"two items in one slot", {0, 0, 2}},
-      {"an item in no slot", {1, 3, 2}},
-      {"a feasible partial start", {2, 1, -1}},
+    {"two items in one slot", {0, 0, 2}},
+    {"an item in no slot", {1, 3, 2}},
+    {"a feasible partial start", {2, 1, -1}},
   };
-  for (const Case &c : cases) {
+  for( const Case &c : cases )
+  {
     Assignment a;
-    for (int i = 0; i < 3; i++)
-      if (c.slot[i] >= 0)
-        for (int k = 0; k < 3; k++)
+    for( int i = 0; i < 3; i++ )
+      if( c.slot[i] >= 0 )
+        for( int k = 0; k < 3; k++ )
           a.x[i][k].set(DoubleAttr::Start, k == c.slot[i] ? 1.0 : 0.0);
     EXPECT_EQ(a.t.get(DoubleAttr::Start), mip::UNDEFINED) << c.what;
     a.model.optimize();
@@ -699,7 +739,8 @@ TEST(IpLinkingModelStart, StartsThatBreakARowOrArePartial) {
 // ---------------------------------------------------------------------------
 // Model files
 
-TEST(ModelWrite, LpFileKeepsNamesAsTheyAre) {
+TEST(ModelWrite, LpFileKeepsNamesAsTheyAre)
+{
   std::string dir = ScratchDir();
   Quiet q;
   Model &m = q.model;
@@ -712,37 +753,38 @@ TEST(ModelWrite, LpFileKeepsNamesAsTheyAre) {
   std::string path = dir + "/model.lp";
   m.write(path);
   EXPECT_EQ(ReadFile(path),
-            "\\ Model xhstt\n"
-            "Minimize\n"
-            " obj: 2 x(E1|2|1,Mo3,Teacher|,T05) - C2\n"
-            "Subject To\n"
-            " linkXY(E1|2|1,Mo3): 2 x(E1|2|1,Mo3,Teacher|,T05) - 1.5 "
-            "s4a(c-1,R2) + C2 <= 4\n"
-            " R1: 0 x(E1|2|1,Mo3,Teacher|,T05) = 0\n"
-            "Bounds\n"
-            " s4a(c-1,R2) free\n"
-            " 1 <= C2 <= 6\n"
-            "Binaries\n"
-            " x(E1|2|1,Mo3,Teacher|,T05)\n"
-            "Generals\n"
-            " C2\n"
-            "End\n");
+    "\\ Model xhstt\n"
+    "Minimize\n"
+    " obj: 2 x(E1|2|1,Mo3,Teacher|,T05) - C2\n"
+    "Subject To\n"
+    " linkXY(E1|2|1,Mo3): 2 x(E1|2|1,Mo3,Teacher|,T05) - 1.5 "
+    "s4a(c-1,R2) + C2 <= 4\n"
+    " R1: 0 x(E1|2|1,Mo3,Teacher|,T05) = 0\n"
+    "Bounds\n"
+    " s4a(c-1,R2) free\n"
+    " 1 <= C2 <= 6\n"
+    "Binaries\n"
+    " x(E1|2|1,Mo3,Teacher|,T05)\n"
+    "Generals\n"
+    " C2\n"
+    "End\n");
   remove(path.c_str());
 
   std::string msg;
   EXPECT_EQ(ErrorCode([&] { m.write(dir + "/model.mps"); }),
-            mip::ERROR_INVALID_ARGUMENT);
+    mip::ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(ErrorCode([&] { m.write(dir + "/no/such/dir/model.lp"); }, &msg),
-            mip::ERROR_FILE_WRITE);
+    mip::ERROR_FILE_WRITE);
   EXPECT_NE(msg.find("no/such/dir/model.lp"), std::string::npos);
   EXPECT_EQ(ErrorCode([&] { m.write(dir + "/model.ilp"); }),
-            mip::ERROR_DATA_NOT_AVAILABLE);
+    mip::ERROR_DATA_NOT_AVAILABLE);
   rmdir(dir.c_str());
 }
 
 // The solver library's own LP reader reads a written model back whole:
 // names with blanks, an empty row, each kind of variable.
-TEST(ModelWrite, LpFileReadsBack) {
+TEST(ModelWrite, LpFileReadsBack)
+{
   std::string dir = ScratchDir();
   Quiet q;
   Model &m = q.model;
@@ -755,24 +797,27 @@ TEST(ModelWrite, LpFileReadsBack) {
   m.addConstr(2 * x <= c, "r 3");
   std::string path = dir + "/back.lp";
   m.write(path);
-  EXPECT_NE(ReadFile(path).find(" linkXY(E~2|1|1,t): 0 x(E~1|1|1,t,T|,R~2) = 0\n"),
-            std::string::npos);
+  EXPECT_NE(
+    ReadFile(path).find(" linkXY(E~2|1|1,t): 0 x(E~1|1|1,t,T|,R~2) = 0\n"),
+    std::string::npos);
   CoinLpIO lp;
   lp.readLp(path.c_str());
   EXPECT_EQ(lp.getNumRows(), 4);
   EXPECT_EQ(lp.getNumCols(), 3);
   int integers = 0;
-  for (int i = 0; i < lp.getNumCols(); i++) integers += lp.isInteger(i);
+  for( int i = 0; i < lp.getNumCols(); i++ )
+    integers += lp.isInteger(i);
   EXPECT_EQ(integers, 2);
   remove(path.c_str());
   rmdir(dir.c_str());
 }
 
-TEST(ModelWrite, LongRowsAreBrokenIntoLines) {
+TEST(ModelWrite, LongRowsAreBrokenIntoLines)
+{
   std::string dir = ScratchDir();
   Quiet q;
   LinExpr e;
-  for (int i = 0; i < 200; i++)
+  for( int i = 0; i < 200; i++ )
     e += q.model.addVar(0, 1, 0, CONTINUOUS, "v" + std::to_string(i));
   q.model.addConstr(e <= 1, "long");
   std::string path = dir + "/long.lp";
@@ -782,12 +827,15 @@ TEST(ModelWrite, LongRowsAreBrokenIntoLines) {
   std::string line;
   size_t longest = 0, terms = 0;
   bool inRows = false;
-  while (std::getline(in, line)) {
+  while( std::getline(in, line) )
+  {
     longest = std::max(longest, line.size());
-    if (line == "Subject To" || line == "Bounds") inRows = line[0] == 'S';
-    if (!inRows) continue;
-    for (size_t at = line.find(" v"); at != std::string::npos;
-         at = line.find(" v", at + 1))
+    if( line == "Subject To" || line == "Bounds" )
+      inRows = line[0] == 'S';
+    if( !inRows )
+      continue;
+    for( size_t at = line.find(" v"); at != std::string::npos;
+         at = line.find(" v", at + 1) )
       terms++;
   }
   EXPECT_LT(longest, 130u);
@@ -799,7 +847,8 @@ TEST(ModelWrite, LongRowsAreBrokenIntoLines) {
 // ---------------------------------------------------------------------------
 // Irreducible infeasible subsets
 
-TEST(ModelIIS, SubsetOfAnInfeasibleLinearRelaxation) {
+TEST(ModelIIS, SubsetOfAnInfeasibleLinearRelaxation)
+{
   std::string dir = ScratchDir();
   Quiet q;
   Model &m = q.model;
@@ -818,25 +867,26 @@ TEST(ModelIIS, SubsetOfAnInfeasibleLinearRelaxation) {
   std::string path = dir + "/model.ilp";
   m.write(path);
   EXPECT_EQ(ReadFile(path),
-            "\\ Model \n"
-            "\\ An irreducible infeasible subset of the LP relaxation\n"
-            "Minimize\n"
-            " obj:\n"
-            "Subject To\n"
-            " need: x + y >= 5\n"
-            " capX: x <= 2\n"
-            " capY: y <= 2\n"
-            "Bounds\n"
-            " x <= 10\n"
-            " y <= 10\n"
-            "Generals\n"
-            " x y\n"
-            "End\n");
+    "\\ Model \n"
+    "\\ An irreducible infeasible subset of the LP relaxation\n"
+    "Minimize\n"
+    " obj:\n"
+    "Subject To\n"
+    " need: x + y >= 5\n"
+    " capX: x <= 2\n"
+    " capY: y <= 2\n"
+    "Bounds\n"
+    " x <= 10\n"
+    " y <= 10\n"
+    "Generals\n"
+    " x y\n"
+    "End\n");
   remove(path.c_str());
   rmdir(dir.c_str());
 }
 
-TEST(ModelIIS, ConflictingBoundsNeedNoRow) {
+TEST(ModelIIS, ConflictingBoundsNeedNoRow)
+{
   std::string dir = ScratchDir();
   Quiet q;
   Model &m = q.model;
@@ -850,15 +900,16 @@ TEST(ModelIIS, ConflictingBoundsNeedNoRow) {
   m.write(path);
   std::string text = ReadFile(path);
   EXPECT_EQ(text.substr(text.find("Subject To")),
-            "Subject To\n"
-            "Bounds\n"
-            " 4 <= y <= 2\n"
-            "End\n");
+    "Subject To\n"
+    "Bounds\n"
+    " 4 <= y <= 2\n"
+    "End\n");
   remove(path.c_str());
   rmdir(dir.c_str());
 }
 
-TEST(ModelIIS, IntegerOnlyInfeasibilityGivesTheWholeModel) {
+TEST(ModelIIS, IntegerOnlyInfeasibilityGivesTheWholeModel)
+{
   std::string dir = ScratchDir();
   Quiet q;
   Model &m = q.model;
@@ -873,31 +924,33 @@ TEST(ModelIIS, IntegerOnlyInfeasibilityGivesTheWholeModel) {
   m.write(path);
   std::string text = ReadFile(path);
   EXPECT_EQ(text.substr(0, text.find("Minimize")),
-            "\\ Model \n"
-            "\\ The LP relaxation is feasible: the infeasibility is integer "
-            "only, so this is the whole model\n");
+    "\\ Model \n"
+    "\\ The LP relaxation is feasible: the infeasibility is integer "
+    "only, so this is the whole model\n");
   EXPECT_NE(text.find(" odd: 2 x = 3\n"), std::string::npos);
   remove(path.c_str());
   rmdir(dir.c_str());
 }
 
-TEST(ModelIIS, FeasibleModelIsRefused) {
+TEST(ModelIIS, FeasibleModelIsRefused)
+{
   SmallModel s(CONTINUOUS);
   s.model.optimize();
   std::string msg;
   EXPECT_EQ(ErrorCode([&] { s.model.computeIIS(); }, &msg),
-            mip::ERROR_IIS_NOT_INFEASIBLE);
+    mip::ERROR_IIS_NOT_INFEASIBLE);
   EXPECT_FALSE(msg.empty());
 }
 
 // ---------------------------------------------------------------------------
 // Presolve
 
-TEST(ModelPresolve, CopyKeepsNamesObjectiveAndEnvironment) {
+TEST(ModelPresolve, CopyKeepsNamesObjectiveAndEnvironment)
+{
   Quiet q;
   Model &m = q.model;
   m.getEnv().set(mip::DoubleParam::TimeLimit, 30.0);
-  Var f = m.addVar(3, 3, 2, INTEGER, "y(E1|1|1,Mo1)");  // fixed: presolved away
+  Var f = m.addVar(3, 3, 2, INTEGER, "y(E1|1|1,Mo1)"); // fixed: presolved away
   Var a = m.addVar(0, 1, 1, BINARY, "x(E1|1|1,Mo1,Room|,R1)");
   Var b = m.addVar(0, 1, 3, BINARY, "x(E1|1|1,Mo1,Room|,R2)");
   Var c = m.addVar(0, 1, 2, BINARY, "x(E2|1|1,Mo1,Room|,R1)");
@@ -914,11 +967,12 @@ TEST(ModelPresolve, CopyKeepsNamesObjectiveAndEnvironment) {
   m.getEnv().set(mip::DoubleParam::TimeLimit, 1.0);
   EXPECT_EQ(p.getEnv().get(mip::DoubleParam::TimeLimit), 30.0);
   EXPECT_LE(p.get(IntAttr::NumVars), 3);
-  for (int j = 0; j < p.get(IntAttr::NumVars); j++) {
+  for( int j = 0; j < p.get(IntAttr::NumVars); j++ )
+  {
     std::string name = p.getVar(j).get(StringAttr::VarName);
     EXPECT_TRUE(m.getVarByName(name).get(mip::CharAttr::VType) ==
-                p.getVar(j).get(mip::CharAttr::VType))
-        << name;
+      p.getVar(j).get(mip::CharAttr::VType))
+      << name;
   }
   EXPECT_EQ(ErrorCode([&] { p.getVarByName("y(E1|1|1,Mo1)"); }), 10003);
   p.getEnv().set(mip::IntParam::OutputFlag, 0);
@@ -927,7 +981,8 @@ TEST(ModelPresolve, CopyKeepsNamesObjectiveAndEnvironment) {
   EXPECT_NEAR(p.get(DoubleAttr::ObjVal), best, 1e-9);
 }
 
-TEST(ModelPresolve, InfeasibleModelIsCopiedWhole) {
+TEST(ModelPresolve, InfeasibleModelIsCopiedWhole)
+{
   Quiet q;
   Var x = q.model.addVar(0, 1, 1, CONTINUOUS, "x");
   Var y = q.model.addVar(0, 1, 1, CONTINUOUS, "y");
@@ -942,7 +997,8 @@ TEST(ModelPresolve, InfeasibleModelIsCopiedWhole) {
 // ---------------------------------------------------------------------------
 // A bigger model, solved through CBC's search with threads and a limit.
 
-TEST(ModelSolve, SeededAssignmentWithThreadsAndLimit) {
+TEST(ModelSolve, SeededAssignmentWithThreadsAndLimit)
+{
   const unsigned seed = 12345;
   SCOPED_TRACE("seed " + std::to_string(seed));
   srand(seed);
@@ -953,37 +1009,43 @@ TEST(ModelSolve, SeededAssignmentWithThreadsAndLimit) {
   m.getEnv().set(mip::DoubleParam::TimeLimit, 20.0);
   const int E = 12, T = 6, R = 3;
   std::vector<Var> x;
-  for (int e = 0; e < E; e++)
-    for (int t = 0; t < T; t++)
-      for (int r = 0; r < R; r++)
+  for( int e = 0; e < E; e++ )
+    for( int t = 0; t < T; t++ )
+      for( int r = 0; r < R; r++ )
         x.push_back(m.addVar(0, 1, rand() % 10, BINARY,
-                             "x(" + std::to_string(e) + "," +
-                                 std::to_string(t) + "," +
-                                 std::to_string(r) + ")"));
+          "x(" + std::to_string(e) + "," + std::to_string(t) + "," +
+            std::to_string(r) + ")"));
   auto at = [&](int e, int t, int r) { return x[(e * T + t) * R + r]; };
-  for (int e = 0; e < E; e++) {
+  for( int e = 0; e < E; e++ )
+  {
     LinExpr s;
-    for (int t = 0; t < T; t++)
-      for (int r = 0; r < R; r++) s += at(e, t, r);
+    for( int t = 0; t < T; t++ )
+      for( int r = 0; r < R; r++ )
+        s += at(e, t, r);
     m.addConstr(s == 1);
   }
-  for (int t = 0; t < T; t++)
-    for (int r = 0; r < R; r++) {
+  for( int t = 0; t < T; t++ )
+    for( int r = 0; r < R; r++ )
+    {
       LinExpr s;
-      for (int e = 0; e < E; e++) s += at(e, t, r);
+      for( int e = 0; e < E; e++ )
+        s += at(e, t, r);
       m.addConstr(s <= 1);
     }
   // Events 0 and 1 share a teacher.
-  for (int t = 0; t < T; t++) {
+  for( int t = 0; t < T; t++ )
+  {
     LinExpr s;
-    for (int r = 0; r < R; r++) s += at(0, t, r) + at(1, t, r);
+    for( int r = 0; r < R; r++ )
+      s += at(0, t, r) + at(1, t, r);
     m.addConstr(s <= 1);
   }
   m.update();
   m.optimize();
   ASSERT_EQ(m.get(IntAttr::Status), mip::STATUS_OPTIMAL);
   double z = 0;
-  for (const Var &v : x) {
+  for( const Var &v : x )
+  {
     double val = v.get(DoubleAttr::X);
     EXPECT_TRUE(val == 0.0 || val == 1.0);
     z += val * v.get(DoubleAttr::Obj);
@@ -993,7 +1055,8 @@ TEST(ModelSolve, SeededAssignmentWithThreadsAndLimit) {
 
 // A solve stopped by its time limit, whatever the point it reached, keeps
 // only a solution that satisfies every row, with its objective.
-TEST(ModelSolve, SolutionAtTheTimeLimitIsFeasible) {
+TEST(ModelSolve, SolutionAtTheTimeLimitIsFeasible)
+{
   const unsigned seed = 777;
   SCOPED_TRACE("seed " + std::to_string(seed));
   srand(seed);
@@ -1002,62 +1065,78 @@ TEST(ModelSolve, SolutionAtTheTimeLimitIsFeasible) {
   m.getEnv().set(mip::DoubleParam::TimeLimit, 0.5);
   const int E = 80, T = 25, R = 4, Days = 5, Group = 4;
   std::vector<Var> x;
-  for (int e = 0; e < E; e++)
-    for (int t = 0; t < T; t++) {
+  for( int e = 0; e < E; e++ )
+    for( int t = 0; t < T; t++ )
+    {
       int cost = rand() % 100;
-      for (int r = 0; r < R; r++)
+      for( int r = 0; r < R; r++ )
         x.push_back(m.addVar(0, 1, cost + rand() % 10, BINARY, ""));
     }
   auto at = [&](int e, int t, int r) { return x[(e * T + t) * R + r]; };
-  for (int e = 0; e < E; e++) {
+  for( int e = 0; e < E; e++ )
+  {
     LinExpr s;
-    for (int t = 0; t < T; t++)
-      for (int r = 0; r < R; r++) s += at(e, t, r);
+    for( int t = 0; t < T; t++ )
+      for( int r = 0; r < R; r++ )
+        s += at(e, t, r);
     m.addConstr(s == 1);
   }
-  for (int t = 0; t < T; t++)
-    for (int r = 0; r < R; r++) {
+  for( int t = 0; t < T; t++ )
+    for( int r = 0; r < R; r++ )
+    {
       LinExpr s;
-      for (int e = 0; e < E; e++) s += at(e, t, r);
+      for( int e = 0; e < E; e++ )
+        s += at(e, t, r);
       m.addConstr(s <= 1);
     }
-  for (int g = 0; g * Group < E; g++)
-    for (int d = 0; d < Days; d++) {
+  for( int g = 0; g * Group < E; g++ )
+    for( int d = 0; d < Days; d++ )
+    {
       LinExpr s;
-      for (int e = g * Group; e < (g + 1) * Group; e++)
-        for (int t = d * (T / Days); t < (d + 1) * (T / Days); t++)
-          for (int r = 0; r < R; r++) s += at(e, t, r);
+      for( int e = g * Group; e < (g + 1) * Group; e++ )
+        for( int t = d * (T / Days); t < (d + 1) * (T / Days); t++ )
+          for( int r = 0; r < R; r++ )
+            s += at(e, t, r);
       m.addConstr(s <= 1);
     }
   // A feasible start: the events of group g on days 0 to 3, at hour g % 5
   // of the day, in room g / 5.
   double startCost = 0;
-  for (int e = 0; e < E; e++) {
+  for( int e = 0; e < E; e++ )
+  {
     int g = e / Group, t = (e % Group) * (T / Days) + g % 5, r = g / 5;
-    for (int u = 0; u < T; u++)
-      for (int k = 0; k < R; k++)
+    for( int u = 0; u < T; u++ )
+      for( int k = 0; k < R; k++ )
         at(e, u, k).set(DoubleAttr::Start, u == t && k == r ? 1.0 : 0.0);
     startCost += at(e, t, r).get(DoubleAttr::Obj);
   }
   m.optimize();
   int status = m.get(IntAttr::Status);
-  ASSERT_TRUE(status == mip::STATUS_OPTIMAL ||
-              status == mip::STATUS_TIME_LIMIT)
-      << status;
+  ASSERT_TRUE(status == mip::STATUS_OPTIMAL || status == mip::STATUS_TIME_LIMIT)
+    << status;
   EXPECT_LE(m.get(DoubleAttr::ObjVal), startCost);
   double z = 0;
-  for (const Var &v : x) z += v.get(DoubleAttr::Obj) * v.get(DoubleAttr::X);
+  for( const Var &v : x )
+    z += v.get(DoubleAttr::Obj) * v.get(DoubleAttr::X);
   EXPECT_EQ(m.get(DoubleAttr::ObjVal), z);
-  for (const mip::Constr &c : m.getConstrs()) {
+  for( const mip::Constr &c : m.getConstrs() )
+  {
     LinExpr row = m.getRow(c);
     double act = 0;
-    for (unsigned i = 0; i < row.size(); i++)
+    for( unsigned i = 0; i < row.size(); i++ )
       act += row.getCoeff(i) * row.getVar(i).get(DoubleAttr::X);
     double rhs = c.get(DoubleAttr::RHS);
-    switch (c.get(mip::CharAttr::Sense)) {
-      case mip::LESS_EQUAL: EXPECT_LE(act, rhs) << c.index(); break;
-      case mip::GREATER_EQUAL: EXPECT_GE(act, rhs) << c.index(); break;
-      default: EXPECT_EQ(act, rhs) << c.index(); break;
+    switch( c.get(mip::CharAttr::Sense) )
+    {
+      case mip::LESS_EQUAL:
+        EXPECT_LE(act, rhs) << c.index();
+        break;
+      case mip::GREATER_EQUAL:
+        EXPECT_GE(act, rhs) << c.index();
+        break;
+      default:
+        EXPECT_EQ(act, rhs) << c.index();
+        break;
     }
   }
 }
@@ -1072,11 +1151,13 @@ struct LayerSwitches {
   bool abortChild = mip::detail::abortInSolverProcess;
   bool hangChild = mip::detail::hangInSolverProcess;
   int grace = mip::detail::childGraceSeconds;
-  LayerSwitches(bool reduce, bool inProcess) {
+  LayerSwitches(bool reduce, bool inProcess)
+  {
     mip::detail::reduceProblems = reduce;
     mip::detail::solveInProcess = inProcess;
   }
-  ~LayerSwitches() {
+  ~LayerSwitches()
+  {
     mip::detail::reduceProblems = reduce;
     mip::detail::solveInProcess = inProcess;
     mip::detail::abortInSolverProcess = abortChild;
@@ -1094,7 +1175,8 @@ struct Solved {
 };
 
 Solved SolveWith(const std::function<void(Model &)> &build, bool reduce,
-                 bool inProcess) {
+  bool inProcess)
+{
   LayerSwitches sw(reduce, inProcess);
   Quiet q;
   build(q.model);
@@ -1102,98 +1184,103 @@ Solved SolveWith(const std::function<void(Model &)> &build, bool reduce,
   Solved s;
   s.status = q.model.get(IntAttr::Status);
   s.hasSolution = ErrorCode([&] { q.model.get(DoubleAttr::ObjVal); }) == 0;
-  if (s.hasSolution) {
+  if( s.hasSolution )
+  {
     s.objective = q.model.get(DoubleAttr::ObjVal);
-    for (const Var &v : q.model.getVars()) s.x.push_back(v.get(DoubleAttr::X));
+    for( const Var &v : q.model.getVars() )
+      s.x.push_back(v.get(DoubleAttr::X));
   }
   return s;
 }
 
 // Every case has one optimum (or none), so that the values must agree.
-TEST(ModelReduction, SameResultAsTheWholeModel) {
+TEST(ModelReduction, SameResultAsTheWholeModel)
+{
   struct Case {
     const char *what;
     std::function<void(Model &)> build;
     int status;
   } cases[] = {
-      {"fixed columns move into the row bounds and the objective",
-       [](Model &m) {
-         Var a = m.addVar(1, 1, 3, BINARY, "a");
-         Var b = m.addVar(2, 2, -1, INTEGER, "b");
-         Var c = m.addVar(0, 10, 1, INTEGER, "c");
-         Var d = m.addVar(0, 10, 2, INTEGER, "d");
-         m.addConstr(a + b + c + d >= 7);
-         m.addConstr(c - d <= 1 + b);
-       },
-       mip::STATUS_OPTIMAL},
-      {"a row left empty, and one that always holds",
-       [](Model &m) {
-         Var a = m.addVar(0, 0, 1, BINARY, "a");
-         Var b = m.addVar(1, 1, 1, BINARY, "b");
-         Var c = m.addVar(0, 1, -1, BINARY, "c");
-         Var d = m.addVar(0, 5, 1, INTEGER, "d");
-         m.addConstr(a + b <= 1);
-         m.addConstr(c + a <= 3);
-         m.addConstr(c + 2 * d >= 3);
-       },
-       mip::STATUS_OPTIMAL},
-      {"equality rows with fixed columns",
-       [](Model &m) {
-         Var a = m.addVar(1, 1, 0, BINARY, "a");
-         Var b = m.addVar(0, 1, 2, BINARY, "b");
-         Var c = m.addVar(0, 1, 1, BINARY, "c");
-         Var d = m.addVar(0, 3, 1, INTEGER, "d");
-         Var t = m.addVar(0, 1e100, 1, CONTINUOUS, "t");
-         m.addConstr(a + b + c == 2);
-         m.addConstr(2 * a + d - t == 1.5);
-       },
-       mip::STATUS_OPTIMAL},
-      {"every column fixed",
-       [](Model &m) {
-         Var a = m.addVar(1, 1, 4, BINARY, "a");
-         Var b = m.addVar(3, 3, 1, INTEGER, "b");
-         m.addConstr(a + b == 4);
-         m.addConstr(a - b <= 0);
-       },
-       mip::STATUS_OPTIMAL},
-      {"a fixing that breaks a row of fixed columns",
-       [](Model &m) {
-         Var a = m.addVar(1, 1, 0, BINARY, "a");
-         Var b = m.addVar(1, 1, 0, BINARY, "b");
-         Var c = m.addVar(0, 1, 1, BINARY, "c");
-         m.addConstr(a + b <= 1);
-         m.addConstr(a + c >= 1);
-       },
-       mip::STATUS_INFEASIBLE},
-      {"a fixing that leaves the free columns no room",
-       [](Model &m) {
-         Var a = m.addVar(1, 1, 0, BINARY, "a");
-         Var c = m.addVar(0, 1, 1, BINARY, "c");
-         Var d = m.addVar(0, 1, 1, BINARY, "d");
-         m.addConstr(3 * a + c + d <= 2);
-         m.addConstr(c + d >= 1);
-       },
-       mip::STATUS_INFEASIBLE},
-      {"an integer column fixed between whole numbers",
-       [](Model &m) {
-         Var a = m.addVar(0.5, 0.5, 0, INTEGER, "a");
-         Var c = m.addVar(0, 4, 1, INTEGER, "c");
-         m.addConstr(a + c >= 1);
-         m.addConstr(c <= 3);
-       },
-       mip::STATUS_INFEASIBLE},
+    {"fixed columns move into the row bounds and the objective",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 3, BINARY, "a");
+        Var b = m.addVar(2, 2, -1, INTEGER, "b");
+        Var c = m.addVar(0, 10, 1, INTEGER, "c");
+        Var d = m.addVar(0, 10, 2, INTEGER, "d");
+        m.addConstr(a + b + c + d >= 7);
+        m.addConstr(c - d <= 1 + b);
+      },
+      mip::STATUS_OPTIMAL},
+    {"a row left empty, and one that always holds",
+      [](Model &m) {
+        Var a = m.addVar(0, 0, 1, BINARY, "a");
+        Var b = m.addVar(1, 1, 1, BINARY, "b");
+        Var c = m.addVar(0, 1, -1, BINARY, "c");
+        Var d = m.addVar(0, 5, 1, INTEGER, "d");
+        m.addConstr(a + b <= 1);
+        m.addConstr(c + a <= 3);
+        m.addConstr(c + 2 * d >= 3);
+      },
+      mip::STATUS_OPTIMAL},
+    {"equality rows with fixed columns",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 0, BINARY, "a");
+        Var b = m.addVar(0, 1, 2, BINARY, "b");
+        Var c = m.addVar(0, 1, 1, BINARY, "c");
+        Var d = m.addVar(0, 3, 1, INTEGER, "d");
+        Var t = m.addVar(0, 1e100, 1, CONTINUOUS, "t");
+        m.addConstr(a + b + c == 2);
+        m.addConstr(2 * a + d - t == 1.5);
+      },
+      mip::STATUS_OPTIMAL},
+    {"every column fixed",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 4, BINARY, "a");
+        Var b = m.addVar(3, 3, 1, INTEGER, "b");
+        m.addConstr(a + b == 4);
+        m.addConstr(a - b <= 0);
+      },
+      mip::STATUS_OPTIMAL},
+    {"a fixing that breaks a row of fixed columns",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 0, BINARY, "a");
+        Var b = m.addVar(1, 1, 0, BINARY, "b");
+        Var c = m.addVar(0, 1, 1, BINARY, "c");
+        m.addConstr(a + b <= 1);
+        m.addConstr(a + c >= 1);
+      },
+      mip::STATUS_INFEASIBLE},
+    {"a fixing that leaves the free columns no room",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 0, BINARY, "a");
+        Var c = m.addVar(0, 1, 1, BINARY, "c");
+        Var d = m.addVar(0, 1, 1, BINARY, "d");
+        m.addConstr(3 * a + c + d <= 2);
+        m.addConstr(c + d >= 1);
+      },
+      mip::STATUS_INFEASIBLE},
+    {"an integer column fixed between whole numbers",
+      [](Model &m) {
+        Var a = m.addVar(0.5, 0.5, 0, INTEGER, "a");
+        Var c = m.addVar(0, 4, 1, INTEGER, "c");
+        m.addConstr(a + c >= 1);
+        m.addConstr(c <= 3);
+      },
+      mip::STATUS_INFEASIBLE},
   };
-  for (const Case &c : cases) {
+  for( const Case &c : cases )
+  {
     Solved whole = SolveWith(c.build, false, false);
     Solved reduced = SolveWith(c.build, true, false);
     Solved child = SolveWith(c.build, true, true);
     EXPECT_EQ(whole.status, c.status) << c.what;
-    for (const Solved *s : {&reduced, &child}) {
+    for( const Solved *s : {&reduced, &child} )
+    {
       EXPECT_EQ(s->status, whole.status) << c.what;
       EXPECT_EQ(s->hasSolution, whole.hasSolution) << c.what;
       EXPECT_NEAR(s->objective, whole.objective, 1e-9) << c.what;
       ASSERT_EQ(s->x.size(), whole.x.size()) << c.what;
-      for (size_t j = 0; j < whole.x.size(); j++)
+      for( size_t j = 0; j < whole.x.size(); j++ )
         EXPECT_NEAR(s->x[j], whole.x[j], 1e-9) << c.what << ", column " << j;
     }
   }
@@ -1203,7 +1290,8 @@ TEST(ModelReduction, SameResultAsTheWholeModel) {
 // solution brings that whole solution along (no completion, so no time is
 // needed); a start that differs is completed as before, and a kept
 // solution that the new bounds rule out is not offered.
-TEST(ModelStart, LastSolutionIsKeptWhenTheStartAgrees) {
+TEST(ModelStart, LastSolutionIsKeptWhenTheStartAgrees)
+{
   Assignment a;
   a.model.optimize();
   ASSERT_EQ(a.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
@@ -1213,20 +1301,24 @@ TEST(ModelStart, LastSolutionIsKeptWhenTheStartAgrees) {
 
   // Fix item 2 where it is, start item 0 where it was.
   a.x[2][2].set(DoubleAttr::LB, 1.0);
-  for (int k = 0; k < 3; k++) a.x[0][k].set(DoubleAttr::Start, k == 0);
+  for( int k = 0; k < 3; k++ )
+    a.x[0][k].set(DoubleAttr::Start, k == 0);
   ASSERT_TRUE(mip::detail::MakeStart(a.Impl(), 0.0, got));
   EXPECT_EQ(got, last);
 
   // Item 0 started in slot 1: completed, with time only.
-  for (int k = 0; k < 3; k++) a.x[0][k].set(DoubleAttr::Start, k == 1);
+  for( int k = 0; k < 3; k++ )
+    a.x[0][k].set(DoubleAttr::Start, k == 1);
   EXPECT_FALSE(mip::detail::MakeStart(a.Impl(), 0.0, got));
   ASSERT_TRUE(mip::detail::MakeStart(a.Impl(), 10.0, got));
   EXPECT_EQ(got, (std::vector<double>{0, 1, 0, 1, 0, 0, 0, 0, 1, 5}));
 
   // The start agrees, but item 0 may no longer sit in slot 0.
   a.x[2][2].set(DoubleAttr::LB, 0.0);
-  for (int k = 0; k < 3; k++) a.x[1][k].set(DoubleAttr::Start, k == 1);
-  for (int k = 0; k < 3; k++) a.x[0][k].set(DoubleAttr::Start, mip::UNDEFINED);
+  for( int k = 0; k < 3; k++ )
+    a.x[1][k].set(DoubleAttr::Start, k == 1);
+  for( int k = 0; k < 3; k++ )
+    a.x[0][k].set(DoubleAttr::Start, mip::UNDEFINED);
   a.x[0][0].set(DoubleAttr::UB, 0.0);
   EXPECT_FALSE(mip::detail::MakeStart(a.Impl(), 0.0, got));
   ASSERT_TRUE(mip::detail::MakeStart(a.Impl(), 10.0, got));
@@ -1237,25 +1329,27 @@ TEST(ModelStart, LastSolutionIsKeptWhenTheStartAgrees) {
 
   // Once reset there is no last solution to keep.
   a.x[0][0].set(DoubleAttr::UB, 1.0);
-  for (int k = 0; k < 3; k++) a.x[0][k].set(DoubleAttr::Start, k == 1);
+  for( int k = 0; k < 3; k++ )
+    a.x[0][k].set(DoubleAttr::Start, k == 1);
   a.model.reset();
   EXPECT_FALSE(mip::detail::MakeStart(a.Impl(), 0.0, got));
 }
 
 // A solver process that dies is a SolverError naming the signal; the
 // program goes on, and the next solve runs as usual.
-TEST(ModelSolverProcess, ChildThatAbortsIsASolverError) {
+TEST(ModelSolverProcess, ChildThatAbortsIsASolverError)
+{
   LayerSwitches sw(true, false);
   mip::detail::abortInSolverProcess = true;
   SmallModel s(INTEGER);
   std::string message;
   EXPECT_EQ(ErrorCode([&] { s.model.optimize(); }, &message),
-            mip::ERROR_SOLVER);
+    mip::ERROR_SOLVER);
   EXPECT_NE(message.find("signal " + std::to_string(SIGABRT)),
-            std::string::npos)
-      << message;
+    std::string::npos)
+    << message;
   EXPECT_EQ(ErrorCode([&] { s.model.get(DoubleAttr::ObjVal); }),
-            mip::ERROR_DATA_NOT_AVAILABLE);
+    mip::ERROR_DATA_NOT_AVAILABLE);
 
   mip::detail::abortInSolverProcess = false;
   s.model.optimize();
@@ -1268,7 +1362,8 @@ TEST(ModelSolverProcess, ChildThatAbortsIsASolverError) {
 
 // A child that never ends is stopped once its grace past the time limit
 // is over; without a time limit it would be waited for.
-TEST(ModelSolverProcess, ChildStuckPastItsLimitIsStopped) {
+TEST(ModelSolverProcess, ChildStuckPastItsLimitIsStopped)
+{
   LayerSwitches sw(true, false);
   mip::detail::hangInSolverProcess = true;
   mip::detail::childGraceSeconds = 1;
@@ -1276,7 +1371,7 @@ TEST(ModelSolverProcess, ChildStuckPastItsLimitIsStopped) {
   s.model.getEnv().set(mip::DoubleParam::TimeLimit, 1.0);
   std::string message;
   EXPECT_EQ(ErrorCode([&] { s.model.optimize(); }, &message),
-            mip::ERROR_SOLVER);
+    mip::ERROR_SOLVER);
   EXPECT_NE(message.find("time limit"), std::string::npos) << message;
 
   mip::detail::hangInSolverProcess = false;
@@ -1287,14 +1382,18 @@ TEST(ModelSolverProcess, ChildStuckPastItsLimitIsStopped) {
 
 // A market-split model: equality rows of random weights over binaries,
 // which branch and bound takes very long to settle.
-void BuildMarketSplit(Model &m, unsigned seed, int rows, int cols) {
+void BuildMarketSplit(Model &m, unsigned seed, int rows, int cols)
+{
   srand(seed);
   std::vector<Var> x;
-  for (int j = 0; j < cols; j++) x.push_back(m.addVar(0, 1, 0, BINARY, ""));
-  for (int i = 0; i < rows; i++) {
+  for( int j = 0; j < cols; j++ )
+    x.push_back(m.addVar(0, 1, 0, BINARY, ""));
+  for( int i = 0; i < rows; i++ )
+  {
     LinExpr e;
     int sum = 0;
-    for (int j = 0; j < cols; j++) {
+    for( int j = 0; j < cols; j++ )
+    {
       int w = rand() % 100;
       sum += w;
       e.addTerm(w, x[static_cast<size_t>(j)]);
@@ -1306,7 +1405,8 @@ void BuildMarketSplit(Model &m, unsigned seed, int rows, int cols) {
 // The time limit holds in the solver process: a one-second limit on a
 // model that takes far longer returns with the time-limit status.  The
 // bound on the wall time is ten times the limit plus a minute.
-TEST(ModelSolverProcess, TimeLimitHoldsInTheChild) {
+TEST(ModelSolverProcess, TimeLimitHoldsInTheChild)
+{
   const unsigned seed = 4242;
   SCOPED_TRACE("seed " + std::to_string(seed));
   Quiet q;
@@ -1314,13 +1414,13 @@ TEST(ModelSolverProcess, TimeLimitHoldsInTheChild) {
   q.model.getEnv().set(mip::DoubleParam::TimeLimit, 1.0);
   auto t0 = std::chrono::steady_clock::now();
   q.model.optimize();
-  double seconds = std::chrono::duration<double>(
-                       std::chrono::steady_clock::now() - t0)
-                       .count();
+  double seconds =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+      .count();
   RecordProperty("return_seconds", std::to_string(seconds));
   printf("a 1-s limit returned after %.2f s\n", seconds);
   EXPECT_EQ(q.model.get(IntAttr::Status), mip::STATUS_TIME_LIMIT);
   EXPECT_LT(seconds, 10 * 1.0 + 60.0);
 }
 
-}  // namespace
+} // namespace

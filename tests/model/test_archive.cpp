@@ -32,13 +32,14 @@ std::string ReadFile(const std::string &xml, ZOR_ARCHIVE *archive,
   YatErrorRecord ke = NULL;
   char *left = NULL;
   int left_len = -1;
-  bool ok = ZorArchiveRead(fp, archive, &ke, true, true, &left, &left_len,
-    NULL);
+  bool ok =
+    ZorArchiveRead(fp, archive, &ke, true, true, &left, &left_len, NULL);
   fclose(fp);
-  if (ok && leftover != NULL)
+  if( ok && leftover != NULL )
     *leftover = std::string(left, left_len);
   free(left);
-  if (!ok) {
+  if( !ok )
+  {
     EXPECT_EQ(*archive, (ZOR_ARCHIVE) NULL);
     return ErrorText(ke);
   }
@@ -48,7 +49,7 @@ std::string ReadFile(const std::string &xml, ZOR_ARCHIVE *archive,
 std::string ReadString(const std::string &xml, ZOR_ARCHIVE *archive)
 {
   YatErrorRecord ke = NULL;
-  if (!ZorArchiveReadFromString(xml.c_str(), archive, &ke, true, true))
+  if( !ZorArchiveReadFromString(xml.c_str(), archive, &ke, true, true) )
     return ErrorText(ke);
   return "";
 }
@@ -62,24 +63,29 @@ std::string Write(ZOR_ARCHIVE archive)
 // Times content.
 std::string Instance(const std::string &id, const std::string &times = "")
 {
-  return "<Instance Id=\"" + id + "\"><MetaData><Name>N</Name>"
+  return "<Instance Id=\"" + id +
+    "\"><MetaData><Name>N</Name>"
     "<Contributor>C</Contributor><Date>D</Date><Country>X</Country>"
-    "<Description>E</Description></MetaData><Times>" + times + "</Times>"
+    "<Description>E</Description></MetaData><Times>" +
+    times +
+    "</Times>"
     "<Resources><ResourceTypes/></Resources><Events/><Constraints/>"
     "</Instance>";
 }
 
 std::string Group(const std::string &id, int solns)
 {
-  std::string res = "<SolutionGroup Id=\"" + id + "\"><MetaData>"
+  std::string res = "<SolutionGroup Id=\"" + id +
+    "\"><MetaData>"
     "<Contributor>C</Contributor><Date>D</Date><Description>E</Description>"
     "</MetaData>";
-  for (int i = 0; i < solns; i++)
+  for( int i = 0; i < solns; i++ )
     res += "<Solution Reference=\"I1\"><Events/></Solution>";
   return res + "</SolutionGroup>";
 }
 
-const char *kArchiveMetaData = "<MetaData><Name>A</Name><Contributor>B"
+const char *kArchiveMetaData =
+  "<MetaData><Name>A</Name><Contributor>B"
   "</Contributor><Date>C</Date><Description>D</Description></MetaData>";
 
 std::string Archive(const std::string &body)
@@ -88,7 +94,7 @@ std::string Archive(const std::string &body)
     "</HighSchoolTimetableArchive>";
 }
 
-}  // namespace
+} // namespace
 
 /*****************************************************************************/
 /*                                                                           */
@@ -100,15 +106,18 @@ TEST(ArchiveRead, ReaderErrors)
 {
   std::string MissingName = Instance("I1");
   MissingName.replace(MissingName.find("<Name>N</Name>"), 14, "");
-  struct { std::string xml, error; } cases[] = {
+  struct {
+    std::string xml, error;
+  } cases[] = {
     {"<Foo/>", "1:1: file does not begin with <HighSchoolTimetableArchive>"},
-    {Archive("<Instances>" + Instance("I1") + "\n" + Instance("I1") +
-      "</Instances>"), "2:1: instance Id \"I1\" used previously"},
+    {Archive(
+       "<Instances>" + Instance("I1") + "\n" + Instance("I1") + "</Instances>"),
+      "2:1: instance Id \"I1\" used previously"},
     {Archive("<Instances>" + Instance("I1") + "</Instances><SolutionGroups>" +
-      Group("G", 1) + "\n" + Group("G", 0) + "</SolutionGroups>"),
+       Group("G", 1) + "\n" + Group("G", 0) + "</SolutionGroups>"),
       "2:1: <SolutionGroup> Id \"G\" used previously"},
     {Archive("<SolutionGroups>\n<Solution Reference=\"I1\"/>"
-      "</SolutionGroups>"),
+             "</SolutionGroups>"),
       "2:1: <Solution> does not lie within <SolutionGroup>"},
     {Archive("\n" + Instance("I1")),
       "2:1: <Instance> does not lie within <Instances>"},
@@ -121,35 +130,45 @@ TEST(ArchiveRead, ReaderErrors)
     {Archive(std::string("<Instances/>") + kArchiveMetaData),
       "1:48: unexpected (out of order?) child <MetaData> in "
       "<HighSchoolTimetableArchive>"},
-    {Archive("<Instances>" + Instance("I1",
-      "<Time Id=\"t\"><Name>t</Name></Time>\n<Time Id=\"t\"><Name>u</Name>"
-      "</Time>") + "</Instances>"), "2:1: <Time> Id \"t\" used previously"},
-    {Archive("<Instances>" + Instance("I1",
-      "<Time Id=\"t\"><Name>t</Name><Week Reference=\"W\"/></Time>") +
-      "</Instances>"), "1:224: <Week> Reference \"W\" unknown"},
+    {Archive("<Instances>" +
+       Instance("I1",
+         "<Time Id=\"t\"><Name>t</Name></Time>\n<Time Id=\"t\"><Name>u</Name>"
+         "</Time>") +
+       "</Instances>"),
+      "2:1: <Time> Id \"t\" used previously"},
+    {Archive("<Instances>" +
+       Instance("I1",
+         "<Time Id=\"t\"><Name>t</Name><Week Reference=\"W\"/></Time>") +
+       "</Instances>"),
+      "1:224: <Week> Reference \"W\" unknown"},
     // the same in a later instance, read after the archive was made
-    {Archive("<Instances>" + Instance("I1") + "\n" + Instance("I2",
-      "<Time Id=\"t\"><Name>t</Name><Week Reference=\"W\"/></Time>") +
-      "</Instances>"), "2:178: <Week> Reference \"W\" unknown"},
-    {Archive("<Instances>" + Instance("I1",
-      "<Time Id=\"t\"><Name>t</Name></Time><TimeGroups/>") + "</Instances>"),
+    {Archive("<Instances>" + Instance("I1") + "\n" +
+       Instance("I2",
+         "<Time Id=\"t\"><Name>t</Name><Week Reference=\"W\"/></Time>") +
+       "</Instances>"),
+      "2:178: <Week> Reference \"W\" unknown"},
+    {Archive("<Instances>" +
+       Instance("I1", "<Time Id=\"t\"><Name>t</Name></Time><TimeGroups/>") +
+       "</Instances>"),
       "1:231: unexpected (out of order?) child <TimeGroups> in <Times>"},
     {Archive("<Instances><Instance Id=\"I1\">\n<MetaData/></Instance>"
-      "</Instances>"),
+             "</Instances>"),
       "1:47: in <Instance>, child <Times> missing or out of order"},
     {Archive("<Instances>" + MissingName + "</Instances>"),
       "1:65: in <MetaData>, child <Name> missing or out of order"},
     {Archive("<Instances><Instance Id=\"I1\"><Times/></Instance>"
-      "</Instances>"),
+             "</Instances>"),
       "1:47: in <Instance>, child <MetaData> missing or out of order"},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     SCOPED_TRACE(c.xml);
     ZOR_ARCHIVE archive;
     EXPECT_EQ(ReadFile(c.xml, &archive), c.error);
     // the whole-tree reader agrees wherever the incremental one does not
     // depend on the order in which elements end
-    if (c.error.find("does not lie within") == std::string::npos) {
+    if( c.error.find("does not lie within") == std::string::npos )
+    {
       EXPECT_EQ(ReadString(c.xml, &archive), c.error);
     }
   }
@@ -166,33 +185,35 @@ TEST(ArchiveRead, LateMisplacedChildrenAreRefused)
   std::string group_twice_meta = Group("G", 1);
   group_twice_meta.insert(group_twice_meta.find("</SolutionGroup>"),
     "\n<MetaData/>");
-  struct { std::string xml, error; } cases[] = {
+  struct {
+    std::string xml, error;
+  } cases[] = {
     // archive metadata after the instances would be lost on write-back
     {Archive(ins1 + "\n" + kArchiveMetaData),
-     "2:1: unexpected (out of order?) child <MetaData> in "
-     "<HighSchoolTimetableArchive>"},
+      "2:1: unexpected (out of order?) child <MetaData> in "
+      "<HighSchoolTimetableArchive>"},
     {Archive(ins1 + "\n<Instances>" + Instance("I2") + "</Instances>"),
-     "2:1: unexpected (out of order?) child <Instances> in "
-     "<HighSchoolTimetableArchive>"},
-    {Archive("<SolutionGroups>" + Group("G", 0) + "</SolutionGroups>\n" +
-      ins1),
-     "2:1: unexpected (out of order?) child <Instances> in "
-     "<HighSchoolTimetableArchive>"},
+      "2:1: unexpected (out of order?) child <Instances> in "
+      "<HighSchoolTimetableArchive>"},
+    {Archive("<SolutionGroups>" + Group("G", 0) + "</SolutionGroups>\n" + ins1),
+      "2:1: unexpected (out of order?) child <Instances> in "
+      "<HighSchoolTimetableArchive>"},
     {Archive("<Instances>" + Instance("I1") + "\n<Foo/></Instances>"),
-     "2:1: unexpected (out of order?) child <Foo> in <Instances>"},
-    {Archive(ins1 + "<SolutionGroups>" + Group("G", 0) +
-      "\n<Foo/></SolutionGroups>"),
-     "2:1: unexpected (out of order?) child <Foo> in <SolutionGroups>"},
+      "2:1: unexpected (out of order?) child <Foo> in <Instances>"},
+    {Archive(
+       ins1 + "<SolutionGroups>" + Group("G", 0) + "\n<Foo/></SolutionGroups>"),
+      "2:1: unexpected (out of order?) child <Foo> in <SolutionGroups>"},
     {Archive(ins1 + "<SolutionGroups>" + group + "</SolutionGroups>"),
-     "2:1: unexpected (out of order?) child <Foo> in <SolutionGroup>"},
-    {Archive(ins1 + "<SolutionGroups>" + group_twice_meta +
-      "</SolutionGroups>"),
-     "2:1: unexpected (out of order?) child <MetaData> in <SolutionGroup>"},
+      "2:1: unexpected (out of order?) child <Foo> in <SolutionGroup>"},
+    {Archive(
+       ins1 + "<SolutionGroups>" + group_twice_meta + "</SolutionGroups>"),
+      "2:1: unexpected (out of order?) child <MetaData> in <SolutionGroup>"},
     // an archive element that is not the root
     {"<Root>" + Archive(ins1) + "</Root>",
-     "1:1: file does not begin with <HighSchoolTimetableArchive>"},
+      "1:1: file does not begin with <HighSchoolTimetableArchive>"},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     SCOPED_TRACE(c.xml);
     ZOR_ARCHIVE archive;
     EXPECT_EQ(ReadFile(c.xml, &archive), c.error);
@@ -203,7 +224,8 @@ TEST(ArchiveRead, LateMisplacedChildrenAreRefused)
 TEST(ArchiveRead, ConstraintsOutOfOrderAreRefused)
 {
   std::string ins = Instance("I1");
-  ins.replace(ins.find("<Constraints/>"), 14, "<Constraints>"
+  ins.replace(ins.find("<Constraints/>"), 14,
+    "<Constraints>"
     "<PreferTimesConstraint Id=\"p\"/>\n<AssignTimeConstraint Id=\"a\"/>"
     "</Constraints>");
   ZOR_ARCHIVE archive;
@@ -215,8 +237,7 @@ TEST(ArchiveRead, ConstraintsOutOfOrderAreRefused)
 TEST(ArchiveRead, MalformedXmlIsAnError)
 {
   ZOR_ARCHIVE archive;
-  EXPECT_NE(ReadFile("<HighSchoolTimetableArchive><Instances>", &archive),
-    "");
+  EXPECT_NE(ReadFile("<HighSchoolTimetableArchive><Instances>", &archive), "");
   EXPECT_NE(ReadFile("", &archive), "");
   EXPECT_NE(ReadString("<a><b></a>", &archive), "");
 }
@@ -226,10 +247,11 @@ TEST(ArchiveRead, ArchiveWithInstancesAndGroups)
   std::string xml = Archive(std::string(kArchiveMetaData) + "<Instances>" +
     Instance("I1") + Instance("I2") + "</Instances><SolutionGroups>" +
     Group("G1", 2) + Group("G2", 0) + "</SolutionGroups>");
-  for (int from_string = 0; from_string < 2; from_string++) {
+  for( int from_string = 0; from_string < 2; from_string++ )
+  {
     ZOR_ARCHIVE archive;
-    ASSERT_EQ(from_string ? ReadString(xml, &archive) :
-      ReadFile(xml, &archive), "");
+    ASSERT_EQ(from_string ? ReadString(xml, &archive) : ReadFile(xml, &archive),
+      "");
     EXPECT_STREQ(ZorArchiveId(archive), "A");
     ASSERT_EQ(ZorArchiveInstanceCount(archive), 2);
     EXPECT_STREQ(ZorInstanceId(ZorArchiveInstance(archive, 0)), "I1");
@@ -259,42 +281,47 @@ TEST(ArchiveRead, CallbacksFollowTheFile)
     std::vector<std::string> events;
   } log;
   auto archive_begin = [](ZOR_ARCHIVE a, void *impl) {
-    ((Log *) impl)->events.push_back("archive+" +
-      std::to_string(ZorArchiveInstanceCount(a)));
+    ((Log *) impl)
+      ->events.push_back(
+        "archive+" + std::to_string(ZorArchiveInstanceCount(a)));
   };
   auto archive_end = [](ZOR_ARCHIVE a, void *impl) {
-    ((Log *) impl)->events.push_back("archive-" +
-      std::to_string(ZorArchiveSolnGroupCount(a)));
+    ((Log *) impl)
+      ->events.push_back(
+        "archive-" + std::to_string(ZorArchiveSolnGroupCount(a)));
   };
   auto group_begin = [](ZOR_SOLN_GROUP g, void *impl) {
-    ((Log *) impl)->events.push_back(std::string("group+") +
-      ZorSolnGroupId(g));
+    ((Log *) impl)->events.push_back(std::string("group+") + ZorSolnGroupId(g));
   };
   auto group_end = [](ZOR_SOLN_GROUP g, void *impl) {
-    ((Log *) impl)->events.push_back(std::string("group-") +
-      ZorSolnGroupId(g));
+    ((Log *) impl)->events.push_back(std::string("group-") + ZorSolnGroupId(g));
   };
-  struct { std::string xml; std::vector<std::string> expected; } cases[] = {
+  struct {
+    std::string xml;
+    std::vector<std::string> expected;
+  } cases[] = {
     {Archive("<Instances>" + Instance("I1") + Instance("I2") +
-      "</Instances><SolutionGroups>" + Group("G1", 2) + Group("G2", 0) +
-      "</SolutionGroups>"),
-     {"archive+1", "group+G1", "group-G1", "group+G2", "group-G2",
-      "archive-2"}},
+       "</Instances><SolutionGroups>" + Group("G1", 2) + Group("G2", 0) +
+       "</SolutionGroups>"),
+      {"archive+1", "group+G1", "group-G1", "group+G2", "group-G2",
+        "archive-2"}},
     // no instances: the archive is made when the first group ends
     {Archive("<SolutionGroups>" + Group("G1", 0) + Group("G2", 0) +
-      "</SolutionGroups>"),
-     {"archive+0", "group+G1", "group-G1", "group+G2", "group-G2",
-      "archive-2"}},
+       "</SolutionGroups>"),
+      {"archive+0", "group+G1", "group-G1", "group+G2", "group-G2",
+        "archive-2"}},
     {Archive(kArchiveMetaData), {"archive+0", "archive-0"}},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     log.events.clear();
     FILE *fp = fmemopen((void *) c.xml.data(), c.xml.size(), "r");
     ZOR_ARCHIVE archive;
     YatErrorRecord ke = NULL;
-    ASSERT_TRUE(ZorArchiveReadIncremental(fp, &archive, &ke, false, true,
-      NULL, NULL, NULL, archive_begin, archive_end, group_begin, group_end,
-      NULL, &log)) << ErrorText(ke);
+    ASSERT_TRUE(
+      ZorArchiveReadIncremental(fp, &archive, &ke, false, true, NULL, NULL,
+        NULL, archive_begin, archive_end, group_begin, group_end, NULL, &log))
+      << ErrorText(ke);
     fclose(fp);
     EXPECT_EQ(log.events, c.expected) << c.xml;
   }
@@ -302,23 +329,32 @@ TEST(ArchiveRead, CallbacksFollowTheFile)
 
 TEST(ArchiveRead, LeftoverAfterTheArchive)
 {
-  struct { std::string tail, leftover; } cases[] = {
-    {"\n<!-- trailing --> not xml at all", "\n<!-- trailing --> not xml at all"},
+  struct {
+    std::string tail, leftover;
+  } cases[] = {
+    {"\n<!-- trailing --> not xml at all",
+      "\n<!-- trailing --> not xml at all"},
     {"", ""},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     ZOR_ARCHIVE archive;
     std::string leftover = "unset";
-    EXPECT_EQ(ReadFile(Archive("<Instances>" + Instance("I1") +
-      "</Instances>") + c.tail, &archive, &leftover), "");
+    EXPECT_EQ(
+      ReadFile(Archive("<Instances>" + Instance("I1") + "</Instances>") +
+          c.tail,
+        &archive, &leftover),
+      "");
     EXPECT_EQ(leftover, c.leftover);
   }
   // a blank inside the end tag, and the raw end label inside a comment
   ZOR_ARCHIVE archive;
   std::string leftover;
   EXPECT_EQ(ReadFile("<HighSchoolTimetableArchive><!-- "
-    "</HighSchoolTimetableArchive> --><Instances>" + Instance("I1") +
-    "</Instances></HighSchoolTimetableArchive >tail", &archive, &leftover),
+                     "</HighSchoolTimetableArchive> --><Instances>" +
+                Instance("I1") +
+                "</Instances></HighSchoolTimetableArchive >tail",
+              &archive, &leftover),
     "");
   EXPECT_EQ(ZorArchiveInstanceCount(archive), 1);
   EXPECT_EQ(leftover, "tail");
@@ -335,32 +371,32 @@ namespace {
 // A small archive of times and time groups made through the interface.
 ZOR_ARCHIVE MakeTimesArchive()
 {
-  ZOR_ARCHIVE archive = ZorArchiveMake("Arch", ZorArchiveMetaDataMake("n",
-    "c", "d", "desc <&>", "r"));
-  ZOR_INSTANCE ins = ZorInstanceMakeBegin("Inst", ZorInstanceMetaDataMake(
-    "name", "contributor", "date", "country", "description", NULL));
+  ZOR_ARCHIVE archive = ZorArchiveMake("Arch",
+    ZorArchiveMetaDataMake("n", "c", "d", "desc <&>", "r"));
+  ZOR_INSTANCE ins = ZorInstanceMakeBegin("Inst",
+    ZorInstanceMetaDataMake("name", "contributor", "date", "country",
+      "description", NULL));
   ZOR_TIME_GROUP d, w, g;
-  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_DAY, "D", "Day",
-    &d));
-  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, "G", "Grp",
-    &g));
-  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_WEEK, "W", "Week",
-    &w));
+  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_DAY, "D", "Day", &d));
+  EXPECT_TRUE(
+    ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, "G", "Grp", &g));
+  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_WEEK, "W", "Week", &w));
   static const char *ids[] = {"t0", "t1", "t2", "t3"};
-  for (int i = 0; i < 4; i++) {
+  for( int i = 0; i < 4; i++ )
+  {
     ZOR_TIME t;
     EXPECT_TRUE(ZorTimeMake(ins, ids[i], ids[i], false, &t));
-    if (i < 2)
+    if( i < 2 )
       ZorTimeGroupAddTime(d, t);
-    if (i % 2 == 1)
+    if( i % 2 == 1 )
       ZorTimeGroupAddTime(g, t);
     ZorTimeGroupAddTime(w, t);
   }
   ZorInstanceMakeEnd(ins, false);
   EXPECT_TRUE(ZorArchiveAddInstance(archive, ins));
   ZOR_SOLN_GROUP sg;
-  EXPECT_TRUE(ZorSolnGroupMake(archive, "SG", ZorSolnGroupMetaDataMake("c",
-    "d", "e", "pub", ""), &sg));
+  EXPECT_TRUE(ZorSolnGroupMake(archive, "SG",
+    ZorSolnGroupMetaDataMake("c", "d", "e", "pub", ""), &sg));
   return archive;
 }
 
@@ -369,20 +405,21 @@ std::string TimesModel(ZOR_ARCHIVE archive)
 {
   ZOR_INSTANCE ins = ZorArchiveInstance(archive, 0);
   std::string res = std::string(ZorInstanceId(ins)) + ":";
-  for (int i = 0; i < ZorInstanceTimeGroupCount(ins); i++) {
+  for( int i = 0; i < ZorInstanceTimeGroupCount(ins); i++ )
+  {
     ZOR_TIME_GROUP tg = ZorInstanceTimeGroup(ins, i);
-    res += std::string(" ") + ZorTimeGroupId(tg) + "/" + ZorTimeGroupName(tg)
-      + "/" + std::to_string(ZorTimeGroupKind(tg)) + "{";
-    for (int j = 0; j < ZorTimeGroupTimeCount(tg); j++)
+    res += std::string(" ") + ZorTimeGroupId(tg) + "/" + ZorTimeGroupName(tg) +
+      "/" + std::to_string(ZorTimeGroupKind(tg)) + "{";
+    for( int j = 0; j < ZorTimeGroupTimeCount(tg); j++ )
       res += std::string(ZorTimeId(ZorTimeGroupTime(tg, j))) + ",";
     res += "}";
   }
-  for (int i = 0; i < ZorInstanceTimeCount(ins); i++)
+  for( int i = 0; i < ZorInstanceTimeCount(ins); i++ )
     res += std::string(" ") + ZorTimeId(ZorInstanceTime(ins, i));
   return res;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ArchiveWrite, TimesArchiveWritesBackToTheSameModel)
 {
@@ -392,7 +429,8 @@ TEST(ArchiveWrite, TimesArchiveWritesBackToTheSameModel)
   ZOR_ARCHIVE again;
   ASSERT_EQ(ReadFile(out, &again), "");
   // the reader makes Weeks, then Days, then TimeGroups
-  EXPECT_EQ(TimesModel(again), "Inst: W/Week/1{t0,t1,t2,t3,} "
+  EXPECT_EQ(TimesModel(again),
+    "Inst: W/Week/1{t0,t1,t2,t3,} "
     "D/Day/2{t0,t1,} G/Grp/0{t1,t3,} t0 t1 t2 t3");
   // so written again, t0 and t1 name their Week directly; from there on the
   // text is a fixed point
@@ -483,9 +521,10 @@ TEST(ArchiveWrite, TimesArchiveWritesBackToTheSameModel)
 
 TEST(ArchiveWrite, HeaderOnlyAndSingleGroupWriters)
 {
-  ZOR_ARCHIVE bare = ZorArchiveMake("Bare", ZorArchiveMetaDataMake("n", "c",
-    "d", "e", NULL));
-  EXPECT_EQ(Write(bare), "<HighSchoolTimetableArchive Id=\"Bare\">\n"
+  ZOR_ARCHIVE bare =
+    ZorArchiveMake("Bare", ZorArchiveMetaDataMake("n", "c", "d", "e", NULL));
+  EXPECT_EQ(Write(bare),
+    "<HighSchoolTimetableArchive Id=\"Bare\">\n"
     "  <MetaData>\n    <Name>n</Name>\n    <Contributor>c</Contributor>\n"
     "    <Date>d</Date>\n    <Description>e</Description>\n"
     "  </MetaData>\n</HighSchoolTimetableArchive>\n");
@@ -496,21 +535,22 @@ TEST(ArchiveWrite, HeaderOnlyAndSingleGroupWriters)
   ZOR_SOLN_GROUP other;
   ASSERT_TRUE(ZorSolnGroupMake(archive, "Other",
     ZorSolnGroupMetaDataMake("c", "d", "e", NULL, NULL), &other));
-  std::string one = Capture([&](FILE *fp) {
-    ZorArchiveWriteSolnGroup(archive, other, true, fp); });
+  std::string one = Capture(
+    [&](FILE *fp) { ZorArchiveWriteSolnGroup(archive, other, true, fp); });
   EXPECT_EQ(one.find("\"SG\""), std::string::npos);
   EXPECT_NE(one.find("<SolutionGroup Id=\"Other\">"), std::string::npos);
-  std::string none = Capture([&](FILE *fp) {
-    ZorArchiveWriteWithoutSolnGroups(archive, fp); });
+  std::string none =
+    Capture([&](FILE *fp) { ZorArchiveWriteWithoutSolnGroups(archive, fp); });
   std::string full = Write(archive);
-  EXPECT_EQ(none, full.substr(0, full.find("  <SolutionGroups>")) +
-    "</HighSchoolTimetableArchive>\n");
+  EXPECT_EQ(none,
+    full.substr(0, full.find("  <SolutionGroups>")) +
+      "</HighSchoolTimetableArchive>\n");
 }
 
 TEST(ArchiveWriteDeathTest, MissingFieldsAbort)
 {
-  ZOR_ARCHIVE a = ZorArchiveMake("A", ZorArchiveMetaDataMake(NULL, "c", "d",
-    "e", NULL));
+  ZOR_ARCHIVE a =
+    ZorArchiveMake("A", ZorArchiveMetaDataMake(NULL, "c", "d", "e", NULL));
   EXPECT_DEATH(Write(a),
     "ZOR error: ZorArchiveWrite: Name missing in archive MetaData");
   ZOR_ARCHIVE b = ZorArchiveMake("B", NULL);
@@ -518,16 +558,16 @@ TEST(ArchiveWriteDeathTest, MissingFieldsAbort)
   ASSERT_TRUE(ZorSolnGroupMake(b, "G", NULL, &sg));
   EXPECT_DEATH(Write(b), "ZorArchiveWrite: MetaData missing in SolutionGroup");
   ZOR_ARCHIVE c = ZorArchiveMake("C", NULL);
-  ASSERT_TRUE(ZorSolnGroupMake(c, NULL, ZorSolnGroupMetaDataMake("c", "d",
-    "e", NULL, NULL), &sg));
+  ASSERT_TRUE(ZorSolnGroupMake(c, NULL,
+    ZorSolnGroupMetaDataMake("c", "d", "e", NULL, NULL), &sg));
   EXPECT_DEATH(Write(c), "ZorArchiveWrite: Id missing in SolutionGroup");
   ZOR_ARCHIVE d = ZorArchiveMake("D", NULL);
   ZOR_INSTANCE ins = ZorInstanceMakeBegin(NULL, NULL);
   ZorInstanceMakeEnd(ins, false);
   ASSERT_TRUE(ZorArchiveAddInstance(d, ins));
   EXPECT_DEATH(Write(d), "ZorArchiveWrite:  Id missing in Instance");
-  EXPECT_DEATH(Capture([&](FILE *fp) {
-    ZorArchiveWriteSolnGroup(a, sg, false, fp); }),
+  EXPECT_DEATH(
+    Capture([&](FILE *fp) { ZorArchiveWriteSolnGroup(a, sg, false, fp); }),
     "ZorArchiveWriteSolnGroup:  soln_group not in archive");
 }
 
@@ -573,7 +613,7 @@ TEST(ArchiveSolnGroups, MakeAndRetrieve)
 {
   ZOR_ARCHIVE archive = ZorArchiveMake("A", NULL);
   ZOR_SOLN_GROUP g1, g2;
-  static ZOR_SOLN_GROUP loose;     // groups live until the program ends
+  static ZOR_SOLN_GROUP loose; // groups live until the program ends
   EXPECT_TRUE(ZorSolnGroupMake(archive, "G", NULL, &g1));
   EXPECT_FALSE(ZorSolnGroupMake(archive, "G", NULL, &g2));
   EXPECT_EQ(g2, (ZOR_SOLN_GROUP) NULL);
@@ -616,9 +656,10 @@ TEST(ArchiveSolnGroups, SolutionsLeaveWithTheirInstance)
 
   // a solution of an instance the archive no longer holds is refused, and
   // so is one given to a group without archive
-  EXPECT_DEATH(ZorSolnGroupAddSoln(g2, a1), "ZOR error: ZorSolnGroupAddSoln: "
+  EXPECT_DEATH(ZorSolnGroupAddSoln(g2, a1),
+    "ZOR error: ZorSolnGroupAddSoln: "
     "soln's instance is not in soln_group's archive");
-  static ZOR_SOLN_GROUP loose;     // groups live until the program ends
+  static ZOR_SOLN_GROUP loose; // groups live until the program ends
   ASSERT_TRUE(ZorSolnGroupMake(NULL, NULL, NULL, &loose));
   EXPECT_DEATH(ZorSolnGroupAddSoln(loose, bs),
     "soln's instance is not in soln_group's archive");

@@ -60,7 +60,7 @@ std::vector<YatElt> Children(YatElt elt, const char *label)
 {
   std::vector<YatElt> res;
   if( elt != NULL )
-    for( int i = 0;  i < YatChildCount(elt);  i++ )
+    for( int i = 0; i < YatChildCount(elt); i++ )
       if( strcmp(YatLabel(YatChild(elt, i)), label) == 0 )
         res.push_back(YatChild(elt, i));
   return res;
@@ -69,7 +69,7 @@ std::vector<YatElt> Children(YatElt elt, const char *label)
 /* The attribute name of elt, "" if it has none. */
 std::string Ref(YatElt elt, const char *name = "Reference")
 {
-  for( int i = 0;  elt != NULL && i < YatAttributeCount(elt);  i++ )
+  for( int i = 0; elt != NULL && i < YatAttributeCount(elt); i++ )
     if( strcmp(YatAttributeName(elt, i), name) == 0 )
       return YatAttributeValue(elt, i);
   return "";
@@ -80,7 +80,7 @@ std::vector<std::string> Refs(YatElt elt, const char *label)
 {
   std::vector<std::string> res;
   YatElt list = Child(elt, label);
-  for( int i = 0;  list != NULL && i < YatChildCount(list);  i++ )
+  for( int i = 0; list != NULL && i < YatChildCount(list); i++ )
     res.push_back(Ref(YatChild(list, i)));
   return res;
 }
@@ -98,9 +98,9 @@ std::string Text(YatElt elt)
 
 /* What the XML of one instance says about its times, counted from the tree. */
 struct XmlTimes {
-  std::vector<std::pair<std::string, std::string>> groups;  // label, Id
-  std::vector<std::string> times;                           // Ids
-  std::vector<std::set<std::string>> memberships;  // group Ids per time
+  std::vector<std::pair<std::string, std::string>> groups; // label, Id
+  std::vector<std::string> times;                          // Ids
+  std::vector<std::set<std::string>> memberships;          // group Ids per time
   int resources = 0, events = 0, constraints = 0;
 };
 
@@ -109,32 +109,32 @@ XmlTimes TimesOfXml(YatElt ins_elt)
   XmlTimes res;
   YatElt times = MustChild(ins_elt, "Times"), tgs, c;
   if( YatContainsChild(times, "TimeGroups", &tgs) )
-    for( int i = 0;  i < YatChildCount(tgs);  i++ )
-      res.groups.push_back({YatLabel(YatChild(tgs, i)),
-        YatAttributeValue(YatChild(tgs, i), 0)});
-  for( int i = 0;  i < YatChildCount(times);  i++ )
+    for( int i = 0; i < YatChildCount(tgs); i++ )
+      res.groups.push_back(
+        {YatLabel(YatChild(tgs, i)), YatAttributeValue(YatChild(tgs, i), 0)});
+  for( int i = 0; i < YatChildCount(times); i++ )
   {
     YatElt t = YatChild(times, i);
     if( strcmp(YatLabel(t), "Time") != 0 )
       continue;
     res.times.push_back(YatAttributeValue(t, 0));
     std::set<std::string> refs;
-    for( int j = 0;  j < YatChildCount(t);  j++ )
+    for( int j = 0; j < YatChildCount(t); j++ )
     {
       c = YatChild(t, j);
       if( strcmp(YatLabel(c), "Week") == 0 || strcmp(YatLabel(c), "Day") == 0 )
         refs.insert(YatAttributeValue(c, 0));
       else if( strcmp(YatLabel(c), "TimeGroups") == 0 )
-        for( int k = 0;  k < YatChildCount(c);  k++ )
+        for( int k = 0; k < YatChildCount(c); k++ )
           refs.insert(YatAttributeValue(YatChild(c, k), 0));
     }
     res.memberships.push_back(refs);
   }
   YatElt rs = MustChild(ins_elt, "Resources");
-  for( int i = 0;  i < YatChildCount(rs);  i++ )
+  for( int i = 0; i < YatChildCount(rs); i++ )
     res.resources += strcmp(YatLabel(YatChild(rs, i)), "Resource") == 0;
   YatElt es = MustChild(ins_elt, "Events");
-  for( int i = 0;  i < YatChildCount(es);  i++ )
+  for( int i = 0; i < YatChildCount(es); i++ )
     res.events += strcmp(YatLabel(YatChild(es, i)), "Event") == 0;
   res.constraints = YatChildCount(MustChild(ins_elt, "Constraints"));
   return res;
@@ -144,7 +144,7 @@ void ExpectTimesMatchXml(ZOR_INSTANCE ins, const XmlTimes &x)
 {
   const char *labels[] = {"TimeGroup", "Week", "Day"};
   ASSERT_EQ(ZorInstanceTimeGroupCount(ins), (int) x.groups.size());
-  for( int i = 0;  i < ZorInstanceTimeGroupCount(ins);  i++ )
+  for( int i = 0; i < ZorInstanceTimeGroupCount(ins); i++ )
   {
     ZOR_TIME_GROUP tg = ZorInstanceTimeGroup(ins, i);
     EXPECT_EQ(labels[ZorTimeGroupKind(tg)], x.groups[i].first);
@@ -152,13 +152,13 @@ void ExpectTimesMatchXml(ZOR_INSTANCE ins, const XmlTimes &x)
   }
   ASSERT_EQ(ZorInstanceTimeCount(ins), (int) x.times.size());
   std::vector<std::set<std::string>> got(x.times.size());
-  for( int i = 0;  i < ZorInstanceTimeGroupCount(ins);  i++ )
+  for( int i = 0; i < ZorInstanceTimeGroupCount(ins); i++ )
   {
     ZOR_TIME_GROUP tg = ZorInstanceTimeGroup(ins, i);
-    for( int j = 0;  j < ZorTimeGroupTimeCount(tg);  j++ )
+    for( int j = 0; j < ZorTimeGroupTimeCount(tg); j++ )
       got[ZorTimeIndex(ZorTimeGroupTime(tg, j))].insert(ZorTimeGroupId(tg));
   }
-  for( size_t i = 0;  i < x.times.size();  i++ )
+  for( size_t i = 0; i < x.times.size(); i++ )
   {
     EXPECT_EQ(ZorTimeId(ZorInstanceTime(ins, i)), x.times[i]);
     EXPECT_EQ(got[i], x.memberships[i]) << "time " << x.times[i];
@@ -186,8 +186,8 @@ struct Counts {
 
 bool operator==(const Counts &a, const Counts &b)
 {
-  return a.resources_per_type == b.resources_per_type &&
-    a.events == b.events && a.event_resources == b.event_resources &&
+  return a.resources_per_type == b.resources_per_type && a.events == b.events &&
+    a.event_resources == b.event_resources &&
     a.total_duration == b.total_duration;
 }
 
@@ -197,7 +197,7 @@ std::ostream &operator<<(std::ostream &os, const Counts &c)
   for( auto &p : c.resources_per_type )
     os << " " << p.first << "=" << p.second;
   return os << "; events " << c.events << ", event resources "
-    << c.event_resources << ", duration " << c.total_duration << "}";
+            << c.event_resources << ", duration " << c.total_duration << "}";
 }
 
 /* The counts computed from an Instance element alone. */
@@ -206,8 +206,7 @@ Counts CountsOfXml(YatElt ins_elt)
   Counts res;
   YatElt resources = Child(ins_elt, "Resources");
   std::vector<std::string> type_order;
-  for( YatElt t : Children(Child(resources, "ResourceTypes"),
-         "ResourceType") )
+  for( YatElt t : Children(Child(resources, "ResourceTypes"), "ResourceType") )
   {
     type_order.push_back(Ref(t, "Id"));
     res.resources_per_type[Ref(t, "Id")] = 0;
@@ -215,11 +214,10 @@ Counts CountsOfXml(YatElt ins_elt)
 
   /* group (type, Id) -> members; a resource joins its own type's group */
   std::set<std::pair<std::string, std::string>> groups;
-  for( YatElt g : Children(Child(resources, "ResourceGroups"),
-         "ResourceGroup") )
+  for( YatElt g :
+    Children(Child(resources, "ResourceGroups"), "ResourceGroup") )
     groups.insert({Ref(Child(g, "ResourceType")), Ref(g, "Id")});
-  std::map<std::pair<std::string, std::string>, std::set<std::string>>
-    members;
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> members;
   for( YatElt r : Children(resources, "Resource") )
   {
     std::string type = Ref(Child(r, "ResourceType"));
@@ -232,8 +230,8 @@ Counts CountsOfXml(YatElt ins_elt)
   {
     res.events++;
     res.total_duration += strtol(YatText(Child(e, "Duration")), NULL, 10);
-    res.event_resources += (int) Children(Child(e, "Resources"),
-      "Resource").size();
+    res.event_resources +=
+      (int) Children(Child(e, "Resources"), "Resource").size();
     /* an event's group reference names the group of the first type, in
        type order, that has the Id */
     for( YatElt g : Children(Child(e, "ResourceGroups"), "ResourceGroup") )
@@ -250,7 +248,7 @@ Counts CountsOfXml(YatElt ins_elt)
 Counts CountsOfInstance(ZOR_INSTANCE ins)
 {
   Counts res;
-  for( int i = 0;  i < ZorInstanceResourceTypeCount(ins);  i++ )
+  for( int i = 0; i < ZorInstanceResourceTypeCount(ins); i++ )
   {
     ZOR_RESOURCE_TYPE rt = ZorInstanceResourceType(ins, i);
     res.resources_per_type[ZorResourceTypeId(rt)] =
@@ -258,7 +256,7 @@ Counts CountsOfInstance(ZOR_INSTANCE ins)
   }
   res.events = ZorInstanceEventCount(ins);
   res.event_resources = ZorInstanceEventResourceCount(ins);
-  for( int i = 0;  i < res.events;  i++ )
+  for( int i = 0; i < res.events; i++ )
     res.total_duration += ZorEventDuration(ZorInstanceEvent(ins, i));
   return res;
 }
@@ -267,15 +265,15 @@ Counts CountsOfInstance(ZOR_INSTANCE ins)
    its own type. */
 void CheckPartitions(ZOR_INSTANCE ins)
 {
-  for( int i = 0;  i < ZorInstanceResourceTypeCount(ins);  i++ )
+  for( int i = 0; i < ZorInstanceResourceTypeCount(ins); i++ )
   {
     ZOR_RESOURCE_TYPE rt = ZorInstanceResourceType(ins, i);
     ASSERT_TRUE(ZorResourceTypeHasPartitions(rt));
     int total = 0;
-    for( int j = 0;  j < ZorResourceTypePartitionCount(rt);  j++ )
+    for( int j = 0; j < ZorResourceTypePartitionCount(rt); j++ )
     {
       ZOR_RESOURCE_GROUP p = ZorResourceTypePartition(rt, j);
-      for( int k = 0;  k < ZorResourceGroupResourceCount(p);  k++ )
+      for( int k = 0; k < ZorResourceGroupResourceCount(p); k++ )
         ASSERT_EQ(ZorResourcePartition(ZorResourceGroupResource(p, k)), p);
       total += ZorResourceGroupResourceCount(p);
     }
@@ -295,8 +293,8 @@ struct XmlConstraints {
   std::map<std::string, std::set<std::string>> event_groups;
   std::map<std::string, std::set<std::string>> resource_groups;
   std::map<std::string, YatElt> events;
-  std::map<std::string, int> kinds;             /* constraints per kind */
-  std::map<std::string, int> points;            /* per constraint Id    */
+  std::map<std::string, int> kinds;  /* constraints per kind */
+  std::map<std::string, int> points; /* per constraint Id    */
 
   explicit XmlConstraints(YatElt ins_elt);
 
@@ -310,7 +308,7 @@ XmlConstraints::XmlConstraints(YatElt ins_elt)
 {
   YatElt evs = Child(ins_elt, "Events"), rss = Child(ins_elt, "Resources");
   YatElt cons = Child(ins_elt, "Constraints");
-  for( int i = 0;  i < YatChildCount(evs);  i++ )
+  for( int i = 0; i < YatChildCount(evs); i++ )
   {
     YatElt e = YatChild(evs, i);
     if( strcmp(YatLabel(e), "Event") != 0 )
@@ -322,7 +320,7 @@ XmlConstraints::XmlConstraints(YatElt ins_elt)
     for( const std::string &g : Refs(e, "EventGroups") )
       event_groups[g].insert(id);
   }
-  for( int i = 0;  i < YatChildCount(rss);  i++ )
+  for( int i = 0; i < YatChildCount(rss); i++ )
   {
     YatElt r = YatChild(rss, i);
     if( strcmp(YatLabel(r), "Resource") != 0 )
@@ -330,7 +328,7 @@ XmlConstraints::XmlConstraints(YatElt ins_elt)
     for( const std::string &g : Refs(r, "ResourceGroups") )
       resource_groups[g].insert(YatAttributeValue(r, 0));
   }
-  for( int i = 0;  cons != NULL && i < YatChildCount(cons);  i++ )
+  for( int i = 0; cons != NULL && i < YatChildCount(cons); i++ )
   {
     YatElt c = YatChild(cons, i);
     std::string kind = YatLabel(c), id = YatAttributeValue(c, 0);
@@ -338,15 +336,15 @@ XmlConstraints::XmlConstraints(YatElt ins_elt)
     int n;
     kinds[kind]++;
     if( kind == "AssignResourceConstraint" ||
-        kind == "PreferResourcesConstraint" )
+      kind == "PreferResourcesConstraint" )
       n = EventResourcePoints(applies_to, Text(Child(c, "Role")));
     else if( kind == "AssignTimeConstraint" ||
-        kind == "SplitEventsConstraint" ||
-        kind == "DistributeSplitEventsConstraint" ||
-        kind == "PreferTimesConstraint" )
+      kind == "SplitEventsConstraint" ||
+      kind == "DistributeSplitEventsConstraint" ||
+      kind == "PreferTimesConstraint" )
       n = (int) NamedEvents(applies_to).size();
     else if( kind == "AvoidSplitAssignmentsConstraint" ||
-        kind == "SpreadEventsConstraint" || kind == "LinkEventsConstraint" )
+      kind == "SpreadEventsConstraint" || kind == "LinkEventsConstraint" )
       n = (int) Refs(applies_to, "EventGroups").size();
     else if( kind == "OrderEventsConstraint" )
       n = YatChildCount(Child(applies_to, "EventPairs"));
@@ -384,7 +382,7 @@ int XmlConstraints::EventResourcePoints(YatElt applies_to,
   for( const std::string &id : NamedEvents(applies_to) )
   {
     YatElt ers = Child(events[id], "Resources");
-    for( int i = 0;  ers != NULL && i < YatChildCount(ers);  i++ )
+    for( int i = 0; ers != NULL && i < YatChildCount(ers); i++ )
     {
       YatElt er = YatChild(ers, i);
       if( Text(Child(er, "Role")) == role )
@@ -401,13 +399,13 @@ int XmlConstraints::EventResourcePoints(YatElt applies_to,
 void ExpectConstraintsMatchXml(ZOR_INSTANCE ins, XmlConstraints &xml)
 {
   std::map<std::string, int> kinds;
-  for( int i = 0;  i < ZorInstanceConstraintCount(ins);  i++ )
+  for( int i = 0; i < ZorInstanceConstraintCount(ins); i++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, i);
     kinds[ZorConstraintTagShow(ZorConstraintTag(c))]++;
     ASSERT_EQ(xml.points.count(ZorConstraintId(c)), 1u);
-    EXPECT_EQ(ZorConstraintAppliesToCount(c),
-      xml.points[ZorConstraintId(c)]) << ZorConstraintId(c);
+    EXPECT_EQ(ZorConstraintAppliesToCount(c), xml.points[ZorConstraintId(c)])
+      << ZorConstraintId(c);
   }
   EXPECT_EQ(kinds, xml.kinds);
 }
@@ -418,7 +416,7 @@ std::string Signature(ZOR_INSTANCE ins)
 {
   std::string res;
   char buf[400];
-  for( int i = 0;  i < ZorInstanceConstraintCount(ins);  i++ )
+  for( int i = 0; i < ZorInstanceConstraintCount(ins); i++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, i);
     snprintf(buf, sizeof(buf), "%s %s %s %d %d %d %d %d\n",
@@ -446,9 +444,11 @@ std::string Write(ZOR_ARCHIVE archive)
    partitions. */
 ZOR_INSTANCE WriteAndRead(ZOR_INSTANCE ins)
 {
-  std::string text = zor_test::Written([&](YatFile kf) {
-    ZorInstanceWrite(ins, kf); });
-  YatElt elt;  YatErrorRecord ke;  ZOR_INSTANCE res = NULL;
+  std::string text =
+    zor_test::Written([&](YatFile kf) { ZorInstanceWrite(ins, kf); });
+  YatElt elt;
+  YatErrorRecord ke;
+  ZOR_INSTANCE res = NULL;
   bool ok = YatReadString(text.c_str(), &elt, &ke);
   EXPECT_TRUE(ok) << YatErrorString(ke);
   if( !ok )
@@ -459,7 +459,7 @@ ZOR_INSTANCE WriteAndRead(ZOR_INSTANCE ins)
   return ok ? res : NULL;
 }
 
-}  // namespace
+} // namespace
 
 /*****************************************************************************/
 /*                                                                           */
@@ -502,7 +502,7 @@ TEST_P(ArchiveTest, ReadsCountsAndRoundTrips)
   YatElt instances = MustChild(root, "Instances");
   ASSERT_EQ(ZorArchiveInstanceCount(archive), YatChildCount(instances));
   std::vector<std::string> signatures;
-  for( int i = 0;  i < YatChildCount(instances);  i++ )
+  for( int i = 0; i < YatChildCount(instances); i++ )
   {
     YatElt ins_elt = YatChild(instances, i);
     ZOR_INSTANCE ins = ZorArchiveInstance(archive, i);
@@ -527,9 +527,10 @@ TEST_P(ArchiveTest, ReadsCountsAndRoundTrips)
   }
   YatElt groups;
   int group_count = YatContainsChild(root, "SolutionGroups", &groups) ?
-    YatChildCount(groups) : 0;
+    YatChildCount(groups) :
+    0;
   ASSERT_EQ(ZorArchiveSolnGroupCount(archive), group_count);
-  for( int i = 0;  i < group_count;  i++ )
+  for( int i = 0; i < group_count; i++ )
     EXPECT_STREQ(ZorSolnGroupId(ZorArchiveSolnGroup(archive, i)),
       YatAttributeValue(YatChild(groups, i), 0));
   YatFree(root, true, true);
@@ -543,7 +544,7 @@ TEST_P(ArchiveTest, ReadsCountsAndRoundTrips)
     << ErrorText(ke);
   kept_archives->push_back(again);
   ASSERT_EQ(ZorArchiveInstanceCount(again), (int) signatures.size());
-  for( size_t i = 0;  i < signatures.size();  i++ )
+  for( size_t i = 0; i < signatures.size(); i++ )
     EXPECT_EQ(Signature(ZorArchiveInstance(again, i)), signatures[i]);
   EXPECT_EQ(Write(again), text);
   EXPECT_EQ(Write(archive), text);

@@ -113,8 +113,8 @@ static std::string Common(const char *id, const char *required = "true",
   const char *weight = "1", const char *cf = "Linear")
 {
   return std::string("Id=\"") + id + "\"><Name>" + id + "</Name><Required>" +
-    required + "</Required><Weight>" + weight + "</Weight><CostFunction>" +
-    cf + "</CostFunction>";
+    required + "</Required><Weight>" + weight + "</Weight><CostFunction>" + cf +
+    "</CostFunction>";
 }
 
 struct ReadResult {
@@ -132,14 +132,14 @@ static ReadResult ReadFixture(const std::string &constraints,
   YatElt elt;
   YatErrorRecord ke = NULL;
   ReadResult res;
-  EXPECT_TRUE(YatReadString(text.c_str(), &elt, &ke)) <<
-    YatErrorString(ke);
+  EXPECT_TRUE(YatReadString(text.c_str(), &elt, &ke)) << YatErrorString(ke);
   res.ins = NULL;
   res.ok = ZorInstanceMakeFromYat(elt, infer_partitions, &res.ins, &ke);
-  if (res.ins != NULL)
+  if( res.ins != NULL )
     kept_instances.push_back(res.ins);
   res.line = 0;
-  if (!res.ok) {
+  if( !res.ok )
+  {
     res.msg = YatErrorString(ke);
     res.line = YatErrorLineNum(ke);
     YatErrorFree(ke);
@@ -179,10 +179,13 @@ static std::string ConstraintsText(const std::string &text)
   EXPECT_NE(e, std::string::npos);
   std::string res;
   bool in_tag = false;
-  for (char ch : text.substr(b + 13, e - b - 13)) {
-    if (ch == '<') in_tag = true;
-    if (ch == '>') in_tag = false;
-    if (ch != '\n' && (in_tag || ch != ' '))
+  for( char ch : text.substr(b + 13, e - b - 13) )
+  {
+    if( ch == '<' )
+      in_tag = true;
+    if( ch == '>' )
+      in_tag = false;
+    if( ch != '\n' && (in_tag || ch != ' ') )
       res += ch;
   }
   return res;
@@ -216,8 +219,7 @@ static ZOR_RESOURCE Res(ZOR_INSTANCE ins, const char *id)
   return r;
 }
 
-static ZOR_EVENT_RESOURCE Er(ZOR_INSTANCE ins, const char *e,
-  const char *role)
+static ZOR_EVENT_RESOURCE Er(ZOR_INSTANCE ins, const char *e, const char *role)
 {
   ZOR_EVENT_RESOURCE er = NULL;
   EXPECT_TRUE(ZorEventRetrieveEventResource(Ev(ins, e), role, &er));
@@ -229,7 +231,7 @@ static std::string Times(ZOR_TIME_GROUP tg)
 {
   std::string res;
   int i;
-  for (i = 0; i < ZorTimeGroupTimeCount(tg); i++)
+  for( i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
     res += std::string(i > 0 ? "," : "") + ZorTimeId(ZorTimeGroupTime(tg, i));
   return res;
 }
@@ -238,7 +240,7 @@ static std::string Resources(ZOR_RESOURCE_GROUP rg)
 {
   std::string res;
   int i;
-  for (i = 0; i < ZorResourceGroupResourceCount(rg); i++)
+  for( i = 0; i < ZorResourceGroupResourceCount(rg); i++ )
     res += std::string(i > 0 ? "," : "") +
       ZorResourceId(ZorResourceGroupResource(rg, i));
   return res;
@@ -299,19 +301,22 @@ TEST(Cost, ConstraintCostOfADeviation)
     {true, 1000, ZOR_QUADRATIC_COST_FUNCTION, 1466, ZorCost(1 << 30, 0)},
     {true, 1000, ZOR_QUADRATIC_COST_FUNCTION, 2147483647, ZorCost(1 << 30, 0)},
     {true, 1000, ZOR_LINEAR_COST_FUNCTION, 2147483647, ZorCost(1 << 30, 0)},
-    {false, 1000, ZOR_LINEAR_COST_FUNCTION, -2147483647, ZorCost(0, -(1 << 30))},
+    {false, 1000, ZOR_LINEAR_COST_FUNCTION, -2147483647,
+      ZorCost(0, -(1 << 30))},
     {true, 2147483647, ZOR_QUADRATIC_COST_FUNCTION, 2, ZorCost(1 << 30, 0)},
     {false, 1000, ZOR_STEP_COST_FUNCTION, 2147483647, ZorCost(0, 1000)},
   };
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("CostInstance", NULL);
   kept_instances.push_back(ins);
-  for (const CostCase &cc : cases) {
+  for( const CostCase &cc : cases )
+  {
     ZOR_ASSIGN_TIME_CONSTRAINT c;
     ASSERT_TRUE(ZorAssignTimeConstraintMake(ins, NULL, "c", cc.required,
       cc.weight, cc.cf, &c));
     EXPECT_EQ(ZorConstraintCost(ZorFromAssignTimeConstraint(c), cc.dev),
-      cc.expected) << "required " << cc.required << " weight " << cc.weight
-      << " cf " << ZorCostFunctionShow(cc.cf) << " dev " << cc.dev;
+      cc.expected)
+      << "required " << cc.required << " weight " << cc.weight << " cf "
+      << ZorCostFunctionShow(cc.cf) << " dev " << cc.dev;
     EXPECT_EQ(ZorConstraintCombinedWeight(ZorFromAssignTimeConstraint(c)),
       cc.required ? ZorCost(cc.weight, 0) : ZorCost(0, cc.weight));
   }
@@ -326,7 +331,8 @@ TEST(Cost, ConstraintCostOfADeviation)
 TEST(ConstraintNames, TagsAndCostFunctionsShowAndParse)
 {
   int i;
-  for (i = 0; i < 16; i++) {
+  for( i = 0; i < 16; i++ )
+  {
     zor_constraint_tag tag = (zor_constraint_tag) i;
     EXPECT_EQ(ZorStringToConstraintTag(ZorConstraintTagShow(tag)), tag);
   }
@@ -334,15 +340,14 @@ TEST(ConstraintNames, TagsAndCostFunctionsShowAndParse)
     "AssignResourceConstraint");
   EXPECT_STREQ(ZorConstraintTagShow(ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG),
     "LimitWorkloadConstraint");
-  EXPECT_STREQ(ZorConstraintTagShowSpaced(
-    ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG),
+  EXPECT_STREQ(
+    ZorConstraintTagShowSpaced(ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG),
     "Distribute Split Events Constraint");
   EXPECT_STREQ(ZorConstraintTagShow((zor_constraint_tag) 16), "?");
   EXPECT_STREQ(ZorConstraintTagShowSpaced((zor_constraint_tag) 16), "?");
   EXPECT_STREQ(ZorCostFunctionShow(ZOR_STEP_COST_FUNCTION), "Step");
   EXPECT_STREQ(ZorCostFunctionShow(ZOR_LINEAR_COST_FUNCTION), "Linear");
-  EXPECT_STREQ(ZorCostFunctionShow(ZOR_QUADRATIC_COST_FUNCTION),
-    "Quadratic");
+  EXPECT_STREQ(ZorCostFunctionShow(ZOR_QUADRATIC_COST_FUNCTION), "Quadratic");
 }
 
 TEST(ConstraintDeathTest, MisuseAborts)
@@ -359,8 +364,8 @@ TEST(ConstraintDeathTest, MisuseAborts)
     ZOR_LINEAR_COST_FUNCTION, 0, &pt));
   ASSERT_TRUE(ZorLimitBusyTimesConstraintMake(ins, "LBT", "LBT", true, 1,
     ZOR_LINEAR_COST_FUNCTION, 0, 1, &lbt));
-  ASSERT_TRUE(ZorAvoidUnavailableTimesConstraintMake(ins, "AUT", "AUT", true,
-    1, ZOR_LINEAR_COST_FUNCTION, &aut));
+  ASSERT_TRUE(ZorAvoidUnavailableTimesConstraintMake(ins, "AUT", "AUT", true, 1,
+    ZOR_LINEAR_COST_FUNCTION, &aut));
   EXPECT_DEATH(ZorToPreferTimesConstraint(ZorFromAvoidClashesConstraint(ac)),
     "ZOR error: ZorToPreferTimesConstraint: downcast failed");
   EXPECT_DEATH(ZorStringToConstraintTag("Assignresourceconstraint"),
@@ -378,7 +383,7 @@ TEST(ConstraintDeathTest, MisuseAborts)
   ZorInstanceMakeEnd(ins, false);
   ZOR_LIMIT_WORKLOAD_CONSTRAINT lw;
   EXPECT_DEATH(ZorLimitWorkloadConstraintMake(ins, "LW", "LW", true, 1,
-    ZOR_LINEAR_COST_FUNCTION, 0, 1, &lw),
+                 ZOR_LINEAR_COST_FUNCTION, 0, 1, &lw),
     "ZorLimitWorkloadConstraintMake called after ZorInstanceMakeEnd");
   EXPECT_DEATH(ZorConstraintSetBack(ZorFromAvoidClashesConstraint(ac), NULL),
     "ZorConstraintSetBack called after ZorInstanceMakeEnd");
@@ -453,8 +458,8 @@ TEST(Constraint, DebugPrints)
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT dse;
   ASSERT_TRUE(ZorSplitEventsConstraintMake(ins, "S", "S", true, 4,
     ZOR_LINEAR_COST_FUNCTION, 1, 2, 3, 4, &se));
-  ASSERT_TRUE(ZorDistributeSplitEventsConstraintMake(ins, NULL, "D", false,
-    6, ZOR_LINEAR_COST_FUNCTION, 2, 0, 5, &dse));
+  ASSERT_TRUE(ZorDistributeSplitEventsConstraintMake(ins, NULL, "D", false, 6,
+    ZOR_LINEAR_COST_FUNCTION, 2, 0, 5, &dse));
   char *buf = NULL;
   size_t len = 0;
   FILE *fp = open_memstream(&buf, &len);
@@ -483,7 +488,7 @@ struct ErrorCase {
   const char *name;
   std::string constraints;
   const char *message;
-  const char *at;       /* text starting the element the error is at */
+  const char *at; /* text starting the element the error is at */
 };
 
 static const std::string events_e1 =
@@ -496,223 +501,226 @@ static std::vector<ErrorCase> ErrorCases()
 {
   return {
     {"WeightTooLarge",
-     "<AssignTimeConstraint " + Common("A", "true", "1001") + events_e1 +
-     "</AssignTimeConstraint>\n",
-     "<Weight> is too large (maximum is 1000)", "<Weight>1001"},
+      "<AssignTimeConstraint " + Common("A", "true", "1001") + events_e1 +
+        "</AssignTimeConstraint>\n",
+      "<Weight> is too large (maximum is 1000)", "<Weight>1001"},
     {"WeightNegativeFailsThePattern",
-     "<AssignTimeConstraint " + Common("A", "true", "-1") + events_e1 +
-     "</AssignTimeConstraint>\n",
-     "child <Weight> of <AssignTimeConstraint> does not have integer value",
-     "<Weight>-1"},
+      "<AssignTimeConstraint " + Common("A", "true", "-1") + events_e1 +
+        "</AssignTimeConstraint>\n",
+      "child <Weight> of <AssignTimeConstraint> does not have integer value",
+      "<Weight>-1"},
     {"WeightOverlong",
-     "<AssignTimeConstraint " + Common("A", "true", "99999999999") +
-     events_e1 + "</AssignTimeConstraint>\n",
-     "child <Weight> of <AssignTimeConstraint> does not have integer value",
-     "<Weight>9"},
+      "<AssignTimeConstraint " + Common("A", "true", "99999999999") +
+        events_e1 + "</AssignTimeConstraint>\n",
+      "child <Weight> of <AssignTimeConstraint> does not have integer value",
+      "<Weight>9"},
     {"RequiredCapitalised",
-     "<AssignTimeConstraint " + Common("A", "True") + events_e1 +
-     "</AssignTimeConstraint>\n",
-     "<Required> is neither true nor false", "<Required>"},
+      "<AssignTimeConstraint " + Common("A", "True") + events_e1 +
+        "</AssignTimeConstraint>\n",
+      "<Required> is neither true nor false", "<Required>"},
     {"CostFunctionObsoleteSum",
-     "<AssignTimeConstraint " + Common("A", "true", "1", "Sum") + events_e1 +
-     "</AssignTimeConstraint>\n",
-     "<CostFunction> has obsolete value \"Sum\"", "<CostFunction>"},
+      "<AssignTimeConstraint " + Common("A", "true", "1", "Sum") + events_e1 +
+        "</AssignTimeConstraint>\n",
+      "<CostFunction> has obsolete value \"Sum\"", "<CostFunction>"},
     {"CostFunctionObsoleteSquareSum",
-     "<AssignTimeConstraint " + Common("A", "true", "1", "SquareSum") +
-     events_e1 + "</AssignTimeConstraint>\n",
-     "<CostFunction> has obsolete value \"SquareSum\"", "<CostFunction>"},
+      "<AssignTimeConstraint " + Common("A", "true", "1", "SquareSum") +
+        events_e1 + "</AssignTimeConstraint>\n",
+      "<CostFunction> has obsolete value \"SquareSum\"", "<CostFunction>"},
     {"CostFunctionUnknown",
-     "<AssignTimeConstraint " + Common("A", "true", "1", "SumOfSquares") +
-     events_e1 + "</AssignTimeConstraint>\n",
-     "<CostFunction> has unknown value \"SumOfSquares\"", "<CostFunction>"},
+      "<AssignTimeConstraint " + Common("A", "true", "1", "SumOfSquares") +
+        events_e1 + "</AssignTimeConstraint>\n",
+      "<CostFunction> has unknown value \"SumOfSquares\"", "<CostFunction>"},
     {"CostFunctionLowerCase",
-     "<AssignTimeConstraint " + Common("A", "true", "1", "step") + events_e1 +
-     "</AssignTimeConstraint>\n",
-     "<CostFunction> has unknown value \"step\"", "<CostFunction>"},
+      "<AssignTimeConstraint " + Common("A", "true", "1", "step") + events_e1 +
+        "</AssignTimeConstraint>\n",
+      "<CostFunction> has unknown value \"step\"", "<CostFunction>"},
     {"IdUsedPreviously",
-     "<AssignTimeConstraint " + Common("A") + events_e1 +
-     "</AssignTimeConstraint>\n"
-     "<AssignTimeConstraint Id=\"A\"><Name>second</Name><Required>true"
-     "</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>" +
-     events_e1 + "</AssignTimeConstraint>\n",
-     "<AssignTimeConstraint> Id \"A\" used previously",
-     "<AssignTimeConstraint Id=\"A\"><Name>second"},
+      "<AssignTimeConstraint " + Common("A") + events_e1 +
+        "</AssignTimeConstraint>\n"
+        "<AssignTimeConstraint Id=\"A\"><Name>second</Name><Required>true"
+        "</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>" +
+        events_e1 + "</AssignTimeConstraint>\n",
+      "<AssignTimeConstraint> Id \"A\" used previously",
+      "<AssignTimeConstraint Id=\"A\"><Name>second"},
     {"UnknownEvent",
-     "<SplitEventsConstraint " + Common("S") +
-     "<AppliesTo><Events>\n<Event Reference=\"Nope\"/></Events></AppliesTo>"
-     "<MinimumDuration>1</MinimumDuration><MaximumDuration>1"
-     "</MaximumDuration><MinimumAmount>1</MinimumAmount><MaximumAmount>1"
-     "</MaximumAmount></SplitEventsConstraint>\n",
-     "<Event> Reference \"Nope\" unknown", "<Event Reference=\"Nope\""},
+      "<SplitEventsConstraint " + Common("S") +
+        "<AppliesTo><Events>\n<Event Reference=\"Nope\"/></Events></AppliesTo>"
+        "<MinimumDuration>1</MinimumDuration><MaximumDuration>1"
+        "</MaximumDuration><MinimumAmount>1</MinimumAmount><MaximumAmount>1"
+        "</MaximumAmount></SplitEventsConstraint>\n",
+      "<Event> Reference \"Nope\" unknown", "<Event Reference=\"Nope\""},
     {"UnknownEventGroup",
-     "<LinkEventsConstraint " + Common("L") +
-     "<AppliesTo><EventGroups><EventGroup Reference=\"Nope\"/>"
-     "</EventGroups></AppliesTo></LinkEventsConstraint>\n",
-     "<EventGroup> Reference \"Nope\" unknown", "<EventGroup Reference"},
+      "<LinkEventsConstraint " + Common("L") +
+        "<AppliesTo><EventGroups><EventGroup Reference=\"Nope\"/>"
+        "</EventGroups></AppliesTo></LinkEventsConstraint>\n",
+      "<EventGroup> Reference \"Nope\" unknown", "<EventGroup Reference"},
     {"UnknownTimeGroup",
-     "<PreferTimesConstraint " + Common("P") + events_e1 +
-     "<TimeGroups><TimeGroup Reference=\"Nope\"/></TimeGroups>"
-     "</PreferTimesConstraint>\n",
-     "<TimeGroup> Reference \"Nope\" unknown", "<TimeGroup Reference"},
+      "<PreferTimesConstraint " + Common("P") + events_e1 +
+        "<TimeGroups><TimeGroup Reference=\"Nope\"/></TimeGroups>"
+        "</PreferTimesConstraint>\n",
+      "<TimeGroup> Reference \"Nope\" unknown", "<TimeGroup Reference"},
     {"UnknownTime",
-     "<AvoidUnavailableTimesConstraint " + Common("U") + teachers +
-     "<Times><Time Reference=\"T9\"/></Times>"
-     "</AvoidUnavailableTimesConstraint>\n",
-     "<Time> Reference \"T9\" unknown", "<Time Reference"},
+      "<AvoidUnavailableTimesConstraint " + Common("U") + teachers +
+        "<Times><Time Reference=\"T9\"/></Times>"
+        "</AvoidUnavailableTimesConstraint>\n",
+      "<Time> Reference \"T9\" unknown", "<Time Reference"},
     {"UnknownResource",
-     "<AvoidClashesConstraint " + Common("C") +
-     "<AppliesTo><Resources><Resource Reference=\"R1\"/>"
-     "<Resource Reference=\"R9\"/></Resources></AppliesTo>"
-     "</AvoidClashesConstraint>\n",
-     "<Resource> Reference \"R9\" unknown", "<Resource Reference=\"R9\""},
+      "<AvoidClashesConstraint " + Common("C") +
+        "<AppliesTo><Resources><Resource Reference=\"R1\"/>"
+        "<Resource Reference=\"R9\"/></Resources></AppliesTo>"
+        "</AvoidClashesConstraint>\n",
+      "<Resource> Reference \"R9\" unknown", "<Resource Reference=\"R9\""},
     {"UnknownResourceGroup",
-     "<LimitWorkloadConstraint " + Common("W") +
-     "<AppliesTo><ResourceGroups><ResourceGroup Reference=\"Nope\"/>"
-     "</ResourceGroups></AppliesTo><Minimum>0</Minimum><Maximum>1</Maximum>"
-     "</LimitWorkloadConstraint>\n",
-     "<ResourceGroup> Reference \"Nope\" unknown", "<ResourceGroup Ref"},
+      "<LimitWorkloadConstraint " + Common("W") +
+        "<AppliesTo><ResourceGroups><ResourceGroup Reference=\"Nope\"/>"
+        "</ResourceGroups></AppliesTo><Minimum>0</Minimum><Maximum>1</Maximum>"
+        "</LimitWorkloadConstraint>\n",
+      "<ResourceGroup> Reference \"Nope\" unknown", "<ResourceGroup Ref"},
     {"LimitIdleTimesNonCompactGroup",
-     "<LimitIdleTimesConstraint " + Common("LI") + teachers +
-     "<TimeGroups><TimeGroup Reference=\"Early\"/>"
-     "<TimeGroup Reference=\"Gap\"/></TimeGroups>"
-     "<Minimum>0</Minimum><Maximum>0</Maximum>"
-     "</LimitIdleTimesConstraint>\n",
-     "<TimeGroup> \"Gap\" not compact", "<TimeGroup Reference=\"Gap\""},
+      "<LimitIdleTimesConstraint " + Common("LI") + teachers +
+        "<TimeGroups><TimeGroup Reference=\"Early\"/>"
+        "<TimeGroup Reference=\"Gap\"/></TimeGroups>"
+        "<Minimum>0</Minimum><Maximum>0</Maximum>"
+        "</LimitIdleTimesConstraint>\n",
+      "<TimeGroup> \"Gap\" not compact", "<TimeGroup Reference=\"Gap\""},
     {"LimitIdleTimesNegativeMinimum",
-     "<LimitIdleTimesConstraint " + Common("LI") + teachers +
-     "<TimeGroups/><Minimum>-1</Minimum><Maximum>0</Maximum>"
-     "</LimitIdleTimesConstraint>\n",
-     "child <Minimum> of <LimitIdleTimesConstraint> does not have integer "
-     "value", "<Minimum>"},
+      "<LimitIdleTimesConstraint " + Common("LI") + teachers +
+        "<TimeGroups/><Minimum>-1</Minimum><Maximum>0</Maximum>"
+        "</LimitIdleTimesConstraint>\n",
+      "child <Minimum> of <LimitIdleTimesConstraint> does not have integer "
+      "value",
+      "<Minimum>"},
     {"AssignResourceAppliesToNothing",
-     /* E2's teacher is preassigned and E4 has no teacher */
-     "<AssignResourceConstraint " + Common("AR") +
-     "<AppliesTo><Events><Event Reference=\"E2\"/><Event Reference=\"E4\"/>"
-     "</Events></AppliesTo><Role>teacher</Role>"
-     "</AssignResourceConstraint>\n",
-     "<AssignResourceConstraint> applies to 0 event resources",
-     "<AssignResourceConstraint"},
+      /* E2's teacher is preassigned and E4 has no teacher */
+      "<AssignResourceConstraint " + Common("AR") +
+        "<AppliesTo><Events><Event Reference=\"E2\"/><Event Reference=\"E4\"/>"
+        "</Events></AppliesTo><Role>teacher</Role>"
+        "</AssignResourceConstraint>\n",
+      "<AssignResourceConstraint> applies to 0 event resources",
+      "<AssignResourceConstraint"},
     {"AssignTimeAppliesToNothing",
-     "<AssignTimeConstraint " + Common("AT") +
-     "<AppliesTo><EventGroups><EventGroup Reference=\"None\"/>"
-     "</EventGroups></AppliesTo></AssignTimeConstraint>\n",
-     "<AssignTimeConstraint> applies to 0 events", "<AssignTimeConstraint"},
+      "<AssignTimeConstraint " + Common("AT") +
+        "<AppliesTo><EventGroups><EventGroup Reference=\"None\"/>"
+        "</EventGroups></AppliesTo></AssignTimeConstraint>\n",
+      "<AssignTimeConstraint> applies to 0 events", "<AssignTimeConstraint"},
     {"DistributeSplitEventsAppliesToNothing",
-     "<DistributeSplitEventsConstraint " + Common("D") +
-     "<AppliesTo/><Duration>1</Duration><Minimum>0</Minimum>"
-     "<Maximum>1</Maximum></DistributeSplitEventsConstraint>\n",
-     "<DistributeSplitEventsConstraint> applies to 0 events",
-     "<DistributeSplitEventsConstraint"},
+      "<DistributeSplitEventsConstraint " + Common("D") +
+        "<AppliesTo/><Duration>1</Duration><Minimum>0</Minimum>"
+        "<Maximum>1</Maximum></DistributeSplitEventsConstraint>\n",
+      "<DistributeSplitEventsConstraint> applies to 0 events",
+      "<DistributeSplitEventsConstraint"},
     {"PreferResourcesAppliesToNothing",
-     "<PreferResourcesConstraint " + Common("PR") +
-     "<AppliesTo><Events><Event Reference=\"E2\"/></Events></AppliesTo>"
-     "<Role>teacher</Role></PreferResourcesConstraint>\n",
-     "<PreferResourcesConstraint> Id \"PR\" applies to 0 event resources",
-     "<PreferResourcesConstraint"},
+      "<PreferResourcesConstraint " + Common("PR") +
+        "<AppliesTo><Events><Event Reference=\"E2\"/></Events></AppliesTo>"
+        "<Role>teacher</Role></PreferResourcesConstraint>\n",
+      "<PreferResourcesConstraint> Id \"PR\" applies to 0 event resources",
+      "<PreferResourcesConstraint"},
     {"PreferResourcesEventOfSecondType",
-     "<PreferResourcesConstraint " + Common("PR") +
-     "<AppliesTo><Events><Event Reference=\"E1\"/><Event Reference=\"E3\"/>"
-     "</Events></AppliesTo><Role>teacher</Role>"
-     "</PreferResourcesConstraint>\n",
-     "<Event> \"E3\" Resource has inconsistent <ResourceType>",
-     "<Event Reference=\"E3\""},
+      "<PreferResourcesConstraint " + Common("PR") +
+        "<AppliesTo><Events><Event Reference=\"E1\"/><Event Reference=\"E3\"/>"
+        "</Events></AppliesTo><Role>teacher</Role>"
+        "</PreferResourcesConstraint>\n",
+      "<Event> \"E3\" Resource has inconsistent <ResourceType>",
+      "<Event Reference=\"E3\""},
     {"PreferResourcesEventGroupOfTwoTypes",
-     "<PreferResourcesConstraint " + Common("PR") +
-     "<AppliesTo><EventGroups><EventGroup Reference=\"Odd\"/></EventGroups>"
-     "</AppliesTo><Role>teacher</Role></PreferResourcesConstraint>\n",
-     "<EventGroup> \"Odd\" contains event \"E3\" whose Resource has "
-     "inconsistent <ResourceType>", "<EventGroup Reference=\"Odd\""},
+      "<PreferResourcesConstraint " + Common("PR") +
+        "<AppliesTo><EventGroups><EventGroup Reference=\"Odd\"/></EventGroups>"
+        "</AppliesTo><Role>teacher</Role></PreferResourcesConstraint>\n",
+      "<EventGroup> \"Odd\" contains event \"E3\" whose Resource has "
+      "inconsistent <ResourceType>",
+      "<EventGroup Reference=\"Odd\""},
     {"PreferResourcesResourceOfOtherType",
-     "<PreferResourcesConstraint " + Common("PR") + events_e1 +
-     "<Resources><Resource Reference=\"Room1\"/></Resources>"
-     "<Role>teacher</Role></PreferResourcesConstraint>\n",
-     "<Resource> \"Room1\" has inconsistent <ResourceType>",
-     "<Resource Reference=\"Room1\""},
+      "<PreferResourcesConstraint " + Common("PR") + events_e1 +
+        "<Resources><Resource Reference=\"Room1\"/></Resources>"
+        "<Role>teacher</Role></PreferResourcesConstraint>\n",
+      "<Resource> \"Room1\" has inconsistent <ResourceType>",
+      "<Resource Reference=\"Room1\""},
     {"PreferResourcesGroupOfOtherType",
-     "<PreferResourcesConstraint " + Common("PR") + events_e1 +
-     "<ResourceGroups><ResourceGroup Reference=\"Rooms\"/></ResourceGroups>"
-     "<Role>teacher</Role></PreferResourcesConstraint>\n",
-     "<ResourceGroup> \"Rooms\" has inconsistent <ResourceType>",
-     "<ResourceGroup Reference=\"Rooms\""},
+      "<PreferResourcesConstraint " + Common("PR") + events_e1 +
+        "<ResourceGroups><ResourceGroup Reference=\"Rooms\"/></ResourceGroups>"
+        "<Role>teacher</Role></PreferResourcesConstraint>\n",
+      "<ResourceGroup> \"Rooms\" has inconsistent <ResourceType>",
+      "<ResourceGroup Reference=\"Rooms\""},
     {"AvoidSplitAssignmentsEventWithoutRole",
-     "<AvoidSplitAssignmentsConstraint " + Common("AS") +
-     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/>"
-     "<EventGroup Reference=\"Odd\"/></EventGroups></AppliesTo>"
-     "<Role>room</Role></AvoidSplitAssignmentsConstraint>\n",
-     "<EventGroup> \"Odd\" contains event \"E3\" without the given role",
-     "<EventGroup Reference=\"Odd\""},
+      "<AvoidSplitAssignmentsConstraint " + Common("AS") +
+        "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/>"
+        "<EventGroup Reference=\"Odd\"/></EventGroups></AppliesTo>"
+        "<Role>room</Role></AvoidSplitAssignmentsConstraint>\n",
+      "<EventGroup> \"Odd\" contains event \"E3\" without the given role",
+      "<EventGroup Reference=\"Odd\""},
     {"AvoidSplitAssignmentsNoGroups",
-     "<AvoidSplitAssignmentsConstraint " + Common("AS") +
-     "<AppliesTo><EventGroups/></AppliesTo>"
-     "<Role>room</Role></AvoidSplitAssignmentsConstraint>\n",
-     "<AvoidSplitAssignmentsConstraint> applies to 0 event groups",
-     "<AvoidSplitAssignmentsConstraint"},
+      "<AvoidSplitAssignmentsConstraint " + Common("AS") +
+        "<AppliesTo><EventGroups/></AppliesTo>"
+        "<Role>room</Role></AvoidSplitAssignmentsConstraint>\n",
+      "<AvoidSplitAssignmentsConstraint> applies to 0 event groups",
+      "<AvoidSplitAssignmentsConstraint"},
     {"SpreadEventsMinimumAboveMaximum",
-     "<SpreadEventsConstraint " + Common("SP") +
-     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
-     "</AppliesTo><TimeGroups><TimeGroup Reference=\"Early\">"
-     "<Minimum>2</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
-     "</SpreadEventsConstraint>\n",
-     "<TimeGroup> Minimum exceeds Maximum", "<TimeGroup Reference"},
+      "<SpreadEventsConstraint " + Common("SP") +
+        "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
+        "</AppliesTo><TimeGroups><TimeGroup Reference=\"Early\">"
+        "<Minimum>2</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
+        "</SpreadEventsConstraint>\n",
+      "<TimeGroup> Minimum exceeds Maximum", "<TimeGroup Reference"},
     {"SpreadEventsUnknownTimeGroup",
-     "<SpreadEventsConstraint " + Common("SP") +
-     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
-     "</AppliesTo><TimeGroups><TimeGroup Reference=\"Nope\">"
-     "<Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
-     "</SpreadEventsConstraint>\n",
-     "<TimeGroup> Reference Nope unknown", "<TimeGroup Reference"},
+      "<SpreadEventsConstraint " + Common("SP") +
+        "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
+        "</AppliesTo><TimeGroups><TimeGroup Reference=\"Nope\">"
+        "<Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
+        "</SpreadEventsConstraint>\n",
+      "<TimeGroup> Reference Nope unknown", "<TimeGroup Reference"},
     /* the common children are read before the time spread, so a bad
        weight is reported even when a time group is bad too */
     {"SpreadEventsWeightBeforeTimeGroups",
-     "<SpreadEventsConstraint " + Common("SP", "true", "1001") +
-     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
-     "</AppliesTo><TimeGroups><TimeGroup Reference=\"Nope\">"
-     "<Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
-     "</SpreadEventsConstraint>\n",
-     "<Weight> is too large (maximum is 1000)", "<Weight>1001"},
+      "<SpreadEventsConstraint " + Common("SP", "true", "1001") +
+        "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
+        "</AppliesTo><TimeGroups><TimeGroup Reference=\"Nope\">"
+        "<Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
+        "</SpreadEventsConstraint>\n",
+      "<Weight> is too large (maximum is 1000)", "<Weight>1001"},
     {"SpreadEventsNoGroups",
-     "<SpreadEventsConstraint " + Common("SP") +
-     "<AppliesTo><EventGroups/></AppliesTo><TimeGroups/>"
-     "</SpreadEventsConstraint>\n",
-     "<SpreadEventsConstraint> applies to 0 event groups",
-     "<SpreadEventsConstraint"},
+      "<SpreadEventsConstraint " + Common("SP") +
+        "<AppliesTo><EventGroups/></AppliesTo><TimeGroups/>"
+        "</SpreadEventsConstraint>\n",
+      "<SpreadEventsConstraint> applies to 0 event groups",
+      "<SpreadEventsConstraint"},
     {"OrderEventsMaxBelowMin",
-     "<OrderEventsConstraint " + Common("O") +
-     "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
-     "<SecondEvent Reference=\"E2\"/><MinSeparation>3</MinSeparation>"
-     "<MaxSeparation>2</MaxSeparation></EventPair></EventPairs></AppliesTo>"
-     "</OrderEventsConstraint>\n",
-     "in <EventPair>, <MinSeparation> exceeds <MaxSeparation>",
-     "<MaxSeparation>"},
+      "<OrderEventsConstraint " + Common("O") +
+        "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
+        "<SecondEvent Reference=\"E2\"/><MinSeparation>3</MinSeparation>"
+        "<MaxSeparation>2</MaxSeparation></EventPair></EventPairs></AppliesTo>"
+        "</OrderEventsConstraint>\n",
+      "in <EventPair>, <MinSeparation> exceeds <MaxSeparation>",
+      "<MaxSeparation>"},
     {"OrderEventsUnknownSecondEvent",
-     "<OrderEventsConstraint " + Common("O") +
-     "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
-     "<SecondEvent Reference=\"E9\"/></EventPair></EventPairs></AppliesTo>"
-     "</OrderEventsConstraint>\n",
-     "<SecondEvent> Reference \"E9\" unknown", "<SecondEvent"},
+      "<OrderEventsConstraint " + Common("O") +
+        "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
+        "<SecondEvent Reference=\"E9\"/></EventPair></EventPairs></AppliesTo>"
+        "</OrderEventsConstraint>\n",
+      "<SecondEvent> Reference \"E9\" unknown", "<SecondEvent"},
     {"OrderEventsNoPairs",
-     "<OrderEventsConstraint " + Common("O") +
-     "<AppliesTo><EventPairs/></AppliesTo></OrderEventsConstraint>\n",
-     "<OrderEventsConstraint> applies to 0 pairs of events",
-     "<OrderEventsConstraint"},
+      "<OrderEventsConstraint " + Common("O") +
+        "<AppliesTo><EventPairs/></AppliesTo></OrderEventsConstraint>\n",
+      "<OrderEventsConstraint> applies to 0 pairs of events",
+      "<OrderEventsConstraint"},
     {"AvoidClashesEmptyResourceGroups",
-     "<AvoidClashesConstraint " + Common("C") +
-     "<AppliesTo><ResourceGroups/></AppliesTo></AvoidClashesConstraint>\n",
-     "<AvoidClashesConstraint> applies to 0 resources",
-     "<AvoidClashesConstraint"},
+      "<AvoidClashesConstraint " + Common("C") +
+        "<AppliesTo><ResourceGroups/></AppliesTo></AvoidClashesConstraint>\n",
+      "<AvoidClashesConstraint> applies to 0 resources",
+      "<AvoidClashesConstraint"},
     {"ClusterBusyTimesEmptyGroupOnly",
-     "<ClusterBusyTimesConstraint " + Common("CB") +
-     "<AppliesTo><ResourceGroups><ResourceGroup Reference=\"NoTeachers\"/>"
-     "</ResourceGroups></AppliesTo><TimeGroups/><Minimum>0</Minimum>"
-     "<Maximum>1</Maximum></ClusterBusyTimesConstraint>\n",
-     "<ClusterBusyTimesConstraint> applies to 0 resources",
-     "<ClusterBusyTimesConstraint"},
+      "<ClusterBusyTimesConstraint " + Common("CB") +
+        "<AppliesTo><ResourceGroups><ResourceGroup Reference=\"NoTeachers\"/>"
+        "</ResourceGroups></AppliesTo><TimeGroups/><Minimum>0</Minimum>"
+        "<Maximum>1</Maximum></ClusterBusyTimesConstraint>\n",
+      "<ClusterBusyTimesConstraint> applies to 0 resources",
+      "<ClusterBusyTimesConstraint"},
     {"ConstraintsOutOfOrder",
-     "<PreferTimesConstraint " + Common("P") + events_e1 +
-     "</PreferTimesConstraint>\n<AssignTimeConstraint " + Common("A") +
-     events_e1 + "</AssignTimeConstraint>\n",
-     "unexpected (out of order?) child <AssignTimeConstraint> in "
-     "<Constraints>", "<AssignTimeConstraint"},
+      "<PreferTimesConstraint " + Common("P") + events_e1 +
+        "</PreferTimesConstraint>\n<AssignTimeConstraint " + Common("A") +
+        events_e1 + "</AssignTimeConstraint>\n",
+      "unexpected (out of order?) child <AssignTimeConstraint> in "
+      "<Constraints>",
+      "<AssignTimeConstraint"},
   };
 }
 
@@ -724,15 +732,16 @@ static int LineOf(const std::string &constraints, const char *at)
   size_t pos = constraints.find(at);
   EXPECT_NE(pos, std::string::npos) << at;
   int line = 1;
-  for (char ch : head + constraints.substr(0, pos))
-    if (ch == '\n')
+  for( char ch : head + constraints.substr(0, pos) )
+    if( ch == '\n' )
       line++;
   return line;
 }
 
 TEST(ConstraintRead, ErrorsAreReportedAtTheirElement)
 {
-  for (const ErrorCase &ec : ErrorCases()) {
+  for( const ErrorCase &ec : ErrorCases() )
+  {
     SCOPED_TRACE(ec.name);
     ReadResult r = ReadFixture(ec.constraints);
     ASSERT_FALSE(r.ok);
@@ -746,24 +755,28 @@ TEST(ConstraintRead, BoundaryValuesAreAccepted)
   /* Weight 1000, a minimum above its maximum, Minimum equal to Maximum in
      a time spread, MaxSeparation equal to MinSeparation, an event paired
      with itself */
-  ZOR_INSTANCE ins = ReadOk(
-    "<AssignTimeConstraint " + Common("A", "false", "1000", "Quadratic") +
-    events_e1 + "</AssignTimeConstraint>\n"
-    "<SplitEventsConstraint " + Common("S") + events_e1 +
+  ZOR_INSTANCE ins = ReadOk("<AssignTimeConstraint " +
+    Common("A", "false", "1000", "Quadratic") + events_e1 +
+    "</AssignTimeConstraint>\n"
+    "<SplitEventsConstraint " +
+    Common("S") + events_e1 +
     "<MinimumDuration>3</MinimumDuration><MaximumDuration>1"
     "</MaximumDuration><MinimumAmount>5</MinimumAmount><MaximumAmount>0"
     "</MaximumAmount></SplitEventsConstraint>\n"
-    "<SpreadEventsConstraint " + Common("SP") +
+    "<SpreadEventsConstraint " +
+    Common("SP") +
     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
     "</AppliesTo><TimeGroups><TimeGroup Reference=\"Early\">"
     "<Minimum>1</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
     "</SpreadEventsConstraint>\n"
-    "<OrderEventsConstraint " + Common("O") +
+    "<OrderEventsConstraint " +
+    Common("O") +
     "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
     "<SecondEvent Reference=\"E1\"/><MinSeparation>2</MinSeparation>"
     "<MaxSeparation>2</MaxSeparation></EventPair></EventPairs></AppliesTo>"
     "</OrderEventsConstraint>\n"
-    "<LimitWorkloadConstraint " + Common("W") + teachers +
+    "<LimitWorkloadConstraint " +
+    Common("W") + teachers +
     "<Minimum>9</Minimum><Maximum>2</Maximum></LimitWorkloadConstraint>\n");
   ASSERT_NE(ins, nullptr);
   ZOR_CONSTRAINT a = Retrieve(ins, "A");
@@ -799,17 +812,18 @@ TEST(ConstraintPoints, EventKindsCountRepeatsAndRegisterOpenEvents)
 {
   /* E1 and E2, directly and again through C1: four points a constraint */
   std::string applies = "<AppliesTo><EventGroups>"
-    "<EventGroup Reference=\"C1\"/></EventGroups><Events>"
-    "<Event Reference=\"E1\"/>"
-    "<Event Reference=\"E2\"/></Events></AppliesTo>";
-  ZOR_INSTANCE ins = ReadOk(
-    "<AssignTimeConstraint " + Common("AT") + applies +
+                        "<EventGroup Reference=\"C1\"/></EventGroups><Events>"
+                        "<Event Reference=\"E1\"/>"
+                        "<Event Reference=\"E2\"/></Events></AppliesTo>";
+  ZOR_INSTANCE ins = ReadOk("<AssignTimeConstraint " + Common("AT") + applies +
     "</AssignTimeConstraint>\n"
-    "<SplitEventsConstraint " + Common("SE") + applies +
+    "<SplitEventsConstraint " +
+    Common("SE") + applies +
     "<MinimumDuration>1</MinimumDuration><MaximumDuration>2"
     "</MaximumDuration><MinimumAmount>1</MinimumAmount><MaximumAmount>2"
     "</MaximumAmount></SplitEventsConstraint>\n"
-    "<PreferTimesConstraint " + Common("PT") + applies +
+    "<PreferTimesConstraint " +
+    Common("PT") + applies +
     "<Duration>0</Duration></PreferTimesConstraint>\n");
   ASSERT_NE(ins, nullptr);
   ZOR_ASSIGN_TIME_CONSTRAINT at =
@@ -826,7 +840,8 @@ TEST(ConstraintPoints, EventKindsCountRepeatsAndRegisterOpenEvents)
   EXPECT_EQ(ZorEventConstraintCount(Ev(ins, "E2")), 2);
   EXPECT_EQ(ZorEventConstraint(Ev(ins, "E2"), 0), Retrieve(ins, "SE"));
   EXPECT_EQ(ZorPreferTimesConstraintDuration(
-    ZorToPreferTimesConstraint(Retrieve(ins, "PT"))), 0);
+              ZorToPreferTimesConstraint(Retrieve(ins, "PT"))),
+    0);
   /* Duration 0 is not written back */
   EXPECT_EQ(WriteInstance(ins).find("<Duration>0"), std::string::npos);
 }
@@ -840,11 +855,13 @@ TEST(ConstraintPoints, AssignAndPreferResourcesApplyToOpenEventResources)
     "<Event Reference=\"E2\"/></Events></AppliesTo><Role>teacher</Role>"
     "</AssignResourceConstraint>\n"
     /* the rooms of C1: E1's is preassigned, E2's open */
-    "<AssignResourceConstraint " + Common("AR2") +
+    "<AssignResourceConstraint " +
+    Common("AR2") +
     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
     "<Events><Event Reference=\"E2\"/></Events></AppliesTo><Role>room"
     "</Role></AssignResourceConstraint>\n"
-    "<PreferResourcesConstraint " + Common("PR") +
+    "<PreferResourcesConstraint " +
+    Common("PR") +
     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
     "<Events><Event Reference=\"E4\"/><Event Reference=\"E2\"/>"
     "<Event Reference=\"E1\"/></Events></AppliesTo>"
@@ -866,8 +883,8 @@ TEST(ConstraintPoints, AssignAndPreferResourcesApplyToOpenEventResources)
   EXPECT_EQ(ZorAssignResourceConstraintEventResource(ar2, 1),
     Er(ins, "E2", "room"));
   EXPECT_EQ(ZorEventResourceConstraintCount(Er(ins, "E2", "room")), 2);
-  EXPECT_EQ(ZorEventResourceConstraintEventGroupIndex(
-    Er(ins, "E2", "room"), 0), -1);
+  EXPECT_EQ(ZorEventResourceConstraintEventGroupIndex(Er(ins, "E2", "room"), 0),
+    -1);
 
   ZOR_PREFER_RESOURCES_CONSTRAINT pr =
     ZorToPreferResourcesConstraint(Retrieve(ins, "PR"));
@@ -887,28 +904,33 @@ TEST(ConstraintPoints, AssignAndPreferResourcesApplyToOpenEventResources)
   std::string text = ConstraintsText(WriteInstance(ins));
   size_t pr_pos = text.find("<PreferResourcesConstraint");
   ASSERT_NE(pr_pos, std::string::npos);
-  EXPECT_NE(text.find("<Events><Event Reference=\"E4\"/>"
-    "<Event Reference=\"E2\"/><Event Reference=\"E1\"/></Events>", pr_pos),
-    std::string::npos) << text.substr(pr_pos);
+  EXPECT_NE(
+    text.find("<Events><Event Reference=\"E4\"/>"
+              "<Event Reference=\"E2\"/><Event Reference=\"E1\"/></Events>",
+      pr_pos),
+    std::string::npos)
+    << text.substr(pr_pos);
 }
 
 TEST(ConstraintPoints, EventGroupKinds)
 {
-  ZOR_INSTANCE ins = ReadOk(
-    "<AvoidSplitAssignmentsConstraint " + Common("AS") +
+  ZOR_INSTANCE ins = ReadOk("<AvoidSplitAssignmentsConstraint " + Common("AS") +
     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/>"
     "<EventGroup Reference=\"None\"/><EventGroup Reference=\"C1\"/>"
     "</EventGroups></AppliesTo><Role>room</Role>"
     "</AvoidSplitAssignmentsConstraint>\n"
-    "<SpreadEventsConstraint " + Common("SP") +
+    "<SpreadEventsConstraint " +
+    Common("SP") +
     "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/>"
     "<EventGroup Reference=\"Odd\"/></EventGroups></AppliesTo>"
     "<TimeGroups/></SpreadEventsConstraint>\n"
-    "<LinkEventsConstraint " + Common("LE") +
+    "<LinkEventsConstraint " +
+    Common("LE") +
     "<AppliesTo><EventGroups><EventGroup Reference=\"None\"/>"
     "<EventGroup Reference=\"Odd\"/></EventGroups></AppliesTo>"
     "</LinkEventsConstraint>\n"
-    "<OrderEventsConstraint " + Common("OE") +
+    "<OrderEventsConstraint " +
+    Common("OE") +
     "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
     "<SecondEvent Reference=\"E2\"/></EventPair><EventPair>"
     "<FirstEvent Reference=\"E3\"/><SecondEvent Reference=\"E4\"/>"
@@ -923,8 +945,8 @@ TEST(ConstraintPoints, EventGroupKinds)
   EXPECT_EQ(ZorAvoidSplitAssignmentsConstraintEventResource(as, 0, 0),
     Er(ins, "E1", "room"));
   EXPECT_EQ(ZorAvoidSplitAssignmentsConstraintEventResourceCount(as, 1), 0);
-  EXPECT_EQ(ZorConstraintDensityCount(ZorFromAvoidSplitAssignmentsConstraint(
-    as)), 4);
+  EXPECT_EQ(
+    ZorConstraintDensityCount(ZorFromAvoidSplitAssignmentsConstraint(as)), 4);
   /* two non-empty points of type Room; the empty one raises nothing */
   ZOR_RESOURCE_TYPE room, teacher;
   ASSERT_TRUE(ZorInstanceRetrieveResourceType(ins, "Room", &room));
@@ -938,7 +960,7 @@ TEST(ConstraintPoints, EventGroupKinds)
   EXPECT_EQ(ZorEventResourceConstraintEventGroupIndex(er, 1), 2);
   ZOR_EVENT_GROUP c1;
   ASSERT_TRUE(ZorInstanceRetrieveEventGroup(ins, "C1", &c1));
-  EXPECT_EQ(ZorEventGroupConstraintCount(c1), 3);  /* AS twice, SP */
+  EXPECT_EQ(ZorEventGroupConstraintCount(c1), 3); /* AS twice, SP */
 
   ZOR_SPREAD_EVENTS_CONSTRAINT sp =
     ZorToSpreadEventsConstraint(Retrieve(ins, "SP"));
@@ -964,20 +986,23 @@ TEST(ConstraintPoints, EventGroupKinds)
   EXPECT_EQ(text.find("Separation"), std::string::npos);
   /* an empty time spread is written as an empty TimeGroups element */
   EXPECT_NE(text.find("</AppliesTo><TimeGroups/></SpreadEventsConstraint>"),
-    std::string::npos) << text;
+    std::string::npos)
+    << text;
 }
 
 TEST(ConstraintPoints, ResourceKindsCountRepeats)
 {
   /* R1 through AllTeachers and directly, R2 through AllTeachers */
-  std::string applies = "<AppliesTo><ResourceGroups>"
+  std::string applies =
+    "<AppliesTo><ResourceGroups>"
     "<ResourceGroup Reference=\"AllTeachers\"/></ResourceGroups><Resources>"
     "<Resource Reference=\"R1\"/></Resources></AppliesTo>";
-  ZOR_INSTANCE ins = ReadOk(
-    "<AvoidClashesConstraint " + Common("AC") + applies +
-    "</AvoidClashesConstraint>\n"
-    "<LimitWorkloadConstraint " + Common("LW", "false") + applies +
-    "<Minimum>1</Minimum><Maximum>3</Maximum></LimitWorkloadConstraint>\n");
+  ZOR_INSTANCE ins =
+    ReadOk("<AvoidClashesConstraint " + Common("AC") + applies +
+      "</AvoidClashesConstraint>\n"
+      "<LimitWorkloadConstraint " +
+      Common("LW", "false") + applies +
+      "<Minimum>1</Minimum><Maximum>3</Maximum></LimitWorkloadConstraint>\n");
   ASSERT_NE(ins, nullptr);
   ZOR_AVOID_CLASHES_CONSTRAINT ac =
     ZorToAvoidClashesConstraint(Retrieve(ins, "AC"));
@@ -988,19 +1013,22 @@ TEST(ConstraintPoints, ResourceKindsCountRepeats)
   EXPECT_EQ(ZorResourceConstraintCount(Res(ins, "R1")), 4);
   EXPECT_EQ(ZorResourceConstraintCount(Res(ins, "R2")), 2);
   EXPECT_EQ(ZorResourceConstraint(Res(ins, "R2"), 1), Retrieve(ins, "LW"));
-  EXPECT_EQ(ZorInstanceConstraintDensityCount(ins,
-    ZOR_AVOID_CLASHES_CONSTRAINT_TAG), 3);
-  EXPECT_EQ(ZorInstanceConstraintDensityCount(ins,
-    ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG), 3);
-  EXPECT_EQ(ZorInstanceConstraintDensityTotal(ins,
-    ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG), 3);
+  EXPECT_EQ(
+    ZorInstanceConstraintDensityCount(ins, ZOR_AVOID_CLASHES_CONSTRAINT_TAG),
+    3);
+  EXPECT_EQ(
+    ZorInstanceConstraintDensityCount(ins, ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG),
+    3);
+  EXPECT_EQ(
+    ZorInstanceConstraintDensityTotal(ins, ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG),
+    3);
   /* the layer events of R1 are its preassigned events (E2) */
   ASSERT_EQ(ZorResourceLayerEventCount(Res(ins, "R1")), 1);
   EXPECT_EQ(ZorResourceLayerEvent(Res(ins, "R1"), 0), Ev(ins, "E2"));
-  EXPECT_TRUE(ZorResourceHasAvoidClashesConstraint(Res(ins, "R2"),
-    ZorCost(0, 5)));
-  EXPECT_FALSE(ZorResourceHasAvoidClashesConstraint(Res(ins, "R2"),
-    ZorCost(1, 0)));
+  EXPECT_TRUE(
+    ZorResourceHasAvoidClashesConstraint(Res(ins, "R2"), ZorCost(0, 5)));
+  EXPECT_FALSE(
+    ZorResourceHasAvoidClashesConstraint(Res(ins, "R2"), ZorCost(1, 0)));
   EXPECT_FALSE(ZorResourceHasAvoidClashesConstraint(Res(ins, "Room1"), 0));
 }
 
@@ -1095,26 +1123,29 @@ static const char *all_kinds =
 
 struct TimesCase {
   const char *name;
-  std::string refs;       /* TimeGroups and Times children */
-  const char *times;      /* the derived group's times */
-  const char *same_as;    /* the handle it must be, or NULL for a new one */
+  std::string refs;    /* TimeGroups and Times children */
+  const char *times;   /* the derived group's times */
+  const char *same_as; /* the handle it must be, or NULL for a new one */
 };
 
 TEST(ConstraintDerived, PreferTimesDomain)
 {
   static const TimesCase cases[] = {
     {"Nothing", "", "", "empty"},
-    {"OneTime", "<Times><Time Reference=\"T2\"/></Times>", "T2",
-     "singleton"},
+    {"OneTime", "<Times><Time Reference=\"T2\"/></Times>", "T2", "singleton"},
     {"OneGroup", "<TimeGroups><TimeGroup Reference=\"Gap\"/></TimeGroups>",
-     "T1,T3", "Gap"},
-    {"GroupAndTime", "<TimeGroups><TimeGroup Reference=\"Early\"/>"
-     "</TimeGroups><Times><Time Reference=\"T4\"/></Times>", "T1,T2,T4",
-     NULL},
-    {"TwoGroups", "<TimeGroups><TimeGroup Reference=\"Early\"/>"
-     "<TimeGroup Reference=\"Mid\"/></TimeGroups>", "T1,T2,T3", NULL},
+      "T1,T3", "Gap"},
+    {"GroupAndTime",
+      "<TimeGroups><TimeGroup Reference=\"Early\"/>"
+      "</TimeGroups><Times><Time Reference=\"T4\"/></Times>",
+      "T1,T2,T4", NULL},
+    {"TwoGroups",
+      "<TimeGroups><TimeGroup Reference=\"Early\"/>"
+      "<TimeGroup Reference=\"Mid\"/></TimeGroups>",
+      "T1,T2,T3", NULL},
   };
-  for (const TimesCase &tc : cases) {
+  for( const TimesCase &tc : cases )
+  {
     SCOPED_TRACE(tc.name);
     ZOR_INSTANCE ins = ReadOk("<PreferTimesConstraint " + Common("P") +
       events_e1 + tc.refs + "</PreferTimesConstraint>\n");
@@ -1124,13 +1155,14 @@ TEST(ConstraintDerived, PreferTimesDomain)
     EXPECT_EQ(Times(dom), tc.times);
     ZOR_TIME t2;
     ASSERT_TRUE(ZorInstanceRetrieveTime(ins, "T2", &t2));
-    if (tc.same_as == NULL) {
+    if( tc.same_as == NULL )
+    {
       EXPECT_EQ(ZorTimeGroupId(dom), nullptr);
       EXPECT_EQ(ZorTimeGroupType(dom), ZOR_TIME_GROUP_TYPE_DERIVED);
     }
-    else if (std::string(tc.same_as) == "empty")
+    else if( std::string(tc.same_as) == "empty" )
       EXPECT_EQ(dom, ZorInstanceEmptyTimeGroup(ins));
-    else if (std::string(tc.same_as) == "singleton")
+    else if( std::string(tc.same_as) == "singleton" )
       EXPECT_EQ(dom, ZorTimeSingletonTimeGroup(t2));
     else
       EXPECT_EQ(dom, Tg(ins, tc.same_as));
@@ -1141,22 +1173,22 @@ TEST(ConstraintDerived, AvoidUnavailableTimes)
 {
   static const TimesCase cases[] = {
     {"Nothing", "", "", "empty"},
-    {"OneTime", "<Times><Time Reference=\"T2\"/></Times>", "T2",
-     "singleton"},
+    {"OneTime", "<Times><Time Reference=\"T2\"/></Times>", "T2", "singleton"},
     {"OneGroup", "<TimeGroups><TimeGroup Reference=\"Late\"/></TimeGroups>",
-     "T3,T4", "Late"},
-    {"GroupAndTime", "<TimeGroups><TimeGroup Reference=\"Late\"/>"
-     "</TimeGroups><Times><Time Reference=\"T1\"/></Times>", "T1,T3,T4",
-     NULL},
+      "T3,T4", "Late"},
+    {"GroupAndTime",
+      "<TimeGroups><TimeGroup Reference=\"Late\"/>"
+      "</TimeGroups><Times><Time Reference=\"T1\"/></Times>",
+      "T1,T3,T4", NULL},
   };
-  static const char *available[] = {"T1,T2,T3,T4", "T1,T3,T4", "T1,T2",
-    "T2"};
+  static const char *available[] = {"T1,T2,T3,T4", "T1,T3,T4", "T1,T2", "T2"};
   int i = 0;
-  for (const TimesCase &tc : cases) {
+  for( const TimesCase &tc : cases )
+  {
     SCOPED_TRACE(tc.name);
-    ZOR_INSTANCE ins = ReadOk("<AvoidUnavailableTimesConstraint " +
-      Common("U", "false", "3") + teachers + tc.refs +
-      "</AvoidUnavailableTimesConstraint>\n");
+    ZOR_INSTANCE ins =
+      ReadOk("<AvoidUnavailableTimesConstraint " + Common("U", "false", "3") +
+        teachers + tc.refs + "</AvoidUnavailableTimesConstraint>\n");
     ASSERT_NE(ins, nullptr);
     ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c =
       ZorToAvoidUnavailableTimesConstraint(Retrieve(ins, "U"));
@@ -1167,17 +1199,17 @@ TEST(ConstraintDerived, AvoidUnavailableTimes)
     EXPECT_NE(av, ZorInstanceFullTimeGroup(ins));
     ZOR_TIME t2;
     ASSERT_TRUE(ZorInstanceRetrieveTime(ins, "T2", &t2));
-    if (tc.same_as == NULL)
+    if( tc.same_as == NULL )
       EXPECT_EQ(ZorTimeGroupType(un), ZOR_TIME_GROUP_TYPE_DERIVED);
-    else if (std::string(tc.same_as) == "empty")
+    else if( std::string(tc.same_as) == "empty" )
       EXPECT_EQ(un, ZorInstanceEmptyTimeGroup(ins));
-    else if (std::string(tc.same_as) == "singleton")
+    else if( std::string(tc.same_as) == "singleton" )
       EXPECT_EQ(un, ZorTimeSingletonTimeGroup(t2));
     else
       EXPECT_EQ(un, Tg(ins, tc.same_as));
     /* the resource's unavailable times follow: soft, so hard stays empty */
-    EXPECT_EQ(Times(ZorResourceHardAndSoftUnavailableTimeGroup(
-      Res(ins, "R1"))), tc.times);
+    EXPECT_EQ(Times(ZorResourceHardAndSoftUnavailableTimeGroup(Res(ins, "R1"))),
+      tc.times);
     EXPECT_EQ(ZorResourceHardUnavailableTimeGroup(Res(ins, "R1")),
       ZorInstanceEmptyTimeGroup(ins));
   }
@@ -1185,17 +1217,19 @@ TEST(ConstraintDerived, AvoidUnavailableTimes)
 
 TEST(ConstraintDerived, LimitBusyTimesDomainIsAlwaysNew)
 {
-  ZOR_INSTANCE ins = ReadOk(
-    "<LimitBusyTimesConstraint " + Common("B1") + teachers +
-    "<TimeGroups><TimeGroup Reference=\"Mid\"/></TimeGroups>"
-    "<Minimum>0</Minimum><Maximum>1</Maximum></LimitBusyTimesConstraint>\n"
-    "<LimitBusyTimesConstraint " + Common("B0") + teachers +
-    "<TimeGroups/><Minimum>0</Minimum><Maximum>1</Maximum>"
-    "</LimitBusyTimesConstraint>\n"
-    "<LimitBusyTimesConstraint " + Common("B2") + teachers +
-    "<TimeGroups><TimeGroup Reference=\"Early\"/><TimeGroup Reference="
-    "\"Late\"/></TimeGroups><Minimum>0</Minimum><Maximum>1</Maximum>"
-    "</LimitBusyTimesConstraint>\n");
+  ZOR_INSTANCE ins =
+    ReadOk("<LimitBusyTimesConstraint " + Common("B1") + teachers +
+      "<TimeGroups><TimeGroup Reference=\"Mid\"/></TimeGroups>"
+      "<Minimum>0</Minimum><Maximum>1</Maximum></LimitBusyTimesConstraint>\n"
+      "<LimitBusyTimesConstraint " +
+      Common("B0") + teachers +
+      "<TimeGroups/><Minimum>0</Minimum><Maximum>1</Maximum>"
+      "</LimitBusyTimesConstraint>\n"
+      "<LimitBusyTimesConstraint " +
+      Common("B2") + teachers +
+      "<TimeGroups><TimeGroup Reference=\"Early\"/><TimeGroup Reference="
+      "\"Late\"/></TimeGroups><Minimum>0</Minimum><Maximum>1</Maximum>"
+      "</LimitBusyTimesConstraint>\n");
   ASSERT_NE(ins, nullptr);
   ZOR_TIME_GROUP d1 = ZorLimitBusyTimesConstraintDomain(
     ZorToLimitBusyTimesConstraint(Retrieve(ins, "B1")));
@@ -1206,7 +1240,8 @@ TEST(ConstraintDerived, LimitBusyTimesDomainIsAlwaysNew)
   EXPECT_NE(d0, ZorInstanceEmptyTimeGroup(ins));
   EXPECT_EQ(Times(d0), "");
   EXPECT_EQ(Times(ZorLimitBusyTimesConstraintDomain(
-    ZorToLimitBusyTimesConstraint(Retrieve(ins, "B2")))), "T1,T2,T3,T4");
+              ZorToLimitBusyTimesConstraint(Retrieve(ins, "B2")))),
+    "T1,T2,T3,T4");
   /* an empty TimeGroups element is written back empty */
   EXPECT_NE(WriteInstance(ins).find("<TimeGroups/>"), std::string::npos);
 }
@@ -1231,15 +1266,17 @@ static std::string TimeGroupRefs(const std::vector<const char *> &groups,
   bool limited)
 {
   std::string res = "<TimeGroups>";
-  for (const char *g : groups)
-    res += std::string("<TimeGroup Reference=\"") + g + "\"" + (limited ?
-      "><Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup>" : "/>");
+  for( const char *g : groups )
+    res += std::string("<TimeGroup Reference=\"") + g + "\"" +
+      (limited ? "><Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup>" :
+                 "/>");
   return res + "</TimeGroups>";
 }
 
 TEST(ConstraintDerived, LimitIdleTimesFlags)
 {
-  for (const FlagsCase &fc : flags_cases) {
+  for( const FlagsCase &fc : flags_cases )
+  {
     SCOPED_TRACE(fc.name);
     ZOR_INSTANCE ins = ReadOk("<LimitIdleTimesConstraint " + Common("LI") +
       teachers + TimeGroupRefs(fc.groups, false) +
@@ -1258,12 +1295,13 @@ TEST(ConstraintDerived, LimitIdleTimesFlags)
 
 TEST(ConstraintDerived, TimeSpreadFlags)
 {
-  for (const FlagsCase &fc : flags_cases) {
+  for( const FlagsCase &fc : flags_cases )
+  {
     SCOPED_TRACE(fc.name);
     ZOR_INSTANCE ins = ReadOk("<SpreadEventsConstraint " + Common("SP") +
       "<AppliesTo><EventGroups><EventGroup Reference=\"C1\"/></EventGroups>"
-      "</AppliesTo>" + TimeGroupRefs(fc.groups, true) +
-      "</SpreadEventsConstraint>\n");
+      "</AppliesTo>" +
+      TimeGroupRefs(fc.groups, true) + "</SpreadEventsConstraint>\n");
     ASSERT_NE(ins, nullptr);
     ZOR_TIME_SPREAD ts = ZorSpreadEventsConstraintTimeSpread(
       ZorToSpreadEventsConstraint(Retrieve(ins, "SP")));
@@ -1300,11 +1338,13 @@ TEST(ConstraintDerived, EventResourceDomains)
     "<Resources><Resource Reference=\"R1\"/></Resources>"
     "<Role>teacher</Role></PreferResourcesConstraint>\n"
     /* soft: narrows only the hard-and-soft domain */
-    "<PreferResourcesConstraint " + Common("PRS", "false") + events_e1 +
+    "<PreferResourcesConstraint " +
+    Common("PRS", "false") + events_e1 +
     "<Resources><Resource Reference=\"R2\"/></Resources>"
     "<Role>teacher</Role></PreferResourcesConstraint>\n"
     /* weight 0: narrows nothing */
-    "<PreferResourcesConstraint " + Common("PRZ", "true", "0") +
+    "<PreferResourcesConstraint " +
+    Common("PRZ", "true", "0") +
     "<AppliesTo><Events><Event Reference=\"E3\"/></Events></AppliesTo>"
     "<Resources><Resource Reference=\"Room1\"/></Resources>"
     "<Role>teacher</Role></PreferResourcesConstraint>\n");
@@ -1320,9 +1360,9 @@ TEST(ConstraintDerived, EventResourceDomains)
   EXPECT_EQ(ZorEventResourceHardDomain(er),
     ZorPreferResourcesConstraintDomain(prh));
   EXPECT_EQ(Resources(ZorEventResourceHardAndSoftDomain(er)), "");
-  EXPECT_EQ(ZorPreferResourcesConstraintDomain(ZorToPreferResourcesConstraint(
-    Retrieve(ins, "PRS"))), ZorResourceSingletonResourceGroup(
-    Res(ins, "R2")));
+  EXPECT_EQ(ZorPreferResourcesConstraintDomain(
+              ZorToPreferResourcesConstraint(Retrieve(ins, "PRS"))),
+    ZorResourceSingletonResourceGroup(Res(ins, "R2")));
   ZOR_RESOURCE_TYPE room;
   ASSERT_TRUE(ZorInstanceRetrieveResourceType(ins, "Room", &room));
   EXPECT_EQ(ZorEventResourceHardAndSoftDomain(Er(ins, "E3", "teacher")),
@@ -1331,22 +1371,25 @@ TEST(ConstraintDerived, EventResourceDomains)
 
 TEST(ConstraintDerived, ResourceUnavailableTimes)
 {
-  ZOR_INSTANCE ins = ReadOk(
-    "<AvoidUnavailableTimesConstraint " + Common("U1") + teachers +
-    "<TimeGroups><TimeGroup Reference=\"Early\"/></TimeGroups>"
-    "</AvoidUnavailableTimesConstraint>\n"
-    "<AvoidUnavailableTimesConstraint " + Common("U2") +
-    "<AppliesTo><ResourceGroups><ResourceGroup Reference=\"AllTeachers\"/>"
-    "</ResourceGroups></AppliesTo><TimeGroups><TimeGroup Reference="
-    "\"Late\"/></TimeGroups></AvoidUnavailableTimesConstraint>\n"
-    "<AvoidUnavailableTimesConstraint " + Common("U3", "false") +
-    "<AppliesTo><Resources><Resource Reference=\"R2\"/></Resources>"
-    "</AppliesTo><TimeGroups><TimeGroup Reference=\"Mid\"/></TimeGroups>"
-    "</AvoidUnavailableTimesConstraint>\n"
-    "<AvoidUnavailableTimesConstraint " + Common("U4", "false", "0") +
-    "<AppliesTo><Resources><Resource Reference=\"R2\"/></Resources>"
-    "</AppliesTo><Times><Time Reference=\"T1\"/></Times>"
-    "</AvoidUnavailableTimesConstraint>\n");
+  ZOR_INSTANCE ins =
+    ReadOk("<AvoidUnavailableTimesConstraint " + Common("U1") + teachers +
+      "<TimeGroups><TimeGroup Reference=\"Early\"/></TimeGroups>"
+      "</AvoidUnavailableTimesConstraint>\n"
+      "<AvoidUnavailableTimesConstraint " +
+      Common("U2") +
+      "<AppliesTo><ResourceGroups><ResourceGroup Reference=\"AllTeachers\"/>"
+      "</ResourceGroups></AppliesTo><TimeGroups><TimeGroup Reference="
+      "\"Late\"/></TimeGroups></AvoidUnavailableTimesConstraint>\n"
+      "<AvoidUnavailableTimesConstraint " +
+      Common("U3", "false") +
+      "<AppliesTo><Resources><Resource Reference=\"R2\"/></Resources>"
+      "</AppliesTo><TimeGroups><TimeGroup Reference=\"Mid\"/></TimeGroups>"
+      "</AvoidUnavailableTimesConstraint>\n"
+      "<AvoidUnavailableTimesConstraint " +
+      Common("U4", "false", "0") +
+      "<AppliesTo><Resources><Resource Reference=\"R2\"/></Resources>"
+      "</AppliesTo><Times><Time Reference=\"T1\"/></Times>"
+      "</AvoidUnavailableTimesConstraint>\n");
   ASSERT_NE(ins, nullptr);
   ZOR_RESOURCE r1 = Res(ins, "R1"), r2 = Res(ins, "R2");
   /* R1: two hard groups united into a new one */
@@ -1356,8 +1399,7 @@ TEST(ConstraintDerived, ResourceUnavailableTimes)
   /* R2: one hard group, shared; the soft one widens only the other group,
      and the weight-0 one changes nothing */
   EXPECT_EQ(ZorResourceHardUnavailableTimeGroup(r2), Tg(ins, "Late"));
-  EXPECT_EQ(Times(ZorResourceHardAndSoftUnavailableTimeGroup(r2)),
-    "T2,T3,T4");
+  EXPECT_EQ(Times(ZorResourceHardAndSoftUnavailableTimeGroup(r2)), "T2,T3,T4");
   EXPECT_EQ(ZorResourceHardUnavailableTimeGroup(Res(ins, "Room1")),
     ZorInstanceEmptyTimeGroup(ins));
 }
@@ -1389,8 +1431,8 @@ TEST(ConstraintWrite, EveryKindWritesBackWhatWasRead)
   ASSERT_NE(ins, nullptr);
   std::string text = WriteInstance(ins);
   std::string expected;
-  for (const char *p = all_kinds; *p; p++)
-    if (*p != '\n')
+  for( const char *p = all_kinds; *p; p++ )
+    if( *p != '\n' )
       expected += *p;
   /* the fixture's Resources references of AvoidClashes mix types; they
      come back exactly as written */
@@ -1405,8 +1447,8 @@ TEST(ConstraintWrite, WritingSortsByTagAndKeepsIndexes)
 {
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("Sort", NULL);
   kept_instances.push_back(ins);
-  ZOR_INSTANCE_METADATA md = ZorInstanceMetaDataMake("n", "c", "d", "x",
-    "d", NULL);
+  ZOR_INSTANCE_METADATA md =
+    ZorInstanceMetaDataMake("n", "c", "d", "x", "d", NULL);
   ZorInstanceSetMetaData(ins, md);
   ZOR_EVENT e;
   ASSERT_TRUE(ZorEventMake(ins, "E", "E", NULL, 1, 1, NULL, &e));
@@ -1428,7 +1470,7 @@ TEST(ConstraintWrite, WritingSortsByTagAndKeepsIndexes)
   ZorInstanceMakeEnd(ins, false);
   std::string text = WriteInstance(ins);
   size_t pa = text.find("Id=\"A\""), pd = text.find("Id=\"D\""),
-    pp1 = text.find("Id=\"P1\""), pp2 = text.find("Id=\"P2\"");
+         pp1 = text.find("Id=\"P1\""), pp2 = text.find("Id=\"P2\"");
   EXPECT_LT(pa, pd);
   EXPECT_LT(pd, pp1);
   EXPECT_LT(pp1, pp2);

@@ -11,7 +11,8 @@ namespace {
 
 using zor_test::Capture;
 
-const char *kMetaData = "<MetaData><Name>N</Name><Contributor>C</Contributor>"
+const char *kMetaData =
+  "<MetaData><Name>N</Name><Contributor>C</Contributor>"
   "<Date>D</Date><Country>X</Country><Description>E</Description>"
   "</MetaData>";
 
@@ -20,13 +21,14 @@ const char *kMetaData = "<MetaData><Name>N</Name><Contributor>C</Contributor>"
 std::string Read(const std::string &sections, ZOR_INSTANCE *ins,
   bool infer = false)
 {
-  std::string xml = "<Instance Id=\"I\">" + std::string(kMetaData) +
-    sections + "</Instance>";
+  std::string xml =
+    "<Instance Id=\"I\">" + std::string(kMetaData) + sections + "</Instance>";
   YatElt elt;
   YatErrorRecord ke = NULL;
   EXPECT_TRUE(YatReadString(xml.c_str(), &elt, &ke)) << xml;
   std::string res;
-  if (!ZorInstanceMakeFromYat(elt, infer, ins, &ke)) {
+  if( !ZorInstanceMakeFromYat(elt, infer, ins, &ke) )
+  {
     res = std::to_string(YatErrorLineNum(ke)) + ":" +
       std::to_string(YatErrorColNum(ke)) + ": " + YatErrorString(ke);
     YatErrorFree(ke);
@@ -45,10 +47,12 @@ std::string WriteInstance(ZOR_INSTANCE ins)
 }
 
 // Three times; types Teacher and Room, each with a group G; five resources.
-const char *kTimes = "<Times><Time Id=\"t0\"><Name>0</Name></Time>"
+const char *kTimes =
+  "<Times><Time Id=\"t0\"><Name>0</Name></Time>"
   "<Time Id=\"t1\"><Name>1</Name></Time><Time Id=\"t2\"><Name>2</Name>"
   "</Time></Times>";
-const char *kResources = "<Resources><ResourceTypes>"
+const char *kResources =
+  "<Resources><ResourceTypes>"
   "<ResourceType Id=\"Teacher\"><Name>T</Name></ResourceType>"
   "<ResourceType Id=\"Room\"><Name>R</Name></ResourceType></ResourceTypes>"
   "<ResourceGroups><ResourceGroup Id=\"G\"><Name>g</Name>"
@@ -68,7 +72,8 @@ const char *kResources = "<Resources><ResourceTypes>"
   "</Resource></Resources>";
 // Three events, one at a preassigned time; four event resources, one
 // preassigned.
-const char *kEvents = "<Events>"
+const char *kEvents =
+  "<Events>"
   "<Event Id=\"e1\"><Name>e1</Name><Duration>2</Duration>"
   "<Time Reference=\"t0\"/><Resources><Resource Reference=\"a\"/>"
   "<Resource><Role>room</Role><ResourceType Reference=\"Room\"/></Resource>"
@@ -80,7 +85,7 @@ const char *kEvents = "<Events>"
   "<Event Id=\"e3\"><Name>e3</Name><Duration>3</Duration></Event>"
   "</Events>";
 
-}  // namespace
+} // namespace
 
 TEST(Instance, WithoutTimesFinalises)
 {
@@ -98,8 +103,9 @@ TEST(Instance, WithoutTimesFinalises)
 TEST(Instance, ReadsEverySection)
 {
   ZOR_INSTANCE ins;
-  ASSERT_EQ(Read(std::string(kTimes) + kResources + kEvents +
-    "<Constraints/>", &ins, true), "");
+  ASSERT_EQ(Read(std::string(kTimes) + kResources + kEvents + "<Constraints/>",
+              &ins, true),
+    "");
   EXPECT_TRUE(ZorInstanceComplete(ins));
   EXPECT_STREQ(ZorInstanceId(ins), "I");
   EXPECT_STREQ(ZorInstanceName(ins), "N");
@@ -118,7 +124,7 @@ TEST(Instance, ReadsEverySection)
   EXPECT_EQ(ZorResourceInstanceIndex(r), 3);
   EXPECT_FALSE(ZorInstanceRetrieveResource(ins, "zz", &r));
   // partitions were inferred for every type
-  for (int i = 0; i < ZorInstanceResourceTypeCount(ins); i++)
+  for( int i = 0; i < ZorInstanceResourceTypeCount(ins); i++ )
     EXPECT_TRUE(ZorResourceTypeHasPartitions(ZorInstanceResourceType(ins, i)));
   EXPECT_GT(ZorInstancePartitionCount(ins), 0);
 }
@@ -148,25 +154,30 @@ TEST(Instance, ReadErrorsKeepWhatWasBuilt)
     std::string sections, error;
     int times, resources, events;
   } cases[] = {
-    {std::string(kTimes) + kResources + "<Events>\n<Event Id=\"e\">"
-     "<Name>e</Name><Duration>1</Duration><Time Reference=\"x\"/></Event>"
-     "</Events><Constraints/>",
-     "2:51: in <Time>, Reference \"x\" unknown", 3, 5, 0},
+    {std::string(kTimes) + kResources +
+        "<Events>\n<Event Id=\"e\">"
+        "<Name>e</Name><Duration>1</Duration><Time Reference=\"x\"/></Event>"
+        "</Events><Constraints/>",
+      "2:51: in <Time>, Reference \"x\" unknown", 3, 5, 0},
     {std::string(kTimes) + "<Resources/><Events/><Constraints/>",
-     "1:263: in <Resources>, child <ResourceTypes> missing or out of order",
-     3, 0, 0},
-    {std::string(kTimes) + kResources + "<Events/><Constraints>\n"
-     "<PreferTimesConstraint/><AssignTimeConstraint/></Constraints>",
-     "2:25: unexpected (out of order?) child <AssignTimeConstraint> in "
-     "<Constraints>", 3, 5, 0},
+      "1:263: in <Resources>, child <ResourceTypes> missing or out of order", 3,
+      0, 0},
+    {std::string(kTimes) + kResources +
+        "<Events/><Constraints>\n"
+        "<PreferTimesConstraint/><AssignTimeConstraint/></Constraints>",
+      "2:25: unexpected (out of order?) child <AssignTimeConstraint> in "
+      "<Constraints>",
+      3, 5, 0},
     {"<Times/><Resources><ResourceTypes/></Resources><Events/>",
-     "1:1: in <Instance>, child <Constraints> missing or out of order",
-     -1, -1, -1},
+      "1:1: in <Instance>, child <Constraints> missing or out of order", -1, -1,
+      -1},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     ZOR_INSTANCE ins;
     EXPECT_EQ(Read(c.sections, &ins), c.error) << c.sections;
-    if (c.times < 0) {
+    if( c.times < 0 )
+    {
       EXPECT_EQ(ins, (ZOR_INSTANCE) NULL);
       continue;
     }
@@ -181,10 +192,12 @@ TEST(Instance, ReadErrorsKeepWhatWasBuilt)
 TEST(Instance, ConstraintDensities)
 {
   ZOR_INSTANCE ins;
-  ASSERT_EQ(Read(std::string(kTimes) + kResources + kEvents +
-    "<Constraints/>", &ins), "");
+  ASSERT_EQ(
+    Read(std::string(kTimes) + kResources + kEvents + "<Constraints/>", &ins),
+    "");
   int totals[16] = {3, 2, 3, 3, 3, 2, 3, 3, 3, 3, 5, 5, 5, 5, 5, 5};
-  for (int tag = 0; tag < 16; tag++) {
+  for( int tag = 0; tag < 16; tag++ )
+  {
     EXPECT_EQ(ZorInstanceConstraintDensityTotal(ins, tag), totals[tag])
       << "tag " << tag;
     EXPECT_EQ(ZorInstanceConstraintDensityCount(ins, tag), 0);
@@ -193,8 +206,8 @@ TEST(Instance, ConstraintDensities)
 
 TEST(Instance, WriteSortsConstraintsByTagForGood)
 {
-  ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", ZorInstanceMetaDataMake("n",
-    "c", "d", "x", "e", ""));
+  ZOR_INSTANCE ins = ZorInstanceMakeBegin("I",
+    ZorInstanceMetaDataMake("n", "c", "d", "x", "e", ""));
   ZOR_PREFER_TIMES_CONSTRAINT p;
   ZOR_ASSIGN_RESOURCE_CONSTRAINT a;
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT d;
@@ -209,12 +222,13 @@ TEST(Instance, WriteSortsConstraintsByTagForGood)
   ZorInstanceMakeEnd(ins, false);
   std::string out = WriteInstance(ins);
   size_t pa = out.find("Id=\"a\""), pd = out.find("Id=\"d\""),
-    p1 = out.find("Id=\"p1\""), p2 = out.find("Id=\"p2\"");
+         p1 = out.find("Id=\"p1\""), p2 = out.find("Id=\"p2\"");
   ASSERT_NE(p2, std::string::npos);
   EXPECT_TRUE(pa < pd && pd < p1 && p1 < p2) << out;
   const char *order[] = {"a", "d", "p1", "p2"};
   int indexes[] = {1, 3, 0, 2};
-  for (int i = 0; i < 4; i++) {
+  for( int i = 0; i < 4; i++ )
+  {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, i);
     EXPECT_STREQ(ZorConstraintId(c), order[i]);
     EXPECT_EQ(ZorConstraintIndex(c), indexes[i]);
@@ -237,12 +251,13 @@ TEST(Instance, WriteOmitsEmptyGroupSections)
   // the same resources without any resource group
   resources.erase(resources.find("<ResourceGroups>"),
     resources.find("</ResourceGroups>") + 17 -
-    resources.find("<ResourceGroups>"));
+      resources.find("<ResourceGroups>"));
   resources.erase(resources.find("<ResourceGroups>"),
     resources.find("</ResourceGroups>") + 17 -
-    resources.find("<ResourceGroups>"));
-  ASSERT_EQ(Read(std::string(kTimes) + resources + kEvents +
-    "<Constraints/>", &ins), "");
+      resources.find("<ResourceGroups>"));
+  ASSERT_EQ(
+    Read(std::string(kTimes) + resources + kEvents + "<Constraints/>", &ins),
+    "");
   std::string out = WriteInstance(ins);
   EXPECT_EQ(out.find("ResourceGroups"), std::string::npos);
   EXPECT_EQ(out.find("EventGroups"), std::string::npos);
@@ -256,9 +271,11 @@ TEST(Instance, MetaDataReadAndWrite)
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
   YatElt elt;
   YatErrorRecord ke = NULL;
-  ASSERT_TRUE(YatReadString("<MetaData><Name>N</Name><Contributor>C"
+  ASSERT_TRUE(YatReadString(
+    "<MetaData><Name>N</Name><Contributor>C"
     "</Contributor><Date>D</Date><Country>X</Country><Description/>"
-    "<Remarks>R &lt;1&gt;</Remarks></MetaData>", &elt, &ke));
+    "<Remarks>R &lt;1&gt;</Remarks></MetaData>",
+    &elt, &ke));
   ASSERT_TRUE(ZorInstanceMetaDataMakeFromYat(elt, ins, &ke));
   YatFree(elt, true, true);
   ZOR_INSTANCE_METADATA md = ZorInstanceMetaData(ins);
@@ -269,7 +286,8 @@ TEST(Instance, MetaDataReadAndWrite)
     YatFile kf = YatMakeFile(fp, 0, 2);
     ZorInstanceMetaDataWrite(md, kf);
     YatFileFree(kf);
-  }), "<MetaData>\n  <Name>N</Name>\n  <Contributor>C</Contributor>\n"
+  }),
+    "<MetaData>\n  <Name>N</Name>\n  <Contributor>C</Contributor>\n"
     "  <Date>D</Date>\n  <Country>X</Country>\n  <Description></Description>\n"
     "  <Remarks>R &lt;1&gt;</Remarks>\n</MetaData>\n");
 }
@@ -289,16 +307,16 @@ TEST(InstanceDeathTest, Misuse)
     "ZorInstanceSetBack called after ZorInstanceMakeEnd");
   EXPECT_DEATH(ZorInstanceTime(ins, 0),
     "ZorInstanceTime: i \\(0\\) out of range \\(0 - -1\\)");
-  ZOR_INSTANCE nameless = ZorInstanceMakeBegin(NULL, ZorInstanceMetaDataMake(
-    "n", "c", "d", "x", "e", NULL));
+  ZOR_INSTANCE nameless = ZorInstanceMakeBegin(NULL,
+    ZorInstanceMetaDataMake("n", "c", "d", "x", "e", NULL));
   ZorInstanceMakeEnd(nameless, false);
   EXPECT_DEATH(WriteInstance(nameless),
     "ZorArchiveWrite:  Id missing in Instance");
   ZOR_INSTANCE no_md = ZorInstanceMakeBegin("I", NULL);
   EXPECT_DEATH(WriteInstance(no_md),
     "ZorArchiveWrite:  MetaData missing in Instance");
-  ZOR_INSTANCE no_country = ZorInstanceMakeBegin("I", ZorInstanceMetaDataMake(
-    "n", "c", "d", NULL, "e", NULL));
+  ZOR_INSTANCE no_country = ZorInstanceMakeBegin("I",
+    ZorInstanceMetaDataMake("n", "c", "d", NULL, "e", NULL));
   EXPECT_DEATH(WriteInstance(no_country),
     "ZorArchiveWrite: Country missing in instance MetaData");
 }

@@ -22,7 +22,8 @@ using namespace zor_test;
 
 std::string Debug(ZOR_RESOURCE_GROUP rg, int verbosity, int indent)
 {
-  char *buf = NULL;  size_t len = 0;
+  char *buf = NULL;
+  size_t len = 0;
   FILE *fp = open_memstream(&buf, &len);
   ZorResourceGroupDebug(rg, verbosity, indent, fp);
   fclose(fp);
@@ -65,19 +66,21 @@ std::string ResourcesXml(int n, const std::vector<std::string> &group_ids,
   const std::vector<std::string> &groups)
 {
   std::string res = "<ResourceTypes><ResourceType Id=\"T\"><Name>T</Name>"
-    "</ResourceType></ResourceTypes>\n";
+                    "</ResourceType></ResourceTypes>\n";
   if( !group_ids.empty() )
   {
     res += "<ResourceGroups>\n";
     for( const std::string &g : group_ids )
-      res += "<ResourceGroup Id=\"" + g + "\"><Name>" + g + "</Name>"
-	"<ResourceType Reference=\"T\"/></ResourceGroup>\n";
+      res += "<ResourceGroup Id=\"" + g + "\"><Name>" + g +
+        "</Name>"
+        "<ResourceType Reference=\"T\"/></ResourceGroup>\n";
     res += "</ResourceGroups>\n";
   }
-  for( int i = 0;  i < n;  i++ )
+  for( int i = 0; i < n; i++ )
   {
     std::string id = "R" + std::to_string(i);
-    res += "<Resource Id=\"" + id + "\"><Name>" + id + "</Name>"
+    res += "<Resource Id=\"" + id + "\"><Name>" + id +
+      "</Name>"
       "<ResourceType Reference=\"T\"/>";
     if( i < (int) groups.size() && !groups[i].empty() )
     {
@@ -86,10 +89,10 @@ std::string ResourcesXml(int n, const std::vector<std::string> &group_ids,
       std::string gs = groups[i] + " ";
       while( (end = gs.find(' ', start)) != std::string::npos )
       {
-	if( end > start )
-	  res += "<ResourceGroup Reference=\"" + gs.substr(start, end - start)
-	    + "\"/>";
-	start = end + 1;
+        if( end > start )
+          res += "<ResourceGroup Reference=\"" + gs.substr(start, end - start) +
+            "\"/>";
+        start = end + 1;
       }
       res += "</ResourceGroups>";
     }
@@ -119,74 +122,72 @@ struct ReadErrorCase {
   const char *name;
   const char *resources;
   const char *message;
-  const char *marker;       /* the element the error is reported at */
+  const char *marker; /* the element the error is reported at */
 };
 
 const ReadErrorCase kReadErrors[] = {
   {"duplicate type",
-   "<ResourceTypes>\n<ResourceType Id=\"T\"><Name>a</Name></ResourceType>\n"
-   "<ResourceType Id=\"T\"><Name>b</Name></ResourceType>\n</ResourceTypes>\n",
-   "<ResourceType> Id \"T\" used previously",
-   "<ResourceType Id=\"T\"><Name>b"},
+    "<ResourceTypes>\n<ResourceType Id=\"T\"><Name>a</Name></ResourceType>\n"
+    "<ResourceType Id=\"T\"><Name>b</Name></ResourceType>\n</ResourceTypes>\n",
+    "<ResourceType> Id \"T\" used previously",
+    "<ResourceType Id=\"T\"><Name>b"},
   {"group of unknown type",
-   "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
-   "</ResourceTypes>\n<ResourceGroups>\n<ResourceGroup Id=\"G\"><Name>g</Name>"
-   "\n<ResourceType Reference=\"X\"/></ResourceGroup>\n</ResourceGroups>\n",
-   "<ResourceType> Reference X unknown",
-   "<ResourceType Reference=\"X\"/>"},
+    "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
+    "</ResourceTypes>\n<ResourceGroups>\n<ResourceGroup Id=\"G\"><Name>g</Name>"
+    "\n<ResourceType Reference=\"X\"/></ResourceGroup>\n</ResourceGroups>\n",
+    "<ResourceType> Reference X unknown", "<ResourceType Reference=\"X\"/>"},
   {"duplicate group within a type",
-   "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
-   "</ResourceTypes>\n<ResourceGroups>\n<ResourceGroup Id=\"G\"><Name>g</Name>"
-   "<ResourceType Reference=\"T\"/></ResourceGroup>\n"
-   "<ResourceGroup Id=\"G\"><Name>h</Name>"
-   "<ResourceType Reference=\"T\"/></ResourceGroup>\n</ResourceGroups>\n",
-   "<ResourceGroup> Id \"G\" used previously",
-   "<ResourceGroup Id=\"G\"><Name>h"},
+    "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
+    "</ResourceTypes>\n<ResourceGroups>\n<ResourceGroup Id=\"G\"><Name>g</Name>"
+    "<ResourceType Reference=\"T\"/></ResourceGroup>\n"
+    "<ResourceGroup Id=\"G\"><Name>h</Name>"
+    "<ResourceType Reference=\"T\"/></ResourceGroup>\n</ResourceGroups>\n",
+    "<ResourceGroup> Id \"G\" used previously",
+    "<ResourceGroup Id=\"G\"><Name>h"},
   {"resource of unknown type",
-   "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
-   "</ResourceTypes>\n<Resource Id=\"R\"><Name>r</Name>\n"
-   "<ResourceType Reference=\"X\"/></Resource>\n",
-   "in <ResourceType>, unknown Reference \"X\"",
-   "<ResourceType Reference=\"X\"/>"},
+    "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
+    "</ResourceTypes>\n<Resource Id=\"R\"><Name>r</Name>\n"
+    "<ResourceType Reference=\"X\"/></Resource>\n",
+    "in <ResourceType>, unknown Reference \"X\"",
+    "<ResourceType Reference=\"X\"/>"},
   {"duplicate resource across types",
-   "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
-   "<ResourceType Id=\"U\"><Name>b</Name></ResourceType></ResourceTypes>\n"
-   "<Resource Id=\"R\"><Name>r</Name><ResourceType Reference=\"T\"/>"
-   "</Resource>\n<Resource Id=\"R\"><Name>s</Name>"
-   "<ResourceType Reference=\"U\"/></Resource>\n",
-   "<Resource> Id \"R\" used previously",
-   "<Resource Id=\"R\"><Name>s"},
+    "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
+    "<ResourceType Id=\"U\"><Name>b</Name></ResourceType></ResourceTypes>\n"
+    "<Resource Id=\"R\"><Name>r</Name><ResourceType Reference=\"T\"/>"
+    "</Resource>\n<Resource Id=\"R\"><Name>s</Name>"
+    "<ResourceType Reference=\"U\"/></Resource>\n",
+    "<Resource> Id \"R\" used previously", "<Resource Id=\"R\"><Name>s"},
   {"resource naming an unknown group",
-   "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
-   "</ResourceTypes>\n<Resource Id=\"R\"><Name>r</Name>"
-   "<ResourceType Reference=\"T\"/><ResourceGroups>\n"
-   "<ResourceGroup Reference=\"X\"/></ResourceGroups></Resource>\n",
-   "in <ResourceGroup>, unknown Reference \"X\"",
-   "<ResourceGroup Reference=\"X\"/>"},
+    "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
+    "</ResourceTypes>\n<Resource Id=\"R\"><Name>r</Name>"
+    "<ResourceType Reference=\"T\"/><ResourceGroups>\n"
+    "<ResourceGroup Reference=\"X\"/></ResourceGroups></Resource>\n",
+    "in <ResourceGroup>, unknown Reference \"X\"",
+    "<ResourceGroup Reference=\"X\"/>"},
   {"resource naming a group of another type",
-   "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
-   "<ResourceType Id=\"U\"><Name>b</Name></ResourceType></ResourceTypes>\n"
-   "<ResourceGroups><ResourceGroup Id=\"G\"><Name>g</Name>"
-   "<ResourceType Reference=\"U\"/></ResourceGroup></ResourceGroups>\n"
-   "<Resource Id=\"R\"><Name>r</Name><ResourceType Reference=\"T\"/>"
-   "<ResourceGroups>\n  <ResourceGroup Reference=\"G\"/>"
-   "</ResourceGroups></Resource>\n",
-   "in <ResourceGroup>, Reference \"G\" is not a group of resource type \"T\"",
-   "<ResourceGroup Reference=\"G\"/>"},
+    "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
+    "<ResourceType Id=\"U\"><Name>b</Name></ResourceType></ResourceTypes>\n"
+    "<ResourceGroups><ResourceGroup Id=\"G\"><Name>g</Name>"
+    "<ResourceType Reference=\"U\"/></ResourceGroup></ResourceGroups>\n"
+    "<Resource Id=\"R\"><Name>r</Name><ResourceType Reference=\"T\"/>"
+    "<ResourceGroups>\n  <ResourceGroup Reference=\"G\"/>"
+    "</ResourceGroups></Resource>\n",
+    "in <ResourceGroup>, Reference \"G\" is not a group of resource type \"T\"",
+    "<ResourceGroup Reference=\"G\"/>"},
   {"resource without a type",
-   "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
-   "</ResourceTypes>\n<Resource Id=\"R\"><Name>r</Name></Resource>\n",
-   "in <Resource>, child <ResourceType> missing or out of order",
-   "<Resource Id=\"R\">"},
+    "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
+    "</ResourceTypes>\n<Resource Id=\"R\"><Name>r</Name></Resource>\n",
+    "in <Resource>, child <ResourceType> missing or out of order",
+    "<Resource Id=\"R\">"},
   {"group reference with an extra attribute",
-   "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
-   "</ResourceTypes>\n<ResourceGroups><ResourceGroup Id=\"G\"><Name>g</Name>"
-   "<ResourceType Reference=\"T\"/></ResourceGroup></ResourceGroups>\n"
-   "<Resource Id=\"R\"><Name>r</Name><ResourceType Reference=\"T\"/>"
-   "<ResourceGroups>\n<ResourceGroup Reference=\"G\" Extra=\"1\"/>"
-   "</ResourceGroups></Resource>\n",
-   "in <ResourceGroup>, unexpected (out of order?) attribute Extra",
-   "<ResourceGroup Reference=\"G\" Extra"},
+    "<ResourceTypes><ResourceType Id=\"T\"><Name>a</Name></ResourceType>"
+    "</ResourceTypes>\n<ResourceGroups><ResourceGroup Id=\"G\"><Name>g</Name>"
+    "<ResourceType Reference=\"T\"/></ResourceGroup></ResourceGroups>\n"
+    "<Resource Id=\"R\"><Name>r</Name><ResourceType Reference=\"T\"/>"
+    "<ResourceGroups>\n<ResourceGroup Reference=\"G\" Extra=\"1\"/>"
+    "</ResourceGroups></Resource>\n",
+    "in <ResourceGroup>, unexpected (out of order?) attribute Extra",
+    "<ResourceGroup Reference=\"G\" Extra"},
 };
 
 TEST(ResourceRead, ErrorsHaveTheirTextsAndPositions)
@@ -195,7 +196,9 @@ TEST(ResourceRead, ErrorsHaveTheirTextsAndPositions)
   {
     SCOPED_TRACE(c.name);
     std::string xml = InstanceXml("", c.resources, "", "");
-    ZOR_INSTANCE ins;  YatErrorRecord ke;  int line, col;
+    ZOR_INSTANCE ins;
+    YatErrorRecord ke;
+    int line, col;
     ASSERT_FALSE(ReadInstance(xml, false, &ins, &ke));
     ASSERT_NE(ke, nullptr);
     EXPECT_STREQ(YatErrorString(ke), c.message);
@@ -290,8 +293,8 @@ TEST(ResourceRead, TypesResourcesAndGroupsAreIndexed)
   EXPECT_TRUE(ZorResourceGroupSubset(h, g));
   EXPECT_FALSE(ZorResourceGroupSubset(g, h));
   EXPECT_FALSE(ZorResourceGroupDisjoint(g, h));
-  EXPECT_TRUE(ZorResourceGroupDisjoint(h,
-    ZorResourceSingletonResourceGroup(b)));
+  EXPECT_TRUE(
+    ZorResourceGroupDisjoint(h, ZorResourceSingletonResourceGroup(b)));
   EXPECT_TRUE(ZorResourceGroupEqual(g, full));
   EXPECT_EQ(ZorResourceGroupPartition(g), nullptr);
 
@@ -309,7 +312,7 @@ std::string SpreadId(char prefix, int i)
 {
   std::string res(1, prefix);
   uint32_t x = (uint32_t) i * 2654435761u + 12345u;
-  for( int k = 0;  k < 12;  k++ )
+  for( int k = 0; k < 12; k++ )
   {
     res += (char) ('a' + x % 26);
     x = x / 26 + (uint32_t) i * 7919u * (k + 1);
@@ -321,16 +324,20 @@ TEST(ResourceRead, AtMost32768Resources)
 {
   /* member arrays hold 16-bit indexes: the 32769th resource is refused */
   std::string res = "<ResourceTypes><ResourceType Id=\"T\"><Name>T</Name>"
-    "</ResourceType></ResourceTypes>\n";
-  for( int i = 0;  i <= 32768;  i++ )
-    res += "<Resource Id=\"" + SpreadId('r', i) + "\"><Name>n</Name>"
+                    "</ResourceType></ResourceTypes>\n";
+  for( int i = 0; i <= 32768; i++ )
+    res += "<Resource Id=\"" + SpreadId('r', i) +
+      "\"><Name>n</Name>"
       "<ResourceType Reference=\"T\"/></Resource>\n";
   std::string xml = InstanceXml("", res, "", "");
-  ZOR_INSTANCE ins;  YatErrorRecord ke;  int line, col;
+  ZOR_INSTANCE ins;
+  YatErrorRecord ke;
+  int line, col;
   ASSERT_FALSE(ReadInstance(xml, false, &ins, &ke));
   EXPECT_STREQ(YatErrorString(ke),
     ("<Resource> Id \"" + SpreadId('r', 32768) +
-     "\": more than 32768 resources").c_str());
+      "\": more than 32768 resources")
+      .c_str());
   PositionOf(xml, "<Resource Id=\"" + SpreadId('r', 32768), &line, &col);
   EXPECT_EQ(YatErrorLineNum(ke), line);
   EXPECT_EQ(YatErrorColNum(ke), col);
@@ -352,8 +359,8 @@ TEST(ResourceWrite, ElementsAsTheReaderTakesThem)
   ZOR_RESOURCE_TYPE t = Type(ins, "T");
   EXPECT_EQ(Written([&](YatFile kf) { ZorResourceTypeWrite(t, kf); }),
     "<ResourceType Id=\"T\"><Name>T</Name></ResourceType>\n");
-  EXPECT_EQ(Written([&](YatFile kf) {
-      ZorResourceGroupWrite(Group(ins, "G"), kf); }),
+  EXPECT_EQ(
+    Written([&](YatFile kf) { ZorResourceGroupWrite(Group(ins, "G"), kf); }),
     "<ResourceGroup Id=\"G\">\n  <Name>G</Name>\n"
     "  <ResourceType Reference=\"T\"/>\n</ResourceGroup>\n");
   EXPECT_EQ(Written([&](YatFile kf) { ZorResourceWrite(Res(ins, "R0"), kf); }),
@@ -366,8 +373,8 @@ TEST(ResourceWrite, ElementsAsTheReaderTakesThem)
   EXPECT_EQ(Written([&](YatFile kf) { ZorResourceWrite(Res(ins, "R1"), kf); }),
     "<Resource Id=\"R1\">\n  <Name>R1</Name>\n"
     "  <ResourceType Reference=\"T\"/>\n</Resource>\n");
-  std::string groups = Written([&](YatFile kf) {
-    ZorResourceTypeWriteResourceGroups(t, kf); });
+  std::string groups =
+    Written([&](YatFile kf) { ZorResourceTypeWriteResourceGroups(t, kf); });
   EXPECT_LT(groups.find("<ResourceGroup Id=\"G\""),
     groups.find("<ResourceGroup Id=\"H\""));
 }
@@ -388,7 +395,7 @@ protected:
   {
     ins = ZorInstanceMakeBegin("I", NULL);
     ASSERT_TRUE(ZorResourceTypeMake(ins, "T", "T", false, &t));
-    for( int i = 0;  i < 6;  i++ )
+    for( int i = 0; i < 6; i++ )
     {
       char id[8];
       snprintf(id, sizeof(id), "r%d", i);
@@ -408,7 +415,9 @@ protected:
 
 TEST_F(ResourceApi, RefusedIds)
 {
-  ZOR_RESOURCE_TYPE t2;  ZOR_RESOURCE r2;  ZOR_RESOURCE_GROUP g, g2;
+  ZOR_RESOURCE_TYPE t2;
+  ZOR_RESOURCE r2;
+  ZOR_RESOURCE_GROUP g, g2;
   EXPECT_FALSE(ZorResourceTypeMake(ins, "T", "again", false, &t2));
   EXPECT_EQ(t2, nullptr);
   ASSERT_TRUE(ZorResourceTypeMake(ins, "U", "U", false, &t2));
@@ -434,7 +443,10 @@ TEST_F(ResourceApi, SetOperationsRebuildTheMemberArray)
   EXPECT_EQ(ZorResourceGroupResource(g, 0), r[1]);
   EXPECT_EQ(ZorResourceGroupResource(g, 2), r[4]);
 
-  struct Step { const char *op; std::vector<int> expect; };
+  struct Step {
+    const char *op;
+    std::vector<int> expect;
+  };
   const Step steps[] = {
     {"union", {1, 2, 3, 4}},
     {"difference", {1, 4}},
@@ -447,13 +459,18 @@ TEST_F(ResourceApi, SetOperationsRebuildTheMemberArray)
   {
     SCOPED_TRACE(s.op);
     std::string op = s.op;
-    if( op == "union" ) ZorResourceGroupUnion(g, h);
-    else if( op == "difference" ) ZorResourceGroupDifference(g, h);
-    else if( op == "add" ) ZorResourceGroupAddResource(g, r[0]);
-    else if( op == "intersect" ) ZorResourceGroupIntersect(g, h);
-    else if( op == "sub" ) ZorResourceGroupSubResource(g, r[0]);
+    if( op == "union" )
+      ZorResourceGroupUnion(g, h);
+    else if( op == "difference" )
+      ZorResourceGroupDifference(g, h);
+    else if( op == "add" )
+      ZorResourceGroupAddResource(g, r[0]);
+    else if( op == "intersect" )
+      ZorResourceGroupIntersect(g, h);
+    else if( op == "sub" )
+      ZorResourceGroupSubResource(g, r[0]);
     ASSERT_EQ(ZorResourceGroupResourceCount(g), (int) s.expect.size());
-    for( size_t i = 0;  i < s.expect.size();  i++ )
+    for( size_t i = 0; i < s.expect.size(); i++ )
       EXPECT_EQ(ZorResourceGroupResource(g, (int) i), r[s.expect[i]]);
   }
   ZorInstanceMakeEnd(ins, false);
@@ -462,9 +479,12 @@ TEST_F(ResourceApi, SetOperationsRebuildTheMemberArray)
 TEST_F(ResourceApi, PartitionAdmissibleNeedsTwoMembersAndThreeTimesAsMany)
 {
   /* a type of 6 resources */
-  struct Case { std::vector<int> members; bool admissible; };
-  const Case cases[] = {
-    {{0}, false}, {{0, 1}, true}, {{0, 1, 2}, false}, {{}, false}};
+  struct Case {
+    std::vector<int> members;
+    bool admissible;
+  };
+  const Case cases[] = {{{0}, false}, {{0, 1}, true}, {{0, 1, 2}, false},
+    {{}, false}};
   int k = 0;
   for( const Case &c : cases )
   {
@@ -481,14 +501,16 @@ TEST_F(ResourceApi, DebugPrint)
   ZOR_RESOURCE_GROUP g3 = MakeGroup("G3", {0, 2, 5});
   ZOR_RESOURCE_GROUP g2 = MakeGroup("G2", {1, 3});
   ZorInstanceMakeEnd(ins, false);
-  ZOR_RESOURCE_GROUP anon2 = ZorResourceGroupMakeInternal(t,
-    ZOR_RESOURCE_GROUP_TYPE_DERIVED, NULL, NULL, NULL,
-    LSetCopy(ZorResourceGroupResourceSet(g2)));
-  ZOR_RESOURCE_GROUP anon3 = ZorResourceGroupMakeInternal(t,
-    ZOR_RESOURCE_GROUP_TYPE_DERIVED, NULL, NULL, NULL,
-    LSetCopy(ZorResourceGroupResourceSet(g3)));
+  ZOR_RESOURCE_GROUP anon2 =
+    ZorResourceGroupMakeInternal(t, ZOR_RESOURCE_GROUP_TYPE_DERIVED, NULL, NULL,
+      NULL, LSetCopy(ZorResourceGroupResourceSet(g2)));
+  ZOR_RESOURCE_GROUP anon3 =
+    ZorResourceGroupMakeInternal(t, ZOR_RESOURCE_GROUP_TYPE_DERIVED, NULL, NULL,
+      NULL, LSetCopy(ZorResourceGroupResourceSet(g3)));
   struct Case {
-    ZOR_RESOURCE_GROUP rg;  int verbosity, indent;  const char *out;
+    ZOR_RESOURCE_GROUP rg;
+    int verbosity, indent;
+    const char *out;
   };
   const Case cases[] = {
     {g3, 0, 0, ""},
@@ -509,7 +531,9 @@ TEST_F(ResourceApi, DebugPrint)
 
 TEST_F(ResourceApi, DeclaredPartitions)
 {
-  ZOR_RESOURCE_TYPE pt;  ZOR_RESOURCE_GROUP p1, p2, g;  ZOR_RESOURCE a, b, c;
+  ZOR_RESOURCE_TYPE pt;
+  ZOR_RESOURCE_GROUP p1, p2, g;
+  ZOR_RESOURCE a, b, c;
   ASSERT_TRUE(ZorResourceTypeMake(ins, "P", "P", true, &pt));
   ASSERT_TRUE(ZorResourceGroupMake(pt, "P1", "P1", true, &p1));
   ASSERT_TRUE(ZorResourceGroupMake(pt, "P2", "P2", true, &p2));
@@ -548,7 +572,7 @@ TEST_F(ResourceApi, DeclaredPartitions)
 
 struct SimilarCase {
   const char *name;
-  std::vector<std::string> groups_of;   /* groups of R0 and R1 */
+  std::vector<std::string> groups_of; /* groups of R0 and R1 */
   bool similar;
 };
 
@@ -566,8 +590,8 @@ TEST(ResourceSimilar, MatchedGroupsAgainstUnmatched)
   for( const SimilarCase &c : cases )
   {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> groups = {c.groups_of[0], c.groups_of[1],
-      "B C", "C", "Big", "Big", "", "", ""};
+    std::vector<std::string> groups = {c.groups_of[0], c.groups_of[1], "B C",
+      "C", "Big", "Big", "", "", ""};
     std::string res = ResourcesXml(9, {"A", "B", "C", "Big"}, groups);
     ZOR_INSTANCE ins = MustRead(InstanceXml("", res, "", ""));
     ASSERT_NE(ins, nullptr);
@@ -601,11 +625,11 @@ TEST(ResourceInfer, PartitionsAreTheComponentsOfSimilarity)
 
   /* every resource lies in exactly one partition of its type */
   int total = 0;
-  for( int i = 0;  i < ZorResourceTypePartitionCount(t);  i++ )
+  for( int i = 0; i < ZorResourceTypePartitionCount(t); i++ )
   {
     ZOR_RESOURCE_GROUP p = ZorResourceTypePartition(t, i);
     EXPECT_TRUE(ZorResourceGroupIsPartition(p));
-    for( int j = 0;  j < ZorResourceGroupResourceCount(p);  j++ )
+    for( int j = 0; j < ZorResourceGroupResourceCount(p); j++ )
       EXPECT_EQ(ZorResourcePartition(ZorResourceGroupResource(p, j)), p);
     total += ZorResourceGroupResourceCount(p);
   }
@@ -623,7 +647,7 @@ TEST(ResourceInfer, NoSimilarPairsGiveSingletonPartitions)
   ZOR_RESOURCE_TYPE t = Type(ins, "T");
   EXPECT_TRUE(ZorResourceTypeHasPartitions(t));
   ASSERT_EQ(ZorResourceTypePartitionCount(t), 4);
-  for( int i = 0;  i < 4;  i++ )
+  for( int i = 0; i < 4; i++ )
   {
     ZOR_RESOURCE r = ZorResourceTypeResource(t, i);
     EXPECT_EQ(ZorResourceTypePartition(t, i),
@@ -643,10 +667,15 @@ std::string AvoidUnavailable(const char *id, bool required, int weight,
 {
   return std::string("<AvoidUnavailableTimesConstraint Id=\"") + id +
     "\"><Name>" + id + "</Name><Required>" + (required ? "true" : "false") +
-    "</Required><Weight>" + std::to_string(weight) + "</Weight>"
+    "</Required><Weight>" + std::to_string(weight) +
+    "</Weight>"
     "<CostFunction>Linear</CostFunction><AppliesTo><Resources>"
-    "<Resource Reference=\"" + resource + "\"/></Resources></AppliesTo>"
-    "<TimeGroups>" + groups + "</TimeGroups>"
+    "<Resource Reference=\"" +
+    resource +
+    "\"/></Resources></AppliesTo>"
+    "<TimeGroups>" +
+    groups +
+    "</TimeGroups>"
     "</AvoidUnavailableTimesConstraint>\n";
 }
 
@@ -661,26 +690,25 @@ TEST(ResourceUnavailable, HardAndSoftGroups)
   struct Case {
     const char *name;
     std::string constraints;
-    const char *hard;        /* "U1", "empty" */
-    const char *hard_soft;   /* "U1", "U2", "empty" or a time list */
+    const char *hard;      /* "U1", "empty" */
+    const char *hard_soft; /* "U1", "U2", "empty" or a time list */
   };
   const Case cases[] = {
     {"none", "", "empty", "empty"},
     {"required then soft outside it",
-     AvoidUnavailable("U1", true, 1, TG("MonAm").c_str(), "R0") +
-     AvoidUnavailable("U2", false, 3, TG("Tue").c_str(), "R0"),
-     "U1", "t1 t3"},
+      AvoidUnavailable("U1", true, 1, TG("MonAm").c_str(), "R0") +
+        AvoidUnavailable("U2", false, 3, TG("Tue").c_str(), "R0"),
+      "U1", "t1 t3"},
     {"required then soft within it",
-     AvoidUnavailable("U1", true, 1, TG("Mon").c_str(), "R0") +
-     AvoidUnavailable("U2", false, 3, TG("MonAm").c_str(), "R0"),
-     "U1", "U1"},
+      AvoidUnavailable("U1", true, 1, TG("Mon").c_str(), "R0") +
+        AvoidUnavailable("U2", false, 3, TG("MonAm").c_str(), "R0"),
+      "U1", "U1"},
     {"weight 0 never contributes",
-     AvoidUnavailable("U1", true, 0, TG("Mon").c_str(), "R0") +
-     AvoidUnavailable("U2", false, 0, TG("Tue").c_str(), "R0"),
-     "empty", "empty"},
-    {"soft only",
-     AvoidUnavailable("U2", false, 2, TG("Tue").c_str(), "R0"),
-     "empty", "U2"},
+      AvoidUnavailable("U1", true, 0, TG("Mon").c_str(), "R0") +
+        AvoidUnavailable("U2", false, 0, TG("Tue").c_str(), "R0"),
+      "empty", "empty"},
+    {"soft only", AvoidUnavailable("U2", false, 2, TG("Tue").c_str(), "R0"),
+      "empty", "U2"},
   };
   for( const Case &c : cases )
   {
@@ -690,9 +718,9 @@ TEST(ResourceUnavailable, HardAndSoftGroups)
     ZOR_RESOURCE r = Res(ins, "R0");
     auto expected = [&](const char *what) -> ZOR_TIME_GROUP {
       if( strcmp(what, "empty") == 0 )
-	return ZorInstanceEmptyTimeGroup(ins);
+        return ZorInstanceEmptyTimeGroup(ins);
       return ZorAvoidUnavailableTimesConstraintUnavailableTimes(
-	ZorToAvoidUnavailableTimesConstraint(Constraint(ins, what)));
+        ZorToAvoidUnavailableTimesConstraint(Constraint(ins, what)));
     };
     EXPECT_EQ(ZorResourceHardUnavailableTimeGroup(r), expected(c.hard));
     ZOR_TIME_GROUP hs = ZorResourceHardAndSoftUnavailableTimeGroup(r);
@@ -713,11 +741,14 @@ TEST(ResourceUnavailable, HardAndSoftGroups)
 std::string AvoidClashes(const char *id, bool required, int weight,
   const char *resource)
 {
-  return std::string("<AvoidClashesConstraint Id=\"") + id + "\"><Name>" +
-    id + "</Name><Required>" + (required ? "true" : "false") +
-    "</Required><Weight>" + std::to_string(weight) + "</Weight>"
+  return std::string("<AvoidClashesConstraint Id=\"") + id + "\"><Name>" + id +
+    "</Name><Required>" + (required ? "true" : "false") +
+    "</Required><Weight>" + std::to_string(weight) +
+    "</Weight>"
     "<CostFunction>Linear</CostFunction><AppliesTo><Resources>"
-    "<Resource Reference=\"" + resource + "\"/></Resources></AppliesTo>"
+    "<Resource Reference=\"" +
+    resource +
+    "\"/></Resources></AppliesTo>"
     "</AvoidClashesConstraint>\n";
 }
 
@@ -762,10 +793,14 @@ TEST(ResourceLayer, EventsCollectedByTheFirstRequiredAvoidClashes)
   EXPECT_EQ(ZorResourceConstraint(r0, 2), Constraint(ins, "H2"));
 
   /* combined weights: S soft 4, H and H2 hard 1 */
-  struct Case { ZOR_RESOURCE r; zor_cost cost; bool has; };
-  const Case has_cases[] = {
-    {r0, 0, true}, {r0, ZorCost(0, 4), true}, {r0, ZorCost(1, 0) - 1, true},
-    {r0, ZorCost(1, 0), false}, {r1, 0, true}, {r1, ZorCost(0, 1), false}};
+  struct Case {
+    ZOR_RESOURCE r;
+    zor_cost cost;
+    bool has;
+  };
+  const Case has_cases[] = {{r0, 0, true}, {r0, ZorCost(0, 4), true},
+    {r0, ZorCost(1, 0) - 1, true}, {r0, ZorCost(1, 0), false}, {r1, 0, true},
+    {r1, ZorCost(0, 1), false}};
   for( const Case &c : has_cases )
     EXPECT_EQ(ZorResourceHasAvoidClashesConstraint(c.r, c.cost), c.has)
       << ZorResourceId(c.r) << " " << c.cost;
@@ -788,7 +823,9 @@ TEST(ResourceLayer, EventsCollectedByTheFirstRequiredAvoidClashes)
 TEST(ResourceDeathTest, MisuseAborts)
 {
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
-  ZOR_RESOURCE_TYPE t;  ZOR_RESOURCE r;  ZOR_RESOURCE_GROUP g;
+  ZOR_RESOURCE_TYPE t;
+  ZOR_RESOURCE r;
+  ZOR_RESOURCE_GROUP g;
   ASSERT_TRUE(ZorResourceTypeMake(ins, "T", "T", false, &t));
   ASSERT_TRUE(ZorResourceMake(t, "R", "R", NULL, &r));
   ASSERT_TRUE(ZorResourceGroupMake(t, "G", "G", false, &g));
@@ -797,12 +834,13 @@ TEST(ResourceDeathTest, MisuseAborts)
     "ZorInstanceEnd");
   EXPECT_DEATH(ZorResourceTypeDemandIsAllPreassigned(t),
     "ZorResourceTypeDemandIsAllPreassigned called before ZorInstanceMakeEnd");
-  EXPECT_DEATH(ZorResourceGroupAddResource(ZorResourceTypeFullResourceGroup(t),
-    r), "ZorResourceGroupAddResource given unchangeable resource group");
+  EXPECT_DEATH(
+    ZorResourceGroupAddResource(ZorResourceTypeFullResourceGroup(t), r),
+    "ZorResourceGroupAddResource given unchangeable resource group");
   EXPECT_DEATH(ZorResourceGroupMake(t, "P", "P", true, &g),
     "ZorResourceGroupMake is_partition when rt has no partitions");
-  EXPECT_DEATH(ZorResourceAddUserResourceGroup(r,
-    ZorResourceSingletonResourceGroup(r)),
+  EXPECT_DEATH(
+    ZorResourceAddUserResourceGroup(r, ZorResourceSingletonResourceGroup(r)),
     "ZorResourceAddUserResourceGroup: rg is not a user resource group");
   ZorInstanceMakeEnd(ins, false);
   EXPECT_DEATH(ZorResourceGroupUnion(g, g),
@@ -814,4 +852,4 @@ TEST(ResourceDeathTest, MisuseAborts)
   EXPECT_DEATH(ZorResourceFinalize(r), "ZorResourceFinalize called twice");
 }
 
-}  // namespace
+} // namespace

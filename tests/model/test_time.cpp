@@ -13,13 +13,14 @@ namespace {
 // An instance of n times with Ids T0, T1, ... (not yet finalised).
 ZOR_INSTANCE MakeTimes(int n)
 {
-  static std::deque<std::string> ids;   // Ids outlive the instance
+  static std::deque<std::string> ids; // Ids outlive the instance
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
-  for (int i = 0; i < n; i++) {
+  for( int i = 0; i < n; i++ )
+  {
     ids.push_back("T" + std::to_string(i));
     ZOR_TIME t;
-    EXPECT_TRUE(ZorTimeMake(ins, ids.back().c_str(), ids.back().c_str(),
-      false, &t));
+    EXPECT_TRUE(
+      ZorTimeMake(ins, ids.back().c_str(), ids.back().c_str(), false, &t));
   }
   return ins;
 }
@@ -35,13 +36,14 @@ std::string ReadTimes(ZOR_INSTANCE ins, const char *xml)
   EXPECT_TRUE(YatReadString(xml, &elt, &ke));
   std::string res;
   bool ok = true;
-  if (YatContainsChild(elt, "TimeGroups", &tgs))
-    for (int i = 0; ok && i < YatChildCount(tgs); i++)
+  if( YatContainsChild(elt, "TimeGroups", &tgs) )
+    for( int i = 0; ok && i < YatChildCount(tgs); i++ )
       ok = ZorTimeGroupMakeFromYat(YatChild(tgs, i), ins, &ke);
-  for (int i = 0; ok && i < YatChildCount(elt); i++)
-    if (strcmp(YatLabel(YatChild(elt, i)), "Time") == 0)
+  for( int i = 0; ok && i < YatChildCount(elt); i++ )
+    if( strcmp(YatLabel(YatChild(elt, i)), "Time") == 0 )
       ok = ZorTimeMakeFromYat(YatChild(elt, i), ins, &ke);
-  if (!ok) {
+  if( !ok )
+  {
     res = std::to_string(YatErrorLineNum(ke)) + ":" +
       std::to_string(YatErrorColNum(ke)) + ": " + YatErrorString(ke);
     YatErrorFree(ke);
@@ -50,7 +52,7 @@ std::string ReadTimes(ZOR_INSTANCE ins, const char *xml)
   return res;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Time, MakeGivesIndexesSingletonsAndTheFullGroup)
 {
@@ -82,12 +84,21 @@ TEST(Time, Neighbours)
   ZOR_INSTANCE ins = MakeTimes(5);
   ZorInstanceMakeEnd(ins, false);
   ZOR_TIME t2 = ZorInstanceTime(ins, 2);
-  struct { int d; bool has; } cases[] = {
-    {0, true}, {2, true}, {3, false}, {-2, true}, {-3, false},
+  struct {
+    int d;
+    bool has;
+  } cases[] = {
+    {0, true},
+    {2, true},
+    {3, false},
+    {-2, true},
+    {-3, false},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     EXPECT_EQ(ZorTimeHasNeighbour(t2, c.d), c.has) << "d = " << c.d;
-    if (c.has) {
+    if( c.has )
+    {
       EXPECT_EQ(ZorTimeIndex(ZorTimeNeighbour(t2, c.d)), 2 + c.d);
     }
   }
@@ -99,15 +110,18 @@ TEST(Time, Neighbours)
 TEST(Time, IntervalsOverlap)
 {
   ZOR_INSTANCE ins = MakeTimes(10);
-  struct { int i1, d1, i2, d2, overlap; } cases[] = {
-    {2, 3, 4, 2, 1},     // [2,5) and [4,6)
-    {2, 2, 4, 1, 0},     // touching ends
-    {4, 2, 2, 3, 1},     // the same, swapped
-    {1, 6, 3, 2, 2},     // containment
-    {3, 2, 3, 2, 2},     // equal
-    {3, 0, 3, 2, 0},     // empty interval
+  struct {
+    int i1, d1, i2, d2, overlap;
+  } cases[] = {
+    {2, 3, 4, 2, 1}, // [2,5) and [4,6)
+    {2, 2, 4, 1, 0}, // touching ends
+    {4, 2, 2, 3, 1}, // the same, swapped
+    {1, 6, 3, 2, 2}, // containment
+    {3, 2, 3, 2, 2}, // equal
+    {3, 0, 3, 2, 0}, // empty interval
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     ZOR_TIME t1 = ZorInstanceTime(ins, c.i1), t2 = ZorInstanceTime(ins, c.i2);
     EXPECT_EQ(ZorTimeIntervalsOverlap(t1, c.d1, t2, c.d2), c.overlap)
       << c.i1 << "+" << c.d1 << " vs " << c.i2 << "+" << c.d2;
@@ -115,11 +129,14 @@ TEST(Time, IntervalsOverlap)
     int len = -1;
     EXPECT_EQ(ZorTimeIntervalsOverlapInterval(t1, c.d1, t2, c.d2, &t, &len),
       c.overlap > 0);
-    if (c.overlap > 0) {
+    if( c.overlap > 0 )
+    {
       EXPECT_EQ(ZorTimeIndex(t), c.i1 > c.i2 ? c.i1 : c.i2);
       EXPECT_EQ(len, c.overlap);
-    } else {
-      EXPECT_EQ(t, (ZOR_TIME) NULL);    // untouched
+    }
+    else
+    {
+      EXPECT_EQ(t, (ZOR_TIME) NULL); // untouched
       EXPECT_EQ(len, -1);
     }
   }
@@ -144,15 +161,16 @@ TEST(TimeXhstt, ReferencesJoinGroups)
 {
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
   EXPECT_EQ(ReadTimes(ins,
-    "<Times><TimeGroups><Week Id=\"W\"><Name>w</Name></Week>"
-    "<Day Id=\"D\"><Name>d</Name></Day>"
-    "<TimeGroup Id=\"G\"><Name>g</Name></TimeGroup></TimeGroups>"
-    "<Time Id=\"a\"><Name>A</Name><Week Reference=\"W\"/>"
-    "<Day Reference=\"D\"/><TimeGroups><TimeGroup Reference=\"G\"/>"
-    "<TimeGroup Reference=\"W\"/></TimeGroups></Time>"
-    // a Week reference naming a Day group is taken as it is
-    "<Time Id=\"b\"><Name>B</Name><Week Reference=\"D\"/></Time>"
-    "<Time Id=\"c\"><Name/></Time></Times>"), "");
+              "<Times><TimeGroups><Week Id=\"W\"><Name>w</Name></Week>"
+              "<Day Id=\"D\"><Name>d</Name></Day>"
+              "<TimeGroup Id=\"G\"><Name>g</Name></TimeGroup></TimeGroups>"
+              "<Time Id=\"a\"><Name>A</Name><Week Reference=\"W\"/>"
+              "<Day Reference=\"D\"/><TimeGroups><TimeGroup Reference=\"G\"/>"
+              "<TimeGroup Reference=\"W\"/></TimeGroups></Time>"
+              // a Week reference naming a Day group is taken as it is
+              "<Time Id=\"b\"><Name>B</Name><Week Reference=\"D\"/></Time>"
+              "<Time Id=\"c\"><Name/></Time></Times>"),
+    "");
   ZOR_TIME_GROUP w, d, g;
   ASSERT_TRUE(ZorInstanceRetrieveTimeGroup(ins, "W", &w));
   ASSERT_TRUE(ZorInstanceRetrieveTimeGroup(ins, "D", &d));
@@ -165,24 +183,31 @@ TEST(TimeXhstt, ReferencesJoinGroups)
 
 TEST(TimeXhstt, ReaderErrors)
 {
-  struct { const char *xml; const char *error; int times_made; } cases[] = {
+  struct {
+    const char *xml;
+    const char *error;
+    int times_made;
+  } cases[] = {
     {"<Times><Time Id=\"a\"><Name>A</Name>\n  <Week Reference=\"W\"/></Time>"
-     "</Times>", "2:3: <Week> Reference \"W\" unknown", 1},
+     "</Times>",
+      "2:3: <Week> Reference \"W\" unknown", 1},
     {"<Times><Time Id=\"a\"><Name>A</Name><Day Reference=\"X\"/></Time>"
-     "</Times>", "1:35: <Day> Reference \"X\" unknown", 1},
+     "</Times>",
+      "1:35: <Day> Reference \"X\" unknown", 1},
     {"<Times><Time Id=\"a\"><Name>A</Name><TimeGroups>"
      "<TimeGroup Reference=\"Y\"/></TimeGroups></Time></Times>",
-     "1:47: <TimeGroup> Reference \"Y\" unknown", 1},
+      "1:47: <TimeGroup> Reference \"Y\" unknown", 1},
     {"<Times><Time Id=\"a\"><Name>A</Name></Time>\n"
      "<Time Id=\"a\"><Name>B</Name></Time></Times>",
-     "2:1: <Time> Id \"a\" used previously", 1},
+      "2:1: <Time> Id \"a\" used previously", 1},
     {"<Times><Time Id=\"a\"><Name>A</Name><Day Reference=\"X\"/>"
      "<Week Reference=\"X\"/></Time></Times>",
-     "1:55: unexpected (out of order?) child <Week> in <Time>", 0},
+      "1:55: unexpected (out of order?) child <Week> in <Time>", 0},
     {"<Times><Time><Name>A</Name></Time></Times>",
-     "1:8: in <Time>, attribute Id missing or out of order", 0},
+      "1:8: in <Time>, attribute Id missing or out of order", 0},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
     EXPECT_EQ(ReadTimes(ins, c.xml), c.error) << c.xml;
     EXPECT_EQ(ZorInstanceTimeCount(ins), c.times_made) << c.xml;
@@ -195,11 +220,13 @@ TEST(TimeXhstt, MoreThan32768TimesIsRefused)
 {
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
   ZOR_TIME t;
-  for (int i = 0; i < 32768; i++)
+  for( int i = 0; i < 32768; i++ )
     ASSERT_TRUE(ZorTimeMake(ins, NULL, "t", false, &t));
   EXPECT_EQ(ZorTimeIndex(t), 32767);
-  EXPECT_EQ(ReadTimes(ins, "<Times>\n<Time Id=\"last\"><Name>x</Name></Time>"
-    "</Times>"), "2:1: <Time> Id \"last\": more than 32768 times");
+  EXPECT_EQ(ReadTimes(ins,
+              "<Times>\n<Time Id=\"last\"><Name>x</Name></Time>"
+              "</Times>"),
+    "2:1: <Time> Id \"last\": more than 32768 times");
   EXPECT_EQ(ZorInstanceTimeCount(ins), 32768);
 }
 
@@ -210,8 +237,8 @@ TEST(TimeXhstt, WriteReferencesInCreationOrder)
   ZOR_TIME t, u;
   ASSERT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_DAY, "D", "d", &d));
   ASSERT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_WEEK, "W", "w", &w));
-  ASSERT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, "G", "g",
-    &g));
+  ASSERT_TRUE(
+    ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, "G", "g", &g));
   ASSERT_TRUE(ZorTimeMake(ins, "t", "T & co", false, &t));
   ASSERT_TRUE(ZorTimeMake(ins, "u", "U", false, &u));
   ZorTimeGroupAddTime(d, t);

@@ -15,12 +15,13 @@ namespace {
 ZOR_INSTANCE MakeTimes(int n)
 {
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
-  for (int i = 0; i < n; i++) {
-    static std::deque<std::string> ids;   // Ids outlive the instance
+  for( int i = 0; i < n; i++ )
+  {
+    static std::deque<std::string> ids; // Ids outlive the instance
     ids.push_back("T" + std::to_string(i));
     ZOR_TIME t;
-    EXPECT_TRUE(ZorTimeMake(ins, ids.back().c_str(), ids.back().c_str(),
-      false, &t));
+    EXPECT_TRUE(
+      ZorTimeMake(ins, ids.back().c_str(), ids.back().c_str(), false, &t));
   }
   return ins;
 }
@@ -31,7 +32,7 @@ ZOR_TIME_GROUP MakeGroup(ZOR_INSTANCE ins, const char *id,
   ZOR_TIME_GROUP tg;
   EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, id,
     id != NULL ? id : "", &tg));
-  for (int i : indexes)
+  for( int i : indexes )
     ZorTimeGroupAddTime(tg, ZorInstanceTime(ins, i));
   return tg;
 }
@@ -39,14 +40,14 @@ ZOR_TIME_GROUP MakeGroup(ZOR_INSTANCE ins, const char *id,
 std::vector<int> Indexes(ZOR_TIME_GROUP tg)
 {
   std::vector<int> res;
-  for (int i = 0; i < ZorTimeGroupTimeCount(tg); i++)
+  for( int i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
     res.push_back(ZorTimeIndex(ZorTimeGroupTime(tg, i)));
   return res;
 }
 
 using zor_test::Capture;
 
-}  // namespace
+} // namespace
 
 TEST(TimeGroupNeighbourhood, ShiftsOfAGroupAndItsNeighbours)
 {
@@ -59,8 +60,7 @@ TEST(TimeGroupNeighbourhood, ShiftsOfAGroupAndItsNeighbours)
   ZOR_TIME_GROUP first = ZorTimeGroupNeighbour(tg, -5);
   EXPECT_EQ(Indexes(first), std::vector<int>({0}));
   EXPECT_EQ(Indexes(ZorTimeGroupNeighbour(tg, 7)), std::vector<int>({9}));
-  EXPECT_EQ(Indexes(ZorTimeGroupNeighbour(tg, 1)),
-    std::vector<int>({3, 4, 6}));
+  EXPECT_EQ(Indexes(ZorTimeGroupNeighbour(tg, 1)), std::vector<int>({3, 4, 6}));
   EXPECT_EQ(Indexes(ZorTimeGroupNeighbour(tg, -3)), std::vector<int>({0, 2}));
   EXPECT_EQ(ZorTimeGroupNeighbour(tg, -6), empty);
   EXPECT_EQ(ZorTimeGroupNeighbour(tg, 8), empty);
@@ -104,8 +104,7 @@ TEST(TimeGroupNeighbourhood, EmptyAndFullGroups)
   EXPECT_EQ(ZorTimeGroupNeighbour(empty, -2), empty);
   EXPECT_EQ(Indexes(full), std::vector<int>({0, 1, 2, 3}));
   EXPECT_EQ(Indexes(ZorTimeGroupNeighbour(full, 3)), std::vector<int>({3}));
-  EXPECT_EQ(Indexes(ZorTimeGroupNeighbour(full, -2)),
-    std::vector<int>({0, 1}));
+  EXPECT_EQ(Indexes(ZorTimeGroupNeighbour(full, -2)), std::vector<int>({0, 1}));
 }
 
 TEST(TimeGroupNeighbourhood, DomainsAllowAssignment)
@@ -114,16 +113,19 @@ TEST(TimeGroupNeighbourhood, DomainsAllowAssignment)
   ZOR_TIME_GROUP tg1 = MakeGroup(ins, "A", {3, 4, 5});
   ZOR_TIME_GROUP tg2 = MakeGroup(ins, "B", {2, 3});
   ZorInstanceMakeEnd(ins, false);
-  struct { int d; bool expected; } cases[] = {
-    {1, true},      // {3, 4}
-    {2, true},      // {4, 5}
-    {0, false},     // {2, 3}: 2 is not allowed
-    {3, false},     // {5, 6}
-    {-3, false},    // {0}
-    {-4, true},     // outside the cycle: the empty group
+  struct {
+    int d;
+    bool expected;
+  } cases[] = {
+    {1, true},   // {3, 4}
+    {2, true},   // {4, 5}
+    {0, false},  // {2, 3}: 2 is not allowed
+    {3, false},  // {5, 6}
+    {-3, false}, // {0}
+    {-4, true},  // outside the cycle: the empty group
     {8, true},
   };
-  for (auto &c : cases)
+  for( auto &c : cases )
     EXPECT_EQ(ZorTimeGroupDomainsAllowAssignment(tg1, tg2, c.d), c.expected)
       << "d = " << c.d;
 }
@@ -131,13 +133,19 @@ TEST(TimeGroupNeighbourhood, DomainsAllowAssignment)
 TEST(TimeGroupQueries, CompactnessAndOverlap)
 {
   ZOR_INSTANCE ins = MakeTimes(10);
-  struct { std::vector<int> times; bool compact; } cases[] = {
-    {{}, true}, {{7}, true}, {{3, 4, 5}, true}, {{3, 5}, false},
+  struct {
+    std::vector<int> times;
+    bool compact;
+  } cases[] = {
+    {{}, true},
+    {{7}, true},
+    {{3, 4, 5}, true},
+    {{3, 5}, false},
     {{0, 9}, false},
   };
-  for (auto &c : cases)
-    EXPECT_EQ(ZorTimeGroupIsCompact(MakeGroup(ins, NULL, c.times)),
-      c.compact) << ::testing::PrintToString(c.times);
+  for( auto &c : cases )
+    EXPECT_EQ(ZorTimeGroupIsCompact(MakeGroup(ins, NULL, c.times)), c.compact)
+      << ::testing::PrintToString(c.times);
 
   ZOR_TIME_GROUP tg = MakeGroup(ins, NULL, {2, 3, 5});
   ZOR_TIME t2 = ZorInstanceTime(ins, 2);
@@ -194,10 +202,10 @@ TEST(TimeGroupChanges, MakeRefusesADuplicateId)
   EXPECT_FALSE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_DAY, "W", "d", &tg));
   EXPECT_EQ(tg, (ZOR_TIME_GROUP) NULL);
   // groups without Id are never refused and cannot be looked up
-  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, NULL, "a",
-    &tg));
-  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, NULL, "b",
-    &tg));
+  EXPECT_TRUE(
+    ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, NULL, "a", &tg));
+  EXPECT_TRUE(
+    ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, NULL, "b", &tg));
   EXPECT_EQ(ZorInstanceTimeGroupCount(ins), 3);
 }
 
@@ -220,8 +228,9 @@ TEST(TimeGroupDeathTest, Misuse)
   EXPECT_DEATH(ZorTimeGroupSetBack(g, NULL),
     "ZorTimeGroupSetBack called after ZorInstanceMakeEnd");
   ZOR_TIME_GROUP tg;
-  EXPECT_DEATH(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, "X", "x",
-    &tg), "ZorTimeGroupMake called after ZorInstanceMakeEnd");
+  EXPECT_DEATH(
+    ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, "X", "x", &tg),
+    "ZorTimeGroupMake called after ZorInstanceMakeEnd");
   ZOR_TIME_GROUP_NHOOD n = ZorTimeGroupNHoodMakeEmpty(2);
   EXPECT_DEATH(ZorTimeGroupNHoodSetTimeGroup(n, 2, g),
     "ZorTimeGroupNHoodSetTimeGroup internal error \\(pos 2, size 2\\)");
@@ -239,8 +248,11 @@ TEST(TimeGroupDebug, Prints)
   ASSERT_TRUE(ZorTimeMake(ins, NULL, "x", false, &nameless));
   ZOR_TIME_GROUP anon = MakeGroup(ins, NULL, {ZorTimeIndex(nameless)});
   ZOR_TIME_GROUP dash_run = MakeGroup(ins, NULL, {7, 8});
-  struct { ZOR_TIME_GROUP tg; int verbosity, indent; const char *out; }
-  cases[] = {
+  struct {
+    ZOR_TIME_GROUP tg;
+    int verbosity, indent;
+    const char *out;
+  } cases[] = {
     {runs, 1, -1, "{T0..T2, T5}"},
     {named, 1, -1, "Mon"},
     {single, 1, -1, "{T3}"},
@@ -253,24 +265,27 @@ TEST(TimeGroupDebug, Prints)
     {single, 1, 2, "  {T3}\n"},
     {NULL, 1, 0, "NULL\n"},
   };
-  for (auto &c : cases)
+  for( auto &c : cases )
     EXPECT_EQ(Capture([&](FILE *fp) {
-      ZorTimeGroupDebug(c.tg, c.verbosity, c.indent, fp); }), c.out);
+      ZorTimeGroupDebug(c.tg, c.verbosity, c.indent, fp);
+    }),
+      c.out);
 }
 
 TEST(TimeGroupXhstt, ReadAndWrite)
 {
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
   const char *xml = "<TimeGroups><Week Id=\"W1\"><Name>Week 1</Name></Week>"
-    "<Day Id=\"D1\"><Name>Mon &amp; more</Name></Day>"
-    "<TimeGroup Id=\"G\"><Name>g</Name></TimeGroup>"
-    "<Week Id=\"W1\"><Name>again</Name></Week></TimeGroups>";
+                    "<Day Id=\"D1\"><Name>Mon &amp; more</Name></Day>"
+                    "<TimeGroup Id=\"G\"><Name>g</Name></TimeGroup>"
+                    "<Week Id=\"W1\"><Name>again</Name></Week></TimeGroups>";
   YatElt elt;
   YatErrorRecord ke = NULL;
   ASSERT_TRUE(YatReadString(xml, &elt, &ke));
   zor_time_group_kind kinds[] = {ZOR_TIME_GROUP_KIND_WEEK,
     ZOR_TIME_GROUP_KIND_DAY, ZOR_TIME_GROUP_KIND_ORDINARY};
-  for (int i = 0; i < 3; i++) {
+  for( int i = 0; i < 3; i++ )
+  {
     ASSERT_TRUE(ZorTimeGroupMakeFromYat(YatChild(elt, i), ins, &ke));
     EXPECT_EQ(ZorTimeGroupKind(ZorInstanceTimeGroup(ins, i)), kinds[i]);
   }
@@ -284,11 +299,12 @@ TEST(TimeGroupXhstt, ReadAndWrite)
 
   std::string out = Capture([&](FILE *fp) {
     YatFile kf = YatMakeFile(fp, 0, 2);
-    for (int i = 0; i < 3; i++)
+    for( int i = 0; i < 3; i++ )
       ZorTimeGroupWrite(ZorInstanceTimeGroup(ins, i), kf);
     YatFileFree(kf);
   });
-  EXPECT_EQ(out, "<Week Id=\"W1\"><Name>Week 1</Name></Week>\n"
+  EXPECT_EQ(out,
+    "<Week Id=\"W1\"><Name>Week 1</Name></Week>\n"
     "<Day Id=\"D1\"><Name>Mon &amp; more</Name></Day>\n"
     "<TimeGroup Id=\"G\"><Name>g</Name></TimeGroup>\n");
 }

@@ -32,7 +32,8 @@ void Build(Fixture &f)
 {
   int i;
   f.ins = ZorInstanceMakeBegin("Marks", NULL);
-  for (i = 0; i < 4; i++) {
+  for( i = 0; i < 4; i++ )
+  {
     EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
   }
   EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 2, 2, NULL, &f.e));
@@ -40,7 +41,10 @@ void Build(Fixture &f)
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+const Fixture &Small()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 /* A child monitor of the solution whose cost the test sets, so that saved
    paths can carry different costs. */
@@ -55,7 +59,8 @@ ZOR_MONITOR CostStandIn(ZOR_SOLN soln)
 std::string Printed(void (*print)(void *, int, int, FILE *), void *x,
   int verbosity, int indent)
 {
-  char *buf = NULL;  size_t len = 0;
+  char *buf = NULL;
+  size_t len = 0;
   FILE *fp = open_memstream(&buf, &len);
   print(x, verbosity, indent, fp);
   fclose(fp);
@@ -65,7 +70,7 @@ std::string Printed(void (*print)(void *, int, int, FILE *), void *x,
 }
 
 class MarkTest : public zor_test::SolnTest<Fixture, Small> {
- protected:
+protected:
   int MainLength() { return ZorPathCount(ZorSolnMainPath(soln)); }
 };
 
@@ -160,8 +165,8 @@ TEST_F(MarkTest, DeletedMeetComesBackAndIsFreedOnlyWhenNothingHoldsIt)
 TEST_F(MarkTest, UndoOfAMeetsDeletionRestoresItsExplicitDomain)
 {
   ZOR_MEET m = ZorMeetMake(soln, 1, f.f);
-  ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, false,
-    ZorTimeSingletonTimeGroup(f.t[2]));
+  ZOR_MEET_BOUND mb =
+    ZorMeetBoundMake(soln, false, ZorTimeSingletonTimeGroup(f.t[2]));
   ASSERT_TRUE(ZorMeetAddMeetBound(m, mb));
   ZOR_MARK mark = ZorMarkBegin(soln);
   ZorMeetDelete(m);
@@ -178,7 +183,8 @@ TEST_F(MarkTest, BestPathKeepsTheCheapest)
   ZOR_MARK mark = ZorMarkBegin(soln);
   const int costs[3] = {5, 3, 4};
   ZOR_PATH got[3];
-  for (int i = 0; i < 3; i++) {
+  for( int i = 0; i < 3; i++ )
+  {
     ASSERT_TRUE(ZorMeetAssignTime(m, f.t[i]));
     ZorMonitorChangeCost(cost, costs[i]);
     got[i] = ZorMarkAddBestPath(mark, 1);
@@ -203,7 +209,8 @@ TEST_F(MarkTest, BestPathsAreSortedAndTiesKeepTheOlder)
   ZOR_MARK mark = ZorMarkBegin(soln);
   const int costs[5] = {7, 2, 7, 9, 2};
   ZOR_PATH got[5];
-  for (int i = 0; i < 5; i++) {
+  for( int i = 0; i < 5; i++ )
+  {
     ASSERT_TRUE(ZorMeetAssignTime(m, f.t[i % 4]));
     ZorMonitorChangeCost(cost, costs[i]);
     got[i] = ZorMarkAddBestPath(mark, 2);
@@ -270,8 +277,8 @@ TEST_F(MarkTest, DeletingASolutionWithOpenMarksReleasesEverything)
   ZOR_SOLN s = ZorSolnMake(f.ins);
   ZOR_MEET m = ZorMeetMake(s, 1, f.f);
   ZOR_MARK outer = ZorMarkBegin(s);
-  ZOR_MEET_BOUND mb = ZorMeetBoundMake(s, false, ZorTimeSingletonTimeGroup(
-    f.t[1]));
+  ZOR_MEET_BOUND mb =
+    ZorMeetBoundMake(s, false, ZorTimeSingletonTimeGroup(f.t[1]));
   ZorMeetBoundDelete(mb);
   ZOR_MARK inner = ZorMarkBegin(s);
   ZorMeetDelete(m);
@@ -307,17 +314,21 @@ TEST_F(MarkTest, DebugOutput)
   ASSERT_TRUE(ZorMeetAssignTime(m, f.t[1]));
   ZorMeetAssignFix(m);
   ZOR_PATH path = ZorMarkAddPath(mark);
-  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorMarkDebug,
-    mark, 1, -1), "[ Mark 0 (start_pos 0, cost 0.00000, 1 paths) ]");
-  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorPathDebug,
-    path, 1, -1), "[ Path MeetMove, MeetAssignFix ]");
-  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorPathDebug,
-    path, 1, 0), "[ Path\n  MeetMove\n  MeetAssignFix\n]\n");
-  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorPathDebug,
-    path, 2, -1),
+  EXPECT_EQ(
+    Printed((void (*)(void *, int, int, FILE *)) & ZorMarkDebug, mark, 1, -1),
+    "[ Mark 0 (start_pos 0, cost 0.00000, 1 paths) ]");
+  EXPECT_EQ(
+    Printed((void (*)(void *, int, int, FILE *)) & ZorPathDebug, path, 1, -1),
+    "[ Path MeetMove, MeetAssignFix ]");
+  EXPECT_EQ(
+    Printed((void (*)(void *, int, int, FILE *)) & ZorPathDebug, path, 1, 0),
+    "[ Path\n  MeetMove\n  MeetAssignFix\n]\n");
+  EXPECT_EQ(
+    Printed((void (*)(void *, int, int, FILE *)) & ZorPathDebug, path, 2, -1),
     "[ Path MeetMove(\"F\"d1, tm, to), MeetAssignFix(\"F\"d1) ]");
-  EXPECT_EQ(Printed((void (*)(void *, int, int, FILE *)) &ZorPathDebug,
-    path, 0, -1), "");
+  EXPECT_EQ(
+    Printed((void (*)(void *, int, int, FILE *)) & ZorPathDebug, path, 0, -1),
+    "");
   ZorMarkEnd(mark, true);
 }
 
@@ -335,20 +346,19 @@ struct MeetState {
   bool fixed;
   ZOR_TIME_GROUP domain;
   void *back;
-  std::vector<ZOR_MEET_BOUND> bounds;     /* sorted */
+  std::vector<ZOR_MEET_BOUND> bounds; /* sorted */
   bool operator==(const MeetState &o) const
   {
-    return duration == o.duration && event == o.event &&
-      target == o.target && offset == o.offset &&
-      time_index == o.time_index && fixed == o.fixed && domain == o.domain &&
-      back == o.back && bounds == o.bounds;
+    return duration == o.duration && event == o.event && target == o.target &&
+      offset == o.offset && time_index == o.time_index && fixed == o.fixed &&
+      domain == o.domain && back == o.back && bounds == o.bounds;
   }
 };
 
 struct BoundState {
   bool occupancy;
   ZOR_TIME_GROUP dft;
-  std::vector<ZOR_MEET> meets;            /* sorted */
+  std::vector<ZOR_MEET> meets; /* sorted */
   bool operator==(const BoundState &o) const
   {
     return occupancy == o.occupancy && dft == o.dft && meets == o.meets;
@@ -359,7 +369,7 @@ struct BoundState {
 struct MarkSnapshot {
   std::map<ZOR_MEET, MeetState> meets;
   std::map<ZOR_MEET_BOUND, BoundState> bounds;
-  std::map<ZOR_EVENT, std::vector<ZOR_MEET>> event_meets;   /* sorted */
+  std::map<ZOR_EVENT, std::vector<ZOR_MEET>> event_meets; /* sorted */
   bool operator==(const MarkSnapshot &o) const
   {
     return meets == o.meets && bounds == o.bounds &&
@@ -371,22 +381,24 @@ struct MarkSnapshot {
 
 std::string MarkSnapshot::Diff(const MarkSnapshot &a, const MarkSnapshot &b)
 {
-  if (a.meets.size() != b.meets.size())
+  if( a.meets.size() != b.meets.size() )
     return "meet count " + std::to_string(a.meets.size()) + " vs " +
       std::to_string(b.meets.size());
-  if (a.meets != b.meets)
+  if( a.meets != b.meets )
     return "meets";
-  if (a.bounds != b.bounds)
+  if( a.bounds != b.bounds )
     return "meet bounds";
-  if (a.event_meets != b.event_meets)
+  if( a.event_meets != b.event_meets )
     return "events' meets";
   return "no difference";
 }
 
 MarkSnapshot MarkSnapshot::Capture(ZOR_SOLN soln)
 {
-  MarkSnapshot st;  int i, j;
-  for (i = 0; i < ZorSolnMeetCount(soln); i++) {
+  MarkSnapshot st;
+  int i, j;
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
+  {
     ZOR_MEET m = ZorSolnMeet(soln, i);
     MeetState &ms = st.meets[m];
     ms.duration = ZorMeetDuration(m);
@@ -397,24 +409,27 @@ MarkSnapshot MarkSnapshot::Capture(ZOR_SOLN soln)
     ms.fixed = ZorMeetAssignIsFixed(m);
     ms.domain = ZorMeetDomain(m);
     ms.back = ZorMeetBack(m);
-    for (j = 0; j < ZorMeetMeetBoundCount(m); j++)
+    for( j = 0; j < ZorMeetMeetBoundCount(m); j++ )
       ms.bounds.push_back(ZorMeetMeetBound(m, j));
     std::sort(ms.bounds.begin(), ms.bounds.end());
   }
-  for (i = 0; i < MArraySize(soln->meet_bounds); i++) {
+  for( i = 0; i < MArraySize(soln->meet_bounds); i++ )
+  {
     ZOR_MEET_BOUND mb = MArrayGet(soln->meet_bounds, i);
     BoundState &bs = st.bounds[mb];
     bs.occupancy = ZorMeetBoundOccupancy(mb);
     bs.dft = ZorMeetBoundDefaultTimeGroup(mb);
-    for (j = 0; j < ZorMeetBoundMeetCount(mb); j++)
+    for( j = 0; j < ZorMeetBoundMeetCount(mb); j++ )
       bs.meets.push_back(ZorMeetBoundMeet(mb, j));
     std::sort(bs.meets.begin(), bs.meets.end());
   }
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  for (i = 0; i < ZorInstanceEventCount(ins); i++) {
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
+  {
     ZOR_EVENT_IN_SOLN es = ZorSolnEventInSoln(soln, i);
     std::vector<ZOR_MEET> &ms = st.event_meets[ZorInstanceEvent(ins, i)];
-    for (j = 0; j < ZorEventInSolnMeetCount(es); j++) {
+    for( j = 0; j < ZorEventInSolnMeetCount(es); j++ )
+    {
       ZOR_MEET m = ZorEventInSolnMeet(es, j);
       EXPECT_EQ(ZorMeetEventInSoln(m), es);
       EXPECT_EQ(st.meets.count(m), 1u);
@@ -428,10 +443,12 @@ MarkSnapshot MarkSnapshot::Capture(ZOR_SOLN soln)
 /* Mixed meet and meet bound operations, each through its Check twin when
    it has one. */
 class MarkRun : public zor_test::UndoDriver<MarkSnapshot> {
- public:
-  MarkRun(ZOR_SOLN soln, unsigned seed) : UndoDriver(soln, seed) {}
+public:
+  MarkRun(ZOR_SOLN soln, unsigned seed)
+    : UndoDriver(soln, seed)
+  {}
 
- private:
+private:
   void CheckStep() override { MonitorCheck(); }
 
   zor_test::TimetableStepCheck timetable_check_;
@@ -441,11 +458,13 @@ class MarkRun : public zor_test::UndoDriver<MarkSnapshot> {
      or a swap of two meets */
   void SplitOrMerge(ZOR_MEET m)
   {
-    ZOR_MEET m1, m2, other = AnyMeet();  bool check, rec = Pick(2) == 0;
+    ZOR_MEET m1, m2, other = AnyMeet();
+    bool check, rec = Pick(2) == 0;
     int durn1;
-    switch (Pick(3)) {
+    switch( Pick(3) )
+    {
       case 0:
-        if (ZorMeetDuration(m) < 2)
+        if( ZorMeetDuration(m) < 2 )
           break;
         durn1 = 1 + Pick(ZorMeetDuration(m) - 1);
         check = ZorMeetSplitCheck(m, durn1, rec);
@@ -464,16 +483,23 @@ class MarkRun : public zor_test::UndoDriver<MarkSnapshot> {
 
   void Step() override
   {
-    ZOR_MEET m = AnyMeet(), target;  ZOR_MEET_BOUND mb;  ZOR_TIME t;
-    int offset;  bool check, done;
+    ZOR_MEET m = AnyMeet(), target;
+    ZOR_MEET_BOUND mb;
+    ZOR_TIME t;
+    int offset;
+    bool check, done;
     ops++;
-    switch (Pick(13)) {
-      case 0: case 1: case 2:
+    switch( Pick(13) )
+    {
+      case 0:
+      case 1:
+      case 2:
         t = AnyTime();
         check = ZorMeetMoveTimeCheck(m, t);
         ASSERT_EQ(ZorMeetMoveTime(m, t), check);
         break;
-      case 3: case 4:
+      case 3:
+      case 4:
         target = AnyMeet();
         offset = Pick(ZorMeetDuration(target) + 1) - (Pick(8) == 0 ? 1 : 0);
         check = ZorMeetMoveCheck(m, target, offset);
@@ -484,7 +510,7 @@ class MarkRun : public zor_test::UndoDriver<MarkSnapshot> {
         ASSERT_EQ(ZorMeetUnAssign(m), check);
         break;
       case 6:
-        if (Pick(2) == 0)
+        if( Pick(2) == 0 )
           ZorMeetAssignFix(m);
         else
           ZorMeetAssignUnFix(m);
@@ -496,26 +522,29 @@ class MarkRun : public zor_test::UndoDriver<MarkSnapshot> {
         break;
       case 8:
         mb = ZorMeetBoundMake(soln_, Pick(2) == 0, AnyTimeGroup());
-        if (Pick(3) == 0)
+        if( Pick(3) == 0 )
           ZorMeetBoundAddTimeGroup(mb, 1 + Pick(3), AnyTimeGroup());
         check = ZorMeetAddMeetBoundCheck(m, mb);
         ASSERT_EQ(ZorMeetAddMeetBound(m, mb), check);
         break;
       case 9:
-        if (ZorMeetMeetBoundCount(m) > 0) {
+        if( ZorMeetMeetBoundCount(m) > 0 )
+        {
           mb = ZorMeetMeetBound(m, Pick(ZorMeetMeetBoundCount(m)));
-          if (Pick(2) == 0) {
+          if( Pick(2) == 0 )
+          {
             check = ZorMeetDeleteMeetBoundCheck(m, mb);
             ASSERT_EQ(ZorMeetDeleteMeetBound(m, mb), check);
           }
-          else {
+          else
+          {
             check = ZorMeetBoundDeleteCheck(mb);
             ASSERT_EQ(ZorMeetBoundDelete(mb), check);
           }
         }
         break;
       case 10:
-        if (ZorMeetIsCycleMeet(m) || ZorSolnMeetCount(soln_) < 20)
+        if( ZorMeetIsCycleMeet(m) || ZorSolnMeetCount(soln_) < 20 )
           ZorMeetMake(soln_, 1 + Pick(3),
             ZorInstanceEvent(ins_, Pick(ZorInstanceEventCount(ins_))));
         else
@@ -540,7 +569,8 @@ TEST(MarkRandom, NestedMarksUndoAndRedoExactlyOnARealInstance)
   SCOPED_TRACE("seed " + std::to_string(seed));
   ZOR_SOLN soln = ZorSolnMake(ins);
   int i;
-  for (i = 0; i < ZorInstanceEventCount(ins); i++) {
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
+  {
     ZOR_EVENT e = ZorInstanceEvent(ins, i);
     ZorMeetMake(soln, ZorEventDuration(e), e);
   }
@@ -555,4 +585,4 @@ TEST(MarkRandom, NestedMarksUndoAndRedoExactlyOnARealInstance)
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace

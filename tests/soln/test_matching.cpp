@@ -28,27 +28,27 @@ const zor_cost kWeight = 7;
    offers exactly the supply nodes of its domain (base 0, increment 0,
    chunk domain {0}), unless a test makes its own chunks. */
 class Graph {
- public:
+public:
   explicit Graph(int supply)
   {
     m = ZorMatchingMake(NULL);
     ZorMatchingSetWeight(m, kWeight);
     ZOR_MATCHING_SUPPLY_CHUNK sc = ZorMatchingSupplyChunkMake(m, NULL);
-    for (int i = 0; i < supply; i++)
+    for( int i = 0; i < supply; i++ )
       ZorMatchingSupplyNodeMake(sc, NULL);
   }
 
   ~Graph()
   {
-    for (auto &n : nodes_)
-      if (n->in_matching)
+    for( auto &n : nodes_ )
+      if( n->in_matching )
         ZorMatchingDemandNodeDelete(n.get());
-    for (auto &n : nodes_)
+    for( auto &n : nodes_ )
       MArrayFree(n->head.parent_links);
-    for (auto dc : chunks_)
+    for( auto dc : chunks_ )
       ZorMatchingDemandChunkDelete(dc);
     ZorMatchingDelete(m);
-    for (auto &d : domains_)
+    for( auto &d : domains_ )
       MArrayFree(*d);
   }
 
@@ -60,7 +60,7 @@ class Graph {
     domains_.emplace_back(new MArray(int16_t));
     ZOR_MATCHING_DOMAIN d = domains_.back().get();
     MArrayInit(*d);
-    for (int x : v)
+    for( int x : v )
       MArrayAddLast(*d, (int16_t) x);
     return d;
   }
@@ -68,8 +68,8 @@ class Graph {
   ZOR_MATCHING_DEMAND_CHUNK Chunk(int base, int increment,
     const std::vector<int> &domain)
   {
-    ZOR_MATCHING_DEMAND_CHUNK dc = ZorMatchingDemandChunkMake(m, NULL, base,
-      increment, NewDomain(domain));
+    ZOR_MATCHING_DEMAND_CHUNK dc =
+      ZorMatchingDemandChunkMake(m, NULL, base, increment, NewDomain(domain));
     chunks_.push_back(dc);
     return dc;
   }
@@ -83,10 +83,10 @@ class Graph {
     ZOR_DEMAND_MONITOR dn = nodes_.back().get();
     dn->head.tag = ZOR_ORDINARY_DEMAND_MONITOR_TAG;
     MArrayInit(dn->head.parent_links);
-    if (dc == NULL)
+    if( dc == NULL )
       dc = Chunk(0, 0, {0});
     ZorMatchingDemandNodeInit(dn, dc, NewDomain(offers));
-    if (add)
+    if( add )
       ZorMatchingDemandNodeAdd(dn);
     return dn;
   }
@@ -100,9 +100,9 @@ class Graph {
     return sn == NULL ? -1 : ZorMatchingSupplyNodeIndex(sn);
   }
 
- private:
-  std::vector<std::unique_ptr<zor_demand_monitor_rec> > nodes_;
-  std::vector<std::unique_ptr<MArray(int16_t)> > domains_;
+private:
+  std::vector<std::unique_ptr<zor_demand_monitor_rec>> nodes_;
+  std::vector<std::unique_ptr<MArray(int16_t)>> domains_;
   std::vector<ZOR_MATCHING_DEMAND_CHUNK> chunks_;
 };
 
@@ -191,15 +191,15 @@ TEST(Matching, AugmentingPathOfLengthThree)
   EXPECT_EQ(Graph::Held(n1), 0);
   EXPECT_EQ(Graph::Held(n2), 1);
   EXPECT_EQ(Graph::Held(n3), 2);
-  for (ZOR_DEMAND_MONITOR dn : {n1, n2, n3})
+  for( ZOR_DEMAND_MONITOR dn : {n1, n2, n3} )
     EXPECT_EQ(dn->head.cost, 0);
 }
 
 struct CompetitorCase {
   const char *name;
-  std::vector<std::vector<int> > offers;   /* one node each, added in order */
+  std::vector<std::vector<int>> offers; /* one node each, added in order */
   int supply;
-  int competitors;                         /* of the one unmatched node */
+  int competitors; /* of the one unmatched node */
 };
 
 /* The competitors of the unmatched node: itself first, then each node
@@ -211,11 +211,12 @@ TEST(Matching, CompetitorsAreTheUnmatchedNodeAndWhatItReaches)
     {"one holder", {{0}, {0}}, 1, 2},
     {"others elsewhere are no competitors", {{0}, {2}, {1, 2}, {0}}, 3, 2},
   };
-  for (const CompetitorCase &c : cases) {
+  for( const CompetitorCase &c : cases )
+  {
     SCOPED_TRACE(c.name);
     Graph g(c.supply);
     std::vector<ZOR_DEMAND_MONITOR> nodes;
-    for (auto &o : c.offers)
+    for( auto &o : c.offers )
       nodes.push_back(g.Node(o));
     ASSERT_EQ(g.Unmatched(), 1);
     ZOR_DEMAND_MONITOR u = ZorMatchingUnmatchedDemandNode(g.m, 0);
@@ -223,16 +224,16 @@ TEST(Matching, CompetitorsAreTheUnmatchedNodeAndWhatItReaches)
     ASSERT_EQ(ZorMatchingCompetitorCount(g.m), c.competitors);
     EXPECT_EQ(ZorMatchingCompetitor(g.m, 0), u);
     std::set<ZOR_DEMAND_MONITOR> seen;
-    for (int i = 0; i < ZorMatchingCompetitorCount(g.m); i++)
+    for( int i = 0; i < ZorMatchingCompetitorCount(g.m); i++ )
       EXPECT_TRUE(seen.insert(ZorMatchingCompetitor(g.m, i)).second);
   }
 }
 
 struct HallCase {
   const char *name;
-  std::vector<std::vector<int> > offers;
+  std::vector<std::vector<int>> offers;
   int supply;
-  std::vector<std::pair<int, int> > sets;  /* (demand, supply) sizes */
+  std::vector<std::pair<int, int>> sets; /* (demand, supply) sizes */
 };
 
 /* Every Hall set holds fewer supply nodes than demand nodes: the demand
@@ -244,24 +245,26 @@ TEST(Matching, HallSetsWitnessEachShortage)
     {"a matched node apart is in no set", {{0, 1}, {0, 1}, {0}, {2}}, 3,
       {{3, 2}}},
     {"two shortages apart", {{0}, {0}, {1}, {1}, {1}}, 2, {{2, 1}, {3, 1}}},
-    {"two unmatched nodes joined through a chain", {{0}, {0, 1}, {1}, {1}},
-      2, {{4, 2}}},
+    {"two unmatched nodes joined through a chain", {{0}, {0, 1}, {1}, {1}}, 2,
+      {{4, 2}}},
     {"no shortage, no set", {{0}, {1}}, 2, {}},
   };
-  for (const HallCase &c : cases) {
+  for( const HallCase &c : cases )
+  {
     SCOPED_TRACE(c.name);
     Graph g(c.supply);
-    for (auto &o : c.offers)
+    for( auto &o : c.offers )
       g.Node(o);
-    std::vector<std::pair<int, int> > got;
-    for (int i = 0; i < ZorMatchingHallSetCount(g.m); i++) {
+    std::vector<std::pair<int, int>> got;
+    for( int i = 0; i < ZorMatchingHallSetCount(g.m); i++ )
+    {
       ZOR_MATCHING_HALL_SET hs = ZorMatchingHallSet(g.m, i);
       EXPECT_LT(ZorMatchingHallSetSupplyNodeCount(hs),
         ZorMatchingHallSetDemandNodeCount(hs));
       got.push_back({ZorMatchingHallSetDemandNodeCount(hs),
         ZorMatchingHallSetSupplyNodeCount(hs)});
     }
-    std::vector<std::pair<int, int> > want = c.sets;
+    std::vector<std::pair<int, int>> want = c.sets;
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);
@@ -303,33 +306,39 @@ TEST(Matching, UndoneMarkRestoresTheUnmatchedCount)
 
 TEST(MatchingDeathTest, DeletingAChunkWithNodes)
 {
-  EXPECT_DEATH({
-    Graph g(1);
-    ZOR_MATCHING_DEMAND_CHUNK dc = g.Chunk(0, 0, {0});
-    g.Node({0}, true, dc);
-    ZorMatchingDemandChunkDelete(dc);
-  }, "ZOR error: ZorMatchingDemandChunkDelete: dc contains demand nodes");
+  EXPECT_DEATH(
+    {
+      Graph g(1);
+      ZOR_MATCHING_DEMAND_CHUNK dc = g.Chunk(0, 0, {0});
+      g.Node({0}, true, dc);
+      ZorMatchingDemandChunkDelete(dc);
+    },
+    "ZOR error: ZorMatchingDemandChunkDelete: dc contains demand nodes");
 }
 
 TEST(MatchingDeathTest, DeletingAMatchingWithChunks)
 {
-  EXPECT_DEATH({
-    ZOR_MATCHING m = ZorMatchingMake(NULL);
-    MArray(int16_t) zero;
-    MArrayInit(zero);
-    MArrayAddLast(zero, (int16_t) 0);
-    ZorMatchingDemandChunkMake(m, NULL, 0, 0, &zero);
-    ZorMatchingDelete(m);
-  }, "ZOR error: ZorMatchingDelete internal error 1");
+  EXPECT_DEATH(
+    {
+      ZOR_MATCHING m = ZorMatchingMake(NULL);
+      MArray(int16_t) zero;
+      MArrayInit(zero);
+      MArrayAddLast(zero, (int16_t) 0);
+      ZorMatchingDemandChunkMake(m, NULL, 0, 0, &zero);
+      ZorMatchingDelete(m);
+    },
+    "ZOR error: ZorMatchingDelete internal error 1");
 }
 
 TEST(MatchingDeathTest, ZeroWeightWithNodesInTheMatching)
 {
-  EXPECT_DEATH({
-    Graph g(1);
-    ZorMatchingSetWeight(g.m, 0);
-    g.Node({0});
-  }, "ZOR error: ZorDemandNodeCheck\\(weight 0.00000, dn->demand_asst == "
+  EXPECT_DEATH(
+    {
+      Graph g(1);
+      ZorMatchingSetWeight(g.m, 0);
+      g.Node({0});
+    },
+    "ZOR error: ZorDemandNodeCheck\\(weight 0.00000, dn->demand_asst == "
     "NULL, dn->cost 0.00000\\)");
 }
 
@@ -338,20 +347,20 @@ TEST(MatchingDeathTest, ZeroWeightWithNodesInTheMatching)
 /* The largest number of nodes that can be matched, by trying every
    assignment of the nodes (each to a free offered supply node, or to
    none), memoised on the set of supply nodes taken. */
-int MaxMatched(const std::vector<std::vector<int> > &offers, size_t i,
+int MaxMatched(const std::vector<std::vector<int>> &offers, size_t i,
   unsigned used, std::map<std::pair<size_t, unsigned>, int> &memo)
 {
-  if (i == offers.size())
+  if( i == offers.size() )
     return 0;
   auto key = std::make_pair(i, used);
   auto it = memo.find(key);
-  if (it != memo.end())
+  if( it != memo.end() )
     return it->second;
   int best = MaxMatched(offers, i + 1, used, memo);
-  for (int s : offers[i])
-    if (!(used & (1u << s)))
-      best = std::max(best, 1 + MaxMatched(offers, i + 1, used | (1u << s),
-        memo));
+  for( int s : offers[i] )
+    if( !(used & (1u << s)) )
+      best =
+        std::max(best, 1 + MaxMatched(offers, i + 1, used | (1u << s), memo));
   memo[key] = best;
   return best;
 }
@@ -363,22 +372,25 @@ int MaxMatched(const std::vector<std::vector<int> > &offers, size_t i,
    back at once, so the regions that failed searches leave behind live
    across many repairs before a change revives them. */
 class RandomRun {
- public:
-  RandomRun(unsigned seed) : rng_(seed), g_(1 + (int) (seed % 8))
+public:
+  RandomRun(unsigned seed)
+    : rng_(seed),
+      g_(1 + (int) (seed % 8))
   {
     supply_ = ZorMatchingSupplyNodeCount(g_.m);
-    if (supply_ >= 4)
+    if( supply_ >= 4 )
       timed_ = g_.Chunk(0, supply_ / 2, {0, 1});
   }
 
   void Run()
   {
     int n = 1 + Pick(8);
-    for (int i = 0; i < n; i++)
+    for( int i = 0; i < n; i++ )
       NewNode();
     Check("start");
-    for (int step = 0; step < 25 && !::testing::Test::HasFailure(); step++) {
-      if (Pick(5) == 0)
+    for( int step = 0; step < 25 && !::testing::Test::HasFailure(); step++ )
+    {
+      if( Pick(5) == 0 )
         MarkRound();
       else
         Change();
@@ -386,7 +398,7 @@ class RandomRun {
     }
   }
 
- private:
+private:
   struct Node {
     ZOR_DEMAND_MONITOR dn;
     std::vector<int> domain;
@@ -405,8 +417,8 @@ class RandomRun {
   std::vector<int> RandomDomain(int limit)
   {
     std::vector<int> d;
-    for (int r = 0; r < limit; r++)
-      if (Pick(3) == 0)
+    for( int r = 0; r < limit; r++ )
+      if( Pick(3) == 0 )
         d.push_back(r);
     return d;
   }
@@ -424,10 +436,10 @@ class RandomRun {
   std::vector<int> Offers(const Node &n)
   {
     std::vector<int> res;
-    if (!n.timed)
+    if( !n.timed )
       return n.domain;
-    for (int t : times_)
-      for (int r : n.domain)
+    for( int t : times_ )
+      for( int r : n.domain )
         res.push_back(t * (supply_ / 2) + r);
     return res;
   }
@@ -440,8 +452,8 @@ class RandomRun {
   void SetDomain(Node &n, const std::vector<int> &d)
   {
     int type = Subset(d, n.domain) ? ZOR_MATCHING_DOMAIN_SHRANK :
-      Subset(n.domain, d) ? ZOR_MATCHING_DOMAIN_GREW :
-      ZOR_MATCHING_DOMAIN_CHANGED;
+      Subset(n.domain, d)          ? ZOR_MATCHING_DOMAIN_GREW :
+                                     ZOR_MATCHING_DOMAIN_CHANGED;
     n.domain = d;
     ZorMatchingDemandNodeSetDomain(n.dn, g_.NewDomain(d), type);
   }
@@ -449,8 +461,8 @@ class RandomRun {
   void SetTimes(const std::vector<int> &times)
   {
     int type = Subset(times, times_) ? ZOR_MATCHING_DOMAIN_SHRANK :
-      Subset(times_, times) ? ZOR_MATCHING_DOMAIN_GREW :
-      ZOR_MATCHING_DOMAIN_CHANGED;
+      Subset(times_, times)          ? ZOR_MATCHING_DOMAIN_GREW :
+                                       ZOR_MATCHING_DOMAIN_CHANGED;
     times_ = times;
     ZorMatchingDemandChunkSetDomain(timed_, g_.NewDomain(times), type);
   }
@@ -459,22 +471,24 @@ class RandomRun {
   {
     static const std::vector<int> kTimes[3] = {{0}, {1}, {0, 1}};
     int r = Pick(5);
-    if (r == 4 && timed_ != NULL)
+    if( r == 4 && timed_ != NULL )
       SetTimes(kTimes[Pick(3)]);
-    else if (r == 0 && (int) nodes_.size() < 8)
+    else if( r == 0 && (int) nodes_.size() < 8 )
       NewNode();
-    else if (r == 1 && !nodes_.empty()) {
+    else if( r == 1 && !nodes_.empty() )
+    {
       Node &n = nodes_[Pick((int) nodes_.size())];
-      if (n.added)
+      if( n.added )
         ZorMatchingDemandNodeDelete(n.dn);
       else
         ZorMatchingDemandNodeAdd(n.dn);
       n.added = !n.added;
     }
-    else if (!nodes_.empty()) {
+    else if( !nodes_.empty() )
+    {
       Node &n = nodes_[Pick((int) nodes_.size())];
       std::vector<int> d = RandomDomain(n.timed ? supply_ / 2 : supply_);
-      if (n.added)
+      if( n.added )
         SetDomain(n, d);
     }
   }
@@ -487,40 +501,45 @@ class RandomRun {
     std::vector<int> saved_times = times_;
     ZorMatchingMarkBegin(g_.m);
     int k = 1 + Pick(4);
-    for (int i = 0; i < k; i++)
-      if (!nodes_.empty()) {
+    for( int i = 0; i < k; i++ )
+      if( !nodes_.empty() )
+      {
         Node &n = nodes_[Pick((int) nodes_.size())];
-        if (!n.added)
+        if( !n.added )
           continue;
-        if (Pick(2) == 0) {
+        if( Pick(2) == 0 )
+        {
           ZorMatchingDemandNodeDelete(n.dn);
           n.added = false;
         }
         else
           SetDomain(n, RandomDomain(n.timed ? supply_ / 2 : supply_));
       }
-    if (Pick(2) == 0)
+    if( Pick(2) == 0 )
       g_.Unmatched();
-    for (size_t i = 0; i < saved.size(); i++) {
+    for( size_t i = 0; i < saved.size(); i++ )
+    {
       Node &n = nodes_[i];
-      if (!n.added && saved[i].added) {
+      if( !n.added && saved[i].added )
+      {
         ZorMatchingDemandNodeAdd(n.dn);
         n.added = true;
       }
-      if (n.domain != saved[i].domain)
+      if( n.domain != saved[i].domain )
         SetDomain(n, saved[i].domain);
     }
-    if (times_ != saved_times)
+    if( times_ != saved_times )
       SetTimes(saved_times);
     ZorMatchingMarkEnd(g_.m, true);
   }
 
   void Check(const std::string &when)
   {
-    std::vector<std::vector<int> > offers;
+    std::vector<std::vector<int>> offers;
     int added = 0;
-    for (const Node &n : nodes_)
-      if (n.added) {
+    for( const Node &n : nodes_ )
+      if( n.added )
+      {
         offers.push_back(Offers(n));
         added++;
       }
@@ -528,35 +547,41 @@ class RandomRun {
     int expected = added - MaxMatched(offers, 0, 0, memo);
     ASSERT_EQ(g_.Unmatched(), expected) << when;
     std::set<int> taken;
-    for (const Node &n : nodes_) {
+    for( const Node &n : nodes_ )
+    {
       int held = Graph::Held(n.dn);
-      if (!n.added) {
+      if( !n.added )
+      {
         EXPECT_EQ(held, -1) << when;
         EXPECT_EQ(n.dn->head.cost, 0) << when;
         continue;
       }
       EXPECT_EQ(n.dn->head.cost, held == -1 ? kWeight : 0) << when;
-      if (held != -1) {
+      if( held != -1 )
+      {
         std::vector<int> o = Offers(n);
         EXPECT_NE(std::find(o.begin(), o.end(), held), o.end()) << when;
         EXPECT_TRUE(taken.insert(held).second) << when;
-        EXPECT_EQ(ZorMatchingSupplyNodeDemandNode(
-          ZorMatchingSupplyNode(g_.m, held)), n.dn) << when;
+        EXPECT_EQ(
+          ZorMatchingSupplyNodeDemandNode(ZorMatchingSupplyNode(g_.m, held)),
+          n.dn)
+          << when;
       }
     }
-    for (int i = 0; i < supply_; i++)
+    for( int i = 0; i < supply_; i++ )
       EXPECT_EQ(MArrayGet(g_.m->supply_taken, i) != 0,
-        ZorMatchingSupplyNodeDemandNode(ZorMatchingSupplyNode(g_.m, i)) !=
-        NULL) << when << ", supply node " << i;
+        ZorMatchingSupplyNodeDemandNode(ZorMatchingSupplyNode(g_.m, i)) != NULL)
+        << when << ", supply node " << i;
   }
 };
 
 TEST(Matching, RandomGraphsMatchAnExhaustiveSearch)
 {
-  for (unsigned seed = 1; seed <= 300 && !HasFailure(); seed++) {
+  for( unsigned seed = 1; seed <= 300 && !HasFailure(); seed++ )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomRun(seed).Run();
   }
 }
 
-}  // namespace
+} // namespace

@@ -33,24 +33,26 @@ const zor_cost kHard = ZorCost(1, 0);
 bool PublishedCost(const std::string &file, int index, zor_cost *cost)
 {
   static std::map<std::pair<std::string, int>, zor_cost> *rows = nullptr;
-  if (rows == nullptr) {
+  if( rows == nullptr )
+  {
     rows = new std::map<std::pair<std::string, int>, zor_cost>();
     std::ifstream in(zor_test::XhsttPath("expected-costs.tsv"));
     std::string line;
-    std::getline(in, line);                 /* the header */
-    while (std::getline(in, line)) {
+    std::getline(in, line); /* the header */
+    while( std::getline(in, line) )
+    {
       std::vector<std::string> f;
       std::stringstream ss(line);
       std::string field;
-      while (std::getline(ss, field, '\t'))
+      while( std::getline(ss, field, '\t') )
         f.push_back(field);
-      if (f.size() == 5)
+      if( f.size() == 5 )
         (*rows)[std::make_pair(f[0], std::stoi(f[2]))] =
           ZorCost(std::stoi(f[3]), std::stoi(f[4]));
     }
   }
   auto it = rows->find(std::make_pair(file, index));
-  if (it == rows->end())
+  if( it == rows->end() )
     return false;
   *cost = it->second;
   return true;
@@ -63,13 +65,14 @@ ZOR_ARCHIVE ReadArchive(const std::string &name)
 {
   FILE *fp = fopen(zor_test::XhsttPath(name).c_str(), "r");
   EXPECT_NE(fp, (FILE *) NULL) << name;
-  if (fp == NULL)
+  if( fp == NULL )
     return NULL;
-  ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
   bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
   fclose(fp);
   EXPECT_TRUE(ok) << name;
-  if (!ok)
+  if( !ok )
     return NULL;
   kept_archives.push_back(archive);
   return archive;
@@ -83,11 +86,13 @@ ZOR_SOLN LoadedCopy(ZOR_ARCHIVE archive, int *index)
 {
   int n = ZorArchiveSolnGroupCount(archive), i;
   *index = -1;
-  if (n > 0) {
+  if( n > 0 )
+  {
     ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, n - 1);
-    if (ZorSolnGroupSolnCount(sg) > 0) {
+    if( ZorSolnGroupSolnCount(sg) > 0 )
+    {
       *index = 0;
-      for (i = 0; i < n - 1; i++)
+      for( i = 0; i < n - 1; i++ )
         *index += ZorSolnGroupSolnCount(ZorArchiveSolnGroup(archive, i));
       return ZorSolnCopy(ZorSolnGroupSoln(sg, 0));
     }
@@ -117,21 +122,24 @@ bool ClashAndUndo(ZOR_SOLN soln)
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   int tries = 0, defects = ZorSolnMatchingDefectCount(soln);
   zor_cost cost = ZorSolnCost(soln);
-  for (int i = 0; i < ZorSolnTaskCount(soln) && tries < 200; i++) {
-    ZOR_TASK task = ZorSolnTask(soln, i);  ZOR_RESOURCE r;
+  for( int i = 0; i < ZorSolnTaskCount(soln) && tries < 200; i++ )
+  {
+    ZOR_TASK task = ZorSolnTask(soln, i);
+    ZOR_RESOURCE r;
     ZOR_MEET meet = ZorTaskMeet(task);
-    if (meet == NULL || !ZorTaskIsPreassigned(task, &r) ||
-        ZorTaskAsstResource(task) != r || !ZorMeetIsMovable(meet) ||
-        ZorMeetAssignedTimeIndex(meet) == -1)
+    if( meet == NULL || !ZorTaskIsPreassigned(task, &r) ||
+      ZorTaskAsstResource(task) != r || !ZorMeetIsMovable(meet) ||
+      ZorMeetAssignedTimeIndex(meet) == -1 )
       continue;
-    for (int j = 0; j < ZorResourceAssignedTaskCount(soln, r); j++) {
+    for( int j = 0; j < ZorResourceAssignedTaskCount(soln, r); j++ )
+    {
       ZOR_MEET other = ZorTaskMeet(ZorResourceAssignedTask(soln, r, j));
-      if (other == NULL || other == meet ||
-          ZorMeetAssignedTimeIndex(other) == -1 ||
-          ZorMeetAssignedTimeIndex(other) == ZorMeetAssignedTimeIndex(meet))
+      if( other == NULL || other == meet ||
+        ZorMeetAssignedTimeIndex(other) == -1 ||
+        ZorMeetAssignedTimeIndex(other) == ZorMeetAssignedTimeIndex(meet) )
         continue;
       ZOR_TIME t = ZorInstanceTime(ins, ZorMeetAssignedTimeIndex(other));
-      if (!ZorMeetMoveTimeCheck(meet, t))
+      if( !ZorMeetMoveTimeCheck(meet, t) )
         continue;
       tries++;
       ZOR_MARK mark = ZorMarkBegin(soln);
@@ -142,7 +150,7 @@ bool ClashAndUndo(ZOR_SOLN soln)
       ZorMarkEnd(mark, true);
       EXPECT_EQ(ZorSolnMatchingDefectCount(soln), defects);
       EXPECT_EQ(ZorSolnCost(soln), cost);
-      if (clashed > defects && clashed_cost > cost)
+      if( clashed > defects && clashed_cost > cost )
         return true;
       break;
     }
@@ -160,7 +168,8 @@ TEST_P(MatchingArchiveTest, DefectsCostTheWeightAndLeaveNoTrace)
   int index;
   ZOR_SOLN soln = LoadedCopy(archive, &index);
   zor_cost loaded = ZorSolnCost(soln), published = loaded;
-  if (index >= 0) {
+  if( index >= 0 )
+  {
     ASSERT_TRUE(PublishedCost(GetParam(), index, &published));
   }
   ASSERT_EQ(loaded, published);
@@ -177,9 +186,9 @@ TEST_P(MatchingArchiveTest, DefectsCostTheWeightAndLeaveNoTrace)
   EXPECT_EQ(DemandCost(soln), defects * kHard);
 
   /* a clash, and its undo */
-  if (!ClashAndUndo(soln))
+  if( !ClashAndUndo(soln) )
     std::cout << "no movable meet of a preassigned resource clashes in "
-      << GetParam() << "\n";
+              << GetParam() << "\n";
   EXPECT_EQ(ZorSolnCost(soln), loaded + defects * kHard);
 
   /* the official cost, on a copy */
@@ -195,7 +204,8 @@ TEST_P(MatchingArchiveTest, DefectsCostTheWeightAndLeaveNoTrace)
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   int resources = std::min(3, ZorInstanceResourceCount(ins));
   ZOR_TIME_GROUP full = ZorInstanceFullTimeGroup(ins);
-  for (int i = 0; i < resources && ZorTimeGroupTimeCount(full) >= 2; i++) {
+  for( int i = 0; i < resources && ZorTimeGroupTimeCount(full) >= 2; i++ )
+  {
     ZOR_RESOURCE r = ZorInstanceResource(ins, i);
     ZorSolnMatchingBeginWorkloadRequirements(soln, r);
     ZorSolnMatchingAddWorkloadRequirement(soln, r,
@@ -204,8 +214,8 @@ TEST_P(MatchingArchiveTest, DefectsCostTheWeightAndLeaveNoTrace)
       ZorTimeSingletonTimeGroup(ZorInstanceTime(ins, 0)), NULL);
     ZorSolnMatchingEndWorkloadRequirements(soln, r);
   }
-  EXPECT_EQ(ZorSolnCost(soln), loaded +
-    ZorSolnMatchingDefectCount(soln) * kHard);
+  EXPECT_EQ(ZorSolnCost(soln),
+    loaded + ZorSolnMatchingDefectCount(soln) * kHard);
   ZorSolnMatchingEnd(soln);
   EXPECT_EQ(ZorSolnCost(soln), published);
   ZorSolnDelete(soln);
@@ -229,50 +239,52 @@ struct MatchingSnapshot {
   static MatchingSnapshot Capture(ZOR_SOLN soln)
   {
     MatchingSnapshot res;
-    for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
+    for( int i = 0; i < ZorSolnMonitorCount(soln); i++ )
+    {
       ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-      if (ZorMonitorTag(m) <= ZOR_WORKLOAD_DEMAND_MONITOR_TAG)
+      if( ZorMonitorTag(m) <= ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
         res.cost += ZorMonitorCost(m);
     }
     res.defects = ZorSolnMatchingDefectCount(soln);
     return res;
   }
-  static std::string Diff(const MatchingSnapshot &a,
-    const MatchingSnapshot &b)
+  static std::string Diff(const MatchingSnapshot &a, const MatchingSnapshot &b)
   {
     return "defects " + std::to_string(a.defects) + " vs " +
-      std::to_string(b.defects) + ", cost " + std::to_string(a.cost) +
-      " vs " + std::to_string(b.cost);
+      std::to_string(b.defects) + ", cost " + std::to_string(a.cost) + " vs " +
+      std::to_string(b.cost);
   }
 };
 
 /* Meet moves, splits and merges, task assignments and bound changes; after
    each, the defects equal those of a matching built afresh on a copy. */
 class MatchingRun : public zor_test::UndoDriver<MatchingSnapshot> {
- public:
+public:
   MatchingRun(ZOR_SOLN soln, unsigned seed,
-    const std::vector<ZOR_RESOURCE> &workload) :
-    UndoDriver(soln, seed), workload_(workload) {}
+    const std::vector<ZOR_RESOURCE> &workload)
+    : UndoDriver(soln, seed),
+      workload_(workload)
+  {}
 
   int checks = 0, splits = 0, merges = 0, bounds = 0;
 
- private:
+private:
   std::vector<ZOR_RESOURCE> workload_;
 
   void CheckStep() override
   {
     ZOR_SOLN copy = ZorSolnCopy(soln_);
     int defects = ZorSolnMatchingDefectCount(soln_);
-    ASSERT_EQ(ZorSolnMatchingDefectCount(copy), defects) << "copy, step "
-      << ops;
+    ASSERT_EQ(ZorSolnMatchingDefectCount(copy), defects)
+      << "copy, step " << ops;
     ZorSolnMatchingEnd(copy);
     ZorSolnMatchingBegin(copy);
     ZorSolnMatchingSetWeight(copy, kHard);
     ZorSolnMatchingAttachAllOrdinaryDemandMonitors(copy);
-    for (ZOR_RESOURCE r : workload_)
+    for( ZOR_RESOURCE r : workload_ )
       ZorSolnMatchingEndWorkloadRequirements(copy, r);
-    ASSERT_EQ(ZorSolnMatchingDefectCount(copy), defects) << "fresh, step "
-      << ops;
+    ASSERT_EQ(ZorSolnMatchingDefectCount(copy), defects)
+      << "fresh, step " << ops;
     ASSERT_EQ(ZorSolnCost(copy), ZorSolnCost(soln_)) << "step " << ops;
     ZorSolnDelete(copy);
     checks++;
@@ -286,11 +298,17 @@ class MatchingRun : public zor_test::UndoDriver<MatchingSnapshot> {
 
   void MeetStep(ZOR_MEET m)
   {
-    ZOR_MEET other, m1, m2;  ZOR_EVENT e;  ZOR_TIME t;  int i, d, offset;
-    if (Preassigned(m))
+    ZOR_MEET other, m1, m2;
+    ZOR_EVENT e;
+    ZOR_TIME t;
+    int i, d, offset;
+    if( Preassigned(m) )
       return;
-    switch (Pick(8)) {
-      case 0: case 1: case 2:
+    switch( Pick(8) )
+    {
+      case 0:
+      case 1:
+      case 2:
         t = AnyTime();
         ASSERT_EQ(ZorMeetMoveTime(m, t), ZorMeetMoveTimeCheck(m, t));
         break;
@@ -303,18 +321,21 @@ class MatchingRun : public zor_test::UndoDriver<MatchingSnapshot> {
         ZorMeetUnAssign(m);
         break;
       case 5:
-        if (ZorMeetDuration(m) >= 2) {
+        if( ZorMeetDuration(m) >= 2 )
+        {
           d = 1 + Pick(ZorMeetDuration(m) - 1);
-          if (ZorMeetSplit(m, d, Pick(2) == 0, &m1, &m2))
+          if( ZorMeetSplit(m, d, Pick(2) == 0, &m1, &m2) )
             splits++;
         }
         break;
       case 6:
         e = ZorMeetEvent(m);
-        if (e != NULL)
-          for (i = 0; i < ZorEventMeetCount(soln_, e); i++) {
+        if( e != NULL )
+          for( i = 0; i < ZorEventMeetCount(soln_, e); i++ )
+          {
             other = ZorEventMeet(soln_, e, i);
-            if (ZorMeetMergeCheck(m, other)) {
+            if( ZorMeetMergeCheck(m, other) )
+            {
               ASSERT_TRUE(ZorMeetMerge(m, other, Pick(2) == 0, &m1));
               merges++;
               break;
@@ -322,13 +343,14 @@ class MatchingRun : public zor_test::UndoDriver<MatchingSnapshot> {
           }
         break;
       default:
-        if (ZorMeetMeetBoundCount(m) > 0 && Pick(2) == 0) {
-          if (ZorMeetDeleteMeetBound(m, ZorMeetMeetBound(m,
-              Pick(ZorMeetMeetBoundCount(m)))))
+        if( ZorMeetMeetBoundCount(m) > 0 && Pick(2) == 0 )
+        {
+          if( ZorMeetDeleteMeetBound(m,
+                ZorMeetMeetBound(m, Pick(ZorMeetMeetBoundCount(m)))) )
             bounds++;
         }
-        else if (ZorMeetAddMeetBound(m, ZorMeetBoundMake(soln_, false,
-            AnyTimeGroup())))
+        else if( ZorMeetAddMeetBound(m,
+                   ZorMeetBoundMake(soln_, false, AnyTimeGroup())) )
           bounds++;
         break;
     }
@@ -337,10 +359,12 @@ class MatchingRun : public zor_test::UndoDriver<MatchingSnapshot> {
   void TaskStep(ZOR_TASK t)
   {
     ZOR_RESOURCE_TYPE rt = ZorTaskResourceType(t);
-    if (ZorTaskIsCycleTask(t))
+    if( ZorTaskIsCycleTask(t) )
       return;
-    switch (Pick(5)) {
-      case 0: case 1:
+    switch( Pick(5) )
+    {
+      case 0:
+      case 1:
         ZorTaskMoveResource(t, AnyResourceOf(rt));
         break;
       case 2:
@@ -350,13 +374,14 @@ class MatchingRun : public zor_test::UndoDriver<MatchingSnapshot> {
         ZorTaskUnAssign(t);
         break;
       default:
-        if (ZorTaskTaskBoundCount(t) > 0 && Pick(2) == 0) {
-          if (ZorTaskDeleteTaskBound(t, ZorTaskTaskBound(t,
-              Pick(ZorTaskTaskBoundCount(t)))))
+        if( ZorTaskTaskBoundCount(t) > 0 && Pick(2) == 0 )
+        {
+          if( ZorTaskDeleteTaskBound(t,
+                ZorTaskTaskBound(t, Pick(ZorTaskTaskBoundCount(t)))) )
             bounds++;
         }
-        else if (ZorTaskAddTaskBound(t, ZorTaskBoundMake(soln_,
-            AnyGroupOf(rt))))
+        else if( ZorTaskAddTaskBound(t,
+                   ZorTaskBoundMake(soln_, AnyGroupOf(rt))) )
           bounds++;
         break;
     }
@@ -365,7 +390,7 @@ class MatchingRun : public zor_test::UndoDriver<MatchingSnapshot> {
   void Step() override
   {
     ops++;
-    if (Pick(2) == 0)
+    if( Pick(2) == 0 )
       MeetStep(AnyMeet());
     else
       TaskStep(AnyTask());
@@ -379,7 +404,7 @@ class MatchingRun : public zor_test::UndoDriver<MatchingSnapshot> {
 ZOR_SOLN BrazilWithMatching(std::vector<ZOR_RESOURCE> *workload)
 {
   ZOR_ARCHIVE archive = ReadArchive("BrazilInstance1.xml");
-  if (archive == NULL)
+  if( archive == NULL )
     return NULL;
   int index;
   ZOR_SOLN soln = LoadedCopy(archive, &index);
@@ -389,10 +414,11 @@ ZOR_SOLN BrazilWithMatching(std::vector<ZOR_RESOURCE> *workload)
   ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
   ZOR_TIME_GROUP full = ZorInstanceFullTimeGroup(ins);
   ZorSolnTimeGroupBegin(soln);
-  for (int i = 0; i < 5; i++)
+  for( int i = 0; i < 5; i++ )
     ZorSolnTimeGroupAddTime(soln, ZorInstanceTime(ins, i));
   ZOR_TIME_GROUP first5 = ZorSolnTimeGroupEnd(soln);
-  for (int i = 0; i < ZorInstanceResourceCount(ins); i += 3) {
+  for( int i = 0; i < ZorInstanceResourceCount(ins); i += 3 )
+  {
     ZOR_RESOURCE r = ZorInstanceResource(ins, i);
     ZorSolnMatchingBeginWorkloadRequirements(soln, r);
     ZorSolnMatchingAddWorkloadRequirement(soln, r,
@@ -407,7 +433,8 @@ ZOR_SOLN BrazilWithMatching(std::vector<ZOR_RESOURCE> *workload)
 TEST(MatchingRandom, DefectsEqualThoseOfAFreshMatching)
 {
   ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
-  for (unsigned seed : {20261214u, 7u}) {
+  for( unsigned seed : {20261214u, 7u} )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::vector<ZOR_RESOURCE> workload;
     ZOR_SOLN soln = BrazilWithMatching(&workload);
@@ -416,8 +443,9 @@ TEST(MatchingRandom, DefectsEqualThoseOfAFreshMatching)
     run.Run(5);
     EXPECT_GT(run.ops, 1000);
     std::cout << "seed " << seed << ": " << run.ops << " operations ("
-      << run.splits << " splits, " << run.merges << " merges, " << run.bounds
-      << " bound changes), " << run.checks << " fresh matchings\n";
+              << run.splits << " splits, " << run.merges << " merges, "
+              << run.bounds << " bound changes), " << run.checks
+              << " fresh matchings\n";
     EXPECT_GT(run.splits, 0);
     EXPECT_GT(run.merges, 0);
     EXPECT_GT(run.bounds, 0);
@@ -446,7 +474,7 @@ TEST(MatchingCopy, CopiesOutliveTheirSource)
   ZorSolnMatchingAddWorkloadRequirement(soln, r, 0,
     ZorInstanceFullTimeGroup(ins), NULL);
   ZorSolnMatchingEndWorkloadRequirements(soln, r);
-  for (int i = 0; i < ZorSolnMeetCount(soln); i += 7)
+  for( int i = 0; i < ZorSolnMeetCount(soln); i += 7 )
     ZorMeetMoveTime(ZorSolnMeet(soln, i), ZorInstanceTime(ins, 0));
   int defects = ZorSolnMatchingDefectCount(soln);
   ASSERT_GT(defects, 0);
@@ -456,26 +484,31 @@ TEST(MatchingCopy, CopiesOutliveTheirSource)
 
   ZOR_SOLN copies[2] = {ZorSolnCopy(soln), ZorSolnCopy(soln)};
   ZorSolnDelete(soln);
-  for (ZOR_SOLN copy : copies) {
+  for( ZOR_SOLN copy : copies )
+  {
     EXPECT_EQ(ZorSolnMatchingDefectCount(copy), defects);
     EXPECT_EQ(ZorSolnCost(copy), cost);
     ASSERT_EQ(ZorSolnMatchingHallSetCount(copy), hall_sets);
-    for (int i = 0; i < hall_sets; i++)
-      for (int j = 0; j < ZorSolnMatchingHallSetSupplyNodeCount(copy, i);
-          j++) {
-        ZOR_MEET meet;  int offset;  ZOR_RESOURCE res;
+    for( int i = 0; i < hall_sets; i++ )
+      for( int j = 0; j < ZorSolnMatchingHallSetSupplyNodeCount(copy, i); j++ )
+      {
+        ZOR_MEET meet;
+        int offset;
+        ZOR_RESOURCE res;
         ASSERT_TRUE(ZorSolnMatchingHallSetSupplyNodeIsOrdinary(copy, i, j,
           &meet, &offset, &res));
         EXPECT_EQ(ZorMeetSoln(meet), copy);
         EXPECT_LT(offset, ZorMeetDuration(meet));
       }
-    for (int i = 0; i < defects; i++) {
+    for( int i = 0; i < defects; i++ )
+    {
       ZorSolnMatchingSetCompetitors(copy, ZorSolnMatchingDefect(copy, i));
       ASSERT_GT(ZorSolnMatchingCompetitorCount(copy), 0);
       EXPECT_EQ(ZorSolnMatchingCompetitor(copy, 0),
         ZorSolnMatchingDefect(copy, i));
       EXPECT_EQ(ZorMonitorSoln(ZorSolnMatchingCompetitor(copy,
-        ZorSolnMatchingCompetitorCount(copy) - 1)), copy);
+                  ZorSolnMatchingCompetitorCount(copy) - 1)),
+        copy);
     }
     std::string text = zor_test::Capture([&](FILE *fp) {
       ZorSolnMatchingDebug(copy, 4, 0, fp);
@@ -485,8 +518,8 @@ TEST(MatchingCopy, CopiesOutliveTheirSource)
     EXPECT_NE(text.find("WorkloadDemandMonitor"), std::string::npos);
 
     /* and it changes on its own: the meets moved back */
-    for (int i = 0; i < ZorSolnMeetCount(copy); i++)
-      if (ZorMeetEvent(ZorSolnMeet(copy, i)) != NULL)
+    for( int i = 0; i < ZorSolnMeetCount(copy); i++ )
+      if( ZorMeetEvent(ZorSolnMeet(copy, i)) != NULL )
         ZorMeetUnAssign(ZorSolnMeet(copy, i));
     EXPECT_LT(ZorSolnMatchingDefectCount(copy), defects);
   }
@@ -494,4 +527,4 @@ TEST(MatchingCopy, CopiesOutliveTheirSource)
   ZorSolnDelete(copies[1]);
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,8 @@ void Build(Fixture &f)
 {
   int i;
   f.ins = ZorInstanceMakeBegin("Small", NULL);
-  for (i = 0; i < 6; i++) {
+  for( i = 0; i < 6; i++ )
+  {
     EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
   }
   EXPECT_TRUE(ZorEventMake(f.ins, "E2", NULL, NULL, 2, 2, NULL, &f.e2));
@@ -36,13 +37,17 @@ void Build(Fixture &f)
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+const Fixture &Small()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 class MeetTest : public zor_test::SolnTest<Fixture, Small> {
- protected:
+protected:
   std::string Debug(ZOR_MEET meet, int verbosity)
   {
-    char *buf = NULL;  size_t len = 0;
+    char *buf = NULL;
+    size_t len = 0;
     FILE *fp = open_memstream(&buf, &len);
     ZorMeetDebug(meet, verbosity, -1, fp);
     fclose(fp);
@@ -85,8 +90,8 @@ struct MoveCase {
   const char *name;
   void (*setup)(ZOR_SOLN soln, ZOR_MEET cycle, ZOR_MEET a, ZOR_MEET b,
     ZOR_MEET c, ZOR_MEET d);
-  int mover;        /* 0 a, 1 b, 2 c, 3 the cycle meet, 4 d */
-  int target;       /* the same, or -1 for none */
+  int mover;  /* 0 a, 1 b, 2 c, 3 the cycle meet, 4 d */
+  int target; /* the same, or -1 for none */
   int offset;
   bool expected;
 };
@@ -118,16 +123,15 @@ void DInBInA(ZOR_SOLN s, ZOR_MEET cycle, ZOR_MEET a, ZOR_MEET b, ZOR_MEET c,
   BInA(s, cycle, a, b, c, d);
   ASSERT_TRUE(ZorMeetMove(d, b, 0));
 }
-void CExplicitT5(ZOR_SOLN s, ZOR_MEET, ZOR_MEET, ZOR_MEET, ZOR_MEET c,
-  ZOR_MEET)
+void CExplicitT5(ZOR_SOLN s, ZOR_MEET, ZOR_MEET, ZOR_MEET, ZOR_MEET c, ZOR_MEET)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(s);
   ZOR_MEET_BOUND mb = ZorMeetBoundMake(s, false,
     ZorTimeSingletonTimeGroup(ZorInstanceTime(ins, 5)));
   ASSERT_TRUE(ZorMeetAddMeetBound(c, mb));
 }
-void CT5InAutoB(ZOR_SOLN s, ZOR_MEET cycle, ZOR_MEET a, ZOR_MEET b,
-  ZOR_MEET c, ZOR_MEET d)
+void CT5InAutoB(ZOR_SOLN s, ZOR_MEET cycle, ZOR_MEET a, ZOR_MEET b, ZOR_MEET c,
+  ZOR_MEET d)
 {
   CExplicitT5(s, cycle, a, b, c, d);
   ASSERT_TRUE(ZorMeetSetAutoDomain(b, true));
@@ -160,7 +164,7 @@ const MoveCase kMoveCases[] = {
 };
 
 class MoveRules : public MeetTest,
-  public ::testing::WithParamInterface<MoveCase> {};
+                  public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveRules, CheckAndMoveAgreeAndRefusalChangesNothing)
 {
@@ -175,11 +179,13 @@ TEST_P(MoveRules, CheckAndMoveAgreeAndRefusalChangesNothing)
   int old_offset = ZorMeetAsstOffset(mover);
   EXPECT_EQ(ZorMeetMoveCheck(mover, target, mc.offset), mc.expected);
   EXPECT_EQ(ZorMeetMove(mover, target, mc.offset), mc.expected);
-  if (!mc.expected) {
+  if( !mc.expected )
+  {
     EXPECT_EQ(ZorMeetAsst(mover), old_target);
     EXPECT_EQ(ZorMeetAsstOffset(mover), old_offset);
   }
-  else if (target != NULL) {
+  else if( target != NULL )
+  {
     EXPECT_EQ(ZorMeetAsst(mover), target);
     EXPECT_EQ(ZorMeetAsstOffset(mover), mc.offset);
   }
@@ -194,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveRules, ::testing::ValuesIn(kMoveCases),
 
 TEST_F(MeetTest, TimesFollowTheChainAndLeaveWithIt)
 {
-  ZOR_MEET big = ZorMeetMake(soln, 3, NULL), small = ZorMeetMake(soln, 1,
-    f.e1);
+  ZOR_MEET big = ZorMeetMake(soln, 3, NULL), small = ZorMeetMake(soln, 1, f.e1);
   ASSERT_TRUE(ZorMeetAssign(small, big, 2));
   EXPECT_EQ(ZorMeetAssignedTimeIndex(small), -1);
   ASSERT_TRUE(ZorMeetAssign(big, cycle, 1));
@@ -236,8 +241,8 @@ TEST_F(MeetTest, PreassignedEventGetsSingletonDomainThroughABound)
   EXPECT_TRUE(ZorMeetIsPreassigned(m, &t));
   EXPECT_EQ(t, f.t[3]);
   EXPECT_EQ(ZorMeetMeetBoundCount(m), 1);
-  EXPECT_TRUE(ZorTimeGroupEqual(ZorMeetDomain(m),
-    ZorTimeSingletonTimeGroup(f.t[3])));
+  EXPECT_TRUE(
+    ZorTimeGroupEqual(ZorMeetDomain(m), ZorTimeSingletonTimeGroup(f.t[3])));
   EXPECT_FALSE(ZorMeetAssignTime(m, f.t[2]));
   EXPECT_TRUE(ZorMeetAssignTime(m, f.t[3]));
   ZOR_MEET n = ZorMeetMake(soln, 1, f.e1);
@@ -258,14 +263,14 @@ TEST_F(MeetTest, FixingStopsMovesAndDeleteUnfixesFirst)
   EXPECT_EQ(offset, 0);
   ZorMeetDelete(m);
   EXPECT_EQ(ZorSolnMeetCount(soln), 1);
-  EXPECT_EQ(ZorEventInSolnMeetCount(ZorSolnEventInSoln(soln,
-    ZorEventIndex(f.e2))), 0);
+  EXPECT_EQ(
+    ZorEventInSolnMeetCount(ZorSolnEventInSoln(soln, ZorEventIndex(f.e2))), 0);
 }
 
 TEST_F(MeetTest, FirstMovableAndLastFixedWalkFixedChains)
 {
-  ZOR_MEET outer = ZorMeetMake(soln, 3, NULL), inner = ZorMeetMake(soln, 1,
-    NULL);
+  ZOR_MEET outer = ZorMeetMake(soln, 3, NULL),
+           inner = ZorMeetMake(soln, 1, NULL);
   ASSERT_TRUE(ZorMeetAssign(inner, outer, 2));
   ZorMeetAssignFix(inner);
   int offset = -7;
@@ -298,10 +303,10 @@ TEST_F(MeetTest, OverlapAndAdjacencyInOneRoot)
 
 TEST_F(MeetTest, AutomaticDomainSwitchChecksBothDirections)
 {
-  ZOR_MEET parent = ZorMeetMake(soln, 2, NULL), child = ZorMeetMake(soln, 1,
-    NULL);
-  ZOR_MEET_BOUND t1 = ZorMeetBoundMake(soln, false,
-    ZorTimeSingletonTimeGroup(f.t[1]));
+  ZOR_MEET parent = ZorMeetMake(soln, 2, NULL),
+           child = ZorMeetMake(soln, 1, NULL);
+  ZOR_MEET_BOUND t1 =
+    ZorMeetBoundMake(soln, false, ZorTimeSingletonTimeGroup(f.t[1]));
   ASSERT_TRUE(ZorMeetAddMeetBound(child, t1));
   EXPECT_TRUE(ZorMeetSetAutoDomain(parent, true));
   EXPECT_EQ(ZorMeetDomain(parent), (ZOR_TIME_GROUP) NULL);
@@ -398,7 +403,7 @@ TEST_F(MeetTest, MisuseIsFatal)
 TEST_F(MeetTest, ZoneSlotsPerOffset)
 {
   ZOR_MEET m = ZorMeetMake(soln, 2, NULL);
-  ZOR_ZONE z = (ZOR_ZONE) &m;   /* a stand-in: slots only store it */
+  ZOR_ZONE z = (ZOR_ZONE) &m; /* a stand-in: slots only store it */
   EXPECT_EQ(ZorMeetOffsetZone(m, 1), (ZOR_ZONE) NULL);
   ZorMeetOffsetAddZone(m, 1, z);
   EXPECT_EQ(ZorMeetOffsetZone(m, 1), z);
@@ -409,4 +414,4 @@ TEST_F(MeetTest, ZoneSlotsPerOffset)
     "ZorMeetOffsetZone: offset \\(2\\) out of range \\(0 \\.\\. 1\\)");
 }
 
-}  // namespace
+} // namespace

@@ -24,27 +24,32 @@ void Build(Fixture &f)
 {
   int i;
   f.ins = ZorInstanceMakeBegin("Bounds", NULL);
-  for (i = 0; i < 8; i++) {
+  for( i = 0; i < 8; i++ )
+  {
     EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
   }
-  EXPECT_TRUE(ZorTimeGroupMake(f.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "Mid",
-    NULL, &f.mid));
-  for (i = 2; i <= 5; i++)
+  EXPECT_TRUE(
+    ZorTimeGroupMake(f.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "Mid", NULL, &f.mid));
+  for( i = 2; i <= 5; i++ )
     ZorTimeGroupAddTime(f.mid, f.t[i]);
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+const Fixture &Small()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 class MeetBoundTest : public zor_test::SolnTest<Fixture, Small> {
- protected:
+protected:
   ZOR_TIME_GROUP Single(int i) { return ZorTimeSingletonTimeGroup(f.t[i]); }
 
   /* the indexes of tg's times, as text: "2 3 4" */
   std::string Times(ZOR_TIME_GROUP tg)
   {
-    std::string s;  int i;
-    for (i = 0; i < ZorTimeGroupTimeCount(tg); i++)
+    std::string s;
+    int i;
+    for( i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
       s += (i > 0 ? " " : "") +
         std::to_string(ZorTimeIndex(ZorTimeGroupTime(tg, i)));
     return s;
@@ -59,7 +64,7 @@ struct GroupCase {
 };
 
 class BoundGroups : public MeetBoundTest,
-  public ::testing::WithParamInterface<GroupCase> {};
+                    public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(BoundGroups, GroupForDuration)
 {
@@ -69,11 +74,11 @@ TEST_P(BoundGroups, GroupForDuration)
   EXPECT_EQ(ZorMeetBoundTimeGroupSlotCount(mb), gc.duration);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BoundGroups, ::testing::Values(
-  GroupCase{false, 1, "2 3 4 5"}, GroupCase{false, 3, "2 3 4 5"},
-  GroupCase{false, 1000, "2 3 4 5"}, GroupCase{true, 1, "2 3 4 5"},
-  GroupCase{true, 2, "2 3 4"}, GroupCase{true, 4, "2"},
-  GroupCase{true, 5, ""}),
+INSTANTIATE_TEST_SUITE_P(Cases, BoundGroups,
+  ::testing::Values(GroupCase{false, 1, "2 3 4 5"},
+    GroupCase{false, 3, "2 3 4 5"}, GroupCase{false, 1000, "2 3 4 5"},
+    GroupCase{true, 1, "2 3 4 5"}, GroupCase{true, 2, "2 3 4"},
+    GroupCase{true, 4, "2"}, GroupCase{true, 5, ""}),
   [](const ::testing::TestParamInfo<GroupCase> &info) {
     return std::string(info.param.occupancy ? "Occupancy" : "Plain") +
       "Duration" + std::to_string(info.param.duration);
@@ -148,13 +153,11 @@ TEST_F(MeetBoundTest, RedoOfDeletionAfterASlotWasFilledOnRequest)
 TEST_F(MeetBoundTest, DisjointBoundsLeaveAnEmptyDomain)
 {
   ZOR_MEET m = ZorMeetMake(soln, 1, NULL);
-  ASSERT_TRUE(ZorMeetAddMeetBound(m, ZorMeetBoundMake(soln, false,
-    Single(1))));
+  ASSERT_TRUE(ZorMeetAddMeetBound(m, ZorMeetBoundMake(soln, false, Single(1))));
   EXPECT_EQ(ZorMeetDomain(m), Single(1));
-  ASSERT_TRUE(ZorMeetAddMeetBound(m, ZorMeetBoundMake(soln, false,
-    Single(2))));
+  ASSERT_TRUE(ZorMeetAddMeetBound(m, ZorMeetBoundMake(soln, false, Single(2))));
   EXPECT_EQ(ZorTimeGroupTimeCount(ZorMeetDomain(m)), 0);
-  for (int i = 0; i < 8; i++)
+  for( int i = 0; i < 8; i++ )
     EXPECT_FALSE(ZorMeetAssignTimeCheck(m, f.t[i])) << i;
 }
 
@@ -162,16 +165,15 @@ TEST_F(MeetBoundTest, RevisedDomainIntersectsTheOtherBounds)
 {
   ZOR_MEET m = ZorMeetMake(soln, 2, NULL);
   ZOR_MEET_BOUND occ = ZorMeetBoundMake(soln, true, f.mid);
-  ZOR_MEET_BOUND low = ZorMeetBoundMake(soln, false,
-    ZorInstanceFullTimeGroup(f.ins));
+  ZOR_MEET_BOUND low =
+    ZorMeetBoundMake(soln, false, ZorInstanceFullTimeGroup(f.ins));
   ZorMeetBoundAddTimeGroup(low, 2, ZorTimeGroupNeighbour(f.mid, -2));
   ASSERT_TRUE(ZorMeetAddMeetBound(m, occ));
   ASSERT_TRUE(ZorMeetAddMeetBound(m, low));
   EXPECT_EQ(Times(ZorMeetDomain(m)), "2 3");
   EXPECT_EQ(Times(ZorMeetRevisedDomain(m, 2, low)), "2 3 4");
   EXPECT_EQ(Times(ZorMeetRevisedDomain(m, 2, occ)), "0 1 2 3");
-  EXPECT_EQ(ZorMeetRevisedDomain(m, 1, NULL), ZorMeetRevisedDomain(m, 1,
-    NULL));
+  EXPECT_EQ(ZorMeetRevisedDomain(m, 1, NULL), ZorMeetRevisedDomain(m, 1, NULL));
   ASSERT_TRUE(ZorMeetDeleteMeetBound(m, occ));
   EXPECT_EQ(Times(ZorMeetDomain(m)), "0 1 2 3");
   ASSERT_TRUE(ZorMeetDeleteMeetBound(m, low));
@@ -190,14 +192,14 @@ TEST_F(MeetBoundTest, AddRefusedWhenItExcludesTheCurrentStart)
   ASSERT_TRUE(ZorMeetMoveTime(m, f.t[3]));
   EXPECT_TRUE(ZorMeetAddMeetBound(m, mb));
   EXPECT_EQ(ZorMeetBoundMeetCount(mb), 2);
-  EXPECT_FALSE(ZorMeetAddMeetBoundCheck(cycle, ZorMeetBoundMake(soln, false,
-    f.mid)));
+  EXPECT_FALSE(
+    ZorMeetAddMeetBoundCheck(cycle, ZorMeetBoundMake(soln, false, f.mid)));
 }
 
 TEST_F(MeetBoundTest, DeleteRefusedWhenAssignedMeetsWouldNotFit)
 {
-  ZOR_MEET parent = ZorMeetMake(soln, 2, NULL), child = ZorMeetMake(soln, 1,
-    NULL);
+  ZOR_MEET parent = ZorMeetMake(soln, 2, NULL),
+           child = ZorMeetMake(soln, 1, NULL);
   ZOR_MEET_BOUND p = ZorMeetBoundMake(soln, false, Single(1));
   ZOR_MEET_BOUND c = ZorMeetBoundMake(soln, false, Single(2));
   ASSERT_TRUE(ZorMeetAddMeetBound(parent, p));
@@ -250,4 +252,4 @@ TEST_F(MeetBoundTest, MisuseIsFatal)
     "ZorMeetBoundAddTimeGroup: mb has meets");
 }
 
-}  // namespace
+} // namespace

@@ -38,10 +38,9 @@ void Build(Fixture &f)
 {
   int i;
   f.ins = ZorInstanceMakeBegin("Split", NULL);
-  for (i = 0; i < 6; i++)
+  for( i = 0; i < 6; i++ )
     EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
-  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
-    &f.teacher));
+  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false, &f.teacher));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
   EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 4, 4, NULL, &f.e));
@@ -53,10 +52,13 @@ void Build(Fixture &f)
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+const Fixture &Small()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 class SplitTest : public zor_test::SolnTest<Fixture, Small> {
- protected:
+protected:
   /* A meet of E with its two tasks. */
   ZOR_MEET MeetOfE(int duration)
   {
@@ -71,8 +73,8 @@ TEST_F(SplitTest, SplitDividesDurationTasksAndDemand)
 {
   ZOR_MEET m = MeetOfE(4), m1 = NULL, m2 = NULL;
   ZOR_TASK t1 = ZorMeetTask(m, 0), t2 = ZorMeetTask(m, 1);
-  ZOR_TASK_BOUND tb = ZorTaskBoundMake(soln,
-    ZorResourceSingletonResourceGroup(f.a));
+  ZOR_TASK_BOUND tb =
+    ZorTaskBoundMake(soln, ZorResourceSingletonResourceGroup(f.a));
   ASSERT_TRUE(ZorTaskAddTaskBound(t1, tb));
   ASSERT_TRUE(ZorTaskAssignResource(t1, f.a));
   ASSERT_TRUE(ZorMeetAssignTime(m, f.t[1]));
@@ -105,8 +107,8 @@ TEST_F(SplitTest, SplitAndMergeAgainGiveTheFormerMeetAndTasks)
 {
   ZOR_MEET m = MeetOfE(4), m1, m2, res;
   ZOR_TASK t1 = ZorMeetTask(m, 0), t2 = ZorMeetTask(m, 1);
-  ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, false,
-    ZorInstanceFullTimeGroup(f.ins));
+  ZOR_MEET_BOUND mb =
+    ZorMeetBoundMake(soln, false, ZorInstanceFullTimeGroup(f.ins));
   ASSERT_TRUE(ZorMeetAddMeetBound(m, mb));
   ZOR_TIME_GROUP domain = ZorMeetDomain(m);
   ASSERT_TRUE(ZorTaskAssignResource(t2, f.b));
@@ -162,9 +164,9 @@ TEST_F(SplitTest, MeetAcrossTheCutNeedsARecursiveSplit)
    placed at an offset of a host meet of duration 3. */
 struct MergeCase {
   const char *name;
-  int place1, place2;      /* offsets in the host, or -1 */
+  int place1, place2; /* offsets in the host, or -1 */
   bool expected;
-  int first;               /* 1 or 2: the half that survives */
+  int first; /* 1 or 2: the half that survives */
 };
 
 const MergeCase kMergeCases[] = {
@@ -176,7 +178,7 @@ const MergeCase kMergeCases[] = {
 };
 
 class MergeRules : public SplitTest,
-  public ::testing::WithParamInterface<MergeCase> {};
+                   public ::testing::WithParamInterface<MergeCase> {};
 
 TEST_P(MergeRules, CheckAndMergeAgree)
 {
@@ -184,15 +186,18 @@ TEST_P(MergeRules, CheckAndMergeAgree)
   ZOR_MEET host = ZorMeetMake(soln, 3, NULL);
   ZOR_MEET g = ZorMeetMake(soln, 2, f.g), m1, m2, res = NULL;
   ASSERT_TRUE(ZorMeetSplit(g, 1, false, &m1, &m2));
-  if (c.place1 >= 0) {
+  if( c.place1 >= 0 )
+  {
     ASSERT_TRUE(ZorMeetMove(m1, host, c.place1));
   }
-  if (c.place2 >= 0) {
+  if( c.place2 >= 0 )
+  {
     ASSERT_TRUE(ZorMeetMove(m2, host, c.place2));
   }
   EXPECT_EQ(ZorMeetMergeCheck(m1, m2), c.expected);
   EXPECT_EQ(ZorMeetMerge(m1, m2, false, &res), c.expected);
-  if (c.expected) {
+  if( c.expected )
+  {
     EXPECT_EQ(res, c.first == 1 ? m1 : m2);
     EXPECT_EQ(ZorMeetDuration(res), 2);
     EXPECT_EQ(ZorEventMeetCount(soln, f.g), 1);
@@ -232,10 +237,10 @@ TEST_F(SplitTest, SwapsExchangePositions)
   ZOR_MEET z = ZorMeetMake(soln, 1, f.h), w = ZorMeetMake(soln, 1, f.h);
   ASSERT_TRUE(ZorMeetMove(x, host, 0));
   ASSERT_TRUE(ZorMeetMove(y, host, 1));
-  EXPECT_FALSE(ZorMeetSwapCheck(z, w));            /* both unassigned */
+  EXPECT_FALSE(ZorMeetSwapCheck(z, w)); /* both unassigned */
   EXPECT_FALSE(ZorMeetSwap(z, w));
   ASSERT_TRUE(ZorMeetMove(z, host, 2));
-  EXPECT_FALSE(ZorMeetSwap(x, x));                 /* same position */
+  EXPECT_FALSE(ZorMeetSwap(x, x)); /* same position */
 
   /* block swap of back-to-back meets of durations 1 and 2 at 0 and 1 */
   ASSERT_TRUE(ZorMeetBlockSwapCheck(x, y));
@@ -307,8 +312,8 @@ TEST_F(SplitTest, UndoOfAMergeRestoresTheAbsorbedTasksChildrenAndBounds)
   ZOR_MEET g = ZorMeetMake(soln, 1, f.g);
   ZOR_TASK child = ZorTaskMake(soln, f.teacher, g, f.g1);
   ZOR_TASK s = ZorMeetTask(n, 0);
-  ZOR_TASK_BOUND tb = ZorTaskBoundMake(soln, ZorResourceTypeFullResourceGroup(
-    f.teacher));
+  ZOR_TASK_BOUND tb =
+    ZorTaskBoundMake(soln, ZorResourceTypeFullResourceGroup(f.teacher));
   ASSERT_TRUE(ZorTaskAddTaskBound(s, tb));
   ASSERT_TRUE(ZorTaskAddTaskBound(ZorMeetTask(m, 0), tb));
   ASSERT_TRUE(ZorTaskAssign(child, s));
@@ -349,14 +354,14 @@ struct MeetState {
   bool fixed;
   ZOR_TIME_GROUP domain;
   void *back;
-  std::vector<ZOR_MEET_BOUND> bounds;     /* sorted */
-  std::vector<ZOR_TASK> tasks;            /* sorted */
+  std::vector<ZOR_MEET_BOUND> bounds; /* sorted */
+  std::vector<ZOR_TASK> tasks;        /* sorted */
   bool operator==(const MeetState &o) const
   {
-    return duration == o.duration && demand == o.demand &&
-      event == o.event && target == o.target && offset == o.offset &&
-      time_index == o.time_index && fixed == o.fixed && domain == o.domain &&
-      back == o.back && bounds == o.bounds && tasks == o.tasks;
+    return duration == o.duration && demand == o.demand && event == o.event &&
+      target == o.target && offset == o.offset && time_index == o.time_index &&
+      fixed == o.fixed && domain == o.domain && back == o.back &&
+      bounds == o.bounds && tasks == o.tasks;
   }
 };
 
@@ -365,7 +370,7 @@ struct MeetState {
 std::vector<ZOR_RESOURCE> Members(ZOR_RESOURCE_GROUP rg)
 {
   std::vector<ZOR_RESOURCE> res;
-  for (int i = 0; i < ZorResourceGroupResourceCount(rg); i++)
+  for( int i = 0; i < ZorResourceGroupResourceCount(rg); i++ )
     res.push_back(ZorResourceGroupResource(rg, i));
   return res;
 }
@@ -378,8 +383,8 @@ struct TaskState {
   std::vector<ZOR_RESOURCE> domain;
   bool fixed;
   void *back;
-  std::vector<ZOR_TASK_BOUND> bounds;     /* sorted */
-  std::vector<ZOR_TASK> assigned;         /* sorted */
+  std::vector<ZOR_TASK_BOUND> bounds; /* sorted */
+  std::vector<ZOR_TASK> assigned;     /* sorted */
   bool operator==(const TaskState &o) const
   {
     return meet == o.meet && er == o.er && target == o.target &&
@@ -393,11 +398,11 @@ struct TaskState {
 struct SplitSnapshot {
   std::map<ZOR_MEET, MeetState> meets;
   std::map<ZOR_TASK, TaskState> tasks;
-  std::map<ZOR_TASK_BOUND, std::pair<ZOR_RESOURCE_GROUP,
-    std::vector<ZOR_TASK> > > task_bounds;
-  std::map<ZOR_RESOURCE, std::vector<ZOR_TASK> > by_resource;   /* sorted */
-  std::map<ZOR_EVENT_RESOURCE, std::vector<ZOR_TASK> > by_er;   /* sorted */
-  std::vector<ZOR_MEET> cycle_meets;      /* by time */
+  std::map<ZOR_TASK_BOUND, std::pair<ZOR_RESOURCE_GROUP, std::vector<ZOR_TASK>>>
+    task_bounds;
+  std::map<ZOR_RESOURCE, std::vector<ZOR_TASK>> by_resource; /* sorted */
+  std::map<ZOR_EVENT_RESOURCE, std::vector<ZOR_TASK>> by_er; /* sorted */
+  std::vector<ZOR_MEET> cycle_meets;                         /* by time */
   bool operator==(const SplitSnapshot &o) const
   {
     return meets == o.meets && tasks == o.tasks &&
@@ -410,8 +415,11 @@ struct SplitSnapshot {
 
 SplitSnapshot SplitSnapshot::Capture(ZOR_SOLN soln)
 {
-  ZOR_INSTANCE ins = ZorSolnInstance(soln);  SplitSnapshot st;  int i, j, k;
-  for (i = 0; i < ZorSolnMeetCount(soln); i++) {
+  ZOR_INSTANCE ins = ZorSolnInstance(soln);
+  SplitSnapshot st;
+  int i, j, k;
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
+  {
     ZOR_MEET m = ZorSolnMeet(soln, i);
     MeetState &ms = st.meets[m];
     ms.duration = ZorMeetDuration(m);
@@ -423,14 +431,15 @@ SplitSnapshot SplitSnapshot::Capture(ZOR_SOLN soln)
     ms.fixed = ZorMeetAssignIsFixed(m);
     ms.domain = ZorMeetDomain(m);
     ms.back = ZorMeetBack(m);
-    for (j = 0; j < ZorMeetMeetBoundCount(m); j++)
+    for( j = 0; j < ZorMeetMeetBoundCount(m); j++ )
       ms.bounds.push_back(ZorMeetMeetBound(m, j));
     ms.bounds = Sorted(ms.bounds);
-    for (j = 0; j < ZorMeetTaskCount(m); j++)
+    for( j = 0; j < ZorMeetTaskCount(m); j++ )
       ms.tasks.push_back(ZorMeetTask(m, j));
     ms.tasks = Sorted(ms.tasks);
   }
-  for (i = 0; i < ZorSolnTaskCount(soln); i++) {
+  for( i = 0; i < ZorSolnTaskCount(soln); i++ )
+  {
     ZOR_TASK t = ZorSolnTask(soln, i);
     TaskState &ts = st.tasks[t];
     ts.meet = ZorTaskMeet(t);
@@ -440,94 +449,104 @@ SplitSnapshot SplitSnapshot::Capture(ZOR_SOLN soln)
     ts.domain = Members(ZorTaskDomain(t));
     ts.fixed = ZorTaskAssignIsFixed(t);
     ts.back = ZorTaskBack(t);
-    for (j = 0; j < ZorTaskTaskBoundCount(t); j++)
+    for( j = 0; j < ZorTaskTaskBoundCount(t); j++ )
       ts.bounds.push_back(ZorTaskTaskBound(t, j));
     ts.bounds = Sorted(ts.bounds);
-    for (j = 0; j < ZorTaskAssignedToCount(t); j++)
+    for( j = 0; j < ZorTaskAssignedToCount(t); j++ )
       ts.assigned.push_back(ZorTaskAssignedTo(t, j));
     ts.assigned = Sorted(ts.assigned);
   }
-  for (i = 0; i < MArraySize(soln->task_bounds); i++) {
+  for( i = 0; i < MArraySize(soln->task_bounds); i++ )
+  {
     ZOR_TASK_BOUND tb = MArrayGet(soln->task_bounds, i);
     auto &bs = st.task_bounds[tb];
     bs.first = ZorTaskBoundResourceGroup(tb);
-    for (j = 0; j < ZorTaskBoundTaskCount(tb); j++)
+    for( j = 0; j < ZorTaskBoundTaskCount(tb); j++ )
       bs.second.push_back(ZorTaskBoundTask(tb, j));
     bs.second = Sorted(bs.second);
   }
-  for (i = 0; i < ZorInstanceResourceCount(ins); i++) {
+  for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
+  {
     ZOR_RESOURCE r = ZorInstanceResource(ins, i);
     std::vector<ZOR_TASK> &v = st.by_resource[r];
-    for (j = 0; j < ZorResourceAssignedTaskCount(soln, r); j++)
+    for( j = 0; j < ZorResourceAssignedTaskCount(soln, r); j++ )
       v.push_back(ZorResourceAssignedTask(soln, r, j));
     v = Sorted(v);
   }
-  for (i = 0; i < ZorInstanceEventCount(ins); i++) {
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
+  {
     ZOR_EVENT e = ZorInstanceEvent(ins, i);
-    for (k = 0; k < ZorEventResourceCount(e); k++) {
+    for( k = 0; k < ZorEventResourceCount(e); k++ )
+    {
       ZOR_EVENT_RESOURCE er = ZorEventResource(e, k);
       std::vector<ZOR_TASK> &v = st.by_er[er];
-      for (j = 0; j < ZorEventResourceTaskCount(soln, er); j++)
+      for( j = 0; j < ZorEventResourceTaskCount(soln, er); j++ )
         v.push_back(ZorEventResourceTask(soln, er, j));
       v = Sorted(v);
     }
   }
-  for (i = 0; i < ZorInstanceTimeCount(ins); i++)
+  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
     st.cycle_meets.push_back(MArrayGet(soln->time_to_cycle_meet, i));
   return st;
 }
 
 /* The first difference between two states, for failure messages. */
-std::string SplitSnapshot::Diff(const SplitSnapshot &a,
-  const SplitSnapshot &b)
+std::string SplitSnapshot::Diff(const SplitSnapshot &a, const SplitSnapshot &b)
 {
   char buf[200];
-  if (a.meets.size() != b.meets.size())
+  if( a.meets.size() != b.meets.size() )
     return "meet count " + std::to_string(a.meets.size()) + " vs " +
       std::to_string(b.meets.size());
-  for (auto &x : a.meets) {
+  for( auto &x : a.meets )
+  {
     auto y = b.meets.find(x.first);
-    if (y == b.meets.end())
+    if( y == b.meets.end() )
       return "meet missing";
     const MeetState &p = x.second, &q = y->second;
-    if (!(p == q)) {
-      snprintf(buf, sizeof(buf), "meet %p: durn %d/%d demand %d/%d target "
+    if( !(p == q) )
+    {
+      snprintf(buf, sizeof(buf),
+        "meet %p: durn %d/%d demand %d/%d target "
         "%p/%p offset %d/%d time %d/%d fixed %d/%d domain %p/%p bounds "
-        "%zu/%zu tasks %zu/%zu", (void *) x.first, p.duration, q.duration,
-        p.demand, q.demand, (void *) p.target, (void *) q.target, p.offset,
-        q.offset, p.time_index, q.time_index, p.fixed, q.fixed,
-        (void *) p.domain, (void *) q.domain, p.bounds.size(),
-        q.bounds.size(), p.tasks.size(), q.tasks.size());
+        "%zu/%zu tasks %zu/%zu",
+        (void *) x.first, p.duration, q.duration, p.demand, q.demand,
+        (void *) p.target, (void *) q.target, p.offset, q.offset, p.time_index,
+        q.time_index, p.fixed, q.fixed, (void *) p.domain, (void *) q.domain,
+        p.bounds.size(), q.bounds.size(), p.tasks.size(), q.tasks.size());
       return buf;
     }
   }
-  if (a.tasks.size() != b.tasks.size())
+  if( a.tasks.size() != b.tasks.size() )
     return "task count " + std::to_string(a.tasks.size()) + " vs " +
       std::to_string(b.tasks.size());
-  for (auto &x : a.tasks) {
+  for( auto &x : a.tasks )
+  {
     auto y = b.tasks.find(x.first);
-    if (y == b.tasks.end())
+    if( y == b.tasks.end() )
       return "task missing";
     const TaskState &p = x.second, &q = y->second;
-    if (!(p == q)) {
-      snprintf(buf, sizeof(buf), "task %p: meet %p/%p target %p/%p resource "
-        "%p/%p domain %zu/%zu fixed %d/%d bounds %zu/%zu assigned %zu/%zu back %p/%p"
+    if( !(p == q) )
+    {
+      snprintf(buf, sizeof(buf),
+        "task %p: meet %p/%p target %p/%p resource "
+        "%p/%p domain %zu/%zu fixed %d/%d bounds %zu/%zu assigned %zu/%zu back "
+        "%p/%p"
         " er %p/%p",
-        (void *) x.first, (void *) p.meet, (void *) q.meet,
-        (void *) p.target, (void *) q.target, (void *) p.resource,
-        (void *) q.resource, p.domain.size(), q.domain.size(), p.fixed,
-        q.fixed, p.bounds.size(), q.bounds.size(), p.assigned.size(),
-        q.assigned.size(), p.back, q.back, (void *) p.er, (void *) q.er);
+        (void *) x.first, (void *) p.meet, (void *) q.meet, (void *) p.target,
+        (void *) q.target, (void *) p.resource, (void *) q.resource,
+        p.domain.size(), q.domain.size(), p.fixed, q.fixed, p.bounds.size(),
+        q.bounds.size(), p.assigned.size(), q.assigned.size(), p.back, q.back,
+        (void *) p.er, (void *) q.er);
       return buf;
     }
   }
-  if (a.task_bounds != b.task_bounds)
+  if( a.task_bounds != b.task_bounds )
     return "task bounds";
-  if (a.by_resource != b.by_resource)
+  if( a.by_resource != b.by_resource )
     return "resource records";
-  if (a.by_er != b.by_er)
+  if( a.by_er != b.by_er )
     return "event resource records";
-  if (a.cycle_meets != b.cycle_meets)
+  if( a.cycle_meets != b.cycle_meets )
     return "cycle meet table";
   return "no difference";
 }
@@ -537,48 +556,59 @@ std::string SplitSnapshot::Diff(const SplitSnapshot &a,
 void CheckInvariants(ZOR_SOLN soln)
 {
   int i, j, demand;
-  for (i = 0; i < ZorSolnMeetCount(soln); i++) {
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
+  {
     ZOR_MEET m = ZorSolnMeet(soln, i);
     demand = ZorMeetTaskCount(m) * ZorMeetDuration(m);
-    for (j = 0; j < ZorMeetAssignedToCount(m); j++)
+    for( j = 0; j < ZorMeetAssignedToCount(m); j++ )
       demand += ZorMeetDemand(ZorMeetAssignedTo(m, j));
     ASSERT_EQ(ZorMeetDemand(m), demand) << "meet " << i;
-    for (j = 0; j < ZorMeetTaskCount(m); j++) {
+    for( j = 0; j < ZorMeetTaskCount(m); j++ )
+    {
       ASSERT_EQ(ZorTaskMeet(ZorMeetTask(m, j)), m);
       ASSERT_EQ(ZorTaskMeetIndex(ZorMeetTask(m, j)), j);
     }
   }
-  for (i = 0; i < ZorSolnTaskCount(soln); i++) {
+  for( i = 0; i < ZorSolnTaskCount(soln); i++ )
+  {
     ZOR_TASK t = ZorSolnTask(soln, i), root = ZorTaskRoot(t);
     ASSERT_EQ(ZorTaskSolnIndex(t), i);
-    if (ZorTaskAsst(t) != NULL) {
+    if( ZorTaskAsst(t) != NULL )
+    {
       ASSERT_TRUE(ZorResourceGroupSubset(ZorTaskDomain(ZorTaskAsst(t)),
         ZorTaskDomain(t)));
     }
-    ASSERT_EQ(ZorTaskAsstResource(t), ZorTaskIsCycleTask(root) ?
-      ZorTaskAsstResource(root) : (ZOR_RESOURCE) NULL);
-    for (j = 0; j < ZorTaskTaskBoundCount(t); j++)
+    ASSERT_EQ(ZorTaskAsstResource(t),
+      ZorTaskIsCycleTask(root) ? ZorTaskAsstResource(root) :
+                                 (ZOR_RESOURCE) NULL);
+    for( j = 0; j < ZorTaskTaskBoundCount(t); j++ )
       ASSERT_TRUE(ZorResourceGroupSubset(ZorTaskDomain(t),
         ZorTaskBoundResourceGroup(ZorTaskTaskBound(t, j))));
-    if (ZorTaskTaskBoundCount(t) == 0 && !ZorTaskIsCycleTask(t)) {
+    if( ZorTaskTaskBoundCount(t) == 0 && !ZorTaskIsCycleTask(t) )
+    {
       ASSERT_TRUE(ZorResourceGroupEqual(ZorTaskDomain(t),
         ZorResourceTypeFullResourceGroup(ZorTaskResourceType(t))));
     }
-    if (ZorTaskTaskBoundCount(t) == 1) {
+    if( ZorTaskTaskBoundCount(t) == 1 )
+    {
       ASSERT_TRUE(ZorResourceGroupEqual(ZorTaskDomain(t),
         ZorTaskBoundResourceGroup(ZorTaskTaskBound(t, 0))));
     }
-    if (ZorTaskTasking(t) != NULL) {
+    if( ZorTaskTasking(t) != NULL )
+    {
       ASSERT_EQ(ZorTaskingTask(ZorTaskTasking(t), ZorTaskTaskingIndex(t)), t);
     }
   }
-  for (i = 0; i < ZorSolnTaskingCount(soln); i++) {
+  for( i = 0; i < ZorSolnTaskingCount(soln); i++ )
+  {
     ZOR_TASKING tk = ZorSolnTasking(soln, i);
-    for (j = 0; j < ZorTaskingTaskCount(tk); j++) {
+    for( j = 0; j < ZorTaskingTaskCount(tk); j++ )
+    {
       ZOR_TASK t = ZorTaskingTask(tk, j);
       ASSERT_TRUE(ZorTaskSolnIndex(t) >= 0 &&
         ZorTaskSolnIndex(t) < ZorSolnTaskCount(soln) &&
-        ZorSolnTask(soln, ZorTaskSolnIndex(t)) == t) << "freed task kept";
+        ZorSolnTask(soln, ZorTaskSolnIndex(t)) == t)
+        << "freed task kept";
       ASSERT_EQ(ZorTaskTasking(t), tk);
       ASSERT_EQ(ZorTaskTaskingIndex(t), j);
     }
@@ -588,21 +618,22 @@ void CheckInvariants(ZOR_SOLN soln)
 /* Meet, task, bound, split, merge and swap operations, each through its
    Check twin when it has one; after every step the invariants hold. */
 class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
- public:
-  SplitRun(ZOR_SOLN soln, unsigned seed) : UndoDriver(soln, seed)
+public:
+  SplitRun(ZOR_SOLN soln, unsigned seed)
+    : UndoDriver(soln, seed)
   {
     tasking_ = ZorTaskingMake(soln, NULL);
   }
 
   int splits = 0, merges = 0;
 
- private:
+private:
   ZOR_TASKING tasking_;
 
   void CheckStep() override
   {
     CheckInvariants(soln_);
-    if (!::testing::Test::HasFatalFailure())
+    if( !::testing::Test::HasFatalFailure() )
       MonitorCheck();
   }
 
@@ -611,10 +642,15 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
 
   void MeetStep(ZOR_MEET m)
   {
-    ZOR_MEET other, m1, m2;  ZOR_EVENT e;  ZOR_TIME t;  bool check;
+    ZOR_MEET other, m1, m2;
+    ZOR_EVENT e;
+    ZOR_TIME t;
+    bool check;
     int i, d;
-    switch (Pick(8)) {
-      case 0: case 1:
+    switch( Pick(8) )
+    {
+      case 0:
+      case 1:
         t = AnyTime();
         check = ZorMeetMoveTimeCheck(m, t);
         ASSERT_EQ(ZorMeetMoveTime(m, t), check);
@@ -624,13 +660,14 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
         ASSERT_EQ(ZorMeetUnAssign(m), check);
         break;
       case 3:
-        if (Pick(2) == 0)
+        if( Pick(2) == 0 )
           ZorMeetAssignFix(m);
         else
           ZorMeetAssignUnFix(m);
         break;
       case 4:
-        if (ZorMeetDuration(m) >= 2) {
+        if( ZorMeetDuration(m) >= 2 )
+        {
           d = 1 + Pick(ZorMeetDuration(m) - 1);
           bool rec = Pick(2) == 0;
           check = ZorMeetSplitCheck(m, d, rec);
@@ -640,10 +677,12 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
         break;
       case 5:
         e = ZorMeetEvent(m);
-        if (e != NULL)
-          for (i = 0; i < ZorEventMeetCount(soln_, e); i++) {
+        if( e != NULL )
+          for( i = 0; i < ZorEventMeetCount(soln_, e); i++ )
+          {
             other = ZorEventMeet(soln_, e, i);
-            if (ZorMeetMergeCheck(m, other)) {
+            if( ZorMeetMergeCheck(m, other) )
+            {
               ASSERT_TRUE(ZorMeetMerge(m, other, Pick(2) == 0, &m1));
               merges++;
               break;
@@ -665,10 +704,17 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
 
   void TaskStep(ZOR_TASK t)
   {
-    ZOR_RESOURCE_TYPE rt = ZorTaskResourceType(t);  ZOR_TASK other;
-    ZOR_TASK_BOUND tb;  ZOR_RESOURCE r;  ZOR_MEET m;  bool check;
-    switch (Pick(12)) {
-      case 0: case 1: case 2:
+    ZOR_RESOURCE_TYPE rt = ZorTaskResourceType(t);
+    ZOR_TASK other;
+    ZOR_TASK_BOUND tb;
+    ZOR_RESOURCE r;
+    ZOR_MEET m;
+    bool check;
+    switch( Pick(12) )
+    {
+      case 0:
+      case 1:
+      case 2:
         r = AnyResourceOf(rt);
         check = ZorTaskMoveResourceCheck(t, r);
         ASSERT_EQ(ZorTaskMoveResource(t, r), check);
@@ -688,7 +734,7 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
         ASSERT_EQ(ZorTaskSwap(t, other), check);
         break;
       case 6:
-        if (Pick(2) == 0)
+        if( Pick(2) == 0 )
           ZorTaskAssignFix(t);
         else
           ZorTaskAssignUnFix(t);
@@ -699,28 +745,34 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
         ASSERT_EQ(ZorTaskAddTaskBound(t, tb), check);
         break;
       case 8:
-        if (ZorTaskTaskBoundCount(t) > 0) {
+        if( ZorTaskTaskBoundCount(t) > 0 )
+        {
           tb = ZorTaskTaskBound(t, Pick(ZorTaskTaskBoundCount(t)));
-          if (Pick(2) == 0) {
+          if( Pick(2) == 0 )
+          {
             check = ZorTaskDeleteTaskBoundCheck(t, tb);
             ASSERT_EQ(ZorTaskDeleteTaskBound(t, tb), check);
           }
-          else {
+          else
+          {
             check = ZorTaskBoundDeleteCheck(tb);
             ASSERT_EQ(ZorTaskBoundDelete(tb), check);
           }
         }
         break;
       case 9:
-        if (ZorTaskIsCycleTask(t) || ZorSolnTaskCount(soln_) < 40) {
+        if( ZorTaskIsCycleTask(t) || ZorSolnTaskCount(soln_) < 40 )
+        {
           m = AnyMeet();
-          if (!ZorMeetIsCycleMeet(m) && ZorMeetDomain(m) != NULL) {
+          if( !ZorMeetIsCycleMeet(m) && ZorMeetDomain(m) != NULL )
+          {
             ZOR_EVENT e = ZorMeetEvent(m);
-            ZOR_EVENT_RESOURCE er = e != NULL && ZorEventResourceCount(e) > 0
-              ? ZorEventResource(e, Pick(ZorEventResourceCount(e))) : NULL;
-            other = ZorTaskMake(soln_, er != NULL ?
-              ZorEventResourceResourceType(er) : rt, m, er);
-            if (Pick(2) == 0)
+            ZOR_EVENT_RESOURCE er = e != NULL && ZorEventResourceCount(e) > 0 ?
+              ZorEventResource(e, Pick(ZorEventResourceCount(e))) :
+              NULL;
+            other = ZorTaskMake(soln_,
+              er != NULL ? ZorEventResourceResourceType(er) : rt, m, er);
+            if( Pick(2) == 0 )
               ZorTaskingAddTask(tasking_, other);
           }
         }
@@ -728,7 +780,7 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
           ZorTaskDelete(t);
         break;
       case 10:
-        if (!ZorTaskIsCycleTask(t) && ZorTaskTasking(t) == NULL)
+        if( !ZorTaskIsCycleTask(t) && ZorTaskTasking(t) == NULL )
           ZorTaskingAddTask(tasking_, t);
         break;
       default:
@@ -740,7 +792,7 @@ class SplitRun : public zor_test::UndoDriver<SplitSnapshot> {
   void Step() override
   {
     ops++;
-    if (Pick(2) == 0)
+    if( Pick(2) == 0 )
       MeetStep(AnyMeet());
     else
       TaskStep(AnyTask());
@@ -752,14 +804,16 @@ TEST(SplitRandom, NestedMarksUndoAndRedoTasksSplitsAndMergesExactly)
   ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
   ZOR_INSTANCE ins = zor_test::XhsttInstance("BrazilInstance1.xml");
   ASSERT_NE(ins, (ZOR_INSTANCE) NULL);
-  for (unsigned seed = 20261214; seed < 20261214 + 4; seed++) {
+  for( unsigned seed = 20261214; seed < 20261214 + 4; seed++ )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ZOR_SOLN soln = ZorSolnMake(ins);
     int i, j;
-    for (i = 0; i < ZorInstanceEventCount(ins); i++) {
+    for( i = 0; i < ZorInstanceEventCount(ins); i++ )
+    {
       ZOR_EVENT e = ZorInstanceEvent(ins, i);
       ZOR_MEET m = ZorMeetMake(soln, ZorEventDuration(e), e);
-      for (j = 0; j < ZorEventResourceCount(e); j++)
+      for( j = 0; j < ZorEventResourceCount(e); j++ )
         ZorTaskMake(soln, ZorEventResourceResourceType(ZorEventResource(e, j)),
           m, ZorEventResource(e, j));
     }
@@ -772,12 +826,12 @@ TEST(SplitRandom, NestedMarksUndoAndRedoTasksSplitsAndMergesExactly)
     EXPECT_GT(run.merges, 0);
     EXPECT_GT(run.redos, 0);
     ZorSolnDelete(soln);
-    if (::testing::Test::HasFatalFailure())
+    if( ::testing::Test::HasFatalFailure() )
       break;
   }
 }
 
-}  // namespace
+} // namespace
 
 /* Whenever the split check accepts, the split itself must succeed: the
    second part takes over every meet bound of the meet it comes from, so the
@@ -793,7 +847,8 @@ TEST_F(SplitTest, AcceptedSplitsNeverFailOnTheBoundsTheyCarry)
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   std::mt19937 rng(seed);
   int accepted = 0, refused = 0, round, i;
-  for (round = 0; round < 4000; round++) {
+  for( round = 0; round < 4000; round++ )
+  {
     int host_set = (int) (rng() % 63) + 1, inner_set = (int) (rng() % 63) + 1;
     bool host_occ = rng() % 2, inner_occ = rng() % 2;
     bool recursive = rng() % 2;
@@ -803,20 +858,22 @@ TEST_F(SplitTest, AcceptedSplitsNeverFailOnTheBoundsTheyCarry)
     ZOR_MEET inner = ZorMeetMake(s, 2, f.g), m1, m2;
     ZOR_MEET_BOUND hb, ib;
     ZorSolnTimeGroupBegin(s);
-    for (i = 0; i < 6; i++)
-      if (host_set & (1 << i))
+    for( i = 0; i < 6; i++ )
+      if( host_set & (1 << i) )
         ZorSolnTimeGroupAddTime(s, f.t[i]);
     hb = ZorMeetBoundMake(s, host_occ, ZorSolnTimeGroupEnd(s));
     ZorSolnTimeGroupBegin(s);
-    for (i = 0; i < 6; i++)
-      if (inner_set & (1 << i))
+    for( i = 0; i < 6; i++ )
+      if( inner_set & (1 << i) )
         ZorSolnTimeGroupAddTime(s, f.t[i]);
     ib = ZorMeetBoundMake(s, inner_occ, ZorSolnTimeGroupEnd(s));
-    if (ZorMeetAddMeetBound(host, hb) && ZorMeetMove(inner, host, offset) &&
-        ZorMeetSetAutoDomain(inner, true) && ZorMeetAddMeetBound(inner, ib)) {
+    if( ZorMeetAddMeetBound(host, hb) && ZorMeetMove(inner, host, offset) &&
+      ZorMeetSetAutoDomain(inner, true) && ZorMeetAddMeetBound(inner, ib) )
+    {
       ZOR_MEET target = recursive ? host : inner;
       int durn1 = recursive ? offset + 1 : 1;
-      if (ZorMeetSplitCheck(target, durn1, recursive)) {
+      if( ZorMeetSplitCheck(target, durn1, recursive) )
+      {
         EXPECT_TRUE(ZorMeetSplit(target, durn1, recursive, &m1, &m2))
           << "round " << round;
         accepted++;

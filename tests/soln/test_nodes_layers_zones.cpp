@@ -37,12 +37,12 @@ struct TreeFixture {
 
 void BuildTree(TreeFixture &f)
 {
-  ZOR_EVENT_RESOURCE er;  int i;
+  ZOR_EVENT_RESOURCE er;
+  int i;
   f.ins = ZorInstanceMakeBegin("Tree", NULL);
-  for (i = 0; i < 6; i++)
+  for( i = 0; i < 6; i++ )
     EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &f.t[i]));
-  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
-    &f.teacher));
+  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false, &f.teacher));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
   EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 4, 4, NULL, &f.e));
@@ -59,10 +59,13 @@ void BuildTree(TreeFixture &f)
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const TreeFixture &Tree() { return zor_test::BuiltOnce(&BuildTree); }
+const TreeFixture &Tree()
+{
+  return zor_test::BuiltOnce(&BuildTree);
+}
 
 class TreeTest : public zor_test::SolnTest<TreeFixture, Tree> {
- protected:
+protected:
   /* A root node holding the cycle meet. */
   ZOR_NODE Root()
   {
@@ -166,14 +169,17 @@ TEST_F(TreeTest, MovePreservesZonesComparesSetsOfZones)
   ZorZoneAddMeetOffset(z1, m2, 1);
   ZorZoneAddMeetOffset(z1, m2, 2);
   ZorZoneAddMeetOffset(z2, m2, 3);
-  struct { int o1, o2, durn; bool res; } cases[] = {
-    {0, 0, 0, true},     /* nothing to compare */
-    {0, 0, 2, true},     /* {z1, none} against {none, z1} */
-    {2, 2, 2, false},    /* {z1, z1} against {z1, z2} */
-    {2, 1, 2, true},     /* {z1, z1} against {z1, z1} */
+  struct {
+    int o1, o2, durn;
+    bool res;
+  } cases[] = {
+    {0, 0, 0, true},  /* nothing to compare */
+    {0, 0, 2, true},  /* {z1, none} against {none, z1} */
+    {2, 2, 2, false}, /* {z1, z1} against {z1, z2} */
+    {2, 1, 2, true},  /* {z1, z1} against {z1, z1} */
     {0, 0, 4, false},
   };
-  for (auto &c : cases)
+  for( auto &c : cases )
     EXPECT_EQ(ZorMeetMovePreservesZones(m, c.o1, m2, c.o2, c.durn), c.res)
       << c.o1 << " " << c.o2 << " " << c.durn;
   EXPECT_DEATH(ZorMeetMovePreservesZones(m, 3, m2, 0, 2),
@@ -182,7 +188,8 @@ TEST_F(TreeTest, MovePreservesZonesComparesSetsOfZones)
 
 TEST_F(TreeTest, ZoneSlotsFollowSplitsAndMerges)
 {
-  ZOR_MEET m = ZorMeetMake(soln, 4, f.e), m1, m2, res, pm;  int off;
+  ZOR_MEET m = ZorMeetMake(soln, 4, f.e), m1, m2, res, pm;
+  int off;
   ZOR_NODE n = ZorNodeMake(soln);
   ASSERT_TRUE(ZorNodeAddMeet(n, m));
   ZOR_LAYER layer = ZorLayerMake(n);
@@ -258,13 +265,13 @@ TEST_F(TreeTest, ZoneDebug)
   ZorZoneAddMeetOffset(z, m2, 1);
   EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorZoneDebug(z, 1, 2, fp); }),
     "  [ Zone 0 of Node " + std::to_string(ZorNodeSolnIndex(n)) +
-    ": \"E\"d4+0+1, \"G\"d2+1 ]\n");
+      ": \"E\"d4+0+1, \"G\"d2+1 ]\n");
   EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorZoneDebug(z, 1, -1, fp); }),
     "[Zone 0 of Node " + std::to_string(ZorNodeSolnIndex(n)) + "]");
   EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorZoneDebug(z, 0, 2, fp); }),
     "");
-  std::string meet3 = zor_test::Capture([&](FILE *fp) {
-    ZorMeetDebug(m, 3, -1, fp); });
+  std::string meet3 =
+    zor_test::Capture([&](FILE *fp) { ZorMeetDebug(m, 3, -1, fp); });
   EXPECT_NE(meet3.find(" 0:0:_:_"), std::string::npos) << meet3;
 }
 
@@ -313,9 +320,9 @@ TEST_F(TreeTest, NodeMeetChecks)
   ZOR_NODE root = Root(), n = ZorNodeMake(soln), lone = ZorNodeMake(soln);
   ZOR_MEET m = ZorMeetMake(soln, 2, f.g), h = ZorMeetMake(soln, 1, f.h);
   ASSERT_TRUE(ZorMeetAssignTime(m, f.t[0]));
-  EXPECT_FALSE(ZorNodeAddMeetCheck(lone, m));       /* no parent */
+  EXPECT_FALSE(ZorNodeAddMeetCheck(lone, m)); /* no parent */
   ASSERT_TRUE(ZorNodeAddParent(n, root));
-  EXPECT_TRUE(ZorNodeAddMeet(n, m));                /* target in parent */
+  EXPECT_TRUE(ZorNodeAddMeet(n, m)); /* target in parent */
   EXPECT_DEATH(ZorNodeAddMeet(lone, m),
     "ZOR error: ZorNodeAddMeetCheck: meet already lies in a node");
   EXPECT_DEATH(ZorNodeDeleteMeet(lone, m),
@@ -352,7 +359,8 @@ TEST_F(TreeTest, MeetsAddTheirDurationToNodeAndLayers)
 
 TEST_F(TreeTest, DeletingANodeOrphansChildrenAndDeletesChildLayers)
 {
-  ZOR_NODE root = Root(), n = ZorNodeMake(soln);  ZOR_MEET m1, m2;
+  ZOR_NODE root = Root(), n = ZorNodeMake(soln);
+  ZOR_MEET m1, m2;
   ASSERT_TRUE(ZorNodeAddParent(n, root));
   ZOR_NODE c1 = ChildWith(n, f.g, &m1), c2 = ChildWith(n, f.h, &m2);
   ZOR_LAYER layer = ZorLayerMake(n);
@@ -413,7 +421,7 @@ TEST_F(TreeTest, SimilarNeedsWholeEvents)
   ZOR_NODE n1 = ZorNodeMake(soln), n2 = ZorNodeMake(soln);
   ZOR_NODE e1 = ZorNodeMake(soln), e2 = ZorNodeMake(soln);
   ZOR_MEET a, b, p1, p2;
-  EXPECT_TRUE(ZorNodeSimilar(e1, e2));            /* no meets */
+  EXPECT_TRUE(ZorNodeSimilar(e1, e2)); /* no meets */
   ASSERT_TRUE(ZorNodeAddMeet(n1, ZorMeetMake(soln, 4, f.e)));
   ASSERT_TRUE(ZorNodeAddMeet(n2, ZorMeetMake(soln, 4, f.e)));
   EXPECT_TRUE(ZorNodeSimilar(n1, n2));
@@ -447,9 +455,9 @@ TEST_F(TreeTest, RegularPairsMeetsAndArrangesThePrefix)
   EXPECT_EQ(ZorMeetDuration(ZorNodeMeet(n1, 1)),
     ZorMeetDuration(ZorNodeMeet(n2, 1)));
   EXPECT_EQ(ZorNodeMeet(n1, 2), e1);
-  for (i = 0; i < ZorNodeMeetCount(n1); i++)
+  for( i = 0; i < ZorNodeMeetCount(n1); i++ )
     EXPECT_EQ(ZorMeetNodeIndex(ZorNodeMeet(n1, i)), i);
-  for (i = 0; i < ZorNodeMeetCount(n2); i++)
+  for( i = 0; i < ZorNodeMeetCount(n2); i++ )
     EXPECT_EQ(ZorMeetNodeIndex(ZorNodeMeet(n2, i)), i);
   /* an automatic domain never pairs */
   ASSERT_TRUE(ZorMeetSetAutoDomain(h2, true));
@@ -458,7 +466,7 @@ TEST_F(TreeTest, RegularPairsMeetsAndArrangesThePrefix)
   ZorNodeMeetSort(n1, &ZorMeetDecreasingDurationCmp);
   EXPECT_EQ(ZorNodeMeet(n1, 0), e1);
   EXPECT_EQ(ZorNodeMeet(n1, 2), h1);
-  for (i = 0; i < ZorNodeMeetCount(n1); i++)
+  for( i = 0; i < ZorNodeMeetCount(n1); i++ )
     EXPECT_EQ(ZorMeetNodeIndex(ZorNodeMeet(n1, i)), i);
 }
 
@@ -490,32 +498,32 @@ TEST_F(TreeTest, IrregularityCountsDistinctParentZones)
   ZorZoneAddMeetOffset(z1, big, 0);
   ZorZoneAddMeetOffset(z1, big, 1);
   ASSERT_TRUE(ZorMeetAssign(m, big, 1));
-  EXPECT_EQ(ZorNodeIrregularity(n), 0);       /* one zone in the parent */
+  EXPECT_EQ(ZorNodeIrregularity(n), 0); /* one zone in the parent */
   ZOR_ZONE z2 = ZorZoneMake(p);
   ZorZoneAddMeetOffset(z2, big, 3);
-  EXPECT_EQ(ZorNodeIrregularity(n), 1);       /* z1 and no zone */
+  EXPECT_EQ(ZorNodeIrregularity(n), 1); /* z1 and no zone */
   ZorMeetUnAssign(m);
-  EXPECT_EQ(ZorNodeIrregularity(n), 0);       /* nothing assigned */
+  EXPECT_EQ(ZorNodeIrregularity(n), 0); /* nothing assigned */
   ASSERT_TRUE(ZorMeetAssign(m, big, 0));
-  EXPECT_EQ(ZorNodeIrregularity(n), 0);       /* z1 only */
+  EXPECT_EQ(ZorNodeIrregularity(n), 0); /* z1 only */
   EXPECT_EQ(ZorNodeZoneCount(p), 2);
 }
 
 TEST_F(TreeTest, NodeDebug)
 {
-  ZOR_NODE root = Root();  ZOR_MEET m, loose = ZorMeetMake(soln, 1, f.h);
+  ZOR_NODE root = Root();
+  ZOR_MEET m, loose = ZorMeetMake(soln, 1, f.h);
   ZOR_NODE n = ChildWith(root, f.e, &m);
   ASSERT_TRUE(ZorMeetAssignTime(m, f.t[0]));
   ASSERT_TRUE(ZorMeetAssign(loose, m, 2));
   std::string s = std::to_string(ZorNodeSolnIndex(n));
   EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorNodeDebug(n, 1, 0, fp); }),
     "Node_" + s + "_\"E\"d4\n");
-  EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorNodeDebug(root, 1, -1,
-    fp); }), "Node_" + std::to_string(ZorNodeSolnIndex(root)) + "_\"E\"d4");
-  std::string v4 = zor_test::Capture([&](FILE *fp) {
-    ZorNodeDebug(root, 4, 0, fp); });
-  EXPECT_NE(v4.find("[ Node " + s + " (duration 4):"), std::string::npos)
-    << v4;
+  EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorNodeDebug(root, 1, -1, fp); }),
+    "Node_" + std::to_string(ZorNodeSolnIndex(root)) + "_\"E\"d4");
+  std::string v4 =
+    zor_test::Capture([&](FILE *fp) { ZorNodeDebug(root, 4, 0, fp); });
+  EXPECT_NE(v4.find("[ Node " + s + " (duration 4):"), std::string::npos) << v4;
   EXPECT_NE(v4.find("    <- [ Meet \"H\""), std::string::npos) << v4;
   EXPECT_NE(v4.find("] (1 child)\n"), std::string::npos) << v4;
   EXPECT_EQ(ZorMeetNamedMeet(cycle), m);
@@ -529,7 +537,8 @@ TEST_F(TreeTest, NodeDebug)
 
 TEST_F(TreeTest, LayerChildNodesAndResources)
 {
-  ZOR_NODE root = Root();  ZOR_MEET m1, m2;
+  ZOR_NODE root = Root();
+  ZOR_MEET m1, m2;
   ZOR_NODE c1 = ChildWith(root, f.e, &m1), c2 = ChildWith(root, f.g, &m2);
   ZOR_LAYER layer = ZorLayerMake(root);
   ZorLayerAddChildNode(layer, c1);
@@ -551,7 +560,8 @@ TEST_F(TreeTest, LayerChildNodesAndResources)
 
 TEST_F(TreeTest, MergeUnitesLayersAndUndoSeparatesThem)
 {
-  ZOR_NODE root = Root(), other = ZorNodeMake(soln);  ZOR_MEET m1, m2, m3;
+  ZOR_NODE root = Root(), other = ZorNodeMake(soln);
+  ZOR_MEET m1, m2, m3;
   ZOR_NODE c1 = ChildWith(root, f.e, &m1), c2 = ChildWith(root, f.g, &m2);
   ZOR_NODE c3 = ChildWith(root, f.h, &m3);
   ZOR_LAYER l1 = ZorLayerMake(root), l2 = ZorLayerMake(root), res = NULL;
@@ -594,7 +604,8 @@ TEST_F(TreeTest, MergeUnitesLayersAndUndoSeparatesThem)
 
 TEST_F(TreeTest, SetTestsAndRenumberedNodes)
 {
-  ZOR_NODE root = Root();  ZOR_MEET m1, m2;
+  ZOR_NODE root = Root();
+  ZOR_MEET m1, m2;
   ZOR_NODE first = ZorNodeMake(soln);
   ZOR_NODE c1 = ChildWith(root, f.e, &m1), c2 = ChildWith(root, f.g, &m2);
   ZOR_LAYER l1 = ZorLayerMake(root), l2 = ZorLayerMake(root);
@@ -617,7 +628,8 @@ TEST_F(TreeTest, SetTestsAndRenumberedNodes)
 
 TEST_F(TreeTest, AlignPairsNodesPositionByPosition)
 {
-  ZOR_NODE root = Root();  ZOR_MEET m1, m2, m3, m4;
+  ZOR_NODE root = Root();
+  ZOR_MEET m1, m2, m3, m4;
   ZOR_NODE c1 = ChildWith(root, f.e, &m1), c2 = ChildWith(root, f.g, &m2);
   ZOR_NODE c3 = ChildWith(root, f.h, &m3), c4 = ChildWith(root, f.f, &m4);
   ZOR_LAYER l1 = ZorLayerMake(root), l2 = ZorLayerMake(root);
@@ -631,9 +643,9 @@ TEST_F(TreeTest, AlignPairsNodesPositionByPosition)
   ZorLayerAddChildNode(l2, c1);
   EXPECT_TRUE(ZorLayerSame(l1, l2, &count));
   EXPECT_EQ(count, 3);
-  for (i = 0; i < 3; i++)
+  for( i = 0; i < 3; i++ )
     EXPECT_EQ(ZorLayerChildNode(l1, i), ZorLayerChildNode(l2, i));
-  EXPECT_EQ(ZorLayerChildNode(l1, 0), c1);   /* longest first */
+  EXPECT_EQ(ZorLayerChildNode(l1, 0), c1); /* longest first */
   /* E and H find no partner among F and G; G pairs with G */
   ZorLayerAddChildNode(l3, c4);
   ZorLayerAddChildNode(l3, c2);
@@ -653,16 +665,21 @@ TEST_F(TreeTest, LayerDebug)
   ZOR_NODE c = ChildWith(root, f.e, &m);
   ZOR_LAYER layer = ZorLayerMake(root);
   ZorLayerAddResource(layer, f.a);
-  EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorLayerDebug(layer, 2, 0,
-    fp); }), "[ Layer: 0 nodes, durn 0 meet 0 adur 0 (A) ]\n");
+  EXPECT_EQ(
+    zor_test::Capture([&](FILE *fp) { ZorLayerDebug(layer, 2, 0, fp); }),
+    "[ Layer: 0 nodes, durn 0 meet 0 adur 0 (A) ]\n");
   ZorLayerAddChildNode(layer, c);
-  std::string s = zor_test::Capture([&](FILE *fp) {
-    ZorLayerDebug(layer, 2, 0, fp); });
+  std::string s =
+    zor_test::Capture([&](FILE *fp) { ZorLayerDebug(layer, 2, 0, fp); });
   EXPECT_EQ(s.rfind("[ Layer: 1 nodes, durn 4 meet 1 adur 0 [OVERSIZE] (A)\n"
-    "  parent:\n", 0), 0u) << s;
+                    "  parent:\n",
+              0),
+    0u)
+    << s;
   EXPECT_NE(s.find("  child:\n"), std::string::npos) << s;
-  EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorLayerDebug(layer, 2, -1,
-    fp); }), "[ Layer: 1 nodes, durn 4 meet 1 adur 0 [OVERSIZE] (A) ]");
+  EXPECT_EQ(
+    zor_test::Capture([&](FILE *fp) { ZorLayerDebug(layer, 2, -1, fp); }),
+    "[ Layer: 1 nodes, durn 4 meet 1 adur 0 [OVERSIZE] (A) ]");
 }
 
 /*****************************************************************************/
@@ -673,7 +690,8 @@ TEST_F(TreeTest, LayerDebug)
 
 TEST_F(TreeTest, ChildLayersFromResourcesCoverEveryChild)
 {
-  ZOR_NODE root = Root();  ZOR_MEET me, mf, mg;
+  ZOR_NODE root = Root();
+  ZOR_MEET me, mf, mg;
   ZOR_NODE ce = ChildWith(root, f.e, &me), cf = ChildWith(root, f.f, &mf);
   ZOR_NODE cg = ChildWith(root, f.g, &mg);
   ZorNodeChildLayersMake(root);
@@ -695,25 +713,27 @@ TEST_F(TreeTest, ChildLayersFromResourcesCoverEveryChild)
 
 TEST_F(TreeTest, PrintTimetableShowsEachLayerRow)
 {
-  ZOR_NODE root = ZorNodeMake(soln);  ZOR_MEET big = ZorMeetMake(soln, 4,
-    f.e), mg, mh;
+  ZOR_NODE root = ZorNodeMake(soln);
+  ZOR_MEET big = ZorMeetMake(soln, 4, f.e), mg, mh;
   ASSERT_TRUE(ZorNodeAddMeet(root, big));
   ZOR_NODE cg = ChildWith(root, f.g, &mg), ch = ChildWith(root, f.h, &mh);
   ASSERT_TRUE(ZorMeetAssign(mg, big, 0));
   ASSERT_TRUE(ZorMeetAssign(mh, big, 3));
-  std::string out = zor_test::Capture([&](FILE *fp) {
-    ZorNodePrintTimetable(root, 8, 2, fp); });
+  std::string out =
+    zor_test::Capture([&](FILE *fp) { ZorNodePrintTimetable(root, 8, 2, fp); });
   std::string heavy = "  +=======+=======+=======+=======+=======+\n";
   std::string light = "  +-------+-------+-------+-------+-------+\n";
   /* the label is cut to four characters; G's row merges its two empty
      units into one cell */
-  EXPECT_EQ(out, heavy +
-    "  | Node  | E                             |\n" + heavy +
-    "  |       | G             |               |\n" + light +
-    "  |       |                       | H     |\n" + heavy) << out;
+  EXPECT_EQ(out,
+    heavy + "  | Node  | E                             |\n" + heavy +
+      "  |       | G             |               |\n" + light +
+      "  |       |                       | H     |\n" + heavy)
+    << out;
   /* the layers made for the print are gone again */
   EXPECT_EQ(ZorNodeChildLayerCount(root), 0);
-  (void) cg;  (void) ch;
+  (void) cg;
+  (void) ch;
 }
 
 TEST_F(TreeTest, PrintTimetableHasNoWidthLimit)
@@ -722,8 +742,8 @@ TEST_F(TreeTest, PrintTimetableHasNoWidthLimit)
   ZOR_MEET big = ZorMeetMake(soln, 4, f.e);
   ASSERT_TRUE(ZorNodeAddMeet(root, big));
   /* a cell of span 4 and width 60 is 240 characters wide */
-  std::string out = zor_test::Capture([&](FILE *fp) {
-    ZorNodePrintTimetable(root, 60, 0, fp); });
+  std::string out = zor_test::Capture(
+    [&](FILE *fp) { ZorNodePrintTimetable(root, 60, 0, fp); });
   size_t first = out.find('\n');
   EXPECT_EQ(first, (size_t) (5 * 60 + 1));
   EXPECT_NE(out.find("| E" + std::string(240 - 3, ' ') + "|\n"),
@@ -740,7 +760,7 @@ TEST_F(TreeTest, PrintTimetableHasNoWidthLimit)
    children with meets assigned below the root, child layers with
    resources, and zones with positions. */
 class TreeCopyTest : public TreeTest {
- protected:
+protected:
   void BuildTreeAndEvenness()
   {
     ZOR_MEET me, mf, mg;
@@ -768,28 +788,33 @@ void ExpectSameTree(ZOR_SOLN soln, ZOR_SOLN copy)
 {
   int i, j, k;
   ASSERT_EQ(ZorSolnNodeCount(copy), ZorSolnNodeCount(soln));
-  for (i = 0; i < ZorSolnNodeCount(soln); i++) {
+  for( i = 0; i < ZorSolnNodeCount(soln); i++ )
+  {
     ZOR_NODE n = ZorSolnNode(soln, i), c = ZorSolnNode(copy, i);
     ASSERT_NE(n, c);
     EXPECT_EQ(ZorNodeSoln(c), copy);
     EXPECT_EQ(ZorNodeSolnIndex(c), i);
     EXPECT_EQ(ZorNodeDuration(c), ZorNodeDuration(n));
     EXPECT_EQ(ZorNodeParent(n) == NULL ? -1 :
-      ZorNodeSolnIndex(ZorNodeParent(n)), ZorNodeParent(c) == NULL ? -1 :
-      ZorNodeSolnIndex(ZorNodeParent(c)));
+                                         ZorNodeSolnIndex(ZorNodeParent(n)),
+      ZorNodeParent(c) == NULL ? -1 : ZorNodeSolnIndex(ZorNodeParent(c)));
     ASSERT_EQ(ZorNodeMeetCount(c), ZorNodeMeetCount(n));
-    for (j = 0; j < ZorNodeMeetCount(n); j++) {
+    for( j = 0; j < ZorNodeMeetCount(n); j++ )
+    {
       EXPECT_EQ(ZorMeetSolnIndex(ZorNodeMeet(c, j)),
         ZorMeetSolnIndex(ZorNodeMeet(n, j)));
       EXPECT_EQ(ZorMeetNode(ZorNodeMeet(c, j)), c);
     }
     ASSERT_EQ(ZorNodeZoneCount(c), ZorNodeZoneCount(n));
-    for (j = 0; j < ZorNodeZoneCount(n); j++) {
+    for( j = 0; j < ZorNodeZoneCount(n); j++ )
+    {
       ZOR_ZONE zn = ZorNodeZone(n, j), zc = ZorNodeZone(c, j);
       ASSERT_EQ(ZorZoneMeetOffsetCount(zc), ZorZoneMeetOffsetCount(zn));
       EXPECT_EQ(ZorZoneNode(zc), c);
-      for (k = 0; k < ZorZoneMeetOffsetCount(zn); k++) {
-        ZOR_MEET mn, mc;  int on, oc;
+      for( k = 0; k < ZorZoneMeetOffsetCount(zn); k++ )
+      {
+        ZOR_MEET mn, mc;
+        int on, oc;
         ZorZoneMeetOffset(zn, k, &mn, &on);
         ZorZoneMeetOffset(zc, k, &mc, &oc);
         EXPECT_EQ(ZorMeetSolnIndex(mc), ZorMeetSolnIndex(mn));
@@ -799,18 +824,20 @@ void ExpectSameTree(ZOR_SOLN soln, ZOR_SOLN copy)
       }
     }
     ASSERT_EQ(ZorNodeChildLayerCount(c), ZorNodeChildLayerCount(n));
-    for (j = 0; j < ZorNodeChildLayerCount(n); j++) {
+    for( j = 0; j < ZorNodeChildLayerCount(n); j++ )
+    {
       ZOR_LAYER ln = ZorNodeChildLayer(n, j), lc = ZorNodeChildLayer(c, j);
       EXPECT_NE(ln, lc);
       EXPECT_EQ(ZorLayerParentNode(lc), c);
       ASSERT_EQ(ZorLayerChildNodeCount(lc), ZorLayerChildNodeCount(ln));
-      for (k = 0; k < ZorLayerChildNodeCount(ln); k++) {
+      for( k = 0; k < ZorLayerChildNodeCount(ln); k++ )
+      {
         EXPECT_EQ(ZorNodeSolnIndex(ZorLayerChildNode(lc, k)),
           ZorNodeSolnIndex(ZorLayerChildNode(ln, k)));
         EXPECT_TRUE(ZorLayerContains(lc, ZorLayerChildNode(lc, k)));
       }
       ASSERT_EQ(ZorLayerResourceCount(lc), ZorLayerResourceCount(ln));
-      for (k = 0; k < ZorLayerResourceCount(ln); k++)
+      for( k = 0; k < ZorLayerResourceCount(ln); k++ )
         EXPECT_EQ(ZorLayerResource(lc, k), ZorLayerResource(ln, k));
       EXPECT_EQ(ZorLayerDuration(lc), ZorLayerDuration(ln));
       EXPECT_EQ(ZorLayerMeetCount(lc), ZorLayerMeetCount(ln));
@@ -850,8 +877,8 @@ TEST_F(TreeCopyTest, SecondCopyOutlivesSourceAndFirstCopy)
   ZorSolnDelete(soln);
   soln = NULL;
   ZorSolnDelete(copy1);
-  std::string out = zor_test::Capture([&](FILE *fp) {
-    ZorNodeDebug(r2, 4, 0, fp); });
+  std::string out =
+    zor_test::Capture([&](FILE *fp) { ZorNodeDebug(r2, 4, 0, fp); });
   EXPECT_NE(out.find("[ Node"), std::string::npos);
   EXPECT_EQ(ZorSolnCost(copy2), cost);
   ZorSolnDelete(copy2);
@@ -921,7 +948,7 @@ struct LayerState {
 struct ZoneState {
   ZOR_NODE node;
   void *back;
-  std::set<std::pair<ZOR_MEET, int> > positions;
+  std::set<std::pair<ZOR_MEET, int>> positions;
   bool operator==(const ZoneState &o) const
   {
     return node == o.node && back == o.back && positions == o.positions;
@@ -953,32 +980,38 @@ struct TreeSnapshot {
 
   static TreeSnapshot Capture(ZOR_SOLN soln)
   {
-    TreeSnapshot st;  int i, j;
-    for (i = 0; i < ZorSolnNodeCount(soln); i++) {
+    TreeSnapshot st;
+    int i, j;
+    for( i = 0; i < ZorSolnNodeCount(soln); i++ )
+    {
       ZOR_NODE n = ZorSolnNode(soln, i);
       NodeState &ns = st.nodes[n];
       ns.parent = ZorNodeParent(n);
       ns.back = ZorNodeBack(n);
       ns.duration = ZorNodeDuration(n);
-      for (j = 0; j < ZorNodeParentLayerCount(n); j++)
+      for( j = 0; j < ZorNodeParentLayerCount(n); j++ )
         ns.parent_layers.insert(ZorNodeParentLayer(n, j));
-      for (j = 0; j < ZorNodeChildCount(n); j++)
+      for( j = 0; j < ZorNodeChildCount(n); j++ )
         ns.children.insert(ZorNodeChild(n, j));
-      for (j = 0; j < ZorNodeMeetCount(n); j++)
+      for( j = 0; j < ZorNodeMeetCount(n); j++ )
         ns.meets.insert(ZorNodeMeet(n, j));
-      for (j = 0; j < ZorNodeZoneCount(n); j++) {
+      for( j = 0; j < ZorNodeZoneCount(n); j++ )
+      {
         ZOR_ZONE z = ZorNodeZone(n, j);
         ns.zones.insert(z);
         ZoneState &zs = st.zones[z];
         zs.node = ZorZoneNode(z);
         zs.back = ZorZoneBack(z);
-        for (int k = 0; k < ZorZoneMeetOffsetCount(z); k++) {
-          ZOR_MEET m;  int o;
+        for( int k = 0; k < ZorZoneMeetOffsetCount(z); k++ )
+        {
+          ZOR_MEET m;
+          int o;
           ZorZoneMeetOffset(z, k, &m, &o);
           zs.positions.insert(std::make_pair(m, o));
         }
       }
-      for (j = 0; j < ZorNodeChildLayerCount(n); j++) {
+      for( j = 0; j < ZorNodeChildLayerCount(n); j++ )
+      {
         ZOR_LAYER l = ZorNodeChildLayer(n, j);
         ns.child_layers.insert(l);
         LayerState &ls = st.layers[l];
@@ -986,20 +1019,21 @@ struct TreeSnapshot {
         ls.back = ZorLayerBack(l);
         ls.duration = ZorLayerDuration(l);
         ls.meet_count = ZorLayerMeetCount(l);
-        for (int k = 0; k < ZorLayerChildNodeCount(l); k++)
+        for( int k = 0; k < ZorLayerChildNodeCount(l); k++ )
           ls.children.insert(ZorLayerChildNode(l, k));
-        for (int k = 0; k < ZorLayerResourceCount(l); k++)
+        for( int k = 0; k < ZorLayerResourceCount(l); k++ )
           ls.resources.insert(ZorLayerResource(l, k));
       }
     }
-    for (i = 0; i < ZorSolnMeetCount(soln); i++) {
+    for( i = 0; i < ZorSolnMeetCount(soln); i++ )
+    {
       ZOR_MEET m = ZorSolnMeet(soln, i);
       MeetState &ms = st.meets[m];
       ms.node = ZorMeetNode(m);
       ms.target = ZorMeetAsst(m);
       ms.offset = ZorMeetAsstOffset(m);
       ms.duration = ZorMeetDuration(m);
-      for (j = 0; j < ZorMeetDuration(m); j++)
+      for( j = 0; j < ZorMeetDuration(m); j++ )
         ms.zones.push_back(ZorMeetOffsetZone(m, j));
     }
     return st;
@@ -1007,15 +1041,15 @@ struct TreeSnapshot {
 
   static std::string Diff(const TreeSnapshot &a, const TreeSnapshot &b)
   {
-    if (a.nodes.size() != b.nodes.size())
+    if( a.nodes.size() != b.nodes.size() )
       return "node count " + std::to_string(a.nodes.size()) + " vs " +
         std::to_string(b.nodes.size());
-    if (!(a.nodes == b.nodes))
+    if( !(a.nodes == b.nodes) )
       return "some node differs";
-    if (!(a.layers == b.layers))
+    if( !(a.layers == b.layers) )
       return "layers differ (" + std::to_string(a.layers.size()) + " vs " +
         std::to_string(b.layers.size()) + ")";
-    if (!(a.zones == b.zones))
+    if( !(a.zones == b.zones) )
       return "zones differ";
     return "meets differ";
   }
@@ -1025,45 +1059,54 @@ struct TreeSnapshot {
 void CheckTreeInvariants(ZOR_SOLN soln)
 {
   int i, j, k, durn, meets;
-  for (i = 0; i < ZorSolnNodeCount(soln); i++) {
+  for( i = 0; i < ZorSolnNodeCount(soln); i++ )
+  {
     ZOR_NODE n = ZorSolnNode(soln, i);
     ASSERT_EQ(ZorNodeSolnIndex(n), i);
     ASSERT_GT(ZorNodeReferenceCount(n), 0);
     durn = 0;
-    for (j = 0; j < ZorNodeMeetCount(n); j++) {
+    for( j = 0; j < ZorNodeMeetCount(n); j++ )
+    {
       ZOR_MEET m = ZorNodeMeet(n, j);
       ASSERT_EQ(ZorMeetNode(m), n);
       ASSERT_EQ(ZorMeetNodeIndex(m), j);
       durn += ZorMeetDuration(m);
-      if (ZorMeetAsst(m) != NULL) {
+      if( ZorMeetAsst(m) != NULL )
+      {
         ASSERT_EQ(ZorMeetNode(ZorMeetAsst(m)), ZorNodeParent(n));
       }
     }
     ASSERT_EQ(ZorNodeDuration(n), durn);
-    for (j = 0; j < ZorNodeChildCount(n); j++)
+    for( j = 0; j < ZorNodeChildCount(n); j++ )
       ASSERT_EQ(ZorNodeParent(ZorNodeChild(n, j)), n);
-    for (j = 0; j < ZorNodeParentLayerCount(n); j++) {
+    for( j = 0; j < ZorNodeParentLayerCount(n); j++ )
+    {
       ZOR_LAYER l = ZorNodeParentLayer(n, j);
       ASSERT_TRUE(ZorLayerContains(l, n));
       ASSERT_EQ(ZorLayerParentNode(l), ZorNodeParent(n));
     }
-    for (j = 0; j < ZorNodeZoneCount(n); j++) {
+    for( j = 0; j < ZorNodeZoneCount(n); j++ )
+    {
       ZOR_ZONE z = ZorNodeZone(n, j);
       ASSERT_EQ(ZorZoneNode(z), n);
       ASSERT_EQ(ZorZoneNodeIndex(z), j);
-      for (k = 0; k < ZorZoneMeetOffsetCount(z); k++) {
-        ZOR_MEET m;  int o;
+      for( k = 0; k < ZorZoneMeetOffsetCount(z); k++ )
+      {
+        ZOR_MEET m;
+        int o;
         ZorZoneMeetOffset(z, k, &m, &o);
         ASSERT_EQ(ZorMeetNode(m), n);
         ASSERT_EQ(ZorMeetOffsetZone(m, o), z);
       }
     }
-    for (j = 0; j < ZorNodeChildLayerCount(n); j++) {
+    for( j = 0; j < ZorNodeChildLayerCount(n); j++ )
+    {
       ZOR_LAYER l = ZorNodeChildLayer(n, j);
       ASSERT_EQ(ZorLayerParentNode(l), n);
       ASSERT_EQ(ZorLayerParentNodeIndex(l), j);
       durn = meets = 0;
-      for (k = 0; k < ZorLayerChildNodeCount(l); k++) {
+      for( k = 0; k < ZorLayerChildNodeCount(l); k++ )
+      {
         ZOR_NODE c = ZorLayerChildNode(l, k);
         ASSERT_TRUE(ZorLayerContains(l, c));
         durn += ZorNodeDuration(c);
@@ -1073,18 +1116,24 @@ void CheckTreeInvariants(ZOR_SOLN soln)
       ASSERT_EQ(ZorLayerMeetCount(l), meets);
     }
   }
-  for (i = 0; i < ZorSolnMeetCount(soln); i++) {
+  for( i = 0; i < ZorSolnMeetCount(soln); i++ )
+  {
     ZOR_MEET m = ZorSolnMeet(soln, i);
-    if (ZorMeetNode(m) == NULL) {
+    if( ZorMeetNode(m) == NULL )
+    {
       ASSERT_EQ(ZorMeetNodeIndex(m), -1);
     }
-    for (j = 0; j < ZorMeetDuration(m); j++) {
+    for( j = 0; j < ZorMeetDuration(m); j++ )
+    {
       ZOR_ZONE z = ZorMeetOffsetZone(m, j);
-      if (z != NULL) {
+      if( z != NULL )
+      {
         ASSERT_EQ(ZorZoneNode(z), ZorMeetNode(m));
         int found = 0;
-        for (k = 0; k < ZorZoneMeetOffsetCount(z); k++) {
-          ZOR_MEET pm;  int po;
+        for( k = 0; k < ZorZoneMeetOffsetCount(z); k++ )
+        {
+          ZOR_MEET pm;
+          int po;
           ZorZoneMeetOffset(z, k, &pm, &po);
           found += pm == m && po == j;
         }
@@ -1095,13 +1144,15 @@ void CheckTreeInvariants(ZOR_SOLN soln)
 }
 
 class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
- public:
+public:
   TreeRun(ZOR_SOLN soln, unsigned seed, ZOR_NODE root)
-    : UndoDriver(soln, seed), root_(root) {}
+    : UndoDriver(soln, seed),
+      root_(root)
+  {}
 
   std::map<std::string, int> done;
 
- private:
+private:
   ZOR_NODE root_;
 
   /* Now and then a copy must hold the same tree (apart from the random
@@ -1110,7 +1161,8 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
   void CheckStep() override
   {
     CheckTreeInvariants(soln_);
-    if (++checks_ % 250 == 0 && !::testing::Test::HasFatalFailure()) {
+    if( ++checks_ % 250 == 0 && !::testing::Test::HasFatalFailure() )
+    {
       ZOR_SOLN copy = ZorSolnCopy(soln_);
       ExpectSameTree(soln_, copy);
       ZorSolnDelete(copy);
@@ -1126,7 +1178,7 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
   ZOR_LAYER AnyLayer()
   {
     ZOR_NODE n = AnyNode();
-    if (ZorNodeChildLayerCount(n) == 0)
+    if( ZorNodeChildLayerCount(n) == 0 )
       return NULL;
     return ZorNodeChildLayer(n, Pick(ZorNodeChildLayerCount(n)));
   }
@@ -1142,54 +1194,68 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
 
   void NodeStep()
   {
-    ZOR_NODE n = AnyNode(), p = AnyNode();  ZOR_MEET m;  bool check;
-    switch (Pick(8)) {
+    ZOR_NODE n = AnyNode(), p = AnyNode();
+    ZOR_MEET m;
+    bool check;
+    switch( Pick(8) )
+    {
       case 0:
-        if (ZorSolnNodeCount(soln_) < 40) {
+        if( ZorSolnNodeCount(soln_) < 40 )
+        {
           ZorNodeMake(soln_);
           Count("node make");
         }
         break;
       case 1:
-        if (n != root_ && Pick(3) == 0) {
+        if( n != root_ && Pick(3) == 0 )
+        {
           check = ZorNodeDeleteCheck(n);
           ASSERT_EQ(ZorNodeDelete(n), check);
-          if (check) Count("node delete");
+          if( check )
+            Count("node delete");
         }
         break;
       case 2:
-        if (ZorNodeParent(n) == NULL && n != root_) {
+        if( ZorNodeParent(n) == NULL && n != root_ )
+        {
           check = ZorNodeAddParentCheck(n, p);
           ASSERT_EQ(ZorNodeAddParent(n, p), check);
-          if (check) Count("add parent");
+          if( check )
+            Count("add parent");
         }
         break;
       case 3:
-        if (ZorNodeParent(n) != NULL) {
+        if( ZorNodeParent(n) != NULL )
+        {
           check = ZorNodeDeleteParentCheck(n);
           ASSERT_EQ(ZorNodeDeleteParent(n), check);
-          if (check) Count("delete parent");
+          if( check )
+            Count("delete parent");
         }
         break;
       case 4:
         m = AnyEventMeet();
-        if (m != NULL && ZorMeetNode(m) == NULL) {
+        if( m != NULL && ZorMeetNode(m) == NULL )
+        {
           check = ZorNodeAddMeetCheck(n, m);
           ASSERT_EQ(ZorNodeAddMeet(n, m), check);
-          if (check) Count("add meet");
+          if( check )
+            Count("add meet");
         }
         break;
       case 5:
         m = AnyEventMeet();
-        if (m != NULL && ZorMeetNode(m) != NULL) {
+        if( m != NULL && ZorMeetNode(m) != NULL )
+        {
           check = ZorNodeDeleteMeetCheck(ZorMeetNode(m), m);
           ASSERT_EQ(ZorNodeDeleteMeet(ZorMeetNode(m), m), check);
-          if (check) Count("delete meet");
+          if( check )
+            Count("delete meet");
         }
         break;
       case 6:
-        if (n != p && !ZorNodeIsDescendant(n, p) &&
-            !ZorNodeIsDescendant(p, n)) {
+        if( n != p && !ZorNodeIsDescendant(n, p) && !ZorNodeIsDescendant(p, n) )
+        {
           ZorNodeSwapChildNodesAndLayers(n, p);
           Count("swap");
         }
@@ -1202,37 +1268,47 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
 
   void LayerStep()
   {
-    ZOR_LAYER l = AnyLayer(), l2, res;  ZOR_NODE n, c;  int i;
-    switch (Pick(8)) {
+    ZOR_LAYER l = AnyLayer(), l2, res;
+    ZOR_NODE n, c;
+    int i;
+    switch( Pick(8) )
+    {
       case 0:
         n = AnyNode();
-        if (ZorNodeChildCount(n) > 0) {
+        if( ZorNodeChildCount(n) > 0 )
+        {
           ZorLayerMake(n);
           Count("layer make");
         }
         break;
       case 1:
-        if (l != NULL && Pick(2) == 0) {
+        if( l != NULL && Pick(2) == 0 )
+        {
           ZorLayerDelete(l);
           Count("layer delete");
         }
         break;
       case 2:
-        if (l != NULL) {
+        if( l != NULL )
+        {
           n = ZorLayerParentNode(l);
           l2 = ZorNodeChildLayer(n, Pick(ZorNodeChildLayerCount(n)));
-          if (l2 != l) {
+          if( l2 != l )
+          {
             ZorLayerMerge(l, l2, &res);
             Count("layer merge");
           }
         }
         break;
       case 3:
-        if (l != NULL) {
+        if( l != NULL )
+        {
           n = ZorLayerParentNode(l);
-          if (ZorNodeChildCount(n) > 0) {
+          if( ZorNodeChildCount(n) > 0 )
+          {
             c = ZorNodeChild(n, Pick(ZorNodeChildCount(n)));
-            if (!ZorLayerContains(l, c)) {
+            if( !ZorLayerContains(l, c) )
+            {
               ZorLayerAddChildNode(l, c);
               Count("layer add child");
             }
@@ -1240,28 +1316,31 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
         }
         break;
       case 4:
-        if (l != NULL && ZorLayerChildNodeCount(l) > 0) {
+        if( l != NULL && ZorLayerChildNodeCount(l) > 0 )
+        {
           ZorLayerDeleteChildNode(l,
             ZorLayerChildNode(l, Pick(ZorLayerChildNodeCount(l))));
           Count("layer delete child");
         }
         break;
       case 5:
-        if (l != NULL) {
-          ZorLayerAddResource(l, ZorInstanceResource(ins_,
-            Pick(ZorInstanceResourceCount(ins_))));
+        if( l != NULL )
+        {
+          ZorLayerAddResource(l,
+            ZorInstanceResource(ins_, Pick(ZorInstanceResourceCount(ins_))));
           Count("layer add resource");
         }
         break;
       case 6:
-        if (l != NULL && ZorLayerResourceCount(l) > 0) {
+        if( l != NULL && ZorLayerResourceCount(l) > 0 )
+        {
           i = Pick(ZorLayerResourceCount(l));
           ZorLayerDeleteResource(l, ZorLayerResource(l, i));
           Count("layer delete resource");
         }
         break;
       default:
-        if (l != NULL)
+        if( l != NULL )
           ZorLayerSetBack(l, Pick(2) == 0 ? NULL : (void *) this);
         break;
     }
@@ -1269,38 +1348,48 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
 
   void ZoneStep()
   {
-    ZOR_NODE n = AnyNode();  ZOR_ZONE z;  ZOR_MEET m;  int o;
-    z = ZorNodeZoneCount(n) > 0 ?
-      ZorNodeZone(n, Pick(ZorNodeZoneCount(n))) : NULL;
-    switch (Pick(5)) {
+    ZOR_NODE n = AnyNode();
+    ZOR_ZONE z;
+    ZOR_MEET m;
+    int o;
+    z = ZorNodeZoneCount(n) > 0 ? ZorNodeZone(n, Pick(ZorNodeZoneCount(n))) :
+                                  NULL;
+    switch( Pick(5) )
+    {
       case 0:
-        if (ZorNodeZoneCount(n) < 4) {
+        if( ZorNodeZoneCount(n) < 4 )
+        {
           ZorZoneMake(n);
           Count("zone make");
         }
         break;
       case 1:
-        if (z != NULL && Pick(2) == 0) {
+        if( z != NULL && Pick(2) == 0 )
+        {
           ZorZoneDelete(z);
           Count("zone delete");
         }
         break;
-      case 2: case 3:
-        if (z != NULL && ZorNodeMeetCount(n) > 0) {
+      case 2:
+      case 3:
+        if( z != NULL && ZorNodeMeetCount(n) > 0 )
+        {
           m = ZorNodeMeet(n, Pick(ZorNodeMeetCount(n)));
           o = Pick(ZorMeetDuration(m));
-          if (ZorMeetOffsetZone(m, o) == NULL) {
+          if( ZorMeetOffsetZone(m, o) == NULL )
+          {
             ZorZoneAddMeetOffset(z, m, o);
             Count("zone add position");
           }
-          else {
+          else
+          {
             ZorZoneDeleteMeetOffset(ZorMeetOffsetZone(m, o), m, o);
             Count("zone delete position");
           }
         }
         break;
       default:
-        if (z != NULL)
+        if( z != NULL )
           ZorZoneSetBack(z, Pick(2) == 0 ? NULL : (void *) this);
         break;
     }
@@ -1308,31 +1397,40 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
 
   void MeetStep()
   {
-    ZOR_MEET m = AnyEventMeet(), target, m1, m2;  ZOR_EVENT e;  bool check;
+    ZOR_MEET m = AnyEventMeet(), target, m1, m2;
+    ZOR_EVENT e;
+    bool check;
     int i, d, o;
-    if (m == NULL)
+    if( m == NULL )
       return;
-    switch (Pick(5)) {
-      case 0: {
+    switch( Pick(5) )
+    {
+      case 0:
+      {
         ZOR_TIME t = AnyTime();
         check = ZorMeetMoveTimeCheck(m, t);
         ASSERT_EQ(ZorMeetMoveTime(m, t), check);
-        if (check) Count("meet move time");
+        if( check )
+          Count("meet move time");
         break;
       }
       case 1:
         /* into a meet of the parent node, when there is one */
-        if (ZorMeetNode(m) != NULL && ZorNodeParent(ZorMeetNode(m)) != NULL &&
-            ZorNodeMeetCount(ZorNodeParent(ZorMeetNode(m))) > 0) {
+        if( ZorMeetNode(m) != NULL && ZorNodeParent(ZorMeetNode(m)) != NULL &&
+          ZorNodeMeetCount(ZorNodeParent(ZorMeetNode(m))) > 0 )
+        {
           ZOR_NODE p = ZorNodeParent(ZorMeetNode(m));
           target = ZorNodeMeet(p, Pick(ZorNodeMeetCount(p)));
           o = ZorMeetDuration(target) >= ZorMeetDuration(m) ?
-            Pick(ZorMeetDuration(target) - ZorMeetDuration(m) + 1) : 0;
+            Pick(ZorMeetDuration(target) - ZorMeetDuration(m) + 1) :
+            0;
           check = ZorMeetMoveCheck(m, target, o);
           ASSERT_EQ(ZorMeetMove(m, target, o), check);
-          if (check) Count("meet move");
+          if( check )
+            Count("meet move");
         }
-        else {
+        else
+        {
           target = AnyMeet();
           check = ZorMeetMoveCheck(m, target, 0);
           ASSERT_EQ(ZorMeetMove(m, target, 0), check);
@@ -1343,19 +1441,23 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
         ASSERT_EQ(ZorMeetUnAssign(m), check);
         break;
       case 3:
-        if (ZorMeetDuration(m) >= 2) {
+        if( ZorMeetDuration(m) >= 2 )
+        {
           d = 1 + Pick(ZorMeetDuration(m) - 1);
           check = ZorMeetSplitCheck(m, d, true);
           ASSERT_EQ(ZorMeetSplit(m, d, true, &m1, &m2), check);
-          if (check) Count("split");
+          if( check )
+            Count("split");
         }
         break;
       default:
         e = ZorMeetEvent(m);
-        if (e != NULL)
-          for (i = 0; i < ZorEventMeetCount(soln_, e); i++) {
+        if( e != NULL )
+          for( i = 0; i < ZorEventMeetCount(soln_, e); i++ )
+          {
             m2 = ZorEventMeet(soln_, e, i);
-            if (ZorMeetMergeCheck(m, m2)) {
+            if( ZorMeetMergeCheck(m, m2) )
+            {
               ASSERT_TRUE(ZorMeetMerge(m, m2, true, &m1));
               Count("merge");
               break;
@@ -1368,11 +1470,20 @@ class TreeRun : public zor_test::UndoDriver<TreeSnapshot> {
   void Step() override
   {
     ops++;
-    switch (Pick(4)) {
-      case 0: NodeStep(); break;
-      case 1: LayerStep(); break;
-      case 2: ZoneStep(); break;
-      default: MeetStep(); break;
+    switch( Pick(4) )
+    {
+      case 0:
+        NodeStep();
+        break;
+      case 1:
+        LayerStep();
+        break;
+      case 2:
+        ZoneStep();
+        break;
+      default:
+        MeetStep();
+        break;
     }
   }
 };
@@ -1382,20 +1493,23 @@ TEST(TreeRandom, NestedMarksUndoAndRedoTheTreeExactly)
   ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
   ZOR_INSTANCE ins = zor_test::XhsttInstance("BrazilInstance1.xml");
   ASSERT_NE(ins, (ZOR_INSTANCE) NULL);
-  for (unsigned seed = 20261221; seed < 20261221 + 4; seed++) {
+  for( unsigned seed = 20261221; seed < 20261221 + 4; seed++ )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ZOR_SOLN soln = ZorSolnMake(ins);
     ZOR_NODE root = ZorNodeMake(soln);
     int i, j;
-    for (i = 0; i < ZorSolnMeetCount(soln); i++)
+    for( i = 0; i < ZorSolnMeetCount(soln); i++ )
       ASSERT_TRUE(ZorNodeAddMeet(root, ZorSolnMeet(soln, i)));
-    for (i = 0; i < ZorInstanceEventCount(ins); i++) {
+    for( i = 0; i < ZorInstanceEventCount(ins); i++ )
+    {
       ZOR_EVENT e = ZorInstanceEvent(ins, i);
       ZOR_MEET m = ZorMeetMake(soln, ZorEventDuration(e), e);
-      for (j = 0; j < ZorEventResourceCount(e); j++)
+      for( j = 0; j < ZorEventResourceCount(e); j++ )
         ZorTaskMake(soln, ZorEventResourceResourceType(ZorEventResource(e, j)),
           m, ZorEventResource(e, j));
-      if (i % 3 != 0) {
+      if( i % 3 != 0 )
+      {
         ZOR_NODE n = ZorNodeMake(soln);
         ASSERT_TRUE(ZorNodeAddParent(n, root));
         ASSERT_TRUE(ZorNodeAddMeet(n, m));
@@ -1404,22 +1518,22 @@ TEST(TreeRandom, NestedMarksUndoAndRedoTheTreeExactly)
     ZorNodeChildLayersMake(root);
     TreeRun run(soln, seed, root);
     run.Run(40);
-    for (const char *kind : {"node make", "node delete", "add parent",
-        "delete parent", "add meet", "delete meet", "swap", "layer make",
-        "layer delete", "layer merge", "layer add child",
-        "layer delete child", "layer add resource", "layer delete resource",
-        "zone make", "zone delete", "zone add position",
-        "zone delete position", "meet move", "meet move time", "split",
-        "merge"})
+    for( const char *kind :
+      {"node make", "node delete", "add parent", "delete parent", "add meet",
+        "delete meet", "swap", "layer make", "layer delete", "layer merge",
+        "layer add child", "layer delete child", "layer add resource",
+        "layer delete resource", "zone make", "zone delete",
+        "zone add position", "zone delete position", "meet move",
+        "meet move time", "split", "merge"} )
       EXPECT_GT(run.done[kind], 0) << kind;
     EXPECT_GT(run.redos, 0);
     ZorSolnDelete(soln);
-    if (::testing::Test::HasFatalFailure())
+    if( ::testing::Test::HasFatalFailure() )
       break;
   }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -1434,7 +1548,10 @@ TEST_F(TreeInternal, BookkeepingErrorsAreFatal)
   ASSERT_TRUE(ZorNodeAddMeet(n, m));
   ZOR_LAYER layer = ZorLayerMake(n);
   ZOR_ZONE zone = ZorZoneMake(n);
-  struct { const char *what; std::function<void()> call; } cases[] = {
+  struct {
+    const char *what;
+    std::function<void()> call;
+  } cases[] = {
     {"ZorNodeDeleteSplitMeet internal error",
       [&] { ZorNodeDeleteSplitMeet(other, m); }},
     {"ZorNodeDeleteChildLayer internal error",
@@ -1450,16 +1567,22 @@ TEST_F(TreeInternal, BookkeepingErrorsAreFatal)
     {"ZorLayerSubtractDuration internal error 2",
       [&] { ZorLayerSubtractDuration(layer, 0); }},
     {"ZorNodeReferenceCountDecrement internal error",
-      [&] { ZorNodeReferenceCountDecrement(n);
-            ZorNodeReferenceCountDecrement(n); }},
+      [&] {
+        ZorNodeReferenceCountDecrement(n);
+        ZorNodeReferenceCountDecrement(n);
+      }},
     {"ZorLayerReferenceCountDecrement internal error",
-      [&] { ZorLayerReferenceCountDecrement(layer);
-            ZorLayerReferenceCountDecrement(layer); }},
+      [&] {
+        ZorLayerReferenceCountDecrement(layer);
+        ZorLayerReferenceCountDecrement(layer);
+      }},
     {"ZorZoneReferenceCountDecrement internal error",
-      [&] { ZorZoneReferenceCountDecrement(zone);
-            ZorZoneReferenceCountDecrement(zone); }},
+      [&] {
+        ZorZoneReferenceCountDecrement(zone);
+        ZorZoneReferenceCountDecrement(zone);
+      }},
   };
-  for (auto &c : cases)
+  for( auto &c : cases )
     EXPECT_DEATH(c.call(), std::string("ZOR error: ") + c.what) << c.what;
 }
 
@@ -1472,11 +1595,13 @@ TEST_F(TreeInternal, PathDebugNamesTheNodesOfParentChanges)
   ZOR_PATH path = ZorMarkAddBestPath(mark, 1);
   std::string sp = std::to_string(ZorNodeSolnIndex(p));
   std::string sc = std::to_string(ZorNodeSolnIndex(c));
-  EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorPathDebug(path, 2, -1,
-    fp); }), "[ Path NodeAddParent(Node_" + sc + ", Node_" + sp + "), "
-    "NodeDeleteParent(Node_" + sc + ") was Node_" + sp + " ]");
+  EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorPathDebug(path, 2, -1, fp); }),
+    "[ Path NodeAddParent(Node_" + sc + ", Node_" + sp +
+      "), "
+      "NodeDeleteParent(Node_" +
+      sc + ") was Node_" + sp + " ]");
   ZorMarkEnd(mark, true);
   EXPECT_EQ(ZorNodeParent(c), (ZOR_NODE) NULL);
 }
 
-}  // namespace
+} // namespace

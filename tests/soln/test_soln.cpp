@@ -25,31 +25,34 @@ std::vector<ZOR_INSTANCE> kept_instances;
 
 // An instance with the given numbers of times, resources (all of one type)
 // and events of duration 1.
-ZOR_INSTANCE MakeInstance(const char *id, int times, int resources,
-  int events, bool end = true)
+ZOR_INSTANCE MakeInstance(const char *id, int times, int resources, int events,
+  bool end = true)
 {
   ZOR_INSTANCE ins = ZorInstanceMakeBegin(id, NULL);
   kept_instances.push_back(ins);
-  static std::deque<std::string> names;   // Ids are not copied; never move
-  for (int i = 0; i < times; i++) {
+  static std::deque<std::string> names; // Ids are not copied; never move
+  for( int i = 0; i < times; i++ )
+  {
     names.push_back("T" + std::to_string(i));
     ZOR_TIME t;
     EXPECT_TRUE(ZorTimeMake(ins, names.back().c_str(), NULL, false, &t));
   }
   ZOR_RESOURCE_TYPE rt;
   EXPECT_TRUE(ZorResourceTypeMake(ins, "Teacher", NULL, false, &rt));
-  for (int i = 0; i < resources; i++) {
+  for( int i = 0; i < resources; i++ )
+  {
     names.push_back("R" + std::to_string(i));
     ZOR_RESOURCE r;
     EXPECT_TRUE(ZorResourceMake(rt, names.back().c_str(), NULL, NULL, &r));
   }
-  for (int i = 0; i < events; i++) {
+  for( int i = 0; i < events; i++ )
+  {
     names.push_back("E" + std::to_string(i));
     ZOR_EVENT e;
-    EXPECT_TRUE(ZorEventMake(ins, names.back().c_str(), NULL, NULL, 1, 1,
-      NULL, &e));
+    EXPECT_TRUE(
+      ZorEventMake(ins, names.back().c_str(), NULL, NULL, 1, 1, NULL, &e));
   }
-  if (end)
+  if( end )
     ZorInstanceMakeEnd(ins, false);
   return ins;
 }
@@ -80,7 +83,8 @@ void LeafDelete(ZOR_MONITOR m)
 std::string Capture(void (*print)(ZOR_SOLN, int, int, FILE *), ZOR_SOLN soln,
   int verbosity, int indent)
 {
-  char *buf = NULL;  size_t len = 0;
+  char *buf = NULL;
+  size_t len = 0;
   FILE *fp = open_memstream(&buf, &len);
   print(soln, verbosity, indent, fp);
   fclose(fp);
@@ -95,7 +99,7 @@ std::string Capture(void (*print)(ZOR_SOLN, int, int, FILE *), ZOR_SOLN soln,
 
 struct CmpCase {
   zor_cost c1, c2;
-  int sign;         // expected sign of ZorCostCmp(c1, c2)
+  int sign; // expected sign of ZorCostCmp(c1, c2)
   const char *what;
 };
 
@@ -114,7 +118,8 @@ TEST(CostCmp, HardFirstThenSoftWithTheRightSign)
     {ZorCost(-2000000000, 0), ZorCost(2000000000, 0), -1,
       "hard difference beyond int, reversed"},
   };
-  for (const CmpCase &c : cases) {
+  for( const CmpCase &c : cases )
+  {
     int r = ZorCostCmp(c.c1, c.c2);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.what << ": " << r;
   }
@@ -128,7 +133,10 @@ TEST(CostCmp, HardFirstThenSoftWithTheRightSign)
 
 TEST(CostShow, SoftCostAfterThePointUpTo99999)
 {
-  const struct { zor_cost cost; const char *shown; } cases[] = {
+  const struct {
+    zor_cost cost;
+    const char *shown;
+  } cases[] = {
     {ZorCost(0, 0), "0.00000"},
     {ZorCost(0, 42), "0.00042"},
     {ZorCost(1, 5), "1.00005"},
@@ -136,7 +144,8 @@ TEST(CostShow, SoftCostAfterThePointUpTo99999)
     {ZorCost(2, 100000), "2.99999"},
     {ZorCost(7, 2000000000), "7.99999"},
   };
-  for (const auto &c : cases) {
+  for( const auto &c : cases )
+  {
     char buf[40];
     snprintf(buf, sizeof(buf), "%.5f", ZorCostShow(c.cost));
     EXPECT_STREQ(buf, c.shown);
@@ -150,19 +159,34 @@ TEST(CostShow, SoftCostAfterThePointUpTo99999)
 TEST(SolnDiversifier, ChooseTable)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());
-  const struct { int d, n, expected; } cases[] = {
-    {0, 4, 0}, {1, 4, 1}, {2, 4, 2}, {3, 4, 3}, {4, 4, 0}, {5, 4, 1},
-    {6, 4, 1}, {7, 4, 2}, {8, 4, 3},
-    {5, 3, 0}, {0, 7, 0}, {9, 1, 0}, {0, 1, 0},
-    {7, 2, 1}, {10, 2, 0},
+  const struct {
+    int d, n, expected;
+  } cases[] = {
+    {0, 4, 0},
+    {1, 4, 1},
+    {2, 4, 2},
+    {3, 4, 3},
+    {4, 4, 0},
+    {5, 4, 1},
+    {6, 4, 1},
+    {7, 4, 2},
+    {8, 4, 3},
+    {5, 3, 0},
+    {0, 7, 0},
+    {9, 1, 0},
+    {0, 1, 0},
+    {7, 2, 1},
+    {10, 2, 0},
   };
-  for (const auto &c : cases) {
+  for( const auto &c : cases )
+  {
     ZorSolnSetDiversifier(soln, c.d);
     EXPECT_EQ(ZorSolnDiversifierChoose(soln, c.n), c.expected)
       << "diversifier " << c.d << ", n " << c.n;
   }
-  for (int n = 1; n <= 9; n++)
-    for (int d = 0; d <= 1000; d++) {
+  for( int n = 1; n <= 9; n++ )
+    for( int d = 0; d <= 1000; d++ )
+    {
       ZorSolnSetDiversifier(soln, d);
       int r = ZorSolnDiversifierChoose(soln, n);
       ASSERT_TRUE(r >= 0 && r < n) << "diversifier " << d << ", n " << n;
@@ -182,8 +206,8 @@ TEST(SolnMake, NewSolutionIsItsOwnRootMonitor)
 
   EXPECT_EQ(ZorSolnInstance(soln), ins);
   // itself, then one timetable per resource and one per event
-  EXPECT_EQ(ZorSolnMonitorCount(soln), 1 + ZorInstanceResourceCount(ins) +
-    ZorInstanceEventCount(ins));
+  EXPECT_EQ(ZorSolnMonitorCount(soln),
+    1 + ZorInstanceResourceCount(ins) + ZorInstanceEventCount(ins));
   EXPECT_EQ((void *) m, (void *) soln);
   EXPECT_EQ(ZorMonitorSoln(m), soln);
   EXPECT_EQ(ZorMonitorTag(m), ZOR_GROUP_MONITOR_TAG);
@@ -208,13 +232,14 @@ TEST(SolnMake, NewSolutionIsItsOwnRootMonitor)
 
   // one record per event and per resource, each its own
   std::vector<void *> seen;
-  for (int i = 0; i < ZorInstanceEventCount(ins); i++)
+  for( int i = 0; i < ZorInstanceEventCount(ins); i++ )
     seen.push_back(ZorSolnEventInSoln(soln, i));
-  for (int i = 0; i < ZorInstanceResourceCount(ins); i++)
+  for( int i = 0; i < ZorInstanceResourceCount(ins); i++ )
     seen.push_back(ZorSolnResourceInSoln(soln, i));
-  for (size_t i = 0; i < seen.size(); i++) {
+  for( size_t i = 0; i < seen.size(); i++ )
+  {
     EXPECT_NE(seen[i], nullptr);
-    for (size_t j = 0; j < i; j++)
+    for( size_t j = 0; j < i; j++ )
       EXPECT_NE(seen[i], seen[j]);
   }
 
@@ -228,14 +253,16 @@ TEST(SolnMake, NewSolutionIsItsOwnRootMonitor)
   EXPECT_EQ(ZorMeetAssignedTimeIndex(cycle_meet), 0);
   EXPECT_EQ(ZorMeetSoln(cycle_meet), soln);
   ASSERT_EQ(MArraySize(soln->time_to_cycle_offset), ZorInstanceTimeCount(ins));
-  for (int i = 0; i < ZorInstanceTimeCount(ins); i++) {
+  for( int i = 0; i < ZorInstanceTimeCount(ins); i++ )
+  {
     EXPECT_EQ(MArrayGet(soln->time_to_cycle_meet, i), cycle_meet);
     EXPECT_EQ(MArrayGet(soln->time_to_cycle_offset, i), i);
   }
 
   // the tasks are the cycle tasks, one per resource in resource order
   ASSERT_EQ(ZorSolnTaskCount(soln), ZorInstanceResourceCount(ins));
-  for (int i = 0; i < ZorSolnTaskCount(soln); i++) {
+  for( int i = 0; i < ZorSolnTaskCount(soln); i++ )
+  {
     ZOR_TASK task = ZorSolnTask(soln, i);
     EXPECT_TRUE(ZorTaskIsCycleTask(task));
     EXPECT_EQ(ZorTaskSolnIndex(task), i);
@@ -268,10 +295,12 @@ TEST(SolnMake, EmptyInstance)
 
 TEST(SolnMakeDeathTest, InstanceNotComplete)
 {
-  EXPECT_DEATH({
-    ZOR_INSTANCE ins = MakeInstance("Open", 2, 1, 1, false);
-    ZorSolnMake(ins);
-  }, "ZOR error: ZorSolnMake called before ZorInstanceMakeEnd");
+  EXPECT_DEATH(
+    {
+      ZOR_INSTANCE ins = MakeInstance("Open", 2, 1, 1, false);
+      ZorSolnMake(ins);
+    },
+    "ZOR error: ZorSolnMake called before ZorInstanceMakeEnd");
 }
 
 // Several solutions of one instance are independent of each other.
@@ -342,9 +371,9 @@ TEST(SolnSettings, RunningTimeBackAndVisits)
 TEST(SolnTime, LimitAndClock)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());
-  soln->timer->start_sec -= 10000;   // as if made long ago
+  soln->timer->start_sec -= 10000; // as if made long ago
   EXPECT_GE(ZorSolnTimeNow(soln), 10000.0f);
-  EXPECT_FALSE(ZorSolnTimeLimitReached(soln));   // no limit, however long
+  EXPECT_FALSE(ZorSolnTimeLimitReached(soln)); // no limit, however long
   ZorSolnSetTimeLimit(soln, 20000.0f);
   EXPECT_EQ(ZorSolnTimeLimit(soln), 20000.0f);
   EXPECT_FALSE(ZorSolnTimeLimitReached(soln));
@@ -365,12 +394,11 @@ TEST(SolnReduce, PlaceholderKeepsCostAndSettings)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());
   ZOR_GROUP_MONITOR gm = ZorGroupMonitorMake(soln, 7, "Some group");
-  ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln),
-    (ZOR_MONITOR) gm);
+  ZorGroupMonitorAddChildMonitor(ZorSolnAsGroupMonitor(soln), (ZOR_MONITOR) gm);
   ZorSolnSetDescription(soln, "kept");
   ZorSolnSetRunningTime(soln, 3.5f);
   ZorSolnSetDiversifier(soln, 4);
-  soln->gm.head.cost = ZorCost(2, 7);    // as its monitors would have it
+  soln->gm.head.cost = ZorCost(2, 7); // as its monitors would have it
 
   ZorSolnReduceToPlaceholder(soln);
   EXPECT_TRUE(ZorSolnIsPlaceholder(soln));
@@ -410,23 +438,29 @@ TEST(SolnReduce, InvalidReducesToPlaceholderFirst)
 
 TEST(SolnReduceDeathTest, MisuseIsFatal)
 {
-  const struct { void (*run)(); const char *message; } cases[] = {
+  const struct {
+    void (*run)();
+    const char *message;
+  } cases[] = {
     {[] {
-      ZOR_SOLN soln = ZorSolnMake(SmallInstance());
-      ZorSolnReduceToPlaceholder(soln);
-      ZorSolnReduceToPlaceholder(soln);
-    }, "ZorSolnReduceToPlaceholder:  soln is already a placeholder"},
+       ZOR_SOLN soln = ZorSolnMake(SmallInstance());
+       ZorSolnReduceToPlaceholder(soln);
+       ZorSolnReduceToPlaceholder(soln);
+     },
+      "ZorSolnReduceToPlaceholder:  soln is already a placeholder"},
     {[] {
-      ZOR_SOLN soln = ZorSolnMake(SmallInstance());
-      ZorSolnReduceToInvalid(soln, YatErrorMake(1, 1, "a"));
-      ZorSolnReduceToInvalid(soln, YatErrorMake(1, 1, "b"));
-    }, "ZorSolnReduceToInvalid:  soln is already invalid"},
+       ZOR_SOLN soln = ZorSolnMake(SmallInstance());
+       ZorSolnReduceToInvalid(soln, YatErrorMake(1, 1, "a"));
+       ZorSolnReduceToInvalid(soln, YatErrorMake(1, 1, "b"));
+     },
+      "ZorSolnReduceToInvalid:  soln is already invalid"},
     {[] {
-      ZOR_SOLN soln = ZorSolnMake(SmallInstance());
-      ZorSolnReduceToInvalid(soln, NULL);
-    }, "ZorSolnReduceToInvalid:  ke == NULL"},
+       ZOR_SOLN soln = ZorSolnMake(SmallInstance());
+       ZorSolnReduceToInvalid(soln, NULL);
+     },
+      "ZorSolnReduceToInvalid:  ke == NULL"},
   };
-  for (const auto &c : cases)
+  for( const auto &c : cases )
     EXPECT_DEATH(c.run(), std::string("ZOR error: ") + c.message);
 }
 
@@ -442,12 +476,12 @@ TEST(SolnSolnGroups, GroupsInOrderAndLeftOnDelete)
   ASSERT_TRUE(added);
   ZOR_SOLN_GROUP g[3];
   const char *ids[3] = {"G0", "G1", "G2"};
-  for (int i = 0; i < 3; i++)
+  for( int i = 0; i < 3; i++ )
     ASSERT_TRUE(ZorSolnGroupMake(archive, ids[i], NULL, &g[i]));
 
   ZOR_SOLN soln = ZorSolnMake(ins);
   ZOR_SOLN other = ZorSolnMake(ins);
-  for (int i = 0; i < 3; i++)
+  for( int i = 0; i < 3; i++ )
     ZorSolnGroupAddSoln(g[i], soln);
   ZorSolnGroupAddSoln(g[1], other);
   ASSERT_EQ(ZorSolnSolnGroupCount(soln), 3);
@@ -462,7 +496,7 @@ TEST(SolnSolnGroups, GroupsInOrderAndLeftOnDelete)
 
   // deleting the solution takes it out of every group holding it
   ZorSolnDelete(soln);
-  for (int i = 0; i < 3; i++)
+  for( int i = 0; i < 3; i++ )
     EXPECT_EQ(ZorSolnGroupSolnCount(g[i]), i == 1 ? 1 : 0);
   ZorSolnDelete(other);
   EXPECT_EQ(ZorSolnGroupSolnCount(g[1]), 0);
@@ -475,7 +509,7 @@ TEST(SolnSolnGroups, GroupsInOrderAndLeftOnDelete)
 TEST(SolnMonitors, ListKeepsIndexesByLastIntoGap)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());
-  int n0 = ZorSolnMonitorCount(soln);     // the solution and its timetables
+  int n0 = ZorSolnMonitorCount(soln); // the solution and its timetables
   ZOR_GROUP_MONITOR g1 = ZorGroupMonitorMake(soln, 1, "g1");
   ZOR_GROUP_MONITOR g2 = ZorGroupMonitorMake(soln, 2, "g2");
   ZOR_GROUP_MONITOR g3 = ZorGroupMonitorMake(soln, 3, "g3");
@@ -487,7 +521,7 @@ TEST(SolnMonitors, ListKeepsIndexesByLastIntoGap)
   EXPECT_EQ(ZorSolnMonitor(soln, n0), (ZOR_MONITOR) g3);
   EXPECT_EQ(ZorMonitorSolnIndex((ZOR_MONITOR) g3), n0);
   EXPECT_EQ(ZorSolnMonitor(soln, n0 + 1), (ZOR_MONITOR) g2);
-  for (int i = 0; i < ZorSolnMonitorCount(soln); i++)
+  for( int i = 0; i < ZorSolnMonitorCount(soln); i++ )
     EXPECT_EQ(ZorMonitorSolnIndex(ZorSolnMonitor(soln, i)), i);
 
   // deleting the solution deletes the group monitors it still holds
@@ -509,14 +543,14 @@ TEST(SolnMonitors, CostsReachTheSolutionAlongEveryPath)
 
   ZorMonitorChangeCost(leaf, ZorCost(1, 3));
   EXPECT_EQ(ZorSolnCost(soln), ZorCost(2, 6));
-  EXPECT_EQ(ZorSolnDefectCount(soln), 2);     // g and the leaf itself
+  EXPECT_EQ(ZorSolnDefectCount(soln), 2); // g and the leaf itself
   EXPECT_EQ(ZorSolnChildMonitorCount(soln), 2);
 
-  ZorMonitorChangeCost(leaf, ZorCost(0, 5));   // stays a defect
+  ZorMonitorChangeCost(leaf, ZorCost(0, 5)); // stays a defect
   EXPECT_EQ(ZorSolnCost(soln), ZorCost(0, 10));
   EXPECT_EQ(ZorSolnDefectCount(soln), 2);
 
-  ZorGroupMonitorDeleteChildMonitor(g, leaf);  // g's cost falls to 0
+  ZorGroupMonitorDeleteChildMonitor(g, leaf); // g's cost falls to 0
   EXPECT_EQ(ZorSolnCost(soln), ZorCost(0, 5));
   ASSERT_EQ(ZorSolnDefectCount(soln), 1);
   EXPECT_EQ(ZorSolnDefect(soln, 0), leaf);
@@ -531,7 +565,7 @@ TEST(SolnMonitors, CostsReachTheSolutionAlongEveryPath)
 TEST(SolnMonitors, BypassAndDeleteAllGroupMonitorsKeepsTheCost)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());
-  int n0 = ZorSolnMonitorCount(soln);     // the solution and its timetables
+  int n0 = ZorSolnMonitorCount(soln); // the solution and its timetables
   ZOR_GROUP_MONITOR root = ZorSolnAsGroupMonitor(soln);
   ZOR_GROUP_MONITOR g1 = ZorGroupMonitorMake(soln, 1, "g1");
   ZOR_GROUP_MONITOR g2 = ZorGroupMonitorMake(soln, 2, "g2");
@@ -562,11 +596,12 @@ TEST(SolnMonitors, BypassAndDeleteAllGroupMonitorsKeepsTheCost)
   EXPECT_EQ(ZorSolnCost(soln), ZorCost(1, 3));
   EXPECT_EQ(ZorSolnDefectCount(soln), 2);
   EXPECT_EQ(ZorSolnChildMonitorCount(soln), 3);
-  for (ZOR_MONITOR m : {a, b, c}) {
+  for( ZOR_MONITOR m : {a, b, c} )
+  {
     EXPECT_EQ(ZorMonitorParentMonitorCount(m), 1);
     EXPECT_EQ(ZorMonitorParentMonitor(m, 0), root);
   }
-  for (ZOR_MONITOR m : {a, b, c})
+  for( ZOR_MONITOR m : {a, b, c} )
     LeafDelete(m);
   EXPECT_EQ(ZorSolnCost(soln), 0);
   ZorSolnDelete(soln);
@@ -587,9 +622,9 @@ TEST(SolnMonitors, TraceRecordsEachChangedChildOnce)
   EXPECT_EQ(ZorTraceInitCost(t), 4);
   ZorMonitorChangeCost(a, 9);
   ZorMonitorChangeCost(b, 2);
-  ZorMonitorChangeCost(a, 4);   // back where it was: still recorded
+  ZorMonitorChangeCost(a, 4); // back where it was: still recorded
   ZorTraceEnd(t);
-  ZorMonitorChangeCost(b, 0);   // after the end: not recorded
+  ZorMonitorChangeCost(b, 0); // after the end: not recorded
   ASSERT_EQ(ZorTraceMonitorCount(t), 2);
   EXPECT_EQ(ZorTraceMonitor(t, 0), a);
   EXPECT_EQ(ZorTraceMonitorInitCost(t, 0), 4);
@@ -603,7 +638,7 @@ TEST(SolnMonitors, TraceRecordsEachChangedChildOnce)
     "ZOR error: ZorSolnDoDelete:  soln is currently being traced");
   EXPECT_DEATH(ZorTraceBegin(t),
     "ZOR error: ZorTraceBegin called twice with no intervening ZorTraceEnd");
-  ZorTraceDelete(t);              // ends it first, then recycles it
+  ZorTraceDelete(t); // ends it first, then recycles it
   EXPECT_EQ(MArraySize(soln->gm.traces), 0);
   EXPECT_EQ(ZorTraceMake(root), t);
   ZorTraceDelete(t);
@@ -620,26 +655,29 @@ TEST(SolnMonitors, TraceOfManyChildrenRecordsEachOnceAcrossGrowthAndReuse)
   ZOR_GROUP_MONITOR root = ZorSolnAsGroupMonitor(soln);
   const int n = 300;
   std::vector<ZOR_MONITOR> leaves;
-  for (int i = 0; i < n; i++) {
+  for( int i = 0; i < n; i++ )
+  {
     leaves.push_back(LeafMake(soln, ZOR_AVOID_CLASHES_MONITOR_TAG));
     ZorGroupMonitorAddChildMonitor(root, leaves.back());
   }
   ZOR_TRACE t = ZorTraceMake(root);
   ZorTraceBegin(t);
-  for (int i = 0; i < n; i++) {     // each leaf, then again every earlier one
+  for( int i = 0; i < n; i++ )
+  { // each leaf, then again every earlier one
     ZorMonitorChangeCost(leaves[i], i + 1);
     ZorMonitorChangeCost(leaves[i / 2], i + 2);
   }
   ZorTraceEnd(t);
   ASSERT_EQ(ZorTraceMonitorCount(t), n);
-  for (int i = 0; i < n; i++) {
+  for( int i = 0; i < n; i++ )
+  {
     EXPECT_EQ(ZorTraceMonitor(t, i), leaves[i]) << "position " << i;
     EXPECT_EQ(ZorTraceMonitorInitCost(t, i), 0) << "position " << i;
   }
   ZorTraceDelete(t);
 
   ZOR_TRACE u = ZorTraceMake(root);
-  EXPECT_EQ(u, t);                  // the recycled trace
+  EXPECT_EQ(u, t); // the recycled trace
   ZorTraceBegin(u);
   ZorMonitorChangeCost(leaves[7], 1);
   ZorMonitorChangeCost(leaves[250], 1);
@@ -647,11 +685,11 @@ TEST(SolnMonitors, TraceOfManyChildrenRecordsEachOnceAcrossGrowthAndReuse)
   ZorTraceEnd(u);
   ASSERT_EQ(ZorTraceMonitorCount(u), 2);
   EXPECT_EQ(ZorTraceMonitor(u, 0), leaves[7]);
-  EXPECT_EQ(ZorTraceMonitorInitCost(u, 0), 17);   // last set at i = 15
+  EXPECT_EQ(ZorTraceMonitorInitCost(u, 0), 17); // last set at i = 15
   EXPECT_EQ(ZorTraceMonitor(u, 1), leaves[250]);
   EXPECT_EQ(ZorTraceMonitorInitCost(u, 1), 251);
   ZorTraceDelete(u);
-  for (ZOR_MONITOR m : leaves)
+  for( ZOR_MONITOR m : leaves )
     LeafDelete(m);
   ZorSolnDelete(soln);
 }
@@ -693,7 +731,10 @@ TEST(SolnDebug, HeaderTableAndClosingLine)
   ZorMonitorChangeCost(leaf, ZorCost(1, 20));
   std::string s = Capture(ZorSolnDebug, soln, 2, 0);
   EXPECT_EQ(s.rfind("[ Soln (instance \"Small\", diversifier 3, "
-    "cost 1.00020)\n", 0), 0u) << s;
+                    "cost 1.00020)\n",
+              0),
+    0u)
+    << s;
   EXPECT_NE(s.find("LimitBusyTimesMonitor"), std::string::npos) << s;
   EXPECT_NE(s.find("Total"), std::string::npos) << s;
   EXPECT_EQ(s.find("defects:"), std::string::npos) << s;
@@ -707,4 +748,4 @@ TEST(SolnDebug, HeaderTableAndClosingLine)
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace

@@ -37,46 +37,57 @@ std::string State(ZOR_SOLN soln)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   std::string res;
-  for (int i = 0; i < ZorSolnMeetCount(soln); i++) {
+  for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
+  {
     ZOR_MEET m = ZorSolnMeet(soln, i);
     ZOR_EVENT e = ZorMeetEvent(m);
     ZOR_TIME t = ZorMeetAsstTime(m);
     EXPECT_EQ(ZorMeetSoln(m), soln);
     EXPECT_EQ(ZorMeetSolnIndex(m), i);
-    res += "meet " + std::string(e != NULL ? ZorEventId(e) : "cycle") +
-      " d" + std::to_string(ZorMeetDuration(m)) + " -> " +
-      (ZorMeetAsst(m) != NULL ? std::to_string(ZorMeetSolnIndex(
-      ZorMeetAsst(m))) + "+" + std::to_string(ZorMeetAsstOffset(m)) : "-") +
+    res += "meet " + std::string(e != NULL ? ZorEventId(e) : "cycle") + " d" +
+      std::to_string(ZorMeetDuration(m)) + " -> " +
+      (ZorMeetAsst(m) != NULL ?
+          std::to_string(ZorMeetSolnIndex(ZorMeetAsst(m))) + "+" +
+            std::to_string(ZorMeetAsstOffset(m)) :
+          "-") +
       " @" + (t != NULL ? ZorTimeId(t) : "-") +
       (ZorMeetAssignIsFixed(m) ? " fixed" : "") + " dom " +
       (ZorMeetDomain(m) != NULL ?
-       std::to_string(ZorTimeGroupTimeCount(ZorMeetDomain(m))) : "auto") +
+          std::to_string(ZorTimeGroupTimeCount(ZorMeetDomain(m))) :
+          "auto") +
       " bounds " + std::to_string(ZorMeetMeetBoundCount(m)) + " tasks";
-    for (int j = 0; j < ZorMeetTaskCount(m); j++)
+    for( int j = 0; j < ZorMeetTaskCount(m); j++ )
       res += " " + std::to_string(ZorTaskSolnIndex(ZorMeetTask(m, j)));
     res += "\n";
   }
-  for (int i = 0; i < ZorSolnTaskCount(soln); i++) {
+  for( int i = 0; i < ZorSolnTaskCount(soln); i++ )
+  {
     ZOR_TASK task = ZorSolnTask(soln, i);
     ZOR_RESOURCE r = ZorTaskAsstResource(task);
     ZOR_EVENT_RESOURCE er = ZorTaskEventResource(task);
     EXPECT_EQ(ZorTaskSoln(task), soln);
     res += "task " + std::to_string(i) + " meet " +
       (ZorTaskMeet(task) != NULL ?
-       std::to_string(ZorMeetSolnIndex(ZorTaskMeet(task))) : "-") +
+          std::to_string(ZorMeetSolnIndex(ZorTaskMeet(task))) :
+          "-") +
       " " + ZorResourceTypeId(ZorTaskResourceType(task)) + " er " +
-      (er != NULL && ZorEventResourceRole(er) != NULL ? std::string(ZorEventResourceRole(er)) : "-") +
-      " -> " + (ZorTaskAsst(task) != NULL ?
-      std::to_string(ZorTaskSolnIndex(ZorTaskAsst(task))) : "-") +
+      (er != NULL && ZorEventResourceRole(er) != NULL ?
+          std::string(ZorEventResourceRole(er)) :
+          "-") +
+      " -> " +
+      (ZorTaskAsst(task) != NULL ?
+          std::to_string(ZorTaskSolnIndex(ZorTaskAsst(task))) :
+          "-") +
       " holds " + (r != NULL ? ZorResourceId(r) : "-") + " dom " +
       std::to_string(ZorResourceGroupResourceCount(ZorTaskDomain(task))) +
       " bounds " + std::to_string(ZorTaskTaskBoundCount(task)) +
       (ZorTaskAssignIsFixed(task) ? " fixed" : "") + "\n";
   }
-  for (int i = 0; i < ZorInstanceTimeCount(ins); i++) {
+  for( int i = 0; i < ZorInstanceTimeCount(ins); i++ )
+  {
     ZOR_TIME t = ZorInstanceTime(ins, i);
-    res += "time " + std::to_string(i) + " in " + std::to_string(
-      ZorMeetSolnIndex(ZorSolnTimeCycleMeet(soln, t))) + "+" +
+    res += "time " + std::to_string(i) + " in " +
+      std::to_string(ZorMeetSolnIndex(ZorSolnTimeCycleMeet(soln, t))) + "+" +
       std::to_string(ZorSolnTimeCycleMeetOffset(soln, t)) + "\n";
   }
   res += "cost " + std::to_string(ZorSolnCost(soln)) + " monitors " +
@@ -101,10 +112,9 @@ void Build(Fixture &f)
   static const char *const ids[] = {"t0", "t1", "t2", "t3", "t4", "t5"};
   ZOR_EVENT_RESOURCE er;
   f.ins = ZorInstanceMakeBegin("Copy", NULL);
-  for (int i = 0; i < 6; i++)
+  for( int i = 0; i < 6; i++ )
     EXPECT_TRUE(ZorTimeMake(f.ins, ids[i], NULL, false, &f.t[i]));
-  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
-    &f.teacher));
+  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false, &f.teacher));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "A", NULL, NULL, &f.a));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "B", NULL, NULL, &f.b));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "C", NULL, NULL, &f.c));
@@ -115,10 +125,13 @@ void Build(Fixture &f)
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+const Fixture &Small()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 class SolnCopyTest : public zor_test::SolnTest<Fixture, Small> {
- protected:
+protected:
   /* A completed solution with E's meet at t0 holding B. */
   void SetUp() override
   {
@@ -138,21 +151,21 @@ class SolnCopyTest : public zor_test::SolnTest<Fixture, Small> {
   std::string Checks(ZOR_SOLN s)
   {
     std::string res = "times ";
-    for (int i = 0; i < 6; i++)
+    for( int i = 0; i < 6; i++ )
       res += ZorMeetMoveTimeCheck(EMeet(s), f.t[i]) ? "1" : "0";
     res += " teachers";
     ZOR_TASK task = ZorMeetTask(EMeet(s), 0);
     ZOR_RESOURCE held = ZorTaskAsstResource(task);
     EXPECT_TRUE(ZorTaskUnAssignResource(task));
     res += " ";
-    for (ZOR_RESOURCE r : {f.a, f.b, f.c})
+    for( ZOR_RESOURCE r : {f.a, f.b, f.c} )
       res += ZorTaskAssignResourceCheck(task, r) ? "1" : "0";
     EXPECT_TRUE(ZorTaskAssignResource(task, held));
     return res;
   }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SolnCopyTest, CopyRepeatsItsSourceRecordForRecord)
 {
@@ -236,8 +249,10 @@ TEST_F(SolnCopyTest, SourceMarksStayWithTheSource)
    built on solution-made groups, and the packing cache. */
 TEST_F(SolnCopyTest, CopyOutlivesItsSourceAndItsGroups)
 {
-  ZOR_TIME_GROUP tg, packing;  ZOR_RESOURCE_GROUP rg;
-  ZOR_MEET_BOUND mb;  ZOR_TASK_BOUND tb;
+  ZOR_TIME_GROUP tg, packing;
+  ZOR_RESOURCE_GROUP rg;
+  ZOR_MEET_BOUND mb;
+  ZOR_TASK_BOUND tb;
 
   ZorSolnTimeGroupBegin(soln);
   ZorSolnTimeGroupAddTime(soln, f.t[0]);
@@ -305,8 +320,7 @@ TEST_F(SolnCopyTest, RefusesPlaceholdersAndInvalidSolutions)
   EXPECT_DEATH(ZorSolnCopy(soln),
     "ZorSolnCopy cannot copy:  soln is a placeholder");
   ZorSolnReduceToInvalid(soln, YatErrorMake(1, 1, "%s", "bad"));
-  EXPECT_DEATH(ZorSolnCopy(soln),
-    "ZorSolnCopy cannot copy:  soln is invalid");
+  EXPECT_DEATH(ZorSolnCopy(soln), "ZorSolnCopy cannot copy:  soln is invalid");
 }
 
 /*****************************************************************************/
@@ -324,9 +338,9 @@ TEST(SolnCopyBenchmark, CopyOfAPublishedSolution)
   std::string file = zor_test::XhsttPath("BrazilInstance2.xml");
   FILE *fp = fopen(file.c_str(), "r");
   ASSERT_NE(fp, (FILE *) NULL) << file;
-  ZOR_ARCHIVE archive;  YatErrorRecord ke = NULL;
-  ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL,
-    NULL));
+  ZOR_ARCHIVE archive;
+  YatErrorRecord ke = NULL;
+  ASSERT_TRUE(ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL, NULL));
   fclose(fp);
   ZOR_SOLN src = ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0);
   ZOR_SOLN work = ZorSolnCopy(src);
@@ -342,10 +356,11 @@ TEST(SolnCopyBenchmark, CopyOfAPublishedSolution)
   ZOR_INSTANCE ins = ZorSolnInstance(work);
   ZOR_MARK mark = ZorMarkBegin(work);
   int moved = 0;
-  for (int i = 0; i < 200; i++) {
+  for( int i = 0; i < 200; i++ )
+  {
     ZOR_MEET meet = ZorSolnMeet(work, rand() % ZorSolnMeetCount(work));
     ZOR_TIME t = ZorInstanceTime(ins, rand() % ZorInstanceTimeCount(ins));
-    if (!ZorMeetIsCycleMeet(meet) && ZorMeetMoveTime(meet, t))
+    if( !ZorMeetIsCycleMeet(meet) && ZorMeetMoveTime(meet, t) )
       moved++;
   }
   EXPECT_GT(moved, 0);

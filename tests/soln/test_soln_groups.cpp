@@ -30,46 +30,48 @@ void Build(Fixture &f)
   static const char *room_ids[] = {"R0", "R1"};
   static const char *event_ids[] = {"E0", "E1", "E2"};
   f.ins = ZorInstanceMakeBegin("Groups", NULL);
-  for (int i = 0; i < 6; i++)
+  for( int i = 0; i < 6; i++ )
     EXPECT_TRUE(ZorTimeMake(f.ins, time_ids[i], NULL, false, &f.times[i]));
-  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
-    &f.teacher_type));
-  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Room", NULL, false,
-    &f.room_type));
-  for (int i = 0; i < 3; i++)
+  EXPECT_TRUE(
+    ZorResourceTypeMake(f.ins, "Teacher", NULL, false, &f.teacher_type));
+  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Room", NULL, false, &f.room_type));
+  for( int i = 0; i < 3; i++ )
     EXPECT_TRUE(ZorResourceMake(f.teacher_type, teacher_ids[i], NULL, NULL,
       &f.teachers[i]));
-  for (int i = 0; i < 2; i++)
-    EXPECT_TRUE(ZorResourceMake(f.room_type, room_ids[i], NULL, NULL,
-      &f.rooms[i]));
-  for (int i = 0; i < 3; i++)
-    EXPECT_TRUE(ZorEventMake(f.ins, event_ids[i], NULL, NULL, 1, 1, NULL,
-      &f.events[i]));
-  EXPECT_TRUE(ZorTimeGroupMake(f.ins, ZOR_TIME_GROUP_KIND_ORDINARY,
-    "Morning", NULL, &f.morning));
-  for (int i = 0; i < 3; i++)
+  for( int i = 0; i < 2; i++ )
+    EXPECT_TRUE(
+      ZorResourceMake(f.room_type, room_ids[i], NULL, NULL, &f.rooms[i]));
+  for( int i = 0; i < 3; i++ )
+    EXPECT_TRUE(
+      ZorEventMake(f.ins, event_ids[i], NULL, NULL, 1, 1, NULL, &f.events[i]));
+  EXPECT_TRUE(ZorTimeGroupMake(f.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "Morning",
+    NULL, &f.morning));
+  for( int i = 0; i < 3; i++ )
     ZorTimeGroupAddTime(f.morning, f.times[i]);
-  EXPECT_TRUE(ZorResourceGroupMake(f.teacher_type, "Teachers01", NULL,
-    false, &f.teachers01));
+  EXPECT_TRUE(ZorResourceGroupMake(f.teacher_type, "Teachers01", NULL, false,
+    &f.teachers01));
   ZorResourceGroupAddResource(f.teachers01, f.teachers[0]);
   ZorResourceGroupAddResource(f.teachers01, f.teachers[1]);
-  EXPECT_TRUE(ZorResourceGroupMake(f.room_type, "Rooms", NULL, false,
-    &f.all_rooms));
+  EXPECT_TRUE(
+    ZorResourceGroupMake(f.room_type, "Rooms", NULL, false, &f.all_rooms));
   ZorResourceGroupAddResource(f.all_rooms, f.rooms[0]);
   ZorResourceGroupAddResource(f.all_rooms, f.rooms[1]);
-  EXPECT_TRUE(ZorEventGroupMake(f.ins, ZOR_EVENT_GROUP_KIND_ORDINARY,
-    "Pair", NULL, &f.pair));
+  EXPECT_TRUE(ZorEventGroupMake(f.ins, ZOR_EVENT_GROUP_KIND_ORDINARY, "Pair",
+    NULL, &f.pair));
   ZorEventGroupAddEvent(f.pair, f.events[0]);
   ZorEventGroupAddEvent(f.pair, f.events[1]);
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const Fixture &F() { return zor_test::BuiltOnce(&Build); }
+const Fixture &F()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 std::vector<int> TimeIndexes(ZOR_TIME_GROUP tg)
 {
   std::vector<int> res;
-  for (int i = 0; i < ZorTimeGroupTimeCount(tg); i++)
+  for( int i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
     res.push_back(ZorTimeIndex(ZorTimeGroupTime(tg, i)));
   return res;
 }
@@ -77,7 +79,7 @@ std::vector<int> TimeIndexes(ZOR_TIME_GROUP tg)
 ZOR_TIME_GROUP BuildTimes(ZOR_SOLN soln, std::vector<int> indexes)
 {
   ZorSolnTimeGroupBegin(soln);
-  for (int i : indexes)
+  for( int i : indexes )
     ZorSolnTimeGroupAddTime(soln, F().times[i]);
   return ZorSolnTimeGroupEnd(soln);
 }
@@ -91,7 +93,7 @@ TEST(SolnTimeGroups, EqualSetsGiveTheSameGroupInAnyOrder)
   ZOR_SOLN soln = ZorSolnMake(F().ins);
   ZOR_TIME_GROUP a = BuildTimes(soln, {4, 1, 3});
   ZOR_TIME_GROUP b = BuildTimes(soln, {3, 4, 1, 1});
-  ZorSolnTimeGroupBegin(soln);            // the same set, reached otherwise
+  ZorSolnTimeGroupBegin(soln); // the same set, reached otherwise
   ZorSolnTimeGroupUnion(soln, ZorInstanceFullTimeGroup(F().ins));
   ZorSolnTimeGroupDifference(soln, F().morning);
   ZorSolnTimeGroupAddTime(soln, F().times[1]);
@@ -114,10 +116,8 @@ TEST(SolnTimeGroups, EqualSetsGiveTheSameGroupInAnyOrder)
   EXPECT_EQ(m, BuildTimes(soln, {2, 0, 1}));
 
   // a solution-made group has its own neighbourhood
-  EXPECT_EQ(TimeIndexes(ZorTimeGroupNeighbour(d, 1)),
-    (std::vector<int>{2, 4}));
-  EXPECT_EQ(TimeIndexes(ZorTimeGroupNeighbour(d, -2)),
-    (std::vector<int>{1}));
+  EXPECT_EQ(TimeIndexes(ZorTimeGroupNeighbour(d, 1)), (std::vector<int>{2, 4}));
+  EXPECT_EQ(TimeIndexes(ZorTimeGroupNeighbour(d, -2)), (std::vector<int>{1}));
   ZorSolnDelete(soln);
 }
 
@@ -158,7 +158,7 @@ TEST(SolnTimeGroups, GroupsBelongToTheSolutionThatMadeThem)
 std::vector<ZOR_RESOURCE> Resources(ZOR_RESOURCE_GROUP rg)
 {
   std::vector<ZOR_RESOURCE> res;
-  for (int i = 0; i < ZorResourceGroupResourceCount(rg); i++)
+  for( int i = 0; i < ZorResourceGroupResourceCount(rg); i++ )
     res.push_back(ZorResourceGroupResource(rg, i));
   return res;
 }
@@ -207,7 +207,8 @@ TEST(SolnResourceGroups, EmptyGroupsKeepTheirType)
   const Fixture &f = F();
   ZOR_SOLN soln = ZorSolnMake(f.ins);
   ZOR_RESOURCE_GROUP e[2][2];
-  for (int k = 0; k < 2; k++) {
+  for( int k = 0; k < 2; k++ )
+  {
     ZorSolnResourceGroupBegin(soln, f.teacher_type);
     e[k][0] = ZorSolnResourceGroupEnd(soln);
     ZorSolnResourceGroupBegin(soln, f.room_type);
@@ -228,7 +229,7 @@ TEST(SolnResourceGroups, EmptyGroupsKeepTheirType)
 std::vector<ZOR_EVENT> Events(ZOR_EVENT_GROUP eg)
 {
   std::vector<ZOR_EVENT> res;
-  for (int i = 0; i < ZorEventGroupEventCount(eg); i++)
+  for( int i = 0; i < ZorEventGroupEventCount(eg); i++ )
     res.push_back(ZorEventGroupEvent(eg, i));
   return res;
 }
@@ -273,7 +274,10 @@ struct MisuseCase {
 TEST(SolnGroupsDeathTest, MisuseOfTheProtocolIsFatal)
 {
   const MisuseCase cases[] = {
-    {[](ZOR_SOLN s) { ZorSolnTimeGroupBegin(s); ZorSolnTimeGroupBegin(s); },
+    {[](ZOR_SOLN s) {
+       ZorSolnTimeGroupBegin(s);
+       ZorSolnTimeGroupBegin(s);
+     },
       "ZorSolnTimeGroupBegin: time group already under construction"},
     {[](ZOR_SOLN s) { ZorSolnTimeGroupAddTime(s, F().times[0]); },
       "ZorSolnTimeGroupAddTime: time group not under construction"},
@@ -285,12 +289,16 @@ TEST(SolnGroupsDeathTest, MisuseOfTheProtocolIsFatal)
       "ZorSolnTimeGroupIntersect: time group not under construction"},
     {[](ZOR_SOLN s) { ZorSolnTimeGroupDifference(s, F().morning); },
       "ZorSolnTimeGroupDifference: time group not under construction"},
-    {[](ZOR_SOLN s) { BuildTimes(s, {1}); ZorSolnTimeGroupEnd(s); },
+    {[](ZOR_SOLN s) {
+       BuildTimes(s, {1});
+       ZorSolnTimeGroupEnd(s);
+     },
       "ZorSolnTimeGroupEnd: time group not under construction"},
 
     {[](ZOR_SOLN s) {
-      ZorSolnResourceGroupBegin(s, F().room_type);
-      ZorSolnResourceGroupBegin(s, F().room_type); },
+       ZorSolnResourceGroupBegin(s, F().room_type);
+       ZorSolnResourceGroupBegin(s, F().room_type);
+     },
       "ZorSolnResourceGroupBegin: resource group already under construction"},
     {[](ZOR_SOLN s) { ZorSolnResourceGroupBegin(s, NULL); },
       "ZorSolnResourceGroupBegin: rt is NULL"},
@@ -311,28 +319,36 @@ TEST(SolnGroupsDeathTest, MisuseOfTheProtocolIsFatal)
     {[](ZOR_SOLN s) { ZorSolnResourceGroupEnd(s); },
       "ZorSolnResourceGroupEnd: resource group not under construction"},
     {[](ZOR_SOLN s) {
-      ZorSolnResourceGroupBegin(s, F().room_type);
-      ZorSolnResourceGroupAddResource(s, F().teachers[0]); },
+       ZorSolnResourceGroupBegin(s, F().room_type);
+       ZorSolnResourceGroupAddResource(s, F().teachers[0]);
+     },
       "ZorSolnResourceGroupAddResource: resource has wrong resource type"},
     {[](ZOR_SOLN s) {
-      ZorSolnResourceGroupBegin(s, F().room_type);
-      ZorSolnResourceGroupSubResource(s, F().teachers[0]); },
+       ZorSolnResourceGroupBegin(s, F().room_type);
+       ZorSolnResourceGroupSubResource(s, F().teachers[0]);
+     },
       "ZorSolnResourceGroupSubResource: resource has wrong resource type"},
     {[](ZOR_SOLN s) {
-      ZorSolnResourceGroupBegin(s, F().room_type);
-      ZorSolnResourceGroupUnion(s, F().teachers01); },
+       ZorSolnResourceGroupBegin(s, F().room_type);
+       ZorSolnResourceGroupUnion(s, F().teachers01);
+     },
       "ZorSolnResourceGroupUnion: resource group has wrong resource type"},
     {[](ZOR_SOLN s) {
-      ZorSolnResourceGroupBegin(s, F().room_type);
-      ZorSolnResourceGroupIntersect(s, F().teachers01); },
+       ZorSolnResourceGroupBegin(s, F().room_type);
+       ZorSolnResourceGroupIntersect(s, F().teachers01);
+     },
       "ZorSolnResourceGroupIntersect: resource group has wrong resource type"},
     {[](ZOR_SOLN s) {
-      ZorSolnResourceGroupBegin(s, F().room_type);
-      ZorSolnResourceGroupDifference(s, F().teachers01); },
+       ZorSolnResourceGroupBegin(s, F().room_type);
+       ZorSolnResourceGroupDifference(s, F().teachers01);
+     },
       "ZorSolnResourceGroupDifference: resource group has wrong resource "
       "type"},
 
-    {[](ZOR_SOLN s) { ZorSolnEventGroupBegin(s); ZorSolnEventGroupBegin(s); },
+    {[](ZOR_SOLN s) {
+       ZorSolnEventGroupBegin(s);
+       ZorSolnEventGroupBegin(s);
+     },
       "ZorSolnEventGroupBegin: event group already under construction"},
     {[](ZOR_SOLN s) { ZorSolnEventGroupAddEvent(s, F().events[0]); },
       "ZorSolnEventGroupAddEvent: no event group under construction"},
@@ -348,7 +364,7 @@ TEST(SolnGroupsDeathTest, MisuseOfTheProtocolIsFatal)
       "ZorSolnEventGroupEnd: no event group under construction"},
   };
   F();
-  for (const MisuseCase &c : cases)
+  for( const MisuseCase &c : cases )
     EXPECT_DEATH(c.run(ZorSolnMake(F().ins)),
       std::string("ZOR error: ") + c.message);
 }
@@ -379,13 +395,16 @@ TEST(SolnGroups, KindsAreBuiltIndependently)
 TEST(SolnPackingTimeGroups, StartsThatFitInTheirCycleMeet)
 {
   ZOR_SOLN soln = ZorSolnMake(F().ins);
-  const struct { int d; std::vector<int> starts; } whole[] = {
+  const struct {
+    int d;
+    std::vector<int> starts;
+  } whole[] = {
     {1, {0, 1, 2, 3, 4, 5}},
     {2, {0, 1, 2, 3, 4}},
     {6, {0}},
     {7, {}},
   };
-  for (const auto &c : whole)
+  for( const auto &c : whole )
     EXPECT_EQ(TimeIndexes(ZorSolnPackingTimeGroup(soln, c.d)), c.starts)
       << "duration " << c.d;
   EXPECT_EQ(ZorSolnPackingTimeGroup(soln, 2), ZorSolnPackingTimeGroup(soln, 2));
@@ -395,22 +414,25 @@ TEST(SolnPackingTimeGroups, StartsThatFitInTheirCycleMeet)
   // split the cycle into meets of times 0-2 and 3-5, as splitting the
   // cycle meet does, and empty the cache as it does
   ZOR_TIME_GROUP old2 = ZorSolnPackingTimeGroup(soln, 2);
-  for (int i = 3; i < 6; i++)
+  for( int i = 3; i < 6; i++ )
     MArrayPut(soln->time_to_cycle_offset, i, i - 3);
   ZorSolnPackingTimeGroupsClear(soln);
-  const struct { int d; std::vector<int> starts; } split[] = {
+  const struct {
+    int d;
+    std::vector<int> starts;
+  } split[] = {
     {1, {0, 1, 2, 3, 4, 5}},
-    {2, {0, 1, 3, 4}},       // time 2 ends the first part
+    {2, {0, 1, 3, 4}}, // time 2 ends the first part
     {3, {0, 3}},
     {4, {}},
   };
-  for (const auto &c : split)
+  for( const auto &c : split )
     EXPECT_EQ(TimeIndexes(ZorSolnPackingTimeGroup(soln, c.d)), c.starts)
       << "duration " << c.d;
   EXPECT_NE(ZorSolnPackingTimeGroup(soln, 2), old2);
 
   // merged again, the earlier group is found again through the table
-  for (int i = 3; i < 6; i++)
+  for( int i = 3; i < 6; i++ )
     MArrayPut(soln->time_to_cycle_offset, i, i);
   ZorSolnPackingTimeGroupsClear(soln);
   EXPECT_EQ(ZorSolnPackingTimeGroup(soln, 2), old2);
@@ -437,7 +459,7 @@ TEST(SolnGroupsCopy, CopyMakesItsOwnGroupsAndOutlivesTheSource)
   ZorSolnEventGroupAddEvent(source, f.events[2]);
   ZOR_EVENT_GROUP eg = ZorSolnEventGroupEnd(source);
 
-  source->copy = copy;      // as copying does while the copy is made
+  source->copy = copy; // as copying does while the copy is made
   ZOR_TIME_GROUP tg2 = ZorSolnTimeGroupCopyPhase1(source, tg);
   ZOR_TIME_GROUP neighbour2 = ZorSolnTimeGroupCopyPhase1(source, neighbour);
   ZOR_RESOURCE_GROUP rg2 = ZorSolnResourceGroupCopyPhase1(source, rg);
@@ -446,14 +468,13 @@ TEST(SolnGroupsCopy, CopyMakesItsOwnGroupsAndOutlivesTheSource)
   EXPECT_NE(neighbour2, neighbour);
   EXPECT_NE(rg2, rg);
   EXPECT_NE(eg2, eg);
-  EXPECT_EQ(ZorSolnTimeGroupCopyPhase1(source, tg), tg2);     // once each
+  EXPECT_EQ(ZorSolnTimeGroupCopyPhase1(source, tg), tg2); // once each
   EXPECT_EQ(ZorSolnEventGroupCopyPhase1(source, eg), eg2);
-  EXPECT_EQ(BuildTimes(copy, {2, 1}), tg2);    // in the copy's own table
+  EXPECT_EQ(BuildTimes(copy, {2, 1}), tg2); // in the copy's own table
 
   // the instance's groups are shared, not copied
   EXPECT_EQ(ZorSolnTimeGroupCopyPhase1(source, f.morning), f.morning);
-  EXPECT_EQ(ZorSolnResourceGroupCopyPhase1(source, f.teachers01),
-    f.teachers01);
+  EXPECT_EQ(ZorSolnResourceGroupCopyPhase1(source, f.teachers01), f.teachers01);
   EXPECT_EQ(ZorSolnEventGroupCopyPhase1(source, f.pair), f.pair);
   ZorSolnGroupsCopyPhase2(source);
   source->copy = NULL;
@@ -468,4 +489,4 @@ TEST(SolnGroupsCopy, CopyMakesItsOwnGroupsAndOutlivesTheSource)
   ZorSolnDelete(copy);
 }
 
-}  // namespace
+} // namespace

@@ -21,10 +21,12 @@ namespace {
 const char *TimeId(int i)
 {
   static std::vector<std::string> *ids = nullptr;
-  if (ids == nullptr) {
+  if( ids == nullptr )
+  {
     ids = new std::vector<std::string>();
     ids->reserve(40);
-    for (int j = 0; j < 40; j++) {
+    for( int j = 0; j < 40; j++ )
+    {
       char buf[8];
       snprintf(buf, sizeof(buf), "T%02d", j);
       ids->push_back(buf);
@@ -51,21 +53,23 @@ struct Fixture {
 void Build(Fixture &f)
 {
   f.ins = ZorInstanceMakeBegin("Matching", NULL);
-  for (int i = 0; i < 40; i++)
+  for( int i = 0; i < 40; i++ )
     EXPECT_TRUE(ZorTimeMake(f.ins, TimeId(i), NULL, false, &f.times[i]));
-  const struct { const char *id; int first, last; } gs[] = {
-    {"Day", 0, 7}, {"Day2", 0, 7}, {"Cross", 4, 11}, {"Five", 0, 4},
+  const struct {
+    const char *id;
+    int first, last;
+  } gs[] = {{"Day", 0, 7}, {"Day2", 0, 7}, {"Cross", 4, 11}, {"Five", 0, 4},
     {"Ten", 0, 9}, {"Week", 0, 39}};
-  for (auto &g : gs) {
+  for( auto &g : gs )
+  {
     ZOR_TIME_GROUP tg;
-    EXPECT_TRUE(ZorTimeGroupMake(f.ins, ZOR_TIME_GROUP_KIND_ORDINARY, g.id,
-      NULL, &tg));
-    for (int i = g.first; i <= g.last; i++)
+    EXPECT_TRUE(
+      ZorTimeGroupMake(f.ins, ZOR_TIME_GROUP_KIND_ORDINARY, g.id, NULL, &tg));
+    for( int i = g.first; i <= g.last; i++ )
       ZorTimeGroupAddTime(tg, f.times[i]);
     f.groups[g.id] = tg;
   }
-  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false,
-    &f.teacher));
+  EXPECT_TRUE(ZorResourceTypeMake(f.ins, "Teacher", NULL, false, &f.teacher));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "X", NULL, NULL, &f.x));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "Y", NULL, NULL, &f.y));
   ZOR_AVOID_CLASHES_CONSTRAINT ac;
@@ -79,10 +83,13 @@ void Build(Fixture &f)
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+const Fixture &Small()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 class SolnMatchingTest : public zor_test::SolnTest<Fixture, Small> {
- protected:
+protected:
   /* The matching on, unmatched nodes costing one hard unit. */
   void MatchingOn()
   {
@@ -106,9 +113,10 @@ class SolnMatchingTest : public zor_test::SolnTest<Fixture, Small> {
   std::map<ZOR_TIME_GROUP, int> WorkloadNodes(ZOR_RESOURCE r)
   {
     std::map<ZOR_TIME_GROUP, int> res;
-    for (int i = 0; i < ZorSolnResourceMonitorCount(soln, r); i++) {
+    for( int i = 0; i < ZorSolnResourceMonitorCount(soln, r); i++ )
+    {
       ZOR_MONITOR m = ZorSolnResourceMonitor(soln, r, i);
-      if (ZorMonitorTag(m) == ZOR_WORKLOAD_DEMAND_MONITOR_TAG)
+      if( ZorMonitorTag(m) == ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
         res[ZorWorkloadDemandMonitorTimeGroup(
           (ZOR_WORKLOAD_DEMAND_MONITOR) m)]++;
     }
@@ -116,10 +124,10 @@ class SolnMatchingTest : public zor_test::SolnTest<Fixture, Small> {
   }
 
   void Requirements(ZOR_RESOURCE r,
-    const std::vector<std::pair<const char *, int> > &reqs)
+    const std::vector<std::pair<const char *, int>> &reqs)
   {
     ZorSolnMatchingBeginWorkloadRequirements(soln, r);
-    for (auto &q : reqs)
+    for( auto &q : reqs )
       ZorSolnMatchingAddWorkloadRequirement(soln, r, q.second, G(q.first),
         NULL);
     ZorSolnMatchingEndWorkloadRequirements(soln, r);
@@ -128,8 +136,8 @@ class SolnMatchingTest : public zor_test::SolnTest<Fixture, Small> {
 
 struct WorkloadCase {
   const char *name;
-  std::vector<std::pair<const char *, int> > reqs;   /* (group, num) */
-  std::vector<int> nodes;                            /* per requirement */
+  std::vector<std::pair<const char *, int>> reqs; /* (group, num) */
+  std::vector<int> nodes;                         /* per requirement */
 };
 
 /* Each requirement asks for |tg| - num free times, less what the
@@ -152,19 +160,23 @@ TEST_F(SolnMatchingTest, WorkloadRequirementsNestAndCountOnce)
       {{"Day", 3}, {"Cross", 3}, {"Five", 2}}, {2, 0, 3}},
   };
   MatchingOn();
-  for (const WorkloadCase &c : cases) {
+  for( const WorkloadCase &c : cases )
+  {
     SCOPED_TRACE(c.name);
     Requirements(f.x, c.reqs);
     std::map<ZOR_TIME_GROUP, int> nodes = WorkloadNodes(f.x);
     int total = 0;
-    for (size_t i = 0; i < c.reqs.size(); i++) {
+    for( size_t i = 0; i < c.reqs.size(); i++ )
+    {
       EXPECT_EQ(nodes[G(c.reqs[i].first)], c.nodes[i]) << c.reqs[i].first;
       total += c.nodes[i];
     }
     EXPECT_EQ(ZorMatchingDemandNodeCount(ZorSolnMatching(soln)), total);
     ASSERT_EQ(ZorSolnMatchingWorkloadRequirementCount(soln, f.x),
       (int) c.reqs.size());
-    int num;  ZOR_TIME_GROUP tg;  ZOR_MONITOR om;
+    int num;
+    ZOR_TIME_GROUP tg;
+    ZOR_MONITOR om;
     ZorSolnMatchingWorkloadRequirement(soln, f.x, 0, &num, &tg, &om);
     EXPECT_EQ(tg, G(c.reqs[0].first));
     EXPECT_EQ(num, c.reqs[0].second);
@@ -179,7 +191,7 @@ TEST_F(SolnMatchingTest, WorkloadRequirementsNestAndCountOnce)
    day's supply of X. */
 TEST_F(SolnMatchingTest, BusyResourceLacksItsFreeTimes)
 {
-  for (int t = 0; t < 8; t += 2)
+  for( int t = 0; t < 8; t += 2 )
     MeetOfE(t);
   MatchingOn();
   ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
@@ -188,7 +200,8 @@ TEST_F(SolnMatchingTest, BusyResourceLacksItsFreeTimes)
   Requirements(f.x, {{"Day", 3}});
   EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 5);
   EXPECT_EQ(ZorSolnCost(soln), before + ZorCost(5, 0));
-  for (int i = 0; i < ZorSolnMatchingDefectCount(soln); i++) {
+  for( int i = 0; i < ZorSolnMatchingDefectCount(soln); i++ )
+  {
     ZOR_MONITOR m = ZorSolnMatchingDefect(soln, i);
     EXPECT_EQ(ZorMonitorCost(m), ZorCost(1, 0));
     EXPECT_EQ(ZorMonitorDeviation(m), 1);
@@ -196,8 +209,8 @@ TEST_F(SolnMatchingTest, BusyResourceLacksItsFreeTimes)
     EXPECT_STREQ(d, "1");
     free(d);
   }
-  ZOR_MONITOR matched = ZorTaskDemandMonitor(ZorMeetTask(ZorSolnMeet(soln,
-    1), 0), 0);
+  ZOR_MONITOR matched =
+    ZorTaskDemandMonitor(ZorMeetTask(ZorSolnMeet(soln, 1), 0), 0);
   EXPECT_EQ(ZorMonitorDeviation(matched), 0);
   char *d = ZorMonitorDeviationDescription(matched);
   EXPECT_STREQ(d, "0");
@@ -205,8 +218,11 @@ TEST_F(SolnMatchingTest, BusyResourceLacksItsFreeTimes)
   ASSERT_EQ(ZorSolnMatchingHallSetCount(soln), 1);
   EXPECT_EQ(ZorSolnMatchingHallSetDemandNodeCount(soln, 0), 13);
   ASSERT_EQ(ZorSolnMatchingHallSetSupplyNodeCount(soln, 0), 8);
-  for (int j = 0; j < 8; j++) {
-    ZOR_MEET meet;  int offset;  ZOR_RESOURCE r;
+  for( int j = 0; j < 8; j++ )
+  {
+    ZOR_MEET meet;
+    int offset;
+    ZOR_RESOURCE r;
     EXPECT_TRUE(ZorSolnMatchingHallSetSupplyNodeIsOrdinary(soln, 0, j, &meet,
       &offset, &r));
     EXPECT_EQ(r, f.x);
@@ -230,7 +246,7 @@ TEST_F(SolnMatchingTest, BusyResourceLacksItsFreeTimes)
 TEST_F(SolnMatchingTest, WorkloadFindsTheTimesOfCycleMeetsSplitLate)
 {
   ZOR_MEET m1, m2;
-  for (int t = 0; t < 40; t += 2)
+  for( int t = 0; t < 40; t += 2 )
     MeetOfE(t);
   ASSERT_TRUE(ZorMeetSplit(cycle, 20, false, &m1, &m2));
   ASSERT_EQ(ZorSolnMeet(soln, ZorSolnMeetCount(soln) - 1), m2);
@@ -327,7 +343,8 @@ TEST_F(SolnMatchingTest, SupplyChunksAreRecycled)
   EXPECT_EQ(ZorMatchingSupplyChunkImpl(ZorMatchingSupplyChunk(m, 40)),
     (void *) meet);
   EXPECT_EQ(ZorMatchingSupplyChunkImpl(ZorMatchingSupplyChunk(m, 41)),
-    (void *) NULL) << "still free";
+    (void *) NULL)
+    << "still free";
 
   /* chunks taken from the free list need not lie in index order within a
      meet: here its first unit has nodes 82 and 83, its second 80 and 81 */
@@ -350,23 +367,26 @@ TEST_F(SolnMatchingTest, SplitAndMergeCarryTheChunks)
   ASSERT_TRUE(ZorMeetAssignTime(meet, f.times[10]));
   ASSERT_TRUE(ZorMeetSplit(meet, 1, false, &m1, &m2));
   ASSERT_EQ(ZorMeetDuration(m2), 3);
-  for (int i = 0; i < 3; i++)
+  for( int i = 0; i < 3; i++ )
     EXPECT_EQ(ZorMatchingDemandChunkBase(ZorMeetDemandChunk(m2, i)),
       (11 + i) * 2);
   EXPECT_EQ(ZorTaskDemandMonitorCount(task), 1);
   EXPECT_EQ(ZorMatchingDemandNodeCount(ZorSolnMatching(soln)), 4);
   ASSERT_TRUE(ZorMeetMerge(m1, m2, false, &res));
   EXPECT_EQ(ZorTaskDemandMonitorCount(task), 4);
-  for (int i = 0; i < 4; i++) {
+  for( int i = 0; i < 4; i++ )
+  {
     EXPECT_EQ(ZorMatchingDemandChunkBase(ZorMeetDemandChunk(res, i)),
       (10 + i) * 2);
-    EXPECT_EQ(ZorOrdinaryDemandMonitorOffset((ZOR_ORDINARY_DEMAND_MONITOR)
-      ZorTaskDemandMonitor(task, i)), i);
+    EXPECT_EQ(ZorOrdinaryDemandMonitorOffset(
+                (ZOR_ORDINARY_DEMAND_MONITOR) ZorTaskDemandMonitor(task, i)),
+      i);
   }
   ZorMeetUnAssignTime(res);
   EXPECT_EQ(ZorMatchingDemandChunkBase(ZorMeetDemandChunk(res, 2)),
-    ZorMatchingSupplyChunkBase(ZorMatchingSupplyChunk(ZorSolnMatching(soln),
-    40 + 2))) << "an unassigned meet asks for its own supply";
+    ZorMatchingSupplyChunkBase(
+      ZorMatchingSupplyChunk(ZorSolnMatching(soln), 40 + 2)))
+    << "an unassigned meet asks for its own supply";
   EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 0);
 }
 
@@ -445,37 +465,44 @@ TEST_F(SolnMatchingTest, MisusesAbort)
       "ZorSolnMatchingEnd: no matching"},
     {"adding outside a list",
       [](ZOR_SOLN s, const Fixture &f) {
-        ZorSolnMatchingAddWorkloadRequirement(s, f.x, 1,
-          f.groups.at("Day"), NULL); },
+        ZorSolnMatchingAddWorkloadRequirement(s, f.x, 1, f.groups.at("Day"),
+          NULL);
+      },
       "ZorSolnMatchingAddWorkloadRequirement called out of order"},
     {"num above the group's size",
       [](ZOR_SOLN s, const Fixture &f) {
         ZorSolnMatchingBeginWorkloadRequirements(s, f.x);
-        ZorSolnMatchingAddWorkloadRequirement(s, f.x, 9,
-          f.groups.at("Day"), NULL); },
+        ZorSolnMatchingAddWorkloadRequirement(s, f.x, 9, f.groups.at("Day"),
+          NULL);
+      },
       "ZorSolnMatchingAddWorkloadRequirement invalid num"},
     {"a list begun twice",
       [](ZOR_SOLN s, const Fixture &f) {
         ZorSolnMatchingBeginWorkloadRequirements(s, f.x);
-        ZorSolnMatchingBeginWorkloadRequirements(s, f.x); },
+        ZorSolnMatchingBeginWorkloadRequirements(s, f.x);
+      },
       "ZorSolnMatchingBeginWorkloadRequirements called out of order"},
     {"a list ended without a matching",
       [](ZOR_SOLN s, const Fixture &f) {
         ZorSolnMatchingBeginWorkloadRequirements(s, f.x);
-        ZorSolnMatchingEndWorkloadRequirements(s, f.x); },
+        ZorSolnMatchingEndWorkloadRequirements(s, f.x);
+      },
       "ZorResourceInSolnEndWorkloadRequirements called when no matching"},
     {"copied while adding",
       [](ZOR_SOLN s, const Fixture &f) {
         ZorSolnMatchingBeginWorkloadRequirements(s, f.x);
-        ZorSolnCopy(s); },
+        ZorSolnCopy(s);
+      },
       "ZorSolnCopy called when currently adding workload requirements"},
     {"competitors of a monitor that is no demand monitor",
       [](ZOR_SOLN s, const Fixture &) {
         ZorSolnMatchingBegin(s);
-        ZorSolnMatchingSetCompetitors(s, ZorSolnMonitor(s, 1)); },
+        ZorSolnMatchingSetCompetitors(s, ZorSolnMonitor(s, 1));
+      },
       "ZorSolnMatchingSetCompetitors: m is not a demand monitor"},
   };
-  for (const MisuseCase &c : cases) {
+  for( const MisuseCase &c : cases )
+  {
     SCOPED_TRACE(c.name);
     EXPECT_DEATH(c.act(soln, f), std::string("ZOR error: ") + c.message);
   }
@@ -488,19 +515,22 @@ TEST_F(SolnMatchingTest, DebugPrints)
   MeetOfE(0);
   MatchingOn();
   ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
-  std::string text = zor_test::Capture([&](FILE *fp) {
-    ZorSolnMatchingDebug(soln, 2, 0, fp); });
+  std::string text =
+    zor_test::Capture([&](FILE *fp) { ZorSolnMatchingDebug(soln, 2, 0, fp); });
   EXPECT_EQ(text.find("[ Matching (unmatched demand nodes only, lower bound 2, "
-    "unmatched 2)\n"), 0u) << text;
+                      "unmatched 2)\n"),
+    0u)
+    << text;
   EXPECT_NE(text.find("OrdinaryDemandMonitor"), std::string::npos) << text;
-  text = zor_test::Capture([&](FILE *fp) {
-    ZorSolnMatchingDebug(soln, 4, 0, fp); });
+  text =
+    zor_test::Capture([&](FILE *fp) { ZorSolnMatchingDebug(soln, 4, 0, fp); });
   EXPECT_NE(text.find(" -> [0] [ X:T00 ]"), std::string::npos) << text;
-  text = zor_test::Capture([&](FILE *fp) {
-    ZorSolnMatchingHallSetsDebug(soln, 1, 0, fp); });
+  text = zor_test::Capture(
+    [&](FILE *fp) { ZorSolnMatchingHallSetsDebug(soln, 1, 0, fp); });
   EXPECT_EQ(text.find("[ 2 Hall Sets:\n  [ Hall set (demand 2, supply 1)\n"),
-    0u) << "one shortage per time: " << text;
+    0u)
+    << "one shortage per time: " << text;
   EXPECT_NE(text.find("  |  [ X:T01 ]"), std::string::npos) << text;
 }
 
-}  // namespace
+} // namespace

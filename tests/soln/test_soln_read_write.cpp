@@ -67,7 +67,7 @@ const char *kHead =
   "</Contributor><Date>D</Date><Description>E</Description></MetaData>";
 
 const char *kTail = "</SolutionGroup></SolutionGroups>"
-  "</HighSchoolTimetableArchive>";
+                    "</HighSchoolTimetableArchive>";
 
 /* An archive holding the Solution element soln (starting on line 2). */
 std::string Archive(const std::string &soln)
@@ -80,9 +80,9 @@ std::string Archive(const std::string &soln)
 std::string Soln(const std::vector<std::string> &events,
   const char *instance = "I")
 {
-  std::string res = std::string("<Solution Reference=\"") + instance +
-    "\"><Events>";
-  for (const std::string &e : events)
+  std::string res =
+    std::string("<Solution Reference=\"") + instance + "\"><Events>";
+  for( const std::string &e : events )
     res += "\n" + e;
   return res + "</Events></Solution>";
 }
@@ -92,8 +92,9 @@ std::string Read(const std::string &xml, ZOR_ARCHIVE *archive,
   bool allow_invalid)
 {
   YatErrorRecord ke = NULL;
-  if (!ZorArchiveReadFromString(xml.c_str(), archive, &ke, false,
-	allow_invalid)) {
+  if( !ZorArchiveReadFromString(xml.c_str(), archive, &ke, false,
+        allow_invalid) )
+  {
     std::string res = ErrorText(ke);
     YatErrorFree(ke);
     return res;
@@ -115,30 +116,33 @@ std::string Content(ZOR_SOLN soln)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   std::string res;
-  for (int i = 0; i < ZorInstanceEventCount(ins); i++) {
+  for( int i = 0; i < ZorInstanceEventCount(ins); i++ )
+  {
     ZOR_EVENT e = ZorInstanceEvent(ins, i);
     std::vector<std::string> meets;
-    for (int j = 0; j < ZorEventMeetCount(soln, e); j++) {
+    for( int j = 0; j < ZorEventMeetCount(soln, e); j++ )
+    {
       ZOR_MEET meet = ZorEventMeet(soln, e, j);
       ZOR_TIME t = ZorMeetAsstTime(meet);
       std::string m = (t != NULL ? ZorTimeId(t) : std::string("-")) + "/" +
-	std::to_string(ZorMeetDuration(meet));
+        std::to_string(ZorMeetDuration(meet));
       std::vector<std::string> tasks;
-      for (int k = 0; k < ZorMeetTaskCount(meet); k++) {
-	ZOR_TASK task = ZorMeetTask(meet, k);
-	ZOR_RESOURCE r = ZorTaskAsstResource(task);
-	const char *role = ZorEventResourceRole(ZorTaskEventResource(task));
-	tasks.push_back(std::string(role != NULL ? role : "~") + "=" +
-	  (r != NULL ? ZorResourceId(r) : "-"));
+      for( int k = 0; k < ZorMeetTaskCount(meet); k++ )
+      {
+        ZOR_TASK task = ZorMeetTask(meet, k);
+        ZOR_RESOURCE r = ZorTaskAsstResource(task);
+        const char *role = ZorEventResourceRole(ZorTaskEventResource(task));
+        tasks.push_back(std::string(role != NULL ? role : "~") + "=" +
+          (r != NULL ? ZorResourceId(r) : "-"));
       }
       std::sort(tasks.begin(), tasks.end());
-      for (const std::string &s : tasks)
-	m += " " + s;
+      for( const std::string &s : tasks )
+        m += " " + s;
       meets.push_back(m);
     }
     std::sort(meets.begin(), meets.end());
     res += std::string(ZorEventId(e)) + ":";
-    for (const std::string &s : meets)
+    for( const std::string &s : meets )
       res += " [" + s + "]";
     res += "\n";
   }
@@ -161,7 +165,7 @@ ZOR_EVENT EventOf(ZOR_SOLN soln, const char *id)
   return e;
 }
 
-}  // namespace
+} // namespace
 
 /*****************************************************************************/
 /*                                                                           */
@@ -178,7 +182,10 @@ struct ReadCase {
   std::string content;
 };
 
-void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class SolnReadTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -191,39 +198,40 @@ TEST_P(SolnReadTest, GivesTheCompletedSolution)
   EXPECT_EQ(Content(soln), GetParam().content);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SolnReadTest, ::testing::Values(
-  ReadCase{"NoEvents", "<Solution Reference=\"I\"/>",
-    "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/3]\n"},
-  ReadCase{"EmptyEvents", Soln({}),
-    "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/3]\n"},
-  ReadCase{"ShortMeetGetsTheRestAsAnotherMeet",
-    Soln({"<Event Reference=\"E3\"><Duration>1</Duration><Time "
-      "Reference=\"T4\"/></Event>"}),
-    "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/2] [T4/1]\n"},
-  ReadCase{"TimesAndResources",
-    Soln({"<Event Reference=\"E1\"><Time Reference=\"T0\"/><Resources>"
-      "<Resource Reference=\"A\"><Role>T</Role></Resource></Resources>"
-      "</Event>",
-      "<Event Reference=\"E2\"><Time Reference=\"T3\"/><Resources>"
-      "<Resource Reference=\"B\"><Role>T</Role></Resource></Resources>"
-      "</Event>"}),
-    "E1: [T0/2 R=R1 T=A]\nE2: [T3/1 T=B]\nE3: [-/3]\n"},
-  /* R names the resource as Reference does; the preassigned resource may
+INSTANTIATE_TEST_SUITE_P(Cases, SolnReadTest,
+  ::testing::Values(ReadCase{"NoEvents", "<Solution Reference=\"I\"/>",
+                      "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/3]\n"},
+    ReadCase{"EmptyEvents", Soln({}),
+      "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/3]\n"},
+    ReadCase{"ShortMeetGetsTheRestAsAnotherMeet",
+      Soln({"<Event Reference=\"E3\"><Duration>1</Duration><Time "
+            "Reference=\"T4\"/></Event>"}),
+      "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/2] [T4/1]\n"},
+    ReadCase{"TimesAndResources",
+      Soln({"<Event Reference=\"E1\"><Time Reference=\"T0\"/><Resources>"
+            "<Resource Reference=\"A\"><Role>T</Role></Resource></Resources>"
+            "</Event>",
+        "<Event Reference=\"E2\"><Time Reference=\"T3\"/><Resources>"
+        "<Resource Reference=\"B\"><Role>T</Role></Resource></Resources>"
+        "</Event>"}),
+      "E1: [T0/2 R=R1 T=A]\nE2: [T3/1 T=B]\nE3: [-/3]\n"},
+    /* R names the resource as Reference does; the preassigned resource may
      be given again */
-  ReadCase{"ResourceAttributeR",
-    Soln({"<Event Reference=\"E1\"><Resources><Resource R=\"B\"><Role>T"
-      "</Role></Resource><Resource Reference=\"R1\"><Role>R</Role>"
-      "</Resource></Resources></Event>"}),
-    "E1: [-/2 R=R1 T=B]\nE2: [T3/1 T=-]\nE3: [-/3]\n"},
-  ReadCase{"ThreeMeetsOfOneEvent",
-    Soln({"<Event Reference=\"E3\"><Duration>1</Duration></Event>",
-      "<Event Reference=\"E3\"><Duration>1</Duration><Time "
-      "Reference=\"T5\"/></Event>",
-      "<Event Reference=\"E3\"><Duration>1</Duration><Time "
-      "Reference=\"T0\"/></Event>"}),
-    "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/1] [T0/1] [T5/1]\n"}),
+    ReadCase{"ResourceAttributeR",
+      Soln({"<Event Reference=\"E1\"><Resources><Resource R=\"B\"><Role>T"
+            "</Role></Resource><Resource Reference=\"R1\"><Role>R</Role>"
+            "</Resource></Resources></Event>"}),
+      "E1: [-/2 R=R1 T=B]\nE2: [T3/1 T=-]\nE3: [-/3]\n"},
+    ReadCase{"ThreeMeetsOfOneEvent",
+      Soln({"<Event Reference=\"E3\"><Duration>1</Duration></Event>",
+        "<Event Reference=\"E3\"><Duration>1</Duration><Time "
+        "Reference=\"T5\"/></Event>",
+        "<Event Reference=\"E3\"><Duration>1</Duration><Time "
+        "Reference=\"T0\"/></Event>"}),
+      "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/1] [T0/1] [T5/1]\n"}),
   [](const ::testing::TestParamInfo<ReadCase> &info) {
-    return std::string(info.param.name); });
+    return std::string(info.param.name);
+  });
 
 /* Each fault, with the error as line:col: message. Solutions start on
    line 2; their i-th event on line 3 + i. */
@@ -233,7 +241,10 @@ struct ErrorCase {
   std::string error;
 };
 
-void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ErrorCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class SolnReadErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -242,8 +253,7 @@ class SolnReadErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(SolnReadErrorTest, FailsAtTheFaultyElement)
 {
   ZOR_ARCHIVE archive;
-  EXPECT_EQ(Read(Archive(GetParam().soln), &archive, false),
-    GetParam().error);
+  EXPECT_EQ(Read(Archive(GetParam().soln), &archive, false), GetParam().error);
   ASSERT_EQ(Read(Archive(GetParam().soln), &archive, true), "");
   ZOR_SOLN soln = OnlySoln(archive);
   ASSERT_TRUE(ZorSolnIsInvalid(soln));
@@ -253,78 +263,89 @@ TEST_P(SolnReadErrorTest, FailsAtTheFaultyElement)
 
 #define EV(body) "<Event Reference=\"" body "</Event>"
 
-INSTANTIATE_TEST_SUITE_P(Cases, SolnReadErrorTest, ::testing::Values(
-  ErrorCase{"UnknownEvent", Soln({EV("X\">")}),
-    "3:1: <Event> Reference \"X\" unknown"},
-  ErrorCase{"DurationZero", Soln({EV("E1\">\n<Duration>0</Duration>")}),
-    "4:1: <Duration> 0 in <Event> \"E1\""},
-  ErrorCase{"TwoMeetsTooLong",
-    Soln({EV("E1\"><Duration>1</Duration>"), EV("E1\">")}),
-    "2:1: <Solution> invalid total duration of meets of event \"E1\""},
-  ErrorCase{"OneMeetTooLong", Soln({EV("E3\"><Duration>4</Duration>")}),
-    "2:1: <Solution> invalid total duration of meets of event \"E3\""},
-  ErrorCase{"UnknownTime", Soln({EV("E3\">\n<Time Reference=\"T9\"/>")}),
-    "4:1: <Time> Reference \"T9\" unknown"},
-  /* the conflict is reported even though T1 exists and is free */
-  ErrorCase{"TimeConflictsWithPreassigned",
-    Soln({EV("E2\">\n<Time Reference=\"T1\"/>")}),
-    "4:1: <Time> \"T1\" conflicts with preassigned time \"T3\""},
-  ErrorCase{"TimeRunsPastTheCycle",
-    Soln({EV("E3\">\n<Time Reference=\"T4\"/>")}),
-    "4:1: <Time> \"T4\" not assignable to <Event> \"E3\""},
-  ErrorCase{"UnknownRole", Soln({EV("E1\"><Resources>\n<Resource "
-    "Reference=\"A\"><Role>X</Role></Resource></Resources>")}),
-    "4:1: <Role> \"X\" unknown in <Event> \"E1\""},
-  ErrorCase{"RoleTwice", Soln({EV("E1\"><Resources><Resource Reference="
-    "\"A\"><Role>T</Role></Resource>\n<Resource Reference=\"B\"><Role>T"
-    "</Role></Resource></Resources>")}),
-    "4:1: <Role> \"T\" already assigned in <Event> \"E1\""},
-  ErrorCase{"UnknownResource", Soln({EV("E1\"><Resources>\n<Resource "
-    "Reference=\"Z\"><Role>T</Role></Resource></Resources>")}),
-    "4:1: <Resource> Reference \"Z\" unknown"},
-  ErrorCase{"ResourceConflictsWithPreassigned", Soln({EV("E1\"><Resources>"
-    "\n<Resource Reference=\"R2\"><Role>R</Role></Resource></Resources>")}),
-    "4:1: <Resource> \"R2\" conflicts with preassigned resource \"R1\""},
-  ErrorCase{"ResourceOfWrongType", Soln({EV("E1\"><Resources>\n<Resource "
-    "Reference=\"R2\"><Role>T</Role></Resource></Resources>")}),
-    "4:1: <Resource> of type \"Room\" where type \"Teacher\" expected"},
-  ErrorCase{"ResourceWithoutReference", Soln({EV("E1\"><Resources>\n"
-    "<Resource><Role>T</Role></Resource></Resources>")}),
-    "4:1: in <Resource>, attribute Reference missing or out of order"},
-  ErrorCase{"PreassignedTimeThatCannotFit",
-    "<Solution Reference=\"J\"/>",
-    "2:1: <Solution> preassigned time \"T2\" not assignable to event \"P\""}),
+INSTANTIATE_TEST_SUITE_P(Cases, SolnReadErrorTest,
+  ::testing::Values(ErrorCase{"UnknownEvent", Soln({EV("X\">")}),
+                      "3:1: <Event> Reference \"X\" unknown"},
+    ErrorCase{"DurationZero", Soln({EV("E1\">\n<Duration>0</Duration>")}),
+      "4:1: <Duration> 0 in <Event> \"E1\""},
+    ErrorCase{"TwoMeetsTooLong",
+      Soln({EV("E1\"><Duration>1</Duration>"), EV("E1\">")}),
+      "2:1: <Solution> invalid total duration of meets of event \"E1\""},
+    ErrorCase{"OneMeetTooLong", Soln({EV("E3\"><Duration>4</Duration>")}),
+      "2:1: <Solution> invalid total duration of meets of event \"E3\""},
+    ErrorCase{"UnknownTime", Soln({EV("E3\">\n<Time Reference=\"T9\"/>")}),
+      "4:1: <Time> Reference \"T9\" unknown"},
+    /* the conflict is reported even though T1 exists and is free */
+    ErrorCase{"TimeConflictsWithPreassigned",
+      Soln({EV("E2\">\n<Time Reference=\"T1\"/>")}),
+      "4:1: <Time> \"T1\" conflicts with preassigned time \"T3\""},
+    ErrorCase{"TimeRunsPastTheCycle",
+      Soln({EV("E3\">\n<Time Reference=\"T4\"/>")}),
+      "4:1: <Time> \"T4\" not assignable to <Event> \"E3\""},
+    ErrorCase{"UnknownRole",
+      Soln({EV("E1\"><Resources>\n<Resource "
+               "Reference=\"A\"><Role>X</Role></Resource></Resources>")}),
+      "4:1: <Role> \"X\" unknown in <Event> \"E1\""},
+    ErrorCase{"RoleTwice",
+      Soln(
+        {EV("E1\"><Resources><Resource Reference="
+            "\"A\"><Role>T</Role></Resource>\n<Resource Reference=\"B\"><Role>T"
+            "</Role></Resource></Resources>")}),
+      "4:1: <Role> \"T\" already assigned in <Event> \"E1\""},
+    ErrorCase{"UnknownResource",
+      Soln({EV("E1\"><Resources>\n<Resource "
+               "Reference=\"Z\"><Role>T</Role></Resource></Resources>")}),
+      "4:1: <Resource> Reference \"Z\" unknown"},
+    ErrorCase{"ResourceConflictsWithPreassigned",
+      Soln({EV(
+        "E1\"><Resources>"
+        "\n<Resource Reference=\"R2\"><Role>R</Role></Resource></Resources>")}),
+      "4:1: <Resource> \"R2\" conflicts with preassigned resource \"R1\""},
+    ErrorCase{"ResourceOfWrongType",
+      Soln({EV("E1\"><Resources>\n<Resource "
+               "Reference=\"R2\"><Role>T</Role></Resource></Resources>")}),
+      "4:1: <Resource> of type \"Room\" where type \"Teacher\" expected"},
+    ErrorCase{"ResourceWithoutReference",
+      Soln({EV("E1\"><Resources>\n"
+               "<Resource><Role>T</Role></Resource></Resources>")}),
+      "4:1: in <Resource>, attribute Reference missing or out of order"},
+    ErrorCase{"PreassignedTimeThatCannotFit", "<Solution Reference=\"J\"/>",
+      "2:1: <Solution> preassigned time \"T2\" not assignable to event \"P\""}),
   [](const ::testing::TestParamInfo<ErrorCase> &info) {
-    return std::string(info.param.name); });
+    return std::string(info.param.name);
+  });
 
 /* A Solution naming no instance fails the read even when invalid
    solutions are allowed: it has no instance to be a solution of. */
 TEST(SolnRead, UnknownInstanceFailsEvenWhenInvalidAllowed)
 {
   ZOR_ARCHIVE archive;
-  for (bool allow : {false, true})
+  for( bool allow : {false, true} )
     EXPECT_EQ(Read(Archive("<Solution Reference=\"K\"/>"), &archive, allow),
-      "2:1: <Solution> Reference \"K\" unknown") << "allow " << allow;
+      "2:1: <Solution> Reference \"K\" unknown")
+      << "allow " << allow;
 }
 
 /* A pattern mismatch is the checker's error, at the element it names. */
 TEST(SolnRead, PatternMismatchesStopTheRead)
 {
   ZOR_ARCHIVE archive;
-  std::string err = Read(Archive(Soln({EV("E1\">\n<Foo/>")})), &archive,
-    false);
+  std::string err = Read(Archive(Soln({EV("E1\">\n<Foo/>")})), &archive, false);
   EXPECT_EQ(err.substr(0, 4), "4:1:") << err;
   err = Read(Archive("<Solution Reference=\"I\"><Events>\n<Foo/></Events>"
-    "</Solution>"), &archive, false);
+                     "</Solution>"),
+    &archive, false);
   EXPECT_EQ(err.substr(0, 4), "3:1:") << err;
 }
 
 TEST(SolnRead, DescriptionAndRunningTime)
 {
   ZOR_ARCHIVE archive;
-  ASSERT_EQ(Read(Archive("<Solution Reference=\"I\"><Description>fast a&amp;b"
-    "</Description><RunningTime>12.34</RunningTime></Solution>"), &archive,
-    false), "");
+  ASSERT_EQ(
+    Read(Archive("<Solution Reference=\"I\"><Description>fast a&amp;b"
+                 "</Description><RunningTime>12.34</RunningTime></Solution>"),
+      &archive, false),
+    "");
   ZOR_SOLN soln = OnlySoln(archive);
   EXPECT_STREQ(ZorSolnDescription(soln), "fast a&b");
   EXPECT_FLOAT_EQ(ZorSolnRunningTime(soln), 12.34f);
@@ -332,7 +353,8 @@ TEST(SolnRead, DescriptionAndRunningTime)
   EXPECT_NE(text.find("<RunningTime>12.3</RunningTime>"), std::string::npos)
     << text;
   EXPECT_NE(text.find("<Description>fast a&amp;b</Description>"),
-    std::string::npos) << text;
+    std::string::npos)
+    << text;
 }
 
 /*****************************************************************************/
@@ -342,7 +364,7 @@ TEST(SolnRead, DescriptionAndRunningTime)
 /*****************************************************************************/
 
 class CompleteTest : public ::testing::Test {
- protected:
+protected:
   ZOR_ARCHIVE archive = NULL;
   ZOR_SOLN soln = NULL;
 
@@ -393,8 +415,9 @@ TEST_F(CompleteTest, PartialMeetsGetTheRest)
 {
   ZOR_EVENT e1 = EventOf(soln, "E1"), e = NULL;
   ZOR_MEET meet = ZorMeetMake(soln, 1, e1);
-  ZOR_TASK task = ZorTaskMake(soln, ZorEventResourceResourceType(
-    ZorEventResource(e1, 0)), meet, ZorEventResource(e1, 0));
+  ZOR_TASK task =
+    ZorTaskMake(soln, ZorEventResourceResourceType(ZorEventResource(e1, 0)),
+      meet, ZorEventResource(e1, 0));
   ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &e));
   ASSERT_EQ(ZorEventInSolnMeetCount(Record("E1")), 2);
   EXPECT_EQ(ZorMeetTaskCount(meet), 2);
@@ -408,17 +431,17 @@ TEST_F(CompleteTest, AssigningPreassignedTimesAndResources)
   ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &e));
   ZorSolnAssignPreassignedTimes(soln);
   ZorSolnAssignPreassignedResources(soln, NULL);
-  EXPECT_EQ(Content(soln),
-    "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/3]\n");
+  EXPECT_EQ(Content(soln), "E1: [-/2 R=R1 T=-]\nE2: [T3/1 T=-]\nE3: [-/3]\n");
 }
 
 /* By type: only the rooms' preassignments are made. */
 TEST_F(CompleteTest, AssigningPreassignedResourcesOfOneType)
 {
-  ZOR_EVENT e = NULL;  ZOR_RESOURCE_TYPE teacher;
+  ZOR_EVENT e = NULL;
+  ZOR_RESOURCE_TYPE teacher;
   ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &e));
-  ASSERT_TRUE(ZorInstanceRetrieveResourceType(ZorSolnInstance(soln),
-    "Teacher", &teacher));
+  ASSERT_TRUE(ZorInstanceRetrieveResourceType(ZorSolnInstance(soln), "Teacher",
+    &teacher));
   ZorSolnAssignPreassignedResources(soln, teacher);
   EXPECT_EQ(Content(soln), "E1: [-/2 R=- T=-]\nE2: [-/1 T=-]\nE3: [-/3]\n");
 }
@@ -430,7 +453,7 @@ TEST_F(CompleteTest, AssigningPreassignedResourcesOfOneType)
 /*****************************************************************************/
 
 class SolnWriteTest : public ::testing::Test {
- protected:
+protected:
   ZOR_ARCHIVE archive = NULL;
   ZOR_SOLN soln = NULL;
 
@@ -463,7 +486,8 @@ TEST_F(SolnWriteTest, CompletedEmptySolutionWritesNoEvents)
 TEST_F(SolnWriteTest, WritesWhatDiffersFromPreassignments)
 {
   ReadSoln(Soln({"<Event Reference=\"E3\"><Duration>1</Duration><Time "
-    "Reference=\"T4\"/></Event>", "<Event Reference=\"E1\"><Time Reference="
+                 "Reference=\"T4\"/></Event>",
+    "<Event Reference=\"E1\"><Time Reference="
     "\"T0\"/><Resources><Resource Reference=\"A\"><Role>T</Role></Resource>"
     "</Resources></Event>"}));
   EXPECT_EQ(WriteSoln(soln, false),
@@ -492,7 +516,8 @@ TEST_F(SolnWriteTest, SortsEachEventsMeetsByTime)
 {
   ReadSoln(Soln({"<Event Reference=\"E3\"><Duration>1</Duration></Event>",
     "<Event Reference=\"E3\"><Duration>1</Duration><Time Reference=\"T5\"/>"
-    "</Event>", "<Event Reference=\"E3\"><Duration>1</Duration><Time "
+    "</Event>",
+    "<Event Reference=\"E3\"><Duration>1</Duration><Time "
     "Reference=\"T0\"/></Event>"}));
   WriteSoln(soln, false);
   ZOR_EVENT e3 = EventOf(soln, "E3");
@@ -555,8 +580,10 @@ TEST_F(SolnWriteTest, ReportOfTheCost)
 TEST_F(SolnWriteTest, InvalidSolution)
 {
   ASSERT_EQ(Read(Archive("<Solution Reference=\"I\"><Description>d"
-    "</Description><RunningTime>2</RunningTime><Events>\n"
-    "<Event Reference=\"X\"/></Events></Solution>"), &archive, true), "");
+                         "</Description><RunningTime>2</RunningTime><Events>\n"
+                         "<Event Reference=\"X\"/></Events></Solution>"),
+              &archive, true),
+    "");
   soln = OnlySoln(archive);
   ASSERT_TRUE(ZorSolnIsInvalid(soln));
   EXPECT_EQ(WriteSoln(soln, true),
@@ -581,9 +608,10 @@ namespace {
 std::vector<ZOR_SOLN> Solns(ZOR_ARCHIVE archive)
 {
   std::vector<ZOR_SOLN> res;
-  for (int i = 0; i < ZorArchiveSolnGroupCount(archive); i++) {
+  for( int i = 0; i < ZorArchiveSolnGroupCount(archive); i++ )
+  {
     ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, i);
-    for (int j = 0; j < ZorSolnGroupSolnCount(sg); j++)
+    for( int j = 0; j < ZorSolnGroupSolnCount(sg); j++ )
       res.push_back(ZorSolnGroupSoln(sg, j));
   }
   return res;
@@ -592,7 +620,7 @@ std::vector<ZOR_SOLN> Solns(ZOR_ARCHIVE archive)
 /* Archives live until the program ends, by design; kept reachable here. */
 std::vector<ZOR_ARCHIVE> kept_archives;
 
-}  // namespace
+} // namespace
 
 class SolnArchiveTest : public zor_test::XhsttArchiveTest {};
 
@@ -610,27 +638,28 @@ TEST_P(SolnArchiveTest, SolutionsMakeDeleteAndRoundTrip)
   std::string file = Path();
   FILE *fp = fopen(file.c_str(), "r");
   ASSERT_NE(fp, (FILE *) NULL) << file;
-  ZOR_ARCHIVE archive, again;  YatErrorRecord ke = NULL;
-  bool ok = ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL,
-    NULL);
+  ZOR_ARCHIVE archive, again;
+  YatErrorRecord ke = NULL;
+  bool ok = ZorArchiveRead(fp, &archive, &ke, true, false, NULL, NULL, NULL);
   fclose(fp);
   ASSERT_TRUE(ok) << ErrorText(ke);
   kept_archives.push_back(archive);
 
   /* a new solution of each instance */
   ASSERT_GE(ZorArchiveInstanceCount(archive), 1);
-  for (int i = 0; i < ZorArchiveInstanceCount(archive); i++) {
+  for( int i = 0; i < ZorArchiveInstanceCount(archive); i++ )
+  {
     ZOR_INSTANCE ins = ZorArchiveInstance(archive, i);
     ZOR_SOLN soln = ZorSolnMake(ins);
     int count;
     EXPECT_EQ(ZorSolnCost(soln),
       ZorSolnCostByType(soln, ZOR_SPLIT_EVENTS_MONITOR_TAG, &count) +
-      ZorSolnCostByType(soln, ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG,
-        &count) +
-      ZorSolnCostByType(soln, ZOR_SPREAD_EVENTS_MONITOR_TAG, &count) +
-      ZorSolnCostByType(soln, ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG, &count) +
-      ZorSolnCostByType(soln, ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG, &count) +
-      ZorSolnCostByType(soln, ZOR_LIMIT_WORKLOAD_MONITOR_TAG, &count));
+        ZorSolnCostByType(soln, ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG,
+          &count) +
+        ZorSolnCostByType(soln, ZOR_SPREAD_EVENTS_MONITOR_TAG, &count) +
+        ZorSolnCostByType(soln, ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG, &count) +
+        ZorSolnCostByType(soln, ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG, &count) +
+        ZorSolnCostByType(soln, ZOR_LIMIT_WORKLOAD_MONITOR_TAG, &count));
     EXPECT_EQ(MArraySize(soln->events_in_soln), ZorInstanceEventCount(ins));
     EXPECT_EQ(MArraySize(soln->resources_in_soln),
       ZorInstanceResourceCount(ins));
@@ -644,14 +673,14 @@ TEST_P(SolnArchiveTest, SolutionsMakeDeleteAndRoundTrip)
   }
 
   /* the archive's solutions, written and read back */
-  std::string text = Capture([&](FILE *out) {
-    ZorArchiveWrite(archive, false, out); });
-  ASSERT_TRUE(ZorArchiveReadFromString(text.c_str(), &again, &ke, true,
-    false)) << ErrorText(ke);
+  std::string text =
+    Capture([&](FILE *out) { ZorArchiveWrite(archive, false, out); });
+  ASSERT_TRUE(ZorArchiveReadFromString(text.c_str(), &again, &ke, true, false))
+    << ErrorText(ke);
   kept_archives.push_back(again);
   std::vector<ZOR_SOLN> s1 = Solns(archive), s2 = Solns(again);
   ASSERT_EQ(s1.size(), s2.size());
-  for (size_t i = 0; i < s1.size(); i++)
+  for( size_t i = 0; i < s1.size(); i++ )
     EXPECT_EQ(Content(s1[i]), Content(s2[i])) << "solution " << i;
   EXPECT_EQ(Capture([&](FILE *out) { ZorArchiveWrite(again, false, out); }),
     text);

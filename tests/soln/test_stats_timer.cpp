@@ -15,7 +15,7 @@ TEST(StatsTimer, ReadsNearZeroAfterMakeAndReset)
   float t = ZorStatsTimerNow(st);
   EXPECT_GE(t, 0.0f);
   EXPECT_LT(t, kSoon);
-  st->start_sec -= 1000;     // as if started long ago
+  st->start_sec -= 1000; // as if started long ago
   EXPECT_GE(ZorStatsTimerNow(st), 1000.0f);
   ZorStatsTimerReset(st);
   t = ZorStatsTimerNow(st);
@@ -32,17 +32,18 @@ struct ElapsedCase {
 TEST(StatsTimer, ElapsedCombinesSecondsAndMicroseconds)
 {
   const ElapsedCase cases[] = {
-    {1, 900000, 3, 100000, 1.2f},        // microsecond part negative
-    {5, 0, 5, 250000, 0.25f},            // same second
-    {10, 500000, 10, 500000, 0.0f},      // no time at all
-    {0, 999999, 1, 0, 0.000001f},        // one microsecond across a second
-    {1700000000, 123456, 1700003600, 123456, 3600.0f},  // real clock values
+    {1, 900000, 3, 100000, 1.2f},   // microsecond part negative
+    {5, 0, 5, 250000, 0.25f},       // same second
+    {10, 500000, 10, 500000, 0.0f}, // no time at all
+    {0, 999999, 1, 0, 0.000001f},   // one microsecond across a second
+    {1700000000, 123456, 1700003600, 123456, 3600.0f}, // real clock values
   };
-  for (const ElapsedCase &c : cases)
-    EXPECT_NEAR(ZorStatsTimerElapsed(c.start_sec, c.start_usec, c.now_sec,
-      c.now_usec), c.expected, 1e-5 + c.expected * 1e-6)
-      << "start " << c.start_sec << "." << c.start_usec << ", now "
-      << c.now_sec << "." << c.now_usec;
+  for( const ElapsedCase &c : cases )
+    EXPECT_NEAR(
+      ZorStatsTimerElapsed(c.start_sec, c.start_usec, c.now_sec, c.now_usec),
+      c.expected, 1e-5 + c.expected * 1e-6)
+      << "start " << c.start_sec << "." << c.start_usec << ", now " << c.now_sec
+      << "." << c.now_usec;
 }
 
 TEST(StatsTimer, CopySharesStartButResetsIndependently)
@@ -66,4 +67,4 @@ TEST(StatsTimer, CopySharesStartButResetsIndependently)
   ZorStatsTimerDelete(copy);
 }
 
-}  // namespace
+} // namespace

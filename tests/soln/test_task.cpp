@@ -26,9 +26,10 @@ struct Fixture : zor_test::TeachersAndRoom {
 
 void Build(Fixture &f)
 {
-  ZOR_TIME t;  int i;
+  ZOR_TIME t;
+  int i;
   f.ins = ZorInstanceMakeBegin("Tasks", NULL);
-  for (i = 0; i < 6; i++)
+  for( i = 0; i < 6; i++ )
     EXPECT_TRUE(ZorTimeMake(f.ins, kTimeIds[i], NULL, false, &t));
   zor_test::AddTeachersAndRoom(f.ins, f);
   EXPECT_TRUE(ZorEventMake(f.ins, "E", NULL, NULL, 2, 2, NULL, &f.e));
@@ -42,10 +43,13 @@ void Build(Fixture &f)
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+const Fixture &Small()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 class TaskTest : public zor_test::SolnTest<Fixture, Small> {
- protected:
+protected:
   /* A task of the teacher role of a new meet of E. */
   ZOR_TASK TeacherTask()
   {
@@ -57,14 +61,15 @@ class TaskTest : public zor_test::SolnTest<Fixture, Small> {
   std::vector<ZOR_TASK> Assigned(ZOR_RESOURCE r)
   {
     std::vector<ZOR_TASK> res;
-    for (int i = 0; i < ZorResourceAssignedTaskCount(soln, r); i++)
+    for( int i = 0; i < ZorResourceAssignedTaskCount(soln, r); i++ )
       res.push_back(ZorResourceAssignedTask(soln, r, i));
     return res;
   }
 
   std::string Debug(ZOR_TASK task, int verbosity)
   {
-    char *buf = NULL;  size_t len = 0;
+    char *buf = NULL;
+    size_t len = 0;
     FILE *fp = open_memstream(&buf, &len);
     ZorTaskDebug(task, verbosity, -1, fp);
     fclose(fp);
@@ -78,7 +83,8 @@ TEST_F(TaskTest, CycleTasksComeFirstFixedAndHoldingTheirResources)
 {
   ZOR_RESOURCE rs[4] = {f.a, f.b, f.c, f.r};
   ASSERT_EQ(ZorSolnTaskCount(soln), 4);
-  for (int i = 0; i < 4; i++) {
+  for( int i = 0; i < 4; i++ )
+  {
     ZOR_TASK t = ZorSolnTask(soln, i);
     SCOPED_TRACE(i);
     EXPECT_EQ(Cycle(rs[i]), t);
@@ -157,12 +163,18 @@ ZOR_TASK CycleOf(Tasks &x, ZOR_RESOURCE r)
 }
 
 void NoSetup(Tasks &) {}
-void T1HasA(Tasks &x) { ASSERT_TRUE(ZorTaskAssignResource(x.t1, x.f->a)); }
+void T1HasA(Tasks &x)
+{
+  ASSERT_TRUE(ZorTaskAssignResource(x.t1, x.f->a));
+}
 void T1BoundToAB(Tasks &x)
 {
   ASSERT_TRUE(ZorTaskAddTaskBound(x.t1, ZorTaskBoundMake(x.soln, x.f->ab)));
 }
-void T2UnderT1(Tasks &x) { ASSERT_TRUE(ZorTaskAssign(x.t2, x.t1)); }
+void T2UnderT1(Tasks &x)
+{
+  ASSERT_TRUE(ZorTaskAssign(x.t2, x.t1));
+}
 void T1AndT2HaveA(Tasks &x)
 {
   T1HasA(x);
@@ -254,8 +266,8 @@ struct TaskView {
   bool fixed;
   bool operator==(const TaskView &o) const
   {
-    return target == o.target && resource == o.resource &&
-      domain == o.domain && fixed == o.fixed;
+    return target == o.target && resource == o.resource && domain == o.domain &&
+      fixed == o.fixed;
   }
 };
 
@@ -266,7 +278,7 @@ TaskView View(ZOR_TASK t)
 }
 
 class TaskMoveRules : public TaskTest,
-  public ::testing::WithParamInterface<MoveCase> {};
+                      public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(TaskMoveRules, CheckAndOperationAgreeAndRefusalChangesNothing)
 {
@@ -277,7 +289,8 @@ TEST_P(TaskMoveRules, CheckAndOperationAgreeAndRefusalChangesNothing)
   TaskView before[3] = {View(x.t1), View(x.t2), View(x.t3)};
   EXPECT_EQ(c.check(x), c.expected);
   EXPECT_EQ(c.run(x), c.expected);
-  if (!c.expected) {
+  if( !c.expected )
+  {
     EXPECT_TRUE(View(x.t1) == before[0]);
     EXPECT_TRUE(View(x.t2) == before[1]);
     EXPECT_TRUE(View(x.t3) == before[2]);
@@ -321,7 +334,8 @@ TEST_F(TaskTest, TaskTreeGetsItsResourceTargetFirstAndLosesItTogether)
 TEST_F(TaskTest, ResourceRecordRemovalMovesTheLastTaskIntoTheGap)
 {
   ZOR_TASK t[4];
-  for (int i = 0; i < 4; i++) {
+  for( int i = 0; i < 4; i++ )
+  {
     t[i] = TeacherTask();
     ASSERT_TRUE(ZorTaskAssignResource(t[i], f.c));
   }
@@ -600,7 +614,8 @@ TEST_F(TaskTest, OnlyAssignmentsOtherThanThePreassignedOneAreWritten)
   ZorTaskCheckForWriting(t);
   ZorTaskCheckForWriting(p);
 
-  char *buf = NULL;  size_t len = 0;
+  char *buf = NULL;
+  size_t len = 0;
   FILE *fp = open_memstream(&buf, &len);
   YatFile kf = YatMakeFile(fp, 0, 2);
   ZorTaskWrite(t, kf);
@@ -628,4 +643,4 @@ TEST_F(TaskTest, DebugShowsCycleTasksMeetsAndAssignedTasks)
   EXPECT_EQ(v2.substr(v2.size() - 2), " ]");
 }
 
-}  // namespace
+} // namespace

@@ -30,10 +30,13 @@ void Build(Fixture &f)
   ZorInstanceMakeEnd(f.ins, false);
 }
 
-const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+const Fixture &Small()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 class TaskBoundTest : public zor_test::SolnTest<Fixture, Small> {
- protected:
+protected:
   ZOR_TASK NewTask()
   {
     return ZorTaskMake(soln, f.teacher, ZorMeetMake(soln, 1, f.e), f.et);
@@ -44,10 +47,10 @@ class TaskBoundTest : public zor_test::SolnTest<Fixture, Small> {
   }
   bool Equal(ZOR_RESOURCE_GROUP g, std::initializer_list<ZOR_RESOURCE> rs)
   {
-    if (ZorResourceGroupResourceCount(g) != (int) rs.size())
+    if( ZorResourceGroupResourceCount(g) != (int) rs.size() )
       return false;
-    for (ZOR_RESOURCE r : rs)
-      if (!ZorResourceGroupContains(g, r))
+    for( ZOR_RESOURCE r : rs )
+      if( !ZorResourceGroupContains(g, r) )
         return false;
     return true;
   }
@@ -75,8 +78,8 @@ TEST_F(TaskBoundTest, DomainIsTheIntersectionOfTheBounds)
 /* Adding a bound: t holds (directly) the resource in the case's column. */
 struct AddCase {
   const char *name;
-  int holder;          /* 0 none, 1 t assigned A directly, 2 cycle task A */
-  int group;           /* 0 AB, 1 BC, 2 {A} */
+  int holder; /* 0 none, 1 t assigned A directly, 2 cycle task A */
+  int group;  /* 0 AB, 1 BC, 2 {A} */
   bool expected;
 };
 
@@ -89,13 +92,14 @@ const AddCase kAddCases[] = {
 };
 
 class AddRules : public TaskBoundTest,
-  public ::testing::WithParamInterface<AddCase> {};
+                 public ::testing::WithParamInterface<AddCase> {};
 
 TEST_P(AddRules, CheckAndAddAgree)
 {
   const AddCase &c = GetParam();
   ZOR_TASK t = c.holder == 2 ? ZorSolnResourceCycleTask(soln, f.a) : NewTask();
-  if (c.holder == 1) {
+  if( c.holder == 1 )
+  {
     ASSERT_TRUE(ZorTaskAssignResource(t, f.a));
   }
   ZOR_RESOURCE_GROUP groups[3] = {f.ab, f.bc, Single(f.a)};
@@ -103,7 +107,8 @@ TEST_P(AddRules, CheckAndAddAgree)
   ZOR_TASK_BOUND tb = ZorTaskBoundMake(soln, groups[c.group]);
   EXPECT_EQ(ZorTaskAddTaskBoundCheck(t, tb), c.expected);
   EXPECT_EQ(ZorTaskAddTaskBound(t, tb), c.expected);
-  if (!c.expected) {
+  if( !c.expected )
+  {
     EXPECT_EQ(ZorTaskDomain(t), before);
     EXPECT_EQ(ZorTaskTaskBoundCount(t), 0);
     EXPECT_EQ(ZorTaskBoundTaskCount(tb), 0);
@@ -175,7 +180,7 @@ TEST_F(TaskBoundTest, UndoRestoresBoundsDomainsAndDeletedBounds)
   ASSERT_TRUE(ZorTaskAddTaskBound(t, b2));
   ASSERT_TRUE(ZorTaskBoundDelete(b1));
   EXPECT_EQ(ZorTaskDomain(t), f.bc);
-  EXPECT_EQ(ZorTaskBoundReferenceCount(b1), 1);   /* held by the log */
+  EXPECT_EQ(ZorTaskBoundReferenceCount(b1), 1); /* held by the log */
   ZorMarkEnd(mark, true);
   EXPECT_EQ(ZorTaskDomain(t), f.ab);
   ASSERT_EQ(ZorTaskTaskBoundCount(t), 1);
@@ -211,11 +216,12 @@ TEST_F(TaskBoundTest, MisuseIsFatal)
   ZOR_TASK_BOUND other = ZorTaskBoundMake(soln, f.ab);
   EXPECT_DEATH(ZorTaskBoundMake(soln, NULL),
     "ZOR error: ZorTaskBoundMake: rg == NULL");
-  EXPECT_DEATH(ZorTaskAddTaskBound(t,
-    ZorTaskBoundMake(soln, ZorResourceSingletonResourceGroup(f.r))),
+  EXPECT_DEATH(
+    ZorTaskAddTaskBound(t,
+      ZorTaskBoundMake(soln, ZorResourceSingletonResourceGroup(f.r))),
     "ZOR error: ZorTaskAddTaskBoundCheck: rg has wrong type");
   EXPECT_DEATH(ZorTaskDeleteTaskBound(t, other),
     "ZOR error: ZorTaskDeleteTaskBoundCheck:  task does not contain tb");
 }
 
-}  // namespace
+} // namespace

@@ -26,9 +26,10 @@ ZOR_ARCHIVE ReadArchive(const std::string &file)
 {
   FILE *fp = fopen(file.c_str(), "r");
   EXPECT_NE(fp, (FILE *) NULL) << file;
-  if (fp == NULL)
+  if( fp == NULL )
     return NULL;
-  ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
   bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
   fclose(fp);
   EXPECT_TRUE(ok) << file;
@@ -39,11 +40,12 @@ std::vector<std::string> BenchmarkFiles()
 {
   std::vector<std::string> res;
   DIR *dir = opendir(ZOR_SHARED_DATA_DIR);
-  if (dir == NULL)
+  if( dir == NULL )
     return res;
-  while (struct dirent *d = readdir(dir)) {
+  while( struct dirent *d = readdir(dir) )
+  {
     std::string name = d->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".xml")
+    if( name.size() > 4 && name.substr(name.size() - 4) == ".xml" )
       res.push_back(std::string(ZOR_SHARED_DATA_DIR) + "/" + name);
   }
   closedir(dir);
@@ -65,9 +67,10 @@ std::vector<std::string> BenchmarkFiles()
 TEST(TimetableArchives, NewSolutionListsOneTimetablePerResourceThenEvent)
 {
   std::vector<std::string> files = BenchmarkFiles();
-  if (files.empty())
+  if( files.empty() )
     GTEST_SKIP() << "no benchmark archives in " << ZOR_SHARED_DATA_DIR;
-  for (const std::string &file : files) {
+  for( const std::string &file : files )
+  {
     SCOPED_TRACE(file);
     ZOR_ARCHIVE archive = ReadArchive(file);
     ASSERT_NE(archive, (ZOR_ARCHIVE) NULL);
@@ -76,42 +79,48 @@ TEST(TimetableArchives, NewSolutionListsOneTimetablePerResourceThenEvent)
     ZOR_SOLN soln = ZorSolnMake(ins);
     ASSERT_GE(ZorSolnMonitorCount(soln), 1 + R + E);
     EXPECT_EQ(ZorSolnMonitor(soln, 0), ZorSolnAsMonitor(soln));
-    for (int i = 1 + R + E; i < ZorSolnMonitorCount(soln); i++) {
+    for( int i = 1 + R + E; i < ZorSolnMonitorCount(soln); i++ )
+    {
       zor_monitor_tag tag = ZorMonitorTag(ZorSolnMonitor(soln, i));
       EXPECT_TRUE(tag <= ZOR_LIMIT_WORKLOAD_MONITOR_TAG ||
-        tag == ZOR_TIME_GROUP_MONITOR_TAG) << i;
+        tag == ZOR_TIME_GROUP_MONITOR_TAG)
+        << i;
     }
-    for (int i = 1; i < 1 + R + E; i++) {
+    for( int i = 1; i < 1 + R + E; i++ )
+    {
       ZOR_MONITOR m = ZorSolnMonitor(soln, i);
       ZOR_TIMETABLE_MONITOR tt = (ZOR_TIMETABLE_MONITOR) m;
       ASSERT_EQ(ZorMonitorTag(m), ZOR_TIMETABLE_MONITOR_TAG) << i;
       bool linked = false;
-      if (i <= R) {
+      if( i <= R )
+      {
         ZOR_RESOURCE_IN_SOLN rs = ZorSolnResourceInSoln(soln, i - 1);
-        for (int j = 0; j < ZorResourceInSolnMonitorCount(rs); j++)
-          if (ZorMonitorTag(ZorResourceInSolnMonitor(rs, j)) <=
-              ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG)
+        for( int j = 0; j < ZorResourceInSolnMonitorCount(rs); j++ )
+          if( ZorMonitorTag(ZorResourceInSolnMonitor(rs, j)) <=
+            ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG )
             linked = true;
       }
-      else {
+      else
+      {
         ZOR_EVENT e = ZorInstanceEvent(ins, i - 1 - R);
-        for (int j = 0; j < ZorSolnEventMonitorCount(soln, e); j++)
-          if (ZorMonitorTag(ZorSolnEventMonitor(soln, e, j)) ==
-              ZOR_LINK_EVENTS_MONITOR_TAG)
+        for( int j = 0; j < ZorSolnEventMonitorCount(soln, e); j++ )
+          if( ZorMonitorTag(ZorSolnEventMonitor(soln, e, j)) ==
+            ZOR_LINK_EVENTS_MONITOR_TAG )
             linked = true;
       }
       EXPECT_EQ(ZorMonitorAttachedToSoln(m), linked) << i;
       EXPECT_EQ(ZorMonitorCost(m), 0);
       EXPECT_EQ(ZorMonitorParentMonitorCount(m), 0);
-      if (i <= R) {
+      if( i <= R )
+      {
         ZOR_RESOURCE r = ZorInstanceResource(ins, i - 1);
         EXPECT_EQ(ZorTimetableMonitorResourceInSoln(tt),
           ZorSolnResourceInSoln(soln, i - 1));
-        EXPECT_EQ(ZorTimetableMonitorEventInSoln(tt),
-          (ZOR_EVENT_IN_SOLN) NULL);
+        EXPECT_EQ(ZorTimetableMonitorEventInSoln(tt), (ZOR_EVENT_IN_SOLN) NULL);
         EXPECT_EQ(ZorResourceTimetableMonitor(soln, r), tt);
       }
-      else {
+      else
+      {
         ZOR_EVENT e = ZorInstanceEvent(ins, i - 1 - R);
         EXPECT_EQ(ZorTimetableMonitorEventInSoln(tt),
           ZorSolnEventInSoln(soln, i - 1 - R));
@@ -141,12 +150,12 @@ class TimetableLoaded : public ::testing::TestWithParam<const char *> {};
    Detaching empties the cells and attaching again fills them. */
 TEST_P(TimetableLoaded, CellsClashesAndBusyCountsEqualARecount)
 {
-  std::string file = std::string(ZOR_SHARED_DATA_DIR) + "/" + GetParam() +
-    ".xml";
+  std::string file =
+    std::string(ZOR_SHARED_DATA_DIR) + "/" + GetParam() + ".xml";
   ZOR_ARCHIVE archive = ReadArchive(file);
   ASSERT_NE(archive, (ZOR_ARCHIVE) NULL);
-  ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive,
-    ZorArchiveSolnGroupCount(archive) - 1);
+  ZOR_SOLN_GROUP sg =
+    ZorArchiveSolnGroup(archive, ZorArchiveSolnGroupCount(archive) - 1);
   ZOR_SOLN soln = ZorSolnGroupSoln(sg, 0);
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
   int R = ZorInstanceResourceCount(ins), E = ZorInstanceEventCount(ins), i;
@@ -155,10 +164,11 @@ TEST_P(TimetableLoaded, CellsClashesAndBusyCountsEqualARecount)
   zor_test::CheckTimetables(soln);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   int clashes = 0;
-  for (i = 0; i < R; i++)
+  for( i = 0; i < R; i++ )
     clashes += ZorTimetableMonitorClashingTimeCount(
       ZorResourceTimetableMonitor(soln, ZorInstanceResource(ins, i)));
-  if (std::string(GetParam()) != "BrazilInstance1") {
+  if( std::string(GetParam()) != "BrazilInstance1" )
+  {
     EXPECT_GT(clashes, 0) << "the test meant to see clashes";
   }
 
@@ -172,44 +182,48 @@ TEST_P(TimetableLoaded, CellsClashesAndBusyCountsEqualARecount)
      detaching the last time group monitor detaches it too, and it empties;
      attaching fills it again */
   std::vector<ZOR_MONITOR> own, tgms;
-  for (i = 0; i < ZorSolnMonitorCount(soln); i++) {
+  for( i = 0; i < ZorSolnMonitorCount(soln); i++ )
+  {
     ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-    if (ZorMonitorTag(m) >= ZOR_AVOID_CLASHES_MONITOR_TAG &&
-        ZorMonitorTag(m) <= ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG &&
-        ZorMonitorAttachedToSoln(m))
+    if( ZorMonitorTag(m) >= ZOR_AVOID_CLASHES_MONITOR_TAG &&
+      ZorMonitorTag(m) <= ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG &&
+      ZorMonitorAttachedToSoln(m) )
       own.push_back(m);
   }
-  for (ZOR_MONITOR m : own)
+  for( ZOR_MONITOR m : own )
     ZorMonitorDetachFromSoln(m);
-  for (i = 0; i < ZorSolnMonitorCount(soln); i++)
-    if (ZorMonitorTag(ZorSolnMonitor(soln, i)) == ZOR_TIME_GROUP_MONITOR_TAG)
+  for( i = 0; i < ZorSolnMonitorCount(soln); i++ )
+    if( ZorMonitorTag(ZorSolnMonitor(soln, i)) == ZOR_TIME_GROUP_MONITOR_TAG )
       tgms.push_back(ZorSolnMonitor(soln, i));
-  for (ZOR_MONITOR m : tgms)
+  for( ZOR_MONITOR m : tgms )
     ZorMonitorDetachFromSoln(m);
-  for (i = 0; i < R; i++)
-    EXPECT_FALSE(ZorMonitorAttachedToSoln((ZOR_MONITOR)
-      ZorResourceTimetableMonitor(soln, ZorInstanceResource(ins, i))));
+  for( i = 0; i < R; i++ )
+    EXPECT_FALSE(
+      ZorMonitorAttachedToSoln((ZOR_MONITOR) ZorResourceTimetableMonitor(soln,
+        ZorInstanceResource(ins, i))));
   zor_test::CheckTimetables(soln);
 
   /* every timetable detached, then attached again */
-  for (i = 0; i < E; i++)
-    ZorMonitorDetachFromSoln((ZOR_MONITOR)
-      ZorEventTimetableMonitor(soln, ZorInstanceEvent(ins, i)));
-  for (i = 0; i < 1 + R + E; i++) {
+  for( i = 0; i < E; i++ )
+    ZorMonitorDetachFromSoln(
+      (ZOR_MONITOR) ZorEventTimetableMonitor(soln, ZorInstanceEvent(ins, i)));
+  for( i = 0; i < 1 + R + E; i++ )
+  {
     ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-    if (ZorMonitorTag(m) == ZOR_TIMETABLE_MONITOR_TAG) {
+    if( ZorMonitorTag(m) == ZOR_TIMETABLE_MONITOR_TAG )
+    {
       EXPECT_FALSE(ZorMonitorAttachedToSoln(m));
-      for (auto &c : zor_test::TimetableCells((ZOR_TIMETABLE_MONITOR) m))
+      for( auto &c : zor_test::TimetableCells((ZOR_TIMETABLE_MONITOR) m) )
         ASSERT_TRUE(c.empty());
-      EXPECT_EQ(ZorTimetableMonitorClashingTimeCount(
-        (ZOR_TIMETABLE_MONITOR) m), 0);
+      EXPECT_EQ(ZorTimetableMonitorClashingTimeCount((ZOR_TIMETABLE_MONITOR) m),
+        0);
     }
   }
-  for (ZOR_MONITOR m : tgms)
+  for( ZOR_MONITOR m : tgms )
     ZorMonitorAttachToSoln(m);
   zor_test::AttachTimetables(soln, false);
   zor_test::CheckTimetables(soln);
-  for (ZOR_MONITOR m : own)
+  for( ZOR_MONITOR m : own )
     ZorMonitorAttachToSoln(m);
   zor_test::CheckTimetables(soln);
 }
@@ -235,48 +249,46 @@ struct Fixture {
   ZOR_EVENT_RESOURCE e1, e2, f1;
 };
 
-const char *const kTimeIds[] = {"T0", "T1", "T2", "T3", "T4", "T5", "T6",
-  "T7"};
+const char *const kTimeIds[] = {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7"};
 
 const Fixture &Small()
 {
   static Fixture fx;
   static bool made = false;
-  if (!made) {
+  if( !made )
+  {
     int i;
     fx.ins = ZorInstanceMakeBegin("Timetables", NULL);
-    for (i = 0; i < 8; i++)
+    for( i = 0; i < 8; i++ )
       EXPECT_TRUE(ZorTimeMake(fx.ins, kTimeIds[i], NULL, false, &fx.t[i]));
-    EXPECT_TRUE(ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_WEEK, "W", NULL,
-      &fx.week));
-    EXPECT_TRUE(ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_DAY, "D1", NULL,
-      &fx.d1));
-    EXPECT_TRUE(ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_DAY, "D2", NULL,
-      &fx.d2));
-    EXPECT_TRUE(ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "G",
-      NULL, &fx.g));
-    EXPECT_TRUE(ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "H",
-      NULL, &fx.h));
-    for (i = 0; i < 8; i++) {
+    EXPECT_TRUE(
+      ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_WEEK, "W", NULL, &fx.week));
+    EXPECT_TRUE(
+      ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_DAY, "D1", NULL, &fx.d1));
+    EXPECT_TRUE(
+      ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_DAY, "D2", NULL, &fx.d2));
+    EXPECT_TRUE(
+      ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "G", NULL, &fx.g));
+    EXPECT_TRUE(
+      ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "H", NULL, &fx.h));
+    for( i = 0; i < 8; i++ )
+    {
       ZorTimeGroupAddTime(fx.week, fx.t[i]);
       ZorTimeGroupAddTime(i < 4 ? fx.d1 : fx.d2, fx.t[i]);
-      if (i >= 1 && i <= 6)
+      if( i >= 1 && i <= 6 )
         ZorTimeGroupAddTime(fx.g, fx.t[i]);
-      if (i < 4)
+      if( i < 4 )
         ZorTimeGroupAddTime(fx.h, fx.t[i]);
     }
-    EXPECT_TRUE(ZorResourceTypeMake(fx.ins, "Teacher", NULL, false,
-      &fx.teacher));
+    EXPECT_TRUE(
+      ZorResourceTypeMake(fx.ins, "Teacher", NULL, false, &fx.teacher));
     EXPECT_TRUE(ZorResourceMake(fx.teacher, "A", NULL, NULL, &fx.a));
     EXPECT_TRUE(ZorResourceMake(fx.teacher, "B", NULL, NULL, &fx.b));
     EXPECT_TRUE(ZorEventMake(fx.ins, "E", NULL, NULL, 3, 3, NULL, &fx.e));
-    EXPECT_TRUE(ZorEventResourceMake(fx.e, fx.teacher, NULL, "T1", 3,
-      &fx.e1));
-    EXPECT_TRUE(ZorEventResourceMake(fx.e, fx.teacher, NULL, "T2", 3,
-      &fx.e2));
+    EXPECT_TRUE(ZorEventResourceMake(fx.e, fx.teacher, NULL, "T1", 3, &fx.e1));
+    EXPECT_TRUE(ZorEventResourceMake(fx.e, fx.teacher, NULL, "T2", 3, &fx.e2));
     EXPECT_TRUE(ZorEventMake(fx.ins, "F", NULL, NULL, 1, 1, NULL, &fx.f));
-    EXPECT_TRUE(ZorEventResourceMake(fx.f, fx.teacher, NULL, "T", 1,
-      &fx.f1));
+    EXPECT_TRUE(ZorEventResourceMake(fx.f, fx.teacher, NULL, "T", 1, &fx.f1));
     ZorInstanceMakeEnd(fx.ins, false);
     made = true;
   }
@@ -284,7 +296,7 @@ const Fixture &Small()
 }
 
 class TimetableTest : public ::testing::Test {
- public:
+public:
   const Fixture &fx = Small();
   ZOR_SOLN soln = NULL;
   ZOR_TIMETABLE_MONITOR ta = NULL, tb = NULL, te = NULL;
@@ -305,13 +317,16 @@ class TimetableTest : public ::testing::Test {
     ZOR_MEET m = ZorMeetMake(soln, 3, fx.e);
     ZOR_TASK k1 = ZorTaskMake(soln, fx.teacher, m, fx.e1);
     ZOR_TASK k2 = ZorTaskMake(soln, fx.teacher, m, fx.e2);
-    if (ti >= 0) {
+    if( ti >= 0 )
+    {
       EXPECT_TRUE(ZorMeetAssignTime(m, fx.t[ti]));
     }
-    if (r1 != NULL) {
+    if( r1 != NULL )
+    {
       EXPECT_TRUE(ZorTaskAssignResource(k1, r1));
     }
-    if (r2 != NULL) {
+    if( r2 != NULL )
+    {
       EXPECT_TRUE(ZorTaskAssignResource(k2, r2));
     }
     return m;
@@ -321,10 +336,12 @@ class TimetableTest : public ::testing::Test {
   {
     ZOR_MEET m = ZorMeetMake(soln, 1, fx.f);
     ZOR_TASK k = ZorTaskMake(soln, fx.teacher, m, fx.f1);
-    if (ti >= 0) {
+    if( ti >= 0 )
+    {
       EXPECT_TRUE(ZorMeetAssignTime(m, fx.t[ti]));
     }
-    if (r != NULL) {
+    if( r != NULL )
+    {
       EXPECT_TRUE(ZorTaskAssignResource(k, r));
     }
     return m;
@@ -343,7 +360,7 @@ class TimetableTest : public ::testing::Test {
   std::vector<int> Count(ZOR_TIMETABLE_MONITOR tt)
   {
     std::vector<int> res;
-    for (int i = 0; i < 8; i++)
+    for( int i = 0; i < 8; i++ )
       res.push_back(ZorTimetableMonitorTimeMeetCount(tt, fx.t[i]));
     return res;
   }
@@ -363,7 +380,7 @@ TEST_F(TimetableTest, MeetFillsTheCellsOfItsDurationAndEmptiesThemAgain)
   EXPECT_EQ(Count(ta), V({0, 0, 0, 0, 1, 1, 1, 0}));
   EXPECT_EQ(Count(te), V({0, 0, 0, 0, 1, 1, 1, 0}));
   EXPECT_EQ(ZorTimetableMonitorTimeMeet(ta, fx.t[5], 0), m);
-  EXPECT_EQ(Count(tb), V(8, 0));    // detached: nothing
+  EXPECT_EQ(Count(tb), V(8, 0)); // detached: nothing
   ASSERT_TRUE(ZorMeetUnAssign(m));
   EXPECT_EQ(Count(ta), V(8, 0));
   EXPECT_EQ(Count(te), V(8, 0));
@@ -438,7 +455,7 @@ TEST_F(TimetableTest, TimeGroupMonitorsAreFoundByTheirTimes)
   EXPECT_EQ(ZorTimeGroupMonitorTimetableMonitor(g), ta);
   EXPECT_EQ(ZorTimeGroupMonitorTimeGroup(g), fx.g);
 
-  MeetE(2, fx.a, NULL);        // T2 .. T4
+  MeetE(2, fx.a, NULL); // T2 .. T4
   MeetF(3, fx.a);
   EXPECT_EQ(ZorTimeGroupMonitorBusyCount(d1), 2);
   EXPECT_EQ(ZorTimeGroupMonitorBusyCount(g), 3);
@@ -472,16 +489,20 @@ TEST_F(TimetableTest, TimeAvailable)
 {
   ZOR_MEET m = MeetE(0, fx.a, NULL), f = MeetF(4, fx.a);
   ZorMonitorAttachToSoln(M(ta));
-  struct { int t; ZOR_MEET meet; bool res; } cases[] = {
-    {0, m, true},       // its own cells
-    {1, m, true},       // T1, T2 its own, T3 empty
-    {2, m, false},      // T4 holds F
-    {5, m, true},       // T5 .. T7 empty
-    {6, m, false},      // would run past T7
+  struct {
+    int t;
+    ZOR_MEET meet;
+    bool res;
+  } cases[] = {
+    {0, m, true},  // its own cells
+    {1, m, true},  // T1, T2 its own, T3 empty
+    {2, m, false}, // T4 holds F
+    {5, m, true},  // T5 .. T7 empty
+    {6, m, false}, // would run past T7
     {4, f, true},
     {2, f, false},
   };
-  for (auto &c : cases)
+  for( auto &c : cases )
     EXPECT_EQ(ZorTimetableMonitorTimeAvailable(ta, c.meet, fx.t[c.t]), c.res)
       << "time " << c.t;
 }
@@ -492,7 +513,8 @@ TEST_F(TimetableTest, TimeAvailable)
 TEST_F(TimetableTest, IdleTimesAndFirstAndLastBusyTimes)
 {
   ZOR_TIME_GROUP_MONITOR g = TimeGroupMonitor(ta, fx.g);
-  ZOR_TIME times[2];  int count;
+  ZOR_TIME times[2];
+  int count;
   EXPECT_DEATH(ZorTimeGroupMonitorIdleCount(g),
     "ZOR error: ZorTimeGroupMonitorIdleCount: tgm not monitoring idle");
   EXPECT_DEATH(ZorTimeGroupMonitorFirstAndLastBusyTimes(g, times, &count),
@@ -513,7 +535,7 @@ TEST_F(TimetableTest, IdleTimesAndFirstAndLastBusyTimes)
   ASSERT_EQ(count, 2);
   EXPECT_EQ(times[0], fx.t[2]);
   EXPECT_EQ(times[1], fx.t[5]);
-  MeetF(0, fx.a);                         // outside G
+  MeetF(0, fx.a); // outside G
   EXPECT_EQ(ZorTimeGroupMonitorIdleCount(g), 2);
 
   ASSERT_TRUE(ZorMeetUnAssign(m2));
@@ -532,7 +554,8 @@ TEST_F(TimetableTest, IdleTimesAndFirstAndLastBusyTimes)
 TEST_F(TimetableTest, AnswersOfTheKindsWithoutCost)
 {
   ZOR_TIME_GROUP_MONITOR d1 = TimeGroupMonitor(ta, fx.d1);
-  for (ZOR_MONITOR m : {M(ta), M(d1), ZorSolnAsMonitor(soln)}) {
+  for( ZOR_MONITOR m : {M(ta), M(d1), ZorSolnAsMonitor(soln)} )
+  {
     EXPECT_EQ(ZorMonitorDeviation(m), 0);
     EXPECT_EQ(ZorMonitorConstraint(m), (ZOR_CONSTRAINT) NULL);
     EXPECT_EQ(ZorMonitorAppliesToName(m), (const char *) NULL);
@@ -549,95 +572,141 @@ struct DeathCase {
 };
 
 class TimetableDeath : public TimetableTest,
-  public ::testing::WithParamInterface<int> {};
+                       public ::testing::WithParamInterface<int> {};
 
 std::vector<DeathCase> DeathCases()
 {
   return {
-    {"AttachTwice", [](TimetableTest *t) {
-       ZorMonitorAttachToSoln(t->M(t->ta)); ZorMonitorAttachToSoln(t->M(t->ta)); },
-     "ZorMonitorAttachToSoln: monitor is already attached"},
-    {"DetachTwice", [](TimetableTest *t) {
-       ZorMonitorDetachFromSoln(t->M(t->ta)); },
-     "ZorMonitorDetachFromSoln: monitor is already detached"},
-    {"AttachedToSolnOfAGroup", [](TimetableTest *t) {
-       ZorMonitorAttachedToSoln(ZorSolnAsMonitor(t->soln)); },
-     "ZorMonitorAttachedToSoln: m is a group monitor"},
-    {"AttachAGroup", [](TimetableTest *t) {
-       ZorMonitorAttachToSoln(ZorSolnAsMonitor(t->soln)); },
-     "ZorMonitorAttachToSoln: m is a group monitor"},
-    {"DetachAGroup", [](TimetableTest *t) {
-       ZorMonitorDetachFromSoln(ZorSolnAsMonitor(t->soln)); },
-     "ZorMonitorDetachFromSoln: m is a group monitor"},
-    {"AddTaskToATimetable", [](TimetableTest *t) {
-       ZorMonitorAddTask(t->M(t->ta), ZorSolnTask(t->soln, 0)); },
-     "ZorMonitorAddTask: invalid monitor type tag"},
+    {"AttachTwice",
+      [](TimetableTest *t) {
+        ZorMonitorAttachToSoln(t->M(t->ta));
+        ZorMonitorAttachToSoln(t->M(t->ta));
+      },
+      "ZorMonitorAttachToSoln: monitor is already attached"},
+    {"DetachTwice",
+      [](TimetableTest *t) { ZorMonitorDetachFromSoln(t->M(t->ta)); },
+      "ZorMonitorDetachFromSoln: monitor is already detached"},
+    {"AttachedToSolnOfAGroup",
+      [](TimetableTest *t) {
+        ZorMonitorAttachedToSoln(ZorSolnAsMonitor(t->soln));
+      },
+      "ZorMonitorAttachedToSoln: m is a group monitor"},
+    {"AttachAGroup",
+      [](TimetableTest *t) {
+        ZorMonitorAttachToSoln(ZorSolnAsMonitor(t->soln));
+      },
+      "ZorMonitorAttachToSoln: m is a group monitor"},
+    {"DetachAGroup",
+      [](TimetableTest *t) {
+        ZorMonitorDetachFromSoln(ZorSolnAsMonitor(t->soln));
+      },
+      "ZorMonitorDetachFromSoln: m is a group monitor"},
+    {"AddTaskToATimetable",
+      [](TimetableTest *t) {
+        ZorMonitorAddTask(t->M(t->ta), ZorSolnTask(t->soln, 0));
+      },
+      "ZorMonitorAddTask: invalid monitor type tag"},
     {"FlushATimetable", [](TimetableTest *t) { ZorMonitorFlush(t->M(t->ta)); },
-     "ZorMonitorFlush: invalid monitor type tag"},
-    {"AssignTimeToATimeGroupMonitor", [](TimetableTest *t) {
-       ZorMonitorAddMeet(t->M(ZorTimeGroupMonitorMake(t->ta, t->fx.d1)),
-         ZorSolnMeet(t->soln, 0)); },
-     "ZorMonitorAddMeet: invalid monitor type tag"},
-    {"BusyAndIdleToATimetable", [](TimetableTest *t) {
-       ZorMonitorChangeBusyAndIdle(t->M(t->ta), NULL, 0, 1, 0, 0); },
-     "ZorMonitorChangeBusyAndIdle: invalid monitor type tag"},
-    {"DeviationDescriptionOfATimetable", [](TimetableTest *t) {
-       ZorMonitorDeviationDescription(t->M(t->ta)); },
-     "ZorMonitorDeviationDescription: not legal for this monitor"},
-    {"DeviationOfATimetable", [](TimetableTest *t) {
-       ZorTimetableMonitorDeviation(t->ta, 0); },
-     "ZorTimetableMonitorDeviation: i out of range"},
-    {"DeviationOfAGroup", [](TimetableTest *t) {
-       ZorGroupMonitorDeviationDescription(ZorSolnAsGroupMonitor(t->soln), 0); },
-     "ZorGroupMonitorDeviationDescription: i out of range"},
-    {"TimeMeetBeyondTheCell", [](TimetableTest *t) {
-       t->MeetF(1, t->fx.a); ZorMonitorAttachToSoln(t->M(t->ta));
-       ZorTimetableMonitorTimeMeet(t->ta, t->fx.t[1], 1); },
-     "ZorTimetableMonitorTimeMeet: i \\(1\\) out of range"},
-    {"TimeMeetNegative", [](TimetableTest *t) {
-       ZorTimetableMonitorTimeMeet(t->ta, t->fx.t[1], -1); },
-     "ZorTimetableMonitorTimeMeet: i \\(-1\\) out of range"},
-    {"AssignTimeBeforeTheCycle", [](TimetableTest *t) {
-       ZorTimetableMonitorAssignTime(t->ta, t->MeetE(-1, NULL, NULL), -1); },
-     "ZorTimetableMonitorAssignTime internal error 1"},
-    {"AssignTimePastTheCycle", [](TimetableTest *t) {
-       ZorTimetableMonitorAssignTime(t->ta, t->MeetE(-1, NULL, NULL), 6); },
-     "ZorTimetableMonitorAssignTime internal error 2"},
-    {"UnAssignTimeOfAnAbsentMeet", [](TimetableTest *t) {
-       ZorTimetableMonitorUnAssignTime(t->ta, t->MeetF(-1, NULL), 2); },
-     "ZorTimetableMonitorUnAssignTime internal error 1"},
-    {"UnAssignTimePastTheCycle", [](TimetableTest *t) {
-       ZorTimetableMonitorUnAssignTime(t->ta, t->MeetE(-1, NULL, NULL), 6); },
-     "ZorTimetableMonitorUnAssignTime internal error 1"},
-    {"GroupAsDependent", [](TimetableTest *t) {
-       ZorTimetableMonitorAttachMonitor(t->ta, ZorSolnAsMonitor(t->soln)); },
-     "ZorTimetableMonitorAttachMonitor given illegal monitor type"},
-    {"TimetableAsDependent", [](TimetableTest *t) {
-       ZorTimetableMonitorAttachMonitor(t->ta, t->M(t->tb)); },
-     "ZorTimetableMonitorAttachMonitor given illegal monitor type"},
-    {"GroupDetachedAsDependent", [](TimetableTest *t) {
-       ZorTimetableMonitorDetachMonitor(t->ta, ZorSolnAsMonitor(t->soln)); },
-     "ZorTimetableMonitorDetachMonitor: illegal monitor type"},
-    {"EventRecordAttachesAGroup", [](TimetableTest *t) {
-       ZorEventInSolnAttachMonitor(ZorSolnEventInSoln(t->soln, 0),
-         ZorSolnAsMonitor(t->soln)); },
-     "ZorEventInSolnAttachMonitor internal error"},
-    {"ResourceRecordAttachesAGroup", [](TimetableTest *t) {
-       ZorResourceInSolnAttachMonitor(ZorSolnResourceInSoln(t->soln, 0),
-         ZorSolnAsMonitor(t->soln)); },
-     "ZorResourceInSolnAttachMonitor unexpected monitor tag"},
-    {"EventRecordDeletesAnAbsentMonitor", [](TimetableTest *t) {
-       ZorEventInSolnDeleteMonitor(ZorSolnEventInSoln(t->soln, 0),
-         t->M(t->ta)); },
-     "ZorEventInSolnDeleteMonitor internal error"},
-    {"ResourceRecordDeletesAnAbsentMonitor", [](TimetableTest *t) {
-       ZorResourceInSolnDeleteMonitor(ZorSolnResourceInSoln(t->soln, 0),
-         t->M(t->ta)); },
-     "ZorResourceInSolnDeleteMonitor internal error"},
-    {"UnAssignNonClashOfAnIdleTime", [](TimetableTest *t) {
-       ZorTimeGroupMonitorUnAssignNonClash(
-         ZorTimeGroupMonitorMake(t->ta, t->fx.d1), 0); },
-     "ZorTimeGroupMonitorUnAssignNonClash internal error"},
+      "ZorMonitorFlush: invalid monitor type tag"},
+    {"AssignTimeToATimeGroupMonitor",
+      [](TimetableTest *t) {
+        ZorMonitorAddMeet(t->M(ZorTimeGroupMonitorMake(t->ta, t->fx.d1)),
+          ZorSolnMeet(t->soln, 0));
+      },
+      "ZorMonitorAddMeet: invalid monitor type tag"},
+    {"BusyAndIdleToATimetable",
+      [](TimetableTest *t) {
+        ZorMonitorChangeBusyAndIdle(t->M(t->ta), NULL, 0, 1, 0, 0);
+      },
+      "ZorMonitorChangeBusyAndIdle: invalid monitor type tag"},
+    {"DeviationDescriptionOfATimetable",
+      [](TimetableTest *t) { ZorMonitorDeviationDescription(t->M(t->ta)); },
+      "ZorMonitorDeviationDescription: not legal for this monitor"},
+    {"DeviationOfATimetable",
+      [](TimetableTest *t) { ZorTimetableMonitorDeviation(t->ta, 0); },
+      "ZorTimetableMonitorDeviation: i out of range"},
+    {"DeviationOfAGroup",
+      [](TimetableTest *t) {
+        ZorGroupMonitorDeviationDescription(ZorSolnAsGroupMonitor(t->soln), 0);
+      },
+      "ZorGroupMonitorDeviationDescription: i out of range"},
+    {"TimeMeetBeyondTheCell",
+      [](TimetableTest *t) {
+        t->MeetF(1, t->fx.a);
+        ZorMonitorAttachToSoln(t->M(t->ta));
+        ZorTimetableMonitorTimeMeet(t->ta, t->fx.t[1], 1);
+      },
+      "ZorTimetableMonitorTimeMeet: i \\(1\\) out of range"},
+    {"TimeMeetNegative",
+      [](TimetableTest *t) {
+        ZorTimetableMonitorTimeMeet(t->ta, t->fx.t[1], -1);
+      },
+      "ZorTimetableMonitorTimeMeet: i \\(-1\\) out of range"},
+    {"AssignTimeBeforeTheCycle",
+      [](TimetableTest *t) {
+        ZorTimetableMonitorAssignTime(t->ta, t->MeetE(-1, NULL, NULL), -1);
+      },
+      "ZorTimetableMonitorAssignTime internal error 1"},
+    {"AssignTimePastTheCycle",
+      [](TimetableTest *t) {
+        ZorTimetableMonitorAssignTime(t->ta, t->MeetE(-1, NULL, NULL), 6);
+      },
+      "ZorTimetableMonitorAssignTime internal error 2"},
+    {"UnAssignTimeOfAnAbsentMeet",
+      [](TimetableTest *t) {
+        ZorTimetableMonitorUnAssignTime(t->ta, t->MeetF(-1, NULL), 2);
+      },
+      "ZorTimetableMonitorUnAssignTime internal error 1"},
+    {"UnAssignTimePastTheCycle",
+      [](TimetableTest *t) {
+        ZorTimetableMonitorUnAssignTime(t->ta, t->MeetE(-1, NULL, NULL), 6);
+      },
+      "ZorTimetableMonitorUnAssignTime internal error 1"},
+    {"GroupAsDependent",
+      [](TimetableTest *t) {
+        ZorTimetableMonitorAttachMonitor(t->ta, ZorSolnAsMonitor(t->soln));
+      },
+      "ZorTimetableMonitorAttachMonitor given illegal monitor type"},
+    {"TimetableAsDependent",
+      [](TimetableTest *t) {
+        ZorTimetableMonitorAttachMonitor(t->ta, t->M(t->tb));
+      },
+      "ZorTimetableMonitorAttachMonitor given illegal monitor type"},
+    {"GroupDetachedAsDependent",
+      [](TimetableTest *t) {
+        ZorTimetableMonitorDetachMonitor(t->ta, ZorSolnAsMonitor(t->soln));
+      },
+      "ZorTimetableMonitorDetachMonitor: illegal monitor type"},
+    {"EventRecordAttachesAGroup",
+      [](TimetableTest *t) {
+        ZorEventInSolnAttachMonitor(ZorSolnEventInSoln(t->soln, 0),
+          ZorSolnAsMonitor(t->soln));
+      },
+      "ZorEventInSolnAttachMonitor internal error"},
+    {"ResourceRecordAttachesAGroup",
+      [](TimetableTest *t) {
+        ZorResourceInSolnAttachMonitor(ZorSolnResourceInSoln(t->soln, 0),
+          ZorSolnAsMonitor(t->soln));
+      },
+      "ZorResourceInSolnAttachMonitor unexpected monitor tag"},
+    {"EventRecordDeletesAnAbsentMonitor",
+      [](TimetableTest *t) {
+        ZorEventInSolnDeleteMonitor(ZorSolnEventInSoln(t->soln, 0),
+          t->M(t->ta));
+      },
+      "ZorEventInSolnDeleteMonitor internal error"},
+    {"ResourceRecordDeletesAnAbsentMonitor",
+      [](TimetableTest *t) {
+        ZorResourceInSolnDeleteMonitor(ZorSolnResourceInSoln(t->soln, 0),
+          t->M(t->ta));
+      },
+      "ZorResourceInSolnDeleteMonitor internal error"},
+    {"UnAssignNonClashOfAnIdleTime",
+      [](TimetableTest *t) {
+        ZorTimeGroupMonitorUnAssignNonClash(
+          ZorTimeGroupMonitorMake(t->ta, t->fx.d1), 0);
+      },
+      "ZorTimeGroupMonitorUnAssignNonClash internal error"},
   };
 }
 
@@ -651,7 +720,8 @@ TEST_P(TimetableDeath, StopsWithItsMessage)
 INSTANTIATE_TEST_SUITE_P(Misuse, TimetableDeath,
   ::testing::Range(0, (int) DeathCases().size()),
   [](const ::testing::TestParamInfo<int> &info) {
-    return std::string(DeathCases()[info.param].name); });
+    return std::string(DeathCases()[info.param].name);
+  });
 
 /*****************************************************************************/
 /*  Records' monitor lists and costs, official cost                          */
@@ -683,8 +753,8 @@ TEST_F(TimetableTest, RecordsSumTheirMonitorsCosts)
   ZOR_MONITOR ac = LeafMake(soln, ZOR_AVOID_CLASHES_MONITOR_TAG);
   ZOR_EVENT_IN_SOLN es = ZorSolnEventInSoln(soln, ZorEventIndex(fx.e));
   ZOR_EVENT_RESOURCE_IN_SOLN ers = ZorEventInSolnEventResourceInSoln(es, 1);
-  ZOR_RESOURCE_IN_SOLN rs = ZorSolnResourceInSoln(soln,
-    ZorResourceInstanceIndex(fx.b));
+  ZOR_RESOURCE_IN_SOLN rs =
+    ZorSolnResourceInSoln(soln, ZorResourceInstanceIndex(fx.b));
   ZorEventInSolnAddMonitor(es, at);
   ZorEventInSolnAddMonitor(es, se);
   ZorEventResourceInSolnAddMonitor(ers, ar);
@@ -707,12 +777,14 @@ TEST_F(TimetableTest, RecordsSumTheirMonitorsCosts)
   EXPECT_EQ(ZorSolnEventResourceMonitorCount(soln, fx.e1), 0);
   EXPECT_EQ(ZorSolnEventResourceCost(soln, fx.e2), ZorCost(0, 3));
   EXPECT_EQ(ZorSolnEventResourceMonitorCost(soln, fx.e2,
-    ZOR_ASSIGN_RESOURCE_MONITOR_TAG), ZorCost(0, 3));
+              ZOR_ASSIGN_RESOURCE_MONITOR_TAG),
+    ZorCost(0, 3));
   EXPECT_EQ(ZorSolnResourceMonitorCount(soln, fx.b), 1);
   EXPECT_EQ(ZorSolnResourceMonitor(soln, fx.b, 0), ac);
   EXPECT_EQ(ZorSolnResourceCost(soln, fx.b), ZorCost(2, 0));
-  EXPECT_EQ(ZorSolnResourceMonitorCost(soln, fx.b,
-    ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG), 0);
+  EXPECT_EQ(
+    ZorSolnResourceMonitorCost(soln, fx.b, ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG),
+    0);
   EXPECT_EQ(ZorSolnResourceCost(soln, fx.a), 0);
 
   /* removal keeps the order of the rest */
@@ -723,7 +795,7 @@ TEST_F(TimetableTest, RecordsSumTheirMonitorsCosts)
   ZorEventResourceInSolnDeleteMonitor(ers, ar);
   ZorResourceInSolnDeleteMonitor(rs, ac);
   EXPECT_EQ(ZorSolnResourceMonitorCount(soln, fx.b), 0);
-  for (ZOR_MONITOR m : {at, se, ar, ac})
+  for( ZOR_MONITOR m : {at, se, ar, ac} )
     LeafDelete(m);
 }
 
@@ -738,7 +810,8 @@ TEST_F(TimetableTest, DispatchIgnoresWhatTheKindIgnores)
   ZOR_MONITOR ar = LeafMake(soln, ZOR_ASSIGN_RESOURCE_MONITOR_TAG);
   ZorMonitorSplitTask(lw, task, task);
   ZorMonitorMergeTask(lw, task, task);
-  for (ZOR_MONITOR x : {lw, wd}) {
+  for( ZOR_MONITOR x : {lw, wd} )
+  {
     ZorMonitorTaskAssignTime(x, task, 0);
     ZorMonitorTaskUnAssignTime(x, task, 0);
     EXPECT_EQ(ZorMonitorCost(x), 0);
@@ -747,7 +820,7 @@ TEST_F(TimetableTest, DispatchIgnoresWhatTheKindIgnores)
     "ZOR error: ZorMonitorTaskAssignTime: invalid monitor type tag");
   EXPECT_DEATH(ZorMonitorSplitTask(wd, task, task),
     "ZOR error: ZorMonitorSplitTask: invalid monitor type tag");
-  for (ZOR_MONITOR x : {lw, wd, ar})
+  for( ZOR_MONITOR x : {lw, wd, ar} )
     LeafDelete(x);
 }
 
@@ -759,7 +832,7 @@ TEST_F(TimetableTest, EventRecordReplaysItsMeetsInOrder)
   ZOR_TIMETABLE_MONITOR tf = ZorEventTimetableMonitor(soln, fx.f);
   ZorMonitorAttachToSoln(M(tf));
   ASSERT_EQ(ZorTimetableMonitorTimeMeetCount(tf, fx.t[3]), 3);
-  for (int i = 0; i < 3; i++)
+  for( int i = 0; i < 3; i++ )
     EXPECT_EQ(ZorTimetableMonitorTimeMeet(tf, fx.t[3], i),
       ZorEventMeet(soln, fx.f, i));
   EXPECT_EQ(ZorEventMeet(soln, fx.f, 0), m1);
@@ -813,12 +886,13 @@ TEST_F(TimetableTest, OfficialCostLeavesTimetablesAndGroupsAlone)
   };
   auto look = [&]() {
     std::vector<Seen> res;
-    for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
+    for( int i = 0; i < ZorSolnMonitorCount(soln); i++ )
+    {
       ZOR_MONITOR m = ZorSolnMonitor(soln, i);
       Seen s;
       s.attached = ZorMonitorTag(m) != ZOR_GROUP_MONITOR_TAG &&
         ZorMonitorAttachedToSoln(m);
-      for (int j = 0; j < ZorMonitorParentMonitorCount(m); j++)
+      for( int j = 0; j < ZorMonitorParentMonitorCount(m); j++ )
         s.parents.push_back(ZorMonitorParentMonitor(m, j));
       s.cost = ZorMonitorCost(m);
       res.push_back(s);
@@ -848,7 +922,7 @@ TEST_F(TimetableTest, OfficialCostCountsEachConstraintMonitorOnce)
   ZOR_MONITOR twice = LeafMake(soln, ZOR_AVOID_CLASHES_MONITOR_TAG);
   ZOR_MONITOR orphan = LeafMake(soln, ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG);
   ZOR_MONITOR once = LeafMake(soln, ZOR_PREFER_TIMES_MONITOR_TAG);
-  for (ZOR_MONITOR m : {twice, orphan, once})
+  for( ZOR_MONITOR m : {twice, orphan, once} )
     m->attached = true;
   ZorGroupMonitorAddChildMonitor(root, M(g1));
   ZorGroupMonitorAddChildMonitor(root, M(g2));
@@ -869,7 +943,7 @@ TEST_F(TimetableTest, OfficialCostCountsEachConstraintMonitorOnce)
   ASSERT_EQ(ZorMonitorParentMonitorCount(once), 1);
   EXPECT_EQ(ZorMonitorParentMonitor(once, 0), g2);
   EXPECT_EQ(ZorMonitorCost(M(g1)), 0);
-  for (ZOR_MONITOR m : {twice, orphan, once})
+  for( ZOR_MONITOR m : {twice, orphan, once} )
     LeafDelete(m);
 }
 
@@ -882,20 +956,22 @@ TEST_F(TimetableTest, DebugOutput)
   MeetF(0, fx.a);
   MeetF(0, fx.a);
   ZOR_TIME_GROUP_MONITOR d1 = TimeGroupMonitor(ta, fx.d1);
-  std::string tgm = Capture([&](FILE *fp) {
-    ZorTimeGroupMonitorDebug(d1, 1, 0, fp); });
+  std::string tgm =
+    Capture([&](FILE *fp) { ZorTimeGroupMonitorDebug(d1, 1, 0, fp); });
   EXPECT_NE(tgm.find("[ A0 "), std::string::npos) << tgm;
   EXPECT_NE(tgm.find("TimeGroupMonitor"), std::string::npos) << tgm;
   EXPECT_NE(tgm.find(" (1 busy) ]\n"), std::string::npos) << tgm;
 
-  std::string tt = Capture([&](FILE *fp) { ZorTimetableMonitorDebug(ta, 2, 0, fp); });
+  std::string tt =
+    Capture([&](FILE *fp) { ZorTimetableMonitorDebug(ta, 2, 0, fp); });
   EXPECT_EQ(tt.find("[ A0 "), 0u) << tt;
   EXPECT_NE(tt.find("TimetableMonitor"), std::string::npos) << tt;
   EXPECT_NE(tt.find(" A\n"), std::string::npos) << tt;
   EXPECT_NE(tt.find("  [ T0: "), std::string::npos) << tt;
   EXPECT_EQ(tt.find("[ T1"), std::string::npos) << "empty cells shown: " << tt;
   EXPECT_EQ(tt.substr(tt.size() - 2), "]\n") << tt;
-  std::string all = Capture([&](FILE *fp) { ZorTimetableMonitorDebug(ta, 3, 0, fp); });
+  std::string all =
+    Capture([&](FILE *fp) { ZorTimetableMonitorDebug(ta, 3, 0, fp); });
   EXPECT_NE(all.find("[ T7"), std::string::npos) << all;
   EXPECT_EQ(Capture([&](FILE *fp) { ZorTimetableMonitorDebug(ta, 2, -1, fp); }),
     "");
@@ -917,17 +993,14 @@ TEST_F(TimetableTest, PrintTimetable)
   MeetF(1, fx.a);
   MeetF(6, fx.a);
   ZorMonitorAttachToSoln(M(ta));
-  std::string text = Capture([&](FILE *fp) {
-    ZorTimetableMonitorPrintTimetable(ta, 6, 0, fp); });
+  std::string text =
+    Capture([&](FILE *fp) { ZorTimetableMonitorPrintTimetable(ta, 6, 0, fp); });
   std::string rule = "+-----+-----+\n";
-  std::string want =
-    "  D1    D2  \n" + rule +
-    rule +
+  std::string want = "  D1    D2  \n" + rule + rule +
     "| F   |     |\n"
-    "| F   |     |\n" + rule +
-    "|     | F   |\n" + rule +
-    rule;
+    "| F   |     |\n" +
+    rule + "|     | F   |\n" + rule + rule;
   EXPECT_EQ(text, want);
 }
 
-}  // namespace
+} // namespace

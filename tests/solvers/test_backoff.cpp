@@ -63,7 +63,7 @@ struct PatternCase {
   const char *name;
   zor_backoff_type type;
   const char *results;
-  int extra;              /* further opportunities, each failing if taken */
+  int extra; /* further opportunities, each failing if taken */
   const char *pattern;
   const char *summary;
 };
@@ -72,14 +72,14 @@ TEST(Backoff, DecisionsAndCounters)
 {
   static const PatternCase cases[] = {
     {"FreshExponentialAcceptsFirst", ZOR_BACKOFF_EXPONENTIAL, "", 1, " a",
-     "[ 1 opportunities (0 successful, 1 failed, 0 declined) ]\n"},
+      "[ 1 opportunities (0 successful, 1 failed, 0 declined) ]\n"},
     {"FailFailSuccess", ZOR_BACKOFF_EXPONENTIAL, "FFS", 1, "F.F..S a",
-     "[ 7 opportunities (1 successful, 3 failed, 3 declined) ]\n"},
+      "[ 7 opportunities (1 successful, 3 failed, 3 declined) ]\n"},
     {"DeclinesDoubleAfterEachFailure", ZOR_BACKOFF_EXPONENTIAL, "FFF", 5,
-     "F.F..F dddda",
-     "[ 11 opportunities (0 successful, 4 failed, 7 declined) ]\n"},
+      "F.F..F dddda",
+      "[ 11 opportunities (0 successful, 4 failed, 7 declined) ]\n"},
     {"NoneNeverDeclines", ZOR_BACKOFF_NONE, "FFFFS", 3, "FFFFS aaa",
-     "[ 8 opportunities (1 successful, 7 failed, 0 declined) ]\n"},
+      "[ 8 opportunities (1 successful, 7 failed, 0 declined) ]\n"},
   };
   for( const PatternCase &pc : cases )
   {
@@ -104,8 +104,9 @@ TEST(Backoff, BriefForm)
   EXPECT_EQ(zor_test::Capture([&](FILE *fp) { ZorBackoffDebug(bk, 1, 3, fp); }),
     "   [C1M1]\n");
   /* verbosity 2 with a negative indent gives the brief form too */
-  EXPECT_EQ(zor_test::Capture([&](FILE *fp) {
-    ZorBackoffDebug(bk, 2, -1, fp); }), "[C1M1]");
+  EXPECT_EQ(
+    zor_test::Capture([&](FILE *fp) { ZorBackoffDebug(bk, 2, -1, fp); }),
+    "[C1M1]");
   ZorBackoffEnd(bk);
 
   bk = ZorBackoffBegin(ZOR_BACKOFF_NONE);
@@ -161,21 +162,27 @@ TEST(Backoff, SelfTestOutput)
 
 TEST(BackoffDeathTest, CallsOutOfOrder)
 {
-  EXPECT_DEATH({
-    ZOR_BACKOFF bk = ZorBackoffBegin(ZOR_BACKOFF_EXPONENTIAL);
-    ZorBackoffAcceptOpportunity(bk);
-    ZorBackoffAcceptOpportunity(bk);
-  }, "ZOR error: ZorBackoffAcceptOpportunity calledwhen ZorBackoffResult "
-     "expected");
-  EXPECT_DEATH({
-    ZOR_BACKOFF bk = ZorBackoffBegin(ZOR_BACKOFF_NONE);
-    ZorBackoffResult(bk, true);
-  }, "ZOR error: ZorBackoffResult called out of order");
-  EXPECT_DEATH({
-    ZOR_BACKOFF bk = ZorBackoffBegin(ZOR_BACKOFF_NONE);
-    ZorBackoffAcceptOpportunity(bk);
-    ZorBackoffEnd(bk);
-  }, "ZOR error: ZorBackoffEnd calledwhen ZorBackoffResult expected");
+  EXPECT_DEATH(
+    {
+      ZOR_BACKOFF bk = ZorBackoffBegin(ZOR_BACKOFF_EXPONENTIAL);
+      ZorBackoffAcceptOpportunity(bk);
+      ZorBackoffAcceptOpportunity(bk);
+    },
+    "ZOR error: ZorBackoffAcceptOpportunity calledwhen ZorBackoffResult "
+    "expected");
+  EXPECT_DEATH(
+    {
+      ZOR_BACKOFF bk = ZorBackoffBegin(ZOR_BACKOFF_NONE);
+      ZorBackoffResult(bk, true);
+    },
+    "ZOR error: ZorBackoffResult called out of order");
+  EXPECT_DEATH(
+    {
+      ZOR_BACKOFF bk = ZorBackoffBegin(ZOR_BACKOFF_NONE);
+      ZorBackoffAcceptOpportunity(bk);
+      ZorBackoffEnd(bk);
+    },
+    "ZOR error: ZorBackoffEnd calledwhen ZorBackoffResult expected");
 }
 
 TEST(BackoffDeathTest, InvalidType)
@@ -189,5 +196,4 @@ TEST(BackoffDeathTest, InvalidType)
     "ZOR error: ZorBackoffDebug: invalid backoff_type");
 }
 
-}  // namespace
-
+} // namespace

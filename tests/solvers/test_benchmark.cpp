@@ -32,9 +32,9 @@ std::vector<ZOR_ARCHIVE> kept_archives;
 /* a new archive holding the instances of the named data files */
 ZOR_ARCHIVE MakeArchive(const char *id, const std::vector<std::string> &files)
 {
-  ZOR_ARCHIVE archive = ZorArchiveMake(id, ZorArchiveMetaDataMake(
-    "Benchmark tests", "zor tests", "2026", "Instances of the data folder",
-    NULL));
+  ZOR_ARCHIVE archive = ZorArchiveMake(id,
+    ZorArchiveMetaDataMake("Benchmark tests", "zor tests", "2026",
+      "Instances of the data folder", NULL));
   kept_archives.push_back(archive);
   for( const std::string &file : files )
   {
@@ -141,12 +141,13 @@ std::vector<std::pair<double, double>> Bars(const std::string &text)
 }
 
 class BenchmarkTest : public ::testing::Test {
- protected:
+protected:
   fs::path dir, old_dir;
 
   void SetUp() override
   {
-    std::string templ = (fs::temp_directory_path() / "zor_bench_XXXXXX").string();
+    std::string templ =
+      (fs::temp_directory_path() / "zor_bench_XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr) << strerror(errno);
     dir = templ;
     fs::create_directory(dir / "stats");
@@ -204,8 +205,8 @@ TEST(Benchmark, InsIdNamesInstancesWithoutAnId)
 
   /* the option-variant tests label rows by Ids only */
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(ZorBenchmarkTestOptions(archive, &UnsolvedSolver, 'B',
-    "tab:x", "x", &ZorTestBOptionsFn, 0),
+  EXPECT_DEATH(ZorBenchmarkTestOptions(archive, &UnsolvedSolver, 'B', "tab:x",
+                 "x", &ZorTestBOptionsFn, 0),
     "ZOR error: ZorBenchmarkTestOptions: NULL instance id");
 }
 
@@ -243,15 +244,14 @@ TEST(Benchmark, VariantFunctions)
   };
   /* the defaults where a test leaves an option alone */
   const std::vector<Case> cases = {
-    {'B', &ZorTestBOptionsFn, {{"-RF", false, "1+,u-", 1, true},
-                               {"+RF", true, "1+,u-", 1, true}}},
-    {'G', &ZorTestGOptionsFn, {{"u-", true, "u-", 1, true},
-                               {"1+,u-", true, "1+,u-", 1, true},
-                               {"1+,2+,u-", true, "1+,2+,u-", 1, true}}},
-    {'I', &ZorTestIOptionsFn, {{"KE", true, "1+,u-", 2, true},
-                               {"KB", true, "1+,u-", 2, false},
-                               {"XE", true, "1+,u-", 0, true},
-                               {"XB", true, "1+,u-", 0, false}}},
+    {'B', &ZorTestBOptionsFn,
+      {{"-RF", false, "1+,u-", 1, true}, {"+RF", true, "1+,u-", 1, true}}},
+    {'G', &ZorTestGOptionsFn,
+      {{"u-", true, "u-", 1, true}, {"1+,u-", true, "1+,u-", 1, true},
+        {"1+,2+,u-", true, "1+,2+,u-", 1, true}}},
+    {'I', &ZorTestIOptionsFn,
+      {{"KE", true, "1+,u-", 2, true}, {"KB", true, "1+,u-", 2, false},
+        {"XE", true, "1+,u-", 0, true}, {"XB", true, "1+,u-", 0, false}}},
   };
   for( const Case &c : cases )
   {
@@ -287,8 +287,8 @@ TEST(Benchmark, VariantNameTooLong)
   ZOR_ARCHIVE archive = ZorArchiveMake("long", NULL);
   kept_archives.push_back(archive);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(ZorBenchmarkTestOptions(archive, &UnsolvedSolver, 'B',
-    "tab:x", "x", &LongNameFn, 0),
+  EXPECT_DEATH(ZorBenchmarkTestOptions(archive, &UnsolvedSolver, 'B', "tab:x",
+                 "x", &LongNameFn, 0),
     "ZOR error: ZorBenchmarkTestOptions: id \"twenty-one characters\" too "
     "long");
 }
@@ -304,15 +304,16 @@ TEST_F(BenchmarkTest, TableShapes)
   struct Case {
     char letter;
     const char *file;
-    const char *tabular;   /* the LaTeX column formats */
-    const char *header;    /* the LaTeX header row */
+    const char *tabular; /* the LaTeX column formats */
+    const char *header;  /* the LaTeX header row */
   };
   const std::vector<Case> cases = {
     {'C', "tab:frvz:cost", "{lrrrr}",
       "Instance & C:-FR-VZ & C:-FR+VZ & C:+FR-VZ & C:+FR+VZ \\\\"},
     {'C', "tab:frvz:runtime", "{lrrrr}",
       "Instance & T:-FR-VZ & T:-FR+VZ & T:+FR-VZ & T:+FR+VZ \\\\"},
-    {'E', "tab:rm", "{lrr|rr}", "Instance & C:-RM & C:+RM & T:-RM & T:+RM \\\\"},
+    {'E', "tab:rm", "{lrr|rr}",
+      "Instance & C:-RM & C:+RM & T:-RM & T:+RM \\\\"},
     {'F', "tab:pr", "{lrrr|rrr|rr}",
       "Instance & C:-PR & C:+PR & C:*PR & T:-PR & T:+PR & T:*PR & X:+PR & "
       "X:*PR \\\\"},
@@ -334,8 +335,8 @@ TEST_F(BenchmarkTest, TableShapes)
       std::string err = Run(archive, &UnsolvedSolver, c.letter, 2, "shape");
       std::string first = std::string("[ ZorBenchmarkTest") + c.letter +
         "(archive, solver, \"shape\")\n";
-      std::string last = std::string("] ZorBenchmarkTest") + c.letter +
-        " returning\n";
+      std::string last =
+        std::string("] ZorBenchmarkTest") + c.letter + " returning\n";
       EXPECT_EQ(err.substr(0, first.size()), first);
       ASSERT_GE(err.size(), last.size());
       EXPECT_EQ(err.substr(err.size() - last.size()), last);
@@ -372,8 +373,8 @@ TEST_F(BenchmarkTest, TestASolutionFileCannotBeWritten)
     "ZOR error: ZorBenchmarkTestA: cannot write file "
     "\"stats/zor_solns\\.xml\"");
   for( const auto &e : fs::directory_iterator("stats") )
-    EXPECT_EQ(e.path().filename().string().rfind(".zor", 0),
-      std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().rfind(".zor", 0), std::string::npos)
+      << e.path();
 }
 
 /* ---- whole solves on the two-instance archive -------------------------- */
@@ -394,8 +395,8 @@ TEST_F(BenchmarkTest, TestERematch)
   /* caption, header, rule, a row per instance, rule, average */
   std::vector<std::string> lines = Lines(Read("tab:rm"));
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(Words(lines[1]), (std::vector<std::string>{"Instance", "C:-RM",
-    "C:+RM", "T:-RM", "T:+RM"}));
+  EXPECT_EQ(Words(lines[1]),
+    (std::vector<std::string>{"Instance", "C:-RM", "C:+RM", "T:-RM", "T:+RM"}));
   for( int i = 0; i < 2; i++ )
   {
     std::vector<std::string> w = Words(lines[3 + i]);
@@ -421,7 +422,7 @@ TEST_F(BenchmarkTest, TestFPairRepairNotCalled)
   std::vector<std::vector<std::string>> rows = LatexDataRows(Read("tab:pr"));
   ASSERT_EQ(rows.size(), 2u);
   for( const auto &row : rows )
-    EXPECT_EQ(row.size(), 7u) << row[0];   /* label, 3 costs, 3 times */
+    EXPECT_EQ(row.size(), 7u) << row[0]; /* label, 3 costs, 3 times */
 }
 
 /* On AustraliaTES99, which has avoid split assignments constraints, mode
@@ -449,13 +450,16 @@ TEST_F(BenchmarkTest, TestABestOfEight)
   std::string err = Run(archive, &ZorGeneralSolve2014, 'A', 2, "run");
   for( const std::string &id : ids )
     for( const char *how : {"single", "multi"} )
-      EXPECT_NE(err.find("solving instance \"" + id + "\" " + how +
-        "-threaded:\n"), std::string::npos) << id << " " << how;
+      EXPECT_NE(
+        err.find("solving instance \"" + id + "\" " + how + "-threaded:\n"),
+        std::string::npos)
+        << id << " " << how;
 
   /* costs and times */
   std::string tab = Read("tab:run");
   EXPECT_NE(tab.find("Instance & C:run & C:runx8 & T:run & T:runx8 \\\\\n"),
-    std::string::npos) << tab;
+    std::string::npos)
+    << tab;
   EXPECT_NE(tab.find("{lrr|rr}"), std::string::npos) << tab;
   auto rows = LatexDataRows(tab);
   ASSERT_EQ(rows.size(), 2u);
@@ -473,8 +477,8 @@ TEST_F(BenchmarkTest, TestABestOfEight)
   };
   const std::vector<Defects> defects = {
     {"tab:runx8:defects:a", {"SS", "DS", "AT", "PT", "SE", "LE", "OE"}},
-    {"tab:runx8:defects:b", {"AR", "PR", "AS", "AC", "AU", "LI", "CB", "LB",
-      "LW"}},
+    {"tab:runx8:defects:b",
+      {"AR", "PR", "AS", "AC", "AU", "LI", "CB", "LB", "LW"}},
   };
   for( const Defects &d : defects )
   {
@@ -496,8 +500,8 @@ TEST_F(BenchmarkTest, TestABestOfEight)
         if( row[j] != "-" )
         {
           EXPECT_GE(atoi(row[j].c_str()), 0) << row[j];
-          totals[j - 1] = std::to_string(atoi(totals[j - 1].c_str()) +
-            atoi(row[j].c_str()));
+          totals[j - 1] =
+            std::to_string(atoi(totals[j - 1].c_str()) + atoi(row[j].c_str()));
         }
     }
     std::string total_line = lines[lines.size() - 3];
@@ -527,8 +531,9 @@ TEST_F(BenchmarkTest, TestABestOfEight)
     EXPECT_STREQ(ZorSolnGroupId(sg), group_id);
     EXPECT_STREQ(ZorSolnGroupMetaDataContributor(ZorSolnGroupMetaData(sg)),
       "tester");
-    EXPECT_EQ(std::string(ZorSolnGroupMetaDataDescription(
-      ZorSolnGroupMetaData(sg))), std::string("Produced by ") + group_id);
+    EXPECT_EQ(
+      std::string(ZorSolnGroupMetaDataDescription(ZorSolnGroupMetaData(sg))),
+      std::string("Produced by ") + group_id);
     ASSERT_EQ(ZorSolnGroupSolnCount(sg), 2);
     std::set<std::string> solved;
     for( int i = 0; i < 2; i++ )
@@ -546,17 +551,18 @@ TEST_F(BenchmarkTest, TestHEjectorStatistics)
   ZOR_ARCHIVE archive = MakeArchive("TwoInstances", kTwoFiles);
   std::string err = Run(archive, &ZorGeneralSolve2014, 'H', 2);
   for( const std::string &id : InstanceIds(archive) )
-    EXPECT_NE(err.find("solving instance \"" + id + "\":\n"),
-      std::string::npos) << id;
+    EXPECT_NE(err.find("solving instance \"" + id + "\":\n"), std::string::npos)
+      << id;
 
-  for( const char *table : {"tab:chainaugment:time",
-         "tab:chainaugment:resource", "tab:chainrepair:time",
-         "tab:chainrepair:resource"} )
+  for( const char *table :
+    {"tab:chainaugment:time", "tab:chainaugment:resource",
+      "tab:chainrepair:time", "tab:chainrepair:resource"} )
   {
     SCOPED_TRACE(table);
     std::string text = Read(table);
     EXPECT_NE(text.find("Total & Successful & Percent \\\\\n"),
-      std::string::npos) << text;
+      std::string::npos)
+      << text;
     std::set<std::string> labels;
     for( const auto &row : LatexDataRows(text) )
     {
@@ -588,7 +594,7 @@ TEST_F(BenchmarkTest, TestHEjectorStatistics)
       std::string text = Read(std::string(graphs[g]) + ejector);
       EXPECT_NE(text.find("(width 8.00) (xmax 40.00)"), std::string::npos);
       auto bars = Bars(text);
-      ASSERT_EQ(bars.size(), 40u);   /* 1 .. 39 and the closing pair */
+      ASSERT_EQ(bars.size(), 40u); /* 1 .. 39 and the closing pair */
       for( size_t k = 0; k + 1 < bars.size(); k++ )
       {
         EXPECT_DOUBLE_EQ(bars[k].first, k + 0.5);
@@ -611,11 +617,11 @@ TEST_F(BenchmarkTest, TestHEjectorStatistics)
     EXPECT_NE(text.find("(width 8.00) (xmax 21.00)"), std::string::npos)
       << kempe[g];
     auto bars = Bars(text);
-    ASSERT_EQ(bars.size(), 21u) << kempe[g];   /* 1 .. 20 and the closing */
+    ASSERT_EQ(bars.size(), 21u) << kempe[g]; /* 1 .. 20 and the closing */
     for( const auto &bar : bars )
       kempe_sums[g] += bar.second;
   }
   EXPECT_EQ(kempe_sums[0], kempe_sums[1]);
 }
 
-}  // namespace
+} // namespace

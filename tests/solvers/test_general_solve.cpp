@@ -35,11 +35,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const kTimes =
-  "<Time Id=\"T0\"><Name>T0</Name></Time>\n"
-  "<Time Id=\"T1\"><Name>T1</Name></Time>\n"
-  "<Time Id=\"T2\"><Name>T2</Name></Time>\n"
-  "<Time Id=\"T3\"><Name>T3</Name></Time>\n";
+const char *const kTimes = "<Time Id=\"T0\"><Name>T0</Name></Time>\n"
+                           "<Time Id=\"T1\"><Name>T1</Name></Time>\n"
+                           "<Time Id=\"T2\"><Name>T2</Name></Time>\n"
+                           "<Time Id=\"T3\"><Name>T3</Name></Time>\n";
 
 /* Teachers A and B, of a type named teacher_name; room R, preassigned in
    every event, so that type Room (the second) is wholly preassigned */
@@ -70,13 +69,13 @@ ZOR_INSTANCE Instance(const std::string &constraints,
   const std::string &teacher_name = "Teacher")
 {
   return zor_test::MustRead(zor_test::InstanceXml(kTimes,
-    Resources(teacher_name), kEvents, constraints), true);
+                              Resources(teacher_name), kEvents, constraints),
+    true);
 }
 
 /* Solves a new solution of ins with diversifier div; *err is what the
    solver wrote to standard error */
-ZOR_SOLN Solve(ZOR_INSTANCE ins, ZOR_OPTIONS options, int div,
-  std::string *err)
+ZOR_SOLN Solve(ZOR_INSTANCE ins, ZOR_OPTIONS options, int div, std::string *err)
 {
   ZOR_SOLN soln = ZorSolnMake(ins);
   ZorSolnSetDiversifier(soln, div);
@@ -106,8 +105,8 @@ bool IsElapsed(const std::string &text)
   while( i < text.size() && isdigit((unsigned char) text[i]) )
     i++;
   if( i == 0 || text.size() < i + 3 || text[i] != '.' ||
-      !isdigit((unsigned char) text[i + 1]) ||
-      !isdigit((unsigned char) text[i + 2]) )
+    !isdigit((unsigned char) text[i + 1]) ||
+    !isdigit((unsigned char) text[i + 2]) )
     return false;
   std::string rest = text.substr(i + 3);
   return rest == " secs elapsed):" || rest == " mins elapsed):";
@@ -121,9 +120,9 @@ std::vector<std::string> Stages(const std::string &err)
   {
     size_t pos = line.rfind(" (");
     if( line.rfind(kStagePrefix, 0) == 0 && pos != std::string::npos &&
-        pos >= strlen(kStagePrefix) && IsElapsed(line.substr(pos + 2)) )
-      res.push_back(line.substr(strlen(kStagePrefix),
-        pos - strlen(kStagePrefix)));
+      pos >= strlen(kStagePrefix) && IsElapsed(line.substr(pos + 2)) )
+      res.push_back(
+        line.substr(strlen(kStagePrefix), pos - strlen(kStagePrefix)));
   }
   return res;
 }
@@ -149,12 +148,12 @@ std::vector<std::string> FullRunStages(const std::vector<std::string> &types)
     "before time assignment", "after time assignment"};
   /* a stage text is cut to 199 characters */
   for( const std::string &t : types )
-    res.push_back(("after " + t + " assignment (parts 1 and 2)").substr(0,
-      199));
+    res.push_back(
+      ("after " + t + " assignment (parts 1 and 2)").substr(0, 199));
   for( const std::string &t : types )
     res.push_back(("after " + t + " assignment (part 3)").substr(0, 199));
-  res.insert(res.end(), {"before ZorMergeMeets", "after ZorMergeMeets",
-    "at end"});
+  res.insert(res.end(),
+    {"before ZorMergeMeets", "after ZorMergeMeets", "at end"});
   return res;
 }
 
@@ -182,7 +181,7 @@ int UnassignedMeets(ZOR_SOLN soln)
   int res = 0;
   for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
     if( !ZorMeetIsCycleMeet(ZorSolnMeet(soln, i)) &&
-        ZorMeetAsstTime(ZorSolnMeet(soln, i)) == NULL )
+      ZorMeetAsstTime(ZorSolnMeet(soln, i)) == NULL )
       res++;
   return res;
 }
@@ -192,7 +191,7 @@ int UnassignedTasks(ZOR_SOLN soln)
   int res = 0;
   for( int i = 0; i < ZorSolnTaskCount(soln); i++ )
     if( !ZorTaskIsCycleTask(ZorSolnTask(soln, i)) &&
-        ZorTaskAsstResource(ZorSolnTask(soln, i)) == NULL )
+      ZorTaskAsstResource(ZorSolnTask(soln, i)) == NULL )
       res++;
   return res;
 }
@@ -231,15 +230,18 @@ TEST(GeneralSolve2014, FullRun)
     if( lines[i].rfind(kStagePrefix, 0) == 0 )
     {
       EXPECT_EQ(lines[i + 1].rfind("  [ Soln (instance \"I\", diversifier 3, "
-        "cost ", 0), 0u) << lines[i + 1];
+                                   "cost ",
+                  0),
+        0u)
+        << lines[i + 1];
     }
   }
   EXPECT_EQ(err.find("ZOR error:"), std::string::npos);
 
   /* the taskings in the same order, the options as a full run leaves them */
   ASSERT_EQ(ZorSolnTaskingCount(soln), 2);
-  EXPECT_STREQ(ZorResourceTypeId(ZorTaskingResourceType(
-    ZorSolnTasking(soln, 0))), "Room");
+  EXPECT_STREQ(
+    ZorResourceTypeId(ZorTaskingResourceType(ZorSolnTasking(soln, 0))), "Room");
   EXPECT_FALSE(ZorOptionsResourceInvariant(options));
   EXPECT_FALSE(ZorOptionsEjectorUseSplitMoves(options));
   EXPECT_FLOAT_EQ(ZorSolnTimeLimit(soln), 300.0f);
@@ -301,8 +303,10 @@ TEST(GeneralSolve2014, TimeAssignmentOnly)
 std::string SplitEvents(bool required, int weight)
 {
   return std::string("<SplitEventsConstraint Id=\"S\"><Name>S</Name>"
-    "<Required>") + (required ? "true" : "false") + "</Required><Weight>" +
-    std::to_string(weight) + "</Weight><CostFunction>Linear</CostFunction>"
+                     "<Required>") +
+    (required ? "true" : "false") + "</Required><Weight>" +
+    std::to_string(weight) +
+    "</Weight><CostFunction>Linear</CostFunction>"
     "<AppliesTo><Events><Event Reference=\"E1\"/></Events></AppliesTo>"
     "<MinimumDuration>1</MinimumDuration><MaximumDuration>2</MaximumDuration>"
     "<MinimumAmount>1</MinimumAmount><MaximumAmount>2</MaximumAmount>"
@@ -312,8 +316,12 @@ std::string SplitEvents(bool required, int weight)
 std::string DistributeSplitEvents(bool required, int weight)
 {
   return std::string("<DistributeSplitEventsConstraint Id=\"D\"><Name>D"
-    "</Name><Required>") + (required ? "true" : "false") + "</Required>"
-    "<Weight>" + std::to_string(weight) + "</Weight><CostFunction>Linear"
+                     "</Name><Required>") +
+    (required ? "true" : "false") +
+    "</Required>"
+    "<Weight>" +
+    std::to_string(weight) +
+    "</Weight><CostFunction>Linear"
     "</CostFunction><AppliesTo><Events><Event Reference=\"E1\"/></Events>"
     "</AppliesTo><Duration>1</Duration><Minimum>0</Minimum><Maximum>2"
     "</Maximum></DistributeSplitEventsConstraint>\n";
@@ -334,12 +342,12 @@ TEST(GeneralSolve2014, SplitMovesFollowTheInstance)
   const SplitMovesCase cases[] = {
     {"NoSplitConstraint", "", true, false},
     {"OnlyRequired", SplitEvents(true, 1) + DistributeSplitEvents(true, 1),
-     true, false},
+      true, false},
     {"OnlyWeightZero", SplitEvents(false, 0) + DistributeSplitEvents(false, 0),
-     true, false},
+      true, false},
     {"SoftSplitEventsOfWeightOne", SplitEvents(false, 1), false, true},
-    {"SoftDistributeOfWeightOne", SplitEvents(true, 1) +
-     DistributeSplitEvents(false, 1), false, true},
+    {"SoftDistributeOfWeightOne",
+      SplitEvents(true, 1) + DistributeSplitEvents(false, 1), false, true},
   };
   for( const SplitMovesCase &sc : cases )
   {
@@ -413,8 +421,8 @@ TEST(GeneralSolve2014, LongResourceTypeNameIsCutInTheTrace)
   std::vector<std::string> expected = FullRunStages({"Room", "Teacher"});
   expected[5] = expected[7] = cut;
   EXPECT_EQ(Stages(err), expected);
-  EXPECT_EQ(ZorResourceTypeName(ZorTaskingResourceType(
-    ZorSolnTasking(soln, 1))), name);
+  EXPECT_EQ(
+    ZorResourceTypeName(ZorTaskingResourceType(ZorSolnTasking(soln, 1))), name);
   ZorSolnDelete(soln);
   ZorOptionsDelete(options);
 }
@@ -438,13 +446,14 @@ TEST(GeneralSolve2014, StageLineInSecondsAndMinutes)
   };
   for( const StageTimeCase &tc : cases )
   {
-    std::string text = zor_test::Capture([&](FILE *fp) {
-      ZorDebugStageAt(soln, "at start", tc.secs, fp); });
+    std::string text = zor_test::Capture(
+      [&](FILE *fp) { ZorDebugStageAt(soln, "at start", tc.secs, fp); });
     std::vector<std::string> lines = Lines(text);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], tc.line);
-    EXPECT_EQ(lines[1].rfind("  [ Soln (instance \"I\", diversifier 0, cost ",
-      0), 0u) << lines[1];
+    EXPECT_EQ(
+      lines[1].rfind("  [ Soln (instance \"I\", diversifier 0, cost ", 0), 0u)
+      << lines[1];
     EXPECT_EQ(lines.back(), "  ]");
   }
   ZorSolnDelete(soln);
@@ -537,7 +546,7 @@ std::string ReadWholeFile(const fs::path &path)
 
 /* A directory of its own for each test, removed afterwards */
 class ProgramRun {
- public:
+public:
   fs::path dir;
 
   ProgramRun()
@@ -571,8 +580,7 @@ class ProgramRun {
       O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid;
-    int rc = posix_spawn(&pid, kZor, &actions, nullptr, argv.data(),
-      environ);
+    int rc = posix_spawn(&pid, kZor, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << strerror(rc);
     if( rc != 0 )
@@ -590,9 +598,11 @@ class ProgramRun {
 bool InitialCosts(const std::string &out, int *hard, int *soft)
 {
   size_t pos = out.find("INITIAL SOLN: (");
-  int secs;  char rest[8];
-  return pos != std::string::npos && sscanf(out.c_str() + pos,
-    "INITIAL SOLN: (%d, %d) %d %7s", hard, soft, &secs, rest) == 4 &&
+  int secs;
+  char rest[8];
+  return pos != std::string::npos &&
+    sscanf(out.c_str() + pos, "INITIAL SOLN: (%d, %d) %d %7s", hard, soft,
+      &secs, rest) == 4 &&
     strcmp(rest, "secs") == 0;
 }
 
@@ -670,8 +680,8 @@ TEST_P(GeneralSolveArchiveTest, ProgramTracesAndWritesTheInitialSolution)
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, GeneralSolveArchiveTest,
-  ::testing::ValuesIn(zor_test::XhsttArchiveParams(
-    &zor_test::XhsttQuickSolveOrEvery)),
+  ::testing::ValuesIn(
+    zor_test::XhsttArchiveParams(&zor_test::XhsttQuickSolveOrEvery)),
   zor_test::XhsttParamName);
 
 /* The trace with the solution's address and the elapsed times masked */
@@ -691,7 +701,7 @@ std::string Masked(const std::string &err)
     }
     pos = masked.rfind(" (");
     if( masked.rfind(kStagePrefix, 0) == 0 && pos != std::string::npos &&
-        IsElapsed(masked.substr(pos + 2)) )
+      IsElapsed(masked.substr(pos + 2)) )
       masked = masked.substr(0, pos) + " (@)";
     res += masked + "\n";
   }
@@ -752,13 +762,12 @@ std::string InitialSolnPair(const std::string &out)
 {
   size_t pos = out.find("INITIAL SOLN: ("), end;
   if( pos == std::string::npos ||
-      (end = out.find(')', pos)) == std::string::npos )
+    (end = out.find(')', pos)) == std::string::npos )
     return "";
   return out.substr(pos, end + 1 - pos);
 }
 
-class GeneralSolveRepeatTest : public ::testing::TestWithParam<std::string>
-{};
+class GeneralSolveRepeatTest : public ::testing::TestWithParam<std::string> {};
 
 /* Two runs on one thread trace the same, once the address and the times
    are masked, and write the same solution; a run with another seed prints
@@ -838,8 +847,8 @@ TEST_P(GeneralSolveRepeatTest, DiversifiersRepeatAndEightThreadsKeepTheLeast)
 
   ZOR_OPTIONS options = ZorOptionsMake();
   testing::internal::CaptureStderr();
-  ZOR_SOLN soln = ZorInstanceParallelSolve(ins, 8, 8, &ZorGeneralSolve2014,
-    options);
+  ZOR_SOLN soln =
+    ZorInstanceParallelSolve(ins, 8, 8, &ZorGeneralSolve2014, options);
   testing::internal::GetCapturedStderr();
   ASSERT_NE(soln, nullptr);
   EXPECT_EQ(PairText(ZorSolnCost(soln)), PairText(least));
@@ -849,7 +858,7 @@ TEST_P(GeneralSolveRepeatTest, DiversifiersRepeatAndEightThreadsKeepTheLeast)
     if( o.cost == least && o.digest == digest )
       among_least = true;
   EXPECT_TRUE(among_least) << "the eight-thread timetable is none of the "
-    "cheapest single-thread ones";
+                              "cheapest single-thread ones";
   ZorSolnDelete(soln);
   ZorOptionsDelete(options);
 }
@@ -860,8 +869,8 @@ INSTANTIATE_TEST_SUITE_P(Archives, GeneralSolveRepeatTest,
 /* The diversifier steers the search: on these archives diversifiers 0 to
    7 do not all give one timetable.  The solves stop at the first that
    differs from diversifier 0's. */
-class GeneralSolveDiversityTest :
-  public ::testing::TestWithParam<std::string> {};
+class GeneralSolveDiversityTest : public ::testing::TestWithParam<std::string> {
+};
 
 TEST_P(GeneralSolveDiversityTest, DiversifiersGiveDifferentTimetables)
 {
@@ -879,7 +888,8 @@ TEST_P(GeneralSolveDiversityTest, DiversifiersGiveDifferentTimetables)
 
 INSTANTIATE_TEST_SUITE_P(Archives, GeneralSolveDiversityTest,
   ::testing::Values(std::string("BrazilInstance4.xml"),
-    std::string("FinlandHighSchool.xml")), zor_test::XhsttParamName);
+    std::string("FinlandHighSchool.xml")),
+  zor_test::XhsttParamName);
 
 /* The Duration children of the Event elements of a written solution's
    first solution (its report left out), 0 for an element without one */
@@ -891,8 +901,8 @@ std::vector<int> SolutionEventDurations(const std::string &text)
   if( stop == std::string::npos )
     stop = text.find("</Solution>", pos);
   while( pos != std::string::npos &&
-         (pos = text.find("<Event Reference=", pos)) != std::string::npos &&
-         pos < stop )
+    (pos = text.find("<Event Reference=", pos)) != std::string::npos &&
+    pos < stop )
   {
     size_t end = text.find("</Event>", pos);
     size_t self = text.find("/>", pos), close = text.find(">", pos);
@@ -911,7 +921,10 @@ std::vector<int> SolutionEventDurations(const std::string &text)
    required split events constraint keeps every event whole */
 TEST(GeneralSolveProgram, WrittenSolutionShowsTheSplits)
 {
-  struct Case { const char *name; bool all_units; } cases[] = {
+  struct Case {
+    const char *name;
+    bool all_units;
+  } cases[] = {
     {"ArtificialORLibrary-hdtt4.xml", true},
     {"FinlandHighSchool.xml", false},
   };
@@ -921,8 +934,8 @@ TEST(GeneralSolveProgram, WrittenSolutionShowsTheSplits)
     ZOR_INSTANCE ins = zor_test::XhsttInstance(c.name);
     ASSERT_NE(ins, nullptr);
     ProgramRun run;
-    RunResult r = run.Run({"-xml=" + zor_test::XhsttPath(c.name),
-      "-threads=1", "-algorithm=NONE", "-formulation=NONE", "-sol=out.xml"});
+    RunResult r = run.Run({"-xml=" + zor_test::XhsttPath(c.name), "-threads=1",
+      "-algorithm=NONE", "-formulation=NONE", "-sol=out.xml"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("ZOR error:"), std::string::npos);
     std::vector<int> durns =
@@ -946,4 +959,4 @@ TEST(GeneralSolveProgram, WrittenSolutionShowsTheSplits)
   }
 }
 
-}  // namespace
+} // namespace

@@ -49,8 +49,10 @@ struct BoolOption {
   bool def;
 };
 
-#define BOOL_OPTION(Word, def) \
-  { #Word, &ZorOptions##Word, &ZorOptionsSet##Word, def }
+#define BOOL_OPTION(Word, def)                                                 \
+  {                                                                            \
+#Word, &ZorOptions##Word, &ZorOptionsSet##Word, def                        \
+  }
 
 const BoolOption kBoolOptions[] = {
   BOOL_OPTION(Diversify, true),
@@ -87,8 +89,10 @@ struct IntOption {
   int def;
 };
 
-#define INT_OPTION(Word, def) \
-  { #Word, &ZorOptions##Word, &ZorOptionsSet##Word, def }
+#define INT_OPTION(Word, def)                                                  \
+  {                                                                            \
+#Word, &ZorOptions##Word, &ZorOptionsSet##Word, def                        \
+  }
 
 const IntOption kIntOptions[] = {
   INT_OPTION(ResourcePair, 1),
@@ -107,17 +111,17 @@ void ExpectDefaultsExcept(ZOR_OPTIONS o, const char *changed)
 {
   for( const BoolOption &b : kBoolOptions )
   {
-    bool expected = changed != nullptr && strcmp(changed, b.name) == 0 ?
-      !b.def : b.def;
-    EXPECT_EQ(b.get(o), expected) << b.name << " (changed: "
-      << (changed ? changed : "none") << ")";
+    bool expected =
+      changed != nullptr && strcmp(changed, b.name) == 0 ? !b.def : b.def;
+    EXPECT_EQ(b.get(o), expected)
+      << b.name << " (changed: " << (changed ? changed : "none") << ")";
   }
   for( const IntOption &n : kIntOptions )
   {
-    int expected = changed != nullptr && strcmp(changed, n.name) == 0 ?
-      77 : n.def;
-    EXPECT_EQ(n.get(o), expected) << n.name << " (changed: "
-      << (changed ? changed : "none") << ")";
+    int expected =
+      changed != nullptr && strcmp(changed, n.name) == 0 ? 77 : n.def;
+    EXPECT_EQ(n.get(o), expected)
+      << n.name << " (changed: " << (changed ? changed : "none") << ")";
   }
 }
 
@@ -170,7 +174,7 @@ TEST(Options, OwnedObjectSettersDoNotDeleteTheOldObject)
   EXPECT_EQ(ZorOptionsStructuralTimeEquiv(o), te2);
   EXPECT_EQ(ZorOptionsStructuralSplitAnalyser(o), sa2);
   EXPECT_EQ(ZorOptionsTimeKempeStats(o), ks2);
-  ZorOptionsDelete(o);   /* frees the new three */
+  ZorOptionsDelete(o); /* frees the new three */
 
   /* the old three are still the caller's (the sanitizer sees any double
      free or leak) */
@@ -208,7 +212,10 @@ TEST(OptionsEjectors, SlotsGrowWithEmptySlotsAndReplaceWithoutDeleting)
   ZorOptionsSetEjector(o, 40, a);
   ZorOptionsSetEjector(o, 7, b);
   for( int i = 0; i <= 41; i++ )
-    EXPECT_EQ(ZorOptionsEjector(o, i), i == 40 ? a : i == 7 ? b : nullptr)
+    EXPECT_EQ(ZorOptionsEjector(o, i),
+      i == 40  ? a :
+        i == 7 ? b :
+                 nullptr)
       << "slot " << i;
 
   /* deleting the record leaves its ejectors alive */
@@ -305,7 +312,7 @@ TEST(OptionsCopy, CopiesValuesAndMakesFreshOwnedObjects)
   ZorOptionsSetDiversify(o, false);
   ZorOptionsSetResourcePairCalls(o, 12);
   ZorOptionsSetEjectorUseKempeMoves(o, 2);
-  ZOR_NODE node = (ZOR_NODE) &o;   /* never dereferenced: not owned */
+  ZOR_NODE node = (ZOR_NODE) &o; /* never dereferenced: not owned */
   ZorOptionsSetEjectorLimitNode(o, node);
 
   ZOR_OPTIONS c = ZorOptionsCopy(o);
@@ -358,4 +365,4 @@ TEST(OptionsCopy, SchedulesStringBelongsToEachRecord)
   ZorOptionsDelete(dc);
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,7 @@ std::vector<ZOR_ARCHIVE> kept_archives;
 
 ZOR_INSTANCE MakeInstance(const char *id, int times)
 {
-  static std::deque<std::string> names;   /* Ids are not copied */
+  static std::deque<std::string> names; /* Ids are not copied */
   ZOR_INSTANCE ins = ZorInstanceMakeBegin(id, NULL);
   kept_instances.push_back(ins);
   for( int i = 0; i < times; i++ )
@@ -52,7 +52,7 @@ struct Call {
   int diversifier;
   pthread_t thread;
   ZOR_OPTIONS options;
-  bool options_diversify;   /* the copy's Diversify, when there is one */
+  bool options_diversify; /* the copy's Diversify, when there is one */
 };
 
 /* The test solver's state; one test at a time uses it. */
@@ -113,8 +113,8 @@ TEST(InstanceParallelSolve, OneThreadSolvesInOrderAndKeepsTheFirstOfEqualCost)
 {
   ResetSolver({ZorCost(0, 4), ZorCost(0, 2), ZorCost(1, 0), ZorCost(0, 2),
     ZorCost(0, 9)});
-  ZOR_SOLN s = ZorInstanceParallelSolve(SmallInstance(), 1, 5, &TestSolver,
-    NULL);
+  ZOR_SOLN s =
+    ZorInstanceParallelSolve(SmallInstance(), 1, 5, &TestSolver, NULL);
   ASSERT_EQ(calls.size(), 5u);
   for( int i = 0; i < 5; i++ )
   {
@@ -122,7 +122,7 @@ TEST(InstanceParallelSolve, OneThreadSolvesInOrderAndKeepsTheFirstOfEqualCost)
     EXPECT_TRUE(pthread_equal(calls[i].thread, pthread_self()));
     EXPECT_EQ(calls[i].options, nullptr);
   }
-  EXPECT_EQ(ZorSolnDiversifier(s), 1);   /* diversifier 3 costs the same */
+  EXPECT_EQ(ZorSolnDiversifier(s), 1); /* diversifier 3 costs the same */
   EXPECT_EQ(ZorSolnCost(s), ZorCost(0, 2));
   EXPECT_EQ(ZorSolnInstance(s), SmallInstance());
   ZorSolnDelete(s);
@@ -133,8 +133,16 @@ TEST(InstanceParallelSolve, OneThreadSolvesInOrderAndKeepsTheFirstOfEqualCost)
    the leak checker sees any that was not). */
 TEST(InstanceParallelSolve, EveryDiversifierOnceAndTheCheapestKept)
 {
-  const struct { int threads, solns; } cases[] = {
-    {1, 1}, {2, 1}, {8, 1}, {2, 2}, {3, 7}, {4, 16}, {8, 3},
+  const struct {
+    int threads, solns;
+  } cases[] = {
+    {1, 1},
+    {2, 1},
+    {8, 1},
+    {2, 2},
+    {3, 7},
+    {4, 16},
+    {8, 3},
   };
   for( const auto &t : cases )
   {
@@ -145,8 +153,8 @@ TEST(InstanceParallelSolve, EveryDiversifierOnceAndTheCheapestKept)
       costs.push_back(ZorCost(abs(d - t.solns / 2) % 2, 100 - d));
     costs[t.solns / 2] = ZorCost(0, 1);
     ResetSolver(costs);
-    ZOR_SOLN s = ZorInstanceParallelSolve(SmallInstance(), t.threads,
-      t.solns, &TestSolver, NULL);
+    ZOR_SOLN s = ZorInstanceParallelSolve(SmallInstance(), t.threads, t.solns,
+      &TestSolver, NULL);
     std::string what = std::to_string(t.threads) + " threads, " +
       std::to_string(t.solns) + " solutions";
     EXPECT_EQ(DiversifiersCalled(), Iota(t.solns)) << what;
@@ -164,8 +172,7 @@ TEST(InstanceParallelSolve, EachCallGetsItsOwnOptionsCopy)
   ZOR_OPTIONS o = ZorOptionsMake();
   ZorOptionsSetDiversify(o, false);
   ResetSolver({});
-  ZOR_SOLN s = ZorInstanceParallelSolve(SmallInstance(), 1, 4, &TestSolver,
-    o);
+  ZOR_SOLN s = ZorInstanceParallelSolve(SmallInstance(), 1, 4, &TestSolver, o);
   ASSERT_EQ(calls.size(), 4u);
   for( const Call &c : calls )
   {
@@ -181,10 +188,12 @@ TEST(InstanceParallelSolve, EachCallGetsItsOwnOptionsCopy)
 
 TEST(InstanceParallelSolveDeathTest, CountsBelowOneAreFatal)
 {
-  EXPECT_DEATH(ZorInstanceParallelSolve(SmallInstance(), 0, 1, &TestSolver,
-    NULL), "ZOR error: ZorInstanceParallelSolve: thread_count < 1");
-  EXPECT_DEATH(ZorInstanceParallelSolve(SmallInstance(), 1, 0, &TestSolver,
-    NULL), "ZOR error: ZorInstanceParallelSolve");
+  EXPECT_DEATH(
+    ZorInstanceParallelSolve(SmallInstance(), 0, 1, &TestSolver, NULL),
+    "ZOR error: ZorInstanceParallelSolve: thread_count < 1");
+  EXPECT_DEATH(
+    ZorInstanceParallelSolve(SmallInstance(), 1, 0, &TestSolver, NULL),
+    "ZOR error: ZorInstanceParallelSolve");
 }
 
 /*****************************************************************************/
@@ -222,9 +231,14 @@ TEST(ArchiveParallelSolve, KeepsTheCheapestOfEachInstanceInOrder)
     ZorArchiveParallelSolve(archive, threads, 5, &TestSolver, NULL, 2, sg);
     EXPECT_EQ(calls.size(), 10u) << threads;
     ASSERT_EQ(ZorSolnGroupSolnCount(sg), 4) << threads;
-    const struct { ZOR_INSTANCE ins; zor_cost cost; } expected[] = {
-      {a, ZorCost(0, 3)}, {a, ZorCost(0, 4)},
-      {b, ZorCost(0, 3)}, {b, ZorCost(0, 4)},
+    const struct {
+      ZOR_INSTANCE ins;
+      zor_cost cost;
+    } expected[] = {
+      {a, ZorCost(0, 3)},
+      {a, ZorCost(0, 4)},
+      {b, ZorCost(0, 3)},
+      {b, ZorCost(0, 4)},
     };
     for( int i = 0; i < 4; i++ )
     {
@@ -258,13 +272,15 @@ TEST(ArchiveParallelSolveDeathTest, PreconditionsAreFatalInOrder)
 {
   ZOR_ARCHIVE archive = MakeArchive("D", {});
   /* both wrong: the thread count is reported */
-  EXPECT_DEATH(ZorArchiveParallelSolve(archive, 0, 1, &TestSolver, NULL, 2,
-    NULL), "ZOR error: ZorArchiveParallelSolve: thread_count < 1");
-  EXPECT_DEATH(ZorArchiveParallelSolve(archive, 1, 1, &TestSolver, NULL, 2,
-    NULL), "ZOR error: ZorArchiveParallelSolve: make_solns < keep_solns");
+  EXPECT_DEATH(
+    ZorArchiveParallelSolve(archive, 0, 1, &TestSolver, NULL, 2, NULL),
+    "ZOR error: ZorArchiveParallelSolve: thread_count < 1");
+  EXPECT_DEATH(
+    ZorArchiveParallelSolve(archive, 1, 1, &TestSolver, NULL, 2, NULL),
+    "ZOR error: ZorArchiveParallelSolve: make_solns < keep_solns");
 }
 
-}  // namespace
+} // namespace
 
 /*****************************************************************************/
 /*  The general solver                                                       */
@@ -290,7 +306,7 @@ void CountUnassigned(ZOR_SOLN soln, int *meets, int *tasks)
   }
 }
 
-}  // namespace
+} // namespace
 
 /* On a benchmark archive, through the parallel solve as the program runs
    it: every meet gets a time (runs stopped after time assignment, since
@@ -316,8 +332,8 @@ TEST(GeneralSolve2014, CompletesABenchmarkInstanceInParallel)
   {
     ZOR_OPTIONS o = ZorOptionsMake();
     ZorOptionsSetTimeAssignmentOnly(o, time_only);
-    ZOR_SOLN soln = ZorInstanceParallelSolve(ZorArchiveInstance(archive, 0),
-      4, 4, &ZorGeneralSolve2014, o);
+    ZOR_SOLN soln = ZorInstanceParallelSolve(ZorArchiveInstance(archive, 0), 4,
+      4, &ZorGeneralSolve2014, o);
     int meets, tasks;
     CountUnassigned(soln, &meets, &tasks);
     EXPECT_GT(ZorSolnMeetCount(soln), 1);

@@ -12,26 +12,30 @@
 
 namespace {
 
-const char *const kTimes =
-  "<Time Id=\"T0\"><Name>T0</Name></Time>\n"
-  "<Time Id=\"T1\"><Name>T1</Name></Time>\n";
+const char *const kTimes = "<Time Id=\"T0\"><Name>T0</Name></Time>\n"
+                           "<Time Id=\"T1\"><Name>T1</Name></Time>\n";
 
 std::string Teachers(bool with_b)
 {
   return std::string("<ResourceTypes><ResourceType Id=\"Teacher\"><Name>"
-    "Teacher</Name></ResourceType></ResourceTypes>\n"
-    "<Resource Id=\"A\"><Name>A</Name><ResourceType Reference=\"Teacher\"/>"
-    "</Resource>\n") + (with_b ? "<Resource Id=\"B\"><Name>B</Name>"
-    "<ResourceType Reference=\"Teacher\"/></Resource>\n" : "");
+                     "Teacher</Name></ResourceType></ResourceTypes>\n"
+                     "<Resource Id=\"A\"><Name>A</Name><ResourceType "
+                     "Reference=\"Teacher\"/>"
+                     "</Resource>\n") +
+    (with_b ? "<Resource Id=\"B\"><Name>B</Name>"
+              "<ResourceType Reference=\"Teacher\"/></Resource>\n" :
+              "");
 }
 
 /* an event of duration 1 with one teacher, preassigned when teacher is
    not empty */
 std::string Event(const char *id, const char *teacher)
 {
-  return std::string("<Event Id=\"") + id + "\"><Name>" + id + "</Name>"
-    "<Duration>1</Duration><Resources><Resource" + (*teacher != '\0' ?
-    std::string(" Reference=\"") + teacher + "\"" : std::string()) +
+  return std::string("<Event Id=\"") + id + "\"><Name>" + id +
+    "</Name>"
+    "<Duration>1</Duration><Resources><Resource" +
+    (*teacher != '\0' ? std::string(" Reference=\"") + teacher + "\"" :
+                        std::string()) +
     "><Role>t</Role><ResourceType Reference=\"Teacher\"/></Resource>"
     "</Resources></Event>\n";
 }
@@ -72,11 +76,11 @@ ZOR_RESOURCE ResourceOf(ZOR_SOLN soln, const char *id)
 
 struct AtomicCase {
   const char *name;
-  const char *time;        /* where E2 goes inside the operation */
+  const char *time; /* where E2 goes inside the operation */
   bool check_invariant;
   bool success;
   bool result;
-  bool stands;             /* E2 keeps its time afterwards */
+  bool stands; /* E2 keeps its time afterwards */
 };
 
 /* One teacher, E1 at T0; putting E2 at T0 too leaves one demand node
@@ -105,14 +109,16 @@ TEST(AtomicOperation, UndoneOnFailureOrOneMoreDefect)
     ASSERT_EQ(ZorSolnMatchingDefectCount(soln), 0);
     zor_cost cost = ZorSolnCost(soln);
 
-    ZOR_MARK mark;  int defects;
+    ZOR_MARK mark;
+    int defects;
     ZorAtomicOperationBegin(soln, &mark, &defects, ac.check_invariant);
     EXPECT_EQ(defects, 0);
     ASSERT_TRUE(ZorMeetAssignTime(MeetOf(soln, "E2"), TimeOf(soln, ac.time)));
     EXPECT_EQ(ZorSolnMatchingDefectCount(soln),
       std::string(ac.time) == "T0" ? 1 : 0);
-    EXPECT_EQ(ZorAtomicOperationEnd(soln, &mark, &defects,
-      ac.check_invariant, ac.success), ac.result);
+    EXPECT_EQ(ZorAtomicOperationEnd(soln, &mark, &defects, ac.check_invariant,
+                ac.success),
+      ac.result);
     EXPECT_EQ(ZorMeetAsstTime(MeetOf(soln, "E2")) != NULL, ac.stands);
     if( !ac.stands )
     {
@@ -125,38 +131,35 @@ TEST(AtomicOperation, UndoneOnFailureOrOneMoreDefect)
 
 struct EjectCase {
   const char *name;
-  const char *e1_time, *e1_teacher;  /* E1's time and teacher ("" none) */
-  const char *e2_time, *e2_teacher;  /* likewise for E2 */
-  bool e2_follows_e1;                /* E2's task assigned to E1's */
-  const char *e3_time;               /* E3 (teacher A preassigned) */
+  const char *e1_time, *e1_teacher; /* E1's time and teacher ("" none) */
+  const char *e2_time, *e2_teacher; /* likewise for E2 */
+  bool e2_follows_e1;               /* E2's task assigned to E1's */
+  const char *e3_time;              /* E3 (teacher A preassigned) */
   bool result;
-  const char *e1_after, *e2_after;   /* the teachers afterwards */
+  const char *e1_after, *e2_after; /* the teachers afterwards */
 };
 
 /* Moving E1's task to teacher A, who is unavailable at T1. */
 TEST(TaskEjectingMove, Cases)
 {
-  const std::string aut = "<AvoidUnavailableTimesConstraint Id=\"U\"><Name>U"
+  const std::string aut =
+    "<AvoidUnavailableTimesConstraint Id=\"U\"><Name>U"
     "</Name><Required>true</Required><Weight>1</Weight><CostFunction>Linear"
     "</CostFunction><AppliesTo><Resources><Resource Reference=\"A\"/>"
     "</Resources></AppliesTo><Times><Time Reference=\"T1\"/></Times>"
     "</AvoidUnavailableTimesConstraint>\n";
   ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(kTimes,
-    Teachers(true), Event("E1", "") + Event("E2", "") + Event("E3", "A"),
-    aut));
+    Teachers(true), Event("E1", "") + Event("E2", "") + Event("E3", "A"), aut));
   ASSERT_NE(ins, nullptr);
   static const EjectCase cases[] = {
     {"OwnResourceRefused", "T0", "A", "", "", false, "", false, "A", ""},
     {"UnavailableRefusedBeforeUnassigning", "T1", "B", "T1", "A", false, "",
-     false, "B", "A"},
-    {"UnavailableFollowerRefused", "T0", "", "T1", "", true, "", false, "",
-     ""},
-    {"PreassignedClashRefused", "T0", "B", "", "", false, "T0", false, "B",
-     ""},
+      false, "B", "A"},
+    {"UnavailableFollowerRefused", "T0", "", "T1", "", true, "", false, "", ""},
+    {"PreassignedClashRefused", "T0", "B", "", "", false, "T0", false, "B", ""},
     {"ClashEjected", "T0", "B", "T0", "A", false, "", true, "A", ""},
     {"NoClashMoves", "T0", "B", "T1", "A", false, "", true, "A", "A"},
-    {"UnassignedTaskAssigned", "T0", "", "T0", "B", false, "", true, "A",
-     "B"},
+    {"UnassignedTaskAssigned", "T0", "", "T0", "B", false, "", true, "A", "B"},
   };
   for( const EjectCase &ec : cases )
   {
@@ -166,18 +169,18 @@ TEST(TaskEjectingMove, Cases)
     ZOR_TASK t1 = TaskOf(soln, "E1"), t2 = TaskOf(soln, "E2");
     if( *ec.e1_time != '\0' )
     {
-      ASSERT_TRUE(ZorMeetAssignTime(MeetOf(soln, "E1"),
-        TimeOf(soln, ec.e1_time)));
+      ASSERT_TRUE(
+        ZorMeetAssignTime(MeetOf(soln, "E1"), TimeOf(soln, ec.e1_time)));
     }
     if( *ec.e2_time != '\0' )
     {
-      ASSERT_TRUE(ZorMeetAssignTime(MeetOf(soln, "E2"),
-        TimeOf(soln, ec.e2_time)));
+      ASSERT_TRUE(
+        ZorMeetAssignTime(MeetOf(soln, "E2"), TimeOf(soln, ec.e2_time)));
     }
     if( *ec.e3_time != '\0' )
     {
-      ASSERT_TRUE(ZorMeetAssignTime(MeetOf(soln, "E3"),
-        TimeOf(soln, ec.e3_time)));
+      ASSERT_TRUE(
+        ZorMeetAssignTime(MeetOf(soln, "E3"), TimeOf(soln, ec.e3_time)));
       ASSERT_TRUE(ZorTaskAssignResource(TaskOf(soln, "E3"), a));
     }
     if( *ec.e1_teacher != '\0' )
@@ -222,7 +225,7 @@ TEST(TaskEjectingMove, AssignedTimesIntersect)
   ZOR_TASK t1 = TaskOf(soln, "E1"), t2 = TaskOf(soln, "E2");
   ZOR_TIME_GROUP t0 = ZorTimeSingletonTimeGroup(TimeOf(soln, "T0"));
   ZOR_TIME_GROUP t1g = ZorTimeSingletonTimeGroup(TimeOf(soln, "T1"));
-  EXPECT_FALSE(ZorTaskAssignedTimesIntersect(t1, t0));  /* no time */
+  EXPECT_FALSE(ZorTaskAssignedTimesIntersect(t1, t0)); /* no time */
   ASSERT_TRUE(ZorMeetAssignTime(MeetOf(soln, "E1"), TimeOf(soln, "T0")));
   EXPECT_TRUE(ZorTaskAssignedTimesIntersect(t1, t0));
   EXPECT_FALSE(ZorTaskAssignedTimesIntersect(t1, t1g));
@@ -235,10 +238,12 @@ TEST(TaskEjectingMove, AssignedTimesIntersect)
 /* A meet of duration 2 occupies its time and the next. */
 TEST(TaskEjectingMove, LongMeetOccupiesEveryTime)
 {
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(kTimes,
-    Teachers(false), "<Event Id=\"E\"><Name>E</Name><Duration>2</Duration>"
-    "<Resources><Resource><Role>t</Role><ResourceType Reference=\"Teacher\"/>"
-    "</Resource></Resources></Event>\n", ""));
+  ZOR_INSTANCE ins =
+    zor_test::MustRead(zor_test::InstanceXml(kTimes, Teachers(false),
+      "<Event Id=\"E\"><Name>E</Name><Duration>2</Duration>"
+      "<Resources><Resource><Role>t</Role><ResourceType Reference=\"Teacher\"/>"
+      "</Resource></Resources></Event>\n",
+      ""));
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = CompleteSoln(ins);
   ASSERT_TRUE(ZorMeetAssignTime(MeetOf(soln, "E"), TimeOf(soln, "T0")));
@@ -257,19 +262,19 @@ bool MakePreassignedClash(ZOR_SOLN soln, ZOR_RESOURCE *clash_r)
     ZOR_TASK t1 = ZorSolnTask(soln, i);
     ZOR_RESOURCE r;
     if( ZorTaskIsCycleTask(t1) || !ZorTaskIsPreassigned(t1, &r) ||
-        ZorTaskAsstResource(t1) != r )
+      ZorTaskAsstResource(t1) != r )
       continue;
     ZOR_MEET m1 = ZorTaskMeet(t1);
     for( int j = 0; j < ZorResourceAssignedTaskCount(soln, r); j++ )
     {
       ZOR_MEET m2 = ZorTaskMeet(ZorResourceAssignedTask(soln, r, j));
       if( m2 == NULL || ZorMeetIsCycleMeet(m2) || m2 == m1 ||
-          ZorMeetAsstTime(m1) == NULL || ZorMeetAsstTime(m2) == NULL ||
-          ZorMeetAsstTime(m1) == ZorMeetAsstTime(m2) )
+        ZorMeetAsstTime(m1) == NULL || ZorMeetAsstTime(m2) == NULL ||
+        ZorMeetAsstTime(m1) == ZorMeetAsstTime(m2) )
         continue;
       int before = ZorSolnMatchingDefectCount(soln);
       if( ZorMeetMoveTime(m1, ZorMeetAsstTime(m2)) &&
-          ZorSolnMatchingDefectCount(soln) > before )
+        ZorSolnMatchingDefectCount(soln) > before )
       {
         *clash_r = r;
         return true;
@@ -290,8 +295,8 @@ TEST(DisconnectAllDemandMonitors, LoadedSolutionKeepsDefectsLosesTheirCost)
   ASSERT_NE(ins, nullptr);
   ZOR_ARCHIVE archive = ZorInstanceArchive(ins, 0);
   ASSERT_GT(ZorArchiveSolnGroupCount(archive), 0);
-  ZOR_SOLN loaded = ZorSolnGroupSoln(ZorArchiveSolnGroup(archive,
-    ZorArchiveSolnGroupCount(archive) - 1), 0);
+  ZOR_SOLN loaded = ZorSolnGroupSoln(
+    ZorArchiveSolnGroup(archive, ZorArchiveSolnGroupCount(archive) - 1), 0);
   ASSERT_FALSE(ZorSolnIsInvalid(loaded));
   ZOR_SOLN soln = ZorSolnCopy(loaded);
   ZorSolnMatchingBegin(soln);
@@ -303,27 +308,22 @@ TEST(DisconnectAllDemandMonitors, LoadedSolutionKeepsDefectsLosesTheirCost)
 
   int defects = ZorSolnMatchingDefectCount(soln), n18, n19;
   zor_cost cost = ZorSolnCost(soln);
-  zor_cost c18 = ZorSolnCostByType(soln, ZOR_ORDINARY_DEMAND_MONITOR_TAG,
-    &n18);
-  zor_cost c19 = ZorSolnCostByType(soln, ZOR_WORKLOAD_DEMAND_MONITOR_TAG,
-    &n19);
+  zor_cost c18 = ZorSolnCostByType(soln, ZOR_ORDINARY_DEMAND_MONITOR_TAG, &n18);
+  zor_cost c19 = ZorSolnCostByType(soln, ZOR_WORKLOAD_DEMAND_MONITOR_TAG, &n19);
   ASSERT_GT(defects, 0);
   ASSERT_GT(c18 + c19, 0);
 
   ZorDisconnectAllDemandMonitors(soln, NULL);
   EXPECT_EQ(ZorSolnMatchingDefectCount(soln), defects);
   EXPECT_EQ(ZorSolnCost(soln), cost - c18 - c19);
-  EXPECT_EQ(ZorSolnCostByType(soln, ZOR_ORDINARY_DEMAND_MONITOR_TAG, &n18),
-    0);
-  EXPECT_EQ(ZorSolnCostByType(soln, ZOR_WORKLOAD_DEMAND_MONITOR_TAG, &n19),
-    0);
+  EXPECT_EQ(ZorSolnCostByType(soln, ZOR_ORDINARY_DEMAND_MONITOR_TAG, &n18), 0);
+  EXPECT_EQ(ZorSolnCostByType(soln, ZOR_WORKLOAD_DEMAND_MONITOR_TAG, &n19), 0);
   for( int i = 0; i < ZorSolnTaskCount(soln); i++ )
   {
     ZOR_TASK task = ZorSolnTask(soln, i);
     for( int j = 0; j < ZorTaskDemandMonitorCount(task); j++ )
     {
-      EXPECT_EQ(ZorMonitorParentMonitorCount(ZorTaskDemandMonitor(task, j)),
-        0);
+      EXPECT_EQ(ZorMonitorParentMonitorCount(ZorTaskDemandMonitor(task, j)), 0);
       EXPECT_TRUE(ZorMonitorAttachedToSoln(ZorTaskDemandMonitor(task, j)));
     }
   }
@@ -348,16 +348,18 @@ TEST(DisconnectAllDemandMonitors, OneResourceType)
     "Reference=\"R\"/></Resources></AppliesTo><TimeGroups><TimeGroup "
     "Reference=\"All\"/></TimeGroups><Minimum>0</Minimum><Maximum>1"
     "</Maximum></LimitBusyTimesConstraint>\n";
-  const std::string times = std::string("<TimeGroups><TimeGroup Id=\"All\">"
-    "<Name>All</Name></TimeGroup></TimeGroups>\n") +
+  const std::string times =
+    std::string("<TimeGroups><TimeGroup Id=\"All\">"
+                "<Name>All</Name></TimeGroup></TimeGroups>\n") +
     "<Time Id=\"T0\"><Name>T0</Name><TimeGroups><TimeGroup Reference=\"All\"/>"
     "</TimeGroups></Time>\n<Time Id=\"T1\"><Name>T1</Name><TimeGroups>"
     "<TimeGroup Reference=\"All\"/></TimeGroups></Time>\n";
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(times,
-    resources, "<Event Id=\"E\"><Name>E</Name><Duration>1</Duration>"
+  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(times, resources,
+    "<Event Id=\"E\"><Name>E</Name><Duration>1</Duration>"
     "<Resources><Resource><Role>t</Role><ResourceType Reference=\"Teacher\"/>"
     "</Resource><Resource><Role>r</Role><ResourceType Reference=\"Room\"/>"
-    "</Resource></Resources></Event>\n", limits));
+    "</Resource></Resources></Event>\n",
+    limits));
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = CompleteSoln(ins);
   ZorSolnMatchingBegin(soln);
@@ -389,10 +391,10 @@ TEST(DisconnectAllDemandMonitors, OneResourceType)
     ZOR_TASK task = ZorSolnTask(soln, i);
     bool expect_connected = ZorTaskResourceType(task) != teacher;
     for( int j = 0; j < ZorTaskDemandMonitorCount(task); j++ )
-      EXPECT_EQ(ZorMonitorParentMonitorCount(ZorTaskDemandMonitor(task, j)) >
-        0, expect_connected);
+      EXPECT_EQ(ZorMonitorParentMonitorCount(ZorTaskDemandMonitor(task, j)) > 0,
+        expect_connected);
   }
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace

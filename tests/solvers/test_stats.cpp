@@ -41,12 +41,13 @@ std::string Literal(const std::string &text)
 }
 
 class StatsTest : public ::testing::Test {
- protected:
+protected:
   fs::path dir, old_dir;
 
   void SetUp() override
   {
-    std::string templ = (fs::temp_directory_path() / "zor_stats_XXXXXX").string();
+    std::string templ =
+      (fs::temp_directory_path() / "zor_stats_XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr) << strerror(errno);
     dir = templ;
     fs::create_directory(dir / "stats");
@@ -167,19 +168,18 @@ TEST_F(StatsTest, SecondTableOfAFile)
     "  (row data (A \"r\") (B \"1\") rule)\n"
     ")\n";
   const std::string latex_head = "\\begin{table}\n\\caption{}\n";
-  const std::string latex_body =
-    "\\center\\begin{tabular}{lr}\n"
-    "X & c \\\\\n"
-    "\\noalign{}\\hline\\noalign{}\n"
-    "r & 1 \\\\\n"
-    "\\noalign{}\\hline\\noalign{}\n"
-    "\\end{tabular}\n"
-    "\\end{table}\n";
+  const std::string latex_body = "\\center\\begin{tabular}{lr}\n"
+                                 "X & c \\\\\n"
+                                 "\\noalign{}\\hline\\noalign{}\n"
+                                 "r & 1 \\\\\n"
+                                 "\\noalign{}\\hline\\noalign{}\n"
+                                 "\\end{tabular}\n"
+                                 "\\end{table}\n";
   const std::vector<Case> cases = {
     {1, "(table (tag \"two\")" + typox_body,
-        "(table (tag \"two_2\")" + typox_body},
+      "(table (tag \"two_2\")" + typox_body},
     {2, latex_head + "\\label{two}\n" + latex_body,
-        latex_head + "\\label{two:2}\n" + latex_body},
+      latex_head + "\\label{two:2}\n" + latex_body},
   };
   for( const Case &c : cases )
   {
@@ -376,11 +376,11 @@ TEST_F(StatsTest, DateToday)
   time_t now = time(NULL);
   struct tm tm;
   localtime_r(&now, &tm);
-  static const char *const months[] = {"January", "February", "March",
-    "April", "May", "June", "July", "August", "September", "October",
-    "November", "December"};
-  std::string expected = std::to_string(tm.tm_mday) + " " +
-    months[tm.tm_mon] + " " + std::to_string(tm.tm_year + 1900);
+  static const char *const months[] = {"January", "February", "March", "April",
+    "May", "June", "July", "August", "September", "October", "November",
+    "December"};
+  std::string expected = std::to_string(tm.tm_mday) + " " + months[tm.tm_mon] +
+    " " + std::to_string(tm.tm_year + 1900);
   /* a day may end between the two readings */
   std::string got = ZorStatsDateToday();
   if( got != expected )
@@ -407,121 +407,165 @@ TEST_F(StatsTest, Refusals)
     ZorStatsTableBegin(f, type, 4, "X", false, false, false, false, false);
   };
   const std::vector<Case> cases = {
-    {"unknown file name", [] {
-      ZorStatsTableBegin("nope", 0, 4, "X", false, false, false, false,
-        false); },
+    {"unknown file name",
+      [] {
+        ZorStatsTableBegin("nope", 0, 4, "X", false, false, false, false,
+          false);
+      },
       "ZorStatsTableBegin: unknown file name \"nope\""},
     {"unknown file name, row", [] { ZorStatsRowAdd("nope", "r", false); },
       "ZorStatsMakeRow: unknown file name \"nope\""},
-    {"unknown file name, entry", [] {
-      ZorStatsEntryAddInt("nope", "r", "c", 1); },
+    {"unknown file name, entry",
+      [] { ZorStatsEntryAddInt("nope", "r", "c", 1); },
       "ZorStatsFindEntry: unknown file name \"nope\""},
     {"unknown file ended", [] { ZorStatsFileEnd("nope"); },
       "ZorStatsFileEnd: unknown file \"nope\""},
-    {"name in use", [] { ZorStatsFileBegin("u"); ZorStatsFileBegin("u"); },
+    {"name in use",
+      [] {
+        ZorStatsFileBegin("u");
+        ZorStatsFileBegin("u");
+      },
       "ZorStatsFileBegin: file_name \"u\" already in use"},
     {"name with '/'", [] { ZorStatsFileBegin("a/b"); },
       "ZorStatsFileBegin: file_name \"a/b\" is not a plain file name"},
     {"name \"..\"", [] { ZorStatsFileBegin(".."); },
       "ZorStatsFileBegin: file_name \"..\" is not a plain file name"},
-    {"second table begun", [&] {
-      table("t");
-      ZorStatsTableBegin("t", 0, 4, "X", false, false, false, false,
-        false); },
+    {"second table begun",
+      [&] {
+        table("t");
+        ZorStatsTableBegin("t", 0, 4, "X", false, false, false, false, false);
+      },
       "ZorStatsTableBegin: table already begun"},
-    {"table during a graph", [] {
-      ZorStatsFileBegin("g");
-      ZorStatsGraphBegin("g");
-      ZorStatsTableBegin("g", 0, 4, "X", false, false, false, false,
-        false); },
+    {"table during a graph",
+      [] {
+        ZorStatsFileBegin("g");
+        ZorStatsGraphBegin("g");
+        ZorStatsTableBegin("g", 0, 4, "X", false, false, false, false, false);
+      },
       "ZorStatsTableBegin: graph already begun"},
-    {"graph during a table", [&] { table("t"); ZorStatsGraphBegin("t"); },
+    {"graph during a table",
+      [&] {
+        table("t");
+        ZorStatsGraphBegin("t");
+      },
       "ZorStatsGraphBegin: table already begun"},
-    {"unknown table type", [] {
-      ZorStatsFileBegin("t");
-      ZorStatsTableBegin("t", 3, 4, "X", false, false, false, false,
-        false); },
+    {"unknown table type",
+      [] {
+        ZorStatsFileBegin("t");
+        ZorStatsTableBegin("t", 3, 4, "X", false, false, false, false, false);
+      },
       "ZorStatsTableMake: unknown table type 3"},
-    {"plain text column width", [] {
-      ZorStatsFileBegin("t");
-      ZorStatsTableBegin("t", 0, 0, "X", false, false, false, false,
-        false); },
+    {"plain text column width",
+      [] {
+        ZorStatsFileBegin("t");
+        ZorStatsTableBegin("t", 0, 0, "X", false, false, false, false, false);
+      },
       "ZorStatsTableMake: col_width out of range (0)"},
-    {"duplicate column", [&] {
-      table("t");
-      ZorStatsColAdd("t", "c", false);
-      ZorStatsColAdd("t", "c", true); },
+    {"duplicate column",
+      [&] {
+        table("t");
+        ZorStatsColAdd("t", "c", false);
+        ZorStatsColAdd("t", "c", true);
+      },
       "ZorStatsMakeCol: col \"c\" of table \"t\" exists"},
-    {"duplicate row", [&] {
-      table("t");
-      ZorStatsRowAdd("t", "r", false);
-      ZorStatsRowAdd("t", "r", true); },
+    {"duplicate row",
+      [&] {
+        table("t");
+        ZorStatsRowAdd("t", "r", false);
+        ZorStatsRowAdd("t", "r", true);
+      },
       "ZorStatsMakeRow: row \"r\" of table \"t\" exists"},
-    {"row without a table", [] {
-      ZorStatsFileBegin("t");
-      ZorStatsRowAdd("t", "r", false); },
+    {"row without a table",
+      [] {
+        ZorStatsFileBegin("t");
+        ZorStatsRowAdd("t", "r", false);
+      },
       "ZorStatsMakeRow: no table in file \"t\""},
-    {"unknown row", [&] {
-      table("t");
-      ZorStatsColAdd("t", "c", false);
-      ZorStatsEntryAddInt("t", "r", "c", 1); },
+    {"unknown row",
+      [&] {
+        table("t");
+        ZorStatsColAdd("t", "c", false);
+        ZorStatsEntryAddInt("t", "r", "c", 1);
+      },
       "ZorStats: no row \"r\" in table \"t\""},
-    {"unknown column", [&] {
-      table("t");
-      ZorStatsRowAdd("t", "r", false);
-      ZorStatsEntryAddInt("t", "r", "c", 1); },
+    {"unknown column",
+      [&] {
+        table("t");
+        ZorStatsRowAdd("t", "r", false);
+        ZorStatsEntryAddInt("t", "r", "c", 1);
+      },
       "ZorStats: no col \"c\" in table \"t\""},
-    {"entry filled twice", [&] {
-      table("t");
-      ZorStatsColAdd("t", "c", false);
-      ZorStatsRowAdd("t", "r", false);
-      ZorStatsEntryAddInt("t", "r", "c", 1);
-      ZorStatsEntryAddString("t", "r", "c", "x"); },
+    {"entry filled twice",
+      [&] {
+        table("t");
+        ZorStatsColAdd("t", "c", false);
+        ZorStatsRowAdd("t", "r", false);
+        ZorStatsEntryAddInt("t", "r", "c", 1);
+        ZorStatsEntryAddString("t", "r", "c", "x");
+      },
       "ZorStatsFindEntry(\"t\", \"r\", \"c\") already has a value"},
-    {"file ended with an open table", [&] {
-      table("t");
-      ZorStatsFileEnd("t"); },
+    {"file ended with an open table",
+      [&] {
+        table("t");
+        ZorStatsFileEnd("t");
+      },
       "ZorStatsFileDelete: cannot delete file \"t\" (it has an open table)"},
-    {"caption without a table or graph", [] {
-      ZorStatsFileBegin("t");
-      ZorStatsCaptionAdd("t", "c"); },
+    {"caption without a table or graph",
+      [] {
+        ZorStatsFileBegin("t");
+        ZorStatsCaptionAdd("t", "c");
+      },
       "ZorStatsCaptionAdd: no table or graph in file \"t\""},
-    {"too many Typox columns", [&] {
-      table("t", 1);
-      for( char c = 'a'; c < 'a' + 12; c++ )
-        ZorStatsColAdd("t", std::string(1, c).c_str(), false);
-      ZorStatsTableEnd("t"); },
+    {"too many Typox columns",
+      [&] {
+        table("t", 1);
+        for( char c = 'a'; c < 'a' + 12; c++ )
+          ZorStatsColAdd("t", std::string(1, c).c_str(), false);
+        ZorStatsTableEnd("t");
+      },
       "ZorStatsTableWriteBegin: too many cols for table in file \"t\""},
-    {"graph setting out of range", [] {
-      ZorStatsFileBegin("g");
-      ZorStatsGraphBegin("g");
-      ZorStatsGraphSetXMax("g", 0.0); },
+    {"graph setting out of range",
+      [] {
+        ZorStatsFileBegin("g");
+        ZorStatsGraphBegin("g");
+        ZorStatsGraphSetXMax("g", 0.0);
+      },
       "ZorStatsGraphSetXMax: xmax out of range"},
-    {"graph caption set twice", [] {
-      ZorStatsFileBegin("g");
-      ZorStatsGraphBegin("g");
-      ZorStatsGraphSetBelowCaption("g", "a");
-      ZorStatsGraphSetBelowCaption("g", "b"); },
+    {"graph caption set twice",
+      [] {
+        ZorStatsFileBegin("g");
+        ZorStatsGraphBegin("g");
+        ZorStatsGraphSetBelowCaption("g", "a");
+        ZorStatsGraphSetBelowCaption("g", "b");
+      },
       "ZorStatsGraphSetBelowCaption: below_caption already set"},
-    {"point of an unknown data set", [] {
-      ZorStatsFileBegin("g");
-      ZorStatsGraphBegin("g");
-      ZorStatsPointAdd("g", "d", 1.0, 1.0); },
+    {"point of an unknown data set",
+      [] {
+        ZorStatsFileBegin("g");
+        ZorStatsGraphBegin("g");
+        ZorStatsPointAdd("g", "d", 1.0, 1.0);
+      },
       "ZorStatsPointAdd: dataset \"d\" of graph \"g\" does not exist"},
-    {"duplicate data set", [] {
-      ZorStatsFileBegin("g");
-      ZorStatsGraphBegin("g");
-      ZorStatsDataSetAdd("g", "d", 0);
-      ZorStatsDataSetAdd("g", "d", 0); },
+    {"duplicate data set",
+      [] {
+        ZorStatsFileBegin("g");
+        ZorStatsGraphBegin("g");
+        ZorStatsDataSetAdd("g", "d", 0);
+        ZorStatsDataSetAdd("g", "d", 0);
+      },
       "ZorStatsDataSetAdd: dataset \"d\" of graph \"g\" exists"},
-    {"data set type", [] {
-      ZorStatsFileBegin("g");
-      ZorStatsGraphBegin("g");
-      ZorStatsDataSetAdd("g", "d", 1); },
+    {"data set type",
+      [] {
+        ZorStatsFileBegin("g");
+        ZorStatsGraphBegin("g");
+        ZorStatsDataSetAdd("g", "d", 1);
+      },
       "ZorStatsDataSetMake: illegal dataset_type 1"},
-    {"graph ended without one", [] {
-      ZorStatsFileBegin("g");
-      ZorStatsGraphEnd("g"); },
+    {"graph ended without one",
+      [] {
+        ZorStatsFileBegin("g");
+        ZorStatsGraphEnd("g");
+      },
       "ZorStatsGraphEnd: no graph in file \"g\""},
   };
   for( const Case &c : cases )
@@ -531,4 +575,4 @@ TEST_F(StatsTest, Refusals)
   }
 }
 
-}  // namespace
+} // namespace

@@ -57,8 +57,11 @@ std::string Event(const char *id, int durn, const char *time,
 std::string Head(const char *tag, const char *id, bool required, int weight)
 {
   return std::string("<") + tag + " Id=\"" + id + "\"><Name>" + id +
-    "</Name><Required>" + (required ? "true" : "false") + "</Required>"
-    "<Weight>" + std::to_string(weight) + "</Weight>"
+    "</Name><Required>" + (required ? "true" : "false") +
+    "</Required>"
+    "<Weight>" +
+    std::to_string(weight) +
+    "</Weight>"
     "<CostFunction>Linear</CostFunction>";
 }
 
@@ -66,8 +69,8 @@ std::string LimitWorkload(const char *id, bool required, int weight, int max)
 {
   return Head("LimitWorkloadConstraint", id, required, weight) +
     "<AppliesTo><Resources><Resource Reference=\"A\"/></Resources>"
-    "</AppliesTo><Minimum>0</Minimum><Maximum>" + std::to_string(max) +
-    "</Maximum></LimitWorkloadConstraint>\n";
+    "</AppliesTo><Minimum>0</Minimum><Maximum>" +
+    std::to_string(max) + "</Maximum></LimitWorkloadConstraint>\n";
 }
 
 std::string LimitBusy(const char *id, int weight, int max)
@@ -75,15 +78,17 @@ std::string LimitBusy(const char *id, int weight, int max)
   return Head("LimitBusyTimesConstraint", id, true, weight) +
     "<AppliesTo><Resources><Resource Reference=\"A\"/></Resources>"
     "</AppliesTo><TimeGroups><TimeGroup Reference=\"Early\"/></TimeGroups>"
-    "<Minimum>0</Minimum><Maximum>" + std::to_string(max) +
-    "</Maximum></LimitBusyTimesConstraint>\n";
+    "<Minimum>0</Minimum><Maximum>" +
+    std::to_string(max) + "</Maximum></LimitBusyTimesConstraint>\n";
 }
 
 std::string Unavailable(const char *id, int weight, const char *time)
 {
   return Head("AvoidUnavailableTimesConstraint", id, true, weight) +
     "<AppliesTo><Resources><Resource Reference=\"A\"/></Resources>"
-    "</AppliesTo><Times><Time Reference=\"" + time + "\"/></Times>"
+    "</AppliesTo><Times><Time Reference=\"" +
+    time +
+    "\"/></Times>"
     "</AvoidUnavailableTimesConstraint>\n";
 }
 
@@ -103,7 +108,8 @@ std::string WithBoth(const std::string &event)
 {
   /* the event's groups come last among its children */
   std::string res = event;
-  res.insert(res.rfind("</Event>"), "<EventGroups><EventGroup "
+  res.insert(res.rfind("</Event>"),
+    "<EventGroups><EventGroup "
     "Reference=\"Both\"/></EventGroups>");
   return res;
 }
@@ -127,8 +133,8 @@ std::string DemandOf(ZOR_SOLN soln, ZOR_RESOURCE r)
     ZOR_MONITOR m = ZorSolnResourceMonitor(soln, r, i);
     if( ZorMonitorTag(m) != ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
       continue;
-    std::string key = TimesOf(ZorWorkloadDemandMonitorTimeGroup(
-      (ZOR_WORKLOAD_DEMAND_MONITOR) m));
+    std::string key = TimesOf(
+      ZorWorkloadDemandMonitorTimeGroup((ZOR_WORKLOAD_DEMAND_MONITOR) m));
     if( count[key]++ == 0 )
       order.push_back(key);
   }
@@ -145,10 +151,12 @@ std::string RequirementsOf(ZOR_SOLN soln, ZOR_RESOURCE r)
   std::string res;
   for( int i = 0; i < ZorSolnMatchingWorkloadRequirementCount(soln, r); i++ )
   {
-    int num;  ZOR_TIME_GROUP tg;  ZOR_MONITOR m;
+    int num;
+    ZOR_TIME_GROUP tg;
+    ZOR_MONITOR m;
     ZorSolnMatchingWorkloadRequirement(soln, r, i, &num, &tg, &m);
-    res += (res.empty() ? "" : " ") + std::to_string(num) + "/" +
-      TimesOf(tg) + ":" + ZorConstraintId(ZorMonitorConstraint(m));
+    res += (res.empty() ? "" : " ") + std::to_string(num) + "/" + TimesOf(tg) +
+      ":" + ZorConstraintId(ZorMonitorConstraint(m));
   }
   return res;
 }
@@ -164,8 +172,8 @@ struct WorkloadCase {
   const char *name;
   std::string events;
   std::string constraints;
-  const char *demand_a;        /* A's workload demand monitors */
-  const char *requirements_a;  /* A's requirements, in order */
+  const char *demand_a;       /* A's workload demand monitors */
+  const char *requirements_a; /* A's requirements, in order */
 };
 
 /* the cases all instances share: E0 of duration 1 for teacher A */
@@ -176,29 +184,29 @@ TEST(WorkloadRequirements, ReadOffTheDemandMonitors)
   const std::string odd1 = Event("E1", 1, "", "", 0);
   const std::string odd2 = Event("E2", 1, "", "", 0);
   const WorkloadCase cases[] = {
-    {"WorkloadsEqualDurationsKeepNoCluster", plain + Event("E1", 2, "", "A",
-      2), LimitWorkload("LW", true, 1, 3), "{T0,T1,T2,T3}x1",
-      "3/{T0,T1,T2,T3}:LW"},
+    {"WorkloadsEqualDurationsKeepNoCluster", plain + Event("E1", 2, "", "A", 2),
+      LimitWorkload("LW", true, 1, 3), "{T0,T1,T2,T3}x1", "3/{T0,T1,T2,T3}:LW"},
     {"MaximumAtTimeCountGivesNothing", plain, LimitWorkload("LW", true, 1, 4),
       "", ""},
     {"RequiredWeightZeroGivesNothing", plain,
       Unavailable("U", 0, "T2") + LimitBusy("LB", 0, 0) +
-      LimitWorkload("LW", true, 0, 1), "", ""},
+        LimitWorkload("LW", true, 0, 1),
+      "", ""},
     {"SoftGivesNothing", plain, LimitWorkload("LW", false, 5, 1), "", ""},
     {"BusyMaxZeroGivesOneZeroPerTime", plain, LimitBusy("LB", 1, 0),
       "{T0}x1 {T1}x1", "0/{T0}:LB 0/{T1}:LB"},
-    {"BusyMaxBelowGroupSize", plain, LimitBusy("LB", 1, 1),
-      "{T0,T1}x1", "1/{T0,T1}:LB"},
+    {"BusyMaxBelowGroupSize", plain, LimitBusy("LB", 1, 1), "{T0,T1}x1",
+      "1/{T0,T1}:LB"},
     {"BusyMaxAtGroupSizeGivesNothing", plain, LimitBusy("LB", 1, 2), "", ""},
     {"UnavailableTimes", plain, Unavailable("U", 1, "T2"), "{T2}x1",
       "0/{T2}:U"},
-    {"HeavierFirstThenConstraintOrder", plain, Unavailable("U", 1, "T2") +
-      Unavailable("V", 5, "T3") + LimitBusy("LB", 1, 1),
+    {"HeavierFirstThenConstraintOrder", plain,
+      Unavailable("U", 1, "T2") + Unavailable("V", 5, "T3") +
+        LimitBusy("LB", 1, 1),
       "{T3}x1 {T2}x1 {T0,T1}x1", "0/{T3}:V 0/{T2}:U 1/{T0,T1}:LB"},
     /* two clusters of slack 1 each: 1 + 1 + 1 = 3 busy times */
     {"UnlinkedClustersAddTheirSlack", odd1 + odd2,
-      LimitWorkload("LW", true, 1, 1), "{T0,T1,T2,T3}x1",
-      "3/{T0,T1,T2,T3}:LW"},
+      LimitWorkload("LW", true, 1, 1), "{T0,T1,T2,T3}x1", "3/{T0,T1,T2,T3}:LW"},
     /* one merged cluster: its slack is the larger difference, 1 */
     {"RequiredLinkMerges", kBothGroup + WithBoth(odd1) + WithBoth(odd2),
       Link(true, 1) + LimitWorkload("LW", true, 1, 1), "{T0,T1,T2,T3}x2",
@@ -206,29 +214,29 @@ TEST(WorkloadRequirements, ReadOffTheDemandMonitors)
     {"SoftLinkMergesNothing", kBothGroup + WithBoth(odd1) + WithBoth(odd2),
       Link(false, 1) + LimitWorkload("LW", true, 1, 1), "{T0,T1,T2,T3}x1",
       "3/{T0,T1,T2,T3}:LW"},
-    {"RequiredLinkOfWeightZeroMergesNothing", kBothGroup + WithBoth(odd1) +
-      WithBoth(odd2), Link(true, 0) + LimitWorkload("LW", true, 1, 1),
-      "{T0,T1,T2,T3}x1", "3/{T0,T1,T2,T3}:LW"},
-    {"OneTimeSharesACluster", Event("E1", 1, "T0", "", 0) +
-      Event("E2", 1, "T0", "", 0), LimitWorkload("LW", true, 1, 1),
-      "{T0,T1,T2,T3}x2", "2/{T0,T1,T2,T3}:LW"},
-    {"TwoTimesTwoClusters", Event("E1", 1, "T0", "", 0) +
-      Event("E2", 1, "T1", "", 0), LimitWorkload("LW", true, 1, 1),
-      "{T0,T1,T2,T3}x1", "3/{T0,T1,T2,T3}:LW"},
+    {"RequiredLinkOfWeightZeroMergesNothing",
+      kBothGroup + WithBoth(odd1) + WithBoth(odd2),
+      Link(true, 0) + LimitWorkload("LW", true, 1, 1), "{T0,T1,T2,T3}x1",
+      "3/{T0,T1,T2,T3}:LW"},
+    {"OneTimeSharesACluster",
+      Event("E1", 1, "T0", "", 0) + Event("E2", 1, "T0", "", 0),
+      LimitWorkload("LW", true, 1, 1), "{T0,T1,T2,T3}x2", "2/{T0,T1,T2,T3}:LW"},
+    {"TwoTimesTwoClusters",
+      Event("E1", 1, "T0", "", 0) + Event("E2", 1, "T1", "", 0),
+      LimitWorkload("LW", true, 1, 1), "{T0,T1,T2,T3}x1", "3/{T0,T1,T2,T3}:LW"},
     /* A alone: the single-resource sum, 1 + 1, beats the larger domain */
-    {"SingleDomainsSum", Event("E1", 2, "T0", "A", 1) +
-      Event("E2", 2, "T0", "A", 1) + Event("E3", 3, "T0", "", 0),
-      LimitWorkload("LW", true, 1, 0), "{T0,T1,T2,T3}x2",
-      "2/{T0,T1,T2,T3}:LW"},
+    {"SingleDomainsSum",
+      Event("E1", 2, "T0", "A", 1) + Event("E2", 2, "T0", "A", 1) +
+        Event("E3", 3, "T0", "", 0),
+      LimitWorkload("LW", true, 1, 0), "{T0,T1,T2,T3}x2", "2/{T0,T1,T2,T3}:LW"},
     {"NegativeSlackGivesZero", Event("E1", 1, "", "A", 3),
-      LimitWorkload("LW", true, 1, 1), "{T0,T1,T2,T3}x4",
-      "0/{T0,T1,T2,T3}:LW"},
+      LimitWorkload("LW", true, 1, 1), "{T0,T1,T2,T3}x4", "0/{T0,T1,T2,T3}:LW"},
   };
   for( const WorkloadCase &wc : cases )
   {
     SCOPED_TRACE(wc.name);
-    ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(kTimes,
-      kResources, wc.events, wc.constraints));
+    ZOR_INSTANCE ins = zor_test::MustRead(
+      zor_test::InstanceXml(kTimes, kResources, wc.events, wc.constraints));
     ASSERT_NE(ins, nullptr);
     ZOR_SOLN soln = ZorSolnMake(ins);
     ZorSolnMatchingBegin(soln);
@@ -246,8 +254,8 @@ TEST(WorkloadRequirements, ReadOffTheDemandMonitors)
    ended, which removes the requirements it had. */
 TEST(WorkloadRequirements, ResourceWithoutMonitorsLosesOldRequirements)
 {
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(kTimes,
-    kResources, Event("E0", 1, "", "A", -1), ""));
+  ZOR_INSTANCE ins = zor_test::MustRead(
+    zor_test::InstanceXml(kTimes, kResources, Event("E0", 1, "", "A", -1), ""));
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = ZorSolnMake(ins);
   ZorSolnMatchingBegin(soln);
@@ -266,8 +274,8 @@ TEST(WorkloadRequirements, ResourceWithoutMonitorsLosesOldRequirements)
 
 TEST(WorkloadRequirementsDeathTest, NeedsAMatching)
 {
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(kTimes,
-    kResources, Event("E0", 1, "", "A", -1), ""));
+  ZOR_INSTANCE ins = zor_test::MustRead(
+    zor_test::InstanceXml(kTimes, kResources, Event("E0", 1, "", "A", -1), ""));
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = ZorSolnMake(ins);
   EXPECT_DEATH(ZorSolnMatchingAddAllWorkloadRequirements(soln),
@@ -276,4 +284,4 @@ TEST(WorkloadRequirementsDeathTest, NeedsAMatching)
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace

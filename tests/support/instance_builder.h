@@ -41,8 +41,8 @@ struct InstanceBuilder {
     for( int i = 0; i < n; i++ )
     {
       ZOR_TIME time;
-      EXPECT_TRUE(ZorTimeMake(ins, Keep("T" + std::to_string(i)), NULL,
-        false, &time));
+      EXPECT_TRUE(
+        ZorTimeMake(ins, Keep("T" + std::to_string(i)), NULL, false, &time));
       t.push_back(time);
     }
     for( int d = 0; day_len > 0 && d * day_len < n; d++ )
@@ -54,8 +54,8 @@ struct InstanceBuilder {
   ZOR_TIME_GROUP Group(const std::string &id, int first, int end)
   {
     ZOR_TIME_GROUP tg;
-    EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, Keep(id),
-      NULL, &tg));
+    EXPECT_TRUE(
+      ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, Keep(id), NULL, &tg));
     for( int i = first; i < end; i++ )
       ZorTimeGroupAddTime(tg, t[i]);
     return tg;
@@ -88,10 +88,10 @@ struct InstanceBuilder {
   ZOR_EVENT Event(int durn, ZOR_TIME time,
     const std::vector<std::pair<ZOR_RESOURCE_TYPE, ZOR_RESOURCE>> &rs = {})
   {
-    ZOR_EVENT e;  ZOR_EVENT_RESOURCE er;
+    ZOR_EVENT e;
+    ZOR_EVENT_RESOURCE er;
     std::string id = "E" + std::to_string(count++);
-    EXPECT_TRUE(ZorEventMake(ins, Keep(id), NULL, NULL, durn, durn, time,
-      &e));
+    EXPECT_TRUE(ZorEventMake(ins, Keep(id), NULL, NULL, durn, durn, time, &e));
     for( size_t i = 0; i < rs.size(); i++ )
       EXPECT_TRUE(ZorEventResourceMake(e, rs[i].first, rs[i].second,
         Keep("r" + std::to_string(i)), durn, &er));
@@ -118,8 +118,8 @@ struct InstanceBuilder {
     const std::vector<int> &times, bool required = true, int weight = 1)
   {
     ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c;
-    EXPECT_TRUE(ZorAvoidUnavailableTimesConstraintMake(ins,
-      Keep(NextId("U")), NULL, required, weight, ZOR_LINEAR_COST_FUNCTION, &c));
+    EXPECT_TRUE(ZorAvoidUnavailableTimesConstraintMake(ins, Keep(NextId("U")),
+      NULL, required, weight, ZOR_LINEAR_COST_FUNCTION, &c));
     ZorAvoidUnavailableTimesConstraintAddResource(c, r);
     for( int i : times )
       ZorAvoidUnavailableTimesConstraintAddTime(c, t[i]);
@@ -131,8 +131,8 @@ struct InstanceBuilder {
     int weight = 1)
   {
     ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c;
-    EXPECT_TRUE(ZorClusterBusyTimesConstraintMake(ins, Keep(NextId("C")),
-      NULL, required, weight, ZOR_LINEAR_COST_FUNCTION, 0, maximum, &c));
+    EXPECT_TRUE(ZorClusterBusyTimesConstraintMake(ins, Keep(NextId("C")), NULL,
+      required, weight, ZOR_LINEAR_COST_FUNCTION, 0, maximum, &c));
     ZorClusterBusyTimesConstraintAddResource(c, r);
     for( ZOR_TIME_GROUP tg : tgs )
       ZorClusterBusyTimesConstraintAddTimeGroup(c, tg);
@@ -154,13 +154,13 @@ struct InstanceBuilder {
 
   ZOR_INSTANCE End(bool infer_partitions = false)
   {
-    static std::vector<ZOR_INSTANCE> kept;   /* instances live on */
+    static std::vector<ZOR_INSTANCE> kept; /* instances live on */
     ZorInstanceMakeEnd(ins, infer_partitions);
     kept.push_back(ins);
     return ins;
   }
 };
 
-}  // namespace zor_test
+} // namespace zor_test
 
 #endif

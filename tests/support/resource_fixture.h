@@ -96,8 +96,8 @@ inline std::string RfInstanceXml(int times,
       if( known )
         continue;
       seen.push_back(ev.course);
-      e += "<Course Id=\"" + ev.course + "\">" + RfName(ev.course) +
-        "</Course>";
+      e +=
+        "<Course Id=\"" + ev.course + "\">" + RfName(ev.course) + "</Course>";
     }
     for( const std::string &g : event_groups )
       e += "<EventGroup Id=\"" + g + "\">" + RfName(g) + "</EventGroup>";
@@ -113,9 +113,10 @@ inline std::string RfInstanceXml(int times,
       e += "<Course Reference=\"" + ev.course + "\"/>";
     e += "<Resources>";
     for( const std::string &teacher : ev.teachers )
-      e += "<Resource" + (teacher.empty() ? std::string() :
-        " Reference=\"" + teacher + "\"") + "><Role>t" +
-        std::to_string(&teacher - &ev.teachers[0]) + "</Role>"
+      e += "<Resource" +
+        (teacher.empty() ? std::string() : " Reference=\"" + teacher + "\"") +
+        "><Role>t" + std::to_string(&teacher - &ev.teachers[0]) +
+        "</Role>"
         "<ResourceType Reference=\"Teacher\"/></Resource>";
     e += "</Resources>";
     if( !ev.groups.empty() )
@@ -162,8 +163,9 @@ inline std::string RfPreferResources(const std::string &id, bool required,
   int weight, const std::vector<std::string> &events,
   const std::vector<std::string> &teachers, const std::string &role = "t0")
 {
-  std::string res = RfConstraintHead("PreferResourcesConstraint", id,
-    required, weight) + RfAppliesToEvents(events) + "<Resources>";
+  std::string res =
+    RfConstraintHead("PreferResourcesConstraint", id, required, weight) +
+    RfAppliesToEvents(events) + "<Resources>";
   for( const std::string &r : teachers )
     res += "<Resource Reference=\"" + r + "\"/>";
   return res + "</Resources><Role>" + role +
@@ -175,7 +177,8 @@ inline std::string RfAvoidSplit(const std::string &id, bool required,
   int weight, const std::string &group, const std::string &role = "t0")
 {
   return RfConstraintHead("AvoidSplitAssignmentsConstraint", id, required,
-    weight) + "<AppliesTo><EventGroups><EventGroup Reference=\"" + group +
+           weight) +
+    "<AppliesTo><EventGroups><EventGroup Reference=\"" + group +
     "\"/></EventGroups></AppliesTo><Role>" + role +
     "</Role></AvoidSplitAssignmentsConstraint>\n";
 }
@@ -184,8 +187,9 @@ inline std::string RfAvoidSplit(const std::string &id, bool required,
 inline std::string RfAvoidClashes(const std::string &id, int weight,
   const std::vector<std::string> &teachers)
 {
-  std::string res = RfConstraintHead("AvoidClashesConstraint", id, true,
-    weight) + "<AppliesTo><Resources>";
+  std::string res =
+    RfConstraintHead("AvoidClashesConstraint", id, true, weight) +
+    "<AppliesTo><Resources>";
   for( const std::string &r : teachers )
     res += "<Resource Reference=\"" + r + "\"/>";
   return res + "</Resources></AppliesTo></AvoidClashesConstraint>\n";
@@ -229,8 +233,9 @@ inline ZOR_TASK RfTask(ZOR_SOLN soln, const std::string &id, int i = 0)
 inline ZOR_RESOURCE RfResource(ZOR_SOLN soln, const std::string &id)
 {
   ZOR_RESOURCE r = NULL;
-  EXPECT_TRUE(ZorInstanceRetrieveResource(ZorSolnInstance(soln), id.c_str(),
-    &r)) << id;
+  EXPECT_TRUE(
+    ZorInstanceRetrieveResource(ZorSolnInstance(soln), id.c_str(), &r))
+    << id;
   return r;
 }
 
@@ -238,10 +243,11 @@ inline ZOR_RESOURCE_GROUP RfGroupOf(ZOR_SOLN soln, const std::string &id)
 {
   ZOR_RESOURCE_TYPE rt = NULL;
   ZOR_RESOURCE_GROUP rg = NULL;
-  EXPECT_TRUE(ZorInstanceRetrieveResourceType(ZorSolnInstance(soln),
-    "Teacher", &rt));
-  EXPECT_TRUE(rt != NULL && ZorResourceTypeRetrieveResourceGroup(rt,
-    id.c_str(), &rg)) << id;
+  EXPECT_TRUE(
+    ZorInstanceRetrieveResourceType(ZorSolnInstance(soln), "Teacher", &rt));
+  EXPECT_TRUE(
+    rt != NULL && ZorResourceTypeRetrieveResourceGroup(rt, id.c_str(), &rg))
+    << id;
   return rg;
 }
 
@@ -280,17 +286,18 @@ struct RfSolverFixture {
   ZOR_TASKING tasking = NULL;
 
   RfSolverFixture(int times, const std::vector<RfEvent> &evs,
-    const std::vector<std::pair<std::string, std::vector<std::string>>>
-      &bounds, const std::vector<std::string> &solving, bool assign = true,
-    bool matching = true) : events(evs)
+    const std::vector<std::pair<std::string, std::vector<std::string>>> &bounds,
+    const std::vector<std::string> &solving, bool assign = true,
+    bool matching = true)
+    : events(evs)
   {
     std::vector<std::string> ids;
     for( const RfEvent &ev : evs )
       ids.push_back(ev.id);
     std::string cons = assign ? RfAssignResource("AR", true, 1, ids) : "";
     cons += RfAvoidClashes("AC", 1, {"A", "B", "C"});
-    ZOR_INSTANCE ins = MustRead(RfInstanceXml(times, {"A", "B", "C"}, {},
-      evs, cons));
+    ZOR_INSTANCE ins =
+      MustRead(RfInstanceXml(times, {"A", "B", "C"}, {}, evs, cons));
     if( ins == NULL )
       return;
     soln = RfSoln(ins, evs, matching);
@@ -300,7 +307,8 @@ struct RfSolverFixture {
       if( !ev.teachers.empty() && !ev.teachers[0].empty() )
       {
         EXPECT_TRUE(ZorTaskAssignResource(RfTask(soln, ev.id),
-          RfResource(soln, ev.teachers[0]))) << ev.id;
+          RfResource(soln, ev.teachers[0])))
+          << ev.id;
       }
     for( const auto &b : bounds )
     {
@@ -308,7 +316,8 @@ struct RfSolverFixture {
       for( const std::string &r : b.second )
         ZorSolnResourceGroupAddResource(soln, RfResource(soln, r));
       EXPECT_TRUE(ZorTaskAddTaskBound(RfTask(soln, b.first),
-        ZorTaskBoundMake(soln, ZorSolnResourceGroupEnd(soln)))) << b.first;
+        ZorTaskBoundMake(soln, ZorSolnResourceGroupEnd(soln))))
+        << b.first;
     }
     tasking = ZorTaskingMake(soln, rt);
     for( const std::string &id : solving )
@@ -346,17 +355,17 @@ struct RfTeamFixture {
 
   RfTeamFixture(int times, const std::vector<std::string> &teachers,
     const std::vector<RfEvent> &evs,
-    const std::vector<std::pair<std::string, std::vector<std::string>>>
-      &bounds, const std::vector<std::string> &solving,
-    const std::string &extra = "", bool assign = true) : events(evs)
+    const std::vector<std::pair<std::string, std::vector<std::string>>> &bounds,
+    const std::vector<std::string> &solving, const std::string &extra = "",
+    bool assign = true)
+    : events(evs)
   {
     std::vector<std::string> ids;
     for( const RfEvent &ev : evs )
       ids.push_back(ev.id);
     std::string cons = assign ? RfAssignResource("AR", true, 1, ids) : "";
     cons += extra + RfAvoidClashes("AC", 1, teachers);
-    ZOR_INSTANCE ins = MustRead(RfInstanceXml(times, teachers, {}, evs,
-      cons));
+    ZOR_INSTANCE ins = MustRead(RfInstanceXml(times, teachers, {}, evs, cons));
     if( ins == NULL )
       return;
     soln = RfSoln(ins, evs, true);
@@ -366,7 +375,8 @@ struct RfTeamFixture {
         if( !ev.teachers[i].empty() )
         {
           EXPECT_TRUE(ZorTaskAssignResource(RfTask(soln, ev.id, (int) i),
-            RfResource(soln, ev.teachers[i]))) << ev.id;
+            RfResource(soln, ev.teachers[i])))
+            << ev.id;
         }
     for( const auto &b : bounds )
     {
@@ -374,7 +384,8 @@ struct RfTeamFixture {
       for( const std::string &r : b.second )
         ZorSolnResourceGroupAddResource(soln, RfResource(soln, r));
       EXPECT_TRUE(ZorTaskAddTaskBound(RfTask(soln, b.first),
-        ZorTaskBoundMake(soln, ZorSolnResourceGroupEnd(soln)))) << b.first;
+        ZorTaskBoundMake(soln, ZorSolnResourceGroupEnd(soln))))
+        << b.first;
     }
     tasking = ZorTaskingMake(soln, rt);
     for( const std::string &id : solving )
@@ -387,10 +398,7 @@ struct RfTeamFixture {
   }
 
   ZOR_TASK Task(const std::string &id) { return RfTask(soln, id); }
-  ZOR_RESOURCE Resource(const std::string &id)
-  {
-    return RfResource(soln, id);
-  }
+  ZOR_RESOURCE Resource(const std::string &id) { return RfResource(soln, id); }
 
   /* "E1:A E2:-": the resources of the events named */
   std::string Holds(const std::vector<std::string> &ids)
@@ -433,8 +441,6 @@ inline int RfCheaperAssignmentCount(ZOR_SOLN soln)
   return res;
 }
 
-}  // namespace zor_test
-
-
+} // namespace zor_test
 
 #endif

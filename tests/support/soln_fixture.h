@@ -17,8 +17,8 @@ namespace zor_test {
 
 /* Time Ids "T0" .. "T9": the instance keeps the Ids it is given, it does
    not copy them. */
-inline const char *const kTimeIds[] = {"T0", "T1", "T2", "T3", "T4", "T5",
-  "T6", "T7", "T8", "T9"};
+inline const char *const kTimeIds[] = {"T0", "T1", "T2", "T3", "T4", "T5", "T6",
+  "T7", "T8", "T9"};
 
 /* The fixture record F, built by build on first use; the instance lives
    until the program ends, as instances do. */
@@ -62,7 +62,7 @@ inline void AddTeachersAndRoom(ZOR_INSTANCE ins, TeachersAndRoom &f)
    cycle is the solution's first cycle meet. */
 template <typename F, const F &(*Make)()>
 class SolnTest : public ::testing::Test {
- protected:
+protected:
   const F &f = Make();
   ZOR_SOLN soln = NULL;
   ZOR_MEET cycle = NULL;
@@ -79,6 +79,6 @@ class SolnTest : public ::testing::Test {
   }
 };
 
-}  // namespace zor_test
+} // namespace zor_test
 
 #endif

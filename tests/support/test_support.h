@@ -15,16 +15,25 @@
 namespace zor_test {
 
 /* An instance document with the given sections. */
-inline std::string InstanceXml(const std::string &times, const std::string &resources,
-  const std::string &events, const std::string &constraints)
+inline std::string InstanceXml(const std::string &times,
+  const std::string &resources, const std::string &events,
+  const std::string &constraints)
 {
   return "<Instance Id=\"I\">\n"
-    "<MetaData><Name>n</Name><Contributor>c</Contributor><Date>d</Date>"
-    "<Country>x</Country><Description>y</Description></MetaData>\n"
-    "<Times>\n" + times + "</Times>\n"
-    "<Resources>\n" + resources + "</Resources>\n"
-    "<Events>\n" + events + "</Events>\n"
-    "<Constraints>\n" + constraints + "</Constraints>\n"
+         "<MetaData><Name>n</Name><Contributor>c</Contributor><Date>d</Date>"
+         "<Country>x</Country><Description>y</Description></MetaData>\n"
+         "<Times>\n" +
+    times +
+    "</Times>\n"
+    "<Resources>\n" +
+    resources +
+    "</Resources>\n"
+    "<Events>\n" +
+    events +
+    "</Events>\n"
+    "<Constraints>\n" +
+    constraints +
+    "</Constraints>\n"
     "</Instance>\n";
 }
 
@@ -45,11 +54,13 @@ inline bool ReadInstance(const std::string &xml, bool infer, ZOR_INSTANCE *ins,
 /* Reads an instance that must read; NULL (and a test failure) if not. */
 inline ZOR_INSTANCE MustRead(const std::string &xml, bool infer = false)
 {
-  ZOR_INSTANCE ins;  YatErrorRecord ke;
+  ZOR_INSTANCE ins;
+  YatErrorRecord ke;
   if( !ReadInstance(xml, infer, &ins, &ke) )
   {
     ADD_FAILURE() << "read failed: " << YatErrorString(ke) << " at line "
-      << YatErrorLineNum(ke) << "\n" << xml;
+                  << YatErrorLineNum(ke) << "\n"
+                  << xml;
     YatErrorFree(ke);
     return NULL;
   }
@@ -57,14 +68,14 @@ inline ZOR_INSTANCE MustRead(const std::string &xml, bool infer = false)
 }
 
 /* Line and column (both from 1) of the first occurrence of marker. */
-inline void PositionOf(const std::string &xml, const std::string &marker, int *line,
-  int *col)
+inline void PositionOf(const std::string &xml, const std::string &marker,
+  int *line, int *col)
 {
   size_t pos = xml.find(marker), start;
   ASSERT_NE(pos, std::string::npos) << marker;
   *line = 1;
   start = 0;
-  for( size_t i = 0;  i < pos;  i++ )
+  for( size_t i = 0; i < pos; i++ )
     if( xml[i] == '\n' )
       (*line)++, start = i + 1;
   *col = (int) (pos - start) + 1;
@@ -73,7 +84,8 @@ inline void PositionOf(const std::string &xml, const std::string &marker, int *l
 /* What a writer function prints, through a writer at indent 0, step 2. */
 template <typename F> std::string Written(F write)
 {
-  char *buf = NULL;  size_t len = 0;
+  char *buf = NULL;
+  size_t len = 0;
   FILE *fp = open_memstream(&buf, &len);
   YatFile kf = YatMakeFile(fp, 0, 2);
   write(kf);
@@ -87,7 +99,8 @@ template <typename F> std::string Written(F write)
 /* What a printing function writes to a file. */
 template <typename F> std::string Capture(F print)
 {
-  char *buf = NULL;  size_t len = 0;
+  char *buf = NULL;
+  size_t len = 0;
   FILE *fp = open_memstream(&buf, &len);
   print(fp);
   fclose(fp);
@@ -96,6 +109,6 @@ template <typename F> std::string Capture(F print)
   return res;
 }
 
-}  // namespace zor_test
+} // namespace zor_test
 
 #endif

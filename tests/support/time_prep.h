@@ -42,6 +42,6 @@ inline ZOR_NODE PrepareForTimeAssignment(ZOR_SOLN soln, ZOR_OPTIONS options)
   return root;
 }
 
-}  // namespace zor_test
+} // namespace zor_test
 
 #endif

@@ -30,10 +30,12 @@
 namespace zor_test {
 
 template <typename S> class UndoDriver {
- public:
+public:
   /* The driver adds a child monitor to the solution's root, whose cost it
      sets before saving a path, so that saved paths carry different costs. */
-  UndoDriver(ZOR_SOLN soln, unsigned seed) : soln_(soln), rng_(seed)
+  UndoDriver(ZOR_SOLN soln, unsigned seed)
+    : soln_(soln),
+      rng_(seed)
   {
     ins_ = ZorSolnInstance(soln);
     ZOR_GROUP_MONITOR gm = ZorGroupMonitorMake(soln, 0, "stand-in");
@@ -48,7 +50,7 @@ template <typename S> class UndoDriver {
   /* Runs marks outermost marks, stopping at the first fatal failure. */
   void Run(int marks)
   {
-    for( int i = 0;  i < marks && !::testing::Test::HasFatalFailure();  i++ )
+    for( int i = 0; i < marks && !::testing::Test::HasFatalFailure(); i++ )
       Explore(0);
   }
 
@@ -60,7 +62,7 @@ template <typename S> class UndoDriver {
     S start = S::Capture(soln_);
     std::map<ZOR_PATH, S> saved;
     int steps = 10 + Pick(30), k = 1 + Pick(3), i;
-    for( i = 0;  i < steps;  i++ )
+    for( i = 0; i < steps; i++ )
     {
       int r = Pick(100);
       if( r < 6 && depth < 4 )
@@ -110,7 +112,7 @@ template <typename S> class UndoDriver {
     CheckStep();
   }
 
- protected:
+protected:
   ZOR_SOLN soln_;
   ZOR_INSTANCE ins_;
   ZOR_MONITOR cost_;
@@ -161,13 +163,13 @@ template <typename S> class UndoDriver {
     return ZorResourceTypeResourceGroup(rt, Pick(n));
   }
 
- private:
+private:
   /* The solution's state now must be expected; what names the moment. */
   void ExpectState(const S &expected, const char *what, int depth)
   {
     S now = S::Capture(soln_);
-    ASSERT_TRUE(now == expected) << what << " at depth " << depth << ": "
-      << S::Diff(expected, now);
+    ASSERT_TRUE(now == expected)
+      << what << " at depth " << depth << ": " << S::Diff(expected, now);
   }
 
   /* Saves the state as a best path of mark, keeping the snapshots of the
@@ -177,7 +179,7 @@ template <typename S> class UndoDriver {
     ZorMonitorChangeCost(cost_, Pick(50));
     ZOR_PATH path = ZorMarkAddBestPath(mark, k);
     std::map<ZOR_PATH, S> kept;
-    for( int i = 0;  i < ZorMarkPathCount(mark);  i++ )
+    for( int i = 0; i < ZorMarkPathCount(mark); i++ )
     {
       ZOR_PATH p = ZorMarkPath(mark, i);
       if( p == path )
@@ -192,6 +194,6 @@ template <typename S> class UndoDriver {
   }
 };
 
-}  // namespace zor_test
+} // namespace zor_test
 
 #endif

@@ -101,15 +101,14 @@ bool XhsttIsLongSolve(const std::string &path)
   /* measured with ctest -j3 on the sanitizer build: each takes from 30
      seconds (ArtificialAbramson15) to over 7 minutes
      (DenmarkVejenGymnasium2009); every other archive takes under 20 */
-  static const char *const long_solves[] = {
-    "ArtificialAbramson15.xml", "ArtificialAll11.xml", "ArtificialAll15.xml",
-    "AustraliaSAHS96.xml", "DenmarkFalkonergaardensGymnasium2012.xml",
-    "DenmarkVejenGymnasium2009.xml", "KosovaInstance1.xml",
-    "NetherlandsKottenpark2003.xml", "NetherlandsKottenpark2005.xml",
-    "NetherlandsKottenpark2008.xml", "SpainSchool.xml"};
+  static const char *const long_solves[] = {"ArtificialAbramson15.xml",
+    "ArtificialAll11.xml", "ArtificialAll15.xml", "AustraliaSAHS96.xml",
+    "DenmarkFalkonergaardensGymnasium2012.xml", "DenmarkVejenGymnasium2009.xml",
+    "KosovaInstance1.xml", "NetherlandsKottenpark2003.xml",
+    "NetherlandsKottenpark2005.xml", "NetherlandsKottenpark2008.xml",
+    "SpainSchool.xml"};
   size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path :
-    path.substr(slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   for( const char *ls : long_solves )
     if( name == ls )
       return true;
@@ -150,13 +149,14 @@ ZOR_INSTANCE XhsttInstance(const std::string &name)
       ADD_FAILURE() << "cannot open " << path;
       return NULL;
     }
-    ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+    ZOR_ARCHIVE archive = NULL;
+    YatErrorRecord ke = NULL;
     bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
     fclose(fp);
     if( !ok )
     {
       ADD_FAILURE() << path << ":" << YatErrorLineNum(ke) << ": "
-        << YatErrorString(ke);
+                    << YatErrorString(ke);
       return NULL;
     }
     it = archives->emplace(name, archive).first;
@@ -169,4 +169,4 @@ ZOR_INSTANCE XhsttInstance(const std::string &name)
   return ZorArchiveInstance(it->second, 0);
 }
 
-}  // namespace zor_test
+} // namespace zor_test

@@ -71,33 +71,36 @@ ZOR_INSTANCE XhsttInstance(const std::string &name);
 
 /* A suite of tests run once per archive; GetParam() is the file name. */
 class XhsttArchiveTest : public ::testing::TestWithParam<std::string> {
- protected:
+protected:
   std::string Path() const { return XhsttPath(GetParam()); }
 };
 
-}  // namespace zor_test
+} // namespace zor_test
 
 /* At the top of a per-archive test: the placeholder case reports itself
    skipped with the reason, or fails when the folder is there but holds no
    archives. */
-#define ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(param)                              \
-  do {                                                                     \
-    if( zor_test::IsNoXhsttData(param) ) {                                 \
-      std::string zor_reason_ = zor_test::XhsttAbsentReason();             \
-      if( zor_reason_.empty() )                                            \
-        FAIL() << "no .xml archives in the XHSTT data folder "             \
-          << zor_test::XhsttDir();                                         \
-      GTEST_SKIP() << zor_reason_;                                         \
-    }                                                                      \
+#define ZOR_SKIP_WITHOUT_XHSTT_ARCHIVE(param)                                  \
+  do                                                                           \
+  {                                                                            \
+    if( zor_test::IsNoXhsttData(param) )                                       \
+    {                                                                          \
+      std::string zor_reason_ = zor_test::XhsttAbsentReason();                 \
+      if( zor_reason_.empty() )                                                \
+        FAIL() << "no .xml archives in the XHSTT data folder "                 \
+               << zor_test::XhsttDir();                                        \
+      GTEST_SKIP() << zor_reason_;                                             \
+    }                                                                          \
   } while( 0 )
 
 /* At the top of a test that reads one archive of the data folder: skipped
    with the reason when it cannot be read. */
-#define ZOR_SKIP_WITHOUT_XHSTT_FILE(name)                                  \
-  do {                                                                     \
-    std::string zor_reason_ = zor_test::XhsttFileAbsentReason(name);       \
-    if( !zor_reason_.empty() )                                             \
-      GTEST_SKIP() << zor_reason_;                                         \
+#define ZOR_SKIP_WITHOUT_XHSTT_FILE(name)                                      \
+  do                                                                           \
+  {                                                                            \
+    std::string zor_reason_ = zor_test::XhsttFileAbsentReason(name);           \
+    if( !zor_reason_.empty() )                                                 \
+      GTEST_SKIP() << zor_reason_;                                             \
   } while( 0 )
 
 #endif

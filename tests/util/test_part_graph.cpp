@@ -16,7 +16,10 @@ const int kMaxNodes = 10;
 int g_rel[kMaxNodes][kMaxNodes];
 int g_node[kMaxNodes];
 
-int Num(void *node) { return (int) ((int *) node - g_node); }
+int Num(void *node)
+{
+  return (int) ((int *) node - g_node);
+}
 
 zor_part_graph_rel Rel(void *a, void *b)
 {
@@ -30,15 +33,15 @@ void SetRel(int a, int b, zor_part_graph_rel r)
 
 void ClearRel()
 {
-  for (auto &row : g_rel)
-    for (int &r : row)
+  for( auto &row : g_rel )
+    for( int &r : row )
       r = 0;
 }
 
 std::vector<int> PartNodes(ZOR_PART_GRAPH_PART part)
 {
   std::vector<int> res;
-  for (int i = 0; i < ZorPartGraphPartNodeCount(part); i++)
+  for( int i = 0; i < ZorPartGraphPartNodeCount(part); i++ )
     res.push_back(Num(ZorPartGraphPartNode(part, i)));
   return res;
 }
@@ -46,7 +49,7 @@ std::vector<int> PartNodes(ZOR_PART_GRAPH_PART part)
 std::vector<int> ComponentNodes(ZOR_PART_GRAPH_COMPONENT comp)
 {
   std::vector<int> res;
-  for (int i = 0; i < ZorPartGraphComponentNodeCount(comp); i++)
+  for( int i = 0; i < ZorPartGraphComponentNodeCount(comp); i++ )
     res.push_back(Num(ZorPartGraphComponentNode(comp, i)));
   return res;
 }
@@ -54,7 +57,7 @@ std::vector<int> ComponentNodes(ZOR_PART_GRAPH_COMPONENT comp)
 ZOR_PART_GRAPH MakeGraph(int n)
 {
   ZOR_PART_GRAPH g = ZorPartGraphMake(&Rel);
-  for (int i = 0; i < n; i++)
+  for( int i = 0; i < n; i++ )
     ZorPartGraphAddNode(g, &g_node[i]);
   return g;
 }
@@ -92,7 +95,8 @@ TEST(PartGraph, OddCycleOfDifferencesCannotBeSplit)
   ASSERT_EQ(1, ZorPartGraphComponentCount(g));
   ZOR_PART_GRAPH_COMPONENT comp = ZorPartGraphComponent(g, 0);
   ZorPartGraphComponentFindParts(comp);
-  ZOR_PART_GRAPH_PART p1 = (ZOR_PART_GRAPH_PART) 1, p2 = (ZOR_PART_GRAPH_PART) 1;
+  ZOR_PART_GRAPH_PART p1 = (ZOR_PART_GRAPH_PART) 1,
+                      p2 = (ZOR_PART_GRAPH_PART) 1;
   EXPECT_FALSE(ZorPartGraphComponentParts(comp, &p1, &p2));
   EXPECT_EQ(NULL, p1);
   EXPECT_EQ(NULL, p2);
@@ -111,7 +115,8 @@ TEST(PartGraph, ANodeRelatedToTwoComponentsMergesThem)
   ZorPartGraphFindConnectedComponents(g);
   ASSERT_EQ(2, ZorPartGraphComponentCount(g));
   // nodes 0, 1, 2, 3 in order: {0}, {1, 2}, then 3 joins {0} and {1, 2}
-  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), ComponentNodes(ZorPartGraphComponent(g, 0)));
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}),
+    ComponentNodes(ZorPartGraphComponent(g, 0)));
   EXPECT_EQ((std::vector<int>{4}), ComponentNodes(ZorPartGraphComponent(g, 1)));
   ZorPartGraphDelete(g);
 }
@@ -122,9 +127,11 @@ TEST(PartGraphDeathTest, CallsOutOfOrderAreFatal)
   ZOR_PART_GRAPH g = MakeGraph(2);
   EXPECT_DEATH(ZorPartGraphAddNode(g, &g_node[0]),
     "ZOR error: ZorPartGraphAddNode: node already present");
-  EXPECT_DEATH(ZorPartGraphComponentCount(g), "ZOR error: ZorPartGraphComponentCount "
+  EXPECT_DEATH(ZorPartGraphComponentCount(g),
+    "ZOR error: ZorPartGraphComponentCount "
     "called before ZorPartGraphFindConnectedComponents");
-  EXPECT_DEATH(ZorPartGraphComponent(g, 0), "ZOR error: ZorPartGraphComponent "
+  EXPECT_DEATH(ZorPartGraphComponent(g, 0),
+    "ZOR error: ZorPartGraphComponent "
     "called before ZorPartGraphFindConnectedComponents");
   ZorPartGraphFindConnectedComponents(g);
   EXPECT_DEATH(ZorPartGraphFindConnectedComponents(g),
@@ -133,17 +140,20 @@ TEST(PartGraphDeathTest, CallsOutOfOrderAreFatal)
     "ZOR error: ZorPartGraphAddNode called after solving");
   ZOR_PART_GRAPH_COMPONENT comp = ZorPartGraphComponent(g, 0);
   ZOR_PART_GRAPH_PART p1, p2;
-  EXPECT_DEATH(ZorPartGraphComponentParts(comp, &p1, &p2), "ZOR error: "
-    "ZorPartGraphComponentHasParts called before ZorPartGraphComponentFindParts");
+  EXPECT_DEATH(ZorPartGraphComponentParts(comp, &p1, &p2),
+    "ZOR error: "
+    "ZorPartGraphComponentHasParts called before "
+    "ZorPartGraphComponentFindParts");
   ZorPartGraphComponentFindParts(comp);
-  EXPECT_DEATH(ZorPartGraphComponentFindParts(comp), "ZOR error: "
+  EXPECT_DEATH(ZorPartGraphComponentFindParts(comp),
+    "ZOR error: "
     "ZorPartGraphComponentFindParts called twice on same component");
   ZorPartGraphDelete(g);
 }
 
 int Find(std::vector<int> &parent, int x)
 {
-  while (parent[x] != x)
+  while( parent[x] != x )
     x = parent[x] = parent[parent[x]];
   return x;
 }
@@ -153,30 +163,35 @@ int Find(std::vector<int> &parent, int x)
 // found obey every relation.
 TEST(PartGraph, RandomGraphsAgreeWithReferences)
 {
-  for (unsigned seed = 1; seed <= 800; seed++) {
+  for( unsigned seed = 1; seed <= 800; seed++ )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     int n = 1 + (int) (rng() % 8);
     int density = 1 + (int) (rng() % 4);
     ClearRel();
     std::vector<int> parent(n);
-    for (int i = 0; i < n; i++)
+    for( int i = 0; i < n; i++ )
       parent[i] = i;
-    for (int a = 0; a < n; a++)
-      for (int b = a + 1; b < n; b++)
-        if ((int) (rng() % 6) < density) {
-          SetRel(a, b, rng() % 2 ? ZOR_PART_GRAPH_REL_DIFFERENT : ZOR_PART_GRAPH_REL_SAME);
+    for( int a = 0; a < n; a++ )
+      for( int b = a + 1; b < n; b++ )
+        if( (int) (rng() % 6) < density )
+        {
+          SetRel(a, b,
+            rng() % 2 ? ZOR_PART_GRAPH_REL_DIFFERENT : ZOR_PART_GRAPH_REL_SAME);
           parent[Find(parent, a)] = Find(parent, b);
         }
     ZOR_PART_GRAPH g = MakeGraph(n);
     ZorPartGraphFindConnectedComponents(g);
     std::vector<int> comp_of(n, -1);
     int total = 0;
-    for (int c = 0; c < ZorPartGraphComponentCount(g); c++) {
+    for( int c = 0; c < ZorPartGraphComponentCount(g); c++ )
+    {
       ZOR_PART_GRAPH_COMPONENT comp = ZorPartGraphComponent(g, c);
       std::vector<int> nodes = ComponentNodes(comp);
       ASSERT_FALSE(nodes.empty());
-      for (int x : nodes) {
+      for( int x : nodes )
+      {
         ASSERT_EQ(-1, comp_of[x]);
         comp_of[x] = c;
         ASSERT_EQ(Find(parent, nodes[0]), Find(parent, x));
@@ -186,14 +201,16 @@ TEST(PartGraph, RandomGraphsAgreeWithReferences)
       // exhaustive: colourings of the component's nodes
       bool exists = false;
       int k = (int) nodes.size();
-      for (int mask = 0; mask < (1 << k) && !exists; mask++) {
+      for( int mask = 0; mask < (1 << k) && !exists; mask++ )
+      {
         bool ok = true;
-        for (int i = 0; i < k && ok; i++)
-          for (int j = i + 1; j < k && ok; j++) {
+        for( int i = 0; i < k && ok; i++ )
+          for( int j = i + 1; j < k && ok; j++ )
+          {
             int r = g_rel[nodes[i]][nodes[j]];
             bool same = ((mask >> i) & 1) == ((mask >> j) & 1);
-            if ((r == ZOR_PART_GRAPH_REL_SAME && !same) ||
-                (r == ZOR_PART_GRAPH_REL_DIFFERENT && same))
+            if( (r == ZOR_PART_GRAPH_REL_SAME && !same) ||
+              (r == ZOR_PART_GRAPH_REL_DIFFERENT && same) )
               ok = false;
           }
         exists = ok;
@@ -202,22 +219,28 @@ TEST(PartGraph, RandomGraphsAgreeWithReferences)
       ZOR_PART_GRAPH_PART p1, p2;
       bool found = ZorPartGraphComponentParts(comp, &p1, &p2);
       ASSERT_EQ(exists, found);
-      if (found) {
+      if( found )
+      {
         std::vector<int> side(n, -1);
-        for (int x : PartNodes(p1))
+        for( int x : PartNodes(p1) )
           side[x] = 1;
-        for (int x : PartNodes(p2)) {
+        for( int x : PartNodes(p2) )
+        {
           ASSERT_EQ(-1, side[x]);
           side[x] = 2;
         }
-        ASSERT_EQ(k, ZorPartGraphPartNodeCount(p1) + ZorPartGraphPartNodeCount(p2));
-        for (int x : nodes)
-          for (int y : nodes) {
+        ASSERT_EQ(k,
+          ZorPartGraphPartNodeCount(p1) + ZorPartGraphPartNodeCount(p2));
+        for( int x : nodes )
+          for( int y : nodes )
+          {
             ASSERT_NE(-1, side[x]);
-            if (g_rel[x][y] == ZOR_PART_GRAPH_REL_SAME) {
+            if( g_rel[x][y] == ZOR_PART_GRAPH_REL_SAME )
+            {
               ASSERT_EQ(side[x], side[y]);
             }
-            if (g_rel[x][y] == ZOR_PART_GRAPH_REL_DIFFERENT) {
+            if( g_rel[x][y] == ZOR_PART_GRAPH_REL_DIFFERENT )
+            {
               ASSERT_NE(side[x], side[y]);
             }
           }
@@ -225,13 +248,14 @@ TEST(PartGraph, RandomGraphsAgreeWithReferences)
     }
     ASSERT_EQ(n, total);
     // nodes of different components are never related
-    for (int a = 0; a < n; a++)
-      for (int b = 0; b < n; b++)
-        if (comp_of[a] != comp_of[b]) {
+    for( int a = 0; a < n; a++ )
+      for( int b = 0; b < n; b++ )
+        if( comp_of[a] != comp_of[b] )
+        {
           ASSERT_EQ(0, g_rel[a][b]);
         }
     ZorPartGraphDelete(g);
   }
 }
 
-}  // namespace
+} // namespace

@@ -16,13 +16,13 @@
 
 namespace {
 
-typedef std::map<int, int> Counts;  // size -> count, counts > 0 only
+typedef std::map<int, int> Counts; // size -> count, counts > 0 only
 
 ZOR_PARTITION FromCounts(const Counts &c)
 {
   ZOR_PARTITION p = ZorPartitionMake();
-  for (auto &kv : c)
-    for (int k = 0; k < kv.second; k++)
+  for( auto &kv : c )
+    for( int k = 0; k < kv.second; k++ )
       ZorPartitionAdd(p, kv.first);
   return p;
 }
@@ -30,7 +30,7 @@ ZOR_PARTITION FromCounts(const Counts &c)
 ZOR_PARTITION FromParts(const std::vector<int> &parts)
 {
   ZOR_PARTITION p = ZorPartitionMake();
-  for (int i : parts)
+  for( int i : parts )
     ZorPartitionAdd(p, i);
   return p;
 }
@@ -42,23 +42,32 @@ std::string Take(char *s)
   return res;
 }
 
-std::string Show(ZOR_PARTITION p) { return Take(ZorPartitionShow(p)); }
-std::string Brief(ZOR_PARTITION p) { return Take(ZorPartitionShowBrief(p)); }
-std::string Raw(ZOR_PARTITION p) { return Take(ZorPartitionShowRaw(p)); }
+std::string Show(ZOR_PARTITION p)
+{
+  return Take(ZorPartitionShow(p));
+}
+std::string Brief(ZOR_PARTITION p)
+{
+  return Take(ZorPartitionShowBrief(p));
+}
+std::string Raw(ZOR_PARTITION p)
+{
+  return Take(ZorPartitionShowRaw(p));
+}
 
 // The parts in decreasing order.
 std::vector<int> Parts(ZOR_PARTITION p)
 {
   std::vector<int> res;
-  for (int i = ZorPartitionMax(p); i >= 1; i--)
-    for (int k = 0; k < ZorPartitionPartsWithSize(p, i); k++)
+  for( int i = ZorPartitionMax(p); i >= 1; i-- )
+    for( int k = 0; k < ZorPartitionPartsWithSize(p, i); k++ )
       res.push_back(i);
   return res;
 }
 
-void FreeAll(MArray(ZOR_PARTITION) &a)
+void FreeAll(MArray(ZOR_PARTITION) & a)
 {
-  for (int i = 0; i < MArraySize(a); i++)
+  for( int i = 0; i < MArraySize(a); i++ )
     ZorPartitionFree(MArrayGet(a, i));
   MArrayFree(a);
 }
@@ -90,7 +99,7 @@ TEST(Partition, AddShowAndRemove)
   EXPECT_EQ("2x3 1", Brief(p));
   ZorPartitionSub(p, 3);
   ZorPartitionSub(p, 3);
-  EXPECT_EQ(1, ZorPartitionMax(p));  // lowered past the empty size 2
+  EXPECT_EQ(1, ZorPartitionMax(p)); // lowered past the empty size 2
   ZorPartitionSub(p, 1);
   EXPECT_TRUE(ZorPartitionIsEmpty(p));
   EXPECT_EQ(0, ZorPartitionMax(p));
@@ -101,7 +110,7 @@ TEST(Partition, AddShowAndRemove)
   ZorPartitionAdd(p, 10);
   ZorPartitionAdd(p, 2);
   EXPECT_EQ("(10 2)", Show(p));
-  for (int i = 3; i <= 9; i++)
+  for( int i = 3; i <= 9; i++ )
     EXPECT_EQ(0, ZorPartitionPartsWithSize(p, i));
   ZorPartitionFree(p);
 }
@@ -138,36 +147,55 @@ TEST(PartitionDeathTest, OverflowsAndBadSizesAreFatal)
   ZOR_PARTITION one = FromParts({1});
   ZOR_PARTITION p = FromParts({4, 4});
   EXPECT_EQ(65535, ZorPartitionPartsWithSize(full, 1));
-  EXPECT_DEATH(ZorPartitionAdd(full, 1), "ZOR error: ZorPartitionAdd: count overflow");
-  EXPECT_DEATH(ZorPartitionAdd(p, 65536), "ZOR error: ZorPartitionAdd: i too large");
-  EXPECT_DEATH(ZorPartitionSum(full, one), "ZOR error: ZorPartitionSum: count overflow");
-  EXPECT_DEATH(ZorPartitionSum(full, full), "ZOR error: ZorPartitionSum: count overflow");
-  EXPECT_DEATH(ZorPartitionMul(p, 32768), "ZOR error: ZorPartitionMul: count overflow");
-  EXPECT_DEATH(ZorPartitionUnitary(65536), "ZOR error: ZorPartitionUnitary: count overflow");
-  EXPECT_DEATH(ZorPartitionMake4(0, 70000, 0, 0), "ZOR error: ZorPartitionMake4: count overflow");
-  EXPECT_DEATH(ZorPartitionAdd(p, 0), "ZOR error: ZorPartitionAdd: i is 0 or negative");
-  EXPECT_DEATH(ZorPartitionSub(p, -1), "ZOR error: ZorPartitionSub: i is 0 or negative");
-  EXPECT_DEATH(ZorPartitionSub(p, 3), "ZOR error: ZorPartitionSub: p does not contain i");
-  EXPECT_DEATH(ZorPartitionMul(p, 0), "ZOR error: ZorPartitionMul: i is 0 or negative");
-  EXPECT_DEATH(ZorPartitionDiv(p, 0), "ZOR error: ZorPartitionDiv: i is 0 or negative");
-  EXPECT_DEATH(ZorPartitionDivAndRound(p, -2), "ZOR error: ZorPartitionDivAndRound: i is 0 or negative");
-  EXPECT_DEATH(ZorPartitionDivAndRoundUp(p, 0), "ZOR error: ZorPartitionDivAndRoundUp: i is 0 or negative");
-  EXPECT_DEATH(ZorPartitionReduce(p, -1), "ZOR error: ZorPartitionReduce: i is negative");
+  EXPECT_DEATH(ZorPartitionAdd(full, 1),
+    "ZOR error: ZorPartitionAdd: count overflow");
+  EXPECT_DEATH(ZorPartitionAdd(p, 65536),
+    "ZOR error: ZorPartitionAdd: i too large");
+  EXPECT_DEATH(ZorPartitionSum(full, one),
+    "ZOR error: ZorPartitionSum: count overflow");
+  EXPECT_DEATH(ZorPartitionSum(full, full),
+    "ZOR error: ZorPartitionSum: count overflow");
+  EXPECT_DEATH(ZorPartitionMul(p, 32768),
+    "ZOR error: ZorPartitionMul: count overflow");
+  EXPECT_DEATH(ZorPartitionUnitary(65536),
+    "ZOR error: ZorPartitionUnitary: count overflow");
+  EXPECT_DEATH(ZorPartitionMake4(0, 70000, 0, 0),
+    "ZOR error: ZorPartitionMake4: count overflow");
+  EXPECT_DEATH(ZorPartitionAdd(p, 0),
+    "ZOR error: ZorPartitionAdd: i is 0 or negative");
+  EXPECT_DEATH(ZorPartitionSub(p, -1),
+    "ZOR error: ZorPartitionSub: i is 0 or negative");
+  EXPECT_DEATH(ZorPartitionSub(p, 3),
+    "ZOR error: ZorPartitionSub: p does not contain i");
+  EXPECT_DEATH(ZorPartitionMul(p, 0),
+    "ZOR error: ZorPartitionMul: i is 0 or negative");
+  EXPECT_DEATH(ZorPartitionDiv(p, 0),
+    "ZOR error: ZorPartitionDiv: i is 0 or negative");
+  EXPECT_DEATH(ZorPartitionDivAndRound(p, -2),
+    "ZOR error: ZorPartitionDivAndRound: i is 0 or negative");
+  EXPECT_DEATH(ZorPartitionDivAndRoundUp(p, 0),
+    "ZOR error: ZorPartitionDivAndRoundUp: i is 0 or negative");
+  EXPECT_DEATH(ZorPartitionReduce(p, -1),
+    "ZOR error: ZorPartitionReduce: i is negative");
   // totals past 32 bits: 65535 parts of size 65535, or of every size
   ZOR_PARTITION wide = ZorPartitionMake();
-  for (int i = 65535; i >= 1; i--)
+  for( int i = 65535; i >= 1; i-- )
     ZorPartitionAdd(wide, i);
   EXPECT_EQ(65535, ZorPartitionParts(wide));
   ZorPartitionMul(wide, 65535);
-  EXPECT_DEATH(ZorPartitionParts(wide), "ZOR error: ZorPartitionParts: count overflow");
-  EXPECT_DEATH(ZorPartitionSize(wide), "ZOR error: ZorPartitionSize: size overflow");
+  EXPECT_DEATH(ZorPartitionParts(wide),
+    "ZOR error: ZorPartitionParts: count overflow");
+  EXPECT_DEATH(ZorPartitionSize(wide),
+    "ZOR error: ZorPartitionSize: size overflow");
   ZOR_PARTITION tall = Make65535Of65535();
-  EXPECT_DEATH(ZorPartitionSize(tall), "ZOR error: ZorPartitionSize: size overflow");
+  EXPECT_DEATH(ZorPartitionSize(tall),
+    "ZOR error: ZorPartitionSize: size overflow");
   EXPECT_EQ(65535, ZorPartitionParts(tall));
   ZorPartitionFree(wide);
   ZorPartitionFree(tall);
   ZOR_PARTITION empty = ZorPartitionMake();
-  EXPECT_DEATH(ZorPartitionMin(empty), "ZOR error: ZorPartitionMin given empty partition");
+  EXPECT_DEATH(ZorPartitionMin(empty),
+    "ZOR error: ZorPartitionMin given empty partition");
   // nothing changed on the way to a failed check
   EXPECT_EQ(65535, ZorPartitionPartsWithSize(full, 1));
   EXPECT_EQ(1, ZorPartitionParts(full) - 65534);
@@ -188,7 +216,7 @@ TEST(Partition, FromString)
     int max;
     bool ok;
     const char *error;
-    const char *shown;  // of the parts read (so far, on failure)
+    const char *shown; // of the parts read (so far, on failure)
   } cases[] = {
     {"", 10, true, NULL, "()"},
     {"None", 10, true, NULL, "()"},
@@ -197,21 +225,28 @@ TEST(Partition, FromString)
     {"65535", 100000, true, NULL, "(65535)"},
     {"2 0 1", 10, false, "partition string contains 0", "(2)"},
     {"2 11", 10, false, "partition string contains an oversize number", "(2)"},
-    {"65536", 100000, false, "partition string contains an oversize number", "()"},
+    {"65536", 100000, false, "partition string contains an oversize number",
+      "()"},
     {"5 99999999999999999999", 100000, false,
-     "partition string contains an oversize number", "(5)"},
-    {"4294967297", INT32_MAX, false, "partition string contains an oversize number", "()"},
-    {"3 x", 10, false, "partition string contains an unexpected character", "(3)"},
-    {"-1", 10, false, "partition string contains an unexpected character", "()"},
-    {"2,3", 10, false, "partition string contains an unexpected character", "(2)"},
-    {"none", 10, false, "partition string contains an unexpected character", "()"},
+      "partition string contains an oversize number", "(5)"},
+    {"4294967297", INT32_MAX, false,
+      "partition string contains an oversize number", "()"},
+    {"3 x", 10, false, "partition string contains an unexpected character",
+      "(3)"},
+    {"-1", 10, false, "partition string contains an unexpected character",
+      "()"},
+    {"2,3", 10, false, "partition string contains an unexpected character",
+      "(2)"},
+    {"none", 10, false, "partition string contains an unexpected character",
+      "()"},
   };
-  for (auto c : cases) {
+  for( auto c : cases )
+  {
     ZOR_PARTITION p = NULL;
     const char *error = NULL;
     bool ok = ZorPartitionFromString(c.text, c.max, &p, &error);
     EXPECT_EQ(c.ok, ok) << c.text;
-    if (c.ok)
+    if( c.ok )
       EXPECT_EQ(NULL, error) << c.text;
     else
       EXPECT_STREQ(c.error, error) << c.text;
@@ -221,7 +256,7 @@ TEST(Partition, FromString)
   }
   // the many parts of one size that a count can hold, and one more
   std::string ones;
-  for (int i = 0; i < 65536; i++)
+  for( int i = 0; i < 65536; i++ )
     ones += "1 ";
   ZOR_PARTITION p;
   const char *error;
@@ -235,14 +270,14 @@ TEST(Partition, FromString)
 int RefSize(const Counts &c)
 {
   int s = 0;
-  for (auto &kv : c)
+  for( auto &kv : c )
     s += kv.first * kv.second;
   return s;
 }
 
 void RefClean(Counts &c)
 {
-  for (auto it = c.begin(); it != c.end();)
+  for( auto it = c.begin(); it != c.end(); )
     it = it->second == 0 ? c.erase(it) : std::next(it);
 }
 
@@ -250,7 +285,7 @@ Counts RandomCounts(std::mt19937 &rng, int max_size, int max_count)
 {
   Counts c;
   int n = (int) (rng() % 5);
-  for (int k = 0; k < n; k++)
+  for( int k = 0; k < n; k++ )
     c[1 + (int) (rng() % max_size)] += 1 + (int) (rng() % max_count);
   return c;
 }
@@ -263,13 +298,15 @@ void ExpectAgrees(ZOR_PARTITION p, const Counts &c, int step)
   ASSERT_EQ(c.empty(), ZorPartitionIsEmpty(p));
   ASSERT_EQ(RefSize(c), ZorPartitionSize(p));
   int parts = 0;
-  for (auto &kv : c)
+  for( auto &kv : c )
     parts += kv.second;
   ASSERT_EQ(parts, ZorPartitionParts(p));
-  if (!c.empty()) {
+  if( !c.empty() )
+  {
     ASSERT_EQ(c.begin()->first, ZorPartitionMin(p));
   }
-  for (int i = -1; i <= max + 2; i++) {
+  for( int i = -1; i <= max + 2; i++ )
+  {
     auto it = c.find(i);
     int cnt = it == c.end() ? 0 : it->second;
     ASSERT_EQ(cnt, ZorPartitionPartsWithSize(p, i)) << "size " << i;
@@ -277,13 +314,16 @@ void ExpectAgrees(ZOR_PARTITION p, const Counts &c, int step)
     int j = -5;
     auto lo = c.lower_bound(std::max(i, 1));
     ASSERT_EQ(lo != c.end(), ZorPartitionContainsAtLeast(p, i, &j));
-    if (lo != c.end()) {
+    if( lo != c.end() )
+    {
       ASSERT_EQ(lo->first, j);
     }
     auto hi = c.upper_bound(i);
     bool has_at_most = hi != c.begin();
-    ASSERT_EQ(has_at_most, ZorPartitionContainsAtMost(p, i, &j)) << "size " << i;
-    if (has_at_most) {
+    ASSERT_EQ(has_at_most, ZorPartitionContainsAtMost(p, i, &j))
+      << "size " << i;
+    if( has_at_most )
+    {
       ASSERT_EQ(std::prev(hi)->first, j);
     }
   }
@@ -294,25 +334,31 @@ void ExpectAgrees(ZOR_PARTITION p, const Counts &c, int step)
 
 TEST(Partition, RandomOperationsAgreeWithACountPerSize)
 {
-  for (unsigned seed = 1; seed <= 60; seed++) {
+  for( unsigned seed = 1; seed <= 60; seed++ )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     ZOR_PARTITION p = ZorPartitionMake();
     Counts c;
-    for (int step = 0; step < 300; step++) {
+    for( int step = 0; step < 300; step++ )
+    {
       int op = (int) (rng() % 12);
       Counts c2 = RandomCounts(rng, 12, 4);
       ZOR_PARTITION p2 = FromCounts(c2);
       int k = 1 + (int) (rng() % 4);
-      switch (op) {
-        case 0: case 1: {
+      switch( op )
+      {
+        case 0:
+        case 1:
+        {
           int i = 1 + (int) (rng() % 15);
           ZorPartitionAdd(p, i);
           c[i]++;
           break;
         }
         case 2:
-          if (!c.empty()) {
+          if( !c.empty() )
+          {
             auto it = c.begin();
             std::advance(it, rng() % c.size());
             ZorPartitionSub(p, it->first);
@@ -321,55 +367,61 @@ TEST(Partition, RandomOperationsAgreeWithACountPerSize)
           break;
         case 3:
           ZorPartitionSum(p, p2);
-          for (auto &kv : c2)
+          for( auto &kv : c2 )
             c[kv.first] += kv.second;
           break;
         case 4:
           ZorPartitionDifference(p, p2);
-          for (auto &kv : c2)
-            if (c.count(kv.first))
+          for( auto &kv : c2 )
+            if( c.count(kv.first) )
               c[kv.first] = std::max(0, c[kv.first] - kv.second);
           break;
         case 5:
-          if (RefSize(c) < 2000) {
+          if( RefSize(c) < 2000 )
+          {
             ZorPartitionMul(p, k);
-            for (auto &kv : c)
+            for( auto &kv : c )
               kv.second *= k;
           }
           break;
         case 6:
           ZorPartitionDiv(p, k);
-          for (auto &kv : c)
+          for( auto &kv : c )
             kv.second /= k;
           break;
         case 7:
           ZorPartitionDivAndRound(p, k);
-          for (auto &kv : c)
+          for( auto &kv : c )
             kv.second = (int) ((float) kv.second / (float) k + 0.5f);
           break;
         case 8:
           ZorPartitionDivAndRoundUp(p, k);
-          for (auto &kv : c)
+          for( auto &kv : c )
             kv.second = (kv.second + k - 1) / k;
           break;
-        case 9: {
+        case 9:
+        {
           int limit = (int) (rng() % (RefSize(c) + 2));
           ZorPartitionReduce(p, limit);
           RefClean(c);
-          while (RefSize(c) > limit) {
+          while( RefSize(c) > limit )
+          {
             c.begin()->second--;
             RefClean(c);
           }
           break;
         }
-        case 10: {
+        case 10:
+        {
           int limit = RefSize(c) + (int) (rng() % 30);
           ZorPartitionMaxToLimit(p, p2, limit);
           int size = RefSize(c);
-          for (auto it = c2.rbegin(); it != c2.rend(); ++it) {
+          for( auto it = c2.rbegin(); it != c2.rend(); ++it )
+          {
             int j = it->first;
             int excess = it->second - (c.count(j) ? c[j] : 0);
-            while (excess > 0 && size + j <= limit) {
+            while( excess > 0 && size + j <= limit )
+            {
               c[j]++;
               size += j;
               excess--;
@@ -377,7 +429,8 @@ TEST(Partition, RandomOperationsAgreeWithACountPerSize)
           }
           break;
         }
-        case 11: {
+        case 11:
+        {
           ZOR_PARTITION q = ZorPartitionCopy(p);
           ZorPartitionAssign(p, p2);
           ZorPartitionAssign(p, q);
@@ -388,8 +441,8 @@ TEST(Partition, RandomOperationsAgreeWithACountPerSize)
       RefClean(c);
       // covers: p has at least as many parts of every size as p2
       bool covers = true;
-      for (auto &kv : c2)
-        if (!c.count(kv.first) || c[kv.first] < kv.second)
+      for( auto &kv : c2 )
+        if( !c.count(kv.first) || c[kv.first] < kv.second )
           covers = false;
       ASSERT_EQ(covers, ZorPartitionCovers(p, p2)) << "step " << step;
       ZorPartitionFree(p2);
@@ -404,15 +457,19 @@ long CountPartitions(int n, int m)
 {
   std::vector<long> ways(n + 1, 0);
   ways[0] = 1;
-  for (int part = 1; part <= m; part++)
-    for (int s = part; s <= n; s++)
+  for( int part = 1; part <= m; part++ )
+    for( int s = part; s <= n; s++ )
       ways[s] += ways[s - part];
   return ways[n];
 }
 
 TEST(Partition, GenerationExamples)
 {
-  struct { int n, m; bool up_to; const char *expected; } cases[] = {
+  struct {
+    int n, m;
+    bool up_to;
+    const char *expected;
+  } cases[] = {
     {4, 4, false, "(4)(3 1)(2 2)(2 1 1)(1 1 1 1)"},
     {4, 2, false, "(2 2)(2 1 1)(1 1 1 1)"},
     {0, 3, false, "()"},
@@ -420,15 +477,16 @@ TEST(Partition, GenerationExamples)
     {0, 2, true, "()"},
     {3, 0, true, "()"},
   };
-  for (auto c : cases) {
+  for( auto c : cases )
+  {
     MArray(ZOR_PARTITION) a;
     MArrayInit(a);
-    if (c.up_to)
+    if( c.up_to )
       ZorPartitionsUpTo(c.n, c.m, &a);
     else
       ZorPartitionsOf(c.n, c.m, &a);
     std::string got;
-    for (int i = 0; i < MArraySize(a); i++)
+    for( int i = 0; i < MArraySize(a); i++ )
       got += Show(MArrayGet(a, i));
     EXPECT_EQ(c.expected, got) << c.n << " " << c.m;
     FreeAll(a);
@@ -439,18 +497,21 @@ TEST(Partition, GenerationExamples)
 // or each after all its extensions (PartitionsUpTo), as many as counted.
 TEST(Partition, GenerationGivesEachPartitionOnceInOrder)
 {
-  for (int n = 0; n <= 12; n++)
-    for (int m = 1; m <= 7; m++) {
+  for( int n = 0; n <= 12; n++ )
+    for( int m = 1; m <= 7; m++ )
+    {
       SCOPED_TRACE(std::to_string(n) + " " + std::to_string(m));
       MArray(ZOR_PARTITION) a;
       MArrayInit(a);
       ZorPartitionsOf(n, m, &a);
       ASSERT_EQ(CountPartitions(n, m), (long) MArraySize(a));
-      for (int i = 0; i < MArraySize(a); i++) {
+      for( int i = 0; i < MArraySize(a); i++ )
+      {
         ZOR_PARTITION p = MArrayGet(a, i);
         ASSERT_EQ(n, ZorPartitionSize(p));
         ASSERT_LE(ZorPartitionMax(p), m);
-        if (i > 0) {
+        if( i > 0 )
+        {
           ASSERT_GT(Parts(MArrayGet(a, i - 1)), Parts(p));
         }
       }
@@ -459,18 +520,20 @@ TEST(Partition, GenerationGivesEachPartitionOnceInOrder)
       MArrayInit(a);
       ZorPartitionsUpTo(n, m, &a);
       long total = 0;
-      for (int k = 0; k <= n; k++)
+      for( int k = 0; k <= n; k++ )
         total += CountPartitions(k, m);
       ASSERT_EQ(total, (long) MArraySize(a));
       std::set<std::vector<int>> seen;
-      for (int i = 0; i < MArraySize(a); i++) {
+      for( int i = 0; i < MArraySize(a); i++ )
+      {
         std::vector<int> parts = Parts(MArrayGet(a, i));
         ASSERT_LE(ZorPartitionSize(MArrayGet(a, i)), n);
         ASSERT_TRUE(parts.empty() || parts[0] <= m);
         ASSERT_TRUE(seen.insert(parts).second);
         // each partition follows its extensions: any shorter prefix of
         // it must still be to come
-        for (size_t len = 0; len < parts.size(); len++) {
+        for( size_t len = 0; len < parts.size(); len++ )
+        {
           std::vector<int> prefix(parts.begin(), parts.begin() + len);
           ASSERT_EQ(0u, seen.count(prefix));
         }
@@ -484,24 +547,29 @@ TEST(PartitionDeathTest, GenerationRefusesBadArguments)
 {
   MArray(ZOR_PARTITION) a;
   MArrayInit(a);
-  EXPECT_DEATH(ZorPartitionsOf(-1, 2, &a), "ZOR error: ZorPartitionBuild: n out of range");
-  EXPECT_DEATH(ZorPartitionsOf(2, 0, &a), "ZOR error: ZorPartitionBuild: m out of range");
-  EXPECT_DEATH(ZorPartitionsUpTo(-1, 2, &a), "ZOR error: ZorPartitionBuild: n is negative");
-  EXPECT_DEATH(ZorPartitionsUpTo(2, -1, &a), "ZOR error: ZorPartitionBuild: m is negative");
+  EXPECT_DEATH(ZorPartitionsOf(-1, 2, &a),
+    "ZOR error: ZorPartitionBuild: n out of range");
+  EXPECT_DEATH(ZorPartitionsOf(2, 0, &a),
+    "ZOR error: ZorPartitionBuild: m out of range");
+  EXPECT_DEATH(ZorPartitionsUpTo(-1, 2, &a),
+    "ZOR error: ZorPartitionBuild: n is negative");
+  EXPECT_DEATH(ZorPartitionsUpTo(2, -1, &a),
+    "ZOR error: ZorPartitionBuild: m is negative");
   MArrayFree(a);
 }
 
 // Exhaustive search: can the items (largest first) go into the bins?
 bool CanPack(std::vector<int> &items, size_t k, std::vector<int> &room)
 {
-  if (k == items.size())
+  if( k == items.size() )
     return true;
-  for (size_t b = 0; b < room.size(); b++)
-    if (room[b] >= items[k]) {
+  for( size_t b = 0; b < room.size(); b++ )
+    if( room[b] >= items[k] )
+    {
       room[b] -= items[k];
       bool ok = CanPack(items, k + 1, room);
       room[b] += items[k];
-      if (ok)
+      if( ok )
         return true;
     }
   return false;
@@ -510,22 +578,27 @@ bool CanPack(std::vector<int> &items, size_t k, std::vector<int> &room)
 // how must hold one partition per bin, bins in decreasing size, none
 // fuller than its bin, together exactly the items.
 void ExpectValidPlacement(ZOR_PARTITION items, ZOR_PARTITION bins,
-  MArray(ZOR_PARTITION) &how)
+  MArray(ZOR_PARTITION) & how)
 {
   std::vector<int> bin_sizes = Parts(bins);
   ASSERT_EQ((int) bin_sizes.size(), MArraySize(how));
   ZOR_PARTITION all = ZorPartitionMake();
-  for (int b = 0; b < MArraySize(how); b++) {
+  for( int b = 0; b < MArraySize(how); b++ )
+  {
     EXPECT_LE(ZorPartitionSize(MArrayGet(how, b)), bin_sizes[b]) << "bin " << b;
     ZorPartitionSum(all, MArrayGet(how, b));
   }
-  EXPECT_TRUE(ZorPartitionEqual(all, items)) << Show(all) << " vs " << Show(items);
+  EXPECT_TRUE(ZorPartitionEqual(all, items))
+    << Show(all) << " vs " << Show(items);
   ZorPartitionFree(all);
 }
 
 TEST(Partition, BinPackingExamples)
 {
-  struct { std::vector<int> items, bins; bool ok; } cases[] = {
+  struct {
+    std::vector<int> items, bins;
+    bool ok;
+  } cases[] = {
     {{2, 2, 2}, {2, 2, 2}, true},
     {{2, 2, 2}, {3, 3}, false},
     {{3, 1, 1}, {4, 2}, true},
@@ -534,13 +607,15 @@ TEST(Partition, BinPackingExamples)
     {{5}, {4, 4}, false},
     {{}, {3}, true},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     ZOR_PARTITION items = FromParts(c.items), bins = FromParts(c.bins);
-    EXPECT_EQ(c.ok, ZorPartitionBinPack(items, bins)) << Show(items) << Show(bins);
+    EXPECT_EQ(c.ok, ZorPartitionBinPack(items, bins))
+      << Show(items) << Show(bins);
     MArray(ZOR_PARTITION) how;
     MArrayInit(how);
     EXPECT_EQ(c.ok, ZorPartitionBinPackAndHow(items, bins, &how));
-    if (c.ok)
+    if( c.ok )
       ExpectValidPlacement(items, bins, how);
     else
       EXPECT_EQ(0, MArraySize(how));
@@ -563,20 +638,23 @@ TEST(Partition, BinPackingExamples)
 
 TEST(Partition, BinPackingAgreesWithExhaustiveSearch)
 {
-  for (unsigned seed = 1; seed <= 1500; seed++) {
+  for( unsigned seed = 1; seed <= 1500; seed++ )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     std::vector<int> item_parts, bin_parts;
     int ni = (int) (rng() % 9), nb = (int) (rng() % 5);
-    for (int k = 0; k < ni; k++)
+    for( int k = 0; k < ni; k++ )
       item_parts.push_back(1 + (int) (rng() % 5));
-    for (int k = 0; k < nb; k++)
+    for( int k = 0; k < nb; k++ )
       bin_parts.push_back(1 + (int) (rng() % 9));
     ZOR_PARTITION items = FromParts(item_parts), bins = FromParts(bin_parts);
-    ZOR_PARTITION items0 = ZorPartitionCopy(items), bins0 = ZorPartitionCopy(bins);
+    ZOR_PARTITION items0 = ZorPartitionCopy(items),
+                  bins0 = ZorPartitionCopy(bins);
     std::vector<int> sorted = Parts(items), room = bin_parts;
     bool expected = CanPack(sorted, 0, room);
-    ASSERT_EQ(expected, ZorPartitionBinPack(items, bins)) << Show(items) << Show(bins);
+    ASSERT_EQ(expected, ZorPartitionBinPack(items, bins))
+      << Show(items) << Show(bins);
     ASSERT_TRUE(ZorPartitionEqual(items, items0));
     ASSERT_TRUE(ZorPartitionEqual(bins, bins0));
     MArray(ZOR_PARTITION) how;
@@ -584,9 +662,12 @@ TEST(Partition, BinPackingAgreesWithExhaustiveSearch)
     ASSERT_EQ(expected, ZorPartitionBinPackAndHow(items, bins, &how));
     ASSERT_TRUE(ZorPartitionEqual(items, items0));
     ASSERT_TRUE(ZorPartitionEqual(bins, bins0));
-    if (expected) {
+    if( expected )
+    {
       ExpectValidPlacement(items, bins, how);
-    } else {
+    }
+    else
+    {
       ASSERT_EQ(0, MArraySize(how));
     }
     FreeAll(how);
@@ -602,7 +683,8 @@ TEST(Partition, SelfTestPacksTheFirstAndMiddleCases)
   std::string out = Capture([](FILE *fp) { ZorPartitionTest(fp); });
   std::vector<std::string> lines;
   size_t start = 0, nl;
-  while ((nl = out.find('\n', start)) != std::string::npos) {
+  while( (nl = out.find('\n', start)) != std::string::npos )
+  {
     lines.push_back(out.substr(start, nl - start));
     start = nl + 1;
   }
@@ -611,14 +693,17 @@ TEST(Partition, SelfTestPacksTheFirstAndMiddleCases)
   EXPECT_EQ("ZorPartitionBinPackAndHow(3x2, 2x3) = false", lines[1]);
   EXPECT_EQ("ZorPartitionBinPackAndHow(8x3 49x2 200x1, 32x4 16x3 72x2) = false",
     lines[5]);
-  for (int i : {2, 3, 4})
+  for( int i : {2, 3, 4} )
     EXPECT_NE(std::string::npos, lines[i].find(") = true: ")) << lines[i];
   // the placements of the true cases are valid
   static const int cases[4][8] = {
-    {0, 3, 0, 0, 0, 3, 0, 0}, {25, 6, 1, 0, 0, 9, 2, 4},
-    {50, 12, 2, 0, 0, 18, 4, 8}, {100, 24, 4, 0, 0, 36, 8, 16},
+    {0, 3, 0, 0, 0, 3, 0, 0},
+    {25, 6, 1, 0, 0, 9, 2, 4},
+    {50, 12, 2, 0, 0, 18, 4, 8},
+    {100, 24, 4, 0, 0, 36, 8, 16},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     ZOR_PARTITION items = ZorPartitionMake4(c[0], c[1], c[2], c[3]);
     ZOR_PARTITION bins = ZorPartitionMake4(c[4], c[5], c[6], c[7]);
     MArray(ZOR_PARTITION) how;
@@ -664,4 +749,4 @@ TEST(Partition, ListEqual)
   FreeAll(b);
 }
 
-}  // namespace
+} // namespace

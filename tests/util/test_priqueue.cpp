@@ -19,9 +19,18 @@ struct Entry {
   int id;
 };
 
-int64_t Key(void *e) { return ((Entry *) e)->key; }
-int Index(void *e) { return ((Entry *) e)->index; }
-void IndexSet(void *e, int i) { ((Entry *) e)->index = i; }
+int64_t Key(void *e)
+{
+  return ((Entry *) e)->key;
+}
+int Index(void *e)
+{
+  return ((Entry *) e)->index;
+}
+void IndexSet(void *e, int i)
+{
+  ((Entry *) e)->index = i;
+}
 
 template <typename F> std::string Capture(F f)
 {
@@ -44,9 +53,10 @@ TEST(PriQueue, SelfTestPrintsKeysInOrder)
 {
   std::string out = Capture([](FILE *fp) { ZorPriQueueTest(fp); });
   EXPECT_EQ("[ ZorPriQueueTest()\n"
-    "  del 17\n  del 25\n  del 40\n  del 50\n  del 60\n  del 80\n"
-    "  empty true\n"
-    "] ZorPriQueueTest returning\n", out);
+            "  del 17\n  del 25\n  del 40\n  del 50\n  del 60\n  del 80\n"
+            "  empty true\n"
+            "] ZorPriQueueTest returning\n",
+    out);
 }
 
 TEST(PriQueue, DeletingTheOnlyEntryEmptiesTheQueue)
@@ -74,7 +84,7 @@ TEST(PriQueue, EqualKeysComeOutInTheOrderTheMovesFix)
 {
   ZOR_PRIQUEUE p = MakeQueue();
   Entry e[3] = {{5, 0, 0}, {5, 0, 1}, {5, 0, 2}};
-  for (auto &x : e)
+  for( auto &x : e )
     ZorPriQueueInsert(p, &x);
   EXPECT_EQ(1, e[0].index);
   EXPECT_EQ(2, e[1].index);
@@ -89,7 +99,7 @@ TEST(PriQueue, DeletingTheLastSlotMovesNothingElse)
 {
   ZOR_PRIQUEUE p = MakeQueue();
   Entry e[4] = {{1, 0, 0}, {2, 0, 1}, {3, 0, 2}, {4, 0, 3}};
-  for (auto &x : e)
+  for( auto &x : e )
     ZorPriQueueInsert(p, &x);
   ZorPriQueueDeleteEntry(p, &e[3]);
   EXPECT_EQ(0, e[3].index);
@@ -103,13 +113,20 @@ TEST(PriQueue, DeletingTheLastSlotMovesNothingElse)
 // new key and the notification moves it up, down or nowhere.
 TEST(PriQueue, KeyChangeMovesUpDownOrNowhere)
 {
-  struct { int64_t new_key; int slot; } cases[] = {
-    {5, 1}, {45, 4}, {20, 2}, {25, 2},
+  struct {
+    int64_t new_key;
+    int slot;
+  } cases[] = {
+    {5, 1},
+    {45, 4},
+    {20, 2},
+    {25, 2},
   };
-  for (auto c : cases) {
+  for( auto c : cases )
+  {
     ZOR_PRIQUEUE p = MakeQueue();
     Entry e[5] = {{10, 0, 0}, {20, 0, 1}, {30, 0, 2}, {40, 0, 3}, {50, 0, 4}};
-    for (auto &x : e)
+    for( auto &x : e )
       ZorPriQueueInsert(p, &x);
     ASSERT_EQ(2, e[1].index);
     e[1].key = c.new_key;
@@ -123,17 +140,23 @@ TEST(PriQueueDeathTest, MisuseIsFatal)
 {
   ZOR_PRIQUEUE p = MakeQueue();
   Entry a{1, 0, 0}, b{2, 0, 1};
-  EXPECT_DEATH(ZorPriQueueFindMin(p), "ZOR error: ZorPriQueueFindMin: p is empty");
-  EXPECT_DEATH(ZorPriQueueDeleteMin(p), "ZOR error: ZorPriQueueFindMin: p is empty");
+  EXPECT_DEATH(ZorPriQueueFindMin(p),
+    "ZOR error: ZorPriQueueFindMin: p is empty");
+  EXPECT_DEATH(ZorPriQueueDeleteMin(p),
+    "ZOR error: ZorPriQueueFindMin: p is empty");
   ZorPriQueueInsert(p, &a);
-  EXPECT_DEATH(ZorPriQueueDeleteEntry(p, &b), "ZOR error: ZorPriQueueDeleteEntry: "
+  EXPECT_DEATH(ZorPriQueueDeleteEntry(p, &b),
+    "ZOR error: ZorPriQueueDeleteEntry: "
     "index returned by index_get out of range");
-  EXPECT_DEATH(ZorPriQueueNotifyKeyChange(p, &b), "ZOR error: "
+  EXPECT_DEATH(ZorPriQueueNotifyKeyChange(p, &b),
+    "ZOR error: "
     "ZorPriQueueNotifyKeyChange: index returned by index_get out of range");
-  b.index = 1;  // claims a's slot
-  EXPECT_DEATH(ZorPriQueueDeleteEntry(p, &b), "ZOR error: ZorPriQueueDeleteEntry: "
+  b.index = 1; // claims a's slot
+  EXPECT_DEATH(ZorPriQueueDeleteEntry(p, &b),
+    "ZOR error: ZorPriQueueDeleteEntry: "
     "index returned by index_get is inconsistent");
-  EXPECT_DEATH(ZorPriQueueNotifyKeyChange(p, &b), "ZOR error: "
+  EXPECT_DEATH(ZorPriQueueNotifyKeyChange(p, &b),
+    "ZOR error: "
     "ZorPriQueueNotifyKeyChange: index returned by index_get is inconsistent");
   ZorPriQueueDelete(p);
 }
@@ -143,46 +166,57 @@ TEST(PriQueueDeathTest, MisuseIsFatal)
 // and every entry's stored position is its slot (0 when out).
 TEST(PriQueue, RandomOperationsAgreeWithASortedReference)
 {
-  for (unsigned seed = 1; seed <= 40; seed++) {
+  for( unsigned seed = 1; seed <= 40; seed++ )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     const int n = 60;
     std::vector<Entry> e(n);
-    for (int i = 0; i < n; i++)
+    for( int i = 0; i < n; i++ )
       e[i] = Entry{0, 0, i};
     std::vector<bool> in(n, false);
     ZOR_PRIQUEUE p = MakeQueue();
     int in_count = 0;
-    for (int step = 0; step < 2000; step++) {
+    for( int step = 0; step < 2000; step++ )
+    {
       int op = (int) (rng() % 4);
       int i = (int) (rng() % n);
-      if (op == 0 && !in[i]) {
+      if( op == 0 && !in[i] )
+      {
         e[i].key = (int64_t) (rng() % 6);
         ZorPriQueueInsert(p, &e[i]);
         in[i] = true;
         in_count++;
-      } else if (op == 1 && in_count > 0) {
+      }
+      else if( op == 1 && in_count > 0 )
+      {
         int64_t least = INT64_MAX;
-        for (int j = 0; j < n; j++)
-          if (in[j])
+        for( int j = 0; j < n; j++ )
+          if( in[j] )
             least = std::min(least, e[j].key);
         Entry *x = (Entry *) ZorPriQueueDeleteMin(p);
         ASSERT_EQ(least, x->key) << "step " << step;
         ASSERT_TRUE(in[x->id]);
         in[x->id] = false;
         in_count--;
-      } else if (op == 2 && in[i]) {
+      }
+      else if( op == 2 && in[i] )
+      {
         ZorPriQueueDeleteEntry(p, &e[i]);
         in[i] = false;
         in_count--;
-      } else if (op == 3 && in[i]) {
+      }
+      else if( op == 3 && in[i] )
+      {
         e[i].key = (int64_t) (rng() % 6);
         ZorPriQueueNotifyKeyChange(p, &e[i]);
       }
       // positions: distinct slots 1 .. in_count, heap order, 0 when out
       std::vector<Entry *> slots(in_count + 1, nullptr);
-      for (int j = 0; j < n; j++) {
-        if (!in[j]) {
+      for( int j = 0; j < n; j++ )
+      {
+        if( !in[j] )
+        {
           ASSERT_EQ(0, e[j].index) << "step " << step;
           continue;
         }
@@ -191,7 +225,7 @@ TEST(PriQueue, RandomOperationsAgreeWithASortedReference)
         ASSERT_EQ(nullptr, slots[e[j].index]);
         slots[e[j].index] = &e[j];
       }
-      for (int s = 2; s <= in_count; s++)
+      for( int s = 2; s <= in_count; s++ )
         ASSERT_LE(slots[s / 2]->key, slots[s]->key) << "step " << step;
       ASSERT_EQ(in_count == 0, ZorPriQueueEmpty(p));
     }
@@ -199,4 +233,4 @@ TEST(PriQueue, RandomOperationsAgreeWithASortedReference)
   }
 }
 
-}  // namespace
+} // namespace

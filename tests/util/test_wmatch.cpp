@@ -23,15 +23,27 @@ namespace {
 struct World {
   std::vector<int> cls;
   std::vector<std::vector<int64_t>> row;
-  std::vector<std::pair<int, int>> calls;   // (demand, supply) asked
+  std::vector<std::pair<int, int>> calls; // (demand, supply) asked
   int null_cost_calls = 0;
 };
 World *g_world;
 
-void *DBack(int i) { return (void *) (intptr_t) (i + 1); }
-void *SBack(int j) { return (void *) (intptr_t) (100000 + j); }
-int DNum(void *back) { return (int) (intptr_t) back - 1; }
-int SNum(void *back) { return (int) (intptr_t) back - 100000; }
+void *DBack(int i)
+{
+  return (void *) (intptr_t) (i + 1);
+}
+void *SBack(int j)
+{
+  return (void *) (intptr_t) (100000 + j);
+}
+int DNum(void *back)
+{
+  return (int) (intptr_t) back - 1;
+}
+int SNum(void *back)
+{
+  return (int) (intptr_t) back - 100000;
+}
 
 int64_t Cost(int i, int j)
 {
@@ -44,9 +56,9 @@ bool EdgeFn(void *d, void *s, int64_t *cost)
   int i = DNum(d), j = SNum(s);
   g_world->calls.push_back({i, j});
   int64_t c = Cost(i, j);
-  if (c == -1)
+  if( c == -1 )
     return false;
-  if (cost != NULL)
+  if( cost != NULL )
     *cost = c;
   else
     g_world->null_cost_calls++;
@@ -83,14 +95,15 @@ ZOR_WMATCH MakeWMatch(int64_t category_cost = 0)
 
 // A small fixture: a world and a matching over it.
 class WMatchTest : public ::testing::Test {
- protected:
+protected:
   World world;
   ZOR_WMATCH wm = NULL;
   std::vector<ZOR_WMATCH_NODE> d, s;
 
   void SetUp() override { g_world = &world; }
-  void TearDown() override {
-    if (wm != NULL)
+  void TearDown() override
+  {
+    if( wm != NULL )
       ZorWMatchDelete(wm);
     g_world = NULL;
   }
@@ -101,11 +114,12 @@ class WMatchTest : public ::testing::Test {
   {
     wm = MakeWMatch(category_cost);
     world.row = rows;
-    for (size_t i = 0; i < rows.size(); i++) {
+    for( size_t i = 0; i < rows.size(); i++ )
+    {
       world.cls.push_back((int) i);
       d.push_back(ZorWMatchDemandNodeMake(wm, DBack((int) i), NULL, 0));
     }
-    for (int j = 0; j < supplies; j++)
+    for( int j = 0; j < supplies; j++ )
       s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(j), NULL));
   }
 
@@ -121,7 +135,7 @@ class WMatchTest : public ::testing::Test {
   {
     int64_t c = -1;
     void *back = ZorWMatchDemandNodeAssignedTo(d[i], &c);
-    if (cost != NULL)
+    if( cost != NULL )
       *cost = c;
     return back == NULL ? -1 : SNum(back);
   }
@@ -131,20 +145,22 @@ class WMatchTest : public ::testing::Test {
 // to any supply in allowed[k] (supply, cost); the result is the pair
 // (matched, cost), most matched first, then least cost.
 std::pair<int, int64_t> BruteForce(
-  const std::vector<std::vector<std::pair<int, int64_t>>> &allowed,
-  size_t k, std::set<int> &used)
+  const std::vector<std::vector<std::pair<int, int64_t>>> &allowed, size_t k,
+  std::set<int> &used)
 {
-  if (k == allowed.size())
+  if( k == allowed.size() )
     return {0, 0};
   std::pair<int, int64_t> best = BruteForce(allowed, k + 1, used);
-  for (auto &a : allowed[k])
-    if (!used.count(a.first)) {
+  for( auto &a : allowed[k] )
+    if( !used.count(a.first) )
+    {
       used.insert(a.first);
       auto r = BruteForce(allowed, k + 1, used);
       used.erase(a.first);
       r.first += 1;
       r.second += a.second;
-      if (r.first > best.first || (r.first == best.first && r.second < best.second))
+      if( r.first > best.first ||
+        (r.first == best.first && r.second < best.second) )
         best = r;
     }
   return best;
@@ -177,7 +193,7 @@ TEST_F(WMatchTest, TwoDemandsForOneSupplyLeaveOneUnmatchedInOneHallSet)
   EXPECT_EQ(3, cost);
   EXPECT_EQ(-1, AssignedTo(1));
   ASSERT_EQ(1, ZorWMatchHallSetCount(wm));
-  ASSERT_EQ(1, ZorWMatchHallSetCount(wm));  // asked twice, no change
+  ASSERT_EQ(1, ZorWMatchHallSetCount(wm)); // asked twice, no change
   ASSERT_EQ(2, ZorWMatchHallSetDemandNodeCount(wm, 0));
   ASSERT_EQ(1, ZorWMatchHallSetSupplyNodeCount(wm, 0));
   EXPECT_EQ(0, DNum(ZorWMatchHallSetDemandNode(wm, 0, 0)));
@@ -201,7 +217,7 @@ TEST_F(WMatchTest, EdgeFnIsAskedOnlyAboutDirtyNodes)
 {
   Build({{1, 2, 3}, {4, -1, 6}, {-1, 8, 9}}, 3);
   Eval();
-  EXPECT_EQ(9u, world.calls.size());  // every pair once
+  EXPECT_EQ(9u, world.calls.size()); // every pair once
   world.calls.clear();
   Eval();
   EXPECT_TRUE(world.calls.empty());
@@ -225,12 +241,12 @@ TEST_F(WMatchTest, EquivalentDemandNodesShareOneQuestion)
   world.row = {{2, 5}};
   world.cls = {0, 0, 0};
   wm = MakeWMatch();
-  for (int i = 0; i < 3; i++)
+  for( int i = 0; i < 3; i++ )
     d.push_back(ZorWMatchDemandNodeMake(wm, DBack(i), NULL, 0));
   ZorWMatchDemandNodeEquivalent(d[0], d[1]);
   ZorWMatchDemandNodeEquivalent(d[1], d[2]);
-  ZorWMatchDemandNodeEquivalent(d[2], d[0]);  // already in one ring
-  for (int j = 0; j < 2; j++)
+  ZorWMatchDemandNodeEquivalent(d[2], d[0]); // already in one ring
+  for( int j = 0; j < 2; j++ )
     s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(j), NULL));
   EXPECT_EQ(std::make_pair(1, (int64_t) 7), Eval());
   EXPECT_EQ(2u, world.calls.size());
@@ -238,7 +254,7 @@ TEST_F(WMatchTest, EquivalentDemandNodesShareOneQuestion)
   EXPECT_NE(std::string::npos, dbg.find(" d0 E3 s0:\n")) << dbg;
   // one node leaves the ring: the ring asks once, the node once
   ZorWMatchDemandNodeDeleteEquivalent(d[1]);
-  for (auto x : d)
+  for( auto x : d )
     ZorWMatchDemandNodeNotifyDirty(x);
   world.calls.clear();
   EXPECT_EQ(std::make_pair(1, (int64_t) 7), Eval());
@@ -257,9 +273,9 @@ TEST_F(WMatchTest, CategoryExampleCostsTheCategoryCost)
   ZOR_WMATCH_CATEGORY dc = ZorWMatchNewCategory(wm);
   ZOR_WMATCH_CATEGORY sc = ZorWMatchNewCategory(wm);
   EXPECT_EQ(wm, ZorWMatchCategoryWMatch(dc));
-  for (int i = 0; i < 2; i++)
+  for( int i = 0; i < 2; i++ )
     d.push_back(ZorWMatchDemandNodeMake(wm, DBack(i), dc, 1));
-  for (int j = 0; j < 2; j++)
+  for( int j = 0; j < 2; j++ )
     s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(j), sc));
   EXPECT_EQ(dc, ZorWMatchDemandNodeCategory(d[0]));
   EXPECT_EQ(1, ZorWMatchDemandNodeCategoryStrength(d[0]));
@@ -293,7 +309,7 @@ TEST_F(WMatchTest, CategoryExampleCostsTheCategoryCost)
 TEST_F(WMatchTest, FixedNodesLeaveTheNetwork)
 {
   Build({{1, 2}, {3, 9}}, 2);
-  EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());  // d0-s1 and d1-s0
+  EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval()); // d0-s1 and d1-s0
   ZorWMatchEdgeFix(d[1], s[1]);
   world.calls.clear();
   // the fixed node's partner, cost 0, without solving
@@ -336,11 +352,11 @@ TEST_F(WMatchTest, FreezeHoldsWhileOtherSupplyNodesChange)
   ASSERT_EQ(std::make_pair(0, (int64_t) 5), Eval());
   ASSERT_TRUE(ZorWMatchEdgeFreeze(d[0], s[1]));
   ASSERT_EQ(std::make_pair(0, (int64_t) 9), Eval());
-  s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(2), NULL));  // cost 1 from d0
+  s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(2), NULL)); // cost 1 from d0
   EXPECT_EQ(std::make_pair(0, (int64_t) 9), Eval());
   ZorWMatchSupplyNodeNotifyDirty(s[0]);
   EXPECT_EQ(std::make_pair(0, (int64_t) 9), Eval());
-  ZorWMatchSupplyNodeNotifyDirty(s[1]);  // its own supply node comes back
+  ZorWMatchSupplyNodeNotifyDirty(s[1]); // its own supply node comes back
   EXPECT_EQ(std::make_pair(0, (int64_t) 9), Eval());
   EXPECT_EQ(1, AssignedTo(0));
   ZorWMatchEdgeUnFreeze(d[0]);
@@ -348,7 +364,7 @@ TEST_F(WMatchTest, FreezeHoldsWhileOtherSupplyNodesChange)
   // its supply node deleted, a frozen node has nowhere to go until unfrozen
   ASSERT_TRUE(ZorWMatchEdgeFreeze(d[0], s[1]));
   ZorWMatchSupplyNodeDelete(s[1]);
-  s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(1), NULL));  // a new record
+  s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(1), NULL)); // a new record
   EXPECT_EQ(std::make_pair(1, (int64_t) 0), Eval());
   ZorWMatchEdgeUnFreeze(d[0]);
   EXPECT_EQ(std::make_pair(0, (int64_t) 1), Eval());
@@ -388,11 +404,12 @@ TEST_F(WMatchTest, UnfreezeAfterRebuildDoesNotDuplicateEdges)
   EXPECT_EQ(std::make_pair(0, (int64_t) 1), Eval());
   // one source edge, one edge to each supply node, nothing set aside
   EXPECT_EQ("[ ZorWMatch - (i0s1):\n"
-    "  Source\n"
-    "    --c1f1(0)-> d0 s0:\n"
-    "      --c1f1(1)-> s0 s0\n"
-    "      --c1f0(1)-> s1 s0\n"
-    "]\n", Capture([&](FILE *fp) { ZorWMatchDebug(wm, 4, 0, fp); }));
+            "  Source\n"
+            "    --c1f1(0)-> d0 s0:\n"
+            "      --c1f1(1)-> s0 s0\n"
+            "      --c1f0(1)-> s1 s0\n"
+            "]\n",
+    Capture([&](FILE *fp) { ZorWMatchDebug(wm, 4, 0, fp); }));
 }
 
 // Unfreezing a node that is dirty keeps it dirty, so that its edges are
@@ -435,10 +452,10 @@ TEST_F(WMatchTest, SpecialModeSetsEdgesAsideAndRestoresThem)
   world.row[1][1] = -1;
   ZorWMatchDemandNodeNotifyDirty(d[1]);
   world.calls.clear();
-  EXPECT_EQ(std::make_pair(0, (int64_t) 10), Eval());  // d0-s1, d1-s0
+  EXPECT_EQ(std::make_pair(0, (int64_t) 10), Eval()); // d0-s1, d1-s0
   EXPECT_EQ(2u, world.calls.size());
   EXPECT_EQ(1, world.null_cost_calls);
-  world.row[1][1] = 7;  // accepted again, at its old cost
+  world.row[1][1] = 7; // accepted again, at its old cost
   ZorWMatchDemandNodeNotifyDirty(d[1]);
   ZorWMatchSpecialModeEnd(wm);
   EXPECT_EQ(std::make_pair(0, (int64_t) 3), Eval());
@@ -485,7 +502,7 @@ TEST_F(WMatchTest, UnfixInSpecialModeRebuildsNodesThatHaveNoEdges)
   EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
   world.row[0][1] = 2;
   ZorWMatchSpecialModeEnd(wm);
-  world.row[1] = {3, -1};   // d1 can only take s0 now, so d0 needs s1
+  world.row[1] = {3, -1}; // d1 can only take s0 now, so d0 needs s1
   ZorWMatchDemandNodeNotifyDirty(d[1]);
   EXPECT_EQ(std::make_pair(0, (int64_t) 5), Eval());
   EXPECT_EQ(1, AssignedTo(0));
@@ -498,10 +515,10 @@ TEST_F(WMatchTest, UnfixInSpecialModeRebuildsNodesThatHaveNoEdges)
   ZorWMatchSpecialModeEnd(wm);
   ZorWMatchSupplyNodeNotifyDirty(s[1]);
   s.push_back(ZorWMatchSupplyNodeMake(wm, SBack(2), NULL));
-  EXPECT_EQ(std::make_pair(1, (int64_t) 0), Eval());   // d1 has no edge left
+  EXPECT_EQ(std::make_pair(1, (int64_t) 0), Eval()); // d1 has no edge left
   ZorWMatchSpecialModeBegin(wm);
   ZorWMatchEdgeUnFix(d[0]);
-  EXPECT_EQ(std::make_pair(0, (int64_t) 4), Eval());   // d0 to s2, d1 to s0
+  EXPECT_EQ(std::make_pair(0, (int64_t) 4), Eval()); // d0 to s2, d1 to s0
   world.row[1][0] = -1;
   ZorWMatchDemandNodeNotifyDirty(d[1]);
   EXPECT_EQ(std::make_pair(1, (int64_t) 1), Eval());
@@ -511,7 +528,7 @@ TEST_F(WMatchTest, UnfixInSpecialModeRebuildsNodesThatHaveNoEdges)
 TEST_F(WMatchTest, AverageEdgeCost)
 {
   Build({{1, 4, 6}, {-1, -1, -1}}, 3);
-  EXPECT_EQ(3, ZorWMatchDemandNodeAverageEdgeCost(d[0]));  // 11 / 3
+  EXPECT_EQ(3, ZorWMatchDemandNodeAverageEdgeCost(d[0])); // 11 / 3
   EXPECT_EQ(0, ZorWMatchDemandNodeAverageEdgeCost(d[1]));
 }
 
@@ -555,13 +572,14 @@ TEST_F(WMatchTest, DebugAtHigherVerbosity)
   EXPECT_EQ("[ ZorWMatch - (i0s6):\n  d0 -4-> s1\n  d1 -2-> s0\n]\n", v3);
   std::string v4 = Capture([&](FILE *fp) { ZorWMatchDebug(wm, 4, 0, fp); });
   EXPECT_EQ("[ ZorWMatch - (i0s6):\n"
-    "  Source\n"
-    "    --c1f1(0)-> d0 s0:\n"
-    "      --c1f0(1)-> s0 s0\n"
-    "      --c1f1(4)-> s1 s0\n"
-    "    --c1f1(0)-> d1 s0:\n"
-    "      --c1f1(2)-> s0 s0\n"
-    "]\n", v4);
+            "  Source\n"
+            "    --c1f1(0)-> d0 s0:\n"
+            "      --c1f0(1)-> s0 s0\n"
+            "      --c1f1(4)-> s1 s0\n"
+            "    --c1f1(0)-> d1 s0:\n"
+            "      --c1f1(2)-> s0 s0\n"
+            "]\n",
+    v4);
 }
 
 TEST(WMatchSelfTest, RunsAndAnswers)
@@ -573,7 +591,8 @@ TEST(WMatchSelfTest, RunsAndAnswers)
   // 1, 2: the least cost is A to 4 and B to 1, and neither has another
   // edge as cheap as its own to a supply node that the other does not use.
   EXPECT_EQ("After solving:\n  [ ZorWMatch - (i0s1):\n    B12\n  ]\n"
-    "In brief:\n  [ ZorWMatch - (i0s1) ]\nForced asst test:\n", out);
+            "In brief:\n  [ ZorWMatch - (i0s1) ]\nForced asst test:\n",
+    out);
   EXPECT_TRUE(res);
   ZorWMatchTest2();
 }
@@ -585,30 +604,44 @@ TEST(WMatchDeathTest, MisuseIsFatal)
   world.row = {{-5}};
   world.cls = {0};
   ZOR_WMATCH wm = MakeWMatch(), wc = MakeWMatch(3);
-  EXPECT_DEATH(ZorWMatchNewCategory(wm), "ZOR error: ZorWMatchNewCategory: categories not in use");
+  EXPECT_DEATH(ZorWMatchNewCategory(wm),
+    "ZOR error: ZorWMatchNewCategory: categories not in use");
   ZOR_WMATCH_CATEGORY cat = ZorWMatchNewCategory(wc);
-  EXPECT_DEATH(ZorWMatchDemandNodeMake(wm, DBack(0), cat, 1), "ZOR error: NodeMake: categories not in use");
+  EXPECT_DEATH(ZorWMatchDemandNodeMake(wm, DBack(0), cat, 1),
+    "ZOR error: NodeMake: categories not in use");
   ZOR_WMATCH_NODE x = ZorWMatchDemandNodeMake(wm, DBack(0), NULL, 0);
-  EXPECT_DEATH(ZorWMatchDemandNodeEquivalent(x, x), "ZOR error: ZorWMatchDemandNodeEquivalent internal error");
+  EXPECT_DEATH(ZorWMatchDemandNodeEquivalent(x, x),
+    "ZOR error: ZorWMatchDemandNodeEquivalent internal error");
   ZOR_WMATCH_NODE y = ZorWMatchSupplyNodeMake(wm, SBack(0), NULL);
   int unmatched;
   int64_t cost;
-  EXPECT_DEATH(ZorWMatchEval(wm, &unmatched, &cost), "ZOR error: InsertEdge internal error");
+  EXPECT_DEATH(ZorWMatchEval(wm, &unmatched, &cost),
+    "ZOR error: InsertEdge internal error");
   world.row = {{5}};
   ZorWMatchSpecialModeBegin(wm);
-  EXPECT_DEATH(ZorWMatchSpecialModeBegin(wm), "ZOR error: ZorWMatchSpecialModeBegin: already in special mode");
-  EXPECT_DEATH(ZorWMatchDemandNodeMake(wm, DBack(0), NULL, 0), "ZOR error: ZorWMatchDemandNodeMake internal error 1");
-  EXPECT_DEATH(ZorWMatchSupplyNodeMake(wm, SBack(1), NULL), "ZOR error: ZorWMatchSupplyNodeMake internal error 1");
-  EXPECT_DEATH(ZorWMatchDemandNodeDelete(x), "ZOR error: ZorWMatchDemandNodeDelete internal error");
-  EXPECT_DEATH(ZorWMatchSupplyNodeDelete(y), "ZOR error: ZorWMatchSupplyNodeDelete internal error");
+  EXPECT_DEATH(ZorWMatchSpecialModeBegin(wm),
+    "ZOR error: ZorWMatchSpecialModeBegin: already in special mode");
+  EXPECT_DEATH(ZorWMatchDemandNodeMake(wm, DBack(0), NULL, 0),
+    "ZOR error: ZorWMatchDemandNodeMake internal error 1");
+  EXPECT_DEATH(ZorWMatchSupplyNodeMake(wm, SBack(1), NULL),
+    "ZOR error: ZorWMatchSupplyNodeMake internal error 1");
+  EXPECT_DEATH(ZorWMatchDemandNodeDelete(x),
+    "ZOR error: ZorWMatchDemandNodeDelete internal error");
+  EXPECT_DEATH(ZorWMatchSupplyNodeDelete(y),
+    "ZOR error: ZorWMatchSupplyNodeDelete internal error");
   ZorWMatchSpecialModeEnd(wm);
-  EXPECT_DEATH(ZorWMatchSpecialModeEnd(wm), "ZOR error: ZorWMatchSpecialModeEnd: not in special mode");
-  EXPECT_DEATH(ZorWMatchForcedAsstTestAddNode(wm, x), "ZOR error: ZorWMatchForcedAsstTestAddNode: forced test not begun");
-  EXPECT_DEATH(ZorWMatchForcedAsstTestEnd(wm), "ZOR error: ZorWMatchForcedAsstTestEnd: forced test not begun");
+  EXPECT_DEATH(ZorWMatchSpecialModeEnd(wm),
+    "ZOR error: ZorWMatchSpecialModeEnd: not in special mode");
+  EXPECT_DEATH(ZorWMatchForcedAsstTestAddNode(wm, x),
+    "ZOR error: ZorWMatchForcedAsstTestAddNode: forced test not begun");
+  EXPECT_DEATH(ZorWMatchForcedAsstTestEnd(wm),
+    "ZOR error: ZorWMatchForcedAsstTestEnd: forced test not begun");
   ZorWMatchForcedAsstTestBegin(wm);
-  EXPECT_DEATH(ZorWMatchForcedAsstTestBegin(wm), "ZOR error: ZorWMatchForcedAsstTestBegin: already begun");
+  EXPECT_DEATH(ZorWMatchForcedAsstTestBegin(wm),
+    "ZOR error: ZorWMatchForcedAsstTestBegin: already begun");
   ZOR_WMATCH_NODE z = ZorWMatchSupplyNodeMake(wc, SBack(0), cat);
-  EXPECT_DEATH(ZorWMatchSupplyNodeAddToCategory(z, cat), "ZOR error: CategoryAddNode internal error 2");
+  EXPECT_DEATH(ZorWMatchSupplyNodeAddToCategory(z, cat),
+    "ZOR error: CategoryAddNode internal error 2");
   ZorWMatchDelete(wm);
   ZorWMatchDelete(wc);
   g_world = NULL;
@@ -620,57 +653,66 @@ struct Run {
   World world;
   ZOR_WMATCH wm;
   bool categories;
-  std::vector<ZOR_WMATCH_NODE> dn, sn;          // NULL once deleted
-  std::vector<int> dfix;                         // supply, or -1
-  std::vector<int> ring;                         // class of the ring, or -1
-  std::vector<bool> frozen;                      // held by a freeze
-  std::vector<int> frozen_to;                    // to this supply, or -1
-  std::set<int> dirty_d, dirty_s;                // dirty since the last solve
+  std::vector<ZOR_WMATCH_NODE> dn, sn; // NULL once deleted
+  std::vector<int> dfix;               // supply, or -1
+  std::vector<int> ring;               // class of the ring, or -1
+  std::vector<bool> frozen;            // held by a freeze
+  std::vector<int> frozen_to;          // to this supply, or -1
+  std::set<int> dirty_d, dirty_s;      // dirty since the last solve
   std::vector<ZOR_WMATCH_CATEGORY> dcats, scats;
   bool special = false;
-  std::vector<std::vector<int64_t>> row_at_begin;  // rows when special mode began
+  std::vector<std::vector<int64_t>>
+    row_at_begin; // rows when special mode began
 
   bool DLive(int i) const { return dn[i] != NULL; }
   bool DFree(int i) const { return dn[i] != NULL && dfix[i] < 0; }
   bool SLive(int j) const { return sn[j] != NULL; }
-  bool SFixed(int j) const {
-    for (size_t i = 0; i < dfix.size(); i++)
-      if (dfix[i] == j && dn[i] != NULL)
+  bool SFixed(int j) const
+  {
+    for( size_t i = 0; i < dfix.size(); i++ )
+      if( dfix[i] == j && dn[i] != NULL )
         return true;
     return false;
   }
   bool SFree(int j) const { return SLive(j) && !SFixed(j); }
   // whether free demand i may go to free supply j
-  bool Allowed(int i, int j) const {
+  bool Allowed(int i, int j) const
+  {
     return SFree(j) && Cost(i, j) >= 0 && (!frozen[i] || frozen_to[i] == j);
   }
-  void Notified(int i) {   // demand node i told it is dirty
-    if (DFree(i)) {
+  void Notified(int i)
+  { // demand node i told it is dirty
+    if( DFree(i) )
+    {
       dirty_d.insert(i);
-      if (!special) {        // rebuilt, so no longer frozen
+      if( !special )
+      { // rebuilt, so no longer frozen
         frozen[i] = false;
         frozen_to[i] = -1;
       }
     }
   }
-  void SupplyGone(int j) {  // deleted or fixed: freezes to it hold to nothing
-    for (size_t i = 0; i < frozen_to.size(); i++)
-      if (frozen_to[i] == j)
+  void SupplyGone(int j)
+  { // deleted or fixed: freezes to it hold to nothing
+    for( size_t i = 0; i < frozen_to.size(); i++ )
+      if( frozen_to[i] == j )
         frozen_to[i] = -1;
   }
-  int LiveCount(bool demand) const {
+  int LiveCount(bool demand) const
+  {
     int n = 0;
-    for (auto x : (demand ? dn : sn))
+    for( auto x : (demand ? dn : sn) )
       n += x != NULL;
     return n;
   }
   // the members of i's ring (i alone when it has none)
-  std::vector<int> RingOf(int i) const {
-    if (ring[i] < 0)
+  std::vector<int> RingOf(int i) const
+  {
+    if( ring[i] < 0 )
       return {i};
     std::vector<int> res;
-    for (size_t k = 0; k < ring.size(); k++)
-      if (ring[k] == ring[i] && DFree((int) k))
+    for( size_t k = 0; k < ring.size(); k++ )
+      if( ring[k] == ring[i] && DFree((int) k) )
         res.push_back((int) k);
     return res;
   }
@@ -681,15 +723,16 @@ void AddDemand(Run &r, std::mt19937 &rng)
   int i = (int) r.dn.size();
   int nclasses = (int) r.world.row.size();
   int c = (int) (rng() % (nclasses + 1));
-  if (c == nclasses) {
+  if( c == nclasses )
+  {
     std::vector<int64_t> row;
-    for (int j = 0; j < 8; j++)
+    for( int j = 0; j < 8; j++ )
       row.push_back(rng() % 3 == 0 ? -1 : (int64_t) (rng() % 6));
     r.world.row.push_back(row);
   }
   r.world.cls.push_back(c);
   ZOR_WMATCH_CATEGORY cat = NULL;
-  if (r.categories && rng() % 4 != 0)
+  if( r.categories && rng() % 4 != 0 )
     cat = r.dcats[rng() % r.dcats.size()];
   r.dn.push_back(ZorWMatchDemandNodeMake(r.wm, DBack(i), cat, 1));
   r.dfix.push_back(-1);
@@ -699,17 +742,19 @@ void AddDemand(Run &r, std::mt19937 &rng)
 
   r.dirty_d.insert(i);
   // join the ring of its class, its members made dirty first
-  if (rng() % 2 == 0) {
+  if( rng() % 2 == 0 )
+  {
     int member = -1;
-    for (int k = 0; k < i; k++)
-      if (r.ring[k] == c && r.DFree(k))
+    for( int k = 0; k < i; k++ )
+      if( r.ring[k] == c && r.DFree(k) )
         member = k;
-    if (member >= 0)
-      for (int k : r.RingOf(member)) {
+    if( member >= 0 )
+      for( int k : r.RingOf(member) )
+      {
         ZorWMatchDemandNodeNotifyDirty(r.dn[k]);
         r.Notified(k);
       }
-    if (member >= 0)
+    if( member >= 0 )
       ZorWMatchDemandNodeEquivalent(r.dn[i], r.dn[member]);
     r.ring[i] = c;
   }
@@ -719,7 +764,7 @@ void AddSupply(Run &r, std::mt19937 &rng)
 {
   int j = (int) r.sn.size();
   ZOR_WMATCH_CATEGORY cat = NULL;
-  if (r.categories && rng() % 4 != 0)
+  if( r.categories && rng() % 4 != 0 )
     cat = r.scats[rng() % r.scats.size()];
   r.sn.push_back(ZorWMatchSupplyNodeMake(r.wm, SBack(j), cat));
   r.dirty_s.insert(j);
@@ -740,58 +785,65 @@ void CheckCalls(const Run &r);
 void RandomChange(Run &r, std::mt19937 &rng)
 {
   std::vector<int> free_d, free_s, fixed_d;
-  for (size_t i = 0; i < r.dn.size(); i++) {
-    if (r.DFree((int) i))
+  for( size_t i = 0; i < r.dn.size(); i++ )
+  {
+    if( r.DFree((int) i) )
       free_d.push_back((int) i);
-    else if (r.DLive((int) i))
+    else if( r.DLive((int) i) )
       fixed_d.push_back((int) i);
   }
-  for (size_t j = 0; j < r.sn.size(); j++)
-    if (r.SFree((int) j))
+  for( size_t j = 0; j < r.sn.size(); j++ )
+    if( r.SFree((int) j) )
       free_s.push_back((int) j);
   int op = (int) (rng() % 12);
-  if (r.special && op <= 3)
-    return;  // no nodes are made or deleted in special mode
-  if (r.special && (op == 4 || op == 5)) {
+  if( r.special && op <= 3 )
+    return; // no nodes are made or deleted in special mode
+  if( r.special && (op == 4 || op == 5) )
+  {
     // in special mode edges are only refused and accepted again, at their
     // old costs: entries toggle between their value at the start and -1
-    if (op == 4 && !r.world.row.empty()) {
+    if( op == 4 && !r.world.row.empty() )
+    {
       int c = (int) (rng() % r.world.row.size()), j = (int) (rng() % 8);
-      if (r.row_at_begin[c][j] < 0)
+      if( r.row_at_begin[c][j] < 0 )
         return;
       r.world.row[c][j] = r.world.row[c][j] < 0 ? r.row_at_begin[c][j] : -1;
-      for (size_t i = 0; i < r.dn.size(); i++)
-        if (r.DLive((int) i) && r.world.cls[i] == c) {
+      for( size_t i = 0; i < r.dn.size(); i++ )
+        if( r.DLive((int) i) && r.world.cls[i] == c )
+        {
           ZorWMatchDemandNodeNotifyDirty(r.dn[i]);
           r.Notified((int) i);
         }
     }
-    if (op == 5 && !free_s.empty()) {
+    if( op == 5 && !free_s.empty() )
+    {
       int j = free_s[rng() % free_s.size()];
-      for (size_t c = 0; c < r.world.row.size(); c++)
-        if (r.row_at_begin[c][j] >= 0 && rng() % 2 == 0)
+      for( size_t c = 0; c < r.world.row.size(); c++ )
+        if( r.row_at_begin[c][j] >= 0 && rng() % 2 == 0 )
           r.world.row[c][j] = r.world.row[c][j] < 0 ? r.row_at_begin[c][j] : -1;
       ZorWMatchSupplyNodeNotifyDirty(r.sn[j]);
       r.dirty_s.insert(j);
     }
     return;
   }
-  switch (op) {
+  switch( op )
+  {
     case 0:
-      if (r.LiveCount(true) < 7)
+      if( r.LiveCount(true) < 7 )
         AddDemand(r, rng);
       break;
     case 1:
-      if (r.LiveCount(false) < 7 && r.sn.size() < 8)
+      if( r.LiveCount(false) < 7 && r.sn.size() < 8 )
         AddSupply(r, rng);
       break;
     case 2:
-      if (!free_d.empty() || !fixed_d.empty()) {
+      if( !free_d.empty() || !fixed_d.empty() )
+      {
         std::vector<int> all = free_d;
         all.insert(all.end(), fixed_d.begin(), fixed_d.end());
         int i = all[rng() % all.size()];
-        if (r.dfix[i] >= 0)
-          r.dirty_s.insert(r.dfix[i]);  // the partner is unfixed first
+        if( r.dfix[i] >= 0 )
+          r.dirty_s.insert(r.dfix[i]); // the partner is unfixed first
         ZorWMatchDemandNodeDelete(r.dn[i]);
         r.frozen[i] = false;
         r.dn[i] = NULL;
@@ -801,12 +853,14 @@ void RandomChange(Run &r, std::mt19937 &rng)
       }
       break;
     case 3:
-      if (!r.sn.empty()) {
+      if( !r.sn.empty() )
+      {
         int j = (int) (rng() % r.sn.size());
-        if (!r.SLive(j))
+        if( !r.SLive(j) )
           break;
-        for (size_t i = 0; i < r.dn.size(); i++)
-          if (r.DLive((int) i) && r.dfix[i] == j) {
+        for( size_t i = 0; i < r.dn.size(); i++ )
+          if( r.DLive((int) i) && r.dfix[i] == j )
+          {
             r.dfix[i] = -1;
             r.dirty_d.insert((int) i);
           }
@@ -818,12 +872,14 @@ void RandomChange(Run &r, std::mt19937 &rng)
       break;
     case 4:
       // one entry of a class row changes: its demand nodes are dirty
-      if (!r.world.row.empty()) {
+      if( !r.world.row.empty() )
+      {
         int c = (int) (rng() % r.world.row.size());
         int j = (int) (rng() % 8);
         r.world.row[c][j] = rng() % 3 == 0 ? -1 : (int64_t) (rng() % 6);
-        for (size_t i = 0; i < r.dn.size(); i++)
-          if (r.DLive((int) i) && r.world.cls[i] == c) {
+        for( size_t i = 0; i < r.dn.size(); i++ )
+          if( r.DLive((int) i) && r.world.cls[i] == c )
+          {
             ZorWMatchDemandNodeNotifyDirty(r.dn[i]);
             r.Notified((int) i);
           }
@@ -831,18 +887,21 @@ void RandomChange(Run &r, std::mt19937 &rng)
       break;
     case 5:
       // one supply object's column changes: it is dirty
-      if (!free_s.empty()) {
+      if( !free_s.empty() )
+      {
         int j = free_s[rng() % free_s.size()];
-        for (auto &row : r.world.row)
-          if (rng() % 2 == 0)
+        for( auto &row : r.world.row )
+          if( rng() % 2 == 0 )
             row[j] = rng() % 3 == 0 ? -1 : (int64_t) (rng() % 6);
         ZorWMatchSupplyNodeNotifyDirty(r.sn[j]);
         r.dirty_s.insert(j);
       }
       break;
     case 6:
-      if (!free_d.empty() && !free_s.empty()) {
-        int i = free_d[rng() % free_d.size()], j = free_s[rng() % free_s.size()];
+      if( !free_d.empty() && !free_s.empty() )
+      {
+        int i = free_d[rng() % free_d.size()],
+            j = free_s[rng() % free_s.size()];
         ZorWMatchEdgeFix(r.dn[i], r.sn[j]);
         r.SupplyGone(j);
         r.frozen[i] = false;
@@ -856,20 +915,22 @@ void RandomChange(Run &r, std::mt19937 &rng)
     case 7:
       // unfixing in special mode builds the nodes bare, with no set-aside
       // edges for edge_fn to accept again later (tested on its own)
-      if (!fixed_d.empty() && !r.special)
+      if( !fixed_d.empty() && !r.special )
         UnfixDemand(r, fixed_d[rng() % fixed_d.size()]);
       break;
     case 8:
       // categories change, when in use
-      if (r.categories && !free_d.empty()) {
+      if( r.categories && !free_d.empty() )
+      {
         int i = free_d[rng() % free_d.size()];
-        if (ZorWMatchDemandNodeCategory(r.dn[i]) != NULL)
+        if( ZorWMatchDemandNodeCategory(r.dn[i]) != NULL )
           ZorWMatchDemandNodeDeleteFromCategory(r.dn[i]);
         else
           ZorWMatchDemandNodeAddToCategory(r.dn[i],
             r.dcats[rng() % r.dcats.size()], 1 + (int) (rng() % 2));
         r.Notified(i);
-        for (int k : r.RingOf(i)) {   // its ring must stay all dirty or all clean
+        for( int k : r.RingOf(i) )
+        { // its ring must stay all dirty or all clean
           ZorWMatchDemandNodeNotifyDirty(r.dn[k]);
           r.Notified(k);
         }
@@ -878,34 +939,43 @@ void RandomChange(Run &r, std::mt19937 &rng)
     case 9:
       // a freeze holds when both nodes are clean and the edge is in use
       // (or the node is already held to that supply node)
-      if (!free_d.empty() && !free_s.empty()) {
-        int i = free_d[rng() % free_d.size()], j = free_s[rng() % free_s.size()];
+      if( !free_d.empty() && !free_s.empty() )
+      {
+        int i = free_d[rng() % free_d.size()],
+            j = free_s[rng() % free_s.size()];
         bool expected = !r.dirty_d.count(i) && !r.dirty_s.count(j) &&
           Cost(i, j) >= 0 && (!r.frozen[i] || r.frozen_to[i] == j);
-        ASSERT_EQ(expected, ZorWMatchEdgeFreeze(r.dn[i], r.sn[j])) << "d" << i << " s" << j;
-        if (expected) {
+        ASSERT_EQ(expected, ZorWMatchEdgeFreeze(r.dn[i], r.sn[j]))
+          << "d" << i << " s" << j;
+        if( expected )
+        {
           r.frozen[i] = true;
           r.frozen_to[i] = j;
         }
       }
       break;
     case 11:
-      if (!r.special) {
-        ZorWMatchSpecialModeBegin(r.wm);   // cleans as a solve would
-        if (!r.categories)
+      if( !r.special )
+      {
+        ZorWMatchSpecialModeBegin(r.wm); // cleans as a solve would
+        if( !r.categories )
           CheckCalls(r);
         r.world.calls.clear();
         r.dirty_d.clear();
         r.dirty_s.clear();
         r.special = true;
         r.row_at_begin = r.world.row;
-      } else {
+      }
+      else
+      {
         // every refused edge of a free demand node is accepted again
-        for (size_t c = 0; c < r.world.row.size(); c++)
-          if (r.world.row[c] != r.row_at_begin[c]) {
+        for( size_t c = 0; c < r.world.row.size(); c++ )
+          if( r.world.row[c] != r.row_at_begin[c] )
+          {
             r.world.row[c] = r.row_at_begin[c];
-            for (size_t i = 0; i < r.dn.size(); i++)
-              if (r.DLive((int) i) && r.world.cls[i] == (int) c) {
+            for( size_t i = 0; i < r.dn.size(); i++ )
+              if( r.DLive((int) i) && r.world.cls[i] == (int) c )
+              {
                 ZorWMatchDemandNodeNotifyDirty(r.dn[i]);
                 r.Notified((int) i);
               }
@@ -918,7 +988,8 @@ void RandomChange(Run &r, std::mt19937 &rng)
       }
       break;
     case 10:
-      if (!free_d.empty()) {
+      if( !free_d.empty() )
+      {
         int i = free_d[rng() % free_d.size()];
         ZorWMatchEdgeUnFreeze(r.dn[i]);
         r.frozen[i] = false;
@@ -932,11 +1003,12 @@ void RandomChange(Run &r, std::mt19937 &rng)
 std::pair<int, int64_t> Reference(const Run &r)
 {
   std::vector<std::vector<std::pair<int, int64_t>>> allowed;
-  for (size_t i = 0; i < r.dn.size(); i++)
-    if (r.DFree((int) i)) {
+  for( size_t i = 0; i < r.dn.size(); i++ )
+    if( r.DFree((int) i) )
+    {
       std::vector<std::pair<int, int64_t>> a;
-      for (size_t j = 0; j < r.sn.size(); j++)
-        if (r.Allowed((int) i, (int) j))
+      for( size_t j = 0; j < r.sn.size(); j++ )
+        if( r.Allowed((int) i, (int) j) )
           a.push_back({(int) j, Cost((int) i, (int) j)});
       allowed.push_back(a);
     }
@@ -950,18 +1022,19 @@ std::pair<int, int64_t> Reference(const Run &r)
 void CheckCalls(const Run &r)
 {
   std::map<std::pair<std::vector<int>, int>, int> asked, expected;
-  for (auto &c : r.world.calls)
+  for( auto &c : r.world.calls )
     asked[{r.RingOf(c.first), c.second}]++;
   std::set<std::vector<int>> rings;
-  for (size_t i = 0; i < r.dn.size(); i++)
-    if (r.DFree((int) i))
+  for( size_t i = 0; i < r.dn.size(); i++ )
+    if( r.DFree((int) i) )
       rings.insert(r.RingOf((int) i));
-  for (auto &ring : rings) {
+  for( auto &ring : rings )
+  {
     bool ring_dirty = r.dirty_d.count(ring[0]) > 0;
-    for (int i : ring)
+    for( int i : ring )
       ASSERT_EQ(ring_dirty, r.dirty_d.count(i) > 0) << "ring member " << i;
-    for (size_t j = 0; j < r.sn.size(); j++)
-      if (r.SFree((int) j) && (ring_dirty || r.dirty_s.count((int) j)))
+    for( size_t j = 0; j < r.sn.size(); j++ )
+      if( r.SFree((int) j) && (ring_dirty || r.dirty_s.count((int) j)) )
         expected[{ring, (int) j}] = 1;
   }
   ASSERT_EQ(expected, asked);
@@ -974,24 +1047,28 @@ void CheckHallSets(Run &r, std::set<int> &unmatched)
 {
   int n = ZorWMatchHallSetCount(r.wm);
   std::set<int> in_sets;
-  for (int h = 0; h < n; h++) {
+  for( int h = 0; h < n; h++ )
+  {
     int nd = ZorWMatchHallSetDemandNodeCount(r.wm, h);
     int ns = ZorWMatchHallSetSupplyNodeCount(r.wm, h);
     ASSERT_GT(nd, ns);
     std::set<int> sup;
-    for (int k = 0; k < ns; k++)
+    for( int k = 0; k < ns; k++ )
       sup.insert(SNum(ZorWMatchHallSetSupplyNode(r.wm, h, k)));
-    for (int k = 0; k < nd; k++) {
+    for( int k = 0; k < nd; k++ )
+    {
       int i = DNum(ZorWMatchHallSetDemandNode(r.wm, h, k));
       ASSERT_TRUE(in_sets.insert(i).second);
-      for (size_t j = 0; j < r.sn.size(); j++) {
-        if (r.Allowed(i, (int) j)) {
+      for( size_t j = 0; j < r.sn.size(); j++ )
+      {
+        if( r.Allowed(i, (int) j) )
+        {
           ASSERT_TRUE(sup.count((int) j)) << "d" << i << " s" << j;
         }
       }
     }
   }
-  for (int i : unmatched)
+  for( int i : unmatched )
     ASSERT_TRUE(in_sets.count(i)) << "unmatched d" << i;
 }
 
@@ -1002,22 +1079,25 @@ void RunRandom(unsigned seed, bool categories)
   g_world = &r.world;
   r.categories = categories;
   r.wm = MakeWMatch(categories ? 10 : 0);
-  if (categories)
-    for (int k = 0; k < 2; k++) {
+  if( categories )
+    for( int k = 0; k < 2; k++ )
+    {
       r.dcats.push_back(ZorWMatchNewCategory(r.wm));
       r.scats.push_back(ZorWMatchNewCategory(r.wm));
     }
   int nd = (int) (rng() % 6), ns = (int) (rng() % 6);
-  for (int k = 0; k < nd; k++)
+  for( int k = 0; k < nd; k++ )
     AddDemand(r, rng);
-  for (int k = 0; k < ns; k++)
+  for( int k = 0; k < ns; k++ )
     AddSupply(r, rng);
-  for (int step = 0; step < 40; step++) {
+  for( int step = 0; step < 40; step++ )
+  {
     SCOPED_TRACE("step " + std::to_string(step));
     int changes = (int) (rng() % 3);
-    for (int k = 0; k < changes; k++) {
+    for( int k = 0; k < changes; k++ )
+    {
       RandomChange(r, rng);
-      if (::testing::Test::HasFatalFailure())
+      if( ::testing::Test::HasFatalFailure() )
         return;
     }
     int unmatched = -1;
@@ -1025,12 +1105,13 @@ void RunRandom(unsigned seed, bool categories)
     ZorWMatchEval(r.wm, &unmatched, &cost);
     auto ref = Reference(r);
     int free_count = 0;
-    for (size_t i = 0; i < r.dn.size(); i++)
+    for( size_t i = 0; i < r.dn.size(); i++ )
       free_count += r.DFree((int) i);
     ASSERT_EQ(free_count - ref.first, unmatched);
-    if (!categories) {
+    if( !categories )
+    {
       ASSERT_EQ(ref.second, cost);
-      if (!r.special)
+      if( !r.special )
         CheckCalls(r);
     }
     r.world.calls.clear();
@@ -1040,17 +1121,20 @@ void RunRandom(unsigned seed, bool categories)
     // what each node is assigned to agrees with the totals
     std::set<int> used, unmatched_set;
     int64_t total = 0;
-    for (size_t i = 0; i < r.dn.size(); i++) {
-      if (!r.DLive((int) i))
+    for( size_t i = 0; i < r.dn.size(); i++ )
+    {
+      if( !r.DLive((int) i) )
         continue;
       int64_t c = -1;
       void *back = ZorWMatchDemandNodeAssignedTo(r.dn[i], &c);
-      if (r.dfix[i] >= 0) {
+      if( r.dfix[i] >= 0 )
+      {
         ASSERT_EQ(r.dfix[i], SNum(back));
         ASSERT_EQ(0, c);
         continue;
       }
-      if (back == NULL) {
+      if( back == NULL )
+      {
         unmatched_set.insert((int) i);
         continue;
       }
@@ -1061,7 +1145,8 @@ void RunRandom(unsigned seed, bool categories)
       total += c;
     }
     ASSERT_EQ(unmatched, (int) unmatched_set.size());
-    if (!categories) {
+    if( !categories )
+    {
       ASSERT_EQ(cost, total);
     }
     CheckHallSets(r, unmatched_set);
@@ -1073,25 +1158,27 @@ void RunRandom(unsigned seed, bool categories)
 
 TEST(WMatchRandom, AgreesWithBruteForceUnderIncrementalChanges)
 {
-  for (unsigned seed = 1; seed <= 300; seed++) {
+  for( unsigned seed = 1; seed <= 300; seed++ )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RunRandom(seed, false);
-    if (HasFatalFailure())
+    if( HasFatalFailure() )
       return;
   }
 }
 
 TEST(WMatchRandom, WithCategoriesAgreesInCardinality)
 {
-  for (unsigned seed = 1; seed <= 300; seed++) {
+  for( unsigned seed = 1; seed <= 300; seed++ )
+  {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RunRandom(seed, true);
-    if (HasFatalFailure())
+    if( HasFatalFailure() )
       return;
   }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -1106,7 +1193,7 @@ TEST_F(WMatchTest, WorkCountsTheEdgesOfEachSolve)
   int64_t first = ZorWMatchWork(wm);
   EXPECT_GT(first, 0);
   Eval();
-  EXPECT_EQ(first, ZorWMatchWork(wm));  // clean: nothing solved
+  EXPECT_EQ(first, ZorWMatchWork(wm)); // clean: nothing solved
   ZorWMatchSupplyNodeNotifyDirty(s[1]);
   Eval();
   EXPECT_GT(ZorWMatchWork(wm), first);
@@ -1118,4 +1205,4 @@ TEST_F(WMatchTest, WorkCountsTheEdgesOfEachSolve)
   EXPECT_EQ(best, Eval());
 }
 
-}  // namespace
+} // namespace

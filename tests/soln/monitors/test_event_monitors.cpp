@@ -65,9 +65,9 @@ ZOR_EVENT_GROUP MakeGroup(ZOR_INSTANCE ins, const char *id,
   std::vector<ZOR_EVENT> events)
 {
   ZOR_EVENT_GROUP eg;
-  EXPECT_TRUE(ZorEventGroupMake(ins, ZOR_EVENT_GROUP_KIND_ORDINARY, id, id,
-    &eg));
-  for (ZOR_EVENT e : events)
+  EXPECT_TRUE(
+    ZorEventGroupMake(ins, ZOR_EVENT_GROUP_KIND_ORDINARY, id, id, &eg));
+  for( ZOR_EVENT e : events )
     ZorEventGroupAddEvent(eg, e);
   return eg;
 }
@@ -78,16 +78,16 @@ void Build(Fixture &f)
 {
   int i;
   ZOR_INSTANCE ins = f.ins = ZorInstanceMakeBegin("EventMonitors", NULL);
-  for (i = 0; i < 8; i++)
+  for( i = 0; i < 8; i++ )
     EXPECT_TRUE(ZorTimeMake(ins, kTimeIds[i], kTimeIds[i], false, &f.t[i]));
-  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_DAY, "Monday",
-    "Monday", &f.monday));
+  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_DAY, "Monday", "Monday",
+    &f.monday));
   EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_DAY, "Tuesday",
     "Tuesday", &f.tuesday));
-  for (i = 0; i < 8; i++)
+  for( i = 0; i < 8; i++ )
     ZorTimeGroupAddTime(i < 4 ? f.monday : f.tuesday, f.t[i]);
-  EXPECT_TRUE(ZorResourceTypeMake(ins, "Teacher", "Teacher", false,
-    &f.teacher));
+  EXPECT_TRUE(
+    ZorResourceTypeMake(ins, "Teacher", "Teacher", false, &f.teacher));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "A", "A", NULL, &f.a));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "B", "B", NULL, &f.b));
   EXPECT_TRUE(ZorResourceMake(f.teacher, "C", "C", NULL, &f.c));
@@ -127,20 +127,20 @@ void Build(Fixture &f)
     kLinear, "T", &arc));
   ZorAssignResourceConstraintAddEventGroup(arc, gr);
   ZOR_ASSIGN_TIME_CONSTRAINT atc;
-  EXPECT_TRUE(ZorAssignTimeConstraintMake(ins, "AT", "AT", false, 1, kLinear,
-    &atc));
+  EXPECT_TRUE(
+    ZorAssignTimeConstraintMake(ins, "AT", "AT", false, 1, kLinear, &atc));
   ZorAssignTimeConstraintAddEvent(atc, f.x);
   ZOR_SPLIT_EVENTS_CONSTRAINT sec;
-  EXPECT_TRUE(ZorSplitEventsConstraintMake(ins, "SE", "SE", false, 1,
-    kLinear, 1, 2, 2, 3, &sec));
+  EXPECT_TRUE(ZorSplitEventsConstraintMake(ins, "SE", "SE", false, 1, kLinear,
+    1, 2, 2, 3, &sec));
   ZorSplitEventsConstraintAddEvent(sec, f.x);
   ZOR_SPLIT_EVENTS_CONSTRAINT sec2;
-  EXPECT_TRUE(ZorSplitEventsConstraintMake(ins, "SE2", "SE2", false, 1,
-    kLinear, 1, 4, 3, 1, &sec2));
+  EXPECT_TRUE(ZorSplitEventsConstraintMake(ins, "SE2", "SE2", false, 1, kLinear,
+    1, 4, 3, 1, &sec2));
   ZorSplitEventsConstraintAddEvent(sec2, f.z);
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT dsc;
-  EXPECT_TRUE(ZorDistributeSplitEventsConstraintMake(ins, "DS", "DS", false,
-    1, kLinear, 1, 2, 2, &dsc));
+  EXPECT_TRUE(ZorDistributeSplitEventsConstraintMake(ins, "DS", "DS", false, 1,
+    kLinear, 1, 2, 2, &dsc));
   ZorDistributeSplitEventsConstraintAddEvent(dsc, f.y);
   ZOR_PREFER_RESOURCES_CONSTRAINT prc;
   EXPECT_TRUE(ZorPreferResourcesConstraintMake(ins, "PR", "PR", false, 1,
@@ -148,43 +148,45 @@ void Build(Fixture &f)
   EXPECT_TRUE(ZorPreferResourcesConstraintAddResourceGroup(prc, ab));
   EXPECT_TRUE(ZorPreferResourcesConstraintAddEvent(prc, f.r1));
   ZOR_PREFER_TIMES_CONSTRAINT ptc, ptc2;
-  EXPECT_TRUE(ZorPreferTimesConstraintMake(ins, "PT", "PT", false, 1,
-    kLinear, 2, &ptc));
+  EXPECT_TRUE(
+    ZorPreferTimesConstraintMake(ins, "PT", "PT", false, 1, kLinear, 2, &ptc));
   ZorPreferTimesConstraintAddEvent(ptc, f.p);
   ZorPreferTimesConstraintAddTime(ptc, f.t[0]);
   ZorPreferTimesConstraintAddTime(ptc, f.t[1]);
-  EXPECT_TRUE(ZorPreferTimesConstraintMake(ins, "PT0", "PT0", false, 1,
-    kLinear, 0, &ptc2));
+  EXPECT_TRUE(ZorPreferTimesConstraintMake(ins, "PT0", "PT0", false, 1, kLinear,
+    0, &ptc2));
   ZorPreferTimesConstraintAddEvent(ptc2, f.q);
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT asac;  ZOR_EVENT bad;
-  EXPECT_TRUE(ZorAvoidSplitAssignmentsConstraintMake(ins, "ASA", "ASA",
-    false, 1, kLinear, "T", &asac));
-  EXPECT_TRUE(ZorAvoidSplitAssignmentsConstraintAddEventGroup(asac, gr,
-    &bad));
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT asac;
+  ZOR_EVENT bad;
+  EXPECT_TRUE(ZorAvoidSplitAssignmentsConstraintMake(ins, "ASA", "ASA", false,
+    1, kLinear, "T", &asac));
+  EXPECT_TRUE(ZorAvoidSplitAssignmentsConstraintAddEventGroup(asac, gr, &bad));
   ZOR_TIME_SPREAD ts = ZorTimeSpreadMake(ins);
-  ZorTimeSpreadAddLimitedTimeGroup(ts, ZorLimitedTimeGroupMake(f.monday, 1,
-    2));
-  ZorTimeSpreadAddLimitedTimeGroup(ts, ZorLimitedTimeGroupMake(f.tuesday, 1,
-    2));
+  ZorTimeSpreadAddLimitedTimeGroup(ts, ZorLimitedTimeGroupMake(f.monday, 1, 2));
+  ZorTimeSpreadAddLimitedTimeGroup(ts,
+    ZorLimitedTimeGroupMake(f.tuesday, 1, 2));
   ZOR_SPREAD_EVENTS_CONSTRAINT spc;
-  EXPECT_TRUE(ZorSpreadEventsConstraintMake(ins, "SP", "SP", false, 1,
-    kLinear, ts, &spc));
+  EXPECT_TRUE(ZorSpreadEventsConstraintMake(ins, "SP", "SP", false, 1, kLinear,
+    ts, &spc));
   ZorSpreadEventsConstraintAddEventGroup(spc, f.gs);
   ZorSpreadEventsConstraintAddEventGroup(spc, f.ge);
   ZOR_LINK_EVENTS_CONSTRAINT lec;
-  EXPECT_TRUE(ZorLinkEventsConstraintMake(ins, "LE", "LE", false, 1, kLinear,
-    &lec));
+  EXPECT_TRUE(
+    ZorLinkEventsConstraintMake(ins, "LE", "LE", false, 1, kLinear, &lec));
   ZorLinkEventsConstraintAddEventGroup(lec, f.gl);
   ZorLinkEventsConstraintAddEventGroup(lec, f.gl1);
   ZOR_ORDER_EVENTS_CONSTRAINT oec;
-  EXPECT_TRUE(ZorOrderEventsConstraintMake(ins, "OE", "OE", false, 1,
-    kLinear, &oec));
+  EXPECT_TRUE(
+    ZorOrderEventsConstraintMake(ins, "OE", "OE", false, 1, kLinear, &oec));
   ZorOrderEventsConstraintAddEventPair(oec, f.o1, f.o2, 0, INT_MAX);
   ZorOrderEventsConstraintAddEventPair(oec, f.o3, f.o4, INT_MAX, INT_MAX);
   ZorInstanceMakeEnd(ins, false);
 }
 
-const Fixture &Small() { return zor_test::BuiltOnce(&Build); }
+const Fixture &Small()
+{
+  return zor_test::BuiltOnce(&Build);
+}
 
 std::string Text(char *s)
 {
@@ -194,12 +196,12 @@ std::string Text(char *s)
 }
 
 class EventMonitorTest : public zor_test::SolnTest<Fixture, Small> {
- protected:
+protected:
   /* The one monitor of tag registered with event e. */
   ZOR_MONITOR EventMonitor(ZOR_EVENT e, zor_monitor_tag tag)
   {
-    for (int i = 0; i < ZorSolnEventMonitorCount(soln, e); i++)
-      if (ZorMonitorTag(ZorSolnEventMonitor(soln, e, i)) == tag)
+    for( int i = 0; i < ZorSolnEventMonitorCount(soln, e); i++ )
+      if( ZorMonitorTag(ZorSolnEventMonitor(soln, e, i)) == tag )
         return ZorSolnEventMonitor(soln, e, i);
     ADD_FAILURE() << "no monitor " << ZorMonitorTagShow(tag);
     return NULL;
@@ -207,8 +209,8 @@ class EventMonitorTest : public zor_test::SolnTest<Fixture, Small> {
 
   ZOR_MONITOR ResourceMonitor(ZOR_EVENT_RESOURCE er, zor_monitor_tag tag)
   {
-    for (int i = 0; i < ZorSolnEventResourceMonitorCount(soln, er); i++)
-      if (ZorMonitorTag(ZorSolnEventResourceMonitor(soln, er, i)) == tag)
+    for( int i = 0; i < ZorSolnEventResourceMonitorCount(soln, er); i++ )
+      if( ZorMonitorTag(ZorSolnEventResourceMonitor(soln, er, i)) == tag )
         return ZorSolnEventResourceMonitor(soln, er, i);
     ADD_FAILURE() << "no monitor " << ZorMonitorTagShow(tag);
     return NULL;
@@ -217,13 +219,14 @@ class EventMonitorTest : public zor_test::SolnTest<Fixture, Small> {
   /* The monitor of an event-group kind for event group eg. */
   ZOR_MONITOR GroupMonitor(ZOR_EVENT_GROUP eg, zor_monitor_tag tag)
   {
-    for (int i = 0; i < ZorSolnMonitorCount(soln); i++) {
+    for( int i = 0; i < ZorSolnMonitorCount(soln); i++ )
+    {
       ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-      if (ZorMonitorTag(m) == tag && tag == ZOR_SPREAD_EVENTS_MONITOR_TAG &&
-          ZorSpreadEventsMonitorEventGroup((ZOR_SPREAD_EVENTS_MONITOR) m) == eg)
+      if( ZorMonitorTag(m) == tag && tag == ZOR_SPREAD_EVENTS_MONITOR_TAG &&
+        ZorSpreadEventsMonitorEventGroup((ZOR_SPREAD_EVENTS_MONITOR) m) == eg )
         return m;
-      if (ZorMonitorTag(m) == tag && tag == ZOR_LINK_EVENTS_MONITOR_TAG &&
-          ZorLinkEventsMonitorEventGroup((ZOR_LINK_EVENTS_MONITOR) m) == eg)
+      if( ZorMonitorTag(m) == tag && tag == ZOR_LINK_EVENTS_MONITOR_TAG &&
+        ZorLinkEventsMonitorEventGroup((ZOR_LINK_EVENTS_MONITOR) m) == eg )
         return m;
     }
     ADD_FAILURE() << "no monitor " << ZorMonitorTagShow(tag);
@@ -232,11 +235,11 @@ class EventMonitorTest : public zor_test::SolnTest<Fixture, Small> {
 
   ZOR_MONITOR OrderMonitor(ZOR_EVENT first)
   {
-    for (int i = 0; i < ZorSolnEventMonitorCount(soln, first); i++) {
+    for( int i = 0; i < ZorSolnEventMonitorCount(soln, first); i++ )
+    {
       ZOR_MONITOR m = ZorSolnEventMonitor(soln, first, i);
-      if (ZorMonitorTag(m) == ZOR_ORDER_EVENTS_MONITOR_TAG &&
-          ZorOrderEventsMonitorFirstEvent((ZOR_ORDER_EVENTS_MONITOR) m) ==
-          first)
+      if( ZorMonitorTag(m) == ZOR_ORDER_EVENTS_MONITOR_TAG &&
+        ZorOrderEventsMonitorFirstEvent((ZOR_ORDER_EVENTS_MONITOR) m) == first )
         return m;
     }
     ADD_FAILURE() << "no order events monitor";
@@ -246,7 +249,8 @@ class EventMonitorTest : public zor_test::SolnTest<Fixture, Small> {
   ZOR_MEET Meet(ZOR_EVENT e, int durn, int time = -1)
   {
     ZOR_MEET meet = ZorMeetMake(soln, durn, e);
-    if (time >= 0) {
+    if( time >= 0 )
+    {
       EXPECT_TRUE(ZorMeetAssignTime(meet, f.t[time]));
     }
     return meet;
@@ -264,8 +268,8 @@ class EventMonitorTest : public zor_test::SolnTest<Fixture, Small> {
   }
   static std::string Debug(ZOR_MONITOR m, int verbosity)
   {
-    return zor_test::Capture([&](FILE *fp) {
-      ZorMonitorDebug(m, verbosity, -1, fp); });
+    return zor_test::Capture(
+      [&](FILE *fp) { ZorMonitorDebug(m, verbosity, -1, fp); });
   }
 };
 
@@ -282,19 +286,18 @@ class EventMonitorTest : public zor_test::SolnTest<Fixture, Small> {
 TEST_F(EventMonitorTest, NewSolutionHasEveryMonitorAttached)
 {
   int counts[10] = {0}, i, n;
-  for (i = 0; i < ZorSolnMonitorCount(soln); i++) {
+  for( i = 0; i < ZorSolnMonitorCount(soln); i++ )
+  {
     ZOR_MONITOR m = ZorSolnMonitor(soln, i);
-    if (ZorMonitorTag(m) > ZOR_ORDER_EVENTS_MONITOR_TAG)
+    if( ZorMonitorTag(m) > ZOR_ORDER_EVENTS_MONITOR_TAG )
       continue;
     counts[ZorMonitorTag(m)]++;
     EXPECT_TRUE(ZorMonitorAttachedToSoln(m));
-    EXPECT_TRUE(ZorGroupMonitorHasChildMonitor(ZorSolnAsGroupMonitor(soln),
-      m));
+    EXPECT_TRUE(ZorGroupMonitorHasChildMonitor(ZorSolnAsGroupMonitor(soln), m));
   }
   const int expected[10] = {3, 1, 2, 1, 1, 2, 1, 2, 2, 2};
-  for (i = 0; i < 10; i++)
-    EXPECT_EQ(counts[i], expected[i]) << ZorMonitorTagShow(
-      (zor_monitor_tag) i);
+  for( i = 0; i < 10; i++ )
+    EXPECT_EQ(counts[i], expected[i]) << ZorMonitorTagShow((zor_monitor_tag) i);
   EXPECT_EQ(ZorSolnCost(soln), ZorCost(0, 11));
   EXPECT_EQ(ZorSolnCostByType(soln, ZOR_SPREAD_EVENTS_MONITOR_TAG, &n),
     ZorCost(0, 4));
@@ -336,8 +339,9 @@ TEST_F(EventMonitorTest, AssignResourceCountsDurationsOfTasksWithoutResource)
   EXPECT_EQ(ZorMonitorCost(ar1), 0);
   ZorMonitorAttachToSoln(ar1);
   EXPECT_EQ(Dev(ar1), 2);
-  EXPECT_EQ(ZorAssignResourceMonitorEventResource(
-    (ZOR_ASSIGN_RESOURCE_MONITOR) ar1), f.er1);
+  EXPECT_EQ(
+    ZorAssignResourceMonitorEventResource((ZOR_ASSIGN_RESOURCE_MONITOR) ar1),
+    f.er1);
   EXPECT_STREQ(ZorMonitorAppliesToName(ar1), "R1");
 }
 
@@ -345,7 +349,7 @@ TEST_F(EventMonitorTest, PreferResourcesCountsOnlyWrongResources)
 {
   ZOR_MONITOR pr = ResourceMonitor(f.er1, ZOR_PREFER_RESOURCES_MONITOR_TAG);
   ZOR_TASK t1 = Task(Meet(f.r1, 2), f.er1), t1b = Task(Meet(f.r1, 1), f.er1);
-  EXPECT_EQ(Dev(pr), 0);                  /* unassigned tasks never count */
+  EXPECT_EQ(Dev(pr), 0); /* unassigned tasks never count */
   ASSERT_TRUE(ZorTaskMoveResource(t1, f.c));
   EXPECT_EQ(Dev(pr), 2);
   EXPECT_EQ(Desc(pr), "2");
@@ -361,10 +365,10 @@ TEST_F(EventMonitorTest, PreferResourcesCountsOnlyWrongResources)
 
 TEST_F(EventMonitorTest, AvoidSplitAssignmentsCountsDistinctResources)
 {
-  ZOR_MONITOR asa = ResourceMonitor(f.er1,
-    ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m = (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR)
-    asa;
+  ZOR_MONITOR asa =
+    ResourceMonitor(f.er1, ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m =
+    (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) asa;
   ZOR_MEET m1 = Meet(f.r1, 2, 0);
   ZOR_TASK t1 = Task(m1, f.er1), t2 = Task(Meet(f.r2, 1), f.er2);
   ZOR_TASK t3 = Task(Meet(f.r3, 2), f.er3);
@@ -403,18 +407,18 @@ TEST_F(EventMonitorTest, AvoidSplitAssignmentsCountsDistinctResources)
    monitor, and an unfix that breaks it attaches the monitor again. */
 TEST_F(EventMonitorTest, AvoidSplitAssignmentsRestsWhileTasksAreFixedTogether)
 {
-  ZOR_MONITOR asa = ResourceMonitor(f.er1,
-    ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
+  ZOR_MONITOR asa =
+    ResourceMonitor(f.er1, ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
   ZOR_TASK t1 = Task(Meet(f.r1, 2), f.er1), t2 = Task(Meet(f.r2, 1), f.er2);
   ZOR_TASK t3 = Task(Meet(f.r3, 2), f.er3);
   ASSERT_TRUE(ZorTaskMove(t2, t1));
   ASSERT_TRUE(ZorTaskMove(t3, t2));
   ZorTaskAssignFix(t2);
-  EXPECT_TRUE(ZorMonitorAttachedToSoln(asa));      /* t3 is not fixed */
+  EXPECT_TRUE(ZorMonitorAttachedToSoln(asa)); /* t3 is not fixed */
   ZorTaskAssignFix(t3);
   EXPECT_FALSE(ZorMonitorAttachedToSoln(asa));
   EXPECT_EQ(ZorMonitorCost(asa), 0);
-  ASSERT_TRUE(ZorTaskMoveResource(t1, f.a));       /* all of them hold A */
+  ASSERT_TRUE(ZorTaskMoveResource(t1, f.a)); /* all of them hold A */
   ZorTaskAssignUnFix(t3);
   EXPECT_TRUE(ZorMonitorAttachedToSoln(asa));
   EXPECT_EQ(ZorMonitorCost(asa), 0);
@@ -454,21 +458,21 @@ TEST_F(EventMonitorTest, SplitEventsCountsAmountsAndUnwantedDurations)
   int d1, d2, a1, a2;
   ZorSplitEventsMonitorLimits((ZOR_SPLIT_EVENTS_MONITOR) se, &d1, &d2, &a1,
     &a2);
-  EXPECT_EQ(std::vector<int>({d1, d2, a1, a2}), std::vector<int>({1, 2, 2,
-    3}));
-  EXPECT_EQ(Dev(se), 2);                  /* no meet yet: the minimum */
+  EXPECT_EQ(std::vector<int>({d1, d2, a1, a2}), std::vector<int>({1, 2, 2, 3}));
+  EXPECT_EQ(Dev(se), 2); /* no meet yet: the minimum */
   EXPECT_EQ(ZorMonitorCost(se), ZorCost(0, 2));
   EXPECT_EQ(Desc(se), "2 too few sub-events");
   ZOR_MEET m = Meet(f.x, 4), m1, m2, m3, m4;
   EXPECT_EQ(Dev(se), 2);
-  EXPECT_EQ(Desc(se), "2: 1 too few sub-events; 1 sub-events of unwanted "
+  EXPECT_EQ(Desc(se),
+    "2: 1 too few sub-events; 1 sub-events of unwanted "
     "duration");
   ASSERT_TRUE(ZorMeetSplit(m, 3, true, &m1, &m2));
   EXPECT_EQ(Desc(se), "1 sub-events of unwanted duration");
   ASSERT_TRUE(ZorMeetSplit(m1, 1, true, &m3, &m4));
-  EXPECT_EQ(Dev(se), 0);                  /* 1 + 2 + 1 */
+  EXPECT_EQ(Dev(se), 0); /* 1 + 2 + 1 */
   ASSERT_TRUE(ZorMeetSplit(m4, 1, true, &m3, &m1));
-  EXPECT_EQ(Dev(se), 1);                  /* 1 + 1 + 1 + 1 */
+  EXPECT_EQ(Dev(se), 1); /* 1 + 1 + 1 + 1 */
   EXPECT_EQ(Desc(se), "1 too many sub-events");
   ZorMonitorDetachFromSoln(se);
   EXPECT_EQ(Dev(se), 0);
@@ -483,7 +487,7 @@ TEST_F(EventMonitorTest, SplitEventsWithAmountsTheWrongWayRound)
 {
   ZOR_MONITOR se = EventMonitor(f.z, ZOR_SPLIT_EVENTS_MONITOR_TAG);
   ZOR_MEET m = Meet(f.z, 4), m1, m2, m3, m4, merged;
-  const int expected[4] = {3, 2, 2, 2};   /* by number of meets */
+  const int expected[4] = {3, 2, 2, 2}; /* by number of meets */
   EXPECT_EQ(Dev(se), expected[1]);
   ASSERT_TRUE(ZorMeetSplit(m, 2, true, &m1, &m2));
   EXPECT_EQ(Dev(se), expected[2]);
@@ -509,17 +513,16 @@ TEST_F(EventMonitorTest, DistributeSplitEventsCountsMeetsOfItsDuration)
   EXPECT_EQ(Desc(ds), "2 too few in Y");
   ASSERT_TRUE(ZorMeetSplit(m, 1, true, &m1, &m2));
   EXPECT_EQ(Dev(ds), 0);
-  ZorDistributeEventsMonitorLimits((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) ds,
-    &d, &lo, &hi, &k);
-  EXPECT_EQ(std::vector<int>({d, lo, hi, k}), std::vector<int>({1, 2, 2,
-    2}));
+  ZorDistributeEventsMonitorLimits((ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) ds, &d,
+    &lo, &hi, &k);
+  EXPECT_EQ(std::vector<int>({d, lo, hi, k}), std::vector<int>({1, 2, 2, 2}));
   Meet(f.y, 1);
   EXPECT_EQ(Dev(ds), 1);
   EXPECT_EQ(Desc(ds), "1 too many in Y");
-  Meet(f.y, 2);                           /* not of the duration */
+  Meet(f.y, 2); /* not of the duration */
   EXPECT_EQ(Dev(ds), 1);
   ASSERT_TRUE(ZorMeetMerge(m1, m2, true, &merged));
-  EXPECT_EQ(Dev(ds), 1);                  /* k from 3 to 1 */
+  EXPECT_EQ(Dev(ds), 1); /* k from 3 to 1 */
   EXPECT_EQ(Desc(ds), "1 too few in Y");
 }
 
@@ -529,17 +532,17 @@ TEST_F(EventMonitorTest, PreferTimesCountsMeetsOfItsDurationAtWrongTimes)
   ZOR_MONITOR pt = EventMonitor(f.p, ZOR_PREFER_TIMES_MONITOR_TAG);
   ZOR_MONITOR pt0 = EventMonitor(f.q, ZOR_PREFER_TIMES_MONITOR_TAG);
   ZOR_MEET m = Meet(f.p, 4, 0), m1, m2, merged;
-  EXPECT_EQ(Dev(pt), 0);                  /* duration 4 counts nothing */
+  EXPECT_EQ(Dev(pt), 0); /* duration 4 counts nothing */
   ASSERT_TRUE(ZorMeetSplit(m, 2, true, &m1, &m2));
-  EXPECT_EQ(Dev(pt), 2);                  /* T0 is right, T2 wrong */
+  EXPECT_EQ(Dev(pt), 2); /* T0 is right, T2 wrong */
   EXPECT_EQ(Desc(pt), "2");
   ASSERT_TRUE(ZorMeetMerge(m1, m2, true, &merged));
   EXPECT_EQ(Dev(pt), 0);
   ASSERT_TRUE(ZorMeetSplit(merged, 1, true, &m1, &m2));
-  EXPECT_EQ(Dev(pt), 0);                  /* durations 1 and 3 */
+  EXPECT_EQ(Dev(pt), 0); /* durations 1 and 3 */
 
   ZOR_MEET q = Meet(f.q, 2);
-  EXPECT_EQ(Dev(pt0), 0);                 /* no time, no count */
+  EXPECT_EQ(Dev(pt0), 0); /* no time, no count */
   ASSERT_TRUE(ZorMeetAssignTime(q, f.t[6]));
   EXPECT_EQ(Dev(pt0), 2);
   ASSERT_TRUE(ZorMeetSplit(q, 1, true, &m1, &m2));
@@ -557,10 +560,11 @@ TEST_F(EventMonitorTest, PreferTimesCountsMeetsOfItsDurationAtWrongTimes)
 TEST_F(EventMonitorTest, SpreadEventsCountsMeetsStartingInEachDay)
 {
   ZOR_MONITOR sp = GroupMonitor(f.gs, ZOR_SPREAD_EVENTS_MONITOR_TAG);
-  ZOR_TIME_GROUP tg;  int lo, hi, inc;
-  EXPECT_EQ(Dev(sp), 2);                  /* no meets: the minimums */
+  ZOR_TIME_GROUP tg;
+  int lo, hi, inc;
+  EXPECT_EQ(Dev(sp), 2); /* no meets: the minimums */
   ZOR_MEET s1 = Meet(f.s1, 1, 0);
-  Meet(f.s2, 3, 1);                       /* counts once, by its start */
+  Meet(f.s2, 3, 1); /* counts once, by its start */
   ZOR_MEET s3 = Meet(f.s3, 1, 3);
   EXPECT_EQ(Dev(sp), 2);
   EXPECT_EQ(ZorMonitorCost(sp), ZorCost(0, 2));
@@ -587,11 +591,11 @@ TEST_F(EventMonitorTest, LinkEventsCountsTimesWhereOnlySomeAreBusy)
   ZOR_MONITOR le = GroupMonitor(f.gl, ZOR_LINK_EVENTS_MONITOR_TAG);
   ZOR_MONITOR le1 = GroupMonitor(f.gl1, ZOR_LINK_EVENTS_MONITOR_TAG);
   ZOR_MEET m1 = Meet(f.l1, 2, 1), m2 = Meet(f.l2, 2, 2);
-  EXPECT_EQ(Dev(le), 2);                  /* counts 1, 2, 1 at T1 .. T3 */
+  EXPECT_EQ(Dev(le), 2); /* counts 1, 2, 1 at T1 .. T3 */
   EXPECT_EQ(Desc(le), "2: T1; T3");
-  EXPECT_EQ(Dev(le1), 0);                 /* one event: never a cost */
-  EXPECT_TRUE(ZorMonitorAttachedToSoln((ZOR_MONITOR)
-    ZorEventTimetableMonitor(soln, f.l1)));
+  EXPECT_EQ(Dev(le1), 0); /* one event: never a cost */
+  EXPECT_TRUE(ZorMonitorAttachedToSoln(
+    (ZOR_MONITOR) ZorEventTimetableMonitor(soln, f.l1)));
 
   /* between a busy notice and the flush the cost's deviation stands */
   ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) le, 6);
@@ -636,8 +640,8 @@ TEST_F(EventMonitorTest, LinkEventsRestsWhileItsMeetsAreFixedTogether)
 TEST_F(EventMonitorTest, RestingMonitorsWakeWhenAMeetOrTaskJoins)
 {
   ZOR_MONITOR le = GroupMonitor(f.gl, ZOR_LINK_EVENTS_MONITOR_TAG);
-  ZOR_MONITOR asa = ResourceMonitor(f.er1,
-    ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
+  ZOR_MONITOR asa =
+    ResourceMonitor(f.er1, ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
   ZOR_MEET host = ZorMeetMake(soln, 4, NULL);
   ZOR_MEET m1 = Meet(f.l1, 2), m2 = Meet(f.l2, 2);
   ASSERT_TRUE(ZorMeetMove(m1, host, 1));
@@ -688,8 +692,7 @@ TEST_F(EventMonitorTest, FixOfAnEventWithoutMeetsReachesItsMonitors)
   EXPECT_FALSE(ZorMonitorAttachedToSoln(le1));
   ZorEventInSolnMeetAssignFix(ZorSolnEventInSoln(soln, ZorEventIndex(f.o1)));
   EXPECT_TRUE(ZorMonitorAttachedToSoln(oe));
-  ZorEventInSolnMeetAssignUnFix(ZorSolnEventInSoln(soln,
-    ZorEventIndex(f.l1)));
+  ZorEventInSolnMeetAssignUnFix(ZorSolnEventInSoln(soln, ZorEventIndex(f.l1)));
   EXPECT_FALSE(ZorMonitorAttachedToSoln(le));
 }
 
@@ -698,9 +701,9 @@ TEST_F(EventMonitorTest, OrderEventsMeasuresTheSeparation)
 {
   ZOR_MONITOR oe = OrderMonitor(f.o1);
   ZOR_MEET m1 = Meet(f.o1, 2, 2), m2 = Meet(f.o2, 1);
-  EXPECT_EQ(Dev(oe), 0);                  /* O2's meet has no time */
+  EXPECT_EQ(Dev(oe), 0); /* O2's meet has no time */
   ASSERT_TRUE(ZorMeetAssignTime(m2, f.t[3]));
-  EXPECT_EQ(Dev(oe), 1);                  /* starts 1 before O1 ends */
+  EXPECT_EQ(Dev(oe), 1); /* starts 1 before O1 ends */
   EXPECT_EQ(Desc(oe), "1 too small");
   ASSERT_TRUE(ZorMeetMoveTime(m2, f.t[0]));
   EXPECT_EQ(Dev(oe), 4);
@@ -708,7 +711,7 @@ TEST_F(EventMonitorTest, OrderEventsMeasuresTheSeparation)
   EXPECT_EQ(Dev(oe), 0);
   EXPECT_EQ(Desc(oe), "0");
   ASSERT_TRUE(ZorMeetAssignTime(extra, f.t[6]));
-  EXPECT_EQ(Dev(oe), 7);                  /* O1 now ends at 7 */
+  EXPECT_EQ(Dev(oe), 7); /* O1 now ends at 7 */
   ASSERT_TRUE(ZorMeetMoveTime(m2, f.t[7]));
   EXPECT_EQ(Dev(oe), 0);
   ZorMeetUnAssignTime(m1);
@@ -732,7 +735,7 @@ TEST_F(EventMonitorTest, OrderEventsLeavesADeletedMeetOut)
   ZorMeetUnAssignTime(m2);
   EXPECT_EQ(Dev(oe), 0);
   ZorMeetDelete(m2);
-  EXPECT_EQ(Dev(oe), 0);                  /* O2 has no meet left */
+  EXPECT_EQ(Dev(oe), 0); /* O2 has no meet left */
   ZorMonitorDetachFromSoln(oe);
   ZorMonitorAttachToSoln(oe);
   EXPECT_EQ(Dev(oe), 0);
@@ -749,8 +752,9 @@ struct BigSeparationCase {
   const char *description;
 };
 
-class OrderEventsBigSeparation : public EventMonitorTest,
-  public ::testing::WithParamInterface<BigSeparationCase> {};
+class OrderEventsBigSeparation
+  : public EventMonitorTest,
+    public ::testing::WithParamInterface<BigSeparationCase> {};
 
 TEST_P(OrderEventsBigSeparation, DeviationIsCappedNotOverflowed)
 {
@@ -769,10 +773,10 @@ TEST_P(OrderEventsBigSeparation, DeviationIsCappedNotOverflowed)
     ZorMonitorCost(oe));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OrderEventsBigSeparation, ::testing::Values(
-  BigSeparationCase{6, 0, INT_MAX, "2147483647 too small"},
-  BigSeparationCase{2, 3, INT_MAX, "2147483647 too small"},
-  BigSeparationCase{0, 7, 2147483642, "2147483642 too small"}));
+INSTANTIATE_TEST_SUITE_P(Cases, OrderEventsBigSeparation,
+  ::testing::Values(BigSeparationCase{6, 0, INT_MAX, "2147483647 too small"},
+    BigSeparationCase{2, 3, INT_MAX, "2147483647 too small"},
+    BigSeparationCase{0, 7, 2147483642, "2147483642 too small"}));
 
 /* A fixed pair of single meets whose offsets keep the separation in range:
    the monitor rests until an unfix breaks that. */
@@ -792,7 +796,7 @@ TEST_F(EventMonitorTest, OrderEventsRestsWhileItsMeetsAreFixedInOrder)
   ASSERT_TRUE(ZorMeetMove(m2, host, 1));
   ASSERT_TRUE(ZorMeetAssignTime(host, f.t[0]));
   EXPECT_EQ(Dev(oe), 1);
-  ZorMeetAssignFix(m2);                   /* out of range: stays */
+  ZorMeetAssignFix(m2); /* out of range: stays */
   EXPECT_TRUE(ZorMonitorAttachedToSoln(oe));
 }
 
@@ -804,26 +808,29 @@ TEST_F(EventMonitorTest, OrderEventsRestsWhileItsMeetsAreFixedInOrder)
 
 TEST_F(EventMonitorTest, InconsistentNoticesStopTheProgram)
 {
-  ZOR_MONITOR asa = ResourceMonitor(f.er1,
-    ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
+  ZOR_MONITOR asa =
+    ResourceMonitor(f.er1, ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
   ZOR_MONITOR at = EventMonitor(f.x, ZOR_ASSIGN_TIME_MONITOR_TAG);
   ZOR_MONITOR le = GroupMonitor(f.gl, ZOR_LINK_EVENTS_MONITOR_TAG);
   ZOR_MONITOR le1 = GroupMonitor(f.gl1, ZOR_LINK_EVENTS_MONITOR_TAG);
   ZOR_TASK t = Task(Meet(f.r1, 2), f.er1);
   ZOR_MEET m = Meet(f.x, 4, 0);
   EXPECT_DEATH(ZorAvoidSplitAssignmentsMonitorUnAssignResource(
-    (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) asa, t, f.c),
+                 (ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR) asa, t, f.c),
     "ZOR error: ZorAvoidSplitAssignmentsMonitorUnAssignResource internal "
     "error");
-  EXPECT_DEATH(ZorAssignTimeMonitorAssignTime((ZOR_ASSIGN_TIME_MONITOR) at,
-    m, 0), "ZOR error: ZorAssignTimeMonitorAssignTime internal error");
-  EXPECT_DEATH(ZorLinkEventsMonitorUnAssignNonClash(
-    (ZOR_LINK_EVENTS_MONITOR) le, 0),
+  EXPECT_DEATH(
+    ZorAssignTimeMonitorAssignTime((ZOR_ASSIGN_TIME_MONITOR) at, m, 0),
+    "ZOR error: ZorAssignTimeMonitorAssignTime internal error");
+  EXPECT_DEATH(
+    ZorLinkEventsMonitorUnAssignNonClash((ZOR_LINK_EVENTS_MONITOR) le, 0),
     "ZOR error: ZorLinkEventsMonitorUnAssignNonClash internal error");
-  EXPECT_DEATH({
-    ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) le1, 0);
-    ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) le1, 0);
-  }, "ZOR error: ZorLinkEventsMonitorAssignNonClash internal error");
+  EXPECT_DEATH(
+    {
+      ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) le1, 0);
+      ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) le1, 0);
+    },
+    "ZOR error: ZorLinkEventsMonitorAssignNonClash internal error");
   EXPECT_DEATH(ZorMonitorAttachToSoln(at),
     "ZOR error: ZorMonitorAttachToSoln: monitor is already attached");
 }
@@ -831,7 +838,10 @@ TEST_F(EventMonitorTest, InconsistentNoticesStopTheProgram)
 /* Each kind prints its head and what it watches on one line. */
 TEST_F(EventMonitorTest, DebugNamesWhatEachMonitorWatches)
 {
-  struct Case { ZOR_MONITOR m; const char *tail; };
+  struct Case {
+    ZOR_MONITOR m;
+    const char *tail;
+  };
   Meet(f.o1, 2, 0);
   std::vector<Case> cases = {
     {ResourceMonitor(f.er1, ZOR_ASSIGN_RESOURCE_MONITOR_TAG),
@@ -839,24 +849,25 @@ TEST_F(EventMonitorTest, DebugNamesWhatEachMonitorWatches)
     {ResourceMonitor(f.er1, ZOR_PREFER_RESOURCES_MONITOR_TAG),
       " Teacher:R1:T ]"},
     {EventMonitor(f.x, ZOR_SPLIT_EVENTS_MONITOR_TAG), " \"X\" ]"},
-    {EventMonitor(f.y, ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG),
-      " \"Y\" ]"},
+    {EventMonitor(f.y, ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG), " \"Y\" ]"},
     {EventMonitor(f.p, ZOR_PREFER_TIMES_MONITOR_TAG), " \"P\" ]"},
     {OrderMonitor(f.o1), " OE ]"},
   };
-  for (const Case &k : cases) {
+  for( const Case &k : cases )
+  {
     std::string text = Debug(k.m, 1);
     ASSERT_GE(text.size(), strlen(k.tail));
     EXPECT_EQ(text.substr(text.size() - strlen(k.tail)), k.tail);
     EXPECT_EQ(text.find("[ A1 "), 0u) << text;
     EXPECT_NE(text.find(ZorMonitorTagShow(ZorMonitorTag(k.m))),
-      std::string::npos) << text;
+      std::string::npos)
+      << text;
     EXPECT_EQ(Debug(k.m, 0), "");
   }
 
   /* the whole solution, every record and monitor, with its cost table */
-  std::string all = zor_test::Capture([&](FILE *fp) {
-    ZorSolnDebug(soln, 4, 0, fp); });
+  std::string all =
+    zor_test::Capture([&](FILE *fp) { ZorSolnDebug(soln, 4, 0, fp); });
   EXPECT_NE(all.find("SpreadEventsMonitor"), std::string::npos);
   EXPECT_NE(all.find("[ Event Monitor \"O1\""), std::string::npos);
 }
@@ -883,29 +894,28 @@ TEST_F(EventMonitorTest, ReportListsEventGroupsIncludingOnesWithoutEvents)
   size_t groups = text.find("<EventGroups>");
   ASSERT_NE(groups, std::string::npos) << text;
   std::string tail = text.substr(groups);
-  const char *expected =
-    "<EventGroups>\n"
-    "      <EventGroup Reference=\"GR\">\n"
-    "        <Constraint Reference=\"ASA\">\n"
-    "          <Cost>1</Cost>\n"
-    "        </Constraint>\n"
-    "      </EventGroup>\n"
-    "      <EventGroup Reference=\"GS\">\n"
-    "        <Constraint Reference=\"SP\">\n"
-    "          <Cost>2</Cost>\n"
-    "        </Constraint>\n"
-    "      </EventGroup>\n"
-    "      <EventGroup Reference=\"GE\">\n"
-    "        <Constraint Reference=\"SP\">\n"
-    "          <Cost>2</Cost>\n"
-    "        </Constraint>\n"
-    "      </EventGroup>\n"
-    "      <EventGroup Reference=\"GL\">\n"
-    "        <Constraint Reference=\"LE\">\n"
-    "          <Cost>2</Cost>\n"
-    "        </Constraint>\n"
-    "      </EventGroup>\n"
-    "    </EventGroups>\n";
+  const char *expected = "<EventGroups>\n"
+                         "      <EventGroup Reference=\"GR\">\n"
+                         "        <Constraint Reference=\"ASA\">\n"
+                         "          <Cost>1</Cost>\n"
+                         "        </Constraint>\n"
+                         "      </EventGroup>\n"
+                         "      <EventGroup Reference=\"GS\">\n"
+                         "        <Constraint Reference=\"SP\">\n"
+                         "          <Cost>2</Cost>\n"
+                         "        </Constraint>\n"
+                         "      </EventGroup>\n"
+                         "      <EventGroup Reference=\"GE\">\n"
+                         "        <Constraint Reference=\"SP\">\n"
+                         "          <Cost>2</Cost>\n"
+                         "        </Constraint>\n"
+                         "      </EventGroup>\n"
+                         "      <EventGroup Reference=\"GL\">\n"
+                         "        <Constraint Reference=\"LE\">\n"
+                         "          <Cost>2</Cost>\n"
+                         "        </Constraint>\n"
+                         "      </EventGroup>\n"
+                         "    </EventGroups>\n";
   EXPECT_EQ(tail.substr(0, strlen(expected)), expected) << text;
 }
 
@@ -919,9 +929,10 @@ TEST_F(EventMonitorTest, CopyHasTheSameCostsAndChangesApart)
   ASSERT_TRUE(ZorTaskMoveResource(t, f.c));
   ZOR_SOLN copy = ZorSolnCopy(soln);
   ASSERT_EQ(ZorSolnMonitorCount(copy), ZorSolnMonitorCount(soln));
-  for (int i = 0; i < ZorSolnMonitorCount(soln); i++)
+  for( int i = 0; i < ZorSolnMonitorCount(soln); i++ )
     EXPECT_EQ(ZorMonitorCost(ZorSolnMonitor(copy, i)),
-      ZorMonitorCost(ZorSolnMonitor(soln, i))) << i;
+      ZorMonitorCost(ZorSolnMonitor(soln, i)))
+      << i;
   zor_cost before = ZorSolnCost(soln);
   ZorMeetUnAssignTime(ZorSolnMeet(copy, ZorMeetSolnIndex(m)));
   EXPECT_EQ(ZorSolnCost(soln), before);
@@ -929,4 +940,4 @@ TEST_F(EventMonitorTest, CopyHasTheSameCostsAndChangesApart)
   ZorSolnDelete(copy);
 }
 
-}  // namespace
+} // namespace

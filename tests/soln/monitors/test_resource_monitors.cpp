@@ -45,33 +45,39 @@ const BusyFixture &Busy()
 {
   static BusyFixture fx;
   static bool made = false;
-  if (made)
+  if( made )
     return fx;
   made = true;
-  char id[16];  int i, j;  ZOR_RESOURCE_TYPE rt;  ZOR_EVENT e;
-  ZOR_EVENT_RESOURCE er;  ZOR_TIME_GROUP unavailable;
+  char id[16];
+  int i, j;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_EVENT e;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_TIME_GROUP unavailable;
   fx.ins = ZorInstanceMakeBegin("Busy", NULL);
-  for (i = 0; i < 30; i++) {
+  for( i = 0; i < 30; i++ )
+  {
     snprintf(id, sizeof(id), "T%02d", i);
     EXPECT_TRUE(ZorTimeMake(fx.ins, Keep(id), Keep(id), false, &fx.t[i]));
   }
-  for (i = 0; i < 5; i++) {
+  for( i = 0; i < 5; i++ )
+  {
     snprintf(id, sizeof(id), "D%d", i);
     EXPECT_TRUE(ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_DAY, Keep(id),
       Keep(id), &fx.day[i]));
-    for (j = 0; j < 6; j++)
+    for( j = 0; j < 6; j++ )
       ZorTimeGroupAddTime(fx.day[i], fx.t[6 * i + j]);
   }
-  EXPECT_TRUE(ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "U",
-    "U", &unavailable));
-  for (i = 1; i <= 3; i++)
+  EXPECT_TRUE(ZorTimeGroupMake(fx.ins, ZOR_TIME_GROUP_KIND_ORDINARY, "U", "U",
+    &unavailable));
+  for( i = 1; i <= 3; i++ )
     ZorTimeGroupAddTime(unavailable, fx.t[i]);
   EXPECT_TRUE(ZorResourceTypeMake(fx.ins, "Teacher", "Teacher", false, &rt));
   EXPECT_TRUE(ZorResourceMake(rt, "A", "A", NULL, &fx.a));
-  for (i = 0; i < 40; i++) {
+  for( i = 0; i < 40; i++ )
+  {
     snprintf(id, sizeof(id), "E%02d", i);
-    EXPECT_TRUE(ZorEventMake(fx.ins, Keep(id), Keep(id), NULL, 1, 1, NULL,
-      &e));
+    EXPECT_TRUE(ZorEventMake(fx.ins, Keep(id), Keep(id), NULL, 1, 1, NULL, &e));
     EXPECT_TRUE(ZorEventResourceMake(e, rt, fx.a, "T", 1, &er));
   }
 
@@ -91,20 +97,20 @@ const BusyFixture &Busy()
   ZorLimitIdleTimesConstraintAddTimeGroup(lit, fx.day[0]);
   ZorLimitIdleTimesConstraintAddTimeGroup(lit, fx.day[1]);
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cbt;
-  EXPECT_TRUE(ZorClusterBusyTimesConstraintMake(fx.ins, "CBT", "CBT", false,
-    1, ZOR_LINEAR_COST_FUNCTION, 2, 3, &cbt));
+  EXPECT_TRUE(ZorClusterBusyTimesConstraintMake(fx.ins, "CBT", "CBT", false, 1,
+    ZOR_LINEAR_COST_FUNCTION, 2, 3, &cbt));
   ZorClusterBusyTimesConstraintAddResource(cbt, fx.a);
   ZorClusterBusyTimesConstraintAddResource(cbt, fx.a);
-  for (i = 0; i < 5; i++)
+  for( i = 0; i < 5; i++ )
     ZorClusterBusyTimesConstraintAddTimeGroup(cbt, fx.day[i]);
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT lbt, twice;
   EXPECT_TRUE(ZorLimitBusyTimesConstraintMake(fx.ins, "LBT", "LBT", false, 1,
     ZOR_LINEAR_COST_FUNCTION, 2, 4, &lbt));
   ZorLimitBusyTimesConstraintAddResource(lbt, fx.a);
-  for (i = 0; i < 5; i++)
+  for( i = 0; i < 5; i++ )
     ZorLimitBusyTimesConstraintAddTimeGroup(lbt, fx.day[i]);
-  EXPECT_TRUE(ZorLimitBusyTimesConstraintMake(fx.ins, "LBT2", "LBT2", false,
-    1, ZOR_LINEAR_COST_FUNCTION, 2, 4, &twice));
+  EXPECT_TRUE(ZorLimitBusyTimesConstraintMake(fx.ins, "LBT2", "LBT2", false, 1,
+    ZOR_LINEAR_COST_FUNCTION, 2, 4, &twice));
   ZorLimitBusyTimesConstraintAddResource(twice, fx.a);
   ZorLimitBusyTimesConstraintAddTimeGroup(twice, fx.day[1]);
   ZorLimitBusyTimesConstraintAddTimeGroup(twice, fx.day[1]);
@@ -127,7 +133,8 @@ ZOR_SOLN BusySoln()
 void Place(ZOR_SOLN soln, const std::vector<int> &times)
 {
   const BusyFixture &fx = Busy();
-  for (size_t k = 0; k < times.size(); k++) {
+  for( size_t k = 0; k < times.size(); k++ )
+  {
     ZOR_MEET meet = ZorEventMeet(soln, ZorInstanceEvent(fx.ins, (int) k), 0);
     ASSERT_TRUE(ZorMeetAssignTime(meet, fx.t[times[k]])) << k;
   }
@@ -137,10 +144,11 @@ void Place(ZOR_SOLN soln, const std::vector<int> &times)
 ZOR_MONITOR MonitorOf(ZOR_SOLN soln, const char *id, int i = 0)
 {
   const BusyFixture &fx = Busy();
-  for (int j = 0; j < ZorSolnResourceMonitorCount(soln, fx.a); j++) {
+  for( int j = 0; j < ZorSolnResourceMonitorCount(soln, fx.a); j++ )
+  {
     ZOR_MONITOR m = ZorSolnResourceMonitor(soln, fx.a, j);
     ZOR_CONSTRAINT c = ZorMonitorConstraint(m);
-    if (c != NULL && std::string(ZorConstraintId(c)) == id && i-- == 0)
+    if( c != NULL && std::string(ZorConstraintId(c)) == id && i-- == 0 )
       return m;
   }
   ADD_FAILURE() << "no monitor of " << id;
@@ -177,8 +185,9 @@ const BusyCase kBusyCases[] = {
   {"FourBusyDaysAreOneTooMany", {0, 6, 12, 18}, "CBT", 1,
     "1 too many of D0, D1, D2, D3"},
   /* busy counts 0, 1, 3, 6, 4 */
-  {"BusyCountsOutsideTheLimits", {6, 12, 13, 14, 18, 19, 20, 21, 22, 23, 24,
-    25, 26, 27}, "LBT", 3, "3: 1 too few in D1; 2 too many in D3"},
+  {"BusyCountsOutsideTheLimits",
+    {6, 12, 13, 14, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}, "LBT", 3,
+    "3: 1 too few in D1; 2 too many in D3"},
   /* D1 listed twice, busy once: each listing one too few */
   {"ATimeGroupListedTwiceCountsTwice", {6}, "LBT2", 2,
     "2: 1 too few in D1; 1 too few in D1"},
@@ -195,8 +204,9 @@ TEST_P(BusyCases, DeviationCostAndDescription)
   ASSERT_NE(m, (ZOR_MONITOR) NULL);
   EXPECT_EQ(ZorMonitorDeviation(m), bc.deviation);
   ZOR_CONSTRAINT c = ZorMonitorConstraint(m);
-  EXPECT_EQ(ZorMonitorCost(m), ZorConstraintRequired(c) ?
-    ZorCost(bc.deviation, 0) : ZorCost(0, bc.deviation));
+  EXPECT_EQ(ZorMonitorCost(m),
+    ZorConstraintRequired(c) ? ZorCost(bc.deviation, 0) :
+                               ZorCost(0, bc.deviation));
   EXPECT_EQ(Description(m), bc.description);
 
   /* detaching and attaching again changes nothing */
@@ -207,9 +217,10 @@ TEST_P(BusyCases, DeviationCostAndDescription)
   EXPECT_EQ(Description(m), bc.description);
 
   /* unassigning every time leaves what an empty timetable costs */
-  for (int i = 0; i < ZorSolnMeetCount(soln); i++) {
+  for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
+  {
     ZOR_MEET meet = ZorSolnMeet(soln, i);
-    if (ZorMeetEvent(meet) != NULL && ZorMeetAsstTime(meet) != NULL)
+    if( ZorMeetEvent(meet) != NULL && ZorMeetAsstTime(meet) != NULL )
       ZorMeetUnAssignTime(meet);
   }
   EXPECT_EQ(ZorMonitorDeviation(m),
@@ -232,7 +243,8 @@ TEST(LimitBusyTimes, CeilingAndDefectiveGroups)
   Place(soln, {6, 12, 13, 14, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27});
   ZOR_LIMIT_BUSY_TIMES_MONITOR m =
     (ZOR_LIMIT_BUSY_TIMES_MONITOR) MonitorOf(soln, "LBT");
-  ZOR_TIME_GROUP tg;  int busy, mn, mx;
+  ZOR_TIME_GROUP tg;
+  int busy, mn, mx;
   ASSERT_EQ(ZorLimitBusyTimesMonitorDefectiveTimeGroupCount(m), 2);
   ZorLimitBusyTimesMonitorDefectiveTimeGroup(m, 0, &tg, &busy, &mn, &mx);
   EXPECT_TRUE(ZorTimeGroupEqual(tg, fx.day[1]));
@@ -264,16 +276,18 @@ TEST(LimitBusyTimes, ATimeGroupListedTwiceKeepsAnEntryPerListing)
   ZOR_SOLN soln = BusySoln();
   ZOR_LIMIT_BUSY_TIMES_MONITOR m =
     (ZOR_LIMIT_BUSY_TIMES_MONITOR) MonitorOf(soln, "LBT2");
-  ZOR_TIME_GROUP tg;  int busy, mn, mx, i;
+  ZOR_TIME_GROUP tg;
+  int busy, mn, mx, i;
   Place(soln, {6});
   EXPECT_EQ(ZorLimitBusyTimesMonitorDeviation(m), 2);
   ASSERT_EQ(ZorLimitBusyTimesMonitorDefectiveTimeGroupCount(m), 2);
-  for (i = 1; i < 6; i++)
-    ASSERT_TRUE(ZorMeetAssignTime(ZorEventMeet(soln,
-      ZorInstanceEvent(Busy().ins, i), 0), Busy().t[6 + i]));
+  for( i = 1; i < 6; i++ )
+    ASSERT_TRUE(ZorMeetAssignTime(
+      ZorEventMeet(soln, ZorInstanceEvent(Busy().ins, i), 0), Busy().t[6 + i]));
   EXPECT_EQ(ZorLimitBusyTimesMonitorDeviation(m), 4);
   ASSERT_EQ(ZorLimitBusyTimesMonitorDefectiveTimeGroupCount(m), 2);
-  for (i = 0; i < 2; i++) {
+  for( i = 0; i < 2; i++ )
+  {
     ZorLimitBusyTimesMonitorDefectiveTimeGroup(m, i, &tg, &busy, &mn, &mx);
     EXPECT_EQ(busy, 6) << i;
   }
@@ -281,9 +295,8 @@ TEST(LimitBusyTimes, ATimeGroupListedTwiceKeepsAnEntryPerListing)
   EXPECT_EQ(ZorLimitBusyTimesMonitorDefectiveTimeGroupCount(m), 0);
   ZorMonitorAttachToSoln((ZOR_MONITOR) m);
   EXPECT_EQ(ZorLimitBusyTimesMonitorDeviation(m), 4);
-  for (i = 3; i < 6; i++)
-    ZorMeetUnAssignTime(ZorEventMeet(soln, ZorInstanceEvent(Busy().ins, i),
-      0));
+  for( i = 3; i < 6; i++ )
+    ZorMeetUnAssignTime(ZorEventMeet(soln, ZorInstanceEvent(Busy().ins, i), 0));
   EXPECT_EQ(ZorLimitBusyTimesMonitorDeviation(m), 0);
   EXPECT_EQ(ZorLimitBusyTimesMonitorDefectiveTimeGroupCount(m), 0);
   ZOR_SOLN copy = ZorSolnCopy(soln);
@@ -302,8 +315,8 @@ TEST(ClusterBusyTimes, AResourceNamedTwiceHasTwoMonitors)
   EXPECT_EQ(ZorMonitorCost(m1), ZorCost(0, 2));
   EXPECT_EQ(ZorMonitorCost(m2), ZorCost(0, 2));
   int count;
-  EXPECT_EQ(ZorSolnCostByType(soln, ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG,
-    &count), ZorCost(0, 4));
+  EXPECT_EQ(ZorSolnCostByType(soln, ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG, &count),
+    ZorCost(0, 4));
   EXPECT_EQ(count, 2);
   ZorSolnDelete(soln);
 }
@@ -319,28 +332,34 @@ TEST(ClusterBusyTimes, AResourceNamedTwiceHasTwoMonitors)
 TEST(ResourceMonitors, LowerBoundsFromThePreassignments)
 {
   static ZOR_INSTANCE ins = NULL;
-  ZOR_TIME t[3];  ZOR_TIME_GROUP day, un;  ZOR_RESOURCE_TYPE rt;
-  ZOR_RESOURCE p;  ZOR_EVENT e;  ZOR_EVENT_RESOURCE er;  char id[8];
+  ZOR_TIME t[3];
+  ZOR_TIME_GROUP day, un;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_RESOURCE p;
+  ZOR_EVENT e;
+  ZOR_EVENT_RESOURCE er;
+  char id[8];
   int i;
-  if (ins == NULL) {
+  if( ins == NULL )
+  {
     ins = ZorInstanceMakeBegin("Bounds", NULL);
-    for (i = 0; i < 3; i++) {
+    for( i = 0; i < 3; i++ )
+    {
       snprintf(id, sizeof(id), "T%d", i);
       EXPECT_TRUE(ZorTimeMake(ins, Keep(id), Keep(id), false, &t[i]));
     }
-    EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_DAY, "D", "D",
-      &day));
-    EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, "U", "U",
-      &un));
-    for (i = 0; i < 3; i++)
+    EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_DAY, "D", "D", &day));
+    EXPECT_TRUE(
+      ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, "U", "U", &un));
+    for( i = 0; i < 3; i++ )
       ZorTimeGroupAddTime(day, t[i]);
     ZorTimeGroupAddTime(un, t[1]);
     EXPECT_TRUE(ZorResourceTypeMake(ins, "Teacher", "Teacher", false, &rt));
     EXPECT_TRUE(ZorResourceMake(rt, "P", "P", NULL, &p));
-    for (i = 0; i < 5; i++) {
+    for( i = 0; i < 5; i++ )
+    {
       snprintf(id, sizeof(id), "E%d", i);
-      EXPECT_TRUE(ZorEventMake(ins, Keep(id), Keep(id), NULL, 1, 1, t[0],
-        &e));
+      EXPECT_TRUE(ZorEventMake(ins, Keep(id), Keep(id), NULL, 1, 1, t[0], &e));
       EXPECT_TRUE(ZorEventResourceMake(e, rt, p, "T", 3, &er));
     }
     ZOR_AVOID_CLASHES_CONSTRAINT ac;
@@ -348,8 +367,8 @@ TEST(ResourceMonitors, LowerBoundsFromThePreassignments)
       ZOR_LINEAR_COST_FUNCTION, &ac));
     ZorAvoidClashesConstraintAddResource(ac, p);
     ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT aut;
-    EXPECT_TRUE(ZorAvoidUnavailableTimesConstraintMake(ins, "AUT", "AUT",
-      false, 1, ZOR_LINEAR_COST_FUNCTION, &aut));
+    EXPECT_TRUE(ZorAvoidUnavailableTimesConstraintMake(ins, "AUT", "AUT", false,
+      1, ZOR_LINEAR_COST_FUNCTION, &aut));
     ZorAvoidUnavailableTimesConstraintAddResource(aut, p);
     ZorAvoidUnavailableTimesConstraintAddTimeGroup(aut, un);
     ZOR_LIMIT_BUSY_TIMES_CONSTRAINT lbt;
@@ -366,16 +385,21 @@ TEST(ResourceMonitors, LowerBoundsFromThePreassignments)
   p = ZorInstanceResource(ins, 0);
   ZOR_SOLN soln = ZorSolnMake(ins);
   /* D = 5 preassigned times against T = 3 */
-  const struct { zor_monitor_tag tag; zor_cost bound; } cases[] = {
+  const struct {
+    zor_monitor_tag tag;
+    zor_cost bound;
+  } cases[] = {
     {ZOR_AVOID_CLASHES_MONITOR_TAG, ZorCost(2, 0)},           /* 5 - 3 */
     {ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG, ZorCost(0, 3)}, /* 5+1-3 */
     {ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG, ZorCost(0, 4)},        /* 5+3-3-1 */
     {ZOR_LIMIT_WORKLOAD_MONITOR_TAG, ZorCost(0, 5)},          /* 15 - 10 */
   };
-  for (auto &c : cases)
-    for (i = 0; i < ZorSolnResourceMonitorCount(soln, p); i++) {
+  for( auto &c : cases )
+    for( i = 0; i < ZorSolnResourceMonitorCount(soln, p); i++ )
+    {
       ZOR_MONITOR m = ZorSolnResourceMonitor(soln, p, i);
-      if (ZorMonitorTag(m) == c.tag) {
+      if( ZorMonitorTag(m) == c.tag )
+      {
         EXPECT_EQ(ZorMonitorLowerBound(m), c.bound) << ZorMonitorLabel(m);
       }
     }
@@ -405,24 +429,35 @@ const WorkloadFixture &Workload()
 {
   static WorkloadFixture fx;
   static bool made = false;
-  if (made)
+  if( made )
     return fx;
   made = true;
-  ZOR_RESOURCE_TYPE rt;  ZOR_EVENT_RESOURCE er;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_EVENT_RESOURCE er;
   fx.ins = ZorInstanceMakeBegin("Workload", NULL);
   EXPECT_TRUE(ZorTimeMake(fx.ins, "T0", "T0", false, &fx.t));
   EXPECT_TRUE(ZorResourceTypeMake(fx.ins, "Teacher", "Teacher", false, &rt));
   EXPECT_TRUE(ZorResourceMake(rt, "W", "W", NULL, &fx.w));
-  struct { ZOR_EVENT *e; const char *id; int durn, workload; } events[] = {
-    {&fx.e19, "E19", 2, 19}, {&fx.e1, "E1", 1, 1}, {&fx.eh, "EH", 2000, 999},
-    {&fx.et, "ET", 2000, 1}, {&fx.e5, "E5", 2, 5}, {&fx.e0, "E0", 1, 0},
-    {&fx.eth, "ETH", 3, 1}, {&fx.e7, "E7", 7, 1}, {&fx.e10, "E10", 10, 1},
+  struct {
+    ZOR_EVENT *e;
+    const char *id;
+    int durn, workload;
+  } events[] = {
+    {&fx.e19, "E19", 2, 19},
+    {&fx.e1, "E1", 1, 1},
+    {&fx.eh, "EH", 2000, 999},
+    {&fx.et, "ET", 2000, 1},
+    {&fx.e5, "E5", 2, 5},
+    {&fx.e0, "E0", 1, 0},
+    {&fx.eth, "ETH", 3, 1},
+    {&fx.e7, "E7", 7, 1},
+    {&fx.e10, "E10", 10, 1},
   };
-  for (auto &ev : events) {
-    EXPECT_TRUE(ZorEventMake(fx.ins, ev.id, ev.id, NULL, ev.durn,
-      ev.workload, NULL, ev.e));
-    EXPECT_TRUE(ZorEventResourceMake(*ev.e, rt, NULL, "T", ev.workload,
-      &er));
+  for( auto &ev : events )
+  {
+    EXPECT_TRUE(ZorEventMake(fx.ins, ev.id, ev.id, NULL, ev.durn, ev.workload,
+      NULL, ev.e));
+    EXPECT_TRUE(ZorEventResourceMake(*ev.e, rt, NULL, "T", ev.workload, &er));
   }
   ZOR_LIMIT_WORKLOAD_CONSTRAINT lw;
   EXPECT_TRUE(ZorLimitWorkloadConstraintMake(fx.ins, "LW", "LW", false, 1,
@@ -436,21 +471,21 @@ const WorkloadFixture &Workload()
 ZOR_TASK WorkloadTask(ZOR_SOLN soln, ZOR_EVENT e, int durn)
 {
   ZOR_MEET meet = ZorMeetMake(soln, durn, e);
-  ZOR_TASK task = ZorTaskMake(soln, ZorResourceResourceType(Workload().w),
-    meet, ZorEventResource(e, 0));
+  ZOR_TASK task = ZorTaskMake(soln, ZorResourceResourceType(Workload().w), meet,
+    ZorEventResource(e, 0));
   EXPECT_TRUE(ZorTaskAssignResource(task, Workload().w));
   return task;
 }
 
 ZOR_LIMIT_WORKLOAD_MONITOR WorkloadMonitor(ZOR_SOLN soln)
 {
-  return (ZOR_LIMIT_WORKLOAD_MONITOR) ZorSolnResourceMonitor(soln,
-    Workload().w, 0);
+  return (
+    ZOR_LIMIT_WORKLOAD_MONITOR) ZorSolnResourceMonitor(soln, Workload().w, 0);
 }
 
 struct WorkloadCase {
   const char *name;
-  std::vector<std::pair<int, int> > tasks;   /* (event number, duration) */
+  std::vector<std::pair<int, int>> tasks; /* (event number, duration) */
   float workload;
   int deviation;
   const char *description;
@@ -461,8 +496,8 @@ const WorkloadCase kWorkloadCases[] = {
   {"NoTaskMissesTheMinimum", {}, 0.0f, 10, "10 too little"},
   {"WithinAThousandthBelowTheMinimum", {{0, 1}, {2, 1}}, 9.9995f, 0, "0"},
   {"HalfATimeBelowTheMinimum", {{0, 1}}, 9.5f, 1, "1 too little"},
-  {"WithinAThousandthAboveTheMaximum", {{0, 2}, {1, 1}, {3, 1}}, 20.0005f,
-    0, "0"},
+  {"WithinAThousandthAboveTheMaximum", {{0, 2}, {1, 1}, {3, 1}}, 20.0005f, 0,
+    "0"},
   {"OneAndAHalfAboveTheMaximum", {{0, 2}, {4, 1}}, 21.5f, 2, "2 too much"},
   {"ATaskOfWorkloadZeroChangesNothing", {{0, 1}, {5, 1}}, 9.5f, 1,
     "1 too little"},
@@ -476,10 +511,11 @@ TEST_P(WorkloadCases, DeviationAndDescription)
   const WorkloadCase &wc = GetParam();
   ZOR_EVENT events[] = {fx.e19, fx.e1, fx.eh, fx.et, fx.e5, fx.e0};
   ZOR_SOLN soln = ZorSolnMake(fx.ins);
-  for (auto &t : wc.tasks)
+  for( auto &t : wc.tasks )
     WorkloadTask(soln, events[t.first], t.second);
   ZOR_LIMIT_WORKLOAD_MONITOR m = WorkloadMonitor(soln);
-  float w;  int mn, mx;
+  float w;
+  int mn, mx;
   ZorLimitWorkloadMonitorWorkloadAndLimits(m, &w, &mn, &mx);
   EXPECT_NEAR(w, wc.workload, 1e-5);
   EXPECT_EQ(mn, 10);
@@ -519,7 +555,8 @@ TEST(LimitWorkload, AMillionPairsLeaveNoRoundingBehind)
     WorkloadTask(soln, fx.e7, 1), WorkloadTask(soln, fx.e10, 1)};
   ZOR_LIMIT_WORKLOAD_MONITOR m = WorkloadMonitor(soln);
   unsigned seed = 20261214;
-  for (int i = 0; i < 250000; i++) {
+  for( int i = 0; i < 250000; i++ )
+  {
     seed = seed * 1103515245u + 12345u;
     int x = (seed >> 16) % 3, y = (x + 1 + (seed >> 8) % 2) % 3;
     ZorLimitWorkloadMonitorUnAssignResource(m, tasks[x]);
@@ -537,15 +574,13 @@ TEST(LimitWorkload, AMillionPairsLeaveNoRoundingBehind)
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 std::string DebugText(ZOR_MONITOR m)
 {
-  return zor_test::Capture([&](FILE *fp) {
-    ZorMonitorDebug(m, 1, -1, fp);
-  });
+  return zor_test::Capture([&](FILE *fp) { ZorMonitorDebug(m, 1, -1, fp); });
 }
 
 /* The debug line of each kind after the common head: the resource, the
@@ -555,14 +590,18 @@ TEST(ResourceMonitors, DebugLines)
 {
   ZOR_SOLN soln = BusySoln();
   Place(soln, {0, 3, 3, 7, 8, 12, 13, 14, 18, 19, 20, 21, 22, 23});
-  const struct { const char *constraint; const char *tail; } cases[] = {
+  const struct {
+    const char *constraint;
+    const char *tail;
+  } cases[] = {
     {"AC", " A1 ]"},
     {"AUT", " A ]"},
     {"LIT", " A (max 1, idle 2) ]"},
     {"CBT", " A (min 2, max 3, count 4) ]"},
     {"LBT", " A (min 2, max 4) 2 ]"},
   };
-  for (auto &c : cases) {
+  for( auto &c : cases )
+  {
     std::string text = DebugText(MonitorOf(soln, c.constraint));
     EXPECT_EQ(text.substr(text.size() - strlen(c.tail)), c.tail) << text;
   }
@@ -581,8 +620,9 @@ TEST(ResourceMonitors, DebugLines)
   ZorLimitWorkloadMonitorSetCeiling(lw, 30);
   text = DebugText((ZOR_MONITOR) lw);
   EXPECT_NE(text.find(" (wk 9.500000, lim 10..20, ceil 30, dev 1) ]"),
-    std::string::npos) << text;
+    std::string::npos)
+    << text;
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace

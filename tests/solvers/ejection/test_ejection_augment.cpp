@@ -24,16 +24,19 @@ namespace {
 
 struct EcEvent {
   int durn;
-  const char *teacher;   /* preassigned teacher, "" for no event resource */
-  const char *time;      /* preassigned time, "" for none */
-  bool in_both;          /* a member of event group Both */
+  const char *teacher; /* preassigned teacher, "" for no event resource */
+  const char *time;    /* preassigned time, "" for none */
+  bool in_both;        /* a member of event group Both */
 };
 
 std::string Head(const char *tag, const char *id, bool required, int weight)
 {
   return std::string("<") + tag + " Id=\"" + id + "\"><Name>" + id +
-    "</Name><Required>" + (required ? "true" : "false") + "</Required>"
-    "<Weight>" + std::to_string(weight) + "</Weight>"
+    "</Name><Required>" + (required ? "true" : "false") +
+    "</Required>"
+    "<Weight>" +
+    std::to_string(weight) +
+    "</Weight>"
     "<CostFunction>Linear</CostFunction>";
 }
 
@@ -63,15 +66,15 @@ std::string AssignTime(const char *id, const std::vector<int> &events,
 std::string PreferTimes(const char *id, int event,
   const std::vector<int> &times, int weight = 1)
 {
-  return Head("PreferTimesConstraint", id, false, weight) +
-    EventRefs({event}) + TimeRefs(times) + "</PreferTimesConstraint>\n";
+  return Head("PreferTimesConstraint", id, false, weight) + EventRefs({event}) +
+    TimeRefs(times) + "</PreferTimesConstraint>\n";
 }
 
-std::string SplitEvents(const char *id, int event, int min_durn,
-  int max_durn, int amount, int weight)
+std::string SplitEvents(const char *id, int event, int min_durn, int max_durn,
+  int amount, int weight)
 {
-  return Head("SplitEventsConstraint", id, false, weight) +
-    EventRefs({event}) + "<MinimumDuration>" + std::to_string(min_durn) +
+  return Head("SplitEventsConstraint", id, false, weight) + EventRefs({event}) +
+    "<MinimumDuration>" + std::to_string(min_durn) +
     "</MinimumDuration><MaximumDuration>" + std::to_string(max_durn) +
     "</MaximumDuration><MinimumAmount>" + std::to_string(amount) +
     "</MinimumAmount><MaximumAmount>" + std::to_string(amount) +
@@ -84,7 +87,8 @@ std::string OrderEvents(const char *id, int first, int second)
   return Head("OrderEventsConstraint", id, false, 1) +
     "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E" +
     std::to_string(first) + "\"/><SecondEvent Reference=\"E" +
-    std::to_string(second) + "\"/><MinSeparation>3</MinSeparation>"
+    std::to_string(second) +
+    "\"/><MinSeparation>3</MinSeparation>"
     "</EventPair></EventPairs></AppliesTo></OrderEventsConstraint>\n";
 }
 
@@ -98,8 +102,7 @@ std::string LinkBoth(const char *id)
 std::string Unavailable(const char *id, const char *resources,
   const std::vector<int> &times, bool required = true)
 {
-  std::string res = Head("AvoidUnavailableTimesConstraint", id, required,
-    1) +
+  std::string res = Head("AvoidUnavailableTimesConstraint", id, required, 1) +
     "<AppliesTo><Resources>";
   for( const char *r = resources; *r != '\0'; r++ )
     res += std::string("<Resource Reference=\"") + *r + "\"/>";
@@ -113,8 +116,9 @@ std::string LimitBusyEarly(const char *id, int min, int max)
   return Head("LimitBusyTimesConstraint", id, true, 1) +
     "<AppliesTo><Resources><Resource Reference=\"A\"/></Resources>"
     "</AppliesTo><TimeGroups><TimeGroup Reference=\"Early\"/></TimeGroups>"
-    "<Minimum>" + std::to_string(min) + "</Minimum><Maximum>" +
-    std::to_string(max) + "</Maximum></LimitBusyTimesConstraint>\n";
+    "<Minimum>" +
+    std::to_string(min) + "</Minimum><Maximum>" + std::to_string(max) +
+    "</Maximum></LimitBusyTimesConstraint>\n";
 }
 
 std::string AvoidClashes()
@@ -131,19 +135,23 @@ ZOR_INSTANCE EcInstance(int times, const std::vector<EcEvent> &evs,
   const std::string &constraints)
 {
   std::string ts = "<TimeGroups><TimeGroup Id=\"Early\"><Name>Early</Name>"
-    "</TimeGroup></TimeGroups>\n";
+                   "</TimeGroup></TimeGroups>\n";
   for( int i = 0; i < times; i++ )
     ts += "<Time Id=\"T" + std::to_string(i) + "\"><Name>T" +
-      std::to_string(i) + "</Name>" + (i < 2 ? "<TimeGroups><TimeGroup "
-      "Reference=\"Early\"/></TimeGroups>" : "") + "</Time>\n";
-  std::string rs = "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>"
+      std::to_string(i) + "</Name>" +
+      (i < 2 ? "<TimeGroups><TimeGroup "
+               "Reference=\"Early\"/></TimeGroups>" :
+               "") +
+      "</Time>\n";
+  std::string rs =
+    "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>"
     "Teacher</Name></ResourceType></ResourceTypes>\n"
     "<Resource Id=\"A\"><Name>A</Name><ResourceType Reference=\"Teacher\"/>"
     "</Resource>\n"
     "<Resource Id=\"B\"><Name>B</Name><ResourceType Reference=\"Teacher\"/>"
     "</Resource>\n";
   std::string es = "<EventGroups><EventGroup Id=\"Both\"><Name>Both</Name>"
-    "</EventGroup></EventGroups>\n";
+                   "</EventGroup></EventGroups>\n";
   for( size_t i = 0; i < evs.size(); i++ )
   {
     std::string id = "E" + std::to_string(i + 1);
@@ -152,8 +160,8 @@ ZOR_INSTANCE EcInstance(int times, const std::vector<EcEvent> &evs,
     if( evs[i].time[0] != '\0' )
       es += std::string("<Time Reference=\"") + evs[i].time + "\"/>";
     if( evs[i].teacher[0] != '\0' )
-      es += std::string("<Resources><Resource Reference=\"") +
-	evs[i].teacher + "\"><Role>t</Role></Resource></Resources>";
+      es += std::string("<Resources><Resource Reference=\"") + evs[i].teacher +
+        "\"><Role>t</Role></Resource></Resources>";
     if( evs[i].in_both )
       es += "<EventGroups><EventGroup Reference=\"Both\"/></EventGroups>";
     es += "</Event>\n";
@@ -175,7 +183,7 @@ EcEvent Ev(int durn, const char *teacher = "", const char *time = "",
 /*****************************************************************************/
 
 class EcFixture : public ::testing::Test {
- protected:
+protected:
   ZOR_INSTANCE ins = NULL;
   ZOR_SOLN soln = NULL;
   ZOR_OPTIONS options = NULL;
@@ -236,7 +244,7 @@ class EcFixture : public ::testing::Test {
   {
     for( int i = 0; i < ZorSolnEventMonitorCount(soln, E(e)); i++ )
       if( ZorMonitorTag(ZorSolnEventMonitor(soln, E(e), i)) == tag )
-	return ZorSolnEventMonitor(soln, E(e), i);
+        return ZorSolnEventMonitor(soln, E(e), i);
     return NULL;
   }
   ZOR_MONITOR ResourceMonitor(const char *id, zor_monitor_tag tag)
@@ -245,7 +253,7 @@ class EcFixture : public ::testing::Test {
     EXPECT_TRUE(ZorInstanceRetrieveResource(ins, id, &r));
     for( int i = 0; i < ZorSolnResourceMonitorCount(soln, r); i++ )
       if( ZorMonitorTag(ZorSolnResourceMonitor(soln, r, i)) == tag )
-	return ZorSolnResourceMonitor(soln, r, i);
+        return ZorSolnResourceMonitor(soln, r, i);
     return NULL;
   }
   /* a solve of ej whose start group holds the monitors given, with the
@@ -253,8 +261,8 @@ class EcFixture : public ::testing::Test {
   bool Solve(ZOR_EJECTOR ej, const std::vector<ZOR_MONITOR> &defects)
   {
     ZOR_GROUP_MONITOR kempe = ZorKempeDemandGroupMonitorMake(soln);
-    ZOR_GROUP_MONITOR g = ZorGroupMonitorMake(soln,
-      ZOR_SUBTAG_NODE_TIME_REPAIR, "start");
+    ZOR_GROUP_MONITOR g =
+      ZorGroupMonitorMake(soln, ZOR_SUBTAG_NODE_TIME_REPAIR, "start");
     for( ZOR_MONITOR m : defects )
       ZorGroupMonitorAddChildMonitor(g, m);
     bool res = ZorEjectorSolve(ej, g, (ZOR_GROUP_MONITOR) soln, options);
@@ -292,7 +300,7 @@ bool OnlyChildOfSoln(ZOR_SOLN soln, ZOR_MONITOR m)
 struct BusyCase {
   const char *name;
   int minimum;
-  bool attached_during;   /* the limit busy times monitor during a repair */
+  bool attached_during; /* the limit busy times monitor during a repair */
   int ceiling_during;
 };
 
@@ -317,19 +325,22 @@ TEST_F(EcFixture, LimitBusyTimesOriginatingWorkloadDemand)
     ASSERT_NE(lb, nullptr);
     ASSERT_NE(wd, nullptr);
     ASSERT_EQ(ZorWorkloadDemandMonitorOriginatingMonitor(
-      (ZOR_WORKLOAD_DEMAND_MONITOR) wd), lb);
+                (ZOR_WORKLOAD_DEMAND_MONITOR) wd),
+      lb);
     ASSERT_TRUE(ZorMonitorAttachedToSoln(lb));
     ZorEjectionChainPrepareMonitors(soln);
     EXPECT_EQ(ZorMonitorAttachedToSoln(lb), bc.attached_during);
     if( bc.attached_during )
     {
-      EXPECT_EQ(ZorLimitBusyTimesMonitorCeiling(
-	(ZOR_LIMIT_BUSY_TIMES_MONITOR) lb), bc.ceiling_during);
+      EXPECT_EQ(
+        ZorLimitBusyTimesMonitorCeiling((ZOR_LIMIT_BUSY_TIMES_MONITOR) lb),
+        bc.ceiling_during);
     }
     ZorEjectionChainUnPrepareMonitors(soln);
     EXPECT_TRUE(ZorMonitorAttachedToSoln(lb));
-    EXPECT_EQ(ZorLimitBusyTimesMonitorCeiling(
-      (ZOR_LIMIT_BUSY_TIMES_MONITOR) lb), INT_MAX);
+    EXPECT_EQ(
+      ZorLimitBusyTimesMonitorCeiling((ZOR_LIMIT_BUSY_TIMES_MONITOR) lb),
+      INT_MAX);
   }
 }
 
@@ -384,7 +395,7 @@ TEST_F(EcFixture, NodeStartGroupMembers)
 {
   Make(6, {Ev(2), Ev(1, "A"), Ev(1), Ev(1, "B")},
     AssignTime("AT", {1, 2, 3}) + SplitEvents("SE", 1, 1, 1, 2, 1) +
-    PreferTimes("PT", 2, {4}) + Unavailable("U", "AB", {5}, false));
+      PreferTimes("PT", 2, {4}) + Unavailable("U", "AB", {5}, false));
   ZOR_NODE n = Node(root, {1});
   Node(root, {3});
   ASSERT_TRUE(ZorMeetAssign(M(1), cycle, 0));
@@ -401,17 +412,17 @@ TEST_F(EcFixture, NodeStartGroupMembers)
   ZOR_MONITOR pt2 = EventMonitor(2, ZOR_PREFER_TIMES_MONITOR_TAG);
   ZOR_MONITOR at3 = EventMonitor(3, ZOR_ASSIGN_TIME_MONITOR_TAG);
   ZOR_MONITOR se1 = EventMonitor(1, ZOR_SPLIT_EVENTS_MONITOR_TAG);
-  ZOR_MONITOR ua = ResourceMonitor("A",
-    ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG);
-  ZOR_MONITOR ub = ResourceMonitor("B",
-    ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG);
+  ZOR_MONITOR ua =
+    ResourceMonitor("A", ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG);
+  ZOR_MONITOR ub =
+    ResourceMonitor("B", ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG);
   ASSERT_TRUE(at2 && pt2 && at3 && se1 && ua && ub);
   EXPECT_TRUE(ZorMonitorDescendant(at2, g));
   EXPECT_TRUE(ZorMonitorDescendant(pt2, g));
   for( int i = 0; i < ZorTaskDemandMonitorCount(ZorMeetTask(M(2), 0)); i++ )
-    EXPECT_TRUE(ZorMonitorDescendant(
-      ZorTaskDemandMonitor(ZorMeetTask(M(2), 0), i), g));
-  EXPECT_FALSE(ZorMonitorDescendant(at3, g));   /* E3 is in another node */
+    EXPECT_TRUE(
+      ZorMonitorDescendant(ZorTaskDemandMonitor(ZorMeetTask(M(2), 0), i), g));
+  EXPECT_FALSE(ZorMonitorDescendant(at3, g)); /* E3 is in another node */
   EXPECT_FALSE(ZorMonitorDescendant(se1, g));
 
   /* one primary group holds both unavailable times monitors, and it is
@@ -442,8 +453,8 @@ TEST_F(EcFixture, NodeStartGroupMembers)
   EXPECT_FALSE(ZorMonitorDescendant(se1, llg));
   for( int i = 0; i < ZorSolnTaskingCount(soln); i++ )
   {
-    ZOR_GROUP_MONITOR tg = ZorTaskingStartGroupMonitorMake(
-      ZorSolnTasking(soln, i));
+    ZOR_GROUP_MONITOR tg =
+      ZorTaskingStartGroupMonitorMake(ZorSolnTasking(soln, i));
     EXPECT_FALSE(ZorMonitorDescendant(se1, tg));
     ZorGroupMonitorDelete(tg);
   }
@@ -523,7 +534,12 @@ bool TestAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 }
 
 const int kSplitEventsType = 2, kAssignTimeType = 3;
-enum { KEMPE = 0, EJECTING = 1, BASIC = 2, SPLIT_MOVE = 10 };
+enum {
+  KEMPE = 0,
+  EJECTING = 1,
+  BASIC = 2,
+  SPLIT_MOVE = 10
+};
 
 /* an ejector of depth 1 whose split events and assign time augments are
    TestAugment */
@@ -545,10 +561,10 @@ ZOR_EJECTOR TestEjector()
 
 struct KempeCase {
   const char *name;
-  int durn;               /* E1's duration, and its layer's */
+  int durn; /* E1's duration, and its layer's */
   int kempe_mode;
   bool try_ejecting, try_basic;
-  bool kempe, ejecting, basic;   /* repairs of these kinds tried */
+  bool kempe, ejecting, basic; /* repairs of these kinds tried */
 };
 
 /* Which meet moves are tried: with Kempe mode 1 no Kempe move when the
@@ -563,8 +579,7 @@ TEST_F(EcFixture, TimeAugmentMeetMovesTried)
 {
   const KempeCase cases[] = {
     {"mode 1, layer 7 of 10, basic", 7, 1, false, true, false, false, true},
-    {"mode 1, layer 7 of 10, ejecting", 7, 1, true, false, false, true,
-      false},
+    {"mode 1, layer 7 of 10, ejecting", 7, 1, true, false, false, true, false},
     {"mode 1, layer 8 of 10", 8, 1, false, true, true, false, false},
     {"mode 2, layer 7 of 10", 7, 2, true, true, true, false, false},
     {"mode 0, layer 8 of 10", 8, 0, false, true, false, false, true},
@@ -598,8 +613,7 @@ TEST_F(EcFixture, TimeAugmentMeetMovesTried)
     EXPECT_EQ(ZorMeetDuration(M(1)), kc.durn);
     EXPECT_EQ(call.augment_counts.size(), 1u);
     auto tried = [&](int repair_type) {
-      return ZorEjectorTotalRepairsByType(ej, kAssignTimeType,
-	repair_type) > 0;
+      return ZorEjectorTotalRepairsByType(ej, kAssignTimeType, repair_type) > 0;
     };
     EXPECT_EQ(tried(KEMPE), kc.kempe);
     EXPECT_EQ(tried(EJECTING), kc.ejecting);
@@ -611,8 +625,8 @@ TEST_F(EcFixture, TimeAugmentMeetMovesTried)
 }
 
 struct SplitCase {
-  int durn;         /* of E1, split into two by the split move */
-  int before;       /* defects augmented before the split events one */
+  int durn;   /* of E1, split into two by the split move */
+  int before; /* defects augmented before the split events one */
 };
 
 /* A split move splits the given meet at (augment count mod (d - 1)) + 1:
@@ -621,7 +635,12 @@ struct SplitCase {
 TEST_F(EcFixture, SplitMoveFirstPartCyclesWithTheAugmentCount)
 {
   const SplitCase cases[] = {
-    {2, 0}, {2, 1}, {5, 0}, {5, 1}, {5, 2}, {5, 3},
+    {2, 0},
+    {2, 1},
+    {5, 0},
+    {5, 1},
+    {5, 2},
+    {5, 3},
   };
   std::set<int> firsts5;
   for( const SplitCase &sc : cases )
@@ -635,7 +654,7 @@ TEST_F(EcFixture, SplitMoveFirstPartCyclesWithTheAugmentCount)
        unassigned, so the ejector takes the ones in the start group first */
     Make(10, {Ev(sc.durn), Ev(1), Ev(1), Ev(1)},
       AssignTime("AT", {2, 3, 4}) +
-      SplitEvents("SE", 1, 1, sc.durn - 1, 2, 10));
+        SplitEvents("SE", 1, 1, sc.durn - 1, 2, 10));
     Node(root, {1});
     ASSERT_TRUE(ZorMeetAssign(M(1), cycle, 0));
     ASSERT_EQ(ZorEventMeetCount(soln, E(1)), 1);
@@ -660,8 +679,8 @@ TEST_F(EcFixture, SplitMoveFirstPartCyclesWithTheAugmentCount)
     ASSERT_EQ(ZorEventMeetCount(soln, E(1)), 2);
     EXPECT_EQ(ZorMeetDuration(ZorEventMeet(soln, E(1), 0)), j);
     EXPECT_EQ(ZorMeetDuration(ZorEventMeet(soln, E(1), 1)), sc.durn - j);
-    EXPECT_GT(ZorEjectorSuccessfulRepairsByType(ej, kSplitEventsType,
-      SPLIT_MOVE), 0);
+    EXPECT_GT(
+      ZorEjectorSuccessfulRepairsByType(ej, kSplitEventsType, SPLIT_MOVE), 0);
     if( sc.durn == 5 )
       firsts5.insert(j);
     ZorEjectorDelete(ej);
@@ -697,8 +716,8 @@ TEST_F(EcFixture, FixedMeetMovesThroughItsHost)
 
 struct LimitCase {
   const char *name;
-  int limit;             /* 0 none, 1 node P, 2 node L, 3 node C */
-  int p_offset, l_offset;  /* E1's in the cycle meet, E2's in E1; -1 any
+  int limit;              /* 0 none, 1 node P, 2 node L, 3 node C */
+  int p_offset, l_offset; /* E1's in the cycle meet, E2's in E1; -1 any
                               but 0 */
 };
 
@@ -765,24 +784,23 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
     const char *name;
     std::vector<EcEvent> evs;
     std::string constraints;
-    int t1, t2;                 /* E1's and E2's start times */
-    bool move_later;            /* E1 is moved to t1 once the matching is
+    int t1, t2;       /* E1's and E2's start times */
+    bool move_later;  /* E1 is moved to t1 once the matching is
                                    settled, rather than assigned there */
-    int defect_event;           /* the event whose monitor is the defect;
+    int defect_event; /* the event whose monitor is the defect;
                                    zero for the first unmatched ordinary
                                    demand monitor, minus one for A's
                                    workload demand */
     zor_monitor_tag tag;
     bool repaired;
-    bool overload;              /* a workload demand monitor competes */
+    bool overload; /* a workload demand monitor competes */
   };
   const Case cases[] = {
     /* E2 should start 3 times after E1 ends */
     {"order events", {Ev(1), Ev(1)}, OrderEvents("O", 1, 2), 2, 0, false, 1,
       ZOR_ORDER_EVENTS_MONITOR_TAG, false, false},
-    {"link events", {Ev(1, "", "", true), Ev(1, "", "", true)},
-      LinkBoth("L"), 2, 0, false, 1, ZOR_LINK_EVENTS_MONITOR_TAG, false,
-      false},
+    {"link events", {Ev(1, "", "", true), Ev(1, "", "", true)}, LinkBoth("L"),
+      2, 0, false, 1, ZOR_LINK_EVENTS_MONITOR_TAG, false, false},
     /* the workload demand of A's unavailable T0 holds A at T0, so E1's
        demand for A, moved there, is unmatched, competing with it */
     {"demand against workload demand", {Ev(1, "A"), Ev(1, "B")},
@@ -790,11 +808,10 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
       ZOR_ORDINARY_DEMAND_MONITOR_TAG, true, true},
     /* assigned there at once, E1 keeps A at T0 and the workload demand
        is unmatched */
-    {"workload demand", {Ev(1, "A"), Ev(1, "B")},
-      Unavailable("U", "A", {0}), 0, 0, false, -1,
-      ZOR_WORKLOAD_DEMAND_MONITOR_TAG, true, true},
-    {"demand against demand", {Ev(1, "A"), Ev(1, "A")}, AvoidClashes(), 0,
-      0, false, 0, ZOR_ORDINARY_DEMAND_MONITOR_TAG, true, false},
+    {"workload demand", {Ev(1, "A"), Ev(1, "B")}, Unavailable("U", "A", {0}), 0,
+      0, false, -1, ZOR_WORKLOAD_DEMAND_MONITOR_TAG, true, true},
+    {"demand against demand", {Ev(1, "A"), Ev(1, "A")}, AvoidClashes(), 0, 0,
+      false, 0, ZOR_ORDINARY_DEMAND_MONITOR_TAG, true, false},
   };
   for( const Case &c : cases )
   {
@@ -819,8 +836,8 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
       defect = ResourceMonitor("A", ZOR_WORKLOAD_DEMAND_MONITOR_TAG);
     else
       for( ZOR_MONITOR m : OrdinaryDemandMonitors(soln) )
-	if( defect == NULL && ZorMonitorCost(m) > 0 )
-	  defect = m;
+        if( defect == NULL && ZorMonitorCost(m) > 0 )
+          defect = m;
     ASSERT_NE(defect, nullptr);
     ASSERT_GT(ZorMonitorCost(defect), 0);
     if( c.defect_event <= 0 )
@@ -829,9 +846,9 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
       bool workload = false;
       ZorSolnMatchingSetCompetitors(soln, defect);
       for( int i = 0; i < ZorSolnMatchingCompetitorCount(soln); i++ )
-	if( ZorMonitorTag(ZorSolnMatchingCompetitor(soln, i)) ==
-	    ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
-	  workload = true;
+        if( ZorMonitorTag(ZorSolnMatchingCompetitor(soln, i)) ==
+          ZOR_WORKLOAD_DEMAND_MONITOR_TAG )
+          workload = true;
       ASSERT_EQ(workload, c.overload);
     }
     zor_cost cost = ZorSolnCost(soln);
@@ -846,8 +863,8 @@ TEST_F(EcFixture, DefectsTheTimeRepairsLeave)
       EXPECT_GT(repairs, 0);
       if( c.overload )
       {
-	EXPECT_NE(Start(M(1)), 0);
-	EXPECT_EQ(Start(M(2)), c.t2);
+        EXPECT_NE(Start(M(1)), 0);
+        EXPECT_EQ(Start(M(2)), c.t2);
       }
     }
     else
@@ -949,4 +966,4 @@ TEST_F(EcFixture, DriverNodeRepairRunsTwice)
   }
 }
 
-}  // namespace
+} // namespace

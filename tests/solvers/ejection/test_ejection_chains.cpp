@@ -48,8 +48,8 @@ Snapshot Take(ZOR_SOLN soln)
   {
     ZOR_MONITOR m = ZorSolnMonitor(soln, i);
     MonitorState st;
-    st.attached = ZorMonitorTag(m) != ZOR_GROUP_MONITOR_TAG &&
-      ZorMonitorAttachedToSoln(m);
+    st.attached =
+      ZorMonitorTag(m) != ZOR_GROUP_MONITOR_TAG && ZorMonitorAttachedToSoln(m);
     for( int j = 0; j < ZorMonitorParentMonitorCount(m); j++ )
       st.parents.insert(ZorMonitorParentMonitor(m, j));
     s.monitors.push_back(m);
@@ -63,8 +63,8 @@ void ExpectSameStructure(const Snapshot &before, const Snapshot &after)
   EXPECT_EQ(before.cost, after.cost);
   ASSERT_EQ(before.monitors, after.monitors);
   for( size_t i = 0; i < before.monitors.size(); i++ )
-    EXPECT_TRUE(before.states[i] == after.states[i]) << "monitor " << i
-      << " " << ZorMonitorLabel(before.monitors[i]);
+    EXPECT_TRUE(before.states[i] == after.states[i])
+      << "monitor " << i << " " << ZorMonitorLabel(before.monitors[i]);
 }
 
 /* true when gm is a primary group: a group child of the solution with the
@@ -72,8 +72,7 @@ void ExpectSameStructure(const Snapshot &before, const Snapshot &after)
 bool IsPrimaryGroup(ZOR_SOLN soln, ZOR_GROUP_MONITOR gm)
 {
   return ZorGroupMonitorSubTag(gm) <= ZOR_SUBTAG_ORDINARY_DEMAND &&
-    ZorGroupMonitorHasChildMonitor((ZOR_GROUP_MONITOR) soln,
-      (ZOR_MONITOR) gm);
+    ZorGroupMonitorHasChildMonitor((ZOR_GROUP_MONITOR) soln, (ZOR_MONITOR) gm);
 }
 
 /* the sub-tags a primary group holding a monitor of m's kind may have */
@@ -111,7 +110,7 @@ void ExpectPrimaryGroupsSound(ZOR_SOLN soln)
       ZOR_MONITOR m = ZorGroupMonitorChildMonitor(gm, j);
       EXPECT_EQ(ZorMonitorParentMonitorCount(m), 1) << ZorMonitorLabel(m);
       EXPECT_TRUE(SubTagFits(m, ZorGroupMonitorSubTag(gm)))
-	<< ZorMonitorLabel(m) << " in " << ZorGroupMonitorSubTagLabel(gm);
+        << ZorMonitorLabel(m) << " in " << ZorGroupMonitorSubTagLabel(gm);
     }
   }
 }
@@ -124,7 +123,7 @@ int PrimaryGroupCount(ZOR_SOLN soln)
   {
     ZOR_MONITOR c = ZorGroupMonitorChildMonitor(sgm, i);
     if( ZorMonitorTag(c) == ZOR_GROUP_MONITOR_TAG &&
-	IsPrimaryGroup(soln, (ZOR_GROUP_MONITOR) c) )
+      IsPrimaryGroup(soln, (ZOR_GROUP_MONITOR) c) )
       res++;
   }
   return res;
@@ -168,10 +167,12 @@ const char *const kEvents =
 
 std::string Spread(const char *id, const char *group)
 {
-  return std::string("<SpreadEventsConstraint Id=\"") + id + "\"><Name>" +
-    id + "</Name><Required>true</Required><Weight>1</Weight>"
+  return std::string("<SpreadEventsConstraint Id=\"") + id + "\"><Name>" + id +
+    "</Name><Required>true</Required><Weight>1</Weight>"
     "<CostFunction>Linear</CostFunction><AppliesTo><EventGroups>"
-    "<EventGroup Reference=\"" + group + "\"/></EventGroups></AppliesTo>"
+    "<EventGroup Reference=\"" +
+    group +
+    "\"/></EventGroups></AppliesTo>"
     "<TimeGroups><TimeGroup Reference=\"TG\"><Minimum>0</Minimum>"
     "<Maximum>1</Maximum></TimeGroup></TimeGroups>"
     "</SpreadEventsConstraint>\n";
@@ -187,8 +188,9 @@ ZOR_INSTANCE FixedEventsInstance()
 {
   static ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(kTimes,
     "<ResourceTypes><ResourceType Id=\"RT\"><Name>RT</Name></ResourceType>"
-    "</ResourceTypes>\n", kEvents, std::string(kAssignTime) + Spread("S2", "G2") +
-    Spread("S3", "G3")));
+    "</ResourceTypes>\n",
+    kEvents,
+    std::string(kAssignTime) + Spread("S2", "G2") + Spread("S3", "G3")));
   return ins;
 }
 
@@ -208,14 +210,14 @@ ZOR_MONITOR EventMonitor(ZOR_SOLN soln, ZOR_EVENT e, zor_monitor_tag tag)
 /* the one parent of m, or NULL when it has none or several */
 ZOR_GROUP_MONITOR OnlyParent(ZOR_MONITOR m)
 {
-  return ZorMonitorParentMonitorCount(m) == 1 ?
-    ZorMonitorParentMonitor(m, 0) : NULL;
+  return ZorMonitorParentMonitorCount(m) == 1 ? ZorMonitorParentMonitor(m, 0) :
+                                                NULL;
 }
 
 struct FixCase {
   const char *name;
-  int offset2, offset3;   /* offsets of E2's and E3's meets in E1's */
-  bool same_class;        /* E2 and E3 in one refined class */
+  int offset2, offset3; /* offsets of E2's and E3's meets in E1's */
+  bool same_class;      /* E2 and E3 in one refined class */
 };
 
 TEST(PrimaryGroups, EventsFixedIntoOneMeet)
@@ -244,16 +246,16 @@ TEST(PrimaryGroups, EventsFixedIntoOneMeet)
     ExpectPrimaryGroupsSound(soln);
 
     ZOR_GROUP_MONITOR sgm = (ZOR_GROUP_MONITOR) soln;
-    ZOR_MONITOR at2 = EventMonitor(soln, Event(ins, 1),
-      ZOR_ASSIGN_TIME_MONITOR_TAG);
-    ZOR_MONITOR at3 = EventMonitor(soln, Event(ins, 2),
-      ZOR_ASSIGN_TIME_MONITOR_TAG);
-    ZOR_MONITOR at4 = EventMonitor(soln, Event(ins, 3),
-      ZOR_ASSIGN_TIME_MONITOR_TAG);
-    ZOR_MONITOR se2 = EventMonitor(soln, Event(ins, 1),
-      ZOR_SPREAD_EVENTS_MONITOR_TAG);
-    ZOR_MONITOR se3 = EventMonitor(soln, Event(ins, 2),
-      ZOR_SPREAD_EVENTS_MONITOR_TAG);
+    ZOR_MONITOR at2 =
+      EventMonitor(soln, Event(ins, 1), ZOR_ASSIGN_TIME_MONITOR_TAG);
+    ZOR_MONITOR at3 =
+      EventMonitor(soln, Event(ins, 2), ZOR_ASSIGN_TIME_MONITOR_TAG);
+    ZOR_MONITOR at4 =
+      EventMonitor(soln, Event(ins, 3), ZOR_ASSIGN_TIME_MONITOR_TAG);
+    ZOR_MONITOR se2 =
+      EventMonitor(soln, Event(ins, 1), ZOR_SPREAD_EVENTS_MONITOR_TAG);
+    ZOR_MONITOR se3 =
+      EventMonitor(soln, Event(ins, 2), ZOR_SPREAD_EVENTS_MONITOR_TAG);
     ASSERT_TRUE(at2 && at3 && at4 && se2 && se3);
 
     /* a single-meet event fixed to nothing: straight under the solution */
@@ -263,12 +265,11 @@ TEST(PrimaryGroups, EventsFixedIntoOneMeet)
       ASSERT_NE(OnlyParent(at2), nullptr);
       EXPECT_NE(OnlyParent(at2), sgm);
       EXPECT_EQ(OnlyParent(at2), OnlyParent(at3));
-      EXPECT_EQ(ZorGroupMonitorSubTag(OnlyParent(at2)),
-	ZOR_SUBTAG_ASSIGN_TIME);
+      EXPECT_EQ(ZorGroupMonitorSubTag(OnlyParent(at2)), ZOR_SUBTAG_ASSIGN_TIME);
       ASSERT_NE(OnlyParent(se2), nullptr);
       EXPECT_EQ(OnlyParent(se2), OnlyParent(se3));
       EXPECT_EQ(ZorGroupMonitorSubTag(OnlyParent(se2)),
-	ZOR_SUBTAG_SPREAD_EVENTS);
+        ZOR_SUBTAG_SPREAD_EVENTS);
     }
     else
     {
@@ -304,14 +305,12 @@ TEST(EjectionChainEjector, AugmentAndRepairTypeLabels)
     {16, "Limit workload"}};
   const std::vector<std::string> repair_types = {"Kempe meet move",
     "Ejecting meet move", "Basic meet move", "Fuzzy meet move",
-    "Ejecting meet assignment", "Basic meet assignment",
-    "Ejecting task move", "Ejecting task assignment", "Node swap",
-    "Meet split", "Split move", "Merge move",
-    "Kempe meet move + ejecting task assignment",
-    "Kempe meet move + ejecting task move",
-    "Split tasks unassign and reduce", "Complex idle move",
-    "Cluster unassign and reduce", "Limit busy unassign and reduce",
-    "Limit idle unassign and reduce"};
+    "Ejecting meet assignment", "Basic meet assignment", "Ejecting task move",
+    "Ejecting task assignment", "Node swap", "Meet split", "Split move",
+    "Merge move", "Kempe meet move + ejecting task assignment",
+    "Kempe meet move + ejecting task move", "Split tasks unassign and reduce",
+    "Complex idle move", "Cluster unassign and reduce",
+    "Limit busy unassign and reduce", "Limit idle unassign and reduce"};
   ZOR_OPTIONS options = ZorOptionsMake();
   ZOR_EJECTOR ej = ZorEjectionChainEjectorMake(options);
   ASSERT_EQ(ZorEjectorAugmentTypeCount(ej), (int) augment_types.size());
@@ -379,8 +378,8 @@ INSTANTIATE_TEST_SUITE_P(Archives, PrimaryGroupsArchiveTest,
   zor_test::XhsttParamName);
 
 /* a time-assignment-only solve, then prepare and unprepare */
-class TimeAsstPrimaryGroupsTest
-  : public ::testing::TestWithParam<std::string> {};
+class TimeAsstPrimaryGroupsTest : public ::testing::TestWithParam<std::string> {
+};
 
 TEST_P(TimeAsstPrimaryGroupsTest, PrepareThenUnprepareAfterTimeAsst)
 {
@@ -487,8 +486,8 @@ TEST_P(RepairsArchiveTest, RepairsKeepStructureAndReportCostFalls)
   {
     SCOPED_TRACE("resource repair " + std::to_string(i));
     Snapshot before = Take(soln);
-    bool res = ZorEjectionChainRepairResources(ZorSolnTasking(soln, i),
-      options);
+    bool res =
+      ZorEjectionChainRepairResources(ZorSolnTasking(soln, i), options);
     Snapshot after = Take(soln);
     EXPECT_EQ(res, after.cost < before.cost);
     EXPECT_LE(after.cost, before.cost);
@@ -519,8 +518,8 @@ INSTANTIATE_TEST_SUITE_P(SmallArchives, RepairsArchiveTest,
 struct MoveTestCase {
   const char *name;
   zor_meet_move_fn fn;
-  int new_time;      /* index of the new start time */
-  bool expected;     /* E4's meet starts at T1; TG is {T0} */
+  int new_time;  /* index of the new start time */
+  bool expected; /* E4's meet starts at T1; TG is {T0} */
 };
 
 TEST(MeetMoveTests, DomainAndOverlapTests)
@@ -546,14 +545,15 @@ TEST(MeetMoveTests, DomainAndOverlapTests)
   ASSERT_TRUE(ZorMeetAssignTime(m4, ZorInstanceTime(ins, 1)));
   for( const MoveTestCase &c : cases )
     EXPECT_EQ(c.fn(m4, ZorInstanceTime(ins, c.new_time), (void *) tg),
-      c.expected) << c.name;
+      c.expected)
+      << c.name;
   ZorSolnDelete(soln);
 }
 
 struct AugmentCheckCase {
   const char *name;
   zor_augment_fn fn;
-  bool group_monitor;   /* call on a group monitor rather than assign time */
+  bool group_monitor; /* call on a group monitor rather than assign time */
   const char *message;
 };
 
@@ -568,8 +568,8 @@ TEST(AugmentFunctionsDeathTest, WrongMonitorsAreFatal)
       "ZorDemandAugment internal error 1"},
     {"group form on a plain monitor", &ZorAssignTimeGroupAugment, false,
       "ZorAssignTimeGroupAugment internal error 1"},
-    {"group form on a group without defects", &ZorPreferTimesGroupAugment,
-      true, "ZorPreferTimesGroupAugment internal error 2"},
+    {"group form on a group without defects", &ZorPreferTimesGroupAugment, true,
+      "ZorPreferTimesGroupAugment internal error 2"},
     {"avoid clashes, never called", &ZorAvoidClashesAugment, false,
       "ZorAvoidClashesAugment: unexpected call"},
   };
@@ -578,18 +578,19 @@ TEST(AugmentFunctionsDeathTest, WrongMonitorsAreFatal)
   ZOR_SOLN soln = ZorSolnMake(ins);
   ZOR_OPTIONS options = ZorOptionsMake();
   ZOR_EJECTOR ej = ZorEjectionChainEjectorMake(options);
-  ZOR_MONITOR at = EventMonitor(soln, Event(ins, 3),
-    ZOR_ASSIGN_TIME_MONITOR_TAG);
+  ZOR_MONITOR at =
+    EventMonitor(soln, Event(ins, 3), ZOR_ASSIGN_TIME_MONITOR_TAG);
   ASSERT_NE(at, nullptr);
-  ZOR_GROUP_MONITOR gm = ZorGroupMonitorMake(soln, ZOR_SUBTAG_PREFER_TIMES,
-    "g");
+  ZOR_GROUP_MONITOR gm =
+    ZorGroupMonitorMake(soln, ZOR_SUBTAG_PREFER_TIMES, "g");
   for( const AugmentCheckCase &c : cases )
     EXPECT_DEATH(c.fn(ej, c.group_monitor ? (ZOR_MONITOR) gm : at),
-      std::string("ZOR error: ") + c.message) << c.name;
+      std::string("ZOR error: ") + c.message)
+      << c.name;
   ZorGroupMonitorDelete(gm);
   ZorEjectorDelete(ej);
   ZorOptionsDelete(options);
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace

@@ -50,18 +50,18 @@ struct Inst {
   std::vector<ZOR_TIME> t;
   ZOR_RESOURCE a, b;
   std::vector<ZOR_EVENT> ev;
-  std::vector<std::string> res;   /* per event, its resources */
+  std::vector<std::string> res; /* per event, its resources */
 };
 
-Inst *MakeInst(int time_count, const std::vector<EvSpec> &evs,
-  int clash_weight, int pt_count = 0)
+Inst *MakeInst(int time_count, const std::vector<EvSpec> &evs, int clash_weight,
+  int pt_count = 0)
 {
-  static std::deque<Inst> made;   /* they live as long as instances */
+  static std::deque<Inst> made; /* they live as long as instances */
   made.emplace_back();
   Inst *x = &made.back();
-  ZOR_RESOURCE_TYPE rt;  ZOR_EVENT_RESOURCE er;
-  x->ins = ZorInstanceMakeBegin(Keep("EJ" + std::to_string(made.size())),
-    NULL);
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_EVENT_RESOURCE er;
+  x->ins = ZorInstanceMakeBegin(Keep("EJ" + std::to_string(made.size())), NULL);
   for( int i = 0; i < time_count; i++ )
   {
     ZOR_TIME t;
@@ -75,8 +75,8 @@ Inst *MakeInst(int time_count, const std::vector<EvSpec> &evs,
   for( const EvSpec &s : evs )
   {
     ZOR_EVENT e;
-    EXPECT_TRUE(ZorEventMake(x->ins, Keep(s.id), Keep(s.id), NULL, 1, 1,
-      NULL, &e));
+    EXPECT_TRUE(
+      ZorEventMake(x->ins, Keep(s.id), Keep(s.id), NULL, 1, 1, NULL, &e));
     std::string r = s.resources;
     if( r.find('A') != std::string::npos )
     {
@@ -124,9 +124,12 @@ Inst *MakeInst(int time_count, const std::vector<EvSpec> &evs,
 /* Augment and repair types of the test ejectors. */
 const int kAssignTimeType = 3, kAvoidClashesType = 11;
 const int kAssignRepair = 5, kMoveRepair = 2, kUnassignRepair = 9,
-  kRefusedRepair = 14;
+          kRefusedRepair = 14;
 
-enum ClashMode { CLASH_MOVE, CLASH_UNASSIGN };
+enum ClashMode {
+  CLASH_MOVE,
+  CLASH_UNASSIGN
+};
 
 /* What the augment functions do, and what they saw. */
 struct Ctx {
@@ -136,8 +139,8 @@ struct Ctx {
   /* assign time: the times tried, by event index; save mode saves each
      repair (in decreasing time order over every time) instead */
   std::map<int, std::vector<int>> at_times;
-  bool refused_first = false;       /* a composite repair that fails first */
-  int max_subchains = 1;            /* of each assign time repair */
+  bool refused_first = false; /* a composite repair that fails first */
+  int max_subchains = 1;      /* of each assign time repair */
   bool save = false;
 
   /* avoid clashes: the events that may be moved, in order of trial, and
@@ -147,13 +150,13 @@ struct Ctx {
   std::vector<int> move_times;
 
   /* observations */
-  std::vector<ZOR_MONITOR> entered;  /* augment function entries, in order */
+  std::vector<ZOR_MONITOR> entered; /* augment function entries, in order */
   std::vector<bool> save_results;
   std::vector<int> saved_counts;
   std::vector<zor_cost> limits_seen; /* first cost limit at clash entries */
   int on_success_calls = 0;
   bool unassigned_after_refused = false;
-  bool limit_on_entry = false;       /* reach the time limit when entered */
+  bool limit_on_entry = false; /* reach the time limit when entered */
 };
 
 Ctx *g_ctx = nullptr;
@@ -207,8 +210,8 @@ bool AssignTimeAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
     {
       ZorEjectorRepairBegin(ej);
       bool ok = ZorMeetAssignTime(meet, c.x->t[t]);
-      c.save_results.push_back(ZorEjectorRepairEndLong(ej, kAssignRepair, ok,
-        1, true, NULL, NULL));
+      c.save_results.push_back(
+        ZorEjectorRepairEndLong(ej, kAssignRepair, ok, 1, true, NULL, NULL));
       c.saved_counts.push_back(ZorEjectorCurrSavedRepairCount(ej));
     }
     return false;
@@ -218,8 +221,8 @@ bool AssignTimeAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
     /* the first step is carried out, the second refused (the meet has a
        time by then), so the whole repair reports failure */
     ZorEjectorRepairBegin(ej);
-    bool ok = ZorMeetAssignTime(meet, c.x->t[0]) &&
-      ZorMeetAssignTime(meet, c.x->t[1]);
+    bool ok =
+      ZorMeetAssignTime(meet, c.x->t[0]) && ZorMeetAssignTime(meet, c.x->t[1]);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(ZorEjectorRepairEnd(ej, kRefusedRepair, ok));
     c.unassigned_after_refused = ZorMeetAsstTime(meet) == NULL;
@@ -241,7 +244,9 @@ bool AvoidClashesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   c.entered.push_back(m);
   if( ZorEjectorMonitorCostLimitCount(ej) > 0 )
   {
-    ZOR_MONITOR lm;  zor_cost limit;  bool reducing;
+    ZOR_MONITOR lm;
+    zor_cost limit;
+    bool reducing;
     ZorEjectorMonitorCostLimit(ej, 0, &lm, &limit, &reducing);
     c.limits_seen.push_back(limit);
   }
@@ -301,8 +306,8 @@ ZOR_EJECTOR TestEjector(const char *schedules)
   ZorEjectorAddRepairType(ej, kRefusedRepair, "Refused");
   ZorEjectorAddAugment(ej, ZOR_ASSIGN_TIME_MONITOR_TAG, &AssignTimeAugment,
     kAssignTimeType);
-  ZorEjectorAddAugment(ej, ZOR_AVOID_CLASHES_MONITOR_TAG,
-    &AvoidClashesAugment, kAvoidClashesType);
+  ZorEjectorAddAugment(ej, ZOR_AVOID_CLASHES_MONITOR_TAG, &AvoidClashesAugment,
+    kAvoidClashesType);
   ZorEjectorMakeEnd(ej);
   return ej;
 }
@@ -312,7 +317,7 @@ ZOR_EJECTOR TestEjector(const char *schedules)
 /*****************************************************************************/
 
 class EjectorTest : public ::testing::Test {
- protected:
+protected:
   Ctx ctx;
   ZOR_SOLN soln = NULL;
   ZOR_GROUP_MONITOR start = NULL;
@@ -382,10 +387,7 @@ class EjectorTest : public ::testing::Test {
     return NULL;
   }
 
-  void StartWith(ZOR_MONITOR m)
-  {
-    ZorGroupMonitorAddChildMonitor(start, m);
-  }
+  void StartWith(ZOR_MONITOR m) { ZorGroupMonitorAddChildMonitor(start, m); }
 
   bool Solve(ZOR_EJECTOR ej)
   {
@@ -434,26 +436,34 @@ TEST_F(EjectorTest, DefaultSchedulesWithoutDefectsDoNothing)
    the time limit is reached no pass starts and a pass under way stops
    before its next defect.  The major schedule has two minor schedules,
    each of which fails on Y. */
-enum TimeLimit { LIMIT_NONE, LIMIT_BEFORE_SOLVE, LIMIT_AT_FIRST_ENTRY };
+enum TimeLimit {
+  LIMIT_NONE,
+  LIMIT_BEFORE_SOLVE,
+  LIMIT_AT_FIRST_ENTRY
+};
 
 struct SkipCase {
   const char *name;
   int y_weight, z_weight;
   TimeLimit limit;
   int y_entries, z_entries;
-  bool z_placed;                    /* Z's repair succeeded */
+  bool z_placed; /* Z's repair succeeded */
 };
 
-void PrintTo(const SkipCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SkipCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class EjectorSkipTest : public EjectorTest,
-  public ::testing::WithParamInterface<SkipCase> {};
+                        public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(EjectorSkipTest, FailedDefectWaitsForALaterSuccess)
 {
   const SkipCase &p = GetParam();
-  Begin(MakeInst(2, {{"X", 1, "A"}, {"Y", p.y_weight, "A"},
-    {"Z", p.z_weight, ""}}, 5), {0, -1, -1});
+  Begin(MakeInst(2,
+          {{"X", 1, "A"}, {"Y", p.y_weight, "A"}, {"Z", p.z_weight, ""}}, 5),
+    {0, -1, -1});
   ctx.at_times = {{1, {0}}, {2, {1}}};
   StartWith(AssignTimeMonitor(1));
   StartWith(AssignTimeMonitor(2));
@@ -469,15 +479,16 @@ TEST_P(EjectorSkipTest, FailedDefectWaitsForALaterSuccess)
   EXPECT_EQ(ZorEjectorImprovementCount(ej), p.z_placed ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EjectorSkipTest, ::testing::Values(
-  SkipCase{"FailsAfterTheSuccess", 2, 1, LIMIT_NONE, 2, 1, true},
-  SkipCase{"FailsBeforeTheSuccess", 1, 2, LIMIT_NONE, 4, 1, true},
-  SkipCase{"LimitReachedBeforeTheSolve", 1, 2, LIMIT_BEFORE_SOLVE, 0, 0,
-    false},
-  SkipCase{"LimitReachedDuringThePass", 2, 1, LIMIT_AT_FIRST_ENTRY, 0, 1,
-    true},
-  SkipCase{"LimitReachedBeforeTheSuccess", 1, 2, LIMIT_AT_FIRST_ENTRY, 2, 0,
-    false}),
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorSkipTest,
+  ::testing::Values(
+    SkipCase{"FailsAfterTheSuccess", 2, 1, LIMIT_NONE, 2, 1, true},
+    SkipCase{"FailsBeforeTheSuccess", 1, 2, LIMIT_NONE, 4, 1, true},
+    SkipCase{"LimitReachedBeforeTheSolve", 1, 2, LIMIT_BEFORE_SOLVE, 0, 0,
+      false},
+    SkipCase{"LimitReachedDuringThePass", 2, 1, LIMIT_AT_FIRST_ENTRY, 0, 1,
+      true},
+    SkipCase{"LimitReachedBeforeTheSuccess", 1, 2, LIMIT_AT_FIRST_ENTRY, 2, 0,
+      false}),
   [](const ::testing::TestParamInfo<SkipCase> &i) { return i.param.name; });
 
 /* Five failing defects of costs 5, 1, 4, 2, 3: each pass tries them
@@ -485,19 +496,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, EjectorSkipTest, ::testing::Values(
 struct LimitCase {
   const char *name;
   int limit;
-  std::vector<int> order;   /* event indices, in order of trial */
+  std::vector<int> order; /* event indices, in order of trial */
 };
 
-void PrintTo(const LimitCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
-class EjectorLimitDefectsTest : public EjectorTest,
-  public ::testing::WithParamInterface<LimitCase> {};
+class EjectorLimitDefectsTest
+  : public EjectorTest,
+    public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(EjectorLimitDefectsTest, OnlyTheCheapestAreTried)
 {
   const LimitCase &p = GetParam();
-  Begin(MakeInst(2, {{"V0", 5, ""}, {"V1", 1, ""}, {"V2", 4, ""},
-    {"V3", 2, ""}, {"V4", 3, ""}}, 1), {-1, -1, -1, -1, -1});
+  Begin(MakeInst(2,
+          {{"V0", 5, ""}, {"V1", 1, ""}, {"V2", 4, ""}, {"V3", 2, ""},
+            {"V4", 3, ""}},
+          1),
+    {-1, -1, -1, -1, -1});
   for( int k = 0; k < 5; k++ )
     StartWith(AssignTimeMonitor(k));
   ZorOptionsSetEjectorLimitDefects(options, p.limit);
@@ -510,11 +528,10 @@ TEST_P(EjectorLimitDefectsTest, OnlyTheCheapestAreTried)
   EXPECT_EQ(ctx.entered, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EjectorLimitDefectsTest, ::testing::Values(
-  LimitCase{"NoLimit", INT_MAX, {1, 3, 4, 2, 0}},
-  LimitCase{"Three", 3, {1, 3, 4}},
-  LimitCase{"One", 1, {1}},
-  LimitCase{"Zero", 0, {}}),
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorLimitDefectsTest,
+  ::testing::Values(LimitCase{"NoLimit", INT_MAX, {1, 3, 4, 2, 0}},
+    LimitCase{"Three", 3, {1, 3, 4}}, LimitCase{"One", 1, {1}},
+    LimitCase{"Zero", 0, {}}),
   [](const ::testing::TestParamInfo<LimitCase> &i) { return i.param.name; });
 
 /* Three failing defects of cost 1 and one of cost 2: the cheap ones in
@@ -527,16 +544,20 @@ struct TieCase {
   bool decreasing;
 };
 
-void PrintTo(const TieCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TieCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class EjectorTieTest : public EjectorTest,
-  public ::testing::WithParamInterface<TieCase> {};
+                       public ::testing::WithParamInterface<TieCase> {};
 
 TEST_P(EjectorTieTest, EqualCostsByMonitorIndex)
 {
   const TieCase &p = GetParam();
-  Begin(MakeInst(2, {{"W0", 2, ""}, {"W1", 1, ""}, {"W2", 1, ""},
-    {"W3", 1, ""}}, 1), {-1, -1, -1, -1});
+  Begin(MakeInst(2,
+          {{"W0", 2, ""}, {"W1", 1, ""}, {"W2", 1, ""}, {"W3", 1, ""}}, 1),
+    {-1, -1, -1, -1});
   for( int k = 0; k < 4; k++ )
     StartWith(AssignTimeMonitor(k));
   ZorSolnSetDiversifier(soln, p.diversifier);
@@ -546,20 +567,21 @@ TEST_P(EjectorTieTest, EqualCostsByMonitorIndex)
   ZOR_EJECTOR ej = Ejector("1+");
 
   EXPECT_FALSE(Solve(ej));
-  std::vector<ZOR_MONITOR> cheap = {AssignTimeMonitor(1),
-    AssignTimeMonitor(2), AssignTimeMonitor(3)};
+  std::vector<ZOR_MONITOR> cheap = {AssignTimeMonitor(1), AssignTimeMonitor(2),
+    AssignTimeMonitor(3)};
   std::sort(cheap.begin(), cheap.end(), [&](ZOR_MONITOR m1, ZOR_MONITOR m2) {
     return p.decreasing ? ZorMonitorSolnIndex(m1) > ZorMonitorSolnIndex(m2) :
-      ZorMonitorSolnIndex(m1) < ZorMonitorSolnIndex(m2); });
+                          ZorMonitorSolnIndex(m1) < ZorMonitorSolnIndex(m2);
+  });
   cheap.push_back(AssignTimeMonitor(0));
   EXPECT_EQ(ctx.entered, cheap);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EjectorTieTest, ::testing::Values(
-  TieCase{"NoDiversify", false, 1, false},
-  TieCase{"DiversifierZero", true, 0, false},
-  TieCase{"DiversifierOne", true, 1, true},
-  TieCase{"DiversifierTwo", true, 2, false}),
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorTieTest,
+  ::testing::Values(TieCase{"NoDiversify", false, 1, false},
+    TieCase{"DiversifierZero", true, 0, false},
+    TieCase{"DiversifierOne", true, 1, true},
+    TieCase{"DiversifierTwo", true, 2, false}),
   [](const ::testing::TestParamInfo<TieCase> &i) { return i.param.name; });
 
 /*****************************************************************************/
@@ -574,10 +596,13 @@ struct DepthCase {
   bool success;
 };
 
-void PrintTo(const DepthCase &c, std::ostream *os) { *os << c.schedules; }
+void PrintTo(const DepthCase &c, std::ostream *os)
+{
+  *os << c.schedules;
+}
 
 class EjectorDepthTest : public EjectorTest,
-  public ::testing::WithParamInterface<DepthCase> {};
+                         public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(EjectorDepthTest, RepairThatDoesNotPayIsFollowedOnlyBelowMaxDepth)
 {
@@ -625,8 +650,8 @@ TEST_P(EjectorDepthTest, RepairThatDoesNotPayIsFollowedOnlyBelowMaxDepth)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EjectorDepthTest, ::testing::Values(
-  DepthCase{"1+", false}, DepthCase{"u-", true}),
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorDepthTest,
+  ::testing::Values(DepthCase{"1+", false}, DepthCase{"u-", true}),
   [](const ::testing::TestParamInfo<DepthCase> &i) {
     return std::string(i.param.schedules[0] == 'u' ? "NoLimit" : "DepthOne");
   });
@@ -665,27 +690,31 @@ struct SubchainCase {
   int y_weight;
   int max_subchains;
   bool success;
-  std::vector<int> placement;       /* P, Q, Y */
+  std::vector<int> placement; /* P, Q, Y */
   int repairs;
 };
 
-void PrintTo(const SubchainCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SubchainCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class EjectorSubchainTest : public EjectorTest,
-  public ::testing::WithParamInterface<SubchainCase> {};
+                            public ::testing::WithParamInterface<SubchainCase> {
+};
 
 TEST_P(EjectorSubchainTest, NewDefectsByPotentialWithinTheTarget)
 {
   const SubchainCase &p = GetParam();
-  Begin(MakeInst(2, {{"P", 1, "A"}, {"Q", 1, "B"}, {"Y", p.y_weight, "AB"}},
-    3), {0, 0, -1});
+  Begin(MakeInst(2, {{"P", 1, "A"}, {"Q", 1, "B"}, {"Y", p.y_weight, "AB"}}, 3),
+    {0, 0, -1});
   ctx.at_times = {{2, {0}}};
   ctx.max_subchains = p.max_subchains;
   ctx.clash_mode = CLASH_MOVE;
   ctx.movable = {0, 1};
   ctx.move_times = {1};
   StartWith(AssignTimeMonitor(2));
-  ZorOptionsSetEjectorPromoteDefects(options, false);  /* a clash may stay */
+  ZorOptionsSetEjectorPromoteDefects(options, false); /* a clash may stay */
   ZOR_EJECTOR ej = Ejector("u-");
 
   EXPECT_EQ(Solve(ej), p.success);
@@ -700,13 +729,13 @@ TEST_P(EjectorSubchainTest, NewDefectsByPotentialWithinTheTarget)
     EXPECT_EQ(ZorEjectorImprovementCount(ej), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EjectorSubchainTest, ::testing::Values(
-  SubchainCase{"OneClashMayStayOneSubchain", 5, 1, true, {1, 0, 0}, 2},
-  SubchainCase{"OneClashMayStayTwoSubchains", 5, 2, true, {0, 1, 0}, 2},
-  SubchainCase{"BothMustGoOneSubchain", 2, 1, false, {0, 0, -1}, 0},
-  SubchainCase{"BothMustGoTwoSubchains", 2, 2, true, {1, 1, 0}, 3}),
-  [](const ::testing::TestParamInfo<SubchainCase> &i) {
-    return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorSubchainTest,
+  ::testing::Values(
+    SubchainCase{"OneClashMayStayOneSubchain", 5, 1, true, {1, 0, 0}, 2},
+    SubchainCase{"OneClashMayStayTwoSubchains", 5, 2, true, {0, 1, 0}, 2},
+    SubchainCase{"BothMustGoOneSubchain", 2, 1, false, {0, 0, -1}, 0},
+    SubchainCase{"BothMustGoTwoSubchains", 2, 2, true, {1, 1, 0}, 3}),
+  [](const ::testing::TestParamInfo<SubchainCase> &i) { return i.param.name; });
 
 /* A repair whose operation was refused after a first step is undone and
    counted nowhere; the augment function goes on from the solution as it
@@ -716,10 +745,13 @@ struct RefusedCase {
   bool second_repair;
 };
 
-void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class EjectorRefusedTest : public EjectorTest,
-  public ::testing::WithParamInterface<RefusedCase> {};
+                           public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(EjectorRefusedTest, RefusedRepairCostsNothing)
 {
@@ -733,10 +765,10 @@ TEST_P(EjectorRefusedTest, RefusedRepairCostsNothing)
 
   EXPECT_EQ(Solve(ej), p.second_repair);
   EXPECT_TRUE(ctx.unassigned_after_refused);
-  EXPECT_EQ(ZorEjectorTotalRepairsByType(ej, kAssignTimeType,
-    kRefusedRepair), 0);
-  EXPECT_EQ(ZorEjectorSuccessfulRepairsByType(ej, kAssignTimeType,
-    kRefusedRepair), 0);
+  EXPECT_EQ(ZorEjectorTotalRepairsByType(ej, kAssignTimeType, kRefusedRepair),
+    0);
+  EXPECT_EQ(
+    ZorEjectorSuccessfulRepairsByType(ej, kAssignTimeType, kRefusedRepair), 0);
   int n = p.second_repair ? 1 : 0;
   EXPECT_EQ(ZorEjectorTotalRepairs(ej, kAssignTimeType), n);
   EXPECT_EQ(ZorEjectorSuccessfulRepairs(ej, kAssignTimeType), n);
@@ -744,8 +776,9 @@ TEST_P(EjectorRefusedTest, RefusedRepairCostsNothing)
   EXPECT_EQ(Placement(), (std::vector<int>{p.second_repair ? 1 : -1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EjectorRefusedTest, ::testing::Values(
-  RefusedCase{"Alone", false}, RefusedCase{"ThenAGoodOne", true}),
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorRefusedTest,
+  ::testing::Values(RefusedCase{"Alone", false},
+    RefusedCase{"ThenAGoodOne", true}),
   [](const ::testing::TestParamInfo<RefusedCase> &i) { return i.param.name; });
 
 /*****************************************************************************/
@@ -759,22 +792,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, EjectorRefusedTest, ::testing::Values(
    first, being cheaper. */
 struct LimitKind {
   const char *name;
-  int kind;                 /* 0 none, 1 reducing, 2 fixed at 5 */
+  int kind; /* 0 none, 1 reducing, 2 fixed at 5 */
   bool with_p1;
-  bool q_unassigned;        /* the clash chain was accepted */
-  zor_cost limit_seen;      /* by the clash augment; -1 for no limit */
+  bool q_unassigned;   /* the clash chain was accepted */
+  zor_cost limit_seen; /* by the clash augment; -1 for no limit */
 };
 
-void PrintTo(const LimitKind &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LimitKind &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class EjectorCostLimitTest : public EjectorTest,
-  public ::testing::WithParamInterface<LimitKind> {};
+                             public ::testing::WithParamInterface<LimitKind> {};
 
 TEST_P(EjectorCostLimitTest, LimitedGroupMayNotRise)
 {
   const LimitKind &p = GetParam();
-  Begin(MakeInst(2, {{"Q", 1, "A"}, {"R", 0, "A"}, {"P1", 2, ""},
-    {"P2", 3, ""}}, 10), {0, 0, -1, -1});
+  Begin(MakeInst(2,
+          {{"Q", 1, "A"}, {"R", 0, "A"}, {"P1", 2, ""}, {"P2", 3, ""}}, 10),
+    {0, 0, -1, -1});
   ctx.at_times = {{2, {1}}};
   ctx.clash_mode = CLASH_UNASSIGN;
   ctx.movable = {0};
@@ -795,7 +832,9 @@ TEST_P(EjectorCostLimitTest, LimitedGroupMayNotRise)
     ZorEjectorAddMonitorCostLimit(ej, (ZOR_MONITOR) g, ZorCost(0, 5));
   if( p.kind != 0 )
   {
-    ZOR_MONITOR lm;  zor_cost limit;  bool reducing;
+    ZOR_MONITOR lm;
+    zor_cost limit;
+    bool reducing;
     ASSERT_EQ(ZorEjectorMonitorCostLimitCount(ej), 1);
     ZorEjectorMonitorCostLimit(ej, 0, &lm, &limit, &reducing);
     EXPECT_EQ(lm, (ZOR_MONITOR) g);
@@ -807,18 +846,19 @@ TEST_P(EjectorCostLimitTest, LimitedGroupMayNotRise)
   EXPECT_EQ(TimeOf(0), p.q_unassigned ? -1 : 0);
   EXPECT_EQ(TimeOf(2), p.with_p1 ? 1 : -1);
   EXPECT_EQ(Entries(ClashMonitor(ctx.x->a)), 1);
-  EXPECT_EQ(ctx.limits_seen, p.kind == 0 ? std::vector<zor_cost>{} :
-    std::vector<zor_cost>{p.limit_seen});
+  EXPECT_EQ(ctx.limits_seen,
+    p.kind == 0 ? std::vector<zor_cost>{} :
+                  std::vector<zor_cost>{p.limit_seen});
   EXPECT_EQ(ZorEjectorMonitorCostLimitCount(ej), 0);
   ZorGroupMonitorDelete(g);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EjectorCostLimitTest, ::testing::Values(
-  LimitKind{"NoLimit", 0, false, true, -1},
-  LimitKind{"ReducingRejectsAbove5", 1, false, false, ZorCost(0, 5)},
-  LimitKind{"ReducingRejectsAbove3AfterAChain", 1, true, false,
-    ZorCost(0, 3)},
-  LimitKind{"FixedAcceptsUpTo5AfterAChain", 2, true, true, ZorCost(0, 5)}),
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorCostLimitTest,
+  ::testing::Values(LimitKind{"NoLimit", 0, false, true, -1},
+    LimitKind{"ReducingRejectsAbove5", 1, false, false, ZorCost(0, 5)},
+    LimitKind{"ReducingRejectsAbove3AfterAChain", 1, true, false,
+      ZorCost(0, 3)},
+    LimitKind{"FixedAcceptsUpTo5AfterAChain", 2, true, true, ZorCost(0, 5)}),
   [](const ::testing::TestParamInfo<LimitKind> &i) { return i.param.name; });
 
 /* Y's only time T0 clashes with X, but pays (5 against 1).  The clash it
@@ -829,10 +869,13 @@ struct PromoteCase {
   bool promote;
 };
 
-void PrintTo(const PromoteCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const PromoteCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class EjectorPromoteTest : public EjectorTest,
-  public ::testing::WithParamInterface<PromoteCase> {};
+                           public ::testing::WithParamInterface<PromoteCase> {};
 
 TEST_P(EjectorPromoteTest, RisenMonitorsJoinTheStartGroup)
 {
@@ -854,8 +897,8 @@ TEST_P(EjectorPromoteTest, RisenMonitorsJoinTheStartGroup)
   EXPECT_EQ(ZorSolnCost(soln), ZorCost(0, p.promote ? 0 : 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EjectorPromoteTest, ::testing::Values(
-  PromoteCase{"On", true}, PromoteCase{"Off", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorPromoteTest,
+  ::testing::Values(PromoteCase{"On", true}, PromoteCase{"Off", false}),
   [](const ::testing::TestParamInfo<PromoteCase> &i) { return i.param.name; });
 
 /*****************************************************************************/
@@ -870,14 +913,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, EjectorPromoteTest, ::testing::Values(
 struct SaveCase {
   const char *name;
   int p;
-  int redone;               /* repairs counted: each redo is judged */
+  int redone; /* repairs counted: each redo is judged */
   bool success;
 };
 
-void PrintTo(const SaveCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SaveCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class EjectorSaveTest : public EjectorTest,
-  public ::testing::WithParamInterface<SaveCase> {};
+                        public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(EjectorSaveTest, SavedRepairsAreRedoneCheapestFirst)
 {
@@ -891,8 +937,7 @@ TEST_P(EjectorSaveTest, SavedRepairsAreRedoneCheapestFirst)
   {
     ZOR_MONITOR m = ZorSolnEventMonitor(soln, x->ev[0], i);
     if( ZorMonitorTag(m) == ZOR_PREFER_TIMES_MONITOR_TAG &&
-        ZorConstraintId(ZorMonitorConstraint(m)) !=
-        "PT" + std::to_string(p.p) )
+      ZorConstraintId(ZorMonitorConstraint(m)) != "PT" + std::to_string(p.p) )
       ZorGroupMonitorAddChildMonitor(g, m);
   }
   StartWith(AssignTimeMonitor(0));
@@ -920,12 +965,12 @@ TEST_P(EjectorSaveTest, SavedRepairsAreRedoneCheapestFirst)
   ZorGroupMonitorDelete(g);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EjectorSaveTest, ::testing::Values(
-  SaveCase{"ThirdCheapest", 7, 3, true},
-  SaveCase{"TwentiethCheapest", 24, 20, true},
-  SaveCase{"TwentyFirstCheapest", 25, 20, false},
-  SaveCase{"DearestKept", 34, 20, false},
-  SaveCase{"NeverKept", 2, 20, false}),
+INSTANTIATE_TEST_SUITE_P(Cases, EjectorSaveTest,
+  ::testing::Values(SaveCase{"ThirdCheapest", 7, 3, true},
+    SaveCase{"TwentiethCheapest", 24, 20, true},
+    SaveCase{"TwentyFirstCheapest", 25, 20, false},
+    SaveCase{"DearestKept", 34, 20, false},
+    SaveCase{"NeverKept", 2, 20, false}),
   [](const ::testing::TestParamInfo<SaveCase> &i) { return i.param.name; });
 
 /*****************************************************************************/
@@ -937,8 +982,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, EjectorSaveTest, ::testing::Values(
    chain: three repairs in three augments, in the second major schedule. */
 TEST_F(EjectorTest, StatisticsOfChainsOfOneOneAndThreeRepairs)
 {
-  Begin(MakeInst(4, {{"Z1", 1, ""}, {"Z2", 1, ""}, {"Y", 2, "A"},
-    {"X", 1, "AB"}, {"W", 1, "B"}}, 3), {-1, -1, -1, 0, 1});
+  Begin(MakeInst(4,
+          {{"Z1", 1, ""}, {"Z2", 1, ""}, {"Y", 2, "A"}, {"X", 1, "AB"},
+            {"W", 1, "B"}},
+          3),
+    {-1, -1, -1, 0, 1});
   ctx.at_times = {{0, {3}}, {1, {3}}, {2, {0}}};
   ctx.clash_mode = CLASH_MOVE;
   ctx.movable = {3, 4};
@@ -951,8 +999,11 @@ TEST_F(EjectorTest, StatisticsOfChainsOfOneOneAndThreeRepairs)
   EXPECT_EQ(Placement(), (std::vector<int>{3, 3, 0, 2, 1}));
   EXPECT_EQ(ZorEjectorInitCost(ej), ZorCost(0, 4));
   EXPECT_EQ(ZorEjectorInitDefects(ej), 3);
-  struct { int repairs; int cost; int defects; } imps[] =
-    {{1, 3, 2}, {1, 2, 1}, {3, 0, 0}};
+  struct {
+    int repairs;
+    int cost;
+    int defects;
+  } imps[] = {{1, 3, 2}, {1, 2, 1}, {3, 0, 0}};
   ASSERT_EQ(ZorEjectorImprovementCount(ej), 3);
   for( int i = 0; i < 3; i++ )
   {
@@ -969,9 +1020,13 @@ TEST_F(EjectorTest, StatisticsOfChainsOfOneOneAndThreeRepairs)
   for( int k = 1; k <= 3; k++ )
   {
     EXPECT_EQ(ZorEjectorImprovementRepairHistoFrequency(ej, k),
-      k == 1 ? 2 : k == 3 ? 1 : 0);
+      k == 1   ? 2 :
+        k == 3 ? 1 :
+                 0);
     EXPECT_EQ(ZorEjectorImprovementAugmentHistoFrequency(ej, k),
-      k == 1 ? 2 : k == 3 ? 1 : 0);
+      k == 1   ? 2 :
+        k == 3 ? 1 :
+                 0);
   }
   EXPECT_EQ(ZorEjectorImprovementRepairHistoTotal(ej), 3);
   EXPECT_FLOAT_EQ(ZorEjectorImprovementRepairHistoAverage(ej), 5.0f / 3);
@@ -984,13 +1039,13 @@ TEST_F(EjectorTest, StatisticsOfChainsOfOneOneAndThreeRepairs)
   EXPECT_EQ(ZorEjectorSuccessfulRepairs(ej, kAssignTimeType), 3);
   EXPECT_EQ(ZorEjectorTotalRepairsByType(ej, kAssignTimeType, kAssignRepair),
     4);
-  EXPECT_EQ(ZorEjectorSuccessfulRepairsByType(ej, kAssignTimeType,
-    kAssignRepair), 3);
+  EXPECT_EQ(
+    ZorEjectorSuccessfulRepairsByType(ej, kAssignTimeType, kAssignRepair), 3);
   EXPECT_EQ(ZorEjectorTotalRepairs(ej, kAvoidClashesType), 2);
-  EXPECT_EQ(ZorEjectorSuccessfulRepairsByType(ej, kAvoidClashesType,
-    kMoveRepair), 2);
-  EXPECT_EQ(ZorEjectorTotalRepairsByType(ej, kAvoidClashesType,
-    kAssignRepair), 0);
+  EXPECT_EQ(
+    ZorEjectorSuccessfulRepairsByType(ej, kAvoidClashesType, kMoveRepair), 2);
+  EXPECT_EQ(ZorEjectorTotalRepairsByType(ej, kAvoidClashesType, kAssignRepair),
+    0);
   EXPECT_EQ(ZorEjectorTotalRepairs(ej, 6), 0);
   EXPECT_EQ(ZorEjectorSuccessfulRepairs(ej, 6), 0);
   EXPECT_EQ(ZorEjectorTotalRepairsByType(ej, 6, kAssignRepair), 0);
@@ -1063,7 +1118,7 @@ TEST(EjectorCopy, CopyIsReadyWithSchedulesAndTablesOnly)
     EXPECT_TRUE(ZorEjectorSolve(e, (ZOR_GROUP_MONITOR) ctx.soln,
       (ZOR_GROUP_MONITOR) ctx.soln, options));
     EXPECT_EQ(Placement(), (std::vector<int>{1, 0}));
-    EXPECT_EQ(ctx.entered.size(), 3u);  /* Y at depth 1, then Y and clash */
+    EXPECT_EQ(ctx.entered.size(), 3u); /* Y at depth 1, then Y and clash */
     EXPECT_EQ(ZorEjectorImprovementCount(e), 1);
     ZorOptionsDelete(options);
     ZorSolnDelete(ctx.soln);
@@ -1079,7 +1134,8 @@ TEST(EjectorCopy, CopyIsReadyWithSchedulesAndTablesOnly)
       ZOR_EJECTOR_MAJOR_SCHEDULE m1 = ZorEjectorMajorSchedule(c, 1);
       ASSERT_EQ(ZorEjectorMajorScheduleMinorScheduleCount(m1), 2);
       EXPECT_EQ(ZorEjectorMinorScheduleMaxDepth(
-        ZorEjectorMajorScheduleMinorSchedule(m1, 0)), 9);
+                  ZorEjectorMajorScheduleMinorSchedule(m1, 0)),
+        9);
       EXPECT_FALSE(ZorEjectorScheduleMayRevisit(
         ZorEjectorMajorScheduleMinorSchedule(m1, 1)));
       EXPECT_NE(m1, ZorEjectorMajorSchedule(ej, 1));
@@ -1123,7 +1179,10 @@ std::string SchedulesOf(ZOR_EJECTOR ej)
 
 TEST(EjectorSchedules, StringsGiveTheirSchedules)
 {
-  struct { const char *str; const char *expected; } cases[] = {
+  struct {
+    const char *str;
+    const char *expected;
+  } cases[] = {
     {"u-", "(max once)"},
     {"9+1-", "(9 revisit)(1 once)"},
     {"1+,2+,u-", "(1 revisit),(2 revisit),(max once)"},
@@ -1152,18 +1211,25 @@ TEST(EjectorSchedules, StringsGiveTheirSchedules)
 
 TEST(EjectorSchedulesDeathTest, BadStringsAreFatal)
 {
-  struct { const char *str; const char *message; } cases[] = {
+  struct {
+    const char *str;
+    const char *message;
+  } cases[] = {
     /* the string's end is printed as the character found, a NUL byte, so
        only the text before it is matched */
     {"", "ZOR error: ZorEjectorSetSchedulesFromString: '"},
     {"1+,", "ZOR error: ZorEjectorSetSchedulesFromString: '"},
-    {"1", "ZOR error: ZorEjectorSetSchedulesFromString: minor schedule ends "
+    {"1",
+      "ZOR error: ZorEjectorSetSchedulesFromString: minor schedule ends "
       "with '"},
-    {"1+x", "ZOR error: ZorEjectorSetSchedulesFromString: 'x' in minor "
+    {"1+x",
+      "ZOR error: ZorEjectorSetSchedulesFromString: 'x' in minor "
       "schedule"},
-    {"0+", "ZOR error: ZorEjectorSetSchedulesFromString: '0' in minor "
+    {"0+",
+      "ZOR error: ZorEjectorSetSchedulesFromString: '0' in minor "
       "schedule"},
-    {"1*", "ZOR error: ZorEjectorSetSchedulesFromString: minor schedule ends "
+    {"1*",
+      "ZOR error: ZorEjectorSetSchedulesFromString: minor schedule ends "
       "with '\\*'"},
   };
   for( const auto &c : cases )
@@ -1183,109 +1249,120 @@ TEST(EjectorSchedulesDeathTest, BadStringsAreFatal)
    message. */
 struct DeathCase {
   const char *name;
-  bool ready;                        /* else still being made */
+  bool ready; /* else still being made */
   void (*call)(ZOR_EJECTOR ej);
   const char *message;
 };
 
-void PrintTo(const DeathCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const DeathCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
-bool NoAugment(ZOR_EJECTOR ej, ZOR_MONITOR m) { return false; }
+bool NoAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
+{
+  return false;
+}
 
 const DeathCase kDeathCases[] = {
   {"RepairBeginOutsideAnAugment", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorRepairBegin(ej); },
-   "ZorEjectorRepairBegin called out of order"},
+    [](ZOR_EJECTOR ej) { ZorEjectorRepairBegin(ej); },
+    "ZorEjectorRepairBegin called out of order"},
   {"RepairEndOutsideARepair", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorRepairEnd(ej, 0, true); },
-   "ZorEjectorRepairEnd called out of order"},
+    [](ZOR_EJECTOR ej) { ZorEjectorRepairEnd(ej, 0, true); },
+    "ZorEjectorRepairEnd called out of order"},
   {"RepairEndLongWithoutSubchains", true,
-   [](ZOR_EJECTOR ej) {
-     ZorEjectorRepairEndLong(ej, 0, true, 0, false, NULL, NULL); },
-   "ZorEjectorRepairEndLong: max_subchains \\(0\\) out of range"},
-  {"SolveEndWhenReady", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorSolveEnd(ej); },
-   "ZorEjectorSolveEnd called out of order"},
+    [](ZOR_EJECTOR ej) {
+      ZorEjectorRepairEndLong(ej, 0, true, 0, false, NULL, NULL);
+    },
+    "ZorEjectorRepairEndLong: max_subchains \\(0\\) out of range"},
+  {"SolveEndWhenReady", true, [](ZOR_EJECTOR ej) { ZorEjectorSolveEnd(ej); },
+    "ZorEjectorSolveEnd called out of order"},
   {"AddAugmentAfterMakeEnd", true,
-   [](ZOR_EJECTOR ej) {
-     ZorEjectorAddAugment(ej, ZOR_ASSIGN_TIME_MONITOR_TAG, &NoAugment, 0); },
-   "ZorEjectorAddAugment called out of order"},
+    [](ZOR_EJECTOR ej) {
+      ZorEjectorAddAugment(ej, ZOR_ASSIGN_TIME_MONITOR_TAG, &NoAugment, 0);
+    },
+    "ZorEjectorAddAugment called out of order"},
   {"AddGroupAugmentAfterMakeEnd", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorAddGroupAugment(ej, 0, &NoAugment, 0); },
-   "ZorEjectorAddGroupAugment called out of order"},
+    [](ZOR_EJECTOR ej) { ZorEjectorAddGroupAugment(ej, 0, &NoAugment, 0); },
+    "ZorEjectorAddGroupAugment called out of order"},
   {"AddRepairTypeAfterMakeEnd", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorAddRepairType(ej, 0, "x"); },
-   "ZorEjectorAddRepairType called out of order"},
-  {"MakeEndTwice", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorMakeEnd(ej); },
-   "ZorEjectorMakeEnd called out of order"},
+    [](ZOR_EJECTOR ej) { ZorEjectorAddRepairType(ej, 0, "x"); },
+    "ZorEjectorAddRepairType called out of order"},
+  {"MakeEndTwice", true, [](ZOR_EJECTOR ej) { ZorEjectorMakeEnd(ej); },
+    "ZorEjectorMakeEnd called out of order"},
   {"CostLimitOutsideASolve", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorAddMonitorCostLimitReducing(ej, NULL); },
-   "ZorEjectorAddMonitorCostLimitReducing called out of order"},
+    [](ZOR_EJECTOR ej) { ZorEjectorAddMonitorCostLimitReducing(ej, NULL); },
+    "ZorEjectorAddMonitorCostLimitReducing called out of order"},
   {"TargetCostOutsideAnAugment", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorTargetCost(ej); },
-   "ZorEjectorTargetCost: not currently augmenting"},
+    [](ZOR_EJECTOR ej) { ZorEjectorTargetCost(ej); },
+    "ZorEjectorTargetCost: not currently augmenting"},
   {"MinorScheduleWithoutMajor", false,
-   [](ZOR_EJECTOR ej) { ZorEjectorMinorScheduleAdd(ej, 1, true); },
-   "ZorEjectorMinorScheduleAdd called out of order"},
+    [](ZOR_EJECTOR ej) { ZorEjectorMinorScheduleAdd(ej, 1, true); },
+    "ZorEjectorMinorScheduleAdd called out of order"},
   {"MinorScheduleOfDepthZero", false,
-   [](ZOR_EJECTOR ej) {
-     ZorEjectorMajorScheduleBegin(ej);
-     ZorEjectorMinorScheduleAdd(ej, 0, true); },
-   "ZorEjectorMinorScheduleMake: max_depth \\(0\\) out of range"},
+    [](ZOR_EJECTOR ej) {
+      ZorEjectorMajorScheduleBegin(ej);
+      ZorEjectorMinorScheduleAdd(ej, 0, true);
+    },
+    "ZorEjectorMinorScheduleMake: max_depth \\(0\\) out of range"},
   {"MakeEndWithMajorOpen", false,
-   [](ZOR_EJECTOR ej) {
-     ZorEjectorMajorScheduleBegin(ej);
-     ZorEjectorMakeEnd(ej); },
-   "ZorEjectorMakeEnd called out of order"},
+    [](ZOR_EJECTOR ej) {
+      ZorEjectorMajorScheduleBegin(ej);
+      ZorEjectorMakeEnd(ej);
+    },
+    "ZorEjectorMakeEnd called out of order"},
   {"AddAugmentOfGroupTag", false,
-   [](ZOR_EJECTOR ej) {
-     ZorEjectorAddAugment(ej, ZOR_GROUP_MONITOR_TAG, &NoAugment, 0); },
-   "ZorEjectorAddAugment: tag is ZOR_GROUP_MONITOR_TAG"},
+    [](ZOR_EJECTOR ej) {
+      ZorEjectorAddAugment(ej, ZOR_GROUP_MONITOR_TAG, &NoAugment, 0);
+    },
+    "ZorEjectorAddAugment: tag is ZOR_GROUP_MONITOR_TAG"},
   {"AddAugmentOfBadTag", false,
-   [](ZOR_EJECTOR ej) {
-     ZorEjectorAddAugment(ej, (zor_monitor_tag) 22, &NoAugment, 0); },
-   "ZorEjectorAddAugment: tag \\(22\\) out of range"},
+    [](ZOR_EJECTOR ej) {
+      ZorEjectorAddAugment(ej, (zor_monitor_tag) 22, &NoAugment, 0);
+    },
+    "ZorEjectorAddAugment: tag \\(22\\) out of range"},
   {"AddGroupAugmentOfBadSubTag", false,
-   [](ZOR_EJECTOR ej) { ZorEjectorAddGroupAugment(ej, 30, &NoAugment, 0); },
-   "ZorEjectorAddGroupAugment: sub_tag \\(30\\) out of range"},
+    [](ZOR_EJECTOR ej) { ZorEjectorAddGroupAugment(ej, 30, &NoAugment, 0); },
+    "ZorEjectorAddGroupAugment: sub_tag \\(30\\) out of range"},
   {"AugmentTypeDeclaredTwice", false,
-   [](ZOR_EJECTOR ej) {
-     ZorEjectorAddAugmentType(ej, 4, "a");
-     ZorEjectorAddAugmentType(ej, 4, "b"); },
-   "ZorEjectorAddAugmentType: augment_type already declared"},
+    [](ZOR_EJECTOR ej) {
+      ZorEjectorAddAugmentType(ej, 4, "a");
+      ZorEjectorAddAugmentType(ej, 4, "b");
+    },
+    "ZorEjectorAddAugmentType: augment_type already declared"},
   {"AugmentTypeWithoutLabel", false,
-   [](ZOR_EJECTOR ej) { ZorEjectorAddAugmentType(ej, 4, NULL); },
-   "ZorAugmentInfoMake: augment_label == NULL"},
+    [](ZOR_EJECTOR ej) { ZorEjectorAddAugmentType(ej, 4, NULL); },
+    "ZorAugmentInfoMake: augment_label == NULL"},
   {"RepairTypeWithoutLabel", false,
-   [](ZOR_EJECTOR ej) { ZorEjectorAddRepairType(ej, 4, NULL); },
-   "ZorRepairInfoMake: repair_label == NULL"},
+    [](ZOR_EJECTOR ej) { ZorEjectorAddRepairType(ej, 4, NULL); },
+    "ZorRepairInfoMake: repair_label == NULL"},
   {"UndeclaredAugmentTypeLabel", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorAugmentTypeLabel(ej, 6); },
-   "ZorAugmentTypeLabel: augment_type not declared"},
+    [](ZOR_EJECTOR ej) { ZorEjectorAugmentTypeLabel(ej, 6); },
+    "ZorAugmentTypeLabel: augment_type not declared"},
   {"UndeclaredRepairTypeLabel", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorRepairTypeLabel(ej, 99); },
-   "ZorEjectorRepairTypeLabel: repair_type not declared"},
+    [](ZOR_EJECTOR ej) { ZorEjectorRepairTypeLabel(ej, 99); },
+    "ZorEjectorRepairTypeLabel: repair_type not declared"},
   {"EmptyRepairHistoAverage", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorImprovementRepairHistoAverage(ej); },
-   "ZorEjectorChainHistoAverage: no chains"},
+    [](ZOR_EJECTOR ej) { ZorEjectorImprovementRepairHistoAverage(ej); },
+    "ZorEjectorChainHistoAverage: no chains"},
   {"EmptyAugmentHistoAverage", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorImprovementAugmentHistoAverage(ej); },
-   "ZorEjectorChainAugmentHistoAverage: no chains"},
+    [](ZOR_EJECTOR ej) { ZorEjectorImprovementAugmentHistoAverage(ej); },
+    "ZorEjectorChainAugmentHistoAverage: no chains"},
   {"RepairHistoFrequencyOfZero", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorImprovementRepairHistoFrequency(ej, 0); },
-   "ZorEjectorImprovementRepairHistoFrequency: repair_count < 1"},
+    [](ZOR_EJECTOR ej) { ZorEjectorImprovementRepairHistoFrequency(ej, 0); },
+    "ZorEjectorImprovementRepairHistoFrequency: repair_count < 1"},
   {"RepairHistoFrequencyBeyondMax", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorImprovementRepairHistoFrequency(ej, 1); },
-   "ZorEjectorImprovementRepairHistoFrequency: repair_count > "
-   "ZorEjectorImprovementRepairHistoMax\\(ej\\)"},
+    [](ZOR_EJECTOR ej) { ZorEjectorImprovementRepairHistoFrequency(ej, 1); },
+    "ZorEjectorImprovementRepairHistoFrequency: repair_count > "
+    "ZorEjectorImprovementRepairHistoMax\\(ej\\)"},
   {"AugmentHistoFrequencyOfZero", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorImprovementAugmentHistoFrequency(ej, 0); },
-   "ZorEjectorImprovementAugmentHistoFrequency: repair_count < 1"},
+    [](ZOR_EJECTOR ej) { ZorEjectorImprovementAugmentHistoFrequency(ej, 0); },
+    "ZorEjectorImprovementAugmentHistoFrequency: repair_count < 1"},
   {"AugmentHistoFrequencyBeyondMax", true,
-   [](ZOR_EJECTOR ej) { ZorEjectorImprovementAugmentHistoFrequency(ej, 1); },
-   "ZorEjectorImprovementAugmentHistoFrequency: augment_count > "
-   "ZorEjectorImprovementAugmentHistoMax\\(ej\\)"},
+    [](ZOR_EJECTOR ej) { ZorEjectorImprovementAugmentHistoFrequency(ej, 1); },
+    "ZorEjectorImprovementAugmentHistoFrequency: augment_count > "
+    "ZorEjectorImprovementAugmentHistoMax\\(ej\\)"},
 };
 
 class EjectorDeathTest : public ::testing::TestWithParam<DeathCase> {};
@@ -1311,12 +1388,13 @@ TEST(EjectorSolveDeathTest, SolveChecks)
   ZOR_OPTIONS options = ZorOptionsMake();
   ZOR_EJECTOR ej = TestEjector("1+");
   EXPECT_DEATH(ZorEjectorSolve(ej, (ZOR_GROUP_MONITOR) s1,
-    (ZOR_GROUP_MONITOR) s2, options), "ZOR error: ZorEjectorSolveBegin: "
+                 (ZOR_GROUP_MONITOR) s2, options),
+    "ZOR error: ZorEjectorSolveBegin: "
     "start_gm and continue_gm monitor unequal solutions");
   ZorEjectorSolveBegin(ej, (ZOR_GROUP_MONITOR) s1, (ZOR_GROUP_MONITOR) s1,
     options);
   EXPECT_DEATH(ZorEjectorSolve(ej, (ZOR_GROUP_MONITOR) s1,
-    (ZOR_GROUP_MONITOR) s1, options),
+                 (ZOR_GROUP_MONITOR) s1, options),
     "ZOR error: ZorEjectorSolve called out of order");
   EXPECT_DEATH(ZorEjectorAddAugmentType(ej, 40, "x"),
     "ZOR error: ZorEjectorAddAugmentType called out of order");
@@ -1325,14 +1403,19 @@ TEST(EjectorSolveDeathTest, SolveChecks)
   /* an augment function that opens a repair and returns */
   ZOR_EJECTOR open = ZorEjectorMakeBegin();
   ZorEjectorSetSchedulesFromString(open, "1+");
-  ZorEjectorAddAugment(open, ZOR_ASSIGN_TIME_MONITOR_TAG,
-    [](ZOR_EJECTOR e, ZOR_MONITOR m) { ZorEjectorRepairBegin(e); return true; },
+  ZorEjectorAddAugment(
+    open, ZOR_ASSIGN_TIME_MONITOR_TAG,
+    [](ZOR_EJECTOR e, ZOR_MONITOR m) {
+      ZorEjectorRepairBegin(e);
+      return true;
+    },
     0);
   ZorEjectorMakeEnd(open);
   ZOR_EVENT problem;
   ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(s1, &problem));
   EXPECT_DEATH(ZorEjectorSolve(open, (ZOR_GROUP_MONITOR) s1,
-    (ZOR_GROUP_MONITOR) s1, options), "ZOR error: ZorEjectorRepairBegin "
+                 (ZOR_GROUP_MONITOR) s1, options),
+    "ZOR error: ZorEjectorRepairBegin "
     "called without matching ZorEjectorRepairEnd");
   ZorEjectorDelete(open);
   ZorEjectorDelete(ej);
@@ -1341,4 +1424,4 @@ TEST(EjectorSolveDeathTest, SolveChecks)
   ZorSolnDelete(s2);
 }
 
-}  // namespace
+} // namespace

@@ -45,7 +45,8 @@ std::string WithTimeGroup(std::string xml, const std::vector<int> &times)
       "<TimeGroups><TimeGroup Reference=\"G\"/></TimeGroups>");
   }
   size_t pos = xml.find("<Time Id=");
-  xml.insert(pos, "<TimeGroups><TimeGroup Id=\"G\"><Name>G</Name>"
+  xml.insert(pos,
+    "<TimeGroups><TimeGroup Id=\"G\"><Name>G</Name>"
     "</TimeGroup></TimeGroups>\n");
   return xml;
 }
@@ -60,17 +61,18 @@ std::string Resources(const std::vector<std::string> &teachers)
 
 std::string LimitBusy(const std::string &teacher, int minimum, int maximum)
 {
-  return zor_test::RfConstraintHead("LimitBusyTimesConstraint", "LB", true,
-    1) + Resources({teacher}) + "<TimeGroups><TimeGroup Reference=\"G\"/>"
-    "</TimeGroups><Minimum>" + std::to_string(minimum) + "</Minimum><Maximum>" +
-    std::to_string(maximum) + "</Maximum></LimitBusyTimesConstraint>\n";
+  return zor_test::RfConstraintHead("LimitBusyTimesConstraint", "LB", true, 1) +
+    Resources({teacher}) +
+    "<TimeGroups><TimeGroup Reference=\"G\"/>"
+    "</TimeGroups><Minimum>" +
+    std::to_string(minimum) + "</Minimum><Maximum>" + std::to_string(maximum) +
+    "</Maximum></LimitBusyTimesConstraint>\n";
 }
 
-std::string LimitWorkload(const std::string &teacher, int minimum,
-  int maximum)
+std::string LimitWorkload(const std::string &teacher, int minimum, int maximum)
 {
-  return zor_test::RfConstraintHead("LimitWorkloadConstraint", "LW", true,
-    1) + Resources({teacher}) + "<Minimum>" + std::to_string(minimum) +
+  return zor_test::RfConstraintHead("LimitWorkloadConstraint", "LW", true, 1) +
+    Resources({teacher}) + "<Minimum>" + std::to_string(minimum) +
     "</Minimum><Maximum>" + std::to_string(maximum) +
     "</Maximum></LimitWorkloadConstraint>\n";
 }
@@ -78,9 +80,12 @@ std::string LimitWorkload(const std::string &teacher, int minimum,
 std::string ClusterBusy(const std::string &teacher, int minimum, int maximum)
 {
   return zor_test::RfConstraintHead("ClusterBusyTimesConstraint", "CB", true,
-    1) + Resources({teacher}) + "<TimeGroups><TimeGroup Reference=\"G\"/>"
-    "</TimeGroups><Minimum>" + std::to_string(minimum) + "</Minimum><Maximum>" +
-    std::to_string(maximum) + "</Maximum></ClusterBusyTimesConstraint>\n";
+           1) +
+    Resources({teacher}) +
+    "<TimeGroups><TimeGroup Reference=\"G\"/>"
+    "</TimeGroups><Minimum>" +
+    std::to_string(minimum) + "</Minimum><Maximum>" + std::to_string(maximum) +
+    "</Maximum></ClusterBusyTimesConstraint>\n";
 }
 
 /* A solution of a fixture, with a layer tree (so that meets can move), the
@@ -93,7 +98,7 @@ struct Fixture {
   ZOR_OPTIONS options = NULL;
   ZOR_EJECTOR ej = NULL;
   ZOR_GROUP_MONITOR start = NULL;
-  ZOR_GROUP_MONITOR kempe = NULL;  /* the meet moves consult it */
+  ZOR_GROUP_MONITOR kempe = NULL; /* the meet moves consult it */
 
   Fixture(const std::string &xml, const std::vector<RfEvent> &events,
     const char *schedules, bool tree = true)
@@ -105,7 +110,7 @@ struct Fixture {
     ZOR_EVENT problem;
     EXPECT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
     if( tree )
-      ZorLayerTreeMake(soln);   /* which splits longer meets */
+      ZorLayerTreeMake(soln); /* which splits longer meets */
     ZorSolnMatchingBegin(soln);
     ZorSolnMatchingSetWeight(soln, ZorCost(1, 0));
     ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
@@ -113,7 +118,8 @@ struct Fixture {
     for( const RfEvent &ev : events )
       if( !ev.time.empty() )
       {
-        ZOR_TIME t = NULL;  ZOR_EVENT e = NULL;
+        ZOR_TIME t = NULL;
+        ZOR_EVENT e = NULL;
         EXPECT_TRUE(ZorInstanceRetrieveTime(ins, ev.time.c_str(), &t));
         EXPECT_TRUE(ZorInstanceRetrieveEvent(ins, ev.id.c_str(), &e));
         EXPECT_TRUE(ZorMeetAssignTime(ZorEventMeet(soln, e, 0), t)) << ev.id;
@@ -223,9 +229,9 @@ const std::vector<RfEvent> kBusyAtT0 = {
 
 struct KempeTaskCase {
   const char *name;
-  bool prefer;          /* E1 holds A and prefers B; else E1 is unassigned */
+  bool prefer; /* E1 holds A and prefers B; else E1 is unassigned */
   int augment_type, repair_type;
-  const char *e1_holds;  /* NULL: any resource */
+  const char *e1_holds; /* NULL: any resource */
 };
 
 TEST(TaskAssignOrMove, KempeMeetMoveWithTaskMoveNeedsBothRepairOptions)
@@ -239,7 +245,7 @@ TEST(TaskAssignOrMove, KempeMeetMoveWithTaskMoveNeedsBothRepairOptions)
   {
     std::vector<RfEvent> evs = kBusyAtT0;
     if( c.prefer )
-      evs.erase(evs.begin() + 1);   /* A is E1's own */
+      evs.erase(evs.begin() + 1); /* A is E1's own */
     std::vector<std::string> ids;
     for( const RfEvent &ev : evs )
       ids.push_back(ev.id);
@@ -257,7 +263,7 @@ TEST(TaskAssignOrMove, KempeMeetMoveWithTaskMoveNeedsBothRepairOptions)
       {
         ASSERT_TRUE(ZorTaskAssignResource(f.Task("E1"), f.Resource("A")));
       }
-      f.DropGroups();   /* the repair regroups the monitors itself */
+      f.DropGroups(); /* the repair regroups the monitors itself */
       zor_cost before = ZorSolnCost(f.soln);
       ZOR_TASKING tasking = ZorTaskingMakeFromResourceType(f.soln,
         ZorResourceResourceType(f.Resource("A")));
@@ -267,8 +273,9 @@ TEST(TaskAssignOrMove, KempeMeetMoveWithTaskMoveNeedsBothRepairOptions)
       ZorOptionsSetEjector(f.options, 2, NULL);
       EXPECT_EQ(ZorSolnCost(f.soln), before) << c.name;
       EXPECT_FALSE(ZorOptionsEjectorRepairTimes(f.options)) << c.name;
-      EXPECT_EQ(ZorEjectorTotalRepairsByType(f.ej, c.augment_type,
-        c.repair_type), 0) << c.name;
+      EXPECT_EQ(
+        ZorEjectorTotalRepairsByType(f.ej, c.augment_type, c.repair_type), 0)
+        << c.name;
       EXPECT_EQ(f.Holds("E1"), c.prefer ? "A" : "-") << c.name;
     }
 
@@ -282,12 +289,15 @@ TEST(TaskAssignOrMove, KempeMeetMoveWithTaskMoveNeedsBothRepairOptions)
       }
       f.SetRepairs(true, true);
       zor_cost before = ZorSolnCost(f.soln);
-      EXPECT_TRUE(f.Solve(f.EventResourceMonitor("E1", c.prefer ?
-        ZOR_PREFER_RESOURCES_MONITOR_TAG : ZOR_ASSIGN_RESOURCE_MONITOR_TAG)))
+      EXPECT_TRUE(f.Solve(f.EventResourceMonitor("E1",
+        c.prefer ? ZOR_PREFER_RESOURCES_MONITOR_TAG :
+                   ZOR_ASSIGN_RESOURCE_MONITOR_TAG)))
         << c.name;
       EXPECT_LT(ZorSolnCost(f.soln), before) << c.name;
-      EXPECT_EQ(ZorEjectorSuccessfulRepairsByType(f.ej, c.augment_type,
-        c.repair_type), 1) << c.name;
+      EXPECT_EQ(
+        ZorEjectorSuccessfulRepairsByType(f.ej, c.augment_type, c.repair_type),
+        1)
+        << c.name;
       if( c.e1_holds != NULL )
       {
         EXPECT_EQ(f.Holds("E1"), c.e1_holds) << c.name;
@@ -311,7 +321,7 @@ TEST(TaskAssignOrMove, KempeMeetMoveWithTaskMoveNeedsBothRepairOptions)
 struct PreferCase {
   const char *name;
   std::vector<std::string> blocked;
-  bool same;            /* P1 and P2 end on the same resource */
+  bool same; /* P1 and P2 end on the same resource */
 };
 
 TEST(PreferResourcesAugment, EveryDomainResourceOfferedRotated)
@@ -335,23 +345,25 @@ TEST(PreferResourcesAugment, EveryDomainResourceOfferedRotated)
         evs.push_back({id, 1, "T" + std::to_string(t), {}, {""}, "", ""});
         blockers.push_back(id);
       }
-    std::string cons = blockers.empty() ? std::string() :
+    std::string cons = blockers.empty() ?
+      std::string() :
       zor_test::RfAssignResource("AR", true, 1, blockers);
-    cons += zor_test::RfPreferResources("PR", true, 1, {"P1", "P2"},
-      {"A", "B", "C"});
+    cons +=
+      zor_test::RfPreferResources("PR", true, 1, {"P1", "P2"}, {"A", "B", "C"});
     Fixture f(zor_test::RfInstanceXml(2, {"A", "B", "C", "X"}, {}, evs, cons),
       evs, "1+");
     ASSERT_NE(f.soln, nullptr) << c.name;
     ASSERT_TRUE(ZorTaskAssignResource(f.Task("P1"), f.Resource("X")));
     ASSERT_TRUE(ZorTaskAssignResource(f.Task("P2"), f.Resource("X")));
     for( const std::string &id : blockers )
-      ASSERT_TRUE(ZorTaskAssignResource(f.Task(id),
-        f.Resource(id.substr(1, 1))));
+      ASSERT_TRUE(
+        ZorTaskAssignResource(f.Task(id), f.Resource(id.substr(1, 1))));
     f.SetRepairs(false, true);
     ZorGroupMonitorAddChildMonitor(f.start,
       f.EventResourceMonitor("P1", ZOR_PREFER_RESOURCES_MONITOR_TAG));
-    EXPECT_TRUE(f.Solve(f.EventResourceMonitor("P2",
-      ZOR_PREFER_RESOURCES_MONITOR_TAG))) << c.name;
+    EXPECT_TRUE(
+      f.Solve(f.EventResourceMonitor("P2", ZOR_PREFER_RESOURCES_MONITOR_TAG)))
+      << c.name;
     EXPECT_EQ(ZorSolnCost(f.soln), ZorCost(0, 0)) << c.name;
     std::string h1 = f.Holds("P1"), h2 = f.Holds("P2");
     for( const std::string &b : c.blocked )
@@ -382,7 +394,7 @@ struct LoadCase {
   std::string constraint;
   zor_monitor_tag tag;
   int augment_type;
-  bool meet_moves;      /* the augment makes meet moves */
+  bool meet_moves; /* the augment makes meet moves */
 };
 
 TEST(ResourceLoadAugment, FullTimeGroupsMakeNoMeetMoves)
@@ -397,8 +409,8 @@ TEST(ResourceLoadAugment, FullTimeGroupsMakeNoMeetMoves)
   };
   for( const LoadCase &c : cases )
   {
-    std::string xml = WithTimeGroup(zor_test::RfInstanceXml(4, {"A"}, {},
-      kTwoLessons, c.constraint), {0});
+    std::string xml = WithTimeGroup(
+      zor_test::RfInstanceXml(4, {"A"}, {}, kTwoLessons, c.constraint), {0});
     Fixture f(xml, kTwoLessons, "1+");
     ASSERT_NE(f.soln, nullptr) << c.name;
     f.SetRepairs(true, true);
@@ -422,24 +434,27 @@ struct UnderloadCase {
   const char *name;
   std::vector<RfEvent> events;
   bool moved_in;
-  bool tree;            /* with a layer tree, so that meets can move */
+  bool tree; /* with a layer tree, so that meets can move */
 };
 
 TEST(ResourceLoadAugment, LimitBusyUnderloadMovesInThenEmptiesTheGroup)
 {
   const UnderloadCase cases[] = {
-    {"a lesson outside the group", {{"W1", 1, "T0", {}, {"A"}, "", ""},
-      {"W2", 1, "T1", {}, {"A"}, "", ""}, {"W3", 1, "T4", {}, {"A"}, "", ""}},
+    {"a lesson outside the group",
+      {{"W1", 1, "T0", {}, {"A"}, "", ""}, {"W2", 1, "T1", {}, {"A"}, "", ""},
+        {"W3", 1, "T4", {}, {"A"}, "", ""}},
       true, true},
-    {"every lesson inside the group", {{"W1", 1, "T0", {}, {"A"}, "", ""},
-      {"W2", 1, "T1", {}, {"A"}, "", ""}}, false, true},
-    {"one double lesson inside the group", {{"W1", 2, "T0", {}, {"A"}, "",
-      ""}}, false, false},
+    {"every lesson inside the group",
+      {{"W1", 1, "T0", {}, {"A"}, "", ""}, {"W2", 1, "T1", {}, {"A"}, "", ""}},
+      false, true},
+    {"one double lesson inside the group", {{"W1", 2, "T0", {}, {"A"}, "", ""}},
+      false, false},
   };
   for( const UnderloadCase &c : cases )
   {
-    std::string xml = WithTimeGroup(zor_test::RfInstanceXml(6, {"A"}, {},
-      c.events, LimitBusy("A", 3, 3)), {0, 1, 2});
+    std::string xml = WithTimeGroup(
+      zor_test::RfInstanceXml(6, {"A"}, {}, c.events, LimitBusy("A", 3, 3)),
+      {0, 1, 2});
     Fixture f(xml, c.events, "1+", c.tree);
     ASSERT_NE(f.soln, nullptr) << c.name;
     f.SetRepairs(true, false);
@@ -448,7 +463,9 @@ TEST(ResourceLoadAugment, LimitBusyUnderloadMovesInThenEmptiesTheGroup)
     EXPECT_TRUE(f.Solve(m)) << c.name;
     EXPECT_EQ(ZorMonitorCost(m), ZorCost(0, 0)) << c.name;
     EXPECT_EQ(ZorEjectorSuccessfulRepairsByType(f.ej, kLimitBusyType,
-      kLimitBusyUnassign), c.moved_in ? 0 : 1) << c.name;
+                kLimitBusyUnassign),
+      c.moved_in ? 0 : 1)
+      << c.name;
     EXPECT_EQ(f.MeetMoves(kLimitBusyType) > 0, c.moved_in) << c.name;
     if( c.moved_in )
     {
@@ -469,8 +486,9 @@ TEST(ResourceLoadAugment, LimitBusyUnderloadMovesInThenEmptiesTheGroup)
    meet bound takes A's meets out of the group, and is gone afterwards */
 TEST(ResourceLoadAugment, ClusterAboveMaximumEmptiesABusyGroup)
 {
-  std::string xml = WithTimeGroup(zor_test::RfInstanceXml(4, {"A"}, {},
-    kTwoLessons, ClusterBusy("A", 0, 0)), {0, 1});
+  std::string xml = WithTimeGroup(
+    zor_test::RfInstanceXml(4, {"A"}, {}, kTwoLessons, ClusterBusy("A", 0, 0)),
+    {0, 1});
   Fixture f(xml, kTwoLessons, "1+");
   ASSERT_NE(f.soln, nullptr);
   f.SetRepairs(true, false);
@@ -478,8 +496,8 @@ TEST(ResourceLoadAugment, ClusterAboveMaximumEmptiesABusyGroup)
   ASSERT_EQ(ZorMonitorCost(m), ZorCost(1, 0));
   EXPECT_TRUE(f.Solve(m));
   EXPECT_EQ(ZorMonitorCost(m), ZorCost(0, 0));
-  EXPECT_EQ(ZorEjectorSuccessfulRepairsByType(f.ej, kClusterType,
-    kClusterUnassign), 1);
+  EXPECT_EQ(
+    ZorEjectorSuccessfulRepairsByType(f.ej, kClusterType, kClusterUnassign), 1);
   for( const RfEvent &ev : kTwoLessons )
   {
     EXPECT_EQ(f.TimeOf(ev.id), "-") << ev.id;
@@ -490,8 +508,8 @@ TEST(ResourceLoadAugment, ClusterAboveMaximumEmptiesABusyGroup)
 /* the instance text with event id given preassigned time T0 */
 std::string WithPreassignedTime(std::string xml, const std::string &id)
 {
-  std::string from = "<Event Id=\"" + id + "\"><Name>" + id +
-    "</Name><Duration>1</Duration>";
+  std::string from =
+    "<Event Id=\"" + id + "\"><Name>" + id + "</Name><Duration>1</Duration>";
   size_t pos = xml.find(from);
   EXPECT_NE(pos, std::string::npos) << id;
   xml.insert(pos + from.size(), "<Time Reference=\"T0\"/>");
@@ -506,7 +524,7 @@ TEST(ResourceLoadAugment, PreassignedTimesStayAssigned)
 {
   struct Case {
     const char *name;
-    bool preassigned;   /* W1's time T0 is preassigned */
+    bool preassigned; /* W1's time T0 is preassigned */
   };
   const Case cases[] = {{"W1 free to move", false},
     {"W1 preassigned at T0", true}};
@@ -516,8 +534,9 @@ TEST(ResourceLoadAugment, PreassignedTimesStayAssigned)
       {"W1", 1, "", {}, {"A"}, "", ""},
       {"W2", 1, "T1", {}, {"A"}, "", ""},
     };
-    std::string xml = WithTimeGroup(zor_test::RfInstanceXml(4, {"A"}, {},
-      evs, LimitBusy("A", 3, 3)), {0, 1, 2});
+    std::string xml = WithTimeGroup(
+      zor_test::RfInstanceXml(4, {"A"}, {}, evs, LimitBusy("A", 3, 3)),
+      {0, 1, 2});
     if( c.preassigned )
       xml = WithPreassignedTime(xml, "W1");
 
@@ -532,8 +551,10 @@ TEST(ResourceLoadAugment, PreassignedTimesStayAssigned)
         ASSERT_TRUE(ZorMeetAssignTime(f.Meet("W1"), t0)) << c.name;
       }
       f.SetRepairs(true, false);
-      EXPECT_EQ(f.Solve(f.ResourceMonitor("A",
-        ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG)), !c.preassigned) << c.name;
+      EXPECT_EQ(
+        f.Solve(f.ResourceMonitor("A", ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG)),
+        !c.preassigned)
+        << c.name;
       EXPECT_EQ(f.TimeOf("W1"), c.preassigned ? "T0" : "-") << c.name;
     }
 
@@ -548,9 +569,12 @@ TEST(ResourceLoadAugment, PreassignedTimesStayAssigned)
         ASSERT_TRUE(ZorMeetAssignTime(f.Meet("W1"), t0)) << c.name;
       }
       ZOR_MEET w2 = f.Meet("W2");
-      int demand;  bool basic;
-      EXPECT_EQ(ZorEjectingMeetMove(w2, ZorMeetAsst(w2), 0, false, &demand,
-        &basic), !c.preassigned) << c.name;
+      int demand;
+      bool basic;
+      EXPECT_EQ(
+        ZorEjectingMeetMove(w2, ZorMeetAsst(w2), 0, false, &demand, &basic),
+        !c.preassigned)
+        << c.name;
       if( !c.preassigned )
       {
         EXPECT_EQ(f.TimeOf("W1"), "-") << c.name;
@@ -572,8 +596,9 @@ TEST(ResourceLoadAugment, OneMeetOnly)
   };
   const Case cases[] = {
     {"one double lesson", {{"W1", 2, "T1", {}, {"A"}, "", ""}}, 2, true},
-    {"two single lessons", {{"W1", 1, "T0", {}, {"A"}, "", ""},
-      {"W2", 1, "T1", {}, {"A"}, "", ""}}, 2, false},
+    {"two single lessons",
+      {{"W1", 1, "T0", {}, {"A"}, "", ""}, {"W2", 1, "T1", {}, {"A"}, "", ""}},
+      2, false},
     {"a double lesson starting before the group",
       {{"W1", 2, "T3", {}, {"A"}, "", ""}}, 1, false},
     {"a single lesson, asked for its duration",
@@ -581,14 +606,18 @@ TEST(ResourceLoadAugment, OneMeetOnly)
   };
   for( const Case &c : cases )
   {
-    std::string xml = WithTimeGroup(zor_test::RfInstanceXml(6, {"A"}, {},
-      c.events, LimitBusy("A", 0, 6)), {0, 1, 2, 4});
+    std::string xml = WithTimeGroup(
+      zor_test::RfInstanceXml(6, {"A"}, {}, c.events, LimitBusy("A", 0, 6)),
+      {0, 1, 2, 4});
     Fixture f(xml, c.events, "1+", false);
     ASSERT_NE(f.soln, nullptr) << c.name;
     ZOR_TIME_GROUP g = NULL;
     ASSERT_TRUE(ZorInstanceRetrieveTimeGroup(f.ins, "G", &g));
-    EXPECT_EQ(ZorOneMeetOnly(ZorResourceTimetableMonitor(f.soln,
-      f.Resource("A")), g, c.durn), c.expected) << c.name;
+    EXPECT_EQ(
+      ZorOneMeetOnly(ZorResourceTimetableMonitor(f.soln, f.Resource("A")), g,
+        c.durn),
+      c.expected)
+      << c.name;
   }
 }
 
@@ -608,45 +637,45 @@ const std::vector<RfEvent> kSplitEvents = {
 
 TEST(AvoidSplitAssignmentsAugment, EveryResourceAtDepthOneOnlySinglesDeeper)
 {
-  std::string ar = zor_test::RfAssignResource("AR", true, 1,
-    {"S1", "S2", "S3", "S4"});
+  std::string ar =
+    zor_test::RfAssignResource("AR", true, 1, {"S1", "S2", "S3", "S4"});
   std::string as = zor_test::RfAvoidSplit("AS", true, 1, "G");
   std::string cons = ar + as;
 
   /* at depth 1, A (three tasks) and B (one task) are both tried */
   {
     const std::vector<RfEvent> &evs = kSplitEvents;
-    Fixture f(zor_test::RfInstanceXml(4, {"A", "B"}, {}, evs, cons), evs,
-      "1+");
+    Fixture f(zor_test::RfInstanceXml(4, {"A", "B"}, {}, evs, cons), evs, "1+");
     ASSERT_NE(f.soln, nullptr);
     for( const RfEvent &ev : evs )
       ASSERT_TRUE(ZorTaskAssignResource(f.Task(ev.id),
         f.Resource(ev.id == "S4" ? "B" : "A")));
     f.SetRepairs(false, true);
-    ZOR_MONITOR m = f.EventResourceMonitor("S1",
-      ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
+    ZOR_MONITOR m =
+      f.EventResourceMonitor("S1", ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG);
     ASSERT_EQ(ZorMonitorCost(m), ZorCost(1, 0));
     EXPECT_FALSE(f.Solve(m));
-    EXPECT_EQ(ZorEjectorTotalRepairsByType(f.ej, kAvoidSplitType,
-      kSplitTasksUnassign), 2);
+    EXPECT_EQ(
+      ZorEjectorTotalRepairsByType(f.ej, kAvoidSplitType, kSplitTasksUnassign),
+      2);
   }
 
   /* the chain that frees A first reassigns its three tasks to B, and the
      task bound is gone afterwards */
   {
     const std::vector<RfEvent> &evs = kSplitEvents;
-    Fixture f(zor_test::RfInstanceXml(4, {"A", "B"}, {}, evs, cons), evs,
-      "2+");
+    Fixture f(zor_test::RfInstanceXml(4, {"A", "B"}, {}, evs, cons), evs, "2+");
     ASSERT_NE(f.soln, nullptr);
     for( const RfEvent &ev : evs )
       ASSERT_TRUE(ZorTaskAssignResource(f.Task(ev.id),
         f.Resource(ev.id == "S4" ? "B" : "A")));
     f.SetRepairs(false, true);
-    EXPECT_TRUE(f.Solve(f.EventResourceMonitor("S1",
-      ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG)));
+    EXPECT_TRUE(f.Solve(
+      f.EventResourceMonitor("S1", ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR_TAG)));
     EXPECT_EQ(ZorSolnCost(f.soln), ZorCost(0, 0));
     EXPECT_EQ(ZorEjectorSuccessfulRepairsByType(f.ej, kAvoidSplitType,
-      kSplitTasksUnassign), 1);
+                kSplitTasksUnassign),
+      1);
     for( const RfEvent &ev : evs )
     {
       EXPECT_EQ(f.Holds(ev.id), "B") << ev.id;
@@ -658,18 +687,19 @@ TEST(AvoidSplitAssignmentsAugment, EveryResourceAtDepthOneOnlySinglesDeeper)
      group) only B, held by one task, is tried */
   {
     const std::vector<RfEvent> &evs = kSplitEvents;
-    std::string pcons = ar + zor_test::RfPreferResources("PR", true, 1,
-      {"S4"}, {"B"}) + as;
+    std::string pcons =
+      ar + zor_test::RfPreferResources("PR", true, 1, {"S4"}, {"B"}) + as;
     Fixture f(zor_test::RfInstanceXml(4, {"A", "B"}, {}, evs, pcons), evs,
       "2+");
     ASSERT_NE(f.soln, nullptr);
     for( const RfEvent &ev : evs )
       ASSERT_TRUE(ZorTaskAssignResource(f.Task(ev.id), f.Resource("A")));
     f.SetRepairs(false, true);
-    EXPECT_FALSE(f.Solve(f.EventResourceMonitor("S4",
-      ZOR_PREFER_RESOURCES_MONITOR_TAG)));
-    EXPECT_EQ(ZorEjectorTotalRepairsByType(f.ej, kAvoidSplitType,
-      kSplitTasksUnassign), 1);
+    EXPECT_FALSE(
+      f.Solve(f.EventResourceMonitor("S4", ZOR_PREFER_RESOURCES_MONITOR_TAG)));
+    EXPECT_EQ(
+      ZorEjectorTotalRepairsByType(f.ej, kAvoidSplitType, kSplitTasksUnassign),
+      1);
     for( const RfEvent &ev : evs )
       EXPECT_EQ(f.Holds(ev.id), "A") << ev.id;
   }
@@ -692,9 +722,11 @@ TEST(ResourceRepairInvariant, DemandCostNeverRises)
   };
   std::string xml = zor_test::RfInstanceXml(2, {"A", "B"}, {}, evs,
     zor_test::RfAssignResource("AR", true, 2, {"E1"}) +
-    zor_test::RfConstraintHead("AvoidUnavailableTimesConstraint", "U", true,
-      1) + Resources({"B"}) + "<Times><Time Reference=\"T0\"/></Times>"
-    "</AvoidUnavailableTimesConstraint>\n");
+      zor_test::RfConstraintHead("AvoidUnavailableTimesConstraint", "U", true,
+        1) +
+      Resources({"B"}) +
+      "<Times><Time Reference=\"T0\"/></Times>"
+      "</AvoidUnavailableTimesConstraint>\n");
   for( bool invariant : {false, true} )
   {
     Fixture f(xml, evs, "1+");
@@ -712,8 +744,8 @@ TEST(ResourceRepairInvariant, DemandCostNeverRises)
     EXPECT_EQ(ZorEjectionChainRepairResources(tasking, f.options), !invariant)
       << invariant;
     demand = ZorAllDemandGroupMonitorMake(f.soln);
-    EXPECT_EQ(ZorMonitorCost((ZOR_MONITOR) demand) > demand_before,
-      !invariant) << invariant;
+    EXPECT_EQ(ZorMonitorCost((ZOR_MONITOR) demand) > demand_before, !invariant)
+      << invariant;
     ZorGroupMonitorDelete(demand);
     EXPECT_EQ(ZorSolnCost(f.soln) < before, !invariant) << invariant;
     EXPECT_EQ(f.Holds("E1"), invariant ? "-" : "A") << invariant;
@@ -729,23 +761,23 @@ TEST(ResourceRepairInvariant, DemandCostNeverRises)
 struct FatalCase {
   const char *name;
   zor_augment_fn fn;
-  bool cluster;         /* call on the cluster monitor, else limit busy */
+  bool cluster; /* call on the cluster monitor, else limit busy */
   const char *message;
 };
 
 TEST(ResourceAugmentDeathTest, FatalChecks)
 {
   const FatalCase cases[] = {
-    {"cluster busy times within its limits", &ZorClusterBusyTimesAugment,
-      true, "ZorClusterBusyTimesAugment internal error 2"},
+    {"cluster busy times within its limits", &ZorClusterBusyTimesAugment, true,
+      "ZorClusterBusyTimesAugment internal error 2"},
     {"avoid clashes, never called", &ZorAvoidClashesAugment, true,
       "ZorAvoidClashesAugment: unexpected call"},
     {"cluster busy times on another monitor", &ZorClusterBusyTimesAugment,
       false, "ZorClusterBusyTimesAugment internal error 1"},
     {"assign resource on another monitor", &ZorAssignResourceAugment, false,
       "ZorAssignResourceAugment internal error 1"},
-    {"prefer resources on another monitor", &ZorPreferResourcesAugment,
-      false, "ZorPreferResourcesAugment internal error 1"},
+    {"prefer resources on another monitor", &ZorPreferResourcesAugment, false,
+      "ZorPreferResourcesAugment internal error 1"},
     {"avoid unavailable times on another monitor",
       &ZorAvoidUnavailableTimesAugment, false,
       "ZorAvoidUnavailableTimesAugment internal error 1"},
@@ -758,24 +790,27 @@ TEST(ResourceAugmentDeathTest, FatalChecks)
     {"a group form on a plain monitor", &ZorLimitWorkloadGroupAugment, false,
       "ZorLimitWorkloadGroupAugment internal error 1"},
   };
-  std::string xml = WithTimeGroup(zor_test::RfInstanceXml(4, {"A"}, {},
-    kTwoLessons, ClusterBusy("A", 0, 1) + LimitBusy("A", 0, 2)), {0});
+  std::string xml =
+    WithTimeGroup(zor_test::RfInstanceXml(4, {"A"}, {}, kTwoLessons,
+                    ClusterBusy("A", 0, 1) + LimitBusy("A", 0, 2)),
+      {0});
   Fixture f(xml, kTwoLessons, "1+");
   ASSERT_NE(f.soln, nullptr);
-  ZOR_MONITOR cluster = f.ResourceMonitor("A",
-    ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG);
+  ZOR_MONITOR cluster =
+    f.ResourceMonitor("A", ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG);
   ZOR_MONITOR busy = f.ResourceMonitor("A", ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG);
   ASSERT_EQ(ZorMonitorCost(cluster), ZorCost(0, 0));
   for( const FatalCase &c : cases )
     EXPECT_DEATH(c.fn(f.ej, c.cluster ? cluster : busy),
-      std::string("ZOR error: ") + c.message) << c.name;
+      std::string("ZOR error: ") + c.message)
+      << c.name;
 
   /* a group form needs a defect */
-  ZOR_GROUP_MONITOR gm = ZorGroupMonitorMake(f.soln,
-    ZOR_SUBTAG_CLUSTER_BUSY_TIMES, "g");
+  ZOR_GROUP_MONITOR gm =
+    ZorGroupMonitorMake(f.soln, ZOR_SUBTAG_CLUSTER_BUSY_TIMES, "g");
   EXPECT_DEATH(ZorClusterBusyTimesGroupAugment(f.ej, (ZOR_MONITOR) gm),
     "ZOR error: ZorClusterBusyTimesGroupAugment internal error 2");
   ZorGroupMonitorDelete(gm);
 }
 
-}  // namespace
+} // namespace

@@ -14,9 +14,9 @@
 namespace {
 
 using zor_test::RfEvent;
+using zor_test::RfResource;
 using zor_test::RfSolverFixture;
 using zor_test::RfTask;
-using zor_test::RfResource;
 
 RfEvent Ev(const std::string &id, const std::string &time,
   const std::string &teacher = "", int duration = 1)
@@ -30,8 +30,8 @@ struct McfCase {
   std::vector<RfEvent> events;
   std::vector<std::pair<std::string, std::vector<std::string>>> bounds;
   std::vector<std::string> solving;
-  bool assign;            /* with the assign resource constraint */
-  const char *holds;      /* of the events solved, afterwards */
+  bool assign;       /* with the assign resource constraint */
+  const char *holds; /* of the events solved, afterwards */
 };
 
 /* X0 holds A at T0.  Assignments are made only where the cost falls and
@@ -42,17 +42,18 @@ TEST(MostConstrainedFirst, AssignsOnlyWhereTheCostFalls)
 {
   const McfCase cases[] = {
     {"AllAssigned", 2, {Ev("X0", "T0", "A"), Ev("X1", "T1", "B")}, {},
-     {"X0", "X1"}, false, "X0:A X1:B"},
-    {"CostUnchanged", 2, {Ev("E1", "T0"), Ev("E2", "T1")}, {},
-     {"E1", "E2"}, false, "E1:- E2:-"},
-    {"EveryResourceFails", 2, {Ev("X0", "T0", "A"), Ev("E1", "T0"),
-     Ev("E2", "T1")}, {{"E1", {"A"}}}, {"E1", "E2"}, true,
-     "E1:- E2:A"},
-    {"ThreeTasksTwoResources", 2, {Ev("E1", "T0"), Ev("E2", "T0"),
-     Ev("E3", "T0")}, {{"E1", {"A", "B"}}, {"E2", {"A", "B"}},
-     {"E3", {"A", "B"}}}, {"E1", "E2", "E3"}, true, "E1:A E2:B E3:-"},
+      {"X0", "X1"}, false, "X0:A X1:B"},
+    {"CostUnchanged", 2, {Ev("E1", "T0"), Ev("E2", "T1")}, {}, {"E1", "E2"},
+      false, "E1:- E2:-"},
+    {"EveryResourceFails", 2,
+      {Ev("X0", "T0", "A"), Ev("E1", "T0"), Ev("E2", "T1")}, {{"E1", {"A"}}},
+      {"E1", "E2"}, true, "E1:- E2:A"},
+    {"ThreeTasksTwoResources", 2,
+      {Ev("E1", "T0"), Ev("E2", "T0"), Ev("E3", "T0")},
+      {{"E1", {"A", "B"}}, {"E2", {"A", "B"}}, {"E3", {"A", "B"}}},
+      {"E1", "E2", "E3"}, true, "E1:A E2:B E3:-"},
     {"MostConstrainedFirst", 1, {Ev("E1", "T0"), Ev("E2", "T0")},
-     {{"E2", {"A"}}}, {"E1", "E2"}, true, "E1:B E2:A"},
+      {{"E2", {"A"}}}, {"E1", "E2"}, true, "E1:B E2:A"},
   };
   for( const McfCase &mc : cases )
   {
@@ -80,12 +81,12 @@ TEST(MostConstrainedFirst, FollowsTheOtherPiecesResource)
     RfSolverFixture f(2, {Ev("E1", "", "", 2)}, {}, {});
     ASSERT_NE(f.soln, nullptr);
     ZOR_MEET m1, m2;
-    ASSERT_TRUE(ZorMeetSplit(ZorTaskMeet(RfTask(f.soln, "E1")), 1, true, &m1,
-      &m2));
-    ASSERT_TRUE(ZorMeetAssignTime(m1, ZorInstanceTime(
-      ZorSolnInstance(f.soln), 0)));
-    ASSERT_TRUE(ZorMeetAssignTime(m2, ZorInstanceTime(
-      ZorSolnInstance(f.soln), 1)));
+    ASSERT_TRUE(
+      ZorMeetSplit(ZorTaskMeet(RfTask(f.soln, "E1")), 1, true, &m1, &m2));
+    ASSERT_TRUE(
+      ZorMeetAssignTime(m1, ZorInstanceTime(ZorSolnInstance(f.soln), 0)));
+    ASSERT_TRUE(
+      ZorMeetAssignTime(m2, ZorInstanceTime(ZorSolnInstance(f.soln), 1)));
     ZOR_TASK t1 = ZorMeetTask(m1, 0), t2 = ZorMeetTask(m2, 0);
     if( piece_assigned )
     {
@@ -108,8 +109,8 @@ TEST(MostConstrainedFirst, WantsThroughFollowers)
   ASSERT_NE(f.soln, nullptr);
   ZOR_RESOURCE b = RfResource(f.soln, "B");
   ZOR_MEET m1, m2;
-  ASSERT_TRUE(ZorMeetSplit(ZorTaskMeet(RfTask(f.soln, "E4")), 1, true, &m1,
-    &m2));
+  ASSERT_TRUE(
+    ZorMeetSplit(ZorTaskMeet(RfTask(f.soln, "E4")), 1, true, &m1, &m2));
   ASSERT_TRUE(ZorTaskAssignResource(ZorMeetTask(m1, 0), b));
   ZOR_TASK e1 = RfTask(f.soln, "E1");
   EXPECT_FALSE(ZorTaskWantsResource(e1, b));
@@ -118,4 +119,4 @@ TEST(MostConstrainedFirst, WantsThroughFollowers)
   EXPECT_FALSE(ZorTaskWantsResource(e1, RfResource(f.soln, "A")));
 }
 
-}  // namespace
+} // namespace

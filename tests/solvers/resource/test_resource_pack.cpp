@@ -28,7 +28,7 @@ struct PackCase {
   std::vector<RfEvent> events;
   std::vector<std::pair<std::string, std::vector<std::string>>> bounds;
   std::vector<std::string> solving;
-  const char *holds;      /* of the events solved, afterwards */
+  const char *holds; /* of the events solved, afterwards */
 };
 
 /* The X and Y events hold their teachers before packing, taking up their
@@ -37,21 +37,24 @@ TEST(ResourcePack, FreeTimeAndServiceOrder)
 {
   const PackCase cases[] = {
     /* A is full: E1, which only A may take, gets nothing */
-    {"FreeDurationZero", 2, {Ev("X0", "T0", "A"), Ev("X1", "T1", "A"),
-     Ev("E1", "T1")}, {{"E1", {"A"}}}, {"E1"}, "E1:-"},
+    {"FreeDurationZero", 2,
+      {Ev("X0", "T0", "A"), Ev("X1", "T1", "A"), Ev("E1", "T1")},
+      {{"E1", {"A"}}}, {"E1"}, "E1:-"},
     /* A and B have one time free each, E1 needs two */
-    {"LongerThanEveryFreeDuration", 3, {Ev("X0", "T0", "A"),
-     Ev("X1", "T1", "A"), Ev("Y0", "T0", "B"), Ev("Y1", "T1", "B"),
-     Ev("E1", "T1", "", 2)}, {{"E1", {"A", "B"}}}, {"E1"}, "E1:-"},
+    {"LongerThanEveryFreeDuration", 3,
+      {Ev("X0", "T0", "A"), Ev("X1", "T1", "A"), Ev("Y0", "T0", "B"),
+        Ev("Y1", "T1", "B"), Ev("E1", "T1", "", 2)},
+      {{"E1", {"A", "B"}}}, {"E1"}, "E1:-"},
     /* room on A for one of two groups of equal goodness: the first, E2
        (the earlier time), is taken */
-    {"EqualGoodnessRoomForOne", 3, {Ev("X0", "T0", "A"), Ev("X1", "T1", "A"),
-     Ev("E1", "T2"), Ev("E2", "T1")}, {{"E1", {"A"}}, {"E2", {"A"}}},
-     {"E1", "E2"}, "E1:- E2:A"},
+    {"EqualGoodnessRoomForOne", 3,
+      {Ev("X0", "T0", "A"), Ev("X1", "T1", "A"), Ev("E1", "T2"),
+        Ev("E2", "T1")},
+      {{"E1", {"A"}}, {"E2", {"A"}}}, {"E1", "E2"}, "E1:- E2:A"},
     /* A (one candidate) is served before B (two): E1 goes to A, E2 to B;
        C, without candidates, is served first and takes nothing */
     {"LeastDemandFirst", 3, {Ev("E1", "T0"), Ev("E2", "T1")},
-     {{"E1", {"A", "B"}}, {"E2", {"B"}}}, {"E1", "E2"}, "E1:A E2:B"},
+      {{"E1", {"A", "B"}}, {"E2", {"B"}}}, {"E1", "E2"}, "E1:A E2:B"},
   };
   for( const PackCase &pc : cases )
   {
@@ -62,8 +65,9 @@ TEST(ResourcePack, FreeTimeAndServiceOrder)
     int defects = ZorSolnMatchingDefectCount(f.soln);
     EXPECT_TRUE(ZorResourcePackAssignResources(f.tasking));
     EXPECT_EQ(f.Holds(pc.solving), pc.holds);
-    EXPECT_EQ(ZorResourceAssignedTaskCount(f.soln,
-      zor_test::RfResource(f.soln, "C")), 0);
+    EXPECT_EQ(
+      ZorResourceAssignedTaskCount(f.soln, zor_test::RfResource(f.soln, "C")),
+      0);
     EXPECT_LE(ZorSolnMatchingDefectCount(f.soln), defects);
     EXPECT_LE(ZorCostCmp(ZorSolnCost(f.soln), cost), 0);
   }
@@ -97,8 +101,8 @@ TEST(ResourcePack, UnchangedCostAcceptedRaisedCostRefused)
   }
   {
     /* X0 holds A at T0; E1 at T0 may only take A, a clash */
-    RfSolverFixture f(2, {Ev("X0", "T0", "A"), Ev("E1", "T0")},
-      {{"E1", {"A"}}}, {"E1"}, false, false);
+    RfSolverFixture f(2, {Ev("X0", "T0", "A"), Ev("E1", "T0")}, {{"E1", {"A"}}},
+      {"E1"}, false, false);
     ASSERT_NE(f.soln, nullptr);
     ZorResourcePackAssignResources(f.tasking);
     EXPECT_EQ(zor_test::RfHolds(zor_test::RfTask(f.soln, "E1")), "-");
@@ -114,10 +118,10 @@ TEST(ResourcePack, FollowersCountOnceInFreeTime)
   ASSERT_NE(f.soln, nullptr);
   ASSERT_TRUE(ZorTaskAssign(zor_test::RfTask(f.soln, "X1"),
     zor_test::RfTask(f.soln, "X0")));
-  ASSERT_EQ(ZorResourceAssignedTaskCount(f.soln,
-    zor_test::RfResource(f.soln, "A")), 2);
+  ASSERT_EQ(
+    ZorResourceAssignedTaskCount(f.soln, zor_test::RfResource(f.soln, "A")), 2);
   ZorResourcePackAssignResources(f.tasking);
   EXPECT_EQ(f.Holds({"E1"}), "E1:A");
 }
 
-}  // namespace
+} // namespace

@@ -27,11 +27,11 @@ struct PairCase {
   int times;
   std::vector<RfEvent> events;
   std::vector<std::pair<std::string, std::vector<std::string>>> bounds;
-  std::vector<std::pair<std::string, std::string>> assign;  /* before */
-  std::vector<std::string> fixed;       /* assignments fixed before */
+  std::vector<std::pair<std::string, std::string>> assign; /* before */
+  std::vector<std::string> fixed; /* assignments fixed before */
   std::string extra;
   bool invariant;
-  bool disconnect;                      /* demand monitors out of the cost */
+  bool disconnect; /* demand monitors out of the cost */
   const char *holds;
   bool success;
 };
@@ -47,36 +47,38 @@ TEST(ResourcePair, DoReassign)
   const PairCase cases[] = {
     /* no shared time, no shared monitor: each task is tried on either
        resource apart, and each ends where it prefers */
-    {"OneComponentPerTask", 3, {Ev("E1", "T0"), Ev("E2", "T1"),
-     Ev("E3", "T2")}, {}, {{"E1", "A"}, {"E2", "A"}, {"E3", "B"}}, {},
-     Prefer("P1", "E1", "B") + Prefer("P2", "E2", "A") +
-     Prefer("P3", "E3", "B"), true, false, "E1:B E2:A E3:B", true},
+    {"OneComponentPerTask", 3, {Ev("E1", "T0"), Ev("E2", "T1"), Ev("E3", "T2")},
+      {}, {{"E1", "A"}, {"E2", "A"}, {"E3", "B"}}, {},
+      Prefer("P1", "E1", "B") + Prefer("P2", "E2", "A") +
+        Prefer("P3", "E3", "B"),
+      true, false, "E1:B E2:A E3:B", true},
     /* E2 prefers A but clashes with E1, fixed on A: both stay */
     {"FixedTaskStays", 1, {Ev("E1", "T0"), Ev("E2", "T0")}, {},
-     {{"E1", "A"}, {"E2", "B"}}, {"E1"}, Prefer("P", "E2", "A"), true,
-     false, "E1:A E2:B", false},
+      {{"E1", "A"}, {"E2", "B"}}, {"E1"}, Prefer("P", "E2", "A"), true, false,
+      "E1:A E2:B", false},
     /* the same without the fixing: the two cross */
     {"UnfixedTasksCross", 1, {Ev("E1", "T0"), Ev("E2", "T0")}, {},
-     {{"E1", "A"}, {"E2", "B"}}, {}, Prefer("P", "E2", "A"), true, false,
-     "E1:B E2:A", true},
+      {{"E1", "A"}, {"E2", "B"}}, {}, Prefer("P", "E2", "A"), true, false,
+      "E1:B E2:A", true},
     /* three tasks at one time cannot be divided in two: all stay, though
        E3 prefers A */
-    {"ThreeClashingTasksStay", 1, {Ev("E1", "T0"), Ev("E2", "T0"),
-     Ev("E3", "T0")}, {}, {{"E1", "A"}, {"E2", "A"}, {"E3", "B"}}, {},
-     Prefer("P", "E3", "A"), true, false, "E1:A E2:A E3:B", false},
+    {"ThreeClashingTasksStay", 1,
+      {Ev("E1", "T0"), Ev("E2", "T0"), Ev("E3", "T0")}, {},
+      {{"E1", "A"}, {"E2", "A"}, {"E3", "B"}}, {}, Prefer("P", "E3", "A"), true,
+      false, "E1:A E2:A E3:B", false},
     /* E1 prefers B, but E2 at T0 can only be matched to B: with the
        invariant (demand out of the cost) E1 stays, without it moves */
     {"InvariantKeepsTheMatching", 1, {Ev("E1", "T0"), Ev("E2", "T0")},
-     {{"E2", {"B"}}}, {{"E1", "A"}}, {}, Prefer("P", "E1", "B"), true, true,
-     "E1:A E2:-", false},
+      {{"E2", {"B"}}}, {{"E1", "A"}}, {}, Prefer("P", "E1", "B"), true, true,
+      "E1:A E2:-", false},
     {"NoInvariant", 1, {Ev("E1", "T0"), Ev("E2", "T0")}, {{"E2", {"B"}}},
-     {{"E1", "A"}}, {},
-     Prefer("P", "E1", "B"), false, true, "E1:B E2:-", true},
+      {{"E1", "A"}}, {}, Prefer("P", "E1", "B"), false, true, "E1:B E2:-",
+      true},
     /* E3's meet has no time: it clashes with nothing and moves to B, which
        it prefers */
     {"UntimedTask", 1, {Ev("E1", "T0"), Ev("E2", "T0"), Ev("E3", "")}, {},
-     {{"E1", "A"}, {"E2", "B"}, {"E3", "A"}}, {}, Prefer("P", "E3", "B"),
-     true, false, "E1:A E2:B E3:B", true},
+      {{"E1", "A"}, {"E2", "B"}, {"E3", "A"}}, {}, Prefer("P", "E3", "B"), true,
+      false, "E1:A E2:B E3:B", true},
   };
   for( const PairCase &pc : cases )
   {
@@ -84,12 +86,11 @@ TEST(ResourcePair, DoReassign)
     std::vector<std::string> ids;
     for( const RfEvent &ev : pc.events )
       ids.push_back(ev.id);
-    RfTeamFixture f(pc.times, {"A", "B"}, pc.events, pc.bounds, ids,
-      pc.extra);
+    RfTeamFixture f(pc.times, {"A", "B"}, pc.events, pc.bounds, ids, pc.extra);
     ASSERT_NE(f.soln, nullptr);
     for( const auto &a : pc.assign )
-      ASSERT_TRUE(ZorTaskAssignResource(f.Task(a.first),
-        f.Resource(a.second))) << a.first;
+      ASSERT_TRUE(ZorTaskAssignResource(f.Task(a.first), f.Resource(a.second)))
+        << a.first;
     for( const std::string &id : pc.fixed )
       ZorTaskAssignFix(f.Task(id));
     if( pc.disconnect )
@@ -98,7 +99,8 @@ TEST(ResourcePair, DoReassign)
     int defects = ZorSolnMatchingDefectCount(f.soln);
     bool truncated = true;
     EXPECT_EQ(ZorResourcePairDoReassign(f.soln, f.Resource("A"),
-      f.Resource("B"), pc.invariant, false, &truncated), pc.success);
+                f.Resource("B"), pc.invariant, false, &truncated),
+      pc.success);
     EXPECT_FALSE(truncated);
     EXPECT_EQ(f.Holds(ids), pc.holds);
     EXPECT_LE(ZorCostCmp(ZorSolnCost(f.soln), cost), 0);
@@ -153,10 +155,13 @@ TEST(ResourcePair, SymmetryAndTruncation)
    defective avoid split assignments monitors, joining their tasks. */
 TEST(ResourcePair, Modes)
 {
-  std::vector<RfEvent> events = {
-    RfEvent{"E1", 1, "T0", {"G"}, {""}, "", ""},
+  std::vector<RfEvent> events = {RfEvent{"E1", 1, "T0", {"G"}, {""}, "", ""},
     RfEvent{"E2", 1, "T1", {"G"}, {""}, "", ""}};
-  struct ModeCase { int mode; int calls; bool success; };
+  struct ModeCase {
+    int mode;
+    int calls;
+    bool success;
+  };
   const ModeCase cases[] = {
     {0, 0, false},
     {1, 1, true},
@@ -179,7 +184,8 @@ TEST(ResourcePair, Modes)
     EXPECT_EQ(ZorOptionsResourcePairSuccesses(options), mc.success ? 1 : 0);
     /* E1 and E2 end on one resource exactly when a call succeeded */
     EXPECT_EQ(ZorTaskAsstResource(f.Task("E1")) ==
-      ZorTaskAsstResource(f.Task("E2")), mc.success);
+        ZorTaskAsstResource(f.Task("E2")),
+      mc.success);
     ZorOptionsDelete(options);
   }
 }
@@ -192,9 +198,10 @@ TEST(ResourcePairDeathTest, IllegalMode)
   ZorOptionsSetResourcePair(options, 4);
   EXPECT_DEATH(ZorResourcePairRepair(f.tasking, options),
     "ZOR error: ZorResourceTypeResourcePairRepair: illegal resource_pair");
-  EXPECT_DEATH(ZorResourcePairReassign(f.soln, f.Resource("A"),
-    f.Resource("A"), true, false), "ZOR error: ZorRprGraphMake: r1 == r2");
+  EXPECT_DEATH(ZorResourcePairReassign(f.soln, f.Resource("A"), f.Resource("A"),
+                 true, false),
+    "ZOR error: ZorRprGraphMake: r1 == r2");
   ZorOptionsDelete(options);
 }
 
-}  // namespace
+} // namespace

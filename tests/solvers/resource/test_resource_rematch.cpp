@@ -27,10 +27,10 @@ struct RematchCase {
   int times;
   std::vector<RfEvent> events;
   std::vector<std::pair<std::string, std::vector<std::string>>> bounds;
-  std::vector<std::pair<std::string, std::string>> assign;  /* before */
+  std::vector<std::pair<std::string, std::string>> assign; /* before */
   std::string extra;
-  const char *holds;      /* afterwards, of every event */
-  bool cheaper;           /* the cost fell */
+  const char *holds; /* afterwards, of every event */
+  bool cheaper;      /* the cost fell */
 };
 
 TEST(ResourceRematch, Cases)
@@ -39,28 +39,29 @@ TEST(ResourceRematch, Cases)
   const RematchCase cases[] = {
     /* nothing defective: nothing changes */
     {"NoDefectiveTask", 2, {Ev("E1", "T0"), Ev("E2", "T1")}, {},
-     {{"E1", "A"}, {"E2", "A"}}, "", "E1:A E2:A", false},
+      {{"E1", "A"}, {"E2", "A"}}, "", "E1:A E2:A", false},
     /* E1 and E2 clash on A; moving E2 to B is no cheaper than the clash
        when B is unavailable to both */
     {"NoCheaperArrangement", 1, {Ev("E1", "T0"), Ev("E2", "T0")},
-     {{"E1", {"A"}}, {"E2", {"A"}}}, {{"E1", "A"}, {"E2", "A"}}, "",
-     "E1:A E2:A", false},
+      {{"E1", {"A"}}, {"E2", {"A"}}}, {{"E1", "A"}, {"E2", "A"}}, "",
+      "E1:A E2:A", false},
     /* E2 can only take A, which E1 holds; E1 can move to B */
-    {"UnassignedTaskTakesAFreedResource", 1, {Ev("E1", "T0"),
-     Ev("E2", "T0")}, {{"E2", {"A"}}}, {{"E1", "A"}}, "", "E1:B E2:A", true},
+    {"UnassignedTaskTakesAFreedResource", 1, {Ev("E1", "T0"), Ev("E2", "T0")},
+      {{"E2", {"A"}}}, {{"E1", "A"}}, "", "E1:B E2:A", true},
     /* E1 and E2 clash on A at T0: one group, which moves as a whole, so
        the clash stays */
-    {"TasksOfOneResourceMoveTogether", 1, {Ev("E1", "T0"), Ev("E2", "T0")},
-     {}, {{"E1", "A"}, {"E2", "A"}}, "", "E1:A E2:A", false},
+    {"TasksOfOneResourceMoveTogether", 1, {Ev("E1", "T0"), Ev("E2", "T0")}, {},
+      {{"E1", "A"}, {"E2", "A"}}, "", "E1:A E2:A", false},
     /* X, preassigned A, clashes with E1 on A at T0: A keeps its tasks and
        is offered to nobody, so nothing changes */
     {"PreassignedHolderStays", 1, {Ev("X", "T0", "A"), Ev("E1", "T0")},
-     {{"E1", {"A"}}}, {{"E1", "A"}}, "", "X:A E1:A", false},
+      {{"E1", {"A"}}}, {{"E1", "A"}}, "", "X:A E1:A", false},
     /* untimed meets: E3 holds B, E4 (defective) holds nothing; both keep
        what they had, while E2 gets A as above */
-    {"UntimedMeets", 1, {Ev("E1", "T0"), Ev("E2", "T0"), Ev("E3", ""),
-     Ev("E4", "")}, {{"E2", {"A"}}, {"E3", {"B"}}, {"E4", {"B"}}},
-     {{"E1", "A"}, {"E3", "B"}}, "", "E1:B E2:A E3:B E4:-", true},
+    {"UntimedMeets", 1,
+      {Ev("E1", "T0"), Ev("E2", "T0"), Ev("E3", ""), Ev("E4", "")},
+      {{"E2", {"A"}}, {"E3", {"B"}}, {"E4", {"B"}}}, {{"E1", "A"}, {"E3", "B"}},
+      "", "E1:B E2:A E3:B E4:-", true},
   };
   for( const RematchCase &rc : cases )
   {
@@ -71,8 +72,8 @@ TEST(ResourceRematch, Cases)
     RfTeamFixture f(rc.times, ab, rc.events, rc.bounds, ids, rc.extra);
     ASSERT_NE(f.soln, nullptr);
     for( const auto &a : rc.assign )
-      ASSERT_TRUE(ZorTaskAssignResource(f.Task(a.first),
-        f.Resource(a.second))) << a.first;
+      ASSERT_TRUE(ZorTaskAssignResource(f.Task(a.first), f.Resource(a.second)))
+        << a.first;
     ZOR_OPTIONS options = ZorOptionsMake();
     zor_cost cost = ZorSolnCost(f.soln);
     ZOR_MARK mark = ZorMarkBegin(f.soln);
@@ -102,8 +103,8 @@ TEST(ResourceRematch, Cases)
    assigned to it, has a cost. */
 TEST(ResourceRematch, DefectiveTasks)
 {
-  RfTeamFixture f(2, {"A", "B"}, {Ev("E1", "T0"), Ev("E2", "T1"),
-    Ev("E3", "T1")}, {}, {"E1", "E2", "E3"},
+  RfTeamFixture f(2, {"A", "B"},
+    {Ev("E1", "T0"), Ev("E2", "T1"), Ev("E3", "T1")}, {}, {"E1", "E2", "E3"},
     zor_test::RfPreferResources("P", false, 1, {"E3"}, {"B"}));
   ASSERT_NE(f.soln, nullptr);
   ASSERT_TRUE(ZorTaskAssignResource(f.Task("E1"), f.Resource("A")));
@@ -136,4 +137,4 @@ TEST(ResourceRematch, EdgeFunctionCostsATrial)
   ZorOptionsDelete(options);
 }
 
-}  // namespace
+} // namespace

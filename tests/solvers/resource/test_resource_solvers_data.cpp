@@ -30,10 +30,10 @@ bool Chosen(const std::string &path)
 {
   if( EveryArchive() )
     return true;
-  for( const char *name : {"ArtificialSudoku4x4.xml", "BrazilInstance1.xml",
-         "AustraliaTES99.xml"} )
+  for( const char *name :
+    {"ArtificialSudoku4x4.xml", "BrazilInstance1.xml", "AustraliaTES99.xml"} )
     if( path.size() >= strlen(name) &&
-        path.compare(path.size() - strlen(name), strlen(name), name) == 0 )
+      path.compare(path.size() - strlen(name), strlen(name), name) == 0 )
       return true;
   return false;
 }
@@ -119,8 +119,8 @@ void CheckTaskGroups(ZOR_TASKING tasking)
       seen[ZorTaskTaskingIndex(task)]++;
       EXPECT_EQ(ZorTaskTotalDuration(task), ZorTaskTotalDuration(first));
       EXPECT_EQ(ZorTaskTotalWorkload(task), ZorTaskTotalWorkload(first));
-      EXPECT_TRUE(ZorResourceGroupEqual(ZorTaskDomain(task),
-        ZorTaskDomain(first)));
+      EXPECT_TRUE(
+        ZorResourceGroupEqual(ZorTaskDomain(task), ZorTaskDomain(first)));
       std::vector<int> times;
       bool timed = Times(task, &times);
       std::sort(times.begin(), times.end());
@@ -202,4 +202,4 @@ INSTANTIATE_TEST_SUITE_P(Archives, ResourceSolversArchiveTest,
   ::testing::ValuesIn(zor_test::XhsttArchiveParams(&Chosen)),
   zor_test::XhsttParamName);
 
-}  // namespace
+} // namespace

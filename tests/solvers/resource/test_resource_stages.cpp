@@ -27,8 +27,8 @@ RfEvent Ev(const std::string &id, const std::string &time,
    asks; stage 3 clears the invariant. */
 TEST(ResourceStages, TypeWithoutAvoidSplitConstraints)
 {
-  RfTeamFixture f(2, {"A", "B"}, {Ev("E1", "T0"), Ev("E2", "T0"),
-    Ev("E3", "T1")}, {{"E1", {"A"}}}, {});
+  RfTeamFixture f(2, {"A", "B"},
+    {Ev("E1", "T0"), Ev("E2", "T0"), Ev("E3", "T1")}, {{"E1", {"A"}}}, {});
   ASSERT_NE(f.soln, nullptr);
   ZOR_TASKING tasking = ZorTaskingMakeFromResourceType(f.soln, f.rt);
   ASSERT_EQ(ZorResourceTypeAvoidSplitAssignmentsCount(f.rt), 0);
@@ -54,8 +54,9 @@ TEST(ResourceStages, StageTwoWithAvoidSplitConstraints)
   for( bool rematch : {true, false} )
   {
     SCOPED_TRACE(rematch ? "rematch" : "no rematch");
-    RfTeamFixture f(2, {"A", "B"}, {Ev("E1", "T0"), Ev("E2", "T1"),
-      Ev("E3", "T1")}, {}, {}, zor_test::RfAvoidSplit("S", false, 1, "G"));
+    RfTeamFixture f(2, {"A", "B"},
+      {Ev("E1", "T0"), Ev("E2", "T1"), Ev("E3", "T1")}, {}, {},
+      zor_test::RfAvoidSplit("S", false, 1, "G"));
     ASSERT_NE(f.soln, nullptr);
     ZOR_TASKING tasking = ZorTaskingMakeFromResourceType(f.soln, f.rt);
     ZOR_OPTIONS options = ZorOptionsMake();
@@ -78,8 +79,9 @@ TEST(ResourceStages, StageTwoWithAvoidSplitConstraints)
 /* All three stages in turn on one tasking. */
 TEST(ResourceStages, AllStagesInTurn)
 {
-  RfTeamFixture f(2, {"A", "B"}, {Ev("E1", "T0"), Ev("E2", "T1"),
-    Ev("E3", "T1")}, {}, {}, zor_test::RfAvoidSplit("S", false, 1, "G"));
+  RfTeamFixture f(2, {"A", "B"},
+    {Ev("E1", "T0"), Ev("E2", "T1"), Ev("E3", "T1")}, {}, {},
+    zor_test::RfAvoidSplit("S", false, 1, "G"));
   ASSERT_NE(f.soln, nullptr);
   ZOR_TASKING tasking = ZorTaskingMakeFromResourceType(f.soln, f.rt);
   ZOR_OPTIONS options = ZorOptionsMake();
@@ -109,10 +111,10 @@ TEST(ResourceStages, TaskUnAssignmentTrials)
     {"EqualCostGoesBack", {Ev("E1", "T0")}, {{"E1", "A"}}, "E1:A", false},
     /* E2 clashes with E1 on A: unassigning E1 lowers the cost */
     {"ClashUnassigned", {Ev("E1", "T0"), Ev("E2", "T0")},
-     {{"E1", "A"}, {"E2", "A"}}, "E1:- E2:A", true},
+      {{"E1", "A"}, {"E2", "A"}}, "E1:- E2:A", true},
     /* X and Y, preassigned A, clash: neither is tried */
     {"PreassignedNeverTried", {Ev("X", "T0", "A"), Ev("Y", "T0", "A")}, {},
-     "X:A Y:A", false},
+      "X:A Y:A", false},
   };
   for( const TrialCase &tc : cases )
   {
@@ -123,8 +125,7 @@ TEST(ResourceStages, TaskUnAssignmentTrials)
     RfTeamFixture f(1, {"A", "B"}, tc.events, {}, {}, "", false);
     ASSERT_NE(f.soln, nullptr);
     for( const auto &a : tc.assign )
-      ASSERT_TRUE(ZorTaskAssignResource(f.Task(a.first),
-        f.Resource(a.second)));
+      ASSERT_TRUE(ZorTaskAssignResource(f.Task(a.first), f.Resource(a.second)));
     ZOR_TASK target = ZorTaskAsst(f.Task(ids[0]));
     EXPECT_EQ(ZorSolnTryTaskUnAssignments(f.soln), tc.result);
     EXPECT_EQ(f.Holds(ids), tc.holds);
@@ -171,4 +172,4 @@ TEST(ResourceStages, AustraliaTES99)
   ZorOptionsDelete(options);
 }
 
-}  // namespace
+} // namespace

@@ -48,10 +48,10 @@ struct SplitCase {
   std::vector<std::string> teachers;
   std::vector<RfEvent> events;
   std::vector<std::pair<std::string, std::vector<std::string>>> bounds;
-  std::vector<std::pair<std::string, std::string>> follows;  /* f, leader */
+  std::vector<std::pair<std::string, std::string>> follows; /* f, leader */
   std::vector<std::string> solving;
   std::string extra;
-  const char *holds;      /* of every event, afterwards */
+  const char *holds; /* of every event, afterwards */
 };
 
 TEST(SplitAssignments, TaskSetsGetFewResources)
@@ -61,38 +61,40 @@ TEST(SplitAssignments, TaskSetsGetFewResources)
   const SplitCase cases[] = {
     /* a leader and two followers that any teacher serves: one resource,
        the earliest of equal cost and use, for all three */
-    {"LeaderAndFollowersOnOne", 3, abc, {Ev("L", "T0"), Ev("F1", "T1"),
-     Ev("F2", "T2")}, {}, {{"F1", "L"}, {"F2", "L"}}, {"L"}, "",
-     "L:A F1:A F2:A"},
+    {"LeaderAndFollowersOnOne", 3, abc,
+      {Ev("L", "T0"), Ev("F1", "T1"), Ev("F2", "T2")}, {},
+      {{"F1", "L"}, {"F2", "L"}}, {"L"}, "", "L:A F1:A F2:A"},
     /* E1 and E2 can only take A and overlap: the longer E1 gets it first;
        E3, first in the tasking and free to take any teacher, clashes with
        E1 and so is served after the forced choices, with B */
-    {"ForcedLongestFirst", 2, abc, {Ev("E3", "T0"), Ev("E2", "T1"),
-     Ev("E1", "T0", 2)}, {{"E1", {"A"}}, {"E2", {"A"}}}, {},
-     {"E3", "E2", "E1"}, "", "E3:B E2:- E1:A"},
+    {"ForcedLongestFirst", 2, abc,
+      {Ev("E3", "T0"), Ev("E2", "T1"), Ev("E1", "T0", 2)},
+      {{"E1", {"A"}}, {"E2", {"A"}}}, {}, {"E3", "E2", "E1"}, "",
+      "E3:B E2:- E1:A"},
     /* three classes of task nodes sharing no candidate (the other
        teachers are busy with preassigned events at their times): no one
        resource and no pair serves the whole set, each class gets its own */
-    {"ClassesServedApart", 6, six, Busy({Ev("L", "T0"), Ev("F1", "T1"),
-     Ev("F2", "T2"), Ev("F3", "T3"), Ev("F4", "T4"), Ev("F5", "T5")},
-     {"CDEF", "CDEF", "ABEF", "ABEF", "ABCD", "ABCD"}), {},
-     {{"F1", "L"}, {"F2", "L"}, {"F3", "L"}, {"F4", "L"}, {"F5", "L"}},
-     {"L"}, "", "L:A F1:A F2:C F3:C F4:E F5:E"},
+    {"ClassesServedApart", 6, six,
+      Busy({Ev("L", "T0"), Ev("F1", "T1"), Ev("F2", "T2"), Ev("F3", "T3"),
+             Ev("F4", "T4"), Ev("F5", "T5")},
+        {"CDEF", "CDEF", "ABEF", "ABEF", "ABCD", "ABCD"}),
+      {}, {{"F1", "L"}, {"F2", "L"}, {"F3", "L"}, {"F4", "L"}, {"F5", "L"}},
+      {"L"}, "", "L:A F1:A F2:C F3:C F4:E F5:E"},
     /* three tasks at one time in one set: one resource clashes, a pair
        leaves the third without a resource */
-    {"NoResourceAndNoPair", 1, abc, {Ev("L", "T0"), Ev("F1", "T0"),
-     Ev("F2", "T0")}, {}, {{"F1", "L"}, {"F2", "L"}}, {"L"}, "",
-     "L:- F1:- F2:-"},
+    {"NoResourceAndNoPair", 1, abc,
+      {Ev("L", "T0"), Ev("F1", "T0"), Ev("F2", "T0")}, {},
+      {{"F1", "L"}, {"F2", "L"}}, {"L"}, "", "L:- F1:- F2:-"},
     /* A and B both serve the set; a soft preference makes B cheaper */
-    {"CheaperOfTwoCandidates", 2, {"A", "B"}, {Ev("L", "T0"),
-     Ev("F1", "T1")}, {}, {{"F1", "L"}}, {"L"},
-     zor_test::RfPreferResources("P", false, 1, {"L", "F1"}, {"B"}),
-     "L:B F1:B"},
+    {"CheaperOfTwoCandidates", 2, {"A", "B"}, {Ev("L", "T0"), Ev("F1", "T1")},
+      {}, {{"F1", "L"}}, {"L"},
+      zor_test::RfPreferResources("P", false, 1, {"L", "F1"}, {"B"}),
+      "L:B F1:B"},
     /* with a pair only: the followers come first in the set, so F1 takes
        A and L, at F1's time, B */
     {"PairWhenOneWillNotDo", 1, abc, {Ev("L", "T0"), Ev("F1", "T0")},
-     {{"L", {"A", "B"}}, {"F1", {"A", "B"}}}, {{"F1", "L"}}, {"L"}, "",
-     "L:B F1:A"},
+      {{"L", {"A", "B"}}, {"F1", {"A", "B"}}}, {{"F1", "L"}}, {"L"}, "",
+      "L:B F1:A"},
   };
   for( const SplitCase &sc : cases )
   {
@@ -116,8 +118,9 @@ TEST(SplitAssignments, TaskSetsGetFewResources)
     {
       ZOR_TASK task = f.Task(id);
       EXPECT_FALSE(ZorTaskAssignIsFixed(task)) << id;
-      EXPECT_TRUE(ZorTaskAsst(task) == NULL ||
-        ZorTaskIsCycleTask(ZorTaskAsst(task))) << id;
+      EXPECT_TRUE(
+        ZorTaskAsst(task) == NULL || ZorTaskIsCycleTask(ZorTaskAsst(task)))
+        << id;
       EXPECT_EQ(ZorTaskTasking(task), f.tasking) << id;
     }
     EXPECT_LE(ZorSolnMatchingDefectCount(f.soln), defects);
@@ -129,8 +132,8 @@ TEST(SplitAssignments, TaskSetsGetFewResources)
    in cost without new matching defects. */
 TEST(SplitAssignments, CandidateTest)
 {
-  RfTeamFixture f(1, {"A", "B"}, {Ev("E1", "T0"), RfEvent{"X", 1, "T0", {},
-    {"A"}, "", ""}}, {}, {"E1"});
+  RfTeamFixture f(1, {"A", "B"},
+    {Ev("E1", "T0"), RfEvent{"X", 1, "T0", {}, {"A"}, "", ""}}, {}, {"E1"});
   ASSERT_NE(f.soln, nullptr);
   zor_cost cost = ZorSolnCost(f.soln);
   /* A is busy with X at T0: the clash eats the gain */
@@ -151,4 +154,4 @@ TEST(SplitAssignments, UntimedFollower)
   EXPECT_FALSE(ZorTaskAssignIsFixed(f.Task("F1")));
 }
 
-}  // namespace
+} // namespace

@@ -14,10 +14,10 @@
 namespace {
 
 using zor_test::RfEvent;
-using zor_test::RfTask;
-using zor_test::RfResource;
-using zor_test::RfHolds;
 using zor_test::RfEventOf;
+using zor_test::RfHolds;
+using zor_test::RfResource;
+using zor_test::RfTask;
 
 /* A solution of events, each with one teacher slot; teachers A, B, C and
    groups AB, AC, BC */
@@ -29,8 +29,8 @@ struct GroupFixture {
     : events(evs)
   {
     ZOR_INSTANCE ins = zor_test::MustRead(zor_test::RfInstanceXml(3,
-      {"A", "B", "C"}, {{"AB", {"A", "B"}}, {"AC", {"A", "C"}},
-      {"BC", {"B", "C"}}}, evs, cons));
+      {"A", "B", "C"},
+      {{"AB", {"A", "B"}}, {"AC", {"A", "C"}}, {"BC", {"B", "C"}}}, evs, cons));
     if( ins != NULL )
       soln = zor_test::RfSoln(ins, evs, false);
   }
@@ -87,7 +87,7 @@ RfEvent Ev(const std::string &id, int duration, const std::string &time,
 struct GroupingCase {
   const char *name;
   std::vector<RfEvent> events;
-  std::vector<std::string> tasking;   /* events, in tasking order */
+  std::vector<std::string> tasking; /* events, in tasking order */
   const char *groups;
 };
 
@@ -97,22 +97,20 @@ struct GroupingCase {
 TEST(TaskGroups, InterchangeableTasksShareAGroup)
 {
   const GroupingCase cases[] = {
-    {"EqualInEverything", {Ev("E1", 1, "T0"), Ev("E2", 1, "T0")},
-     {"E1", "E2"}, "E1 E2"},
+    {"EqualInEverything", {Ev("E1", 1, "T0"), Ev("E2", 1, "T0")}, {"E1", "E2"},
+      "E1 E2"},
     {"OtherCourseStillEqual", {Ev("E1", 1, "T0"), Ev("E2", 1, "T0", "C2")},
-     {"E2", "E1"}, "E1 E2"},
-    {"OneUntimed", {Ev("E1", 1, "T0"), Ev("E2", 1, "")}, {"E1", "E2"},
-     "E2|E1"},
-    {"BothUntimed", {Ev("E1", 1, ""), Ev("E2", 1, "")}, {"E1", "E2"},
-     "E1|E2"},
-    {"BothUntimedOtherOrder", {Ev("E1", 1, ""), Ev("E2", 1, "")},
-     {"E2", "E1"}, "E1|E2"},
+      {"E2", "E1"}, "E1 E2"},
+    {"OneUntimed", {Ev("E1", 1, "T0"), Ev("E2", 1, "")}, {"E1", "E2"}, "E2|E1"},
+    {"BothUntimed", {Ev("E1", 1, ""), Ev("E2", 1, "")}, {"E1", "E2"}, "E1|E2"},
+    {"BothUntimedOtherOrder", {Ev("E1", 1, ""), Ev("E2", 1, "")}, {"E2", "E1"},
+      "E1|E2"},
     {"OtherTimes", {Ev("E1", 1, "T1"), Ev("E2", 1, "T0")}, {"E1", "E2"},
-     "E2|E1"},
+      "E2|E1"},
     {"LongerFirst", {Ev("E1", 1, "T0"), Ev("E2", 2, "T0")}, {"E1", "E2"},
-     "E2|E1"},
-    {"LargerWorkloadFirst", {Ev("E1", 2, "T0", "C1", "1"),
-     Ev("E2", 2, "T0")}, {"E1", "E2"}, "E2|E1"},
+      "E2|E1"},
+    {"LargerWorkloadFirst", {Ev("E1", 2, "T0", "C1", "1"), Ev("E2", 2, "T0")},
+      {"E1", "E2"}, "E2|E1"},
   };
   for( const GroupingCase &gc : cases )
   {
@@ -137,12 +135,12 @@ TEST(TaskGroups, DomainsSplitGroups)
   f.Bound("E2", "AC");
   f.Bound("E3", "AB");
   f.Bound("E4", "AC");
-  f.Bound("E4", "BC");   /* E4's domain is C alone */
-  ZOR_TASK_GROUPS tgs = ZorTaskGroupsMakeFromTasking(
-    f.Tasking({"E1", "E2", "E3", "E4"}));
+  f.Bound("E4", "BC"); /* E4's domain is C alone */
+  ZOR_TASK_GROUPS tgs =
+    ZorTaskGroupsMakeFromTasking(f.Tasking({"E1", "E2", "E3", "E4"}));
   EXPECT_EQ(Groups(tgs), "E4|E3|E2|E1");
-  EXPECT_EQ(zor_test::RfIds(ZorTaskGroupDomain(ZorTaskGroupsTaskGroup(tgs,
-    1))), "A B");
+  EXPECT_EQ(zor_test::RfIds(ZorTaskGroupDomain(ZorTaskGroupsTaskGroup(tgs, 1))),
+    "A B");
   ZorTaskGroupsDelete(tgs);
 }
 
@@ -156,8 +154,8 @@ TEST(TaskGroups, FollowersCountInTheirLeaders)
   ASSERT_NE(f.soln, nullptr);
   ASSERT_TRUE(ZorTaskAssign(RfTask(f.soln, "E2"), RfTask(f.soln, "E1")));
   ASSERT_TRUE(ZorTaskAssign(RfTask(f.soln, "E4"), RfTask(f.soln, "E3")));
-  ZOR_TASK_GROUPS tgs = ZorTaskGroupsMakeFromTasking(
-    f.Tasking({"E5", "E3", "E1"}));
+  ZOR_TASK_GROUPS tgs =
+    ZorTaskGroupsMakeFromTasking(f.Tasking({"E5", "E3", "E1"}));
   EXPECT_EQ(Groups(tgs), "E1 E3|E5");
   EXPECT_EQ(ZorTaskGroupTotalDuration(ZorTaskGroupsTaskGroup(tgs, 0)), 2);
   EXPECT_EQ(ZorTaskGroupTotalDuration(ZorTaskGroupsTaskGroup(tgs, 1)), 1);
@@ -177,8 +175,7 @@ TEST(TaskGroups, FullyAssignedGroupRefuses)
 {
   GroupFixture f({Ev("E1", 1, "T0"), Ev("E2", 1, "T0")});
   ASSERT_NE(f.soln, nullptr);
-  ZOR_TASK_GROUPS tgs = ZorTaskGroupsMakeFromTasking(
-    f.Tasking({"E1", "E2"}));
+  ZOR_TASK_GROUPS tgs = ZorTaskGroupsMakeFromTasking(f.Tasking({"E1", "E2"}));
   ASSERT_EQ(ZorTaskGroupsTaskGroupCount(tgs), 1);
   ZOR_TASK_GROUP tg = ZorTaskGroupsTaskGroup(tgs, 0);
   EXPECT_EQ(ZorTaskGroupUnassignedTaskCount(tg), 2);
@@ -202,8 +199,8 @@ TEST(TaskGroups, FirstSuccessfulAssignmentSortsTheGroup)
 {
   std::vector<RfEvent> evs = {Ev("P", 1, "T0"), Ev("Q", 1, "T0"),
     Ev("S", 1, "T0")};
-  std::string prefer = zor_test::RfPreferResources("PB", false, 1, {"P"},
-    {"B"});
+  std::string prefer =
+    zor_test::RfPreferResources("PB", false, 1, {"P"}, {"B"});
 
   /* two tasks: a refused check leaves the order; A sorts it */
   {
@@ -234,12 +231,12 @@ TEST(TaskGroups, FirstSuccessfulAssignmentSortsTheGroup)
   {
     GroupFixture f(evs, prefer);
     ASSERT_NE(f.soln, nullptr);
-    ZOR_TASK_GROUPS tgs = ZorTaskGroupsMakeFromTasking(
-      f.Tasking({"P", "Q", "S"}));
+    ZOR_TASK_GROUPS tgs =
+      ZorTaskGroupsMakeFromTasking(f.Tasking({"P", "Q", "S"}));
     ASSERT_EQ(ZorTaskGroupsTaskGroupCount(tgs), 1);
     ZOR_TASK_GROUP tg = ZorTaskGroupsTaskGroup(tgs, 0);
-    ASSERT_TRUE(ZorTaskAssignResource(RfTask(f.soln, "S"),
-      RfResource(f.soln, "C")));
+    ASSERT_TRUE(
+      ZorTaskAssignResource(RfTask(f.soln, "S"), RfResource(f.soln, "C")));
     EXPECT_TRUE(ZorTaskGroupAssign(tg, RfResource(f.soln, "A")));
     EXPECT_EQ(Order(tg), "S Q P");
     ZorTaskGroupsDelete(tgs);
@@ -263,8 +260,8 @@ TEST(TaskGroups, DecreasingDurationOrder)
   GroupFixture f({Ev("E1", 1, "T0"), Ev("E2", 2, "T0"), Ev("E3", 1, "T1"),
     Ev("E4", 1, "T1"), Ev("E5", 1, "T2")});
   ASSERT_NE(f.soln, nullptr);
-  ZOR_TASK_GROUPS tgs = ZorTaskGroupsMakeFromTasking(
-    f.Tasking({"E5", "E1", "E2", "E3", "E4"}));
+  ZOR_TASK_GROUPS tgs =
+    ZorTaskGroupsMakeFromTasking(f.Tasking({"E5", "E1", "E2", "E3", "E4"}));
   std::vector<ZOR_TASK_GROUP> v;
   for( int i = 0; i < ZorTaskGroupsTaskGroupCount(tgs); i++ )
     v.push_back(ZorTaskGroupsTaskGroup(tgs, i));
@@ -279,44 +276,46 @@ TEST(TaskGroups, DecreasingDurationOrder)
 
 std::string TaskText(ZOR_TASK task, int verbosity, int indent)
 {
-  return zor_test::Capture([&](FILE *fp) {
-    ZorTaskDebug(task, verbosity, indent, fp); });
+  return zor_test::Capture(
+    [&](FILE *fp) { ZorTaskDebug(task, verbosity, indent, fp); });
 }
 
 TEST(TaskGroups, DebugPrints)
 {
   GroupFixture f({Ev("E1", 1, "T0"), Ev("E2", 1, "T0"), Ev("E3", 1, "")});
   ASSERT_NE(f.soln, nullptr);
-  ZOR_TASK_GROUPS tgs = ZorTaskGroupsMakeFromTasking(
-    f.Tasking({"E1", "E2", "E3"}));
+  ZOR_TASK_GROUPS tgs =
+    ZorTaskGroupsMakeFromTasking(f.Tasking({"E1", "E2", "E3"}));
   ASSERT_EQ(Groups(tgs), "E3|E1 E2");
   ZOR_TASK_GROUP two = ZorTaskGroupsTaskGroup(tgs, 1);
   ZOR_TASK_GROUP one = ZorTaskGroupsTaskGroup(tgs, 0);
   ZOR_TASK e1 = RfTask(f.soln, "E1"), e2 = RfTask(f.soln, "E2");
   ZOR_TASK e3 = RfTask(f.soln, "E3");
   auto group = [](ZOR_TASK_GROUP tg, int v, int ind) {
-    return zor_test::Capture([&](FILE *fp) {
-      ZorTaskGroupDebug(tg, v, ind, fp); });
+    return zor_test::Capture(
+      [&](FILE *fp) { ZorTaskGroupDebug(tg, v, ind, fp); });
   };
   EXPECT_EQ(group(two, 0, 2), "");
-  EXPECT_EQ(group(two, 1, 2), "  [ Task Group (2 tasks) " +
-    TaskText(e1, 1, -1) + " etc. ]\n");
-  EXPECT_EQ(group(one, 1, -1), "[ Task Group (1 tasks) " +
-    TaskText(e3, 1, -1) + " ]");
-  EXPECT_EQ(group(two, 2, -1), "[ Task Group (2 tasks) " +
-    TaskText(e1, 1, -1) + " etc. ]");
-  EXPECT_EQ(group(two, 2, 1), " [ Task Group (2 tasks)\n" +
-    TaskText(e1, 2, 3) + TaskText(e2, 2, 3) + " ]\n");
+  EXPECT_EQ(group(two, 1, 2),
+    "  [ Task Group (2 tasks) " + TaskText(e1, 1, -1) + " etc. ]\n");
+  EXPECT_EQ(group(one, 1, -1),
+    "[ Task Group (1 tasks) " + TaskText(e3, 1, -1) + " ]");
+  EXPECT_EQ(group(two, 2, -1),
+    "[ Task Group (2 tasks) " + TaskText(e1, 1, -1) + " etc. ]");
+  EXPECT_EQ(group(two, 2, 1),
+    " [ Task Group (2 tasks)\n" + TaskText(e1, 2, 3) + TaskText(e2, 2, 3) +
+      " ]\n");
 
   auto groups = [&](int v, int ind) {
-    return zor_test::Capture([&](FILE *fp) {
-      ZorTaskGroupsDebug(tgs, v, ind, fp); });
+    return zor_test::Capture(
+      [&](FILE *fp) { ZorTaskGroupsDebug(tgs, v, ind, fp); });
   };
   EXPECT_EQ(groups(2, -1), "[ Task Groups (2 task groups) ]");
   EXPECT_EQ(groups(1, 0), "[ Task Groups (2 task groups)\n]\n");
-  EXPECT_EQ(groups(2, 0), "[ Task Groups (2 task groups)\n" + group(one, 2, 2) +
-    group(two, 2, 2) + "]\n");
+  EXPECT_EQ(groups(2, 0),
+    "[ Task Groups (2 task groups)\n" + group(one, 2, 2) + group(two, 2, 2) +
+      "]\n");
   ZorTaskGroupsDelete(tgs);
 }
 
-}  // namespace
+} // namespace

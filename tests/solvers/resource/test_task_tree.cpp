@@ -23,17 +23,20 @@ std::string Type(const char *id)
 
 std::string Resource(const char *id, const char *type)
 {
-  return std::string("<Resource Id=\"") + id + "\"><Name>" + id + "</Name>"
-    "<ResourceType Reference=\"" + type + "\"/></Resource>\n";
+  return std::string("<Resource Id=\"") + id + "\"><Name>" + id +
+    "</Name>"
+    "<ResourceType Reference=\"" +
+    type + "\"/></Resource>\n";
 }
 
 std::string Split(const char *id, const char *role)
 {
   return std::string("<AvoidSplitAssignmentsConstraint Id=\"") + id +
-    "\"><Name>" + id + "</Name><Required>true</Required><Weight>1</Weight>"
+    "\"><Name>" + id +
+    "</Name><Required>true</Required><Weight>1</Weight>"
     "<CostFunction>Linear</CostFunction><AppliesTo><EventGroups>"
-    "<EventGroup Reference=\"G\"/></EventGroups></AppliesTo><Role>" + role +
-    "</Role></AvoidSplitAssignmentsConstraint>\n";
+    "<EventGroup Reference=\"G\"/></EventGroups></AppliesTo><Role>" +
+    role + "</Role></AvoidSplitAssignmentsConstraint>\n";
 }
 
 /* Types by index: Plain, Split1 (one avoid split assignments constraint),
@@ -50,14 +53,15 @@ ZOR_INSTANCE Instance()
   return zor_test::MustRead(zor_test::InstanceXml(
     "<Time Id=\"T0\"><Name>T0</Name></Time>\n",
     "<ResourceTypes>" + Type("Plain") + Type("Split1") + Type("Split2") +
-    Type("Pre") + "</ResourceTypes>\n" + Resource("P", "Plain") +
-    Resource("S", "Split1") + Resource("Q", "Split2") + Resource("X", "Pre"),
+      Type("Pre") + "</ResourceTypes>\n" + Resource("P", "Plain") +
+      Resource("S", "Split1") + Resource("Q", "Split2") + Resource("X", "Pre"),
     "<EventGroups><EventGroup Id=\"G\"><Name>G</Name></EventGroup>"
     "</EventGroups>\n"
     "<Event Id=\"E1\"><Name>E1</Name><Duration>1</Duration>" +
-    event_resources + "</Event>\n"
-    "<Event Id=\"E2\"><Name>E2</Name><Duration>1</Duration>" +
-    event_resources + "</Event>\n",
+      event_resources +
+      "</Event>\n"
+      "<Event Id=\"E2\"><Name>E2</Name><Duration>1</Duration>" +
+      event_resources + "</Event>\n",
     Split("A1", "s1") + Split("A2", "s2") + Split("A3", "s2")));
 }
 
@@ -94,14 +98,12 @@ TEST(TaskTreeMake, OneTaskingPerTypeInOrderWithItsPreassignments)
   static const char *const order[] = {"Pre", "Split2", "Split1", "Plain"};
   /* in the types with avoid split assignments constraints E2 follows E1,
      fixed, out of the tasking */
-  static const char *const tasks[] = {"E1:X E2:X", "E1:-", "E1:-",
-    "E1:- E2:-"};
+  static const char *const tasks[] = {"E1:X E2:X", "E1:-", "E1:-", "E1:- E2:-"};
   ASSERT_EQ(ZorSolnTaskingCount(soln), 4);
   for( int i = 0; i < 4; i++ )
   {
     ZOR_TASKING tasking = ZorSolnTasking(soln, i);
-    EXPECT_STREQ(ZorResourceTypeId(ZorTaskingResourceType(tasking)),
-      order[i]);
+    EXPECT_STREQ(ZorResourceTypeId(ZorTaskingResourceType(tasking)), order[i]);
     EXPECT_EQ(TasksOf(tasking), tasks[i]) << order[i];
   }
   ZorOptionsDelete(options);
@@ -142,7 +144,7 @@ TEST(TaskTreeMake, TaskingFromResourceTypeLeavesOutFixedTasks)
       ZorTaskSolnIndex(ZorTaskingTask(all, i + 1)));
   for( int i = 0; i < ZorTaskingTaskCount(all); i++ )
     EXPECT_NE(ZorTaskingTask(all, i), follower);
-  ZorTaskingDelete(all);  /* a task lies in one tasking at most */
+  ZorTaskingDelete(all); /* a task lies in one tasking at most */
   ZOR_TASKING plain_tasks = ZorTaskingMakeFromResourceType(soln, plain);
   EXPECT_EQ(TasksOf(plain_tasks), "E1:-");
   ZorSolnDelete(soln);
@@ -161,7 +163,7 @@ TEST(TaskTreeMakeDeathTest, SolutionWithATasking)
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace
 
 /*****************************************************************************/
 /*                                                                           */
@@ -172,9 +174,9 @@ TEST(TaskTreeMakeDeathTest, SolutionWithATasking)
 namespace {
 
 using zor_test::RfEvent;
-using zor_test::RfTask;
-using zor_test::RfResource;
 using zor_test::RfHolds;
+using zor_test::RfResource;
+using zor_test::RfTask;
 
 /* Events of one teacher slot each, in event group G unless said; teachers
    A, B and C */
@@ -185,10 +187,11 @@ struct TreeFixture {
   ZOR_TASKING tasking = NULL;
 
   TreeFixture(const std::vector<RfEvent> &evs, const std::string &cons,
-    bool matching = false, bool invariant = false) : events(evs)
+    bool matching = false, bool invariant = false)
+    : events(evs)
   {
-    ZOR_INSTANCE ins = zor_test::MustRead(zor_test::RfInstanceXml(3,
-      {"A", "B", "C"}, {}, evs, cons));
+    ZOR_INSTANCE ins = zor_test::MustRead(
+      zor_test::RfInstanceXml(3, {"A", "B", "C"}, {}, evs, cons));
     if( ins != NULL )
     {
       soln = zor_test::RfSoln(ins, evs, matching);
@@ -224,8 +227,8 @@ struct PreferCase {
   int weight;
   std::vector<std::string> teachers;
   unsigned int flags;
-  const char *domain;      /* E1's domain afterwards */
-  int bounds;              /* bounds recorded in the group */
+  const char *domain; /* E1's domain afterwards */
+  int bounds;         /* bounds recorded in the group */
 };
 
 /* A prefer-resources constraint bounds its tasks when its flag asks for
@@ -243,8 +246,9 @@ TEST(TaskTreeJobs, PreferResourcesBounds)
   for( const PreferCase &pc : cases )
   {
     SCOPED_TRACE(pc.name);
-    TreeFixture f({GEv("E1", "T0")}, zor_test::RfPreferResources("P", pc.required,
-      pc.weight, {"E1"}, pc.teachers));
+    TreeFixture f({GEv("E1", "T0")},
+      zor_test::RfPreferResources("P", pc.required, pc.weight, {"E1"},
+        pc.teachers));
     ASSERT_NE(f.soln, nullptr);
     ZOR_TASK_BOUND_GROUP tbg = ZorTaskBoundGroupMake();
     EXPECT_TRUE(ZorTaskingMakeTaskTree(f.tasking, pc.flags, tbg, f.options));
@@ -257,7 +261,7 @@ TEST(TaskTreeJobs, PreferResourcesBounds)
   /* disjoint: the heavier constraint runs first and leaves C alone */
   TreeFixture f({GEv("E1", "T0")},
     zor_test::RfPreferResources("P1", true, 1, {"E1"}, {"A", "B"}) +
-    zor_test::RfPreferResources("P2", true, 5, {"E1"}, {"C"}));
+      zor_test::RfPreferResources("P2", true, 5, {"E1"}, {"C"}));
   ASSERT_NE(f.soln, nullptr);
   ZOR_TASK_BOUND_GROUP tbg = ZorTaskBoundGroupMake();
   ZorTaskingMakeTaskTree(f.tasking, 1, tbg, f.options);
@@ -277,8 +281,7 @@ std::string Nested()
    leads, the others follow it, fixed, out of the tasking. */
 TEST(TaskTreeJobs, AvoidSplitNestedDomains)
 {
-  TreeFixture f({GEv("E1", "T0"), GEv("E2", "T1"), GEv("E3", "T2")},
-    Nested());
+  TreeFixture f({GEv("E1", "T0"), GEv("E2", "T1"), GEv("E3", "T2")}, Nested());
   ASSERT_NE(f.soln, nullptr);
   ZorTaskingMakeTaskTree(f.tasking, 1 | 8, NULL, f.options);
   EXPECT_TRUE(f.InTasking("E3"));
@@ -293,8 +296,7 @@ TEST(TaskTreeJobs, AvoidSplitNestedDomains)
   EXPECT_EQ(ZorTaskingTaskCount(f.tasking), 1);
 
   /* flag 4 asks only for required avoid split constraints: nothing joins */
-  TreeFixture g({GEv("E1", "T0"), GEv("E2", "T1"), GEv("E3", "T2")},
-    Nested());
+  TreeFixture g({GEv("E1", "T0"), GEv("E2", "T1"), GEv("E3", "T2")}, Nested());
   ASSERT_NE(g.soln, nullptr);
   ZorTaskingMakeTaskTree(g.tasking, 1 | 4, NULL, g.options);
   EXPECT_EQ(ZorTaskingTaskCount(g.tasking), 3);
@@ -321,9 +323,10 @@ TEST(TaskTreeJobs, AvoidSplitPassesOverAssignedTasks)
    in the tasking, and E3 then takes it as its leader. */
 TEST(TaskTreeJobs, AvoidSplitUndoneJoinKeepsTheTaskInTheTasking)
 {
-  std::string cons = zor_test::RfPreferResources("PA", true, 10, {"E1"},
-    {"A"}) + zor_test::RfPreferResources("PAB", true, 10, {"E2"},
-    {"A", "B"}) + zor_test::RfAvoidSplit("S", true, 1, "G");
+  std::string cons =
+    zor_test::RfPreferResources("PA", true, 10, {"E1"}, {"A"}) +
+    zor_test::RfPreferResources("PAB", true, 10, {"E2"}, {"A", "B"}) +
+    zor_test::RfAvoidSplit("S", true, 1, "G");
   std::vector<RfEvent> evs = {GEv("E1", "T0"), GEv("E2", "T0"),
     GEv("E3", "T1")};
   TreeFixture f(evs, cons, true, true);
@@ -370,15 +373,15 @@ TEST(TaskTreeJobs, AllowSplitAssignmentsReleasesFollowers)
       if( !unassigned_only )
       {
         EXPECT_EQ(ZorTaskAsst(f.Task(id)),
-          ZorSolnResourceCycleTask(f.soln, RfResource(f.soln, "A"))) << id;
+          ZorSolnResourceCycleTask(f.soln, RfResource(f.soln, "A")))
+          << id;
       }
     }
     EXPECT_EQ(ZorTaskAssignedToCount(f.Task("E3")), unassigned_only ? 2 : 0);
   }
 
   /* an unassigned leader's followers come back unassigned */
-  TreeFixture f({GEv("E1", "T0"), GEv("E2", "T1"), GEv("E3", "T2")},
-    Nested());
+  TreeFixture f({GEv("E1", "T0"), GEv("E2", "T1"), GEv("E3", "T2")}, Nested());
   ASSERT_NE(f.soln, nullptr);
   ZorTaskingMakeTaskTree(f.tasking, 9, NULL, f.options);
   ZorTaskingAllowSplitAssignments(f.tasking, true);
@@ -400,8 +403,7 @@ TEST(TaskTreeJobs, EnlargeDomains)
     ZorTaskingMakeTaskTree(f.tasking, 9, NULL, f.options);
     if( assigned )
     {
-      ASSERT_TRUE(ZorTaskAssignResource(f.Task("E3"), RfResource(f.soln,
-        "A")));
+      ASSERT_TRUE(ZorTaskAssignResource(f.Task("E3"), RfResource(f.soln, "A")));
     }
     ZorTaskingEnlargeDomains(f.tasking, true);
     EXPECT_EQ(f.Domain("E3"), assigned ? "A" : "A B C");
@@ -450,8 +452,8 @@ TEST(TaskTreeJobs, TaskBoundGroupDeleteStopsAtARefusal)
 /*****************************************************************************/
 
 const char *const kPartIds[] = {"P0", "P1", "P2", "P3"};
-const char *const kResIds[] = {"R00", "R01", "R02", "R10", "R11", "R12",
-  "R20", "R21", "R22", "R30", "R31", "R32"};
+const char *const kResIds[] = {"R00", "R01", "R02", "R10", "R11", "R12", "R20",
+  "R21", "R22", "R30", "R31", "R32"};
 
 /* Type Teacher with the partitions asked for, 3 resources in each; M at
    T0 may take R00 R01 R02 R10 (three quarters in P0), N at T2 R00 or R10
@@ -468,19 +470,21 @@ struct PartFixture {
   {
     static const char *const times[] = {"T0", "T1", "T2"};
     static const char *const loads[] = {"L0", "L1", "L2"};
-    ZOR_TIME t[3];  ZOR_RESOURCE r[12];  ZOR_RESOURCE_GROUP p;
-    ZOR_EVENT e;  ZOR_EVENT_RESOURCE er;
+    ZOR_TIME t[3];
+    ZOR_RESOURCE r[12];
+    ZOR_RESOURCE_GROUP p;
+    ZOR_EVENT e;
+    ZOR_EVENT_RESOURCE er;
     ins = ZorInstanceMakeBegin("Parts", NULL);
     for( int i = 0; i < 3; i++ )
       EXPECT_TRUE(ZorTimeMake(ins, times[i], times[i], false, &t[i]));
     EXPECT_TRUE(ZorResourceTypeMake(ins, "Teacher", "Teacher", true, &rt));
     for( int i = 0; i < partitions; i++ )
     {
-      EXPECT_TRUE(ZorResourceGroupMake(rt, kPartIds[i], kPartIds[i], true,
-        &p));
+      EXPECT_TRUE(ZorResourceGroupMake(rt, kPartIds[i], kPartIds[i], true, &p));
       for( int j = 0; j < 3; j++ )
-        EXPECT_TRUE(ZorResourceMake(rt, kResIds[3 * i + j],
-          kResIds[3 * i + j], p, &r[3 * i + j]));
+        EXPECT_TRUE(ZorResourceMake(rt, kResIds[3 * i + j], kResIds[3 * i + j],
+          p, &r[3 * i + j]));
     }
     EXPECT_TRUE(ZorResourceGroupMake(rt, "DM", "DM", false, &dm));
     for( int i : {0, 1, 2, 3} )
@@ -494,8 +498,7 @@ struct PartFixture {
     EXPECT_TRUE(ZorEventResourceMake(e, rt, NULL, "t", 1, &er));
     for( int i = 0; i < 3; i++ )
     {
-      EXPECT_TRUE(ZorEventMake(ins, loads[i], loads[i], NULL, 1, 1, NULL,
-        &e));
+      EXPECT_TRUE(ZorEventMake(ins, loads[i], loads[i], NULL, 1, 1, NULL, &e));
       EXPECT_TRUE(ZorEventResourceMake(e, rt, r[i], "t", 1, &er));
     }
     ZorInstanceMakeEnd(ins, false);
@@ -505,10 +508,10 @@ struct PartFixture {
       evs.push_back({loads[i], 1, times[busy_time], {}, {""}, "", ""});
     soln = zor_test::RfSoln(ins, evs, true);
     ZorOptionsSetResourceInvariant(options, true);
-    EXPECT_TRUE(ZorTaskAddTaskBound(RfTask(soln, "M"),
-      ZorTaskBoundMake(soln, dm)));
-    EXPECT_TRUE(ZorTaskAddTaskBound(RfTask(soln, "N"),
-      ZorTaskBoundMake(soln, dn)));
+    EXPECT_TRUE(
+      ZorTaskAddTaskBound(RfTask(soln, "M"), ZorTaskBoundMake(soln, dm)));
+    EXPECT_TRUE(
+      ZorTaskAddTaskBound(RfTask(soln, "N"), ZorTaskBoundMake(soln, dn)));
   }
   ~PartFixture()
   {
@@ -548,8 +551,8 @@ TEST(TaskTreePartitions, TightenToPartition)
   {
     SCOPED_TRACE(pc.name);
     PartFixture f(pc.partitions, pc.busy_time);
-    ZOR_TASKING tasking = ZorTaskingMakeFromResourceType(f.soln,
-      pc.typed ? f.rt : NULL);
+    ZOR_TASKING tasking =
+      ZorTaskingMakeFromResourceType(f.soln, pc.typed ? f.rt : NULL);
     ZOR_TASK_BOUND_GROUP tbg = ZorTaskBoundGroupMake();
     EXPECT_TRUE(ZorTaskingTightenToPartition(tasking, tbg, f.options));
     EXPECT_EQ(f.Domain("M"), pc.m_domain);
@@ -571,4 +574,4 @@ TEST(TaskTreePartitions, DurationSupply)
   EXPECT_EQ(ZorResourceGroupDurationSupply(f.dn, f.soln), 6);
 }
 
-}  // namespace
+} // namespace

@@ -37,13 +37,13 @@ ZOR_INSTANCE LtInstance(int times, const std::vector<Ev> &events,
     ts += "<Time Id=\"T" + std::to_string(i) + "\"><Name>T" +
       std::to_string(i) + "</Name></Time>\n";
   rs = "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>Teacher</Name>"
-    "</ResourceType></ResourceTypes>\n";
+       "</ResourceType></ResourceTypes>\n";
   for( const char *r : {"A", "B", "C"} )
     rs += std::string("<Resource Id=\"") + r + "\"><Name>" + r +
       "</Name><ResourceType Reference=\"Teacher\"/></Resource>\n";
   es = "<EventGroups><EventGroup Id=\"G1\"><Name>G1</Name></EventGroup>"
-    "<EventGroup Id=\"G2\"><Name>G2</Name></EventGroup>"
-    "<EventGroup Id=\"G3\"><Name>G3</Name></EventGroup></EventGroups>\n";
+       "<EventGroup Id=\"G2\"><Name>G2</Name></EventGroup>"
+       "<EventGroup Id=\"G3\"><Name>G3</Name></EventGroup></EventGroups>\n";
   for( const Ev &e : events )
   {
     es += "<Event Id=\"" + e.id + "\"><Name>" + e.id + "</Name><Duration>" +
@@ -54,8 +54,8 @@ ZOR_INSTANCE LtInstance(int times, const std::vector<Ev> &events,
     {
       es += "<Resources>";
       for( const std::string &t : e.teachers )
-        es += "<Resource Reference=\"" + t + "\"><Role>" + t +
-          "</Role></Resource>";
+        es +=
+          "<Resource Reference=\"" + t + "\"><Role>" + t + "</Role></Resource>";
       es += "</Resources>";
     }
     if( !e.groups.empty() )
@@ -72,8 +72,8 @@ ZOR_INSTANCE LtInstance(int times, const std::vector<Ev> &events,
 }
 
 /* The head of a constraint element of the given kind and weight */
-std::string Head(const std::string &kind, const std::string &id,
-  bool required, int weight)
+std::string Head(const std::string &kind, const std::string &id, bool required,
+  int weight)
 {
   return "<" + kind + " Id=\"" + id + "\"><Name>" + id + "</Name><Required>" +
     (required ? "true" : "false") + "</Required><Weight>" +
@@ -123,7 +123,7 @@ ZOR_SOLN PreparedSoln(ZOR_INSTANCE ins)
 
 /* A forest over a prepared solution, freed with it */
 class ForestTest : public ::testing::Test {
- protected:
+protected:
   ZOR_INSTANCE ins = NULL;
   ZOR_SOLN soln = NULL;
   ZOR_SPLIT_FOREST forest = NULL;
@@ -193,7 +193,10 @@ TEST_F(ForestTest, DeadTotalAmountKeepsTheState)
    root and keeps its state; one of 8 fits */
 TEST(SplitClass, UnsplittableAgainstTheCycleMeets)
 {
-  struct Case { int durn; bool fits; } cases[] = {{9, false}, {8, true}};
+  struct Case {
+    int durn;
+    bool fits;
+  } cases[] = {{9, false}, {8, true}};
   for( const Case &c : cases )
   {
     ZOR_INSTANCE ins = LtInstance(40, {{"E", c.durn, "", {}, {}}}, "");
@@ -208,8 +211,8 @@ TEST(SplitClass, UnsplittableAgainstTheCycleMeets)
     ZOR_EVENT problem;
     ASSERT_TRUE(ZorSolnMakeCompleteRepresentation(soln, &problem));
     ZOR_SPLIT_FOREST forest = ZorSplitForestMake(soln);
-    EXPECT_EQ(Show(ZorSplitClassMinPartition(ZorSplitForestRootClass(
-      forest))), "(8 8 8 8 8)");
+    EXPECT_EQ(Show(ZorSplitClassMinPartition(ZorSplitForestRootClass(forest))),
+      "(8 8 8 8 8)");
     ZOR_SPLIT_CLASS sc = ZorSplitForestEventClass(forest, EventOf(ins, "E"));
     ZorSplitClassTryBegin(sc);
     ZorSplitClassTryUnsplittable(sc);
@@ -226,8 +229,7 @@ TEST(SplitClass, UnsplittableAgainstTheCycleMeets)
    excluding the time undoes the whole trial */
 TEST_F(ForestTest, PreassignedTimeConfinesTheDomains)
 {
-  Make(6, {{"E", 3, "", {}, {}}, {"F", 3, "", {}, {}}},
-    "");
+  Make(6, {{"E", 3, "", {}, {}}, {"F", 3, "", {}, {}}}, "");
   ZOR_EVENT e = EventOf(ins, "E"), f = EventOf(ins, "F");
   ZOR_TIME t2;
   ASSERT_TRUE(ZorInstanceRetrieveTime(ins, "T2", &t2));
@@ -243,13 +245,11 @@ TEST_F(ForestTest, PreassignedTimeConfinesTheDomains)
   /* F may start only at T0 or T1 as a whole: T2 is refused */
   ZOR_TIME t0;
   ASSERT_TRUE(ZorInstanceRetrieveTime(ins, "T0", &t0));
-  EXPECT_TRUE(ZorSplitForestTryEventDomain(forest, f,
-    ZorTimeSingletonTimeGroup(t0), 3));
+  EXPECT_TRUE(
+    ZorSplitForestTryEventDomain(forest, f, ZorTimeSingletonTimeGroup(t0), 3));
   ZorSplitForestTryPreassignedTime(forest, f, t2);
-  EXPECT_EQ(ZorSplitClassDomain(Class("F"), 1),
-    ZorInstanceFullTimeGroup(ins));
-  EXPECT_EQ(ZorSplitClassDomain(Class("F"), 3),
-    ZorTimeSingletonTimeGroup(t0));
+  EXPECT_EQ(ZorSplitClassDomain(Class("F"), 1), ZorInstanceFullTimeGroup(ins));
+  EXPECT_EQ(ZorSplitClassDomain(Class("F"), 3), ZorTimeSingletonTimeGroup(t0));
   EXPECT_EQ(ZorSplitClassMaxTotalAmount(Class("F")), 3);
   EXPECT_EQ(MinPartition("F"), "(1 1 1)");
 }
@@ -259,9 +259,9 @@ TEST(SplitClass, FinalizeCutsTheLargestPiecesOffTheEnd)
 {
   ZOR_INSTANCE ins = LtInstance(8, {{"E", 5, "", {}, {}}},
     Head("SplitEventsConstraint", "S", true, 1) + Events({"E"}) +
-    "<MinimumDuration>2</MinimumDuration><MaximumDuration>3"
-    "</MaximumDuration><MinimumAmount>2</MinimumAmount><MaximumAmount>2"
-    "</MaximumAmount></SplitEventsConstraint>\n");
+      "<MinimumDuration>2</MinimumDuration><MaximumDuration>3"
+      "</MaximumDuration><MinimumAmount>2</MinimumAmount><MaximumAmount>2"
+      "</MaximumAmount></SplitEventsConstraint>\n");
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = PreparedSoln(ins);
   ZOR_NODE root = ZorLayerTreeMake(soln);
@@ -283,8 +283,9 @@ TEST(SplitClass, FinalizeCutsTheLargestPiecesOffTheEnd)
    without a trial */
 TEST_F(ForestTest, MergeWithinAndAcrossSubtrees)
 {
-  Make(8, {{"P", 4, "", {}, {}}, {"Q", 4, "", {}, {}},
-    {"X", 2, "", {}, {}}, {"Y", 2, "", {}, {}}});
+  Make(8,
+    {{"P", 4, "", {}, {}}, {"Q", 4, "", {}, {}}, {"X", 2, "", {}, {}},
+      {"Y", 2, "", {}, {}}});
   ZOR_EVENT p = EventOf(ins, "P"), q = EventOf(ins, "Q");
   ZOR_EVENT x = EventOf(ins, "X"), y = EventOf(ins, "Y");
   EXPECT_TRUE(ZorSplitForestTryEventAssign(forest, x, p));
@@ -306,8 +307,8 @@ TEST_F(ForestTest, MergeWithinAndAcrossSubtrees)
 TEST_F(ForestTest, AssignBelowAShorterEventIsRefused)
 {
   Make(8, {{"L", 4, "", {}, {}}, {"S", 2, "", {}, {}}});
-  EXPECT_FALSE(ZorSplitForestTryEventAssign(forest, EventOf(ins, "L"),
-    EventOf(ins, "S")));
+  EXPECT_FALSE(
+    ZorSplitForestTryEventAssign(forest, EventOf(ins, "L"), EventOf(ins, "S")));
   EXPECT_EQ(ZorSplitClassParentClass(Class("L")),
     ZorSplitForestRootClass(forest));
 }
@@ -315,8 +316,9 @@ TEST_F(ForestTest, AssignBelowAShorterEventIsRefused)
 /* Spread minimum 6 over three classes of 1 to 4 meets: 2 each */
 TEST_F(ForestTest, SpreadRaisesTheMinimumsInTurn)
 {
-  Make(8, {{"E1", 4, "", {}, {"G1"}}, {"E2", 4, "", {}, {"G1"}},
-    {"E3", 4, "", {}, {"G1"}}});
+  Make(8,
+    {{"E1", 4, "", {}, {"G1"}}, {"E2", 4, "", {}, {"G1"}},
+      {"E3", 4, "", {}, {"G1"}}});
   ZOR_EVENT_GROUP g;
   ASSERT_TRUE(ZorInstanceRetrieveEventGroup(ins, "G1", &g));
   EXPECT_TRUE(ZorSplitForestTrySpread(forest, g, 6, INT32_MAX));
@@ -345,16 +347,15 @@ TEST_F(ForestTest, LayersRecordSharedResources)
   EXPECT_EQ(Show(ZorSplitLayerMinPartition(sl)), "(1 1 1 1)");
   /* X below P would share A with P's own use of it inside P's meets */
   EXPECT_FALSE(ZorSplitForestTryEventAssign(forest, x, p));
-  EXPECT_EQ(ZorSplitLayerSplitClassCount(ZorSplitClassSplitLayer(root, 0)),
-    2);
+  EXPECT_EQ(ZorSplitLayerSplitClassCount(ZorSplitClassSplitLayer(root, 0)), 2);
   EXPECT_EQ(ZorSplitClassSplitLayerCount(Class("P")), 1);
 }
 
 /* A child node of the node's shape is absorbed: assigned, fixed, gone */
 TEST(SplitForest, TrivialChildIsAbsorbed)
 {
-  ZOR_INSTANCE ins = LtInstance(4, {{"P", 2, "", {}, {}},
-    {"Q", 2, "", {}, {}}}, "");
+  ZOR_INSTANCE ins =
+    LtInstance(4, {{"P", 2, "", {}, {}}, {"Q", 2, "", {}, {}}}, "");
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = PreparedSoln(ins);
   ZOR_NODE parent = ZorNodeMake(soln), child = ZorNodeMake(soln);
@@ -403,14 +404,15 @@ void CheckLayers(ZOR_SPLIT_FOREST forest, ZOR_SPLIT_CLASS sc,
    clashes constraint; no layer keeps the freed class */
 TEST(SplitForest, LinkAfterAvoidClashesLeavesNoStaleLayer)
 {
-  std::string cons =
-    Head("LinkEventsConstraint", "L", true, 1) + Groups({"G1"}) +
-    "</LinkEventsConstraint>\n" +
+  std::string cons = Head("LinkEventsConstraint", "L", true, 1) +
+    Groups({"G1"}) + "</LinkEventsConstraint>\n" +
     Head("AvoidClashesConstraint", "AC", true, 10) +
     "<AppliesTo><Resources><Resource Reference=\"A\"/><Resource "
     "Reference=\"B\"/></Resources></AppliesTo></AvoidClashesConstraint>\n";
-  ZOR_INSTANCE ins = LtInstance(8, {{"S1", 2, "", {"A"}, {"G1"}},
-    {"S2", 2, "", {"B"}, {"G1"}}, {"L4", 4, "", {}, {"G1"}}}, cons);
+  ZOR_INSTANCE ins = LtInstance(8,
+    {{"S1", 2, "", {"A"}, {"G1"}}, {"S2", 2, "", {"B"}, {"G1"}},
+      {"L4", 4, "", {}, {"G1"}}},
+    cons);
   ASSERT_NE(ins, nullptr);
 
   /* by hand on a forest, so that the layers can be read */
@@ -419,8 +421,8 @@ TEST(SplitForest, LinkAfterAvoidClashesLeavesNoStaleLayer)
   MArrayInit(jobs);
   ZorLayerTreeMakeJobs(soln, &jobs);
   ZOR_SPLIT_FOREST forest = ZorSplitForestMake(soln);
-  ZorSplitJobTry(&jobs, 0, 1, forest);     /* avoid clashes (heavier) */
-  ZorSplitJobTry(&jobs, 1, 2, forest);     /* link */
+  ZorSplitJobTry(&jobs, 0, 1, forest); /* avoid clashes (heavier) */
+  ZorSplitJobTry(&jobs, 1, 2, forest); /* link */
   ZOR_SPLIT_CLASS s = ZorSplitForestEventClass(forest, EventOf(ins, "S1"));
   ZOR_SPLIT_CLASS l = ZorSplitForestEventClass(forest, EventOf(ins, "L4"));
   EXPECT_EQ(s, ZorSplitForestEventClass(forest, EventOf(ins, "S2")));
@@ -464,15 +466,16 @@ TEST_F(ForestTest, SplitJobForbidsDurations)
 {
   Make(8, {{"E", 6, "", {}, {}}},
     Head("SplitEventsConstraint", "S", true, 1) + Events({"E"}) +
-    "<MinimumDuration>2</MinimumDuration><MaximumDuration>3"
-    "</MaximumDuration><MinimumAmount>2</MinimumAmount><MaximumAmount>3"
-    "</MaximumAmount></SplitEventsConstraint>\n");
+      "<MinimumDuration>2</MinimumDuration><MaximumDuration>3"
+      "</MaximumDuration><MinimumAmount>2</MinimumAmount><MaximumAmount>3"
+      "</MaximumAmount></SplitEventsConstraint>\n");
   MArray(ZOR_SPLIT_JOB) jobs;
   MArrayInit(jobs);
   MArrayAddLast(jobs, ZorSplitSplitJobMake(ZorInstanceConstraint(ins, 0)));
   ZorSplitJobTry(&jobs, 0, 1, forest);
-  struct { int durn, max; } cases[] = {{1, 0}, {2, 3}, {3, 2}, {4, 0},
-    {5, 0}, {6, 0}};
+  struct {
+    int durn, max;
+  } cases[] = {{1, 0}, {2, 3}, {3, 2}, {4, 0}, {5, 0}, {6, 0}};
   for( auto c : cases )
     EXPECT_EQ(ZorSplitClassMaxAmount(Class("E"), c.durn), c.max) << c.durn;
   EXPECT_EQ(ZorSplitClassMinTotalAmount(Class("E")), 2);
@@ -487,12 +490,13 @@ TEST_F(ForestTest, SplitJobForbidsDurations)
    make no trial; disjoint groups raise the minimums */
 TEST(SplitJob, SpreadMakesATrialOnlyWithALimit)
 {
-  std::string tgs = "<TimeGroups><TimeGroup Id=\"D1\"><Name>D1</Name>"
+  std::string tgs =
+    "<TimeGroups><TimeGroup Id=\"D1\"><Name>D1</Name>"
     "</TimeGroup><TimeGroup Id=\"D2\"><Name>D2</Name></TimeGroup>"
     "</TimeGroups>\n";
   struct Case {
     const char *what;
-    std::string d2times;   /* the times of D2 beside T0 and T1 in D1 */
+    std::string d2times; /* the times of D2 beside T0 and T1 in D1 */
     int min_total;
   } cases[] = {
     {"overlapping, part of the cycle", "T1 T2", 1},
@@ -513,17 +517,21 @@ TEST(SplitJob, SpreadMakesATrialOnlyWithALimit)
         (groups.empty() ? "" : "<TimeGroups>" + groups + "</TimeGroups>") +
         "</Time>\n";
     }
-    std::string events = "<EventGroups><EventGroup Id=\"G1\"><Name>G1</Name>"
+    std::string events =
+      "<EventGroups><EventGroup Id=\"G1\"><Name>G1</Name>"
       "</EventGroup></EventGroups>\n<Event Id=\"E\"><Name>E</Name><Duration>"
       "4</Duration><EventGroups><EventGroup Reference=\"G1\"/></EventGroups>"
       "</Event>\n";
     std::string cons = Head("SpreadEventsConstraint", "SP", true, 1) +
-      Groups({"G1"}) + "<TimeGroups><TimeGroup Reference=\"D1\"><Minimum>1"
+      Groups({"G1"}) +
+      "<TimeGroups><TimeGroup Reference=\"D1\"><Minimum>1"
       "</Minimum><Maximum>1</Maximum></TimeGroup><TimeGroup Reference=\"D2\">"
       "<Minimum>1</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
       "</SpreadEventsConstraint>\n";
-    ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(tgs + times,
-      "<ResourceTypes></ResourceTypes>", events, cons), true);
+    ZOR_INSTANCE ins =
+      zor_test::MustRead(zor_test::InstanceXml(tgs + times,
+                           "<ResourceTypes></ResourceTypes>", events, cons),
+        true);
     ASSERT_NE(ins, nullptr) << c.what;
     ZOR_SOLN soln = PreparedSoln(ins);
     ZOR_SPLIT_FOREST forest = ZorSplitForestMake(soln);
@@ -546,10 +554,12 @@ TEST(SplitJob, SpreadMakesATrialOnlyWithALimit)
 TEST_F(ForestTest, DistributeBatchKeepsThePairMadeFirst)
 {
   std::string dist1 = Head("DistributeSplitEventsConstraint", "D1", true, 1) +
-    Events({"E", "F"}) + "<Duration>1</Duration><Minimum>0</Minimum>"
+    Events({"E", "F"}) +
+    "<Duration>1</Duration><Minimum>0</Minimum>"
     "<Maximum>0</Maximum></DistributeSplitEventsConstraint>\n";
   std::string dist2 = Head("DistributeSplitEventsConstraint", "D2", true, 1) +
-    Events({"E"}) + "<Duration>2</Duration><Minimum>0</Minimum>"
+    Events({"E"}) +
+    "<Duration>2</Duration><Minimum>0</Minimum>"
     "<Maximum>0</Maximum></DistributeSplitEventsConstraint>\n";
   Make(8, {{"E", 4, "", {}, {}}, {"F", 4, "", {}, {}}}, dist1 + dist2);
   MArray(ZOR_SPLIT_JOB) jobs;
@@ -572,8 +582,8 @@ TEST_F(ForestTest, DistributeBatchKeepsThePairMadeFirst)
    larger tag first; equal priorities and tags keep the order made */
 TEST(SplitJob, SortOrder)
 {
-  std::string cons =
-    Head("PreferTimesConstraint", "PT", true, 1) + Events({"E"}) +
+  std::string cons = Head("PreferTimesConstraint", "PT", true, 1) +
+    Events({"E"}) +
     "<Times><Time Reference=\"T0\"/></Times></PreferTimesConstraint>\n" +
     Head("PreferTimesConstraint", "PS", false, 7) + Events({"E"}) +
     "<Times><Time Reference=\"T0\"/></Times></PreferTimesConstraint>\n" +
@@ -589,8 +599,8 @@ TEST(SplitJob, SortOrder)
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = PreparedSoln(ins);
   ZOR_MEET m1, m2;
-  ASSERT_TRUE(ZorMeetSplit(ZorEventMeet(soln, EventOf(ins, "E"), 0), 1,
-    false, &m1, &m2));
+  ASSERT_TRUE(
+    ZorMeetSplit(ZorEventMeet(soln, EventOf(ins, "E"), 0), 1, false, &m1, &m2));
   MArray(ZOR_SPLIT_JOB) jobs;
   MArrayInit(jobs);
   ZorLayerTreeMakeJobs(soln, &jobs);
@@ -598,8 +608,8 @@ TEST(SplitJob, SortOrder)
   for( int i = 0; i < MArraySize(jobs); i++ )
   {
     ZOR_SPLIT_JOB job = MArrayGet(jobs, i);
-    std::string s = zor_test::Capture([&](FILE *fp) {
-      ZorSplitJobDebug(job, 0, fp); });
+    std::string s =
+      zor_test::Capture([&](FILE *fp) { ZorSplitJobDebug(job, 0, fp); });
     got.push_back(s.substr(s.find(' ', 2) + 1));
   }
   std::vector<std::string> want = {
@@ -645,19 +655,20 @@ TEST(LayerTreeMake, ExistingMeetsBoundTheSplit)
   for( const Case &c : cases )
   {
     std::string cons = Head("SplitEventsConstraint", "S", true, 1) +
-      Events({"E"}) + "<MinimumDuration>2</MinimumDuration>"
+      Events({"E"}) +
+      "<MinimumDuration>2</MinimumDuration>"
       "<MaximumDuration>3</MaximumDuration><MinimumAmount>1</MinimumAmount>"
       "<MaximumAmount>7</MaximumAmount></SplitEventsConstraint>\n";
-    ZOR_INSTANCE ins = LtInstance(c.times, {{"E", c.durn, "", {}, {}}},
-      cons);
+    ZOR_INSTANCE ins = LtInstance(c.times, {{"E", c.durn, "", {}, {}}}, cons);
     ASSERT_NE(ins, nullptr) << c.what;
     ZOR_SOLN soln = PreparedSoln(ins);
     ZOR_EVENT e = EventOf(ins, "E");
     ZOR_MEET m1, m2;
     if( c.presplit > 0 )
     {
-      ASSERT_TRUE(ZorMeetSplit(ZorEventMeet(soln, e, 0), c.presplit, false,
-        &m1, &m2)) << c.what;
+      ASSERT_TRUE(
+        ZorMeetSplit(ZorEventMeet(soln, e, 0), c.presplit, false, &m1, &m2))
+        << c.what;
     }
     MArray(ZOR_SPLIT_JOB) jobs;
     MArrayInit(jobs);
@@ -680,8 +691,9 @@ TEST(LayerTreeMake, ExistingMeetsBoundTheSplit)
     soln = PreparedSoln(ins);
     if( c.presplit > 0 )
     {
-      ASSERT_TRUE(ZorMeetSplit(ZorEventMeet(soln, e, 0), c.presplit, false,
-        &m1, &m2)) << c.what;
+      ASSERT_TRUE(
+        ZorMeetSplit(ZorEventMeet(soln, e, 0), c.presplit, false, &m1, &m2))
+        << c.what;
     }
     ZorLayerTreeMake(soln);
     std::multiset<int> durns;
@@ -720,8 +732,8 @@ TEST(LayerTreeMake, SpreadMergesNodesOfEqualResources)
   {
     std::string cons = Head("SpreadEventsConstraint", "SP", false, 1) +
       Groups({"G1"}) + "<TimeGroups></TimeGroups></SpreadEventsConstraint>\n";
-    ZOR_INSTANCE ins = LtInstance(4, {{"E1", 1, "", c.r1, {"G1"}},
-      {"E2", 1, "", c.r2, {"G1"}}}, cons);
+    ZOR_INSTANCE ins = LtInstance(4,
+      {{"E1", 1, "", c.r1, {"G1"}}, {"E2", 1, "", c.r2, {"G1"}}}, cons);
     ASSERT_NE(ins, nullptr) << c.what;
     ZOR_SOLN soln = PreparedSoln(ins);
     ZOR_NODE root = ZorLayerTreeMake(soln);
@@ -737,8 +749,8 @@ TEST(LayerTreeMake, SpreadMergesNodesOfEqualResources)
    assignment, fix included */
 TEST(LayerTreeMake, InconsistentAssignmentsAreUndone)
 {
-  ZOR_INSTANCE ins = LtInstance(4, {{"E", 2, "", {}, {}},
-    {"F", 2, "", {}, {}}}, "");
+  ZOR_INSTANCE ins =
+    LtInstance(4, {{"E", 2, "", {}, {}}, {"F", 2, "", {}, {}}}, "");
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = PreparedSoln(ins);
   ZOR_EVENT e = EventOf(ins, "E"), f = EventOf(ins, "F");
@@ -770,17 +782,24 @@ std::string TreeSummary(ZOR_SOLN soln)
   for( int i = 0; i < ZorSolnNodeCount(soln); i++ )
   {
     ZOR_NODE n = ZorSolnNode(soln, i);
-    res += "n" + std::to_string(i) + "<" + (ZorNodeParent(n) == NULL ? "-" :
-      std::to_string(ZorNodeSolnIndex(ZorNodeParent(n)))) + ";";
+    res += "n" + std::to_string(i) + "<" +
+      (ZorNodeParent(n) == NULL ?
+          "-" :
+          std::to_string(ZorNodeSolnIndex(ZorNodeParent(n)))) +
+      ";";
   }
   for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     ZOR_MEET m = ZorSolnMeet(soln, i);
     res += "m" + std::to_string(ZorMeetDuration(m)) + "@" +
-      (ZorMeetNode(m) == NULL ? "-" :
-       std::to_string(ZorNodeSolnIndex(ZorMeetNode(m)))) + ">" +
-      (ZorMeetAsst(m) == NULL ? "-" :
-       std::to_string(ZorMeetSolnIndex(ZorMeetAsst(m)))) + ";";
+      (ZorMeetNode(m) == NULL ?
+          "-" :
+          std::to_string(ZorNodeSolnIndex(ZorMeetNode(m)))) +
+      ">" +
+      (ZorMeetAsst(m) == NULL ?
+          "-" :
+          std::to_string(ZorMeetSolnIndex(ZorMeetAsst(m)))) +
+      ";";
   }
   return res;
 }
@@ -812,7 +831,7 @@ TEST_P(LayerTreeArchiveTest, TreeIsWellFormedAndRepeatable)
         /* in a node, or fixed into a meet that is */
         ZOR_MEET x = m;
         while( ZorMeetNode(x) == NULL && ZorMeetAsst(x) != NULL &&
-               ZorMeetAssignIsFixed(x) )
+          ZorMeetAssignIsFixed(x) )
           x = ZorMeetAsst(x);
         EXPECT_NE(ZorMeetNode(x), nullptr) << ZorEventId(e);
       }
@@ -847,4 +866,4 @@ INSTANTIATE_TEST_SUITE_P(Archives, LayerTreeArchiveTest,
   ::testing::ValuesIn(zor_test::XhsttArchiveParams()),
   zor_test::XhsttParamName);
 
-}  // namespace
+} // namespace

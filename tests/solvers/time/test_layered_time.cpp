@@ -30,7 +30,9 @@ ZOR_INSTANCE LtInstance(const std::vector<int> &durns,
       std::to_string(i + 1) + "</Name><Duration>" + std::to_string(durns[i]) +
       "</Duration></Event>\n";
   return zor_test::MustRead(zor_test::InstanceXml(ts,
-    "<ResourceTypes></ResourceTypes>", es, constraints), true);
+                              "<ResourceTypes></ResourceTypes>", es,
+                              constraints),
+    true);
 }
 
 /* A solution whose first `parents` events are the meets of a parent node P
@@ -38,20 +40,20 @@ ZOR_INSTANCE LtInstance(const std::vector<int> &durns,
    other events each in a child node of P, and one layer over the child
    nodes */
 class LayerFixture : public ::testing::Test {
- protected:
+protected:
   ZOR_INSTANCE ins = NULL;
   ZOR_SOLN soln = NULL;
   ZOR_OPTIONS options = NULL;
   ZOR_NODE root = NULL, parent = NULL;
   ZOR_MEET cycle = NULL;
   ZOR_LAYER layer = NULL;
-  std::vector<ZOR_MEET> pmeet;    /* the parent node's meets */
-  std::vector<ZOR_NODE> child;    /* child[i] holds cmeet[i] */
+  std::vector<ZOR_MEET> pmeet; /* the parent node's meets */
+  std::vector<ZOR_NODE> child; /* child[i] holds cmeet[i] */
   std::vector<ZOR_MEET> cmeet;
   ZOR_ELM elm = NULL;
 
-  void Make(const std::vector<int> &durns, int parents = 1,
-    bool timed = true, const std::string &constraints = "")
+  void Make(const std::vector<int> &durns, int parents = 1, bool timed = true,
+    const std::string &constraints = "")
   {
     ins = LtInstance(durns, constraints);
     ASSERT_NE(ins, nullptr);
@@ -239,7 +241,8 @@ TEST_F(LayerFixture, SupplySplitAndMerge)
   EXPECT_EQ(SupplyDurations(), std::vector<int>({5}));
   EXPECT_EQ(ZorElmBestUnmatched(elm), 5);
   ZorElmSupplyRemove(s);
-  EXPECT_DEATH(ZorElmSupplyRemove(s), "ZorElmSupplyRemove: s is already removed");
+  EXPECT_DEATH(ZorElmSupplyRemove(s),
+    "ZorElmSupplyRemove: s is already removed");
 }
 
 /* A preassigned demand matches only the supply on its own place, at
@@ -249,7 +252,8 @@ TEST_F(LayerFixture, AssignedDemandMatchesItsOwnPlace)
   Make({5, 1, 1});
   ASSERT_TRUE(ZorMeetAssign(cmeet[0], pmeet[0], 3));
   elm = ZorElmMake(layer, options);
-  ZOR_ELM_SUPPLY s = SupplyAt(0), ls, rs;  int pieces;
+  ZOR_ELM_SUPPLY s = SupplyAt(0), ls, rs;
+  int pieces;
   for( int o = 0; o < 4; o++ )
   {
     s = SupplyAt(o);
@@ -259,7 +263,8 @@ TEST_F(LayerFixture, AssignedDemandMatchesItsOwnPlace)
   for( int o = 0; o < 5; o++ )
     EXPECT_EQ(ZorElmDemandEdgeFn(Demand(0), SupplyAt(o), &cost), o == 3) << o;
   EXPECT_EQ(cost, 0);
-  ZOR_ELM_SUPPLY got;  zor_cost c;
+  ZOR_ELM_SUPPLY got;
+  zor_cost c;
   ASSERT_TRUE(ZorElmDemandBestSupply(Demand(0), &got, &c));
   EXPECT_EQ(ZorElmSupplyOffset(got), 3);
   EXPECT_EQ(c, 0);
@@ -290,8 +295,10 @@ TEST_F(LayerFixture, ChildlessNodePaysTenTimes)
   zor_cost trial = ZorSolnCost(soln);
   ASSERT_TRUE(ZorMeetUnAssign(cmeet[0]));
   ASSERT_GT(trial, 0);
-  struct { int demand; zor_cost expected; } cases[] = {
-    {0, 10 * trial}, {1, trial}};
+  struct {
+    int demand;
+    zor_cost expected;
+  } cases[] = {{0, 10 * trial}, {1, trial}};
   for( auto &c : cases )
   {
     int64_t cost = -1;
@@ -306,8 +313,13 @@ TEST_F(LayerFixture, ChildlessNodePaysTenTimes)
 TEST_F(LayerFixture, DiversifiedOrders)
 {
   Make({2, 2, 1, 1, 1}, 2);
-  struct { bool diversify; int div; int sg0; int dg0; } cases[] = {
-    {false, 1, 0, 0}, {true, 0, 0, 0}, {true, 1, 1, 0}, {true, 2, 0, 0}};
+  struct {
+    bool diversify;
+    int div;
+    int sg0;
+    int dg0;
+  } cases[] = {{false, 1, 0, 0}, {true, 0, 0, 0}, {true, 1, 1, 0},
+    {true, 2, 0, 0}};
   for( auto &c : cases )
   {
     ZorOptionsSetDiversify(options, c.diversify);
@@ -330,7 +342,8 @@ TEST_F(LayerFixture, UnevennessOfThreeSupplies)
 {
   Make({5, 1});
   elm = ZorElmMake(layer, options);
-  ZOR_ELM_SUPPLY ls, rs;  int pieces;
+  ZOR_ELM_SUPPLY ls, rs;
+  int pieces;
   ZorElmSupplySplit(SupplyAt(0), 0, 1, &pieces, &ls, &rs);
   ZorElmSupplySplit(SupplyAt(1), 1, 1, &pieces, &ls, &rs);
   ZorElmUnevennessTimeGroupAdd(elm, ZorInstanceFullTimeGroup(ins));
@@ -349,15 +362,22 @@ TEST_F(LayerFixture, UnevennessOfThreeSupplies)
    longest demand 3 on a free 7-long supply leaves 3, 3 and 1 */
 TEST_F(LayerFixture, SplitSuppliesCuts)
 {
-  struct { std::vector<int> durns; std::vector<int> expected; } cases[] = {
+  struct {
+    std::vector<int> durns;
+    std::vector<int> expected;
+  } cases[] = {
     {{5, 1, 1}, {1, 1, 1, 1, 1}},
     {{7, 3}, {3, 3, 1}},
   };
   for( auto &c : cases )
   {
     TearDown();
-    soln = NULL;  options = NULL;  elm = NULL;
-    pmeet.clear();  child.clear();  cmeet.clear();
+    soln = NULL;
+    options = NULL;
+    elm = NULL;
+    pmeet.clear();
+    child.clear();
+    cmeet.clear();
     Make(c.durns);
     elm = ZorElmMake(layer, options);
     ZorElmSplitSupplies(elm, NULL);
@@ -394,8 +414,11 @@ TEST_F(LayerFixture, SplitZoneRules)
   Zone(0, 4);
   Zone(4, 6);
   elm = ZorElmMake(layer, options);
-  struct { int o, d; bool whole; } cases[] = {
-    {0, 4, true}, {4, 2, true}, {0, 2, false}, {2, 2, false}, {3, 2, false}};
+  struct {
+    int o, d;
+    bool whole;
+  } cases[] = {{0, 4, true}, {4, 2, true}, {0, 2, false}, {2, 2, false},
+    {3, 2, false}};
   for( auto &c : cases )
   {
     EXPECT_EQ(ZorElmSplitHasZoneType(SupplyAt(0), c.o, c.d, 0), c.whole);
@@ -411,12 +434,19 @@ TEST_F(LayerFixture, SplitZoneRules)
    ranges only when asked for them */
 TEST_F(LayerFixture, RepairPrefersWholeZonesAtEnds)
 {
-  struct { bool zoned; int expected; } cases[] = {{false, 0}, {true, 4}};
+  struct {
+    bool zoned;
+    int expected;
+  } cases[] = {{false, 0}, {true, 4}};
   for( auto &c : cases )
   {
     TearDown();
-    soln = NULL;  options = NULL;  elm = NULL;
-    pmeet.clear();  child.clear();  cmeet.clear();
+    soln = NULL;
+    options = NULL;
+    elm = NULL;
+    pmeet.clear();
+    child.clear();
+    cmeet.clear();
     Make({6, 2});
     if( c.zoned )
     {
@@ -425,16 +455,23 @@ TEST_F(LayerFixture, RepairPrefersWholeZonesAtEnds)
     }
     elm = ZorElmMake(layer, options);
     ZorElmSplitSupplies(elm, NULL);
-    ZOR_ELM_SUPPLY got;  zor_cost cost;
+    ZOR_ELM_SUPPLY got;
+    zor_cost cost;
     ASSERT_TRUE(ZorElmDemandBestSupply(Demand(0), &got, &cost));
     EXPECT_EQ(ZorElmSupplyOffset(got), c.expected) << c.zoned;
   }
   /* inside: zones 0..1, 2..3, 4..5 and a range strictly inside */
   TearDown();
-  soln = NULL;  options = NULL;  elm = NULL;
-  pmeet.clear();  child.clear();  cmeet.clear();
+  soln = NULL;
+  options = NULL;
+  elm = NULL;
+  pmeet.clear();
+  child.clear();
+  cmeet.clear();
   Make({6, 2});
-  Zone(0, 2);  Zone(2, 4);  Zone(4, 6);
+  Zone(0, 2);
+  Zone(2, 4);
+  Zone(4, 6);
   elm = ZorElmMake(layer, options);
   EXPECT_TRUE(ZorElmRepair(elm, Demand(0), false, 0, 0));
   EXPECT_NE(SupplyAt(2), nullptr);
@@ -458,7 +495,11 @@ TEST_F(LayerFixture, NoReductionWithoutIrregularMonitors)
    group unrestricted */
 TEST_F(LayerFixture, NodeRegularitySets)
 {
-  struct { std::vector<int> durns; int zones; int expected; } cases[] = {
+  struct {
+    std::vector<int> durns;
+    int zones;
+    int expected;
+  } cases[] = {
     {{4, 1}, 1, 1},   /* one candidate */
     {{4, 1}, 2, 1},   /* two equal candidates: the first alone */
     {{4, 1, 3}, 2, 0} /* the 3-long demand has no candidate */
@@ -466,8 +507,12 @@ TEST_F(LayerFixture, NodeRegularitySets)
   for( auto &c : cases )
   {
     TearDown();
-    soln = NULL;  options = NULL;  elm = NULL;
-    pmeet.clear();  child.clear();  cmeet.clear();
+    soln = NULL;
+    options = NULL;
+    elm = NULL;
+    pmeet.clear();
+    child.clear();
+    cmeet.clear();
     Make(c.durns);
     ZOR_ZONE first = c.zones == 1 ? Zone(0, 4) : Zone(0, 2);
     if( c.zones == 2 )
@@ -477,7 +522,8 @@ TEST_F(LayerFixture, NodeRegularitySets)
     if( c.durns.size() > 2 )
     {
       /* cut the 3-long pieces so that the long demand fits nowhere */
-      ZOR_ELM_SUPPLY ls, rs;  int pieces;
+      ZOR_ELM_SUPPLY ls, rs;
+      int pieces;
       for( int o = 0; o < 4; o++ )
         if( SupplyAt(o) != NULL && ZorElmSupplyDuration(SupplyAt(o)) > 1 )
           ZorElmSupplySplit(SupplyAt(o), o, 1, &pieces, &ls, &rs);
@@ -539,7 +585,8 @@ TEST_F(LayerFixture, LayerAsstRecords)
 
   /* a recorded meet that refuses unassignment still stops the program */
   ZorMeetAssignFix(cmeet[0]);
-  EXPECT_DEATH(ZorLayerAsstUndo(la), "ZorLayerAsstUndo: ZorMeetUnAssign failed");
+  EXPECT_DEATH(ZorLayerAsstUndo(la),
+    "ZorLayerAsstUndo: ZorMeetUnAssign failed");
   ZorLayerAsstDelete(la);
 }
 
@@ -603,13 +650,18 @@ TEST_F(LayerFixture, NodeMatches)
    visit numbers stay, and every child meet ends assigned */
 TEST_F(LayerFixture, LayeredAssignmentOfTwoLayers)
 {
-  struct { bool regular, swap; } cases[] = {
-    {false, false}, {true, false}, {true, true}, {false, true}};
+  struct {
+    bool regular, swap;
+  } cases[] = {{false, false}, {true, false}, {true, true}, {false, true}};
   for( auto &c : cases )
   {
     TearDown();
-    soln = NULL;  options = NULL;  elm = NULL;
-    pmeet.clear();  child.clear();  cmeet.clear();
+    soln = NULL;
+    options = NULL;
+    elm = NULL;
+    pmeet.clear();
+    child.clear();
+    cmeet.clear();
     Make({6, 2, 2, 2, 1, 1, 1, 1, 1, 1, 3, 3});
     /* layer 1: E2..E4; layer 2: E5..E10; layer 3: E11, E12 */
     for( int i = 3; i < 11; i++ )
@@ -650,26 +702,31 @@ TEST(LayeredSpread, LargestAppliesToCountWins)
 {
   auto spread = [](const char *id, const std::string &events) {
     return std::string("<SpreadEventsConstraint Id=\"") + id + "\"><Name>" +
-      id + "</Name><Required>true</Required><Weight>1</Weight>"
-      "<CostFunction>Linear</CostFunction><AppliesTo><EventGroups>" + events +
+      id +
+      "</Name><Required>true</Required><Weight>1</Weight>"
+      "<CostFunction>Linear</CostFunction><AppliesTo><EventGroups>" +
+      events +
       "</EventGroups></AppliesTo><TimeGroups><TimeGroup Reference=\"All\">"
       "<Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"
       "</SpreadEventsConstraint>\n";
   };
-  std::string ts = "<TimeGroups><TimeGroup Id=\"All\"><Name>All</Name>"
+  std::string ts =
+    "<TimeGroups><TimeGroup Id=\"All\"><Name>All</Name>"
     "</TimeGroup></TimeGroups>\n"
     "<Time Id=\"T0\"><Name>T0</Name><TimeGroups><TimeGroup Reference=\"All\"/>"
     "</TimeGroups></Time>\n";
-  std::string es = "<EventGroups><EventGroup Id=\"G1\"><Name>G1</Name>"
+  std::string es =
+    "<EventGroups><EventGroup Id=\"G1\"><Name>G1</Name>"
     "</EventGroup><EventGroup Id=\"G2\"><Name>G2</Name></EventGroup>"
     "<EventGroup Id=\"G3\"><Name>G3</Name></EventGroup></EventGroups>\n"
     "<Event Id=\"E1\"><Name>E1</Name><Duration>1</Duration></Event>\n";
   std::string g1 = "<EventGroup Reference=\"G1\"/>";
   std::string g2 = "<EventGroup Reference=\"G2\"/>";
   std::string g3 = "<EventGroup Reference=\"G3\"/>";
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(ts,
-    "<ResourceTypes></ResourceTypes>", es,
-    spread("S1", g1) + spread("S2", g1 + g2) + spread("S3", g2 + g3)), true);
+  ZOR_INSTANCE ins = zor_test::MustRead(
+    zor_test::InstanceXml(ts, "<ResourceTypes></ResourceTypes>", es,
+      spread("S1", g1) + spread("S2", g1 + g2) + spread("S3", g2 + g3)),
+    true);
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = ZorSolnMake(ins);
   ZOR_OPTIONS options = ZorOptionsMake();
@@ -709,14 +766,16 @@ TEST_P(LayeredHdtt, AssignsEveryMeet)
   EXPECT_GT(ZorNodeZoneCount(root), 0);
   for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
     EXPECT_NE(ZorMeetAsst(ZorSolnMeet(soln, i)) != NULL ||
-      ZorMeetIsCycleMeet(ZorSolnMeet(soln, i)), false);
+        ZorMeetIsCycleMeet(ZorSolnMeet(soln, i)),
+      false);
   ZorOptionsDelete(options);
   ZorSolnDelete(soln);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hdtt, LayeredHdtt, ::testing::Values(
-  "ArtificialORLibrary-hdtt4.xml", "ArtificialORLibrary-hdtt5.xml",
-  "ArtificialORLibrary-hdtt6.xml", "ArtificialORLibrary-hdtt7.xml",
-  "ArtificialORLibrary-hdtt8.xml"), zor_test::XhsttParamName);
+INSTANTIATE_TEST_SUITE_P(Hdtt, LayeredHdtt,
+  ::testing::Values("ArtificialORLibrary-hdtt4.xml",
+    "ArtificialORLibrary-hdtt5.xml", "ArtificialORLibrary-hdtt6.xml",
+    "ArtificialORLibrary-hdtt7.xml", "ArtificialORLibrary-hdtt8.xml"),
+  zor_test::XhsttParamName);
 
-}  // namespace
+} // namespace

@@ -27,22 +27,23 @@ ZOR_INSTANCE NoInstance(const std::vector<int> &durns,
       std::to_string(i + 1) + "</Name><Duration>" + std::to_string(durns[i]) +
       "</Duration></Event>\n";
   return zor_test::MustRead(zor_test::InstanceXml(ts,
-    "<ResourceTypes></ResourceTypes>", es, constraints), true);
+                              "<ResourceTypes></ResourceTypes>", es,
+                              constraints),
+    true);
 }
 
 /* A solution with a root node over the single cycle meet (duration 8),
    and a node per event holding the event's one meet */
 class NodeTest : public ::testing::Test {
- protected:
+protected:
   ZOR_INSTANCE ins = NULL;
   ZOR_SOLN soln = NULL;
   ZOR_NODE root = NULL;
   ZOR_MEET cycle = NULL;
-  std::vector<ZOR_NODE> node;    /* node[i] holds event i + 1's meet */
+  std::vector<ZOR_NODE> node; /* node[i] holds event i + 1's meet */
   std::vector<ZOR_MEET> meet;
 
-  void Make(const std::vector<int> &durns,
-    const std::string &constraints = "")
+  void Make(const std::vector<int> &durns, const std::string &constraints = "")
   {
     ins = NoInstance(durns, constraints);
     ASSERT_NE(ins, nullptr);
@@ -165,7 +166,8 @@ TEST_F(NodeTest, VizierMakeAndDeleteRestore)
   {
     ZOR_ZONE z = ZorNodeZone(node[0], i);
     ASSERT_EQ(ZorZoneMeetOffsetCount(z), 1);
-    ZOR_MEET zm;  int off;
+    ZOR_MEET zm;
+    int off;
     ZorZoneMeetOffset(z, 0, &zm, &off);
     EXPECT_EQ(zm, meet[0]);
     EXPECT_EQ(off, i == 0 ? 0 : 3);
@@ -185,7 +187,8 @@ TEST_F(NodeTest, VizierDeleteDeathTests)
   Make({4, 1, 1});
   ASSERT_TRUE(ZorNodeAddParent(node[1], node[0]));
   ASSERT_TRUE(ZorNodeAddParent(node[2], node[0]));
-  EXPECT_DEATH(ZorNodeVizierDelete(node[0]), "ZOR error: ZorNodeVizierDelete:"
+  EXPECT_DEATH(ZorNodeVizierDelete(node[0]),
+    "ZOR error: ZorNodeVizierDelete:"
     " parent_node does not have exactly one child node");
   ZorLayerMake(node[0]);
   EXPECT_DEATH(ZorNodeVizierDelete(node[0]),
@@ -270,8 +273,8 @@ TEST_F(NodeTest, NoChildrenSucceeds)
 {
   Make({1});
   EXPECT_TRUE(ZorNodeSimpleAssignTimes(root, NULL));
-  EXPECT_TRUE(ZorNodeRecursiveAssignTimes(root, &ZorNodeSimpleAssignTimes,
-    NULL));
+  EXPECT_TRUE(
+    ZorNodeRecursiveAssignTimes(root, &ZorNodeSimpleAssignTimes, NULL));
   EXPECT_TRUE(ZorNodeAllChildMeetsAssigned(root));
 }
 
@@ -288,7 +291,7 @@ TEST_F(NodeTest, SimpleSolverPlacesLongestFirst)
   EXPECT_EQ(ZorMeetAsst(meet[1]), cycle);
   EXPECT_EQ(ZorMeetAsstOffset(meet[1]), 0);
   EXPECT_EQ(ZorMeetAsstOffset(meet[0]), 0);
-  EXPECT_EQ(ZorMeetAsst(meet[2]), nullptr);    /* 9 > 8 */
+  EXPECT_EQ(ZorMeetAsst(meet[2]), nullptr); /* 9 > 8 */
   EXPECT_FALSE(ZorNodeAllChildMeetsAssigned(root));
   EXPECT_TRUE(ZorNodeUnAssignTimes(root));
   EXPECT_EQ(ZorMeetAsst(meet[1]), nullptr);
@@ -327,8 +330,8 @@ TEST_F(NodeTest, FixedChildMeetIsPassedOver)
   EXPECT_NE(ZorMeetAsst(meet[1]), nullptr);
   EXPECT_FALSE(ZorNodeUnAssignTimes(root));
   /* the recursive walk, through the runaround solver */
-  EXPECT_TRUE(ZorNodeRecursiveAssignTimes(root,
-    &ZorRunaroundNodeAssignTimes, NULL));
+  EXPECT_TRUE(
+    ZorNodeRecursiveAssignTimes(root, &ZorRunaroundNodeAssignTimes, NULL));
   EXPECT_TRUE(ZorNodeAllChildMeetsAssigned(root));
 }
 
@@ -358,8 +361,8 @@ TEST_F(NodeTest, PreassignedAssignTimes)
   ASSERT_TRUE(ZorInstanceRetrieveTime(ins, "T2", &t2));
   for( ZOR_MEET m : meet )
   {
-    ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, false,
-      ZorInstanceFullTimeGroup(ins));
+    ZOR_MEET_BOUND mb =
+      ZorMeetBoundMake(soln, false, ZorInstanceFullTimeGroup(ins));
     ZorMeetBoundAddTimeGroup(mb, 1, ZorTimeSingletonTimeGroup(t2));
     ASSERT_TRUE(ZorMeetAddMeetBound(m, mb));
   }
@@ -373,7 +376,8 @@ TEST_F(NodeTest, PreassignedAssignTimes)
 /* The final trials keep an unassignment only when the cost falls */
 TEST(MeetUnAssignments, KeptOnlyWhenTheCostFalls)
 {
-  std::string at = "<AssignTimeConstraint Id=\"AT\"><Name>AT</Name>"
+  std::string at =
+    "<AssignTimeConstraint Id=\"AT\"><Name>AT</Name>"
     "<Required>true</Required><Weight>1</Weight><CostFunction>Linear"
     "</CostFunction><AppliesTo><Events><Event Reference=\"E1\"/>"
     "</Events></AppliesTo></AssignTimeConstraint>\n"
@@ -405,7 +409,6 @@ TEST(MeetUnAssignments, KeptOnlyWhenTheCostFalls)
   ZorSolnDelete(soln);
 }
 
-
 /* The walk runs the solver on every node, children first, even after a
    child failed; its result is the AND of all */
 std::vector<ZOR_NODE> *walk_visits = NULL;
@@ -425,16 +428,17 @@ TEST_F(NodeTest, RecursiveWalkVisitsEveryNode)
   ASSERT_TRUE(ZorNodeAddParent(node[2], root));
   std::vector<ZOR_NODE> visits;
   walk_visits = &visits;
-  struct Case { ZOR_NODE failing; bool result; } cases[] = {
-    {NULL, true}, {node[1], false}, {root, false}};
+  struct Case {
+    ZOR_NODE failing;
+    bool result;
+  } cases[] = {{NULL, true}, {node[1], false}, {root, false}};
   for( const Case &c : cases )
   {
     visits.clear();
     walk_failing = c.failing;
     EXPECT_EQ(ZorNodeRecursiveAssignTimes(root, &RecordingSolver, NULL),
       c.result);
-    EXPECT_EQ(visits, (std::vector<ZOR_NODE>{node[1], node[0], node[2],
-      root}));
+    EXPECT_EQ(visits, (std::vector<ZOR_NODE>{node[1], node[0], node[2], root}));
   }
   walk_visits = NULL;
 }
@@ -443,7 +447,8 @@ TEST_F(NodeTest, RecursiveWalkVisitsEveryNode)
    result false; a preassigned meet is never tried by the final trials */
 TEST(MeetUnAssignments, SingleTimesAndPreassignedMeets)
 {
-  std::string pt = "<PreferTimesConstraint Id=\"PT\"><Name>PT</Name>"
+  std::string pt =
+    "<PreferTimesConstraint Id=\"PT\"><Name>PT</Name>"
     "<Required>true</Required><Weight>5</Weight><CostFunction>Linear"
     "</CostFunction><AppliesTo><Events><Event Reference=\"E1\"/>"
     "</Events></AppliesTo><Times><Time Reference=\"T0\"/></Times>"
@@ -453,10 +458,10 @@ TEST(MeetUnAssignments, SingleTimesAndPreassignedMeets)
     ts += "<Time Id=\"T" + std::to_string(i) + "\"><Name>T" +
       std::to_string(i) + "</Name></Time>\n";
   es = "<Event Id=\"E1\"><Name>E1</Name><Duration>1</Duration>"
-    "<Time Reference=\"T3\"/></Event>\n"
-    "<Event Id=\"E2\"><Name>E2</Name><Duration>2</Duration></Event>\n";
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(ts,
-    "<ResourceTypes></ResourceTypes>", es, pt), true);
+       "<Time Reference=\"T3\"/></Event>\n"
+       "<Event Id=\"E2\"><Name>E2</Name><Duration>2</Duration></Event>\n";
+  ZOR_INSTANCE ins = zor_test::MustRead(
+    zor_test::InstanceXml(ts, "<ResourceTypes></ResourceTypes>", es, pt), true);
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = ZorSolnMake(ins);
   ZOR_EVENT problem;
@@ -472,8 +477,8 @@ TEST(MeetUnAssignments, SingleTimesAndPreassignedMeets)
   /* E2 (duration 2) may start only at T3, where it does not fit */
   ZOR_TIME t3;
   ASSERT_TRUE(ZorInstanceRetrieveTime(ins, "T3", &t3));
-  ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, false,
-    ZorInstanceFullTimeGroup(ins));
+  ZOR_MEET_BOUND mb =
+    ZorMeetBoundMake(soln, false, ZorInstanceFullTimeGroup(ins));
   ZorMeetBoundAddTimeGroup(mb, 2, ZorTimeSingletonTimeGroup(t3));
   ASSERT_TRUE(ZorMeetAddMeetBound(m2, mb));
   ASSERT_EQ(ZorTimeGroupTimeCount(ZorMeetDomain(m2)), 1);
@@ -488,4 +493,4 @@ TEST(MeetUnAssignments, SingleTimesAndPreassignedMeets)
   ZorSolnDelete(soln);
 }
 
-}  // namespace
+} // namespace

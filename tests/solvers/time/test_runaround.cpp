@@ -15,14 +15,14 @@ namespace {
 /* Times T0 .. T(times-1), teacher A under a required avoid clashes
    constraint, and events E1, E2, ... of the durations given, each with
    teacher A when with_a is set */
-ZOR_INSTANCE RaInstance(int times, const std::vector<int> &durns,
-  bool with_a)
+ZOR_INSTANCE RaInstance(int times, const std::vector<int> &durns, bool with_a)
 {
   std::string ts, es;
   for( int i = 0; i < times; i++ )
     ts += "<Time Id=\"T" + std::to_string(i) + "\"><Name>T" +
       std::to_string(i) + "</Name></Time>\n";
-  std::string rs = "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>"
+  std::string rs =
+    "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>"
     "Teacher</Name></ResourceType></ResourceTypes>\n"
     "<Resource Id=\"A\"><Name>A</Name><ResourceType Reference=\"Teacher\"/>"
     "</Resource>\n";
@@ -30,11 +30,14 @@ ZOR_INSTANCE RaInstance(int times, const std::vector<int> &durns,
   {
     std::string id = "E" + std::to_string(i + 1);
     es += "<Event Id=\"" + id + "\"><Name>" + id + "</Name><Duration>" +
-      std::to_string(durns[i]) + "</Duration>" + (with_a ?
-      "<Resources><Resource Reference=\"A\"><Role>t</Role></Resource>"
-      "</Resources>" : "") + "</Event>\n";
+      std::to_string(durns[i]) + "</Duration>" +
+      (with_a ? "<Resources><Resource Reference=\"A\"><Role>t</Role></Resource>"
+                "</Resources>" :
+                "") +
+      "</Event>\n";
   }
-  std::string cs = "<AvoidClashesConstraint Id=\"AC\"><Name>AC</Name>"
+  std::string cs =
+    "<AvoidClashesConstraint Id=\"AC\"><Name>AC</Name>"
     "<Required>true</Required><Weight>1</Weight><CostFunction>Linear"
     "</CostFunction><AppliesTo><Resources><Resource Reference=\"A\"/>"
     "</Resources></AppliesTo></AvoidClashesConstraint>\n";
@@ -43,7 +46,7 @@ ZOR_INSTANCE RaInstance(int times, const std::vector<int> &durns,
 
 /* A root node holding the cycle meet; meet[i] is E(i+1)'s meet */
 class RaFixture : public ::testing::Test {
- protected:
+protected:
   ZOR_INSTANCE ins = NULL;
   ZOR_SOLN soln = NULL;
   ZOR_OPTIONS options = NULL;
@@ -115,8 +118,10 @@ TEST_F(RaFixture, AllChildMeetsAssignedSearchesNothing)
    placed, the cost does not rise, and the options come back as they were */
 TEST_F(RaFixture, PlacementsNeverRaiseCostAndFallbackRestoresOptions)
 {
-  static const struct { int parent; bool all_placed; } cases[] = {
-    {3, true}, {2, false}};
+  static const struct {
+    int parent;
+    bool all_placed;
+  } cases[] = {{3, true}, {2, false}};
   for( auto &c : cases )
   {
     SCOPED_TRACE(c.parent);
@@ -168,7 +173,7 @@ TEST_F(RaFixture, ClashingChildrenFallBack)
 
 /* the records over hand-made layers: layer L0 = {N0}, L1 = {N1, N2} */
 class RaRecordsFixture : public RaFixture {
- protected:
+protected:
   ZOR_NODE p = NULL, n0 = NULL, n1 = NULL, n2 = NULL;
   ZOR_RUNAROUND_SOLVE rs = NULL;
 
@@ -195,14 +200,14 @@ class RaRecordsFixture : public RaFixture {
   {
     for( int i = 0; i < MArraySize(rs->child_nodes); i++ )
       if( MArrayGet(rs->child_nodes, i)->node == n )
-	return MArrayGet(MArrayGet(rs->child_nodes, i)->child_layers, 0);
+        return MArrayGet(MArrayGet(rs->child_nodes, i)->child_layers, 0);
     return NULL;
   }
   ZOR_CHILD_NODE NodeRec(ZOR_NODE n)
   {
     for( int i = 0; i < MArraySize(rs->child_nodes); i++ )
       if( MArrayGet(rs->child_nodes, i)->node == n )
-	return MArrayGet(rs->child_nodes, i);
+        return MArrayGet(rs->child_nodes, i);
     return NULL;
   }
   std::vector<std::pair<int, int>> Runs(ZOR_CHILD_LAYER cl)
@@ -210,7 +215,7 @@ class RaRecordsFixture : public RaFixture {
     std::vector<std::pair<int, int>> res;
     for( int i = 0; i < MArraySize(cl->free_runs); i++ )
       res.push_back({MArrayGet(cl->free_runs, i).offset,
-	MArrayGet(cl->free_runs, i).length});
+        MArrayGet(cl->free_runs, i).length});
     return res;
   }
 };
@@ -257,20 +262,26 @@ TEST_F(RaRecordsFixture, IteratorRegularAndExhaustive)
   rs = ZorRunaroundSolveMake(p);
   ZOR_CHILD_LAYER l = LayerRec(n1);
   static const struct {
-    int durn;  bool exhaustive;  int start;
+    int durn;
+    bool exhaustive;
+    int start;
     std::vector<int> offsets;
   } cases[] = {
-    {2, false, 0, {0}}, {2, false, 1, {2}}, {4, false, 1, {4}},
-    {2, true, 0, {0, 2, 4}}, {4, true, 3, {0}}, {7, true, 0, {}},
+    {2, false, 0, {0}},
+    {2, false, 1, {2}},
+    {4, false, 1, {4}},
+    {2, true, 0, {0, 2, 4}},
+    {4, true, 3, {0}},
+    {7, true, 0, {}},
   };
   for( auto &c : cases )
   {
     std::vector<int> got;
     for( ZorChildLayerIteratorFirst(l, c.durn, c.exhaustive, c.start);
-	 l->curr_run >= 0; ZorChildLayerIteratorNext(l) )
+         l->curr_run >= 0; ZorChildLayerIteratorNext(l) )
       got.push_back(l->curr_offset);
-    EXPECT_EQ(got, c.offsets) << c.durn << " " << c.exhaustive << " " <<
-      c.start;
+    EXPECT_EQ(got, c.offsets)
+      << c.durn << " " << c.exhaustive << " " << c.start;
   }
 }
 
@@ -310,11 +321,14 @@ std::vector<ZOR_MEET> SplitInto(ZOR_MEET m, const std::vector<int> &durns)
 TEST_F(RaFixture, MinimumRunaroundDuration)
 {
   static const struct {
-    int durn;  std::vector<int> pieces;  bool res;  int min;
+    int durn;
+    std::vector<int> pieces;
+    bool res;
+    int min;
   } cases[] = {
-    {3, {3}, true, 3},            /* fits at once */
-    {3, {3, 3}, true, 6},         /* needs one copy */
-    {2, {2, 2, 2, 2, 2}, false, 0},   /* more copies than children */
+    {3, {3}, true, 3},              /* fits at once */
+    {3, {3, 3}, true, 6},           /* needs one copy */
+    {2, {2, 2, 2, 2, 2}, false, 0}, /* more copies than children */
   };
   for( auto &c : cases )
   {
@@ -332,9 +346,13 @@ TEST_F(RaFixture, MinimumRunaroundDuration)
     Node(child, SplitInto(meet[1], c.pieces));
     int min = -1;
     EXPECT_EQ(ZorMinimumRunaroundDuration(child, &ZorNodeSimpleAssignTimes,
-      options, &min), c.res) << c.durn;
+                options, &min),
+      c.res)
+      << c.durn;
     if( c.res )
-      { EXPECT_EQ(min, c.min) << c.durn; }
+    {
+      EXPECT_EQ(min, c.min) << c.durn;
+    }
     EXPECT_EQ(ZorNodeMeetCount(child), 1);
     EXPECT_EQ(ZorNodeAssignedDuration(ZorNodeChild(child, 0)), 0);
   }
@@ -347,9 +365,13 @@ TEST_F(RaFixture, MinimumRunaroundDuration)
 TEST_F(RaFixture, BuildRunaroundsTrials)
 {
   static const struct {
-    int sixes;  bool result;  std::vector<int> s_meets;
+    int sixes;
+    bool result;
+    std::vector<int> s_meets;
   } cases[] = {
-    {2, true, {6}}, {0, true, {3, 3}}, {2, false, {}},
+    {2, true, {6}},
+    {0, true, {3, 3}},
+    {2, false, {}},
   };
   for( auto &c : cases )
   {
@@ -383,9 +405,9 @@ TEST_F(RaFixture, BuildRunaroundsTrials)
       EXPECT_EQ(ZorNodeParent(s), root);
       std::vector<int> got;
       for( int i = 0; i < ZorNodeMeetCount(s); i++ )
-	got.push_back(ZorMeetDuration(ZorNodeMeet(s, i)));
+        got.push_back(ZorMeetDuration(ZorNodeMeet(s, i)));
       EXPECT_EQ(got, c.s_meets);
-      EXPECT_EQ(ZorNodeChildCount(s), 4);   /* C1, C2 and their children */
+      EXPECT_EQ(ZorNodeChildCount(s), 4); /* C1, C2 and their children */
     }
     else
     {
@@ -407,11 +429,11 @@ TEST_F(RaFixture, BuildRunaroundsGroupWithoutFlagMakesNoTrial)
   Node(c2, {meet[3]});
   solver2_calls = 0;
   solver2_result = true;
-  ZorBuildRunarounds(root, &ZorNodeSimpleAssignTimes, options,
-    &CountingSolver, options);
+  ZorBuildRunarounds(root, &ZorNodeSimpleAssignTimes, options, &CountingSolver,
+    options);
   EXPECT_EQ(solver2_calls, 0);
   EXPECT_EQ(ZorNodeParent(c1), root);
   EXPECT_EQ(ZorNodeParent(c2), root);
 }
 
-}  // namespace
+} // namespace

@@ -100,7 +100,7 @@ const BoundFixture &Bounds()
   b.Times(8);
   ZOR_RESOURCE_TYPE tt = b.Type("Teacher");
   ZOR_RESOURCE a = b.Resource(tt, "A"), bb = b.Resource(tt, "B"),
-    c = b.Resource(tt, "C"), d = b.Resource(tt, "D");
+               c = b.Resource(tt, "C"), d = b.Resource(tt, "D");
   f->e[0] = b.Event(1, NULL);
   f->e[1] = b.Event(1, NULL, {{tt, a}});
   f->e[2] = b.Event(1, NULL, {{tt, bb}});
@@ -118,7 +118,7 @@ const BoundFixture &Bounds()
 }
 
 class UnavailableBoundTest : public ::testing::Test {
- protected:
+protected:
   const BoundFixture &f = Bounds();
   SolnAndOptions s{f.ins};
 
@@ -136,18 +136,20 @@ class UnavailableBoundTest : public ::testing::Test {
 TEST_F(UnavailableBoundTest, OneMeetsBound)
 {
   struct Case {
-    int event;  zor_cost min_weight;  const char *times;  /* NULL: none */
+    int event;
+    zor_cost min_weight;
+    const char *times; /* NULL: none */
   };
   const std::string all_but_5 = AllBut(8, {5}), all_but_6 = AllBut(8, {6}),
-    all_but_3 = AllBut(8, {3});
+                    all_but_3 = AllBut(8, {3});
   const Case cases[] = {
-    {0, ZorCost(0, 0), NULL},                  /* no preassigned resource */
+    {0, ZorCost(0, 0), NULL}, /* no preassigned resource */
     {1, ZorCost(0, 0), all_but_5.c_str()},
-    {2, ZorCost(0, 0), ""},                    /* unavailable throughout */
-    {3, ZorCost(1, 0), NULL},                  /* below the minimum weight */
+    {2, ZorCost(0, 0), ""},   /* unavailable throughout */
+    {3, ZorCost(1, 0), NULL}, /* below the minimum weight */
     {3, ZorCost(0, 0), all_but_6.c_str()},
-    {4, ZorCost(0, 0), all_but_3.c_str()},     /* A at offset 2, 5 - 2 */
-    {6, ZorCost(0, 0), NULL},                  /* D at offset 2: 1 - 2 */
+    {4, ZorCost(0, 0), all_but_3.c_str()}, /* A at offset 2, 5 - 2 */
+    {6, ZorCost(0, 0), NULL},              /* D at offset 2: 1 - 2 */
   };
   FixInsideHosts();
   for( const Case &c : cases )
@@ -191,8 +193,9 @@ TEST_F(UnavailableBoundTest, SolnWalkCoversFixedMeetsByTheirHosts)
 
 TEST_F(UnavailableBoundTest, CycleMeetIsRefused)
 {
-  EXPECT_DEATH(ZorMeetAddUnavailableBound(ZorSolnMeet(s.soln, 0),
-    ZorCost(0, 0), NULL), "ZorMeetAddUnavailableBound: meet is a cycle meet");
+  EXPECT_DEATH(
+    ZorMeetAddUnavailableBound(ZorSolnMeet(s.soln, 0), ZorCost(0, 0), NULL),
+    "ZorMeetAddUnavailableBound: meet is a cycle meet");
 }
 
 TEST_F(UnavailableBoundTest, GroupDeletionStopsAtTheFirstRefusal)
@@ -200,15 +203,16 @@ TEST_F(UnavailableBoundTest, GroupDeletionStopsAtTheFirstRefusal)
   /* the second bound holds a parent meet whose child would not fit
      without it, so its deletion is refused */
   ZOR_TIME_GROUP full = ZorInstanceFullTimeGroup(f.ins);
-  ZOR_MEET m0 = ZorMeetMake(s.soln, 1, NULL), parent = ZorMeetMake(s.soln, 2,
-    NULL), child = ZorMeetMake(s.soln, 1, NULL), m3 = ZorMeetMake(s.soln, 1,
-    NULL);
+  ZOR_MEET m0 = ZorMeetMake(s.soln, 1, NULL),
+           parent = ZorMeetMake(s.soln, 2, NULL),
+           child = ZorMeetMake(s.soln, 1, NULL),
+           m3 = ZorMeetMake(s.soln, 1, NULL);
   ZOR_TIME t1 = ZorInstanceTime(f.ins, 1), t2 = ZorInstanceTime(f.ins, 2);
   ZOR_MEET_BOUND b0 = ZorMeetBoundMake(s.soln, false, full);
-  ZOR_MEET_BOUND p = ZorMeetBoundMake(s.soln, false,
-    ZorTimeSingletonTimeGroup(t1));
-  ZOR_MEET_BOUND c = ZorMeetBoundMake(s.soln, false,
-    ZorTimeSingletonTimeGroup(t2));
+  ZOR_MEET_BOUND p =
+    ZorMeetBoundMake(s.soln, false, ZorTimeSingletonTimeGroup(t1));
+  ZOR_MEET_BOUND c =
+    ZorMeetBoundMake(s.soln, false, ZorTimeSingletonTimeGroup(t2));
   ZOR_MEET_BOUND b3 = ZorMeetBoundMake(s.soln, false, full);
   ASSERT_TRUE(ZorMeetAddMeetBound(m0, b0));
   ASSERT_TRUE(ZorMeetAddMeetBound(parent, p));
@@ -241,8 +245,8 @@ struct CalCase {
   int n, day_len, tasks;
   std::function<void(InstanceBuilder &, ZOR_RESOURCE_TYPE, ZOR_RESOURCE)> add;
   zor_cost cluster_min, idle_min;
-  bool fix_first;       /* the first event's meet fixed at time 0 */
-  int bounds;           /* bounds kept, or -1 for "at least one" */
+  bool fix_first; /* the first event's meet fixed at time 0 */
+  int bounds;     /* bounds kept, or -1 for "at least one" */
 };
 
 /* the number of bounds ZorSolnClusterAndLimitMeetDomains keeps */
@@ -297,8 +301,8 @@ TEST(ClusterAndLimit, SlackBelowOneAborts)
   InstanceBuilder b("Slack");
   b.Times(4);
   SolnAndOptions s(b.End());
-  EXPECT_DEATH(ZorSolnClusterAndLimitMeetDomains(s.soln, 0, kHard, NULL,
-    s.options, 0.99f),
+  EXPECT_DEATH(
+    ZorSolnClusterAndLimitMeetDomains(s.soln, 0, kHard, NULL, s.options, 0.99f),
     "ZorSolnClusterAndLimitMeetDomains: slack out of range");
   ZorSolnClusterAndLimitMeetDomains(s.soln, 0, kHard, NULL, s.options, 1.0f);
 }
@@ -309,8 +313,9 @@ TEST(ClusterAndLimit, TimeEquivalenceMustBeSolved)
   b.Times(4);
   b.Resource(b.Type("Teacher"), "X");
   SolnAndOptions s(b.End());
-  EXPECT_DEATH(ZorSolnClusterAndLimitMeetDomains(s.soln, 0, kHard, NULL,
-    s.options, 1.8f), "ZorSolnClusterAndLimitMeetDomains: "
+  EXPECT_DEATH(
+    ZorSolnClusterAndLimitMeetDomains(s.soln, 0, kHard, NULL, s.options, 1.8f),
+    "ZorSolnClusterAndLimitMeetDomains: "
     "ZorTimeEquivSolve not called previously");
 }
 
@@ -318,10 +323,12 @@ TEST(ClusterAndLimit, TimeEquivalenceMustBeSolved)
    it), a time group of 5 needs 41 */
 TEST(ClusterAndLimit, RoomForTheWorkload)
 {
-  auto days = [](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x)
-    { b.Cluster(x, b.day, 0); };
-  auto whole = [](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x)
-    { b.Idle(x, {b.Group("All", 0, (int) b.t.size())}, 0); };
+  auto days = [](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x) {
+    b.Cluster(x, b.day, 0);
+  };
+  auto whole = [](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x) {
+    b.Idle(x, {b.Group("All", 0, (int) b.t.size())}, 0);
+  };
   CheckCalCases({
     {"Cluster41", 41, 5, 20, days, 0, kHard, false, 1},
     {"Cluster40", 40, 5, 20, days, 0, kHard, false, 0},
@@ -334,28 +341,29 @@ TEST(ClusterAndLimit, RoomForTheWorkload)
 TEST(ClusterAndLimit, QualifyingMonitors)
 {
   auto cluster = [](int max, bool required, int weight) {
-    return [=](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x)
-      { b.Cluster(x, b.day, max, required, weight); };
+    return [=](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x) {
+      b.Cluster(x, b.day, max, required, weight);
+    };
   };
   auto idle = [](bool required, int weight) {
-    return [=](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x)
-      { b.Idle(x, b.day, 0, required, weight); };
+    return [=](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x) {
+      b.Idle(x, b.day, 0, required, weight);
+    };
   };
   auto unpreassigned = [](InstanceBuilder &b, ZOR_RESOURCE_TYPE tt,
-    ZOR_RESOURCE x) {
+                         ZOR_RESOURCE x) {
     b.Idle(x, b.day, 0);
     b.Event(1, NULL, {{tt, NULL}});
   };
-  auto overlapping = [](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x)
-    { b.Idle(x, {b.day[0], b.Group("Mid", 3, 8)}, 0); };
+  auto overlapping = [](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x) {
+    b.Idle(x, {b.day[0], b.Group("Mid", 3, 8)}, 0);
+  };
   CheckCalCases({
     {"ClusterTakenUp", 25, 5, 3, cluster(1, true, 1), 0, kHard, false, -1},
-    {"ClusterMaxAllGroups", 25, 5, 3, cluster(5, true, 1), 0, kHard, false,
-      0},
+    {"ClusterMaxAllGroups", 25, 5, 3, cluster(5, true, 1), 0, kHard, false, 0},
     {"ClusterMaxAllTasks", 25, 5, 3, cluster(3, true, 1), 0, kHard, false, 0},
     {"ClusterWeight0", 25, 5, 3, cluster(1, false, 0), 0, kHard, false, 0},
-    {"ClusterBelowMin", 25, 5, 3, cluster(1, false, 1), kHard, kHard, false,
-      0},
+    {"ClusterBelowMin", 25, 5, 3, cluster(1, false, 1), kHard, kHard, false, 0},
     {"IdleTakenUp", 25, 5, 3, idle(true, 1), 0, kHard, false, -1},
     {"IdleSoftBelowMin", 25, 5, 3, idle(false, 1), 0, kHard, false, 0},
     {"IdleOneTask", 25, 5, 1, idle(true, 1), 0, kHard, false, 0},
@@ -406,8 +414,9 @@ TEST(ClusterAndLimit, IdleExclusionsSpreadToNeighbours)
 /* a task whose meet cannot move makes every exclusion of its group fail */
 TEST(ClusterAndLimit, UnmovableTaskBlocksEveryExclusion)
 {
-  auto days = [](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x)
-    { b.Cluster(x, b.day, 1); };
+  auto days = [](InstanceBuilder &b, ZOR_RESOURCE_TYPE, ZOR_RESOURCE x) {
+    b.Cluster(x, b.day, 1);
+  };
   CheckCalCases({
     {"Movable", 25, 5, 3, days, 0, kHard, false, -1},
     {"Unmovable", 25, 5, 3, days, 0, kHard, true, 0},
@@ -447,7 +456,7 @@ const DriverFixture &Driver()
 }
 
 class DriverTest : public ::testing::Test {
- protected:
+protected:
   const DriverFixture &f = Driver();
   ZOR_SOLN soln = NULL;
   ZOR_OPTIONS options = NULL;
@@ -502,8 +511,8 @@ TEST_F(DriverTest, SingleTimeDomainFirst)
   SetOptions(true);
   ZorTimeEquivSolve(ZorOptionsStructuralTimeEquiv(options), soln);
   ZOR_TIME t3 = ZorInstanceTime(f.ins, 3);
-  ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, false,
-    ZorTimeSingletonTimeGroup(t3));
+  ZOR_MEET_BOUND mb =
+    ZorMeetBoundMake(soln, false, ZorTimeSingletonTimeGroup(t3));
   ASSERT_EQ(ZorMeetAsst(Meet(0)), nullptr);
   ASSERT_TRUE(ZorMeetAddMeetBound(Meet(0), mb));
   EXPECT_TRUE(ZorCycleNodeAssignTimes(root, options));
@@ -518,8 +527,8 @@ TEST_F(DriverTest, SingleTimeDomainFirst)
 TEST_F(DriverTest, UnassignedMeetGivesFalse)
 {
   SetOptions(false);
-  ZOR_MEET_BOUND mb = ZorMeetBoundMake(soln, true,
-    ZorInstanceEmptyTimeGroup(f.ins));
+  ZOR_MEET_BOUND mb =
+    ZorMeetBoundMake(soln, true, ZorInstanceEmptyTimeGroup(f.ins));
   ASSERT_EQ(ZorMeetAsst(Meet(2)), nullptr);
   ASSERT_TRUE(ZorMeetAddMeetBound(Meet(2), mb));
   EXPECT_FALSE(ZorCycleNodeAssignTimes(root, options));
@@ -560,8 +569,7 @@ class DriverArchive : public ::testing::TestWithParam<const char *> {};
 TEST_P(DriverArchive, PreparedAsTheGeneralSolver)
 {
   ZOR_SKIP_WITHOUT_XHSTT_FILE(std::string(GetParam()) + ".xml");
-  ZOR_INSTANCE ins = zor_test::XhsttInstance(std::string(GetParam()) +
-    ".xml");
+  ZOR_INSTANCE ins = zor_test::XhsttInstance(std::string(GetParam()) + ".xml");
   ASSERT_NE(ins, nullptr);
   ZOR_SOLN soln = ZorSolnMake(ins);
   ZOR_OPTIONS options = ZorOptionsMake();
@@ -572,8 +580,7 @@ TEST_P(DriverArchive, PreparedAsTheGeneralSolver)
   /* the analysis adds no defect, and its bounds go with their group */
   int defects = ZorSolnMatchingDefectCount(soln);
   ZOR_MEET_BOUND_GROUP mbg = ZorMeetBoundGroupMake();
-  ZorSolnClusterAndLimitMeetDomains(soln, 0, ZorCost(1, 0), mbg, options,
-    1.8f);
+  ZorSolnClusterAndLimitMeetDomains(soln, 0, ZorCost(1, 0), mbg, options, 1.8f);
   EXPECT_EQ(ZorSolnMatchingDefectCount(soln), defects);
   RecordProperty("cluster_and_limit_bounds",
     ZorMeetBoundGroupMeetBoundCount(mbg));
@@ -595,4 +602,4 @@ INSTANTIATE_TEST_SUITE_P(ClusterAndIdle, DriverArchive,
   ::testing::Values("BrazilInstance1", "CzechVillageSchool",
     "GreeceWesternGreeceUniversityInstance3", "SpainSchool"));
 
-}  // namespace
+} // namespace

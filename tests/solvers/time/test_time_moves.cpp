@@ -16,7 +16,7 @@ namespace {
 
 struct Ev {
   int durn;
-  const char *teacher;    /* preassigned teachers ("AB": A and B) */
+  const char *teacher; /* preassigned teachers ("AB": A and B) */
 };
 
 /* Times T0 .. T11, teachers A and B under a required avoid clashes
@@ -28,7 +28,8 @@ ZOR_INSTANCE MovesInstance(const std::vector<Ev> &evs,
   for( int i = 0; i < 12; i++ )
     ts += "<Time Id=\"T" + std::to_string(i) + "\"><Name>T" +
       std::to_string(i) + "</Name></Time>\n";
-  std::string rs = "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>"
+  std::string rs =
+    "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>"
     "Teacher</Name></ResourceType></ResourceTypes>\n"
     "<Resource Id=\"A\"><Name>A</Name><ResourceType Reference=\"Teacher\"/>"
     "</Resource>\n"
@@ -43,21 +44,22 @@ ZOR_INSTANCE MovesInstance(const std::vector<Ev> &evs,
     {
       es += "<Resources>";
       for( const char *t = evs[i].teacher; *t != '\0'; t++ )
-	es += std::string("<Resource Reference=\"") + *t + "\"><Role>t" +
-	  *t + "</Role></Resource>";
+        es += std::string("<Resource Reference=\"") + *t + "\"><Role>t" + *t +
+          "</Role></Resource>";
       es += "</Resources>";
     }
     es += "</Event>\n";
   }
   /* event constraints go before the resource constraints */
-  bool event_side = extra.rfind("<Split", 0) == 0 ||
-    extra.rfind("<Prefer", 0) == 0;
+  bool event_side =
+    extra.rfind("<Split", 0) == 0 || extra.rfind("<Prefer", 0) == 0;
   std::string cs = (event_side ? extra : "") +
     "<AvoidClashesConstraint Id=\"AC\"><Name>AC</Name>"
     "<Required>true</Required><Weight>1</Weight><CostFunction>Linear"
     "</CostFunction><AppliesTo><Resources><Resource Reference=\"A\"/>"
     "<Resource Reference=\"B\"/></Resources></AppliesTo>"
-    "</AvoidClashesConstraint>\n" + (event_side ? "" : extra);
+    "</AvoidClashesConstraint>\n" +
+    (event_side ? "" : extra);
   return zor_test::MustRead(zor_test::InstanceXml(ts, rs, es, cs), true);
 }
 
@@ -70,7 +72,7 @@ const std::string kUnavailableAT5 =
 
 /* A solution of a MovesInstance: meet[i] is the meet of event E(i+1) */
 class MovesFixture : public ::testing::Test {
- protected:
+protected:
   ZOR_INSTANCE ins = NULL;
   ZOR_SOLN soln = NULL;
   ZOR_MEET cycle = NULL;
@@ -92,7 +94,9 @@ class MovesFixture : public ::testing::Test {
       ZorMeetAssignPreassignedResources(m, NULL);
       meet.push_back(m);
       if( i < (int) times.size() && times[i] >= 0 )
-	{ ASSERT_TRUE(ZorMeetAssign(m, cycle, times[i])); }
+      {
+        ASSERT_TRUE(ZorMeetAssign(m, cycle, times[i]));
+      }
     }
     if( matching )
     {
@@ -114,7 +118,7 @@ class MovesFixture : public ::testing::Test {
     {
       ZOR_MONITOR m = ZorSolnMonitor(soln, j);
       if( ZorMonitorTag(m) != ZOR_GROUP_MONITOR_TAG && i-- == 0 )
-	return m;
+        return m;
     }
     return NULL;
   }
@@ -123,12 +127,14 @@ class MovesFixture : public ::testing::Test {
   {
     for( size_t i = 0; i < times.size(); i++ )
       if( times[i] >= 0 )
-	{ ASSERT_TRUE(ZorMeetAssign(meet[i], cycle, times[i])); }
+      {
+        ASSERT_TRUE(ZorMeetAssign(meet[i], cycle, times[i]));
+      }
   }
   int Start(int i)
   {
     return ZorMeetAsst(meet[i]) == NULL ? -1 :
-      ZorMeetAssignedTimeIndex(meet[i]);
+                                          ZorMeetAssignedTimeIndex(meet[i]);
   }
 };
 
@@ -184,8 +190,8 @@ TEST_F(MovesFixture, AddSelfOrParentLinksOnceAndThroughGroup)
 
   /* a monitor with a parent of the sub-tag joins through that parent */
   ZOR_MONITOR m2 = Monitor(1);
-  ZOR_GROUP_MONITOR p = ZorGroupMonitorMake(soln, ZOR_SUBTAG_AVOID_CLASHES,
-    "p");
+  ZOR_GROUP_MONITOR p =
+    ZorGroupMonitorMake(soln, ZOR_SUBTAG_AVOID_CLASHES, "p");
   ZorGroupMonitorAddChildMonitor(p, m2);
   ZOR_GROUP_MONITOR found;
   EXPECT_TRUE(ZorMonitorHasParent(m2, ZOR_SUBTAG_AVOID_CLASHES, &found));
@@ -212,10 +218,10 @@ TEST_F(MovesFixture, DeleteAllParentsRemovesEmptiedGroupsNotSoln)
   ZorGroupMonitorAddChildMonitor((ZOR_GROUP_MONITOR) soln, (ZOR_MONITOR) g2);
   ZorGroupMonitorAddChildMonitor(keep, m);
   ZorGroupMonitorAddChildMonitor(keep, other);
-  int soln_children = ZorGroupMonitorChildMonitorCount(
-    (ZOR_GROUP_MONITOR) soln);
-  int m_in_soln = ZorGroupMonitorHasChildMonitor((ZOR_GROUP_MONITOR) soln,
-    m) ? 1 : 0;
+  int soln_children =
+    ZorGroupMonitorChildMonitorCount((ZOR_GROUP_MONITOR) soln);
+  int m_in_soln =
+    ZorGroupMonitorHasChildMonitor((ZOR_GROUP_MONITOR) soln, m) ? 1 : 0;
   ZorMonitorDeleteAllParentsRecursive(m);
   EXPECT_EQ(ZorMonitorParentMonitorCount(m), 0);
   /* g1 and g2 were emptied and deleted; g2 left the solution, which
@@ -226,7 +232,7 @@ TEST_F(MovesFixture, DeleteAllParentsRemovesEmptiedGroupsNotSoln)
   EXPECT_TRUE(ZorGroupMonitorHasChildMonitor(keep, other));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -245,9 +251,9 @@ const std::string kOneMeetE1 =
 
 struct MergeCase {
   const char *name;
-  bool one_meet_wanted;        /* E1 wants a single meet */
-  std::vector<int> times;      /* start of each of E1's three meets, -1 none */
-  std::vector<std::pair<int, int>> after;   /* (start, duration), by start */
+  bool one_meet_wanted;   /* E1 wants a single meet */
+  std::vector<int> times; /* start of each of E1's three meets, -1 none */
+  std::vector<std::pair<int, int>> after; /* (start, duration), by start */
 };
 
 TEST_F(MovesFixture, MergeMeetsCases)
@@ -271,7 +277,9 @@ TEST_F(MovesFixture, MergeMeetsCases)
     ZOR_MEET ms[3] = {m1, m2, m3};
     for( int i = 0; i < 3; i++ )
       if( c.times[i] >= 0 )
-	{ ASSERT_TRUE(ZorMeetAssign(ms[i], cycle, c.times[i])); }
+      {
+        ASSERT_TRUE(ZorMeetAssign(ms[i], cycle, c.times[i]));
+      }
     zor_cost before = ZorSolnCost(soln);
     ZorMergeMeets(soln);
     EXPECT_LE(ZorSolnCost(soln), before);
@@ -280,8 +288,8 @@ TEST_F(MovesFixture, MergeMeetsCases)
     for( int i = 0; i < ZorEventMeetCount(soln, e); i++ )
     {
       ZOR_MEET m = ZorEventMeet(soln, e, i);
-      got.push_back({ZorMeetAsst(m) == NULL ? -1 :
-	ZorMeetAssignedTimeIndex(m), ZorMeetDuration(m)});
+      got.push_back({ZorMeetAsst(m) == NULL ? -1 : ZorMeetAssignedTimeIndex(m),
+        ZorMeetDuration(m)});
     }
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, c.after);
@@ -295,10 +303,14 @@ TEST_F(MovesFixture, MergeMeetsCases)
 /*****************************************************************************/
 
 /* the three moves of one meet, by kind */
-enum MoveKind { kBasic, kEjecting, kKempe };
+enum MoveKind {
+  kBasic,
+  kEjecting,
+  kKempe
+};
 
-bool DoMove(MoveKind kind, ZOR_MEET m, ZOR_MEET target, int offset,
-  int *demand, bool *basic, ZOR_KEMPE_STATS ks = NULL)
+bool DoMove(MoveKind kind, ZOR_MEET m, ZOR_MEET target, int offset, int *demand,
+  bool *basic, ZOR_KEMPE_STATS ks = NULL)
 {
   *basic = true;
   switch( kind )
@@ -319,7 +331,8 @@ TEST_F(MovesFixture, MoveToOwnPlaceIsFalseForAllThree)
   for( MoveKind k : {kBasic, kEjecting, kKempe} )
     for( int i : {0, 1} )
     {
-      int demand = -1;  bool basic;
+      int demand = -1;
+      bool basic;
       EXPECT_FALSE(DoMove(k, meet[i], cycle, 2 + i, &demand, &basic)) << k;
       EXPECT_EQ(demand, 0);
       EXPECT_EQ(Start(i), 2 + i);
@@ -332,7 +345,8 @@ TEST_F(MovesFixture, WithoutPreassignedTaskMovesActAsBasic)
   ZOR_KEMPE_STATS ks = ZorKempeStatsMake();
   for( MoveKind k : {kBasic, kEjecting, kKempe} )
   {
-    int demand;  bool basic;
+    int demand;
+    bool basic;
     int to = Start(0) == 0 ? 3 : 0;
     EXPECT_TRUE(DoMove(k, meet[0], cycle, to, &demand, &basic, ks)) << k;
     EXPECT_EQ(Start(0), to);
@@ -358,7 +372,8 @@ TEST_F(MovesFixture, BusyPreassignedResourceEjectsOrSwaps)
     Make({{1, "A"}, {1, "A"}}, {0, 1}, "", true);
     ZorKempeDemandGroupMonitorMake(soln);
     ZOR_KEMPE_STATS ks = ZorKempeStatsMake();
-    int demand;  bool basic;
+    int demand;
+    bool basic;
     ZOR_MARK mark = ZorMarkBegin(soln);
     EXPECT_TRUE(DoMove(k, meet[0], cycle, 1, &demand, &basic, ks));
     EXPECT_FALSE(basic);
@@ -395,7 +410,8 @@ TEST_F(MovesFixture, CompetitorOnAnotherTargetFailsBoth)
     meet.clear();
     Make({{1, "A"}, {1, "A"}, {2, ""}}, {3, 1, 0}, "", true);
     ZorKempeDemandGroupMonitorMake(soln);
-    int demand;  bool basic;
+    int demand;
+    bool basic;
     ZOR_MARK mark = ZorMarkBegin(soln);
     EXPECT_FALSE(DoMove(k, meet[0], meet[2], 1, &demand, &basic));
     ZorMarkEnd(mark, true);
@@ -416,7 +432,8 @@ TEST_F(MovesFixture, WorkloadCompetitorsFail)
     meet.clear();
     Make({{1, "A"}}, {0}, kUnavailableAT5, true);
     ZorKempeDemandGroupMonitorMake(soln);
-    int demand;  bool basic;
+    int demand;
+    bool basic;
     ZOR_MARK mark = ZorMarkBegin(soln);
     EXPECT_FALSE(DoMove(k, meet[0], cycle, 5, &demand, &basic));
     ZorMarkEnd(mark, true);
@@ -444,10 +461,11 @@ TEST_F(MovesFixture, KempeChainPhases)
     Make({{1, "A"}, {2, "AB"}, {1, c.e3}}, {0, 2, 1}, "", true);
     ZorKempeDemandGroupMonitorMake(soln);
     ZOR_KEMPE_STATS ks = ZorKempeStatsMake();
-    int demand;  bool basic;
+    int demand;
+    bool basic;
     ZOR_MARK mark = ZorMarkBegin(soln);
-    EXPECT_EQ(ZorKempeMeetMove(meet[0], cycle, 3, false, &demand, &basic,
-      ks), c.res);
+    EXPECT_EQ(ZorKempeMeetMove(meet[0], cycle, 3, false, &demand, &basic, ks),
+      c.res);
     EXPECT_FALSE(basic);
     if( c.res )
     {
@@ -509,20 +527,21 @@ TEST(KempeStatsDeathTest, EmptyAndOutOfRange)
 TEST(KempeFrames, Overlap)
 {
   ZOR_MEET a = (ZOR_MEET) 0x10, b = (ZOR_MEET) 0x20;
-  static const struct { int lo1, hi1, lo2, hi2; bool res; } cases[] = {
-    {0, 2, 2, 4, false}, {0, 3, 2, 4, true}, {2, 4, 0, 2, false},
+  static const struct {
+    int lo1, hi1, lo2, hi2;
+    bool res;
+  } cases[] = {{0, 2, 2, 4, false}, {0, 3, 2, 4, true}, {2, 4, 0, 2, false},
     {1, 2, 0, 5, true}, {0, 5, 5, 6, false}};
   for( auto &c : cases )
   {
     EXPECT_EQ(IntervalsOverlap(c.lo1, c.hi1, c.lo2, c.hi2), c.res);
     EXPECT_EQ(ZorKempeFramesOverlap({a, c.lo1, c.hi1}, {a, c.lo2, c.hi2}),
       c.res);
-    EXPECT_FALSE(ZorKempeFramesOverlap({a, c.lo1, c.hi1},
-      {b, c.lo2, c.hi2}));
+    EXPECT_FALSE(ZorKempeFramesOverlap({a, c.lo1, c.hi1}, {b, c.lo2, c.hi2}));
   }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -533,14 +552,15 @@ namespace {
 /*****************************************************************************/
 
 /* a node holding the given meets, below parent when it is not NULL */
-ZOR_NODE NodeOf(ZOR_SOLN soln, std::vector<ZOR_MEET> ms,
-  ZOR_NODE parent = NULL)
+ZOR_NODE NodeOf(ZOR_SOLN soln, std::vector<ZOR_MEET> ms, ZOR_NODE parent = NULL)
 {
   ZOR_NODE n = ZorNodeMake(soln);
   for( ZOR_MEET m : ms )
     EXPECT_TRUE(ZorNodeAddMeet(n, m));
   if( parent != NULL )
-    { EXPECT_TRUE(ZorNodeAddParent(n, parent)); }
+  {
+    EXPECT_TRUE(ZorNodeAddParent(n, parent));
+  }
   return n;
 }
 
@@ -554,7 +574,7 @@ TEST_F(MovesFixture, NodeMeetSwap)
   ZOR_NODE n3 = NodeOf(soln, {meet[4], meet[5]}, root);
   AssignAll({0, 2, 3, 4, 6, 8});
   EXPECT_FALSE(ZorNodeMeetSwap(n1, n1));
-  EXPECT_FALSE(ZorNodeMeetSwapCheck(n1, n2));   /* 2-1 against 1-2 */
+  EXPECT_FALSE(ZorNodeMeetSwapCheck(n1, n2)); /* 2-1 against 1-2 */
   EXPECT_FALSE(ZorNodeMeetSwap(n1, n2));
   EXPECT_EQ(Start(0), 0);
   EXPECT_EQ(Start(2), 3);
@@ -572,8 +592,10 @@ TEST_F(MovesFixture, NodeMeetSwap)
 TEST_F(MovesFixture, NodeMeetRegularAssign)
 {
   /* N1 = {E1 (1), E2 (2)} unassigned; sibling N2 = {E3 (2), E4 (1)} */
-  static const struct { int e4_time; bool res; } cases[] = {
-    {7, true}, {-1, false}};
+  static const struct {
+    int e4_time;
+    bool res;
+  } cases[] = {{7, true}, {-1, false}};
   for( auto &c : cases )
   {
     if( soln != NULL )
@@ -609,7 +631,7 @@ TEST_F(MovesFixture, MeetSetOnlyOldPlacesIsFalseWithoutChange)
   ZorMeetSetSolveAddMeet(ms, meet[0]);
   ZorMeetSetSolveAddMeet(ms, meet[0]);
   ZorMeetSetSolveAddMeet(ms, meet[1]);
-  ZorMeetSetSolveAddMeet(ms, meet[2]);     /* beyond the limit */
+  ZorMeetSetSolveAddMeet(ms, meet[2]); /* beyond the limit */
   zor_cost before = ZorSolnCost(soln);
   EXPECT_FALSE(ZorMeetSetSolveEnd(ms));
   EXPECT_EQ(ZorSolnCost(soln), before);
@@ -623,8 +645,10 @@ TEST_F(MovesFixture, MeetSetOnlyOldPlacesIsFalseWithoutChange)
    T2; [0, 2) and [3, 4) stay apart, and E1 has nowhere else to go. */
 TEST_F(MovesFixture, MeetSetRangesMergeWhenTouching)
 {
-  static const struct { int e2_durn, e2_time; bool res; } cases[] = {
-    {2, 2, true}, {1, 3, false}};
+  static const struct {
+    int e2_durn, e2_time;
+    bool res;
+  } cases[] = {{2, 2, true}, {1, 3, false}};
   for( auto &c : cases )
   {
     if( soln != NULL )
@@ -764,7 +788,9 @@ TEST_F(MovesFixture, TreeSearchRepair)
     EXPECT_EQ(ZorTreeSearchRepairTimes(soln, NULL, false), c.res);
     EXPECT_LE(ZorSolnCost(soln), before);
     if( c.res )
-      { EXPECT_EQ(ZorHardCost(ZorSolnCost(soln)), 0); }
+    {
+      EXPECT_EQ(ZorHardCost(ZorSolnCost(soln)), 0);
+    }
     for( size_t i = 0; i < c.evs.size(); i++ )
       EXPECT_GE(Start((int) i), 0) << i;
     /* only defective resources: nothing left to do */
@@ -772,4 +798,4 @@ TEST_F(MovesFixture, TreeSearchRepair)
   }
 }
 
-}  // namespace
+} // namespace

@@ -74,7 +74,7 @@ const EquivFixture &Equiv()
 }
 
 class TimeEquivTest : public ::testing::Test {
- protected:
+protected:
   const EquivFixture &f = Equiv();
   ZOR_SOLN soln = MakeSoln(f.ins);
   ZOR_TIME_EQUIV te = ZorTimeEquivMake();
@@ -106,15 +106,15 @@ class TimeEquivTest : public ::testing::Test {
     for( int i = 0; i < ZorInstanceEventCount(f.ins); i++ )
     {
       ZOR_EVENT e = ZorInstanceEvent(f.ins, i);
-      EXPECT_EQ(ZorTimeEquivEventGroup(te,
-        ZorTimeEquivEventEventGroupIndex(te, e)),
+      EXPECT_EQ(
+        ZorTimeEquivEventGroup(te, ZorTimeEquivEventEventGroupIndex(te, e)),
         ZorTimeEquivEventEventGroup(te, e));
     }
     for( int i = 0; i < ZorInstanceResourceCount(f.ins); i++ )
     {
       ZOR_RESOURCE r = ZorInstanceResource(f.ins, i);
       EXPECT_EQ(ZorTimeEquivResourceGroup(te,
-        ZorTimeEquivResourceResourceGroupIndex(te, r)),
+                  ZorTimeEquivResourceResourceGroupIndex(te, r)),
         ZorTimeEquivResourceResourceGroup(te, r));
     }
   }
@@ -196,11 +196,11 @@ typedef std::vector<std::pair<int, int>> Pairs;
 
 struct SplitCase {
   const char *name;
-  int split_at;          /* the event's meet split there first, or 0 */
-  int kind;              /* 0 split events, 1 distribute split events */
+  int split_at; /* the event's meet split there first, or 0 */
+  int kind;     /* 0 split events, 1 distribute split events */
   bool required;
   int weight;
-  int a, b, c, d;        /* split: min/max duration, min/max amount;
+  int a, b, c, d; /* split: min/max duration, min/max amount;
                             distribute: duration, minimum, maximum */
   Pairs splits, merges;
 };
@@ -277,16 +277,17 @@ TEST(SplitAnalyser, DebugPrint)
   ZorSplitEventsConstraintAddEvent(sc, e);
   ZOR_SOLN soln = MakeSoln(b.End());
   ZOR_SPLIT_ANALYSER sa = ZorSplitAnalyserMake();
-  EXPECT_EQ(zor_test::Capture([&](FILE *fp)
-    { ZorSplitAnalyserDebug(sa, 1, 0, fp); }),
+  EXPECT_EQ(
+    zor_test::Capture([&](FILE *fp) { ZorSplitAnalyserDebug(sa, 1, 0, fp); }),
     "[ SplitAnalyser(no event) ]\n");
   ZorSplitAnalyserAnalyse(sa, soln, e);
-  std::string out = zor_test::Capture([&](FILE *fp)
-    { ZorSplitAnalyserDebug(sa, 1, 2, fp); });
+  std::string out =
+    zor_test::Capture([&](FILE *fp) { ZorSplitAnalyserDebug(sa, 1, 2, fp); });
   EXPECT_EQ(out.rfind("  [ SplitAnalyser(", 0), 0u) << out;
   EXPECT_NE(out.find("    Split(4 -> 2 + 2)\n"), std::string::npos) << out;
-  EXPECT_EQ(zor_test::Capture([&](FILE *fp)
-    { ZorSplitAnalyserDebug(sa, 0, 0, fp); }), "");
+  EXPECT_EQ(
+    zor_test::Capture([&](FILE *fp) { ZorSplitAnalyserDebug(sa, 0, 0, fp); }),
+    "");
   ZorSplitAnalyserDelete(sa);
   ZorSolnDelete(soln);
 }
@@ -300,10 +301,10 @@ TEST(SplitAnalyser, DebugPrint)
 /* Forty times; a node N of duration 40 (one meet without resources) whose
    child nodes each hold one event's meet */
 class CoordinateTest : public ::testing::Test {
- protected:
+protected:
   ZOR_SOLN soln = NULL;
   ZOR_NODE n = NULL;
-  std::vector<ZOR_NODE> child;      /* by event, from E1 on */
+  std::vector<ZOR_NODE> child; /* by event, from E1 on */
 
   void TearDown() override
   {
@@ -384,7 +385,11 @@ class CoordinateTest : public ::testing::Test {
 /* 36 of 40 qualifies (0.9), 35 does not; no partitions, no coordination */
 TEST_F(CoordinateTest, QualifyingLayers)
 {
-  struct Case { bool partitions; int last; int children_after; };
+  struct Case {
+    bool partitions;
+    int last;
+    int children_after;
+  };
   const Case cases[] = {{true, 4, 9}, {true, 3, 18}, {false, 4, 18}};
   for( const Case &c : cases )
   {
@@ -426,12 +431,12 @@ TEST_F(CoordinateTest, ExcessReducedSmallestTotalFirst)
   ZOR_RESOURCE_TYPE ct = b.Type("Class");
   ZOR_RESOURCE c1 = b.Resource(ct, "C1");
   b.Event(40, NULL);
-  b.Event(4, NULL, {{ct, c1}});              /* E1, with E2: room for 4 */
-  b.Event(4, NULL);                          /* E2 */
+  b.Event(4, NULL, {{ct, c1}}); /* E1, with E2: room for 4 */
+  b.Event(4, NULL);             /* E2 */
   for( int i = 0; i < 7; i++ )
-    b.Event(4, NULL, {{ct, c1}});            /* E3 .. E9 */
+    b.Event(4, NULL, {{ct, c1}}); /* E3 .. E9 */
   for( int i = 0; i < 3; i++ )
-    b.Event(2, NULL, {{ct, c1}});            /* E10 .. E12 */
+    b.Event(2, NULL, {{ct, c1}}); /* E10 .. E12 */
   b.AvoidClashes({c1});
   Nodes(b.End(), {2});
   ZOR_NODE host = child[0];
@@ -481,4 +486,4 @@ TEST_F(CoordinateTest, ChildLayersReduce)
   ZorNodeChildLayersDelete(n);
 }
 
-}  // namespace
+} // namespace
