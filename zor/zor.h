@@ -94,12 +94,10 @@ typedef struct zor_prefer_resources_constraint_rec
 typedef struct zor_prefer_times_constraint_rec *ZOR_PREFER_TIMES_CONSTRAINT;
 typedef struct zor_avoid_split_assignments_constraint_rec
   *ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT;
-typedef struct zor_spread_events_constraint_rec
-  *ZOR_SPREAD_EVENTS_CONSTRAINT;
+typedef struct zor_spread_events_constraint_rec *ZOR_SPREAD_EVENTS_CONSTRAINT;
 typedef struct zor_link_events_constraint_rec *ZOR_LINK_EVENTS_CONSTRAINT;
 typedef struct zor_order_events_constraint_rec *ZOR_ORDER_EVENTS_CONSTRAINT;
-typedef struct zor_avoid_clashes_constraint_rec
-  *ZOR_AVOID_CLASHES_CONSTRAINT;
+typedef struct zor_avoid_clashes_constraint_rec *ZOR_AVOID_CLASHES_CONSTRAINT;
 typedef struct zor_avoid_unavailable_times_constraint_rec
   *ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT;
 typedef struct zor_limit_idle_times_constraint_rec
@@ -108,8 +106,7 @@ typedef struct zor_cluster_busy_times_constraint_rec
   *ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT;
 typedef struct zor_limit_busy_times_constraint_rec
   *ZOR_LIMIT_BUSY_TIMES_CONSTRAINT;
-typedef struct zor_limit_workload_constraint_rec
-  *ZOR_LIMIT_WORKLOAD_CONSTRAINT;
+typedef struct zor_limit_workload_constraint_rec *ZOR_LIMIT_WORKLOAD_CONSTRAINT;
 
 /* Handles of the monitors of the event constraint kinds (tags 0 to 9);
    each is also a ZOR_MONITOR (cast the handle). */
@@ -404,17 +401,15 @@ bool ZorTimeGroupDisjoint(ZOR_TIME_GROUP tg1, ZOR_TIME_GROUP tg2);
 bool ZorTimeGroupIsCompact(ZOR_TIME_GROUP tg);
 int ZorTimeGroupOverlap(ZOR_TIME_GROUP tg, ZOR_TIME t, int dur);
 ZOR_TIME_GROUP ZorTimeGroupNeighbour(ZOR_TIME_GROUP tg, int d);
-bool ZorTimeGroupDomainsAllowAssignment(ZOR_TIME_GROUP tg1,
-  ZOR_TIME_GROUP tg2, int d);
+bool ZorTimeGroupDomainsAllowAssignment(ZOR_TIME_GROUP tg1, ZOR_TIME_GROUP tg2,
+  int d);
 int ZorTimeGroupTimePos(ZOR_TIME_GROUP tg, int index);
 MArrayT<int16_t> *ZorTimeGroupTimeIndexes(ZOR_TIME_GROUP tg);
 LSet ZorTimeGroupTimeSet(ZOR_TIME_GROUP tg);
-bool ZorTimeGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
-  YatErrorRecord *ke);
+bool ZorTimeGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke);
 void ZorTimeGroupWrite(ZOR_TIME_GROUP tg, YatFile kf);
 void ZorTimeGroupPrintTimes(ZOR_TIME_GROUP tg, FILE *fp);
-void ZorTimeGroupDebug(ZOR_TIME_GROUP tg, int verbosity, int indent,
-  FILE *fp);
+void ZorTimeGroupDebug(ZOR_TIME_GROUP tg, int verbosity, int indent, FILE *fp);
 
 /* Texts given to the constructors (Ids, names) are kept, not copied, and
    live as long as the instance; texts returned are borrowed from it. */
@@ -431,8 +426,8 @@ const char *ZorResourceTypeName(ZOR_RESOURCE_TYPE rt);
 bool ZorResourceTypeHasPartitions(ZOR_RESOURCE_TYPE rt);
 int ZorResourceTypeResourceGroupCount(ZOR_RESOURCE_TYPE rt);
 ZOR_RESOURCE_GROUP ZorResourceTypeResourceGroup(ZOR_RESOURCE_TYPE rt, int i);
-bool ZorResourceTypeRetrieveResourceGroup(ZOR_RESOURCE_TYPE rt,
-  const char *id, ZOR_RESOURCE_GROUP *rg);
+bool ZorResourceTypeRetrieveResourceGroup(ZOR_RESOURCE_TYPE rt, const char *id,
+  ZOR_RESOURCE_GROUP *rg);
 int ZorResourceTypePartitionCount(ZOR_RESOURCE_TYPE rt);
 ZOR_RESOURCE_GROUP ZorResourceTypePartition(ZOR_RESOURCE_TYPE rt, int i);
 ZOR_RESOURCE_GROUP ZorResourceTypeFullResourceGroup(ZOR_RESOURCE_TYPE rt);
@@ -465,7 +460,7 @@ void *ZorResourceBack(ZOR_RESOURCE r);
 ZOR_INSTANCE ZorResourceInstance(ZOR_RESOURCE r);
 int ZorResourceInstanceIndex(ZOR_RESOURCE r);
 ZOR_RESOURCE_TYPE ZorResourceResourceType(ZOR_RESOURCE r);
-int ZorResourceResourceTypeIndex(ZOR_RESOURCE r);    /* index in its type */
+int ZorResourceResourceTypeIndex(ZOR_RESOURCE r); /* index in its type */
 const char *ZorResourceId(ZOR_RESOURCE r);
 const char *ZorResourceName(ZOR_RESOURCE r);
 ZOR_RESOURCE_GROUP ZorResourcePartition(ZOR_RESOURCE r);
@@ -502,8 +497,7 @@ void ZorResourceGroupAddResource(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r);
 void ZorResourceGroupSubResource(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r);
 void ZorResourceGroupUnion(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE_GROUP rg2);
 void ZorResourceGroupIntersect(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE_GROUP rg2);
-void ZorResourceGroupDifference(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE_GROUP rg2);
+void ZorResourceGroupDifference(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE_GROUP rg2);
 void ZorResourceGroupSetBack(ZOR_RESOURCE_GROUP rg, void *back);
 void *ZorResourceGroupBack(ZOR_RESOURCE_GROUP rg);
 zor_resource_group_type ZorResourceGroupType(ZOR_RESOURCE_GROUP rg);
@@ -524,7 +518,7 @@ void ZorResourceGroupDeclarePartition(ZOR_RESOURCE_GROUP rg);
 bool ZorResourceGroupPartitionAdmissible(ZOR_RESOURCE_GROUP rg);
 /* the member array (instance resource indexes, increasing) as last built,
    owned by the group; and the group's set */
-MArray(int16_t) *ZorResourceGroupResourceIndexes(ZOR_RESOURCE_GROUP rg);
+MArray(int16_t) * ZorResourceGroupResourceIndexes(ZOR_RESOURCE_GROUP rg);
 LSet ZorResourceGroupResourceSet(ZOR_RESOURCE_GROUP rg);
 bool ZorResourceGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
@@ -571,7 +565,7 @@ void ZorEventFinalize(ZOR_EVENT e);
 void ZorEventPartitionSetAdmissible(ZOR_EVENT e);
 bool ZorEventPartitionAdmissible(ZOR_EVENT e);
 bool ZorEventPartitionSimilar(ZOR_EVENT e1, ZOR_EVENT e2,
-  MArray(ZOR_RESOURCE_GROUP) *scratch1, MArray(ZOR_RESOURCE_GROUP) *scratch2);
+  MArray(ZOR_RESOURCE_GROUP) * scratch1, MArray(ZOR_RESOURCE_GROUP) * scratch2);
 bool ZorEventSimilar(ZOR_EVENT e1, ZOR_EVENT e2);
 bool ZorEventMergeable(ZOR_EVENT e1, ZOR_EVENT e2, int slack);
 bool ZorEventSharePreassignedResource(ZOR_EVENT e1, ZOR_EVENT e2,
@@ -591,7 +585,7 @@ void ZorEventGroupDifference(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
 void ZorEventGroupSetBack(ZOR_EVENT_GROUP eg, void *back);
 void *ZorEventGroupBack(ZOR_EVENT_GROUP eg);
 ZOR_INSTANCE ZorEventGroupInstance(ZOR_EVENT_GROUP eg);
-zor_event_group_type ZorEventGroupType(ZOR_EVENT_GROUP eg);     /* origin */
+zor_event_group_type ZorEventGroupType(ZOR_EVENT_GROUP eg); /* origin */
 zor_event_group_kind ZorEventGroupKind(ZOR_EVENT_GROUP eg);
 const char *ZorEventGroupId(ZOR_EVENT_GROUP eg);
 const char *ZorEventGroupName(ZOR_EVENT_GROUP eg);
@@ -606,8 +600,7 @@ LSet ZorEventGroupEventSet(ZOR_EVENT_GROUP eg);
 void ZorEventGroupAddConstraint(ZOR_EVENT_GROUP eg, ZOR_CONSTRAINT c);
 int ZorEventGroupConstraintCount(ZOR_EVENT_GROUP eg);
 ZOR_CONSTRAINT ZorEventGroupConstraint(ZOR_EVENT_GROUP eg, int i);
-bool ZorEventGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
-  YatErrorRecord *ke);
+bool ZorEventGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke);
 void ZorEventGroupWrite(ZOR_EVENT_GROUP eg, YatFile kf);
 void ZorEventGroupDebug(ZOR_EVENT_GROUP eg, int verbosity, int indent,
   FILE *fp);
@@ -713,20 +706,17 @@ ZOR_ORDER_EVENTS_CONSTRAINT ZorToOrderEventsConstraint(ZOR_CONSTRAINT c);
 ZOR_AVOID_CLASHES_CONSTRAINT ZorToAvoidClashesConstraint(ZOR_CONSTRAINT c);
 ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT ZorToAvoidUnavailableTimesConstraint(
   ZOR_CONSTRAINT c);
-ZOR_LIMIT_IDLE_TIMES_CONSTRAINT ZorToLimitIdleTimesConstraint(
-  ZOR_CONSTRAINT c);
+ZOR_LIMIT_IDLE_TIMES_CONSTRAINT ZorToLimitIdleTimesConstraint(ZOR_CONSTRAINT c);
 ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT ZorToClusterBusyTimesConstraint(
   ZOR_CONSTRAINT c);
-ZOR_LIMIT_BUSY_TIMES_CONSTRAINT ZorToLimitBusyTimesConstraint(
-  ZOR_CONSTRAINT c);
+ZOR_LIMIT_BUSY_TIMES_CONSTRAINT ZorToLimitBusyTimesConstraint(ZOR_CONSTRAINT c);
 ZOR_LIMIT_WORKLOAD_CONSTRAINT ZorToLimitWorkloadConstraint(ZOR_CONSTRAINT c);
 
 /* Dispatch by tag. */
 void ZorConstraintFinalize(ZOR_CONSTRAINT c);
 int ZorConstraintDensityCount(ZOR_CONSTRAINT c);
 int ZorConstraintAppliesToCount(ZOR_CONSTRAINT c);
-bool ZorConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
-  YatErrorRecord *ke);
+bool ZorConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke);
 void ZorConstraintWrite(ZOR_CONSTRAINT c, YatFile kf);
 
 /* Reading and writing what every constraint element shares. */
@@ -768,8 +758,7 @@ int ZorAssignResourceConstraintEventResourceCount(
   ZOR_ASSIGN_RESOURCE_CONSTRAINT c);
 ZOR_EVENT_RESOURCE ZorAssignResourceConstraintEventResource(
   ZOR_ASSIGN_RESOURCE_CONSTRAINT c, int i);
-int ZorAssignResourceConstraintAppliesToCount(
-  ZOR_ASSIGN_RESOURCE_CONSTRAINT c);
+int ZorAssignResourceConstraintAppliesToCount(ZOR_ASSIGN_RESOURCE_CONSTRAINT c);
 int ZorAssignResourceConstraintDensityCount(ZOR_ASSIGN_RESOURCE_CONSTRAINT c);
 void ZorAssignResourceConstraintFinalize(ZOR_ASSIGN_RESOURCE_CONSTRAINT c);
 bool ZorAssignResourceConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
@@ -781,8 +770,7 @@ void ZorAssignResourceConstraintWrite(ZOR_ASSIGN_RESOURCE_CONSTRAINT c,
 bool ZorAssignTimeConstraintMake(ZOR_INSTANCE ins, const char *id,
   const char *name, bool required, int weight, zor_cost_function cost_function,
   ZOR_ASSIGN_TIME_CONSTRAINT *c);
-void ZorAssignTimeConstraintAddEvent(ZOR_ASSIGN_TIME_CONSTRAINT c,
-  ZOR_EVENT e);
+void ZorAssignTimeConstraintAddEvent(ZOR_ASSIGN_TIME_CONSTRAINT c, ZOR_EVENT e);
 void ZorAssignTimeConstraintAddEventGroup(ZOR_ASSIGN_TIME_CONSTRAINT c,
   ZOR_EVENT_GROUP eg);
 int ZorAssignTimeConstraintEventCount(ZOR_ASSIGN_TIME_CONSTRAINT c);
@@ -821,8 +809,8 @@ void ZorSplitEventsConstraintFinalize(ZOR_SPLIT_EVENTS_CONSTRAINT c);
 bool ZorSplitEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorSplitEventsConstraintWrite(ZOR_SPLIT_EVENTS_CONSTRAINT c, YatFile kf);
-void ZorSplitEventsConstraintDebug(ZOR_SPLIT_EVENTS_CONSTRAINT c,
-  int verbosity, int indent, FILE *fp);
+void ZorSplitEventsConstraintDebug(ZOR_SPLIT_EVENTS_CONSTRAINT c, int verbosity,
+  int indent, FILE *fp);
 
 /* Distribute split events constraints. */
 bool ZorDistributeSplitEventsConstraintMake(ZOR_INSTANCE ins, const char *id,
@@ -853,8 +841,8 @@ int ZorDistributeSplitEventsConstraintDensityCount(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c);
 void ZorDistributeSplitEventsConstraintFinalize(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c);
-bool ZorDistributeSplitEventsConstraintMakeFromYat(YatElt elt,
-  ZOR_INSTANCE ins, YatErrorRecord *ke);
+bool ZorDistributeSplitEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
+  YatErrorRecord *ke);
 void ZorDistributeSplitEventsConstraintWrite(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c, YatFile kf);
 void ZorDistributeSplitEventsConstraintDebug(
@@ -867,8 +855,7 @@ void ZorDistributeSplitEventsConstraintDebug(
 bool ZorPreferResourcesConstraintMake(ZOR_INSTANCE ins, const char *id,
   const char *name, bool required, int weight, zor_cost_function cost_function,
   const char *role, ZOR_PREFER_RESOURCES_CONSTRAINT *c);
-const char *ZorPreferResourcesConstraintRole(
-  ZOR_PREFER_RESOURCES_CONSTRAINT c);
+const char *ZorPreferResourcesConstraintRole(ZOR_PREFER_RESOURCES_CONSTRAINT c);
 bool ZorPreferResourcesConstraintAddResourceGroup(
   ZOR_PREFER_RESOURCES_CONSTRAINT c, ZOR_RESOURCE_GROUP rg);
 bool ZorPreferResourcesConstraintAddResource(ZOR_PREFER_RESOURCES_CONSTRAINT c,
@@ -902,8 +889,7 @@ ZOR_RESOURCE_GROUP ZorPreferResourcesConstraintDomain(
   ZOR_PREFER_RESOURCES_CONSTRAINT c);
 int ZorPreferResourcesConstraintAppliesToCount(
   ZOR_PREFER_RESOURCES_CONSTRAINT c);
-int ZorPreferResourcesConstraintDensityCount(
-  ZOR_PREFER_RESOURCES_CONSTRAINT c);
+int ZorPreferResourcesConstraintDensityCount(ZOR_PREFER_RESOURCES_CONSTRAINT c);
 void ZorPreferResourcesConstraintFinalize(ZOR_PREFER_RESOURCES_CONSTRAINT c);
 bool ZorPreferResourcesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
@@ -920,8 +906,7 @@ void ZorPreferTimesConstraintAddEventGroup(ZOR_PREFER_TIMES_CONSTRAINT c,
   ZOR_EVENT_GROUP eg);
 void ZorPreferTimesConstraintAddTimeGroup(ZOR_PREFER_TIMES_CONSTRAINT c,
   ZOR_TIME_GROUP tg);
-void ZorPreferTimesConstraintAddTime(ZOR_PREFER_TIMES_CONSTRAINT c,
-  ZOR_TIME t);
+void ZorPreferTimesConstraintAddTime(ZOR_PREFER_TIMES_CONSTRAINT c, ZOR_TIME t);
 int ZorPreferTimesConstraintEventCount(ZOR_PREFER_TIMES_CONSTRAINT c);
 ZOR_EVENT ZorPreferTimesConstraintEvent(ZOR_PREFER_TIMES_CONSTRAINT c, int i);
 int ZorPreferTimesConstraintEventGroupCount(ZOR_PREFER_TIMES_CONSTRAINT c);
@@ -966,8 +951,8 @@ int ZorAvoidSplitAssignmentsConstraintDensityCount(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c);
 void ZorAvoidSplitAssignmentsConstraintFinalize(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c);
-bool ZorAvoidSplitAssignmentsConstraintMakeFromYat(YatElt elt,
-  ZOR_INSTANCE ins, YatErrorRecord *ke);
+bool ZorAvoidSplitAssignmentsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
+  YatErrorRecord *ke);
 void ZorAvoidSplitAssignmentsConstraintWrite(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c, YatFile kf);
 
@@ -976,8 +961,7 @@ ZOR_TIME_SPREAD ZorTimeSpreadMake(ZOR_INSTANCE ins);
 void ZorTimeSpreadAddLimitedTimeGroup(ZOR_TIME_SPREAD ts,
   ZOR_LIMITED_TIME_GROUP ltg);
 int ZorTimeSpreadLimitedTimeGroupCount(ZOR_TIME_SPREAD ts);
-ZOR_LIMITED_TIME_GROUP ZorTimeSpreadLimitedTimeGroup(ZOR_TIME_SPREAD ts,
-  int i);
+ZOR_LIMITED_TIME_GROUP ZorTimeSpreadLimitedTimeGroup(ZOR_TIME_SPREAD ts, int i);
 bool ZorTimeSpreadTimeGroupsDisjoint(ZOR_TIME_SPREAD ts);
 bool ZorTimeSpreadCoversWholeCycle(ZOR_TIME_SPREAD ts);
 ZOR_LIMITED_TIME_GROUP ZorLimitedTimeGroupMake(ZOR_TIME_GROUP tg, int minimum,
@@ -1002,8 +986,7 @@ int ZorSpreadEventsConstraintDensityCount(ZOR_SPREAD_EVENTS_CONSTRAINT c);
 void ZorSpreadEventsConstraintFinalize(ZOR_SPREAD_EVENTS_CONSTRAINT c);
 bool ZorSpreadEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
-void ZorSpreadEventsConstraintWrite(ZOR_SPREAD_EVENTS_CONSTRAINT c,
-  YatFile kf);
+void ZorSpreadEventsConstraintWrite(ZOR_SPREAD_EVENTS_CONSTRAINT c, YatFile kf);
 void ZorSpreadEventsConstraintDebug(ZOR_SPREAD_EVENTS_CONSTRAINT c,
   int verbosity, int indent, FILE *fp);
 
@@ -1035,10 +1018,8 @@ ZOR_EVENT ZorOrderEventsConstraintFirstEvent(ZOR_ORDER_EVENTS_CONSTRAINT c,
   int i);
 ZOR_EVENT ZorOrderEventsConstraintSecondEvent(ZOR_ORDER_EVENTS_CONSTRAINT c,
   int i);
-int ZorOrderEventsConstraintMinSeparation(ZOR_ORDER_EVENTS_CONSTRAINT c,
-  int i);
-int ZorOrderEventsConstraintMaxSeparation(ZOR_ORDER_EVENTS_CONSTRAINT c,
-  int i);
+int ZorOrderEventsConstraintMinSeparation(ZOR_ORDER_EVENTS_CONSTRAINT c, int i);
+int ZorOrderEventsConstraintMaxSeparation(ZOR_ORDER_EVENTS_CONSTRAINT c, int i);
 int ZorOrderEventsConstraintAppliesToCount(ZOR_ORDER_EVENTS_CONSTRAINT c);
 int ZorOrderEventsConstraintDensityCount(ZOR_ORDER_EVENTS_CONSTRAINT c);
 void ZorOrderEventsConstraintFinalize(ZOR_ORDER_EVENTS_CONSTRAINT c);
@@ -1054,8 +1035,7 @@ void ZorAvoidClashesConstraintAddResourceGroup(ZOR_AVOID_CLASHES_CONSTRAINT c,
   ZOR_RESOURCE_GROUP rg);
 void ZorAvoidClashesConstraintAddResource(ZOR_AVOID_CLASHES_CONSTRAINT c,
   ZOR_RESOURCE r);
-int ZorAvoidClashesConstraintResourceGroupCount(
-  ZOR_AVOID_CLASHES_CONSTRAINT c);
+int ZorAvoidClashesConstraintResourceGroupCount(ZOR_AVOID_CLASHES_CONSTRAINT c);
 ZOR_RESOURCE_GROUP ZorAvoidClashesConstraintResourceGroup(
   ZOR_AVOID_CLASHES_CONSTRAINT c, int i);
 int ZorAvoidClashesConstraintResourceCount(ZOR_AVOID_CLASHES_CONSTRAINT c);
@@ -1066,8 +1046,7 @@ int ZorAvoidClashesConstraintDensityCount(ZOR_AVOID_CLASHES_CONSTRAINT c);
 void ZorAvoidClashesConstraintFinalize(ZOR_AVOID_CLASHES_CONSTRAINT c);
 bool ZorAvoidClashesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
-void ZorAvoidClashesConstraintWrite(ZOR_AVOID_CLASHES_CONSTRAINT c,
-  YatFile kf);
+void ZorAvoidClashesConstraintWrite(ZOR_AVOID_CLASHES_CONSTRAINT c, YatFile kf);
 
 /* Avoid unavailable times constraints (points of application: resources). */
 bool ZorAvoidUnavailableTimesConstraintMake(ZOR_INSTANCE ins, const char *id,
@@ -1107,8 +1086,8 @@ int ZorAvoidUnavailableTimesConstraintDensityCount(
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c);
 void ZorAvoidUnavailableTimesConstraintFinalize(
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c);
-bool ZorAvoidUnavailableTimesConstraintMakeFromYat(YatElt elt,
-  ZOR_INSTANCE ins, YatErrorRecord *ke);
+bool ZorAvoidUnavailableTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
+  YatErrorRecord *ke);
 void ZorAvoidUnavailableTimesConstraintWrite(
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c, YatFile kf);
 
@@ -1124,8 +1103,7 @@ int ZorLimitIdleTimesConstraintResourceGroupCount(
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c);
 ZOR_RESOURCE_GROUP ZorLimitIdleTimesConstraintResourceGroup(
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c, int i);
-int ZorLimitIdleTimesConstraintResourceCount(
-  ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c);
+int ZorLimitIdleTimesConstraintResourceCount(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c);
 ZOR_RESOURCE ZorLimitIdleTimesConstraintResource(
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c, int i);
 void ZorLimitIdleTimesConstraintAddTimeGroup(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c,
@@ -1177,8 +1155,7 @@ int ZorClusterBusyTimesConstraintAppliesToCount(
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c);
 int ZorClusterBusyTimesConstraintDensityCount(
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c);
-void ZorClusterBusyTimesConstraintFinalize(
-  ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c);
+void ZorClusterBusyTimesConstraintFinalize(ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c);
 bool ZorClusterBusyTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorClusterBusyTimesConstraintWrite(ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c,
@@ -1196,8 +1173,7 @@ int ZorLimitBusyTimesConstraintResourceGroupCount(
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c);
 ZOR_RESOURCE_GROUP ZorLimitBusyTimesConstraintResourceGroup(
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c, int i);
-int ZorLimitBusyTimesConstraintResourceCount(
-  ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c);
+int ZorLimitBusyTimesConstraintResourceCount(ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c);
 ZOR_RESOURCE ZorLimitBusyTimesConstraintResource(
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c, int i);
 void ZorLimitBusyTimesConstraintAddTimeGroup(ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c,
@@ -1223,8 +1199,8 @@ void ZorLimitBusyTimesConstraintWrite(ZOR_LIMIT_BUSY_TIMES_CONSTRAINT c,
 bool ZorLimitWorkloadConstraintMake(ZOR_INSTANCE ins, const char *id,
   const char *name, bool required, int weight, zor_cost_function cost_function,
   int minimum, int maximum, ZOR_LIMIT_WORKLOAD_CONSTRAINT *c);
-void ZorLimitWorkloadConstraintAddResourceGroup(
-  ZOR_LIMIT_WORKLOAD_CONSTRAINT c, ZOR_RESOURCE_GROUP rg);
+void ZorLimitWorkloadConstraintAddResourceGroup(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
+  ZOR_RESOURCE_GROUP rg);
 void ZorLimitWorkloadConstraintAddResource(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
   ZOR_RESOURCE r);
 int ZorLimitWorkloadConstraintResourceGroupCount(
@@ -1232,8 +1208,8 @@ int ZorLimitWorkloadConstraintResourceGroupCount(
 ZOR_RESOURCE_GROUP ZorLimitWorkloadConstraintResourceGroup(
   ZOR_LIMIT_WORKLOAD_CONSTRAINT c, int i);
 int ZorLimitWorkloadConstraintResourceCount(ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
-ZOR_RESOURCE ZorLimitWorkloadConstraintResource(
-  ZOR_LIMIT_WORKLOAD_CONSTRAINT c, int i);
+ZOR_RESOURCE ZorLimitWorkloadConstraintResource(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
+  int i);
 int ZorLimitWorkloadConstraintMinimum(ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
 int ZorLimitWorkloadConstraintMaximum(ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
 int ZorLimitWorkloadConstraintAppliesToCount(ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
@@ -1313,20 +1289,18 @@ typedef void (*ZOR_SOLN_FN)(ZOR_SOLN soln, void *impl);
    *leftover (newly allocated, the caller may free it) and *leftover_len
    hold what follows it; leftover and leftover_len are NULL together. */
 bool ZorArchiveRead(FILE *fp, ZOR_ARCHIVE *archive, YatErrorRecord *ke,
-  bool infer_resource_partitions, bool allow_invalid_solns,
-  char **leftover, int *leftover_len, FILE *echo_fp);
+  bool infer_resource_partitions, bool allow_invalid_solns, char **leftover,
+  int *leftover_len, FILE *echo_fp);
 bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
-  YatErrorRecord *ke, bool infer_resource_partitions,
-  bool allow_invalid_solns, char **leftover, int *leftover_len,
-  FILE *echo_fp, ZOR_ARCHIVE_FN archive_begin_fn,
-  ZOR_ARCHIVE_FN archive_end_fn, ZOR_SOLN_GROUP_FN soln_group_begin_fn,
-  ZOR_SOLN_GROUP_FN soln_group_end_fn, ZOR_SOLN_FN soln_fn, void *impl);
+  YatErrorRecord *ke, bool infer_resource_partitions, bool allow_invalid_solns,
+  char **leftover, int *leftover_len, FILE *echo_fp,
+  ZOR_ARCHIVE_FN archive_begin_fn, ZOR_ARCHIVE_FN archive_end_fn,
+  ZOR_SOLN_GROUP_FN soln_group_begin_fn, ZOR_SOLN_GROUP_FN soln_group_end_fn,
+  ZOR_SOLN_FN soln_fn, void *impl);
 bool ZorArchiveReadFromString(const char *str, ZOR_ARCHIVE *archive,
-  YatErrorRecord *ke, bool infer_resource_partitions,
-  bool allow_invalid_solns);
+  YatErrorRecord *ke, bool infer_resource_partitions, bool allow_invalid_solns);
 bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
-  bool infer_resource_partitions, bool allow_invalid_solns,
-  YatErrorRecord *ke);
+  bool infer_resource_partitions, bool allow_invalid_solns, YatErrorRecord *ke);
 void ZorArchiveWrite(ZOR_ARCHIVE archive, bool with_reports, FILE *fp);
 void ZorArchiveWriteSolnGroup(ZOR_ARCHIVE archive, ZOR_SOLN_GROUP soln_group,
   bool with_reports, FILE *fp);
@@ -1391,8 +1365,7 @@ ZOR_MONITOR ZorSolnChildMonitor(ZOR_SOLN soln, int i);
 int ZorSolnDefectCount(ZOR_SOLN soln);
 ZOR_MONITOR ZorSolnDefect(ZOR_SOLN soln, int i);
 zor_cost ZorSolnCostByType(ZOR_SOLN soln, zor_monitor_tag tag, int *count);
-void ZorSolnCostByTypeDebug(ZOR_SOLN soln, int verbosity, int indent,
-  FILE *fp);
+void ZorSolnCostByTypeDebug(ZOR_SOLN soln, int verbosity, int indent, FILE *fp);
 
 /* Monitors of the solution */
 void ZorSolnAddMonitor(ZOR_SOLN soln, ZOR_MONITOR m);
@@ -1490,8 +1463,8 @@ ZOR_TIME_GROUP ZorSolnPackingTimeGroup(ZOR_SOLN soln, int d);
 /* In-solution records of events and resources */
 void ZorEventInSolnDebug(ZOR_EVENT_IN_SOLN es, int verbosity, int indent,
   FILE *fp);
-void ZorResourceInSolnDebug(ZOR_RESOURCE_IN_SOLN rs, int verbosity,
-  int indent, FILE *fp);
+void ZorResourceInSolnDebug(ZOR_RESOURCE_IN_SOLN rs, int verbosity, int indent,
+  FILE *fp);
 
 /* The solution's record of one event: its meets, its timetable and the
    monitors that watch it */
@@ -1541,10 +1514,9 @@ ZOR_MONITOR ZorEventResourceInSolnMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
 zor_cost ZorEventResourceInSolnCost(ZOR_EVENT_RESOURCE_IN_SOLN ers);
 zor_cost ZorEventResourceInSolnMonitorCost(ZOR_EVENT_RESOURCE_IN_SOLN ers,
   zor_monitor_tag tag);
-const char *ZorEventResourceInSolnEventInSolnId(
-  ZOR_EVENT_RESOURCE_IN_SOLN ers);
-void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  int verbosity, int indent, FILE *fp);
+const char *ZorEventResourceInSolnEventInSolnId(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers, int verbosity,
+  int indent, FILE *fp);
 
 /* Copying a solution; the copy owns every group it refers to, so it stays
    usable after its source is deleted */
@@ -1568,8 +1540,7 @@ void ZorEventInSolnWrite(ZOR_EVENT_IN_SOLN es, YatFile kf, bool *begun);
 bool ZorSolnMakeFromYat(YatElt soln_elt, ZOR_ARCHIVE archive,
   bool allow_invalid, ZOR_SOLN *soln, YatErrorRecord *ke);
 bool ZorMeetMakeFromYat(YatElt event_elt, ZOR_SOLN soln, YatErrorRecord *ke);
-bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet,
-  YatErrorRecord *ke);
+bool ZorTaskMakeFromYat(YatElt resource_elt, ZOR_MEET meet, YatErrorRecord *ke);
 
 /* Writing a Solution element, with a Report of its costs on request */
 void ZorSolnWrite(ZOR_SOLN soln, bool with_report, YatFile kf);
@@ -1593,12 +1564,12 @@ zor_cost ZorSolnMatchingWeight(ZOR_SOLN soln);
 zor_matching_type ZorSolnMatchingType(ZOR_SOLN soln);
 void ZorSolnMatchingSetType(ZOR_SOLN soln, zor_matching_type mt);
 zor_cost ZorSolnMinMatchingWeight(ZOR_SOLN soln);
-MArray(int16_t) *ZorSolnMatchingZeroDomain(ZOR_SOLN soln);
+MArray(int16_t) * ZorSolnMatchingZeroDomain(ZOR_SOLN soln);
 
 /* The supply chunks of meets (one per unit of a meet's duration, one
    supply node per resource), recycled through a free list */
-ZOR_MATCHING_SUPPLY_CHUNK ZorSolnMatchingMakeOrdinarySupplyChunk(
-  ZOR_SOLN soln, ZOR_MEET meet);
+ZOR_MATCHING_SUPPLY_CHUNK ZorSolnMatchingMakeOrdinarySupplyChunk(ZOR_SOLN soln,
+  ZOR_MEET meet);
 void ZorSolnMatchingAddOrdinarySupplyChunkToFreeList(ZOR_SOLN soln,
   ZOR_MATCHING_SUPPLY_CHUNK sc);
 
@@ -1638,8 +1609,7 @@ int ZorSolnMatchingCompetitorCount(ZOR_SOLN soln);
 ZOR_MONITOR ZorSolnMatchingCompetitor(ZOR_SOLN soln, int i);
 
 /* Debug */
-void ZorSolnMatchingDebug(ZOR_SOLN soln, int verbosity, int indent,
-  FILE *fp);
+void ZorSolnMatchingDebug(ZOR_SOLN soln, int verbosity, int indent, FILE *fp);
 void ZorSolnMatchingHallSetsDebug(ZOR_SOLN soln, int verbosity, int indent,
   FILE *fp);
 
@@ -1755,8 +1725,8 @@ int ZorMeetAssignedTimeCmp(const void *t1, const void *t2);
 
 /* Meet split, merge and swaps; each refused call changes nothing */
 bool ZorMeetSplitCheck(ZOR_MEET meet, int durn1, bool recursive);
-bool ZorMeetSplit(ZOR_MEET meet, int durn1, bool recursive,
-  ZOR_MEET *meet1, ZOR_MEET *meet2);
+bool ZorMeetSplit(ZOR_MEET meet, int durn1, bool recursive, ZOR_MEET *meet1,
+  ZOR_MEET *meet2);
 bool ZorMeetMergeCheck(ZOR_MEET meet1, ZOR_MEET meet2);
 bool ZorMeetMerge(ZOR_MEET meet1, ZOR_MEET meet2, bool recursive,
   ZOR_MEET *res);
@@ -1864,8 +1834,7 @@ ZOR_RESOURCE_TYPE ZorTaskingResourceType(ZOR_TASKING tasking);
 int ZorTaskingTaskCount(ZOR_TASKING tasking);
 ZOR_TASK ZorTaskingTask(ZOR_TASKING tasking, int i);
 int ZorTaskingSolnIndex(ZOR_TASKING tasking);
-void ZorTaskingDebug(ZOR_TASKING tasking, int verbosity, int indent,
-  FILE *fp);
+void ZorTaskingDebug(ZOR_TASKING tasking, int verbosity, int indent, FILE *fp);
 
 /* ==== Meet bounds and task bounds ======================================== */
 
@@ -1886,8 +1855,7 @@ ZOR_TIME_GROUP ZorMeetBoundDefaultTimeGroup(ZOR_MEET_BOUND mb);
 int ZorMeetBoundMeetCount(ZOR_MEET_BOUND mb);
 ZOR_MEET ZorMeetBoundMeet(ZOR_MEET_BOUND mb, int i);
 int ZorMeetBoundTimeGroupSlotCount(ZOR_MEET_BOUND mb);
-void ZorMeetBoundDebug(ZOR_MEET_BOUND mb, int verbosity, int indent,
-  FILE *fp);
+void ZorMeetBoundDebug(ZOR_MEET_BOUND mb, int verbosity, int indent, FILE *fp);
 
 /* Bounds of a meet, and its revised domain for a duration leaving out one
    bound (or none) */
@@ -2007,8 +1975,7 @@ ZOR_MEET ZorMeetNamedMeet(ZOR_MEET meet);
 void ZorNodeAssignedDurationDebug(ZOR_NODE node, int verbosity, int indent,
   FILE *fp);
 void ZorNodeDebug(ZOR_NODE node, int verbosity, int indent, FILE *fp);
-void ZorNodePrintTimetable(ZOR_NODE node, int cell_width, int indent,
-  FILE *fp);
+void ZorNodePrintTimetable(ZOR_NODE node, int cell_width, int indent, FILE *fp);
 
 /* Layers: making, deleting and accessors */
 ZOR_LAYER ZorLayerMake(ZOR_NODE parent_node);
@@ -2062,8 +2029,8 @@ void ZorNodeChildLayersMake(ZOR_NODE node);
 
 /* Layers: debug */
 void ZorLayerDebug(ZOR_LAYER layer, int verbosity, int indent, FILE *fp);
-void ZorLayerAssignedDurationDebug(ZOR_LAYER layer, int verbosity,
-  int indent, FILE *fp);
+void ZorLayerAssignedDurationDebug(ZOR_LAYER layer, int verbosity, int indent,
+  FILE *fp);
 
 /* Evenness monitors (tag 20): per partition and time, the tasks running
    then whose domains lie within the partition */
@@ -2077,10 +2044,10 @@ void ZorEvennessMonitorSetWeight(ZOR_EVENNESS_MONITOR m, zor_cost weight);
 int ZorEvennessHandlerPartitionHandlerCount(ZOR_EVENNESS_HANDLER h);
 ZOR_EVENNESS_MONITOR ZorEvennessHandlerMonitor(ZOR_EVENNESS_HANDLER h,
   int partition_index, int time_index);
-void ZorEvennessHandlerDebug(ZOR_EVENNESS_HANDLER h, int verbosity,
-  int indent, FILE *fp);
-void ZorEvennessMonitorDebug(ZOR_EVENNESS_MONITOR m, int verbosity,
-  int indent, FILE *fp);
+void ZorEvennessHandlerDebug(ZOR_EVENNESS_HANDLER h, int verbosity, int indent,
+  FILE *fp);
+void ZorEvennessMonitorDebug(ZOR_EVENNESS_MONITOR m, int verbosity, int indent,
+  FILE *fp);
 
 /* ==== Marks and paths ==================================================== */
 
@@ -2095,8 +2062,7 @@ ZOR_PATH ZorMarkAddPath(ZOR_MARK mark);
 ZOR_PATH ZorMarkAddBestPath(ZOR_MARK mark, int k);
 int ZorMarkPathCount(ZOR_MARK mark);
 ZOR_PATH ZorMarkPath(ZOR_MARK mark, int i);
-void ZorMarkPathSort(ZOR_MARK mark,
-  int (*compar)(const void *, const void *));
+void ZorMarkPathSort(ZOR_MARK mark, int (*compar)(const void *, const void *));
 void ZorMarkDebug(ZOR_MARK mark, int verbosity, int indent, FILE *fp);
 
 /* Paths; ZorPathIncreasingSolnCostCmp compares two ZOR_PATH pointers */
@@ -2185,8 +2151,8 @@ void ZorGroupMonitorCostByTypeDebug(ZOR_GROUP_MONITOR gm, int verbosity,
   int indent, FILE *fp);
 void ZorGroupMonitorDebug(ZOR_GROUP_MONITOR gm, int verbosity, int indent,
   FILE *fp);
-void ZorGroupMonitorDefectDebug(ZOR_GROUP_MONITOR gm, int verbosity,
-  int indent, FILE *fp);
+void ZorGroupMonitorDefectDebug(ZOR_GROUP_MONITOR gm, int verbosity, int indent,
+  FILE *fp);
 
 ZOR_TRACE ZorTraceMake(ZOR_GROUP_MONITOR gm);
 ZOR_GROUP_MONITOR ZorTraceGroupMonitor(ZOR_TRACE t);
@@ -2232,7 +2198,7 @@ int ZorPreferResourcesMonitorDeviation(ZOR_PREFER_RESOURCES_MONITOR m);
 void ZorPreferResourcesMonitorTaskDomainFix(ZOR_PREFER_RESOURCES_MONITOR m);
 void ZorPreferResourcesMonitorTaskDomainUnFix(ZOR_PREFER_RESOURCES_MONITOR m);
 ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT
-  ZorAvoidSplitAssignmentsMonitorConstraint(
+ZorAvoidSplitAssignmentsMonitorConstraint(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
 int ZorAvoidSplitAssignmentsMonitorEventGroupIndex(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
@@ -2255,10 +2221,10 @@ ZOR_SPLIT_EVENTS_CONSTRAINT ZorSplitEventsMonitorConstraint(
   ZOR_SPLIT_EVENTS_MONITOR m);
 ZOR_EVENT ZorSplitEventsMonitorEvent(ZOR_SPLIT_EVENTS_MONITOR m);
 int ZorSplitEventsMonitorDeviation(ZOR_SPLIT_EVENTS_MONITOR m);
-void ZorSplitEventsMonitorLimits(ZOR_SPLIT_EVENTS_MONITOR m,
-  int *min_duration, int *max_duration, int *min_amount, int *max_amount);
+void ZorSplitEventsMonitorLimits(ZOR_SPLIT_EVENTS_MONITOR m, int *min_duration,
+  int *max_duration, int *min_amount, int *max_amount);
 ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT
-  ZorDistributeSplitEventsMonitorConstraint(
+ZorDistributeSplitEventsMonitorConstraint(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
 ZOR_EVENT ZorDistributeSplitEventsMonitorEvent(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR m);
@@ -2298,7 +2264,7 @@ ZOR_AVOID_CLASHES_CONSTRAINT ZorAvoidClashesMonitorConstraint(
 ZOR_RESOURCE ZorAvoidClashesMonitorResource(ZOR_AVOID_CLASHES_MONITOR m);
 int ZorAvoidClashesMonitorDeviation(ZOR_AVOID_CLASHES_MONITOR m);
 ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT
-  ZorAvoidUnavailableTimesMonitorConstraint(
+ZorAvoidUnavailableTimesMonitorConstraint(
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
 ZOR_RESOURCE ZorAvoidUnavailableTimesMonitorResource(
   ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR m);
@@ -2320,9 +2286,8 @@ ZOR_RESOURCE ZorClusterBusyTimesMonitorResource(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
 ZOR_RESOURCE_IN_SOLN ZorClusterBusyTimesMonitorResourceInSoln(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
-void ZorClusterBusyTimesMonitorBusyGroupCount(
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR m, int *busy_count, int *minimum,
-  int *maximum);
+void ZorClusterBusyTimesMonitorBusyGroupCount(ZOR_CLUSTER_BUSY_TIMES_MONITOR m,
+  int *busy_count, int *minimum, int *maximum);
 int ZorClusterBusyTimesMonitorTimeGroupMonitorCount(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
 ZOR_TIME_GROUP_MONITOR ZorClusterBusyTimesMonitorTimeGroupMonitor(
@@ -2358,8 +2323,7 @@ int ZorLimitWorkloadMonitorDeviation(ZOR_LIMIT_WORKLOAD_MONITOR m);
 ZOR_TASK ZorOrdinaryDemandMonitorTask(ZOR_ORDINARY_DEMAND_MONITOR m);
 int ZorOrdinaryDemandMonitorOffset(ZOR_ORDINARY_DEMAND_MONITOR m);
 ZOR_RESOURCE ZorWorkloadDemandMonitorResource(ZOR_WORKLOAD_DEMAND_MONITOR m);
-ZOR_TIME_GROUP ZorWorkloadDemandMonitorTimeGroup(
-  ZOR_WORKLOAD_DEMAND_MONITOR m);
+ZOR_TIME_GROUP ZorWorkloadDemandMonitorTimeGroup(ZOR_WORKLOAD_DEMAND_MONITOR m);
 ZOR_MONITOR ZorWorkloadDemandMonitorOriginatingMonitor(
   ZOR_WORKLOAD_DEMAND_MONITOR m);
 
@@ -2372,8 +2336,8 @@ ZOR_EVENT_IN_SOLN ZorTimetableMonitorEventInSoln(ZOR_TIMETABLE_MONITOR tt);
 int ZorTimetableMonitorTimeMeetCount(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t);
 ZOR_MEET ZorTimetableMonitorTimeMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t,
   int i);
-bool ZorTimetableMonitorTimeAvailable(ZOR_TIMETABLE_MONITOR tt,
-  ZOR_MEET meet, ZOR_TIME t);
+bool ZorTimetableMonitorTimeAvailable(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
+  ZOR_TIME t);
 int ZorTimetableMonitorClashingTimeCount(ZOR_TIMETABLE_MONITOR tt);
 ZOR_TIME ZorTimetableMonitorClashingTime(ZOR_TIMETABLE_MONITOR tt, int i);
 bool ZorTimetableMonitorContainsTimeGroupMonitor(ZOR_TIMETABLE_MONITOR tt,
@@ -2382,12 +2346,11 @@ void ZorTimetableMonitorAttachToSoln(ZOR_TIMETABLE_MONITOR tt);
 void ZorTimetableMonitorDetachFromSoln(ZOR_TIMETABLE_MONITOR tt);
 int ZorTimetableMonitorDeviationCount(ZOR_TIMETABLE_MONITOR tt);
 int ZorTimetableMonitorDeviation(ZOR_TIMETABLE_MONITOR tt, int i);
-char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt,
-  int i);
+char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt, int i);
 void ZorTimetableMonitorDebug(ZOR_TIMETABLE_MONITOR tt, int verbosity,
   int indent, FILE *fp);
-void ZorTimetableMonitorPrintTimetable(ZOR_TIMETABLE_MONITOR tt,
-  int cell_width, int indent, FILE *fp);
+void ZorTimetableMonitorPrintTimetable(ZOR_TIMETABLE_MONITOR tt, int cell_width,
+  int indent, FILE *fp);
 void ZorPrintRuleLine(int cols, int cell_width, int indent, FILE *fp);
 
 /* Time group monitors: the busy and idle counts of one set of times in one
@@ -2452,8 +2415,8 @@ void ZorPartitionClear(ZOR_PARTITION p);
 ZOR_PARTITION ZorPartitionCopy(ZOR_PARTITION p);
 void ZorPartitionAssign(ZOR_PARTITION p1, ZOR_PARTITION p2);
 bool ZorPartitionEqual(ZOR_PARTITION p1, ZOR_PARTITION p2);
-bool ZorPartitionListEqual(MArray(ZOR_PARTITION) *a1,
-  MArray(ZOR_PARTITION) *a2);
+bool ZorPartitionListEqual(MArray(ZOR_PARTITION) * a1,
+  MArray(ZOR_PARTITION) * a2);
 bool ZorPartitionIsEmpty(ZOR_PARTITION p);
 int ZorPartitionSize(ZOR_PARTITION p);
 int ZorPartitionParts(ZOR_PARTITION p);
@@ -2478,8 +2441,8 @@ ZOR_PARTITION ZorPartitionUnitary(int n);
 ZOR_PARTITION ZorPartitionMake4(int a, int b, int c, int d);
 
 /* Generation: each appends newly made partitions to *res */
-void ZorPartitionsOf(int n, int m, MArray(ZOR_PARTITION) *res);
-void ZorPartitionsUpTo(int n, int m, MArray(ZOR_PARTITION) *res);
+void ZorPartitionsOf(int n, int m, MArray(ZOR_PARTITION) * res);
+void ZorPartitionsUpTo(int n, int m, MArray(ZOR_PARTITION) * res);
 
 /* Texts. Each show function returns a new string, also for the empty
    partition ("()" or "None"); the caller frees it. */
@@ -2501,9 +2464,8 @@ bool ZorPartitionFromString(const char *str, int max, ZOR_PARTITION *p,
    the items placed in that bin; the caller frees them. */
 bool ZorPartitionBinPack(ZOR_PARTITION items, ZOR_PARTITION bins);
 bool ZorPartitionBinPackAndHow(ZOR_PARTITION items, ZOR_PARTITION bins,
-  MArray(ZOR_PARTITION) *how);
-void ZorPartitionBinPackTest(ZOR_PARTITION items, ZOR_PARTITION bins,
-  FILE *fp);
+  MArray(ZOR_PARTITION) * how);
+void ZorPartitionBinPackTest(ZOR_PARTITION items, ZOR_PARTITION bins, FILE *fp);
 void ZorPartitionTest(FILE *fp);
 
 /* Part graphs: the caller's nodes, a relation between any two of them,
@@ -2548,10 +2510,10 @@ typedef struct zor_wmatch_rec *ZOR_WMATCH;
 typedef struct zor_wmatch_node_rec *ZOR_WMATCH_NODE;
 typedef struct zor_wmatch_category_rec *ZOR_WMATCH_CATEGORY;
 
-typedef void (*ZOR_WMATCH_DEBUG_FN)(void *back, int verbosity, int indent,
-  FILE *fp);
-typedef bool (*ZOR_WMATCH_EDGE_FN)(void *demand_back, void *supply_back,
-  int64_t *cost);
+typedef void (
+  *ZOR_WMATCH_DEBUG_FN)(void *back, int verbosity, int indent, FILE *fp);
+typedef bool (
+  *ZOR_WMATCH_EDGE_FN)(void *demand_back, void *supply_back, int64_t *cost);
 typedef void (*ZOR_WMATCH_COST_DEBUG_FN)(int64_t cost, FILE *fp);
 
 ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
@@ -2624,8 +2586,7 @@ int ZorWMatchHallSetDemandNodeCount(ZOR_WMATCH wm, int i);
 void *ZorWMatchHallSetDemandNode(ZOR_WMATCH wm, int i, int j);
 int ZorWMatchHallSetSupplyNodeCount(ZOR_WMATCH wm, int i);
 void *ZorWMatchHallSetSupplyNode(ZOR_WMATCH wm, int i, int j);
-void ZorWMatchHallSetDebug(ZOR_WMATCH wm, int verbosity, int indent,
-  FILE *fp);
+void ZorWMatchHallSetDebug(ZOR_WMATCH wm, int verbosity, int indent, FILE *fp);
 
 void ZorWMatchDebug(ZOR_WMATCH wm, int verbosity, int indent, FILE *fp);
 bool ZorWMatchTest(FILE *fp);
