@@ -470,6 +470,27 @@ void linkYUConstr(mip::Model *model);
 void subeventsNotActiveConstr(mip::Model *model);
 void subeventsSumDurationConstr(mip::Model *model);
 
+/* The pricing forms of the rows above, for the model of one resource of
+   Id resourceId.  Unless said otherwise a P form adds, at every event
+   that has a slot preassigned resourceId, the base builder's complete
+   rows of that event (every subevent, slot, time and candidate, not only
+   those of resourceId), under the same names and into the same vector,
+   once per such slot; an event without such a slot gets none.
+   startingTimesConstrP: also the rows that hold a time-preassigned event
+     at its time.
+   linkXWConstrP: at an event with a preassigned time, a slot preassigned
+     another resource gets its row with no x term, 0 == w(s,K,r).
+   linkWUConstrP: every event, every row of linkWUConstr, with the w term
+     of resourceId alone, so 0 <= u(s) where resourceId is no candidate. */
+void onlyOneStartingTimeConstrP(mip::Model *model, std::string resourceId);
+void startingTimesConstrP(mip::Model *model, std::string resourceId);
+void linkXYConstrP(mip::Model *model, std::string resourceId);
+void linkXWConstrP(mip::Model *model, std::string resourceId);
+void linkWUConstrP(mip::Model *model, std::string resourceId);
+void linkYUConstrP(mip::Model *model, std::string resourceId);
+void subeventsNotActiveConstrP(mip::Model *model, std::string resourceId);
+void subeventsSumDurationConstrP(mip::Model *model, std::string resourceId);
+
 /* Occupancy and busy times.
    linkXVConstr, linkXQConstr: "linkXV(t,r)" / "linkXQ(t,r)": the x of
      every slot r can fill, at every start from which its subevent covers
@@ -491,6 +512,14 @@ void linkQP2Constr(mip::Model *model);
 void linkQPBusyGroupsConstr(mip::Model *model);
 void linkQPBusyGroupsConstrP(mip::Model *model, std::string resourceId);
 
+/* The pricing forms of the occupancy rows, for the model of the resource
+   of Id resourceId.  linkXVConstrP: every row of linkXVConstr, but only
+   the rows of resourceId hold x terms, so every other resource's
+   occupancy is held at 0.  linkXQConstrP: the rows of linkXQConstr of
+   resourceId alone; no row for any other resource. */
+void linkXVConstrP(mip::Model *model, std::string resourceId);
+void linkXQConstrP(mip::Model *model, std::string resourceId);
+
 /* ==== Cuts ================================================================ */
 
 /* linkXYCutConstr: "linkXYCut(s,t)": the x of the open slots of s at t ==
@@ -506,6 +535,11 @@ void linkQPBusyGroupsConstrP(mip::Model *model, std::string resourceId);
      and "cutQUB(r)" Q <= T.  Without: "cutQ(r)" Q <= D when r has no open
      slot, else "cutQUB(r)" Q <= T alone. */
 void linkXYCutConstr(mip::Model *model);
+/* linkXYCutConstrP: the rows of linkXYCutConstr at every event and at the
+   same points (where some open slot has a candidate), right sides
+   unchanged, with the x terms of the candidate of Id resourceId alone;
+   where it is no candidate the row reads 0 == (open slots) * y(s,t). */
+void linkXYCutConstrP(mip::Model *model, std::string resourceId);
 void linkXYCut2Constr(mip::Model *model);
 void qCutConstr(mip::Model *model);
 void qCutConstrForR(mip::Model *model, int resourceIndex);
