@@ -23,9 +23,9 @@
  * hands back the solution it was given, as the start completed it; the
  * bound is left in lastRelaxation.
  *
- * The other entry points take over the run's settings into the module
- * data and, until their strategies are built, return the solution they
- * are given as it is.
+ * columnGeneration and columnGeneration2 run the two column-generation
+ * schemes on one master each and hand back the solution they are given,
+ * as iteration 0's start completed it.
  */
 #include <stdio.h>
 #include <algorithm>
