@@ -495,8 +495,12 @@ void buildPricingModel2(mip::Model *model, int ri)
   qCutConstrForR(model, ri);
   onlyOneStartingTimeConstrP(model, R);
   linkXYConstrP(model, R);
-  if( config.formCuts != 0 && config.hasAssignResource != 0 )
-    linkXYCutConstrP(model, R);
+  /* no start-to-activity cut: restricted to R's terms it reads 0 ==
+     (open slots) y(s,t) where R is no candidate of an open slot, and
+     makes R take every open slot it can fill where it is one, so that
+     with a required assign time constraint no timetable is left.  The
+     cut holds in every integer solution, so leaving it out loses no
+     column. */
   if( alternativeAC )
     linkXQConstrP(model, R);
   else

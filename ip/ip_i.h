@@ -1440,7 +1440,8 @@ void printPatterns2();
      z.
    buildPricingModel2: the pricing model of the resource of instance
      index ri, not solved: every variable family in integer form, the
-     objective rows, the linking rows of R, the event rows of all events,
+     objective rows, the linking rows of R (no start-to-activity cut,
+     whose twin would leave no timetable), the event rows of all events,
      R's resource rows.
    pricedColumn: the column of that resource in the solved pricing model
      whose x variables start at position xFrom of x: per time, the last

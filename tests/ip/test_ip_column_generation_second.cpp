@@ -211,12 +211,11 @@ INSTANTIATE_TEST_SUITE_P(Archives, IpColumnGenerationSecondTime,
 
 class IpColumnGenerationSecond : public IpRunFixture {
  protected:
-  /* The scheme on the first solution of the Sudoku archive in the
-     feasible phase; its model files in the temporary folder. */
-  std::string RunSudoku()
+  /* The scheme on the first solution of file's archive in the feasible
+     phase; its model files in the temporary folder. */
+  std::string Run(const char *file)
   {
-    Put("copy.xml", FirstGroupOnly(ReadFile(zor_test::XhsttPath(
-      "ArtificialSudoku4x4.xml"))));
+    Put("copy.xml", FirstGroupOnly(ReadFile(zor_test::XhsttPath(file))));
     ZOR_ARCHIVE archive = ReadKept((dir / "data" / "copy.xml").string());
     if( archive == NULL )
       return "";
@@ -250,7 +249,7 @@ class IpColumnGenerationSecond : public IpRunFixture {
 TEST_F(IpColumnGenerationSecond, SudokuRunLeavesNoHandle)
 {
   ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialSudoku4x4.xml");
-  RunSudoku();
+  Run("ArtificialSudoku4x4.xml");
   const ip::ColumnGenerationRun &cg = ip::lastColumnGeneration;
   printf("Sudoku: %d passes, status %d, value %g, %s\n", cg.passes,
     cg.status, cg.objective, cg.converged ? "converged" : "not converged");
@@ -262,27 +261,34 @@ TEST_F(IpColumnGenerationSecond, SudokuRunLeavesNoHandle)
 }
 
 /* With no second left before a solve the scheme stops there, raising
-   nothing and not converged: before the first master, or before the
-   second pass. */
+   nothing and not converged: on the Sudoku before its first master, on
+   BrazilInstance1, whose first pass finds columns, before the second
+   pass. */
 TEST_F(IpColumnGenerationSecond, StopsWhenNoSecondIsLeft)
 {
-  ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialSudoku4x4.xml");
   const struct {
+    const char *file;
     int (*remaining)(int passesDone);
     int passes;
     size_t resourceLines;
   } cases[] = {
-    {[](int) { return 0; }, 0, 0},
-    {[](int passesDone) { return passesDone >= 1 ? 0 : 1000; }, 1, 12},
+    {"ArtificialSudoku4x4.xml", [](int) { return 0; }, 0, 0},
+    {"BrazilInstance1.xml",
+      [](int passesDone) { return passesDone >= 1 ? 0 : 1000; }, 1, 11},
   };
   for( const auto &c : cases )
   {
+    SCOPED_TRACE(c.file);
+    if( !zor_test::XhsttFileAbsentReason(c.file).empty() )
+      continue;
     ip::columnGenerationRemaining = c.remaining;
-    std::string out = RunSudoku();
+    std::string out = Run(c.file);
     EXPECT_EQ(ip::lastColumnGeneration.passes, c.passes);
     EXPECT_FALSE(ip::lastColumnGeneration.converged);
     EXPECT_EQ(Count(out, "Resource: "), c.resourceLines);
     EXPECT_EQ(Count(out, "ITER = "), (size_t) c.passes + 1);
+    for( size_t n : ip::moduleVectorSizes() )
+      EXPECT_EQ(n, 0u);
   }
 }
 
