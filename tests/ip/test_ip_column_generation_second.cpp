@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,9 +48,8 @@ std::vector<std::string> Markers(const std::string &out)
 {
   std::vector<std::string> res;
   std::istringstream in(out);
-  static const std::regex marker("-?[0-9]+|17b|17c");
   for( std::string line; std::getline(in, line); )
-    if( std::regex_match(line, marker) )
+    if( line == "17b" || line == "17c" || !ProgressLines(line).empty() )
       res.push_back(line);
   return res;
 }
@@ -518,7 +516,7 @@ std::vector<std::string> AllRows(const mip::Model &model)
 /* Times a, b; teachers T1, T2, classes C1, C2.  O: an open teacher slot,
    then one preassigned C1.  P: at the preassigned time b, slots
    preassigned C1, T2 and C2.  Q: a slot preassigned T1, then an open
-   class slot. */
+   class slot.  D: duration 2, one slot preassigned T1. */
 ZOR_INSTANCE FixXInstance()
 {
   static ZOR_INSTANCE ins = NULL;
@@ -547,7 +545,8 @@ ZOR_INSTANCE FixXInstance()
     EventXml("P", 1, "<Time Reference=\"b\"/><Resources>" + pre("C1", "A") +
       pre("T2", "B") + pre("C2", "C") + "</Resources>") +
     EventXml("Q", 1, "<Resources>" + pre("T1", "T") + "<Resource><Role>C"
-      "</Role><ResourceType Reference=\"Class\"/></Resource></Resources>");
+      "</Role><ResourceType Reference=\"Class\"/></Resource></Resources>") +
+    EventXml("D", 2, "<Resources>" + pre("T1", "T") + "</Resources>");
   ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, events,
     ""));
   return ins;
@@ -585,6 +584,54 @@ TEST(IpColumnGenerationSecondRows, FixX)
   }));
   ip::clearStructures();
   ResetIp();
+}
+
+/* A pricing solution's column names, at each time, the subevent that R
+   starts there (a subevent of duration 2 fills its start alone), "-"
+   elsewhere; another resource's starts and zero values name nothing. */
+TEST(IpColumnGenerationSecondRows, PricedColumn)
+{
+  ResetIp();
+  ip::clearStructures();
+  ip::enterStrategy(FixXInstance(), NULL, Config());
+  ip::generateSubevents();
+  ip::generateSubeventsTimeStarts();
+  mip::Model model(QuietEnv());
+  ip::xVar(&model);
+  for( mip::Var &v : ip::x )
+  {
+    std::string name = v.get(mip::StringAttr::VarName);
+    double value = name == "x(D|2|1,a,Teacher|T,T1)" ||
+      name == "x(O|1|1,b,Teacher|T,T2)" ? 1.0 : 0.0;
+    v.set(mip::DoubleAttr::LB, value);
+    v.set(mip::DoubleAttr::UB, value);
+  }
+  model.optimize();
+  ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
+  EXPECT_EQ(ip::pricedColumn(0, 0), std::vector<std::string>({"D|2|1",
+    "-"}));
+  EXPECT_EQ(ip::pricedColumn(1, 0), std::vector<std::string>({"-",
+    "O|1|1"}));
+  EXPECT_EQ(ip::pricedColumn(2, 0), std::vector<std::string>({"-", "-"}));
+  ip::clearStructures();
+  ResetIp();
+}
+
+/* Resource Ids in the second scheme's pricing files: encoded as in the
+   first scheme's, the iteration after a '-'. */
+TEST(IpColumnGenerationSecondFiles, PricingFileNames)
+{
+  const struct {
+    const char *id;
+    int iteration;
+    const char *want;
+  } cases[] = {
+    {"T1", 0, "d/s-pricingT1-0.lp"},
+    {"a/b", 3, "d/s-pricinga%2Fb-3.lp"},
+    {"..", 12, "d/s-pricing%2E%2E-12.lp"},
+  };
+  for( const auto &c : cases )
+    EXPECT_EQ(ip::pricingFileName("d/s", c.id, c.iteration), c.want) << c.id;
 }
 
 /*****************************************************************************/
