@@ -285,6 +285,11 @@ TEST_F(IpColumnGenerationSecond, StopsWhenNoSecondIsLeft)
     EXPECT_FALSE(ip::lastColumnGeneration.converged);
     EXPECT_EQ(Count(out, "Resource: "), c.resourceLines);
     EXPECT_EQ(Count(out, "ITER = "), (size_t) c.passes + 1);
+    /* a second master lists each new column after the resource's first */
+    if( c.passes > 0 )
+    {
+      EXPECT_NE(out.find("\n (k = 1) "), std::string::npos);
+    }
     for( size_t n : ip::moduleVectorSizes() )
       EXPECT_EQ(n, 0u);
   }
