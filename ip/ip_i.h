@@ -1236,12 +1236,13 @@ void loadSolutionCG(ZOR_SOLN s, mip::Model *model);
 
 /* ==== Column generation ================================================= */
 
-/* The last run of the first column-generation scheme: its pricing passes,
+/* The last run of either column-generation scheme: its pricing passes,
    the status of its last master solve and, at status 2, its value, and
    whether it converged: its last pass found no column, every pricing
    solve of that pass and the master solve before it ended optimal.  Only
-   then is the value a lower bound of the phase's cost.  For benchmarks
-   and tests. */
+   then is the first scheme's value a lower bound of the phase's cost;
+   the second scheme's never is one, its columns each carrying the event
+   costs of the whole timetable.  For benchmarks and tests. */
 struct ColumnGenerationRun {
   int passes;
   int status;
@@ -1250,7 +1251,7 @@ struct ColumnGenerationRun {
 };
 extern ColumnGenerationRun lastColumnGeneration;
 
-/* When not NULL the scheme reads the run's remaining whole seconds from
+/* When not NULL the schemes read the run's remaining whole seconds from
    it, given the number of pricing passes done, instead of the
    configuration; NULL at process start.  For tests. */
 extern int (*columnGenerationRemaining)(int passesDone);
