@@ -39,12 +39,9 @@ int passesDone = 0;
 /* Every pricing solve of the last pass ended optimal. */
 bool passAllOptimal = true;
 
-/* The run's remaining whole seconds, as the solves' limits read them. */
 int Remaining()
 {
-  if( columnGenerationRemaining != NULL )
-    return columnGenerationRemaining(passesDone);
-  return config.getRemainingTime();
+  return remainingSeconds(passesDone);
 }
 
 const char *ResourceIdAt(int i)
@@ -57,67 +54,16 @@ const char *TimeIdAt(int i)
   return ZorTimeId(ZorInstanceTime(instance, i));
 }
 
-/* Whether resource monitor m (tags 10 to 15) is about resource r. */
-bool MonitorOfResource(ZOR_MONITOR m, ZOR_RESOURCE r)
-{
-  switch( ZorMonitorTag(m) )
-  {
-    case ZOR_AVOID_CLASHES_MONITOR_TAG:
-      return ZorAvoidClashesMonitorResource((ZOR_AVOID_CLASHES_MONITOR) m) ==
-	r;
-    case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
-      return ZorAvoidUnavailableTimesMonitorResource(
-	(ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m) == r;
-    case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
-      return ZorLimitIdleTimesMonitorResource(
-	(ZOR_LIMIT_IDLE_TIMES_MONITOR) m) == r;
-    case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
-      return ZorClusterBusyTimesMonitorResource(
-	(ZOR_CLUSTER_BUSY_TIMES_MONITOR) m) == r;
-    case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
-      return ZorLimitBusyTimesMonitorResource(
-	(ZOR_LIMIT_BUSY_TIMES_MONITOR) m) == r;
-    case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
-      return ZorLimitWorkloadMonitorResource(
-	(ZOR_LIMIT_WORKLOAD_MONITOR) m) == r;
-    default:
-      return false;
-  }
-}
-
 /* The number of columns of resource i. */
 int ColumnCount(int i)
 {
   return (size_t) i < qPARAM.size() ? (int) qPARAM[i].size() : 0;
 }
 
-mip::Var Lambda(mip::Model *model, const char *rId, int k)
-{
-  return model->getVarByName(varName("lambda", {rId, std::to_string(k)}));
-}
-
 bool ResourceKind(int tag)
 {
   return tag >= ZOR_AVOID_CLASHES_CONSTRAINT_TAG &&
     tag <= ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG;
-}
-
-/* Reads the duals of the rows whose names contain text into list; a row
-   whose dual cannot be read is skipped. */
-void UpdatePi(mip::Model *model, const char *text, std::vector<double> *list)
-{
-  list->clear();
-  int rows = model->get(mip::IntAttr::NumConstrs);
-  for( int i = 0;  i < rows;  i++ )
-    try
-    {
-      mip::Constr c = model->getConstr(i);
-      if( c.get(mip::StringAttr::ConstrName).find(text) != std::string::npos )
-	list->push_back(c.get(mip::DoubleAttr::Pi));
-    }
-    catch( const mip::SolverError & )
-    {
-    }
 }
 
 }  // namespace
@@ -161,7 +107,7 @@ void loadLambdaAndPARAM(ZOR_SOLN s, mip::Model *model)
     for( int di = 0;  di < ZorSolnDefectCount(s);  di++ )
     {
       ZOR_MONITOR m = ZorSolnDefect(s, di);
-      if( ZorMonitorDeviation(m) == 0 || !MonitorOfResource(m, r) )
+      if( ZorMonitorDeviation(m) == 0 || !monitorOfResource(m, r) )
 	continue;
       cost += config.isFeasible != 0 ? ZorSoftCost(ZorMonitorCost(m)) :
 	ZorHardCost(ZorMonitorCost(m));
@@ -179,7 +125,7 @@ void convexityConstr(mip::Model *model)
     const char *rId = ResourceIdAt(ri);
     mip::LinExpr sum;
     for( int k = 0;  k < ColumnCount(ri);  k++ )
-      sum.addTerm(1.0, Lambda(model, rId, k));
+      sum.addTerm(1.0, columnVar(model, rId, k));
     convexity.push_back(model->addConstr(sum == mip::LinExpr(1.0),
       varName("convexity", {rId})));
   }
@@ -192,7 +138,7 @@ void linkLambdaQConstr(mip::Model *model)
     const char *rId = ResourceIdAt(ri);
     std::vector<mip::Var> lambdas;
     for( int k = 0;  k < ColumnCount(ri);  k++ )
-      lambdas.push_back(Lambda(model, rId, k));
+      lambdas.push_back(columnVar(model, rId, k));
     for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
     {
       mip::LinExpr sum;
@@ -217,7 +163,7 @@ void zConstrCGMaster(mip::Model *model)
   }
   for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
     for( int k = 0;  k < ColumnCount(ri);  k++ )
-      sum.addTerm((double) cPARAM[ri][k], Lambda(model, ResourceIdAt(ri), k));
+      sum.addTerm((double) cPARAM[ri][k], columnVar(model, ResourceIdAt(ri), k));
   zCon = model->addConstr(sum == mip::LinExpr(model->getVarByName("z")), "z");
 }
 
@@ -229,12 +175,12 @@ void zConstrCGMaster(mip::Model *model)
 
 void updatePiAlpha(mip::Model *model)
 {
-  UpdatePi(model, "convexity", &piAlpha);
+  updateDuals(model, "convexity", &piAlpha);
 }
 
 void updatePiBeta(mip::Model *model)
 {
-  UpdatePi(model, "linkLambdaQ", &piBeta);
+  updateDuals(model, "linkLambdaQ", &piBeta);
 }
 
 void printDualValues(mip::Model *model)
@@ -333,23 +279,6 @@ int patternEntry(double busy)
   return busy > 0.0 ? 1 : 0;
 }
 
-std::string pricingFileName(const std::string &stem,
-  const std::string &resourceId)
-{
-  static const char hex[] = "0123456789ABCDEF";
-  std::string res = stem + "-pricing";
-  for( unsigned char ch : resourceId )
-    if( isalnum(ch) || ch == '-' || ch == '_' )
-      res += (char) ch;
-    else
-    {
-      res += '%';
-      res += hex[ch >> 4];
-      res += hex[ch & 15];
-    }
-  return res + ".lp";
-}
-
 void buildPricingModel(mip::Model *model, int ri)
 {
   std::string R = ResourceIdAt(ri);
@@ -395,17 +324,6 @@ void buildPricingModel(mip::Model *model, int ri)
 
 namespace {
 
-/* Cuts the module vectors back to the sizes they had when it was made,
-   once the pricing model they point into is done with. */
-class VectorsBack {
- public:
-  VectorsBack() : sizes_(moduleVectorSizes()) {}
-  ~VectorsBack() { cutModuleVectors(sizes_); }
-
- private:
-  std::vector<size_t> sizes_;
-};
-
 /* The pricing model of resource ri, solved.  Returns true when it gives
    a column; at a stop (no time, or a solve stopped without a solution)
    sets stopped and gives nothing. */
@@ -420,7 +338,7 @@ bool PriceResource(int ri, const std::string &stem)
     return false;
   }
 
-  VectorsBack back;
+  PricingModelScope scope;
   mip::Env env;
   mip::Model model(env);
   model.getEnv().set(mip::IntParam::OutputFlag, 0);
@@ -507,12 +425,6 @@ bool pricing()
 
 namespace {
 
-void Progress(const char *line)
-{
-  printf("%s\n", line);
-  fflush(stdout);
-}
-
 /* Sets the limit and solves; false when no time was left. */
 bool SolveMaster(mip::Model *model)
 {
@@ -530,65 +442,7 @@ bool SolveMaster(mip::Model *model)
 /* The master's event side and first columns, as built at iteration 0. */
 void BuildMaster(mip::Model *model)
 {
-  subevents.clear();
-  subeventTimeStarts.clear();
-  model->set(mip::StringAttr::ModelName, "xhstt");
-  Progress("-1");
-  if( config.formCutinfeasiblesubevents != 0 )
-  {
-    generateOnlyValidSubevents();
-    generateOnlyValidSubeventsTimeStarts();
-  }
-  else
-  {
-    generateSubevents();
-    generateSubeventsTimeStarts();
-  }
-  Progress("0");
-  xVarR(model);
-  Progress("1");
-  yVarR(model);
-  Progress("2");
-  if( !alternativeAC )
-    vVarR(model);
-  Progress("3");
-  wVarR(model);
-  Progress("4");
-  uVarR(model);
-  Progress("5");
-  qVarR(model);
-  Progress("6");
-  pVarR(model);
-  Progress("7");
-  s2VarR(model);
-  Progress("8");
-  s3VarR(model);
-  Progress("9");
-  s4aVarR(model);
-  Progress("10");
-  s4bVarR(model);
-  Progress("11");
-  s5VarR(model);
-  Progress("12");
-  s6VarR(model);
-  Progress("13");
-  s7VarR(model);
-  Progress("14");
-  kVarR(model);
-  Progress("15");
-  s8VarR(model);
-  s9VarR(model);
-  Progress("16");
-  /* the link events indicators of the constraints linkEventsByIndicators
-     takes */
-  oVarR(model);
-  lVarR(model);
-  s10VarR(model);
-  s11VarR(model);
-  hlastEhfirstE2VarR(model);
-  fVarR(model);
-  zVarR(model);
-  model->update();
+  columnMasterVariables(model);
   if( soln != NULL && ZorSolnMeetCount(soln) > 1 )
   {
     loadLambdaAndPARAM(soln, model);
@@ -599,64 +453,31 @@ void BuildMaster(mip::Model *model)
   linkLambdaQConstr(model);
   zConstrCGMaster(model);
   preassignedConstr(model);
-  Progress("18");
-  onlyOneStartingTimeConstr(model);
-  Progress("19");
-  linkXYConstr(model);
-  if( config.formCuts != 0 && config.hasAssignResource != 0 )
-    linkXYCutConstr(model);
-  Progress("20");
-  if( alternativeAC )
-    linkXQConstr(model);
-  else
-    linkXVConstr(model);
-  Progress("21");
-  linkXWConstr(model);
-  Progress("22");
-  startingTimesConstr(model);
-  linkWUConstr(model);
-  linkYUConstr(model);
-  subeventsNotActiveConstr(model);
-  Progress("23");
-  subeventsSumDurationConstr(model);
-  if( !alternativeAC )
-  {
-    linkVQConstr(model);
-    linkVQ2Constr(model);
-  }
-  if( config.formCuts != 0 )
-    qCutConstr(model);
-  Progress("24");
+  progressLine("18");
+  columnMasterLinkingRows(model);
+  progressLine("24");
   assignResourceConstr(model);
-  Progress("25");
+  progressLine("25");
   assignTimeConstr(model);
-  Progress("26");
+  progressLine("26");
   splitEventsAmountConstr(model);
-  Progress("27");
+  progressLine("27");
   splitEventsDurationConstr(model);
-  Progress("28");
+  progressLine("28");
   distributeSplitEventsConstr(model);
-  Progress("29");
+  progressLine("29");
   preferResourcesConstr(model);
-  Progress("30");
+  progressLine("30");
   preferTimesConstr(model);
-  Progress("31");
+  progressLine("31");
   linkWKConstr(model);
   avoidSplitAssignmentsConstr(model);
-  Progress("33");
+  progressLine("33");
   spreadEventsConstr(model);
-  Progress("34");
-  if( config.formAlternativeLE != 0 )
-    linkEventsAlternativeConstr(model);
-  linkYOConstr(model);
-  linkYO2Constr(model);
-  linkOLConstr(model);
-  linkEventsConstr(model);
-  linkYHLASTEConstr(model);
-  linkYHFIRSTE2Constr(model);
-  orderEventsConstr(model);
+  progressLine("34");
+  columnMasterLinkEventsRows(model);
   model->set(mip::IntAttr::ModelSense, mip::MINIMIZE);
-  Progress("40");
+  progressLine("40");
 }
 
 /* The master's state after a solve: the columns, the duals, the record;
@@ -716,15 +537,7 @@ bool masterProblem(mip::Model *model, int iteration)
 	  std::to_string(qPARAM[ri].size() - 1)})));
     }
   model->update();
-  int rows = model->get(mip::IntAttr::NumConstrs);
-  for( int i = 0;  i < rows;  i++ )
-  {
-    mip::Constr c = model->getConstr(i);
-    std::string name = c.get(mip::StringAttr::ConstrName);
-    if( name.find("convexity") != std::string::npos ||
-	name.find("linkLambdaQ") != std::string::npos || name == "z" )
-      model->remove(c);
-  }
+  removeColumnRows(model, "linkLambdaQ");
   convexity.clear();
   linkLambdaQ.clear();
   printPatterns();

@@ -22,9 +22,10 @@ mip::Var Find(mip::Model *model, std::string_view prefix,
   return model->getVarByName(varName(prefix, fields));
 }
 
-}  // namespace
-
-void linkXYCutConstr(mip::Model *model)
+/* The start-to-activity cuts of every event; with only (the pricing
+   model of the resource of Id *only) at the same points and with the same
+   right sides, but with the x terms of that resource alone. */
+void LinkXYCutRows(mip::Model *model, const std::string *only)
 {
   for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
   {
@@ -38,7 +39,7 @@ void linkXYCutConstr(mip::Model *model)
       {
 	mip::LinExpr sum;
 	int preassignedCount = 0;
-	bool anyTerm = false;
+	bool anyCandidate = false;
 	for( int j = 0;  j < n;  j++ )
 	{
 	  ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
@@ -50,12 +51,13 @@ void linkXYCutConstr(mip::Model *model)
 	  std::string key = eventResourceKey(er);
 	  for( ZOR_RESOURCE r : slotCandidates(er) )
 	  {
-	    sum += Find(model, "x", {rec[0], ZorTimeId(t), key,
-	      ZorResourceId(r)});
-	    anyTerm = true;
+	    anyCandidate = true;
+	    if( only == NULL || *only == ZorResourceId(r) )
+	      sum += Find(model, "x", {rec[0], ZorTimeId(t), key,
+		ZorResourceId(r)});
 	  }
 	}
-	if( !anyTerm )
+	if( !anyCandidate )
 	  continue;
 	mip::Var yv = Find(model, "y", {rec[0], ZorTimeId(t)});
 	linkXY.push_back(model->addConstr(
@@ -64,6 +66,18 @@ void linkXYCutConstr(mip::Model *model)
       }
     }
   }
+}
+
+}  // namespace
+
+void linkXYCutConstr(mip::Model *model)
+{
+  LinkXYCutRows(model, NULL);
+}
+
+void linkXYCutConstrP(mip::Model *model, std::string resourceId)
+{
+  LinkXYCutRows(model, &resourceId);
 }
 
 void linkXYCut2Constr(mip::Model *model)

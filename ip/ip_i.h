@@ -474,6 +474,27 @@ void linkYUConstr(mip::Model *model);
 void subeventsNotActiveConstr(mip::Model *model);
 void subeventsSumDurationConstr(mip::Model *model);
 
+/* The pricing forms of the rows above, for the model of one resource of
+   Id resourceId.  Unless said otherwise a P form adds, at every event
+   that has a slot preassigned resourceId, the base builder's complete
+   rows of that event (every subevent, slot, time and candidate, not only
+   those of resourceId), under the same names and into the same vector,
+   once per such slot; an event without such a slot gets none.
+   startingTimesConstrP: also the rows that hold a time-preassigned event
+     at its time.
+   linkXWConstrP: at an event with a preassigned time, a slot preassigned
+     another resource gets its row with no x term, 0 == w(s,K,r).
+   linkWUConstrP: every event, every row of linkWUConstr, with the w term
+     of resourceId alone, so 0 <= u(s) where resourceId is no candidate. */
+void onlyOneStartingTimeConstrP(mip::Model *model, std::string resourceId);
+void startingTimesConstrP(mip::Model *model, std::string resourceId);
+void linkXYConstrP(mip::Model *model, std::string resourceId);
+void linkXWConstrP(mip::Model *model, std::string resourceId);
+void linkWUConstrP(mip::Model *model, std::string resourceId);
+void linkYUConstrP(mip::Model *model, std::string resourceId);
+void subeventsNotActiveConstrP(mip::Model *model, std::string resourceId);
+void subeventsSumDurationConstrP(mip::Model *model, std::string resourceId);
+
 /* Occupancy and busy times.
    linkXVConstr, linkXQConstr: "linkXV(t,r)" / "linkXQ(t,r)": the x of
      every slot r can fill, at every start from which its subevent covers
@@ -495,6 +516,14 @@ void linkQP2Constr(mip::Model *model);
 void linkQPBusyGroupsConstr(mip::Model *model);
 void linkQPBusyGroupsConstrP(mip::Model *model, std::string resourceId);
 
+/* The pricing forms of the occupancy rows, for the model of the resource
+   of Id resourceId.  linkXVConstrP: every row of linkXVConstr, but only
+   the rows of resourceId hold x terms, so every other resource's
+   occupancy is held at 0.  linkXQConstrP: the rows of linkXQConstr of
+   resourceId alone; no row for any other resource. */
+void linkXVConstrP(mip::Model *model, std::string resourceId);
+void linkXQConstrP(mip::Model *model, std::string resourceId);
+
 /* ==== Cuts ================================================================ */
 
 /* linkXYCutConstr: "linkXYCut(s,t)": the x of the open slots of s at t ==
@@ -510,6 +539,11 @@ void linkQPBusyGroupsConstrP(mip::Model *model, std::string resourceId);
      and "cutQUB(r)" Q <= T.  Without: "cutQ(r)" Q <= D when r has no open
      slot, else "cutQUB(r)" Q <= T alone. */
 void linkXYCutConstr(mip::Model *model);
+/* linkXYCutConstrP: the rows of linkXYCutConstr at every event and at the
+   same points (where some open slot has a candidate), right sides
+   unchanged, with the x terms of the candidate of Id resourceId alone;
+   where it is no candidate the row reads 0 == (open slots) * y(s,t). */
+void linkXYCutConstrP(mip::Model *model, std::string resourceId);
 void linkXYCut2Constr(mip::Model *model);
 void qCutConstr(mip::Model *model);
 void qCutConstrForR(mip::Model *model, int resourceIndex);
@@ -1206,12 +1240,13 @@ void loadSolutionCG(ZOR_SOLN s, mip::Model *model);
 
 /* ==== Column generation ================================================= */
 
-/* The last run of the first column-generation scheme: its pricing passes,
+/* The last run of either column-generation scheme: its pricing passes,
    the status of its last master solve and, at status 2, its value, and
    whether it converged: its last pass found no column, every pricing
    solve of that pass and the master solve before it ended optimal.  Only
-   then is the value a lower bound of the phase's cost.  For benchmarks
-   and tests. */
+   then is the first scheme's value a lower bound of the phase's cost;
+   the second scheme's never is one, its columns each carrying the event
+   costs of the whole timetable.  For benchmarks and tests. */
 struct ColumnGenerationRun {
   int passes;
   int status;
@@ -1220,10 +1255,57 @@ struct ColumnGenerationRun {
 };
 extern ColumnGenerationRun lastColumnGeneration;
 
-/* When not NULL the scheme reads the run's remaining whole seconds from
+/* When not NULL the schemes read the run's remaining whole seconds from
    it, given the number of pricing passes done, instead of the
    configuration; NULL at process start.  For tests. */
 extern int (*columnGenerationRemaining)(int passesDone);
+
+/* Shared by the two schemes.
+   remainingSeconds: the run's remaining whole seconds, from
+     columnGenerationRemaining when it is set, else from config.
+   monitorOfResource: whether m is a resource monitor (avoid clashes to
+     limit workload) of r itself.
+   columnVar: the column variable "lambda(R,k)" of model.
+   updateDuals: the duals of the rows whose names contain text, in row
+     order, into duals, and the rows themselves into rows when it is not
+     NULL; a row whose dual cannot be read is skipped.
+   progressLine: line and a newline on standard output, flushed.
+   columnMasterVariables: a master's subevent tables and variables, every
+     one continuous, with the progress lines "-1" to "16"; updates.
+   columnMasterLinkingRows: onlyOneStartingTime to the busy-time cut, with
+     the progress lines "19" to "23".
+   columnMasterLinkEventsRows: the link events and order events rows.
+   removeColumnRows: removes (at the next update) every row whose name
+     contains "convexity" or linkText, and the row "z". */
+int remainingSeconds(int passesDone);
+bool monitorOfResource(ZOR_MONITOR m, ZOR_RESOURCE r);
+mip::Var columnVar(mip::Model *model, const char *resourceId, int k);
+void updateDuals(mip::Model *model, const char *text,
+  std::vector<double> *duals, std::vector<mip::Constr> *rows = NULL);
+void progressLine(const char *line);
+void columnMasterVariables(mip::Model *model);
+void columnMasterLinkingRows(mip::Model *model);
+void columnMasterLinkEventsRows(mip::Model *model);
+void removeColumnRows(mip::Model *model, const char *linkText);
+
+/* The life of a pricing model in the module data: its builders append to
+   the module vectors and xVar, yVar and wVar rebuild the index maps, so
+   on leaving the scope the vectors are cut back to their sizes at its
+   start and the maps and the handles zCon and zAuxCon are what they
+   were, and no handle of the pricing model outlives it. */
+class PricingModelScope {
+ public:
+  PricingModelScope();
+  ~PricingModelScope();
+  PricingModelScope(const PricingModelScope &) = delete;
+  PricingModelScope &operator=(const PricingModelScope &) = delete;
+
+ private:
+  std::vector<size_t> sizes_;
+  std::vector<std::vector<int>> xByEvent_, xByResource_, yByEvent_,
+    wByResource_;
+  mip::Constr zCon_, zAuxCon_;
+};
 
 /* Initial columns: per resource R in instance order the column 0,
    "lambda(R,0)", continuous in [0, 1], with the busy pattern of R in s
@@ -1270,9 +1352,12 @@ int patternEntry(double busy);
 
 /* The file of a resource's pricing model: stem, "-pricing", the Id with
    every byte other than a letter, a digit, '-' or '_' written as '%' and
-   two upper-case hex digits, ".lp". */
+   two upper-case hex digits, then ".lp"; the second scheme's files add
+   "-" and the iteration before ".lp". */
 std::string pricingFileName(const std::string &stem,
   const std::string &resourceId);
+std::string pricingFileName(const std::string &stem,
+  const std::string &resourceId, int iteration);
 
 /* The pricing model of the resource of instance index ri on model, not
    solved: the busy, busy-group, deviation, idle, network and cost
@@ -1305,6 +1390,95 @@ bool masterProblem(mip::Model *model, int iteration);
    it, into lastColumnGeneration; empties the column store and duals
    first. */
 void columnGenerationLoop(mip::Model *master);
+
+/* ==== The second column-generation scheme ============================== */
+
+/* The columns of this scheme are assignment patterns: per resource, per
+   column, per time index the name of the subevent the resource starts
+   there, "" (from the solution) or "-" (from pricing) where it starts
+   none; xPARAM and cPARAM2 hold them and their costs, xNEW and cNEW2 a
+   pricing pass's.  The test hooks of the first scheme
+   (lastColumnGeneration, columnGenerationRemaining) serve this one too.
+
+   fixXConstr: per event, subevent s, start time t and event resource K1
+     followed by a later event resource K2 preassigned r2: when K1 is
+     preassigned r1, "fixX(s,t,K1,r1)": x(s,t,K1,r1) == x(s,t,K2,r2); when
+     K1 is open, per candidate r of K1 "fixX(s,t,K1,r)": x(s,t,K1,r) <=
+     x(s,t,K2,r2), so that an open slot starts only where the preassigned
+     one does.  No handle list.
+   loadLambdaAndPARAM2: per resource R the column 0, "lambda(R,0)", with
+     R's pattern in s (the k-th meet of an event E and duration d that R
+     attends, in meet order, is "E|d|k" at its start time) and its cost:
+     the phase's part of the cost of every defect with a non-zero
+     deviation that is a resource monitor of R, and of every monitor of
+     the kinds assign resource to prefer times of each event R attends
+     that no resource before R in instance order attends.
+   convexityConstr2: per resource "convexity(R)": its lambdas sum to 1.
+   linkLambdaXConstr: per resource R, event, subevent s, start time t and
+     slot K that R can fill "linkLambdaX(s,t,K,R)": the lambdas of the
+     columns with s at t == x(s,t,K,R).
+   zConstrCGMaster2: "z": the f(c) of the priced spread events
+     constraints with an event group of other than one event, plus every
+     column's cost times its lambda, == z. */
+void fixXConstr(mip::Model *model);
+void loadLambdaAndPARAM2(ZOR_SOLN s, mip::Model *model);
+void convexityConstr2(mip::Model *model);
+void linkLambdaXConstr(mip::Model *model);
+void zConstrCGMaster2(mip::Model *model);
+
+/* updatePiBeta2: the duals of the rows whose names contain "linkLambdaX"
+     into piBeta and the rows into piBetaAux; a row without a dual is
+     skipped.
+   printSolution2: "name = %g" for every y, lambda and f above 1e-4; the
+     layer raises at the first value of a model without values.
+   printPatterns2: per resource its Id and ":", per column " (k = j) ",
+     every slot as " " and its text (" -" when empty), " = " and the
+     cost, a newline; then a newline. */
+void updatePiBeta2(mip::Model *model);
+void printSolution2(mip::Model *model);
+void printPatterns2();
+
+/* zConstrCGPricing2: "zAUX": the f(c) of the priced constraints other
+     than avoid split assignments, spread events, link events and order
+     events == zAUX, and "z": zAUX - R's convexity dual - the dual of
+     every linkLambdaX row of R (whose name is printed) times its x ==
+     z.
+   buildPricingModel2: the pricing model of the resource of instance
+     index ri, not solved: every variable family in integer form, the
+     objective rows, the linking rows of R (no start-to-activity cut,
+     whose twin would leave no timetable), the event rows of all events,
+     R's resource rows.
+   pricedColumn: the column of that resource in the solved pricing model
+     whose x variables start at position xFrom of x: per time, the last
+     subevent (times, events, subevents, slots in order) whose x for R
+     there is above 0, else "-". */
+void zConstrCGPricing2(mip::Model *model, std::string resourceId);
+void buildPricingModel2(mip::Model *model, int ri);
+std::vector<std::string> pricedColumn(int ri, size_t xFrom);
+
+/* One pricing pass at the given iteration: per resource, "Resource: "
+   and its Id, its pricing model built, written to "<stem>-pricing<R>-<i>.lp"
+   and solved; into xNEW and cNEW2 one entry per resource priced, a column
+   when the reduced cost is below -1e-5, printed as its slots, " = ", the
+   cost and " (%g)" of the reduced cost.  Returns whether some resource
+   gave a column.  With less than a second left, or a solve stopped
+   without a solution, the pass and the scheme stop; an infeasible model
+   writes "<stem>.ilp" and raises. */
+bool pricing2(int iteration);
+
+/* Iteration 0 builds the master (progress lines "-1" .. "16", "17",
+   "17b", "17c", "18" .. "23", "31", "33", "40"); later iterations add
+   the last pass's columns and rebuild the convexity, linkLambdaX and "z"
+   rows.  Each writes "<stem>-master<i>.lp", solves, lists the solution
+   and the duals and keeps the duals.  An infeasible master at iteration
+   0 writes "<stem>.ilp" and raises.  Returns false when the scheme must
+   stop: no time was left or the solve was stopped without values. */
+bool masterProblem2(mip::Model *model, int iteration);
+
+/* The scheme's iterations ("ITER = i") on master until a pass finds no
+   column or time stops it, into lastColumnGeneration; empties the column
+   store and duals first. */
+void columnGenerationLoop2(mip::Model *master);
 
 }  // namespace ip
 

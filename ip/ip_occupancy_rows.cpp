@@ -39,8 +39,10 @@ struct EventSlots {
 /* The occupancy sum rows of either family: for every time and resource,
    the x of every slot that the resource can fill, at every start from
    which the slot's subevent covers the time, == the right side's
-   variable. */
-void OccupancyRows(mip::Model *model, bool toQ)
+   variable.  With only (the pricing model of the resource of Id *only)
+   the other resources' v rows get no terms and their q rows none at all:
+   that model decides the starts of its own resource alone. */
+void OccupancyRows(mip::Model *model, bool toQ, const std::string *only)
 {
   int ecount = ZorInstanceEventCount(instance);
   std::vector<std::vector<SlotInfo>> info(ecount);
@@ -64,8 +66,11 @@ void OccupancyRows(mip::Model *model, bool toQ)
       ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
       const char *rId = ZorResourceId(r);
       const char *rType = ZorResourceTypeId(ZorResourceResourceType(r));
+      bool priced = only == NULL || *only == rId;
+      if( toQ && !priced )
+	continue;
       mip::LinExpr sum;
-      for( int ei = 0;  ei < ecount;  ei++ )
+      for( int ei = 0;  priced && ei < ecount;  ei++ )
       {
 	if( subevents[ei].empty() )
 	  continue;
@@ -116,12 +121,22 @@ void OccupancyRows(mip::Model *model, bool toQ)
 
 void linkXVConstr(mip::Model *model)
 {
-  OccupancyRows(model, false);
+  OccupancyRows(model, false, NULL);
+}
+
+void linkXVConstrP(mip::Model *model, std::string resourceId)
+{
+  OccupancyRows(model, false, &resourceId);
 }
 
 void linkXQConstr(mip::Model *model)
 {
-  OccupancyRows(model, true);
+  OccupancyRows(model, true, NULL);
+}
+
+void linkXQConstrP(mip::Model *model, std::string resourceId)
+{
+  OccupancyRows(model, true, &resourceId);
 }
 
 void linkVQConstr(mip::Model *model)

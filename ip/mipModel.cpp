@@ -23,9 +23,9 @@
  * hands back the solution it was given, as the start completed it; the
  * bound is left in lastRelaxation.
  *
- * The other entry points take over the run's settings into the module
- * data and, until their strategies are built, return the solution they
- * are given as it is.
+ * columnGeneration and columnGeneration2 run the two column-generation
+ * schemes on one master each and hand back the solution they are given,
+ * as iteration 0's start completed it.
  */
 #include <stdio.h>
 #include <algorithm>
@@ -333,8 +333,13 @@ RelaxationSolve relaxationBound(ZOR_INSTANCE ins, const Config &cfg)
 
 }  // namespace ip
 
-ZOR_SOLN columnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
-  const Config &config)
+namespace {
+
+/* A column-generation scheme on one master for the whole call; the
+   guard empties the master and the module data on every way out, so
+   that no vector keeps a handle of it. */
+ZOR_SOLN RunColumnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
+  const Config &config, void (*loop)(mip::Model *master))
 {
   std::string reason = ip::ipUnsupportedReason(instance);
   if( !reason.empty() )
@@ -346,18 +351,25 @@ ZOR_SOLN columnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
   ip::enterStrategy(instance, soln, config);
   ip::alternativeAC = ip::alternativeACApplies();
 
-  /* one master for the whole scheme; the guard empties it and the module
-     data on every way out, so that no vector keeps a handle of it */
   mip::Env env;
   mip::Model master(env);
   Teardown teardown(&master);
-  ip::columnGenerationLoop(&master);
+  loop(&master);
   return soln;
+}
+
+}  // namespace
+
+ZOR_SOLN columnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
+  const Config &config)
+{
+  return RunColumnGeneration(instance, soln, config,
+    ip::columnGenerationLoop);
 }
 
 ZOR_SOLN columnGeneration2(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config)
 {
-  ip::enterStrategy(instance, soln, config);
-  return soln;
+  return RunColumnGeneration(instance, soln, config,
+    ip::columnGenerationLoop2);
 }

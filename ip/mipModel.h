@@ -44,7 +44,10 @@ ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,
 ZOR_SOLN columnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config);
 
-/* The second column-generation scheme, for a bound. */
+/* The second column-generation scheme.  Every column carries the event
+   costs of the whole timetable, so its master's value is no bound of the
+   phase's cost.  Returns soln as the start completed it; a run stopped
+   by its time is no failure. */
 ZOR_SOLN columnGeneration2(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config);
 

@@ -14,6 +14,7 @@
 
 #include "ip/ip_i.h"
 #include "ip/mipModel.h"
+#include "tests/ip/ip_column_generation_support.h"
 #include "tests/ip/ip_event_rows_support.h"
 #include "tests/ip/ip_linking_support.h"
 #include "tests/ip/ip_run_support.h"
@@ -32,58 +33,6 @@ std::vector<std::string> MasterMarkers()
       res.push_back(std::to_string(i));
   res.push_back("40");
   return res;
-}
-
-/* Only the first solution group of an archive's text. */
-std::string FirstGroupOnly(std::string text)
-{
-  size_t first = text.find("<SolutionGroup ");
-  if( first == std::string::npos )
-    return text;
-  size_t firstEnd = text.find("</SolutionGroup>", first);
-  size_t groupsEnd = text.find("</SolutionGroups>", firstEnd);
-  firstEnd += strlen("</SolutionGroup>");
-  text.erase(firstEnd, groupsEnd - firstEnd);
-  return text;
-}
-
-/* The (hard, soft) text of a solution line such as "INITIAL SOLN: ". */
-std::string CostOf(const std::string &out, const std::string &line)
-{
-  size_t at = out.find(line);
-  if( at == std::string::npos )
-    return "";
-  at += line.size();
-  return out.substr(at, out.find(')', at) - at + 1);
-}
-
-std::string Name(const char *file)
-{
-  std::string name = file;
-  name = name.substr(0, name.find('.'));
-  for( char &ch : name )
-    if( !isalnum((unsigned char) ch) )
-      ch = '_';
-  return name;
-}
-
-/* The archive of the file at path; archives live until the program
-   ends, by design, so each is kept reachable. */
-ZOR_ARCHIVE ReadKept(const std::string &path)
-{
-  FILE *fp = fopen(path.c_str(), "r");
-  EXPECT_NE(fp, (FILE *) NULL) << path;
-  if( fp == NULL )
-    return NULL;
-  ZOR_ARCHIVE archive = NULL;
-  YatErrorRecord ke = NULL;
-  bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
-  fclose(fp);
-  EXPECT_TRUE(ok) << path;
-  static std::vector<ZOR_ARCHIVE> *kept = new std::vector<ZOR_ARCHIVE>();
-  if( ok )
-    kept->push_back(archive);
-  return ok ? archive : NULL;
 }
 
 /*****************************************************************************/
@@ -144,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Archives, IpColumnGenerationFirstRun,
   ::testing::Values("ArtificialSudoku4x4.xml",
     "ArtificialORLibrary-hdtt4.xml", "BrazilInstance1.xml"),
   [](const ::testing::TestParamInfo<const char *> &info) {
-    return Name(info.param);
+    return ArchiveTestName(info.param);
   });
 
 class IpColumnGenerationFirstNames : public IpRunFixture {};
@@ -203,7 +152,7 @@ TEST_P(IpColumnGenerationFirstTime, StopsByTheLimit)
 INSTANTIATE_TEST_SUITE_P(Archives, IpColumnGenerationFirstTime,
   ::testing::Values("BrazilInstance7.xml", "FinlandHighSchool.xml"),
   [](const ::testing::TestParamInfo<const char *> &info) {
-    return Name(info.param);
+    return ArchiveTestName(info.param);
   });
 
 /*****************************************************************************/

@@ -323,4 +323,255 @@ TEST_F(IpLinkingRows, RowsOfEachBuilder)
   }
 }
 
+/* For the pricing forms: times a, b, c; teachers T1, T2, class C1, and
+   a type Room without resources.  The events, in this order:
+     D1  duration 1 at b, T1 preassigned twice (roles A and B);
+     F1  duration 1 at a, T1 preassigned (A) and C1 preassigned (no role);
+     G1  duration 1, the slots of F1;
+     O1  duration 1, open slots Teacher A and Class L, and C1
+         preassigned with role K;
+     H1  duration 1, an open teacher slot A;
+     K1  duration 1, an open room slot R;
+     S2  duration 2, C1 preassigned (no role): pieces |1|1, |1|2, |2|1.
+   T2 is preassigned nowhere and no resource bears the Id "nobody". */
+ZOR_INSTANCE TwinsInstance()
+{
+  static ZOR_INSTANCE ins = NULL;
+  if( ins != NULL )
+    return ins;
+  std::string resources = TypesXml({"Teacher", "Class", "Room"}) +
+    ResourceXml("T1", "Teacher") + ResourceXml("T2", "Teacher") +
+    ResourceXml("C1", "Class");
+  std::string events =
+    EventXml("D1", 1, "<Time Reference=\"b\"/><Resources>" +
+      FixedSlot("T1", "A") + FixedSlot("T1", "B") + "</Resources>") +
+    EventXml("F1", 1, "<Time Reference=\"a\"/><Resources>" +
+      FixedSlot("T1", "A") + FixedSlot("C1", NULL) + "</Resources>") +
+    EventXml("G1", 1, "<Resources>" + FixedSlot("T1", "A") +
+      FixedSlot("C1", NULL) + "</Resources>") +
+    EventXml("O1", 1, "<Resources>" + OpenSlot("Teacher", "A") +
+      OpenSlot("Class", "L") +
+      FixedSlot("C1", "K") + "</Resources>") +
+    EventXml("H1", 1, "<Resources>" + OpenSlot("Teacher", "A") +
+      "</Resources>") +
+    EventXml("K1", 1, "<Resources>" + OpenSlot("Room", "R") +
+      "</Resources>") +
+    EventXml("S2", 2, "<Resources>" + FixedSlot("C1", NULL) +
+      "</Resources>");
+  ins = zor_test::MustRead(zor_test::InstanceXml(TimesXml({"a", "b", "c"}),
+    resources, events, ""));
+  return ins;
+}
+
+/* A model of the twins instance with every variable family, v included. */
+class IpLinkingTwins : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    ZOR_INSTANCE ins = TwinsInstance();
+    ASSERT_NE(ins, nullptr);
+    EnterAndGenerate(ins, false);
+    StructuralVariables(&model);
+  }
+  void TearDown() override { ResetIp(); }
+  mip::Model model{QuietEnv()};
+};
+
+struct TwinCase {
+  const char *what;
+  void (*build)(mip::Model *model, std::string resourceId);
+  const char *resource;
+  std::vector<mip::Constr> *vec;
+  const char *prefix;   /* the rows of vec whose names start with this */
+  Rows expected;
+};
+
+/* The same rows, each once per copy, the copies one after another. */
+Rows Twice(const Rows &rows)
+{
+  Rows res = rows;
+  res.insert(res.end(), rows.begin(), rows.end());
+  return res;
+}
+
+/* The rows "<family>(t,r): -1 <var> = 0" for every time and resource. */
+Rows EmptyOccupancyRows()
+{
+  Rows res;
+  for( const char *t : {"a", "b", "c"} )
+    for( const char *r : {"T1", "T2", "C1"} )
+      res.push_back(std::string("linkXV(") + t + "," + r + "): -1 v(" + t +
+	"," + r + ") = 0");
+  return res;
+}
+
+std::vector<TwinCase> TwinCases()
+{
+  const std::string yAll1 = " +1 y(D1|1|1,a) +1 y(D1|1|1,b) +1 y(D1|1|1,c)";
+  return {
+    /* one start per subevent and slot */
+    {"two slots preassigned R: the event's rows twice under one name",
+      ip::onlyOneStartingTimeConstrP, "T1", &ip::onlyOneStartingTime,
+      "onlyOneStartingTime(D1|", Twice({
+	"onlyOneStartingTime(D1|1|1,Teacher|A): +1 x(D1|1|1,b,Teacher|A,T1)"
+	" <= 1", "onlyOneStartingTime(D1|1|1,Teacher|B):"
+	" +1 x(D1|1|1,b,Teacher|B,T1) <= 1"})},
+    {"every slot of a selected event, not only R's",
+      ip::onlyOneStartingTimeConstrP, "C1", &ip::onlyOneStartingTime,
+      "onlyOneStartingTime(G1|", {"onlyOneStartingTime(G1|1|1,Teacher|A):" +
+	Xs("G1|1|1", "Teacher|A", "T1", {"a", "b", "c"}) + " <= 1",
+	"onlyOneStartingTime(G1|1|1,Class|):" +
+	Xs("G1|1|1", "Class|", "C1", {"a", "b", "c"}) + " <= 1"}},
+    {"a resource preassigned nowhere: no one-start row",
+      ip::onlyOneStartingTimeConstrP, "T2", &ip::onlyOneStartingTime, "", {}},
+
+    /* the start-time window, with the rows that hold a time-preassigned
+       event at its time */
+    {"time-preassigned events of R stay at their times",
+      ip::startingTimesConstrP, "T1", &ip::startingTimes, "", {
+	"startingTimes(D1|1|1,a): +1 y(D1|1|1,a) = 0",
+	"startingTimes(D1|1|1,c): +1 y(D1|1|1,c) = 0",
+	"startingTimes(D1|1|1,a): +1 y(D1|1|1,a) = 0",
+	"startingTimes(D1|1|1,c): +1 y(D1|1|1,c) = 0",
+	"startingTimes(F1|1|1,b): +1 y(F1|1|1,b) = 0",
+	"startingTimes(F1|1|1,c): +1 y(F1|1|1,c) = 0"}},
+    {"the window of a long piece", ip::startingTimesConstrP, "C1",
+      &ip::startingTimes, "startingTimes(S2|",
+      {"startingTimes(S2|2|1,c): +1 y(S2|2|1,c) = 0"}},
+    {"an Id that no resource bears: no window row",
+      ip::startingTimesConstrP, "nobody", &ip::startingTimes, "", {}},
+
+    /* starts to activity */
+    {"two slots preassigned R: each start row twice", ip::linkXYConstrP, "T1",
+      &ip::linkXY, "linkXY(D1|", Twice({"linkXY(D1|1|1,b):"
+	" +1 x(D1|1|1,b,Teacher|A,T1) +1 x(D1|1|1,b,Teacher|B,T1)"
+	" -2 y(D1|1|1,b) = 0"})},
+    {"every slot and candidate of a selected event", ip::linkXYConstrP, "C1",
+      &ip::linkXY, "linkXY(O1|1|1,a)", {"linkXY(O1|1|1,a):"
+	" +1 x(O1|1|1,a,Teacher|A,T1) +1 x(O1|1|1,a,Teacher|A,T2)"
+	" +1 x(O1|1|1,a,Class|L,C1) +1 x(O1|1|1,a,Class|K,C1)"
+	" -3 y(O1|1|1,a) = 0"}},
+    {"a resource preassigned nowhere: no start row", ip::linkXYConstrP, "T2",
+      &ip::linkXY, "", {}},
+
+    /* cuts on the open slots: every event, R's terms alone */
+    {"R's term against every open slot", ip::linkXYCutConstrP, "T1",
+      &ip::linkXY, "linkXYCut(O1|1|1,a)", {"linkXYCut(O1|1|1,a):"
+	" +1 x(O1|1|1,a,Teacher|A,T1) -2 y(O1|1|1,a) = 0"}},
+    {"open slots of other types only: rows without terms",
+      ip::linkXYCutConstrP, "C1", &ip::linkXY, "linkXYCut(H1|", {
+	"linkXYCut(H1|1|1,a): -1 y(H1|1|1,a) = 0",
+	"linkXYCut(H1|1|1,b): -1 y(H1|1|1,b) = 0",
+	"linkXYCut(H1|1|1,c): -1 y(H1|1|1,c) = 0"}},
+    {"an Id that no resource bears: every cut without terms",
+      ip::linkXYCutConstrP, "nobody", &ip::linkXY, "", {
+	"linkXYCut(O1|1|1,a): -2 y(O1|1|1,a) = 0",
+	"linkXYCut(O1|1|1,b): -2 y(O1|1|1,b) = 0",
+	"linkXYCut(O1|1|1,c): -2 y(O1|1|1,c) = 0",
+	"linkXYCut(H1|1|1,a): -1 y(H1|1|1,a) = 0",
+	"linkXYCut(H1|1|1,b): -1 y(H1|1|1,b) = 0",
+	"linkXYCut(H1|1|1,c): -1 y(H1|1|1,c) = 0"}},
+
+    /* occupancy */
+    {"R's occupancy in full", ip::linkXVConstrP, "T1", &ip::linkXV,
+      "linkXV(b,T1)", {"linkXV(b,T1): +1 x(D1|1|1,b,Teacher|A,T1)"
+	" +1 x(D1|1|1,b,Teacher|B,T1) +1 x(G1|1|1,b,Teacher|A,T1)"
+	" +1 x(O1|1|1,b,Teacher|A,T1) +1 x(H1|1|1,b,Teacher|A,T1)"
+	" -1 v(b,T1) = 0"}},
+    {"another resource's occupancy is held at 0", ip::linkXVConstrP, "T1",
+      &ip::linkXV, "linkXV(b,T2)", {"linkXV(b,T2): -1 v(b,T2) = 0"}},
+    {"an Id that no resource bears: every occupancy row without terms",
+      ip::linkXVConstrP, "nobody", &ip::linkXV, "", EmptyOccupancyRows()},
+    {"R's busy row alone", ip::linkXQConstrP, "T1", &ip::linkXQ, "linkXQ(a,",
+      {"linkXQ(a,T1): +1 x(F1|1|1,a,Teacher|A,T1)"
+	" +1 x(G1|1|1,a,Teacher|A,T1) +1 x(O1|1|1,a,Teacher|A,T1)"
+	" +1 x(H1|1|1,a,Teacher|A,T1) -1 q(T1,a) = 0"}},
+    {"an Id that no resource bears: no busy row", ip::linkXQConstrP,
+      "nobody", &ip::linkXQ, "", {}},
+
+    /* starts to assignments */
+    {"a slot preassigned another resource at a preassigned time: no term",
+      ip::linkXWConstrP, "T1", &ip::linkXW, "linkXW(F1|", {
+	"linkXW(F1|1|1,Teacher|A,T1): +1 x(F1|1|1,a,Teacher|A,T1)"
+	" -1 w(F1|1|1,Teacher|A,T1) = 0",
+	"linkXW(F1|1|1,Class|,C1): -1 w(F1|1|1,Class|,C1) = 0"}},
+    {"the same the other way round", ip::linkXWConstrP, "C1", &ip::linkXW,
+      "linkXW(F1|", {"linkXW(F1|1|1,Teacher|A,T1): -1 w(F1|1|1,Teacher|A,T1)"
+	" = 0", "linkXW(F1|1|1,Class|,C1): +1 x(F1|1|1,a,Class|,C1)"
+	" -1 w(F1|1|1,Class|,C1) = 0"}},
+    {"without a preassigned time both slots are full", ip::linkXWConstrP,
+      "T1", &ip::linkXW, "linkXW(G1|", {"linkXW(G1|1|1,Teacher|A,T1):" +
+	Xs("G1|1|1", "Teacher|A", "T1", {"a", "b", "c"}) +
+	" -1 w(G1|1|1,Teacher|A,T1) = 0", "linkXW(G1|1|1,Class|,C1):" +
+	Xs("G1|1|1", "Class|", "C1", {"a", "b", "c"}) +
+	" -1 w(G1|1|1,Class|,C1) = 0"}},
+    {"two slots preassigned R: both rows twice", ip::linkXWConstrP, "T1",
+      &ip::linkXW, "linkXW(D1|", Twice({"linkXW(D1|1|1,Teacher|A,T1):"
+	" +1 x(D1|1|1,b,Teacher|A,T1) -1 w(D1|1|1,Teacher|A,T1) = 0",
+	"linkXW(D1|1|1,Teacher|B,T1): +1 x(D1|1|1,b,Teacher|B,T1)"
+	" -1 w(D1|1|1,Teacher|B,T1) = 0"})},
+    {"a resource preassigned nowhere: no assignment row", ip::linkXWConstrP,
+      "T2", &ip::linkXW, "", {}},
+
+    /* subevent activity */
+    {"every open slot, with R's w alone", ip::linkWUConstrP, "T2",
+      &ip::linkWU, "", {"linkWU(O1|1|1,Teacher|A): +1 w(O1|1|1,Teacher|A,T2)"
+	" -1 u(O1|1|1) <= 0", "linkWU(O1|1|1,Class|L): -1 u(O1|1|1) <= 0",
+	"linkWU(H1|1|1,Teacher|A): +1 w(H1|1|1,Teacher|A,T2)"
+	" -1 u(H1|1|1) <= 0", "linkWU(K1|1|1,Room|R): -1 u(K1|1|1) <= 0"}},
+    {"an Id that no resource bears: every activity row empty",
+      ip::linkWUConstrP, "nobody", &ip::linkWU, "", {
+	"linkWU(O1|1|1,Teacher|A): -1 u(O1|1|1) <= 0",
+	"linkWU(O1|1|1,Class|L): -1 u(O1|1|1) <= 0",
+	"linkWU(H1|1|1,Teacher|A): -1 u(H1|1|1) <= 0",
+	"linkWU(K1|1|1,Room|R): -1 u(K1|1|1) <= 0"}},
+    {"the events of R, one twice", ip::linkYUConstrP, "T1", &ip::linkYU, "", {
+	"linkYU(D1|1|1):" + yAll1 + " -1 u(D1|1|1) <= 0",
+	"linkYU(D1|1|1):" + yAll1 + " -1 u(D1|1|1) <= 0",
+	"linkYU(F1|1|1):" + Ys("F1|1|1", {"a", "b", "c"}) + " -1 u(F1|1|1) <= 0",
+	"linkYU(G1|1|1):" + Ys("G1|1|1", {"a", "b", "c"}) +
+	" -1 u(G1|1|1) <= 0"}},
+    {"a resource preassigned nowhere: no use row", ip::linkYUConstrP, "T2",
+      &ip::linkYU, "", {}},
+    {"the w of every candidate of a selected event",
+      ip::subeventsNotActiveConstrP, "C1", &ip::subeventsNotActive,
+      "subeventsNotActive(O1|", {"subeventsNotActive(O1|1|1):" +
+	Ys("O1|1|1", {"a", "b", "c"}) + " +1 w(O1|1|1,Teacher|A,T1)"
+	" +1 w(O1|1|1,Teacher|A,T2) +1 w(O1|1|1,Class|L,C1)"
+	" -1 u(O1|1|1) >= 0"}},
+    {"two slots preassigned R: the row twice", ip::subeventsNotActiveConstrP,
+      "T1", &ip::subeventsNotActive, "subeventsNotActive(D1|", Twice({
+	"subeventsNotActive(D1|1|1):" + yAll1 + " -1 u(D1|1|1) >= 0"})},
+    {"a resource preassigned nowhere: no activity row",
+      ip::subeventsNotActiveConstrP, "T2", &ip::subeventsNotActive, "", {}},
+
+    /* durations */
+    {"the events of R, pieces of 1, 1 and 2", ip::subeventsSumDurationConstrP,
+      "C1", &ip::subeventsSumDuration, "", {
+	"subeventsSumDuration(F1): +1 u(F1|1|1) = 1",
+	"subeventsSumDuration(G1): +1 u(G1|1|1) = 1",
+	"subeventsSumDuration(O1): +1 u(O1|1|1) = 1",
+	"subeventsSumDuration(S2): +1 u(S2|1|1) +1 u(S2|1|2) +2 u(S2|2|1)"
+	" = 2"}},
+    {"two slots preassigned R: the row twice",
+      ip::subeventsSumDurationConstrP, "T1", &ip::subeventsSumDuration,
+      "subeventsSumDuration(D1)", Twice({
+	"subeventsSumDuration(D1): +1 u(D1|1|1) = 1"})},
+    {"a resource preassigned nowhere: no duration row",
+      ip::subeventsSumDurationConstrP, "T2", &ip::subeventsSumDuration, "",
+      {}},
+  };
+}
+
+TEST_F(IpLinkingTwins, RowsOfEachTwin)
+{
+  for( const TwinCase &c : TwinCases() )
+  {
+    ResetRows();
+    c.build(&model, c.resource);
+    EXPECT_EQ(RowsNamed(model, *c.vec, c.prefix), c.expected)
+      << c.what << " (" << c.resource << ")";
+  }
+}
+
 }  // namespace
