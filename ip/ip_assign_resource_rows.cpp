@@ -22,47 +22,48 @@ mip::LinExpr UnfilledDuration(mip::Model *model, ZOR_EVENT e,
   for( const std::vector<std::string> &rec : subevents[ZorEventIndex(e)] )
   {
     double dur = (double) RecordDuration(rec);
-    for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+    for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
     {
       ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
       if( strcmp(ZorResourceTypeId(ZorResourceResourceType(r)), typeId) != 0 )
-	continue;
-      d.addTerm(-dur, model->getVarByName(varName("w",
-	{rec[0], key, ZorResourceId(r)})));
+        continue;
+      d.addTerm(-dur,
+        model->getVarByName(varName("w", {rec[0], key, ZorResourceId(r)})));
     }
   }
   return d;
 }
 
-}  // namespace
+} // namespace
 
 void assignResourceConstr(mip::Model *model)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
-	  "AssignResourceConstraint") != 0 )
+          "AssignResourceConstraint") != 0 )
       continue;
     ZOR_ASSIGN_RESOURCE_CONSTRAINT ac = ZorToAssignResourceConstraint(c);
     const char *role = OrEmpty(ZorAssignResourceConstraintRole(ac));
     PenaltyConstraint pc(model, "2", c);
     if( !pc.skipped() )
       for( ZOR_EVENT e : constraintEvents(c) )
-	for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
-	{
-	  ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
-	  if( strcmp(OrEmpty(ZorEventResourceRole(er)), role) != 0 ||
-	      ZorEventResourcePreassignedResource(er) != NULL )
-	    continue;
-	  std::string key = eventResourceKey(er);
-	  pc.Point({ZorEventId(e), key}, {{varName("assignResources",
-	    {ZorConstraintId(c), ZorEventId(e), key}),
-	    UnfilledDuration(model, e, er, key), mip::EQUAL,
-	    &assignResource}});
-	}
+        for( int j = 0; j < ZorEventResourceCount(e); j++ )
+        {
+          ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
+          if( strcmp(OrEmpty(ZorEventResourceRole(er)), role) != 0 ||
+            ZorEventResourcePreassignedResource(er) != NULL )
+            continue;
+          std::string key = eventResourceKey(er);
+          pc.Point({ZorEventId(e), key},
+            {{varName("assignResources",
+                {ZorConstraintId(c), ZorEventId(e), key}),
+              UnfilledDuration(model, e, er, key), mip::EQUAL,
+              &assignResource}});
+        }
     pc.Finish();
   }
 }
 
-}  // namespace ip
+} // namespace ip

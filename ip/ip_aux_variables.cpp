@@ -50,51 +50,51 @@ void PieceChoices(mip::Model *model, const char *prefix, const char *cid,
   if( ei >= subevents.size() )
     return;
   for( const std::vector<std::string> &rec : subevents[ei] )
-    for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
-      vars->push_back(model->addVar(0.0, 1.0, 0.0,
-	TypeOf(mip::BINARY, relaxed),
-	varName(prefix, {cid, ZorEventId(e), rec[0], TimeIdAt(ti)})));
+    for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
+      vars->push_back(model->addVar(0.0, 1.0, 0.0, TypeOf(mip::BINARY, relaxed),
+        varName(prefix, {cid, ZorEventId(e), rec[0], TimeIdAt(ti)})));
 }
 
 void BuildK(mip::Model *model, bool relaxed)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( ZorConstraintTag(c) != ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG )
       continue;
     ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ac =
       ZorToAvoidSplitAssignmentsConstraint(c);
-    for( int gi = 0;  gi < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
-	 gi++ )
+    for( int gi = 0; gi < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
+         gi++ )
     {
       const char *gid =
-	ZorEventGroupId(ZorAvoidSplitAssignmentsConstraintEventGroup(ac, gi));
-      for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
-	k.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	  TypeOf(mip::BINARY, relaxed), varName("k", {ZorConstraintId(c), gid, ResourceIdAt(ri)})));
+        ZorEventGroupId(ZorAvoidSplitAssignmentsConstraintEventGroup(ac, gi));
+      for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
+        k.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
+          TypeOf(mip::BINARY, relaxed),
+          varName("k", {ZorConstraintId(c), gid, ResourceIdAt(ri)})));
     }
   }
 }
 
 void BuildO(mip::Model *model, bool relaxed)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
-	!linkEventsByIndicators(c) )
+      !linkEventsByIndicators(c) )
       continue;
     ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
-    for( int gi = 0;  gi < ZorLinkEventsConstraintEventGroupCount(lc);  gi++ )
+    for( int gi = 0; gi < ZorLinkEventsConstraintEventGroupCount(lc); gi++ )
     {
       ZOR_EVENT_GROUP eg = ZorLinkEventsConstraintEventGroup(lc, gi);
-      for( int ei = 0;  ei < ZorEventGroupEventCount(eg);  ei++ )
+      for( int ei = 0; ei < ZorEventGroupEventCount(eg); ei++ )
       {
-	const char *eid = ZorEventId(ZorEventGroupEvent(eg, ei));
-	for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
-	  o.push_back(AddInteger(model,
-	    varName("o", {ZorConstraintId(c), eid, TimeIdAt(ti)}), relaxed));
+        const char *eid = ZorEventId(ZorEventGroupEvent(eg, ei));
+        for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
+          o.push_back(AddInteger(model,
+            varName("o", {ZorConstraintId(c), eid, TimeIdAt(ti)}), relaxed));
       }
     }
   }
@@ -102,46 +102,46 @@ void BuildO(mip::Model *model, bool relaxed)
 
 void BuildL(mip::Model *model, bool relaxed)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
-	!linkEventsByIndicators(c) )
+      !linkEventsByIndicators(c) )
       continue;
     ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
-    for( int gi = 0;  gi < ZorLinkEventsConstraintEventGroupCount(lc);  gi++ )
+    for( int gi = 0; gi < ZorLinkEventsConstraintEventGroupCount(lc); gi++ )
     {
-      const char *gid = ZorEventGroupId(ZorLinkEventsConstraintEventGroup(lc,
-	gi));
-      for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
-	l.push_back(AddInteger(model,
-	  varName("l", {ZorConstraintId(c), gid, TimeIdAt(ti)}), relaxed));
+      const char *gid =
+        ZorEventGroupId(ZorLinkEventsConstraintEventGroup(lc, gi));
+      for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
+        l.push_back(AddInteger(model,
+          varName("l", {ZorConstraintId(c), gid, TimeIdAt(ti)}), relaxed));
     }
   }
 }
 
 void BuildHlastEHfirstE2(mip::Model *model, bool relaxed)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( ZorConstraintTag(c) != ZOR_ORDER_EVENTS_CONSTRAINT_TAG )
       continue;
     ZOR_ORDER_EVENTS_CONSTRAINT oc = ZorToOrderEventsConstraint(c);
-    for( int j = 0;  j < ZorOrderEventsConstraintEventPairCount(oc);  j++ )
+    for( int j = 0; j < ZorOrderEventsConstraintEventPairCount(oc); j++ )
     {
       ZOR_EVENT e1 = ZorOrderEventsConstraintFirstEvent(oc, j);
       ZOR_EVENT e2 = ZorOrderEventsConstraintSecondEvent(oc, j);
-      hlastE.push_back(AddInteger(model, varName("hlastE", {ZorConstraintId(c),
-	ZorEventId(e1)}), relaxed));
-      hfirstE2.push_back(AddInteger(model, varName("hfirstE2",
-	{ZorConstraintId(c), ZorEventId(e2)}), relaxed));
+      hlastE.push_back(AddInteger(model,
+        varName("hlastE", {ZorConstraintId(c), ZorEventId(e1)}), relaxed));
+      hfirstE2.push_back(AddInteger(model,
+        varName("hfirstE2", {ZorConstraintId(c), ZorEventId(e2)}), relaxed));
       if( ZorOrderEventsConstraintMaxSeparation(oc, j) <
-	  ZorInstanceTimeCount(instance) )
+        ZorInstanceTimeCount(instance) )
       {
-	PieceChoices(model, "lastE", ZorConstraintId(c), e1, &lastE, relaxed);
-	PieceChoices(model, "firstE2", ZorConstraintId(c), e2, &firstE2,
-	  relaxed);
+        PieceChoices(model, "lastE", ZorConstraintId(c), e1, &lastE, relaxed);
+        PieceChoices(model, "firstE2", ZorConstraintId(c), e2, &firstE2,
+          relaxed);
       }
     }
   }
@@ -149,57 +149,59 @@ void BuildHlastEHfirstE2(mip::Model *model, bool relaxed)
 
 void BuildHRTG(mip::Model *model, bool relaxed)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( ZorConstraintTag(c) != ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG )
       continue;
     ZOR_LIMIT_IDLE_TIMES_CONSTRAINT lc = ZorToLimitIdleTimesConstraint(c);
-    for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
-      for( int gi = 0;  gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
-	   gi++ )
+    for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
+      for( int gi = 0; gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
+           gi++ )
       {
-	const char *rid = ResourceIdAt(ri);
-	const char *gid =
-	  ZorTimeGroupId(ZorLimitIdleTimesConstraintTimeGroup(lc, gi));
-	hlastRTG.push_back(AddInteger(model, varName("hlastRTG", {rid, gid}),
-	  relaxed));
-	hfirstRTG.push_back(AddInteger(model, varName("hfirstRTG", {rid, gid}),
-	  relaxed));
-	hRTG.push_back(AddInteger(model, varName("hRTG", {rid, gid}), relaxed));
+        const char *rid = ResourceIdAt(ri);
+        const char *gid =
+          ZorTimeGroupId(ZorLimitIdleTimesConstraintTimeGroup(lc, gi));
+        hlastRTG.push_back(
+          AddInteger(model, varName("hlastRTG", {rid, gid}), relaxed));
+        hfirstRTG.push_back(
+          AddInteger(model, varName("hfirstRTG", {rid, gid}), relaxed));
+        hRTG.push_back(AddInteger(model, varName("hRTG", {rid, gid}), relaxed));
       }
   }
 }
 
 void BuildHRTGT(mip::Model *model, bool relaxed)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( ZorConstraintTag(c) != ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG )
       continue;
     ZOR_LIMIT_IDLE_TIMES_CONSTRAINT lc = ZorToLimitIdleTimesConstraint(c);
     for( ZOR_RESOURCE r : constraintResources(c, true) )
-      for( int gi = 0;  gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
-	   gi++ )
+      for( int gi = 0; gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
+           gi++ )
       {
-	ZOR_TIME_GROUP tg = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
-	for( int ti = 0;  ti < ZorTimeGroupTimeCount(tg);  ti++ )
-	  hRTGT.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	    TypeOf(mip::BINARY, relaxed), varName("hRTGT", {ZorResourceId(r), ZorTimeGroupId(tg),
-	      ZorTimeId(ZorTimeGroupTime(tg, ti))})));
+        ZOR_TIME_GROUP tg = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
+        for( int ti = 0; ti < ZorTimeGroupTimeCount(tg); ti++ )
+          hRTGT.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
+            TypeOf(mip::BINARY, relaxed),
+            varName("hRTGT",
+              {ZorResourceId(r), ZorTimeGroupId(tg),
+                ZorTimeId(ZorTimeGroupTime(tg, ti))})));
       }
   }
 }
 
 void BuildF(mip::Model *model, bool relaxed)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( phaseCounts(c) )
-      f.push_back(AddInteger(model, varName("f", {ZorConstraintId(c)}),
-	relaxed));
+      f.push_back(
+        AddInteger(model, varName("f", {ZorConstraintId(c)}), relaxed));
   }
 }
 
@@ -218,46 +220,46 @@ void AddBinaryIfAbsent(mip::Model *model, const std::string &name,
     absent = true;
   }
   if( absent )
-    vars->push_back(model->addVar(0.0, 1.0, 0.0, TypeOf(mip::BINARY, relaxed),
-      name));
+    vars->push_back(
+      model->addVar(0.0, 1.0, 0.0, TypeOf(mip::BINARY, relaxed), name));
 }
 
 void AddBinary(mip::Model *model, const std::string &name,
   std::vector<mip::Var> *vars, bool relaxed)
 {
-  vars->push_back(model->addVar(0.0, 1.0, 0.0, TypeOf(mip::BINARY, relaxed),
-    name));
+  vars->push_back(
+    model->addVar(0.0, 1.0, 0.0, TypeOf(mip::BINARY, relaxed), name));
 }
 
 void BuildNetworkArcs(mip::Model *model, bool relaxed)
 {
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
     const char *rid = ResourceIdAt(ri);
-    for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
+    for( int gi = 0; gi < ZorInstanceTimeGroupCount(instance); gi++ )
     {
       ZOR_TIME_GROUP day = ZorInstanceTimeGroup(instance, gi);
       if( ZorTimeGroupKind(day) != ZOR_TIME_GROUP_KIND_DAY )
-	continue;
+        continue;
       const char *did = ZorTimeGroupId(day);
       int n = ZorTimeGroupTimeCount(day);
       AddBinaryIfAbsent(model, varName("p", {rid, did}), &p, relaxed);
       AddBinary(model, varName("a", {rid, did, "SKIPDAY"}), &a, relaxed);
-      for( int m = 0;  m < n;  m++ )
+      for( int m = 0; m < n; m++ )
       {
-	const char *tid = ZorTimeId(ZorTimeGroupTime(day, m));
-	AddBinaryIfAbsent(model, varName("q", {rid, tid}), &q, relaxed);
-	AddBinary(model, varName("a", {rid, tid, "INPUT"}), &a, relaxed);
-	AddBinary(model, varName("a", {rid, tid, "OUTPUT"}), &a, relaxed);
-	if( m != 0 && m != n - 1 )
-	  AddBinaryIfAbsent(model, varName("hRTGT", {rid, did, tid}), &hRTGT,
-	    relaxed);
+        const char *tid = ZorTimeId(ZorTimeGroupTime(day, m));
+        AddBinaryIfAbsent(model, varName("q", {rid, tid}), &q, relaxed);
+        AddBinary(model, varName("a", {rid, tid, "INPUT"}), &a, relaxed);
+        AddBinary(model, varName("a", {rid, tid, "OUTPUT"}), &a, relaxed);
+        if( m != 0 && m != n - 1 )
+          AddBinaryIfAbsent(model, varName("hRTGT", {rid, did, tid}), &hRTGT,
+            relaxed);
       }
     }
   }
 }
 
-}  // namespace
+} // namespace
 
 bool linkEventsByIndicators(ZOR_CONSTRAINT c)
 {
@@ -344,4 +346,4 @@ void networkArcsVarR(mip::Model *model)
   BuildNetworkArcs(model, true);
 }
 
-}  // namespace ip
+} // namespace ip

@@ -20,36 +20,37 @@ namespace {
    the resource of Id *only alone. */
 void AvoidClashesRows(mip::Model *model, const std::string *only)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
-	  "AvoidClashesConstraint") != 0 )
+          "AvoidClashesConstraint") != 0 )
       continue;
     PenaltyConstraint pc(model, "12", c);
     if( !pc.skipped() )
       for( ZOR_RESOURCE r : constraintResources(c, false) )
       {
-	if( only != NULL && *only != ZorResourceId(r) )
-	  continue;
-	pc.BeginMonitor();
-	for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
-	{
-	  const char *timeId = ZorTimeId(ZorInstanceTime(instance, ti));
-	  mip::LinExpr d(model->getVarByName(varName("v",
-	    {timeId, ZorResourceId(r)})));
-	  d += mip::LinExpr(-1.0);
-	  pc.Point({ZorResourceId(r), timeId}, {{varName("avoidClashes",
-	    {ZorConstraintId(c), ZorResourceId(r), timeId}), d,
-	    mip::LESS_EQUAL, &avoidClashes}});
-	}
-	pc.EndMonitor();
+        if( only != NULL && *only != ZorResourceId(r) )
+          continue;
+        pc.BeginMonitor();
+        for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
+        {
+          const char *timeId = ZorTimeId(ZorInstanceTime(instance, ti));
+          mip::LinExpr d(
+            model->getVarByName(varName("v", {timeId, ZorResourceId(r)})));
+          d += mip::LinExpr(-1.0);
+          pc.Point({ZorResourceId(r), timeId},
+            {{varName("avoidClashes",
+                {ZorConstraintId(c), ZorResourceId(r), timeId}),
+              d, mip::LESS_EQUAL, &avoidClashes}});
+        }
+        pc.EndMonitor();
       }
     pc.Finish();
   }
 }
 
-}  // namespace
+} // namespace
 
 void avoidClashesConstr(mip::Model *model)
 {
@@ -61,4 +62,4 @@ void avoidClashesConstrP(mip::Model *model, std::string resourceId)
   AvoidClashesRows(model, &resourceId);
 }
 
-}  // namespace ip
+} // namespace ip

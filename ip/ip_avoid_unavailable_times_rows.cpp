@@ -35,11 +35,11 @@ void AddTime(mip::Model *model, const char *rId, ZOR_TIME t,
    resource, or for the resource of Id *only alone. */
 void AvoidUnavailableTimesRows(mip::Model *model, const std::string *only)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
-	  "AvoidUnavailableTimesConstraint") != 0 )
+          "AvoidUnavailableTimesConstraint") != 0 )
       continue;
     ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT ac =
       ZorToAvoidUnavailableTimesConstraint(c);
@@ -47,54 +47,53 @@ void AvoidUnavailableTimesRows(mip::Model *model, const std::string *only)
     std::vector<ZOR_RESOURCE> resources = constraintResources(c, false);
     int direct = ZorAvoidUnavailableTimesConstraintResourceCount(ac);
     int groupReached = (int) resources.size() - direct;
-    for( int ri = 0;  ri < (int) resources.size();  ri++ )
+    for( int ri = 0; ri < (int) resources.size(); ri++ )
     {
       const char *rId = ZorResourceId(resources[ri]);
       if( only != NULL && *only != rId )
-	continue;
+        continue;
       std::vector<bool> seen(ZorInstanceTimeCount(instance), false);
       mip::LinExpr busy;
       for( int gi = 0;
-	   gi < ZorAvoidUnavailableTimesConstraintTimeGroupCount(ac);  gi++ )
+           gi < ZorAvoidUnavailableTimesConstraintTimeGroupCount(ac); gi++ )
       {
-	ZOR_TIME_GROUP tg = ZorAvoidUnavailableTimesConstraintTimeGroup(ac,
-	  gi);
-	for( int i = 0;  i < ZorTimeGroupTimeCount(tg);  i++ )
-	  AddTime(model, rId, ZorTimeGroupTime(tg, i), &seen, &busy);
+        ZOR_TIME_GROUP tg = ZorAvoidUnavailableTimesConstraintTimeGroup(ac, gi);
+        for( int i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
+          AddTime(model, rId, ZorTimeGroupTime(tg, i), &seen, &busy);
       }
       int ownCount = ZorAvoidUnavailableTimesConstraintTimeCount(ac);
       if( ri < groupReached )
-	for( int i = 0;  i < ownCount;  i++ )
-	  AddTime(model, rId, ZorAvoidUnavailableTimesConstraintTime(ac, i),
-	    &seen, &busy);
+        for( int i = 0; i < ownCount; i++ )
+          AddTime(model, rId, ZorAvoidUnavailableTimesConstraintTime(ac, i),
+            &seen, &busy);
       else
       {
-	std::string last;
-	try
-	{
-	  for( int i = 0;  i < ownCount;  i++ )
-	  {
-	    ZOR_TIME t = ZorAvoidUnavailableTimesConstraintTime(ac, i);
-	    last = varName("q", {rId, ZorTimeId(t)});
-	    AddTime(model, rId, t, &seen, &busy);
-	  }
-	}
-	catch( const mip::SolverError &e )
-	{
-	  printf("Exception on IP solver: %s\n%s\n", e.getMessage().c_str(),
-	    last.c_str());
-	  fflush(stdout);
-	}
+        std::string last;
+        try
+        {
+          for( int i = 0; i < ownCount; i++ )
+          {
+            ZOR_TIME t = ZorAvoidUnavailableTimesConstraintTime(ac, i);
+            last = varName("q", {rId, ZorTimeId(t)});
+            AddTime(model, rId, t, &seen, &busy);
+          }
+        }
+        catch( const mip::SolverError &e )
+        {
+          printf("Exception on IP solver: %s\n%s\n", e.getMessage().c_str(),
+            last.c_str());
+          fflush(stdout);
+        }
       }
-      pc.Point({rId}, {{varName("avoidUnavailableTimes",
-	{ZorConstraintId(c), rId}), busy, mip::LESS_EQUAL,
-	&avoidUnavailableTimes}});
+      pc.Point({rId},
+        {{varName("avoidUnavailableTimes", {ZorConstraintId(c), rId}), busy,
+          mip::LESS_EQUAL, &avoidUnavailableTimes}});
     }
     pc.Finish();
   }
 }
 
-}  // namespace
+} // namespace
 
 void avoidUnavailableTimesConstr(mip::Model *model)
 {
@@ -106,4 +105,4 @@ void avoidUnavailableTimesConstrP(mip::Model *model, std::string resourceId)
   AvoidUnavailableTimesRows(model, &resourceId);
 }
 
-}  // namespace ip
+} // namespace ip

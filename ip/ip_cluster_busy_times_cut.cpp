@@ -30,11 +30,11 @@ namespace {
 float LongestDay()
 {
   float longest = 0.0f;
-  for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
+  for( int gi = 0; gi < ZorInstanceTimeGroupCount(instance); gi++ )
   {
     ZOR_TIME_GROUP g = ZorInstanceTimeGroup(instance, gi);
     if( ZorTimeGroupKind(g) == ZOR_TIME_GROUP_KIND_DAY &&
-	(float) ZorTimeGroupTimeCount(g) > longest )
+      (float) ZorTimeGroupTimeCount(g) > longest )
       longest = (float) ZorTimeGroupTimeCount(g);
   }
   return longest;
@@ -45,13 +45,12 @@ float LongestDay()
 bool DaysCoverInstance(ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cc)
 {
   std::vector<bool> covered(ZorInstanceTimeCount(instance), false);
-  for( int gi = 0;  gi < ZorClusterBusyTimesConstraintTimeGroupCount(cc);
-       gi++ )
+  for( int gi = 0; gi < ZorClusterBusyTimesConstraintTimeGroupCount(cc); gi++ )
   {
     ZOR_TIME_GROUP g = ZorClusterBusyTimesConstraintTimeGroup(cc, gi);
     if( ZorTimeGroupKind(g) != ZOR_TIME_GROUP_KIND_DAY )
       return false;
-    for( int i = 0;  i < ZorTimeGroupTimeCount(g);  i++ )
+    for( int i = 0; i < ZorTimeGroupTimeCount(g); i++ )
       covered[ZorTimeIndex(ZorTimeGroupTime(g, i))] = true;
   }
   for( bool b : covered )
@@ -77,7 +76,7 @@ bool PreassignedSlot(const std::string &eventId, const std::string &key,
   ZOR_EVENT e = NULL;
   if( !ZorInstanceRetrieveEvent(instance, eventId.c_str(), &e) )
     return false;
-  for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+  for( int j = 0; j < ZorEventResourceCount(e); j++ )
   {
     ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
     ZOR_RESOURCE pr = ZorEventResourcePreassignedResource(er);
@@ -96,8 +95,8 @@ WorkTerms GatherWorkTerms()
   for( const mip::Var &wv : w )
   {
     std::string name = wv.get(mip::StringAttr::VarName);
-    std::vector<std::string> pieces = split(name.substr(2,
-      name.size() - 3), ',');
+    std::vector<std::string> pieces =
+      split(name.substr(2, name.size() - 3), ',');
     if( pieces.size() < 3 )
       continue;
     std::vector<std::string> sub = split(pieces[0], '|');
@@ -109,14 +108,15 @@ WorkTerms GatherWorkTerms()
 }
 
 /* The busy indicators of r over cc's time groups. */
-mip::LinExpr BusyGroups(mip::Model *model,
-  ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cc, const char *rId)
+mip::LinExpr BusyGroups(mip::Model *model, ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cc,
+  const char *rId)
 {
   mip::LinExpr sum;
-  for( int gi = 0;  gi < ZorClusterBusyTimesConstraintTimeGroupCount(cc);
-       gi++ )
-    sum.addTerm(1.0, model->getVarByName(varName("p", {rId,
-      ZorTimeGroupId(ZorClusterBusyTimesConstraintTimeGroup(cc, gi))})));
+  for( int gi = 0; gi < ZorClusterBusyTimesConstraintTimeGroupCount(cc); gi++ )
+    sum.addTerm(1.0,
+      model->getVarByName(varName("p",
+        {rId,
+          ZorTimeGroupId(ZorClusterBusyTimesConstraintTimeGroup(cc, gi))})));
   return sum;
 }
 
@@ -124,15 +124,15 @@ mip::LinExpr BusyGroups(mip::Model *model,
 float PreassignedDuration(const char *rId)
 {
   float res = 0.0f;
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
-    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+    for( int j = 0; j < ZorEventResourceCount(e); j++ )
     {
       ZOR_RESOURCE pr =
-	ZorEventResourcePreassignedResource(ZorEventResource(e, j));
+        ZorEventResourcePreassignedResource(ZorEventResource(e, j));
       if( pr != NULL && strcmp(ZorResourceId(pr), rId) == 0 )
-	res += (float) ZorEventDuration(e);
+        res += (float) ZorEventDuration(e);
     }
   }
   return res;
@@ -145,11 +145,11 @@ void CutRows(mip::Model *model, const std::string *only, bool everyPhase)
 {
   bool haveTerms = false;
   WorkTerms terms;
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
-	  "ClusterBusyTimesConstraint") != 0 )
+          "ClusterBusyTimesConstraint") != 0 )
       continue;
     bool required = ZorConstraintRequired(c);
     if( !everyPhase && required != (config.isFeasible == 0) )
@@ -160,7 +160,7 @@ void CutRows(mip::Model *model, const std::string *only, bool everyPhase)
     if( T == 0.0f )
     {
       printf("Skipping cluster busy times cut: could not identify number "
-	"of times per day (TimeGroups related to Days are absent).\n");
+             "of times per day (TimeGroups related to Days are absent).\n");
       fflush(stdout);
       return;
     }
@@ -174,43 +174,43 @@ void CutRows(mip::Model *model, const std::string *only, bool everyPhase)
       haveTerms = true;
     }
 
-    for( int gi = 0;  gi < ZorClusterBusyTimesConstraintResourceGroupCount(cc);
-	 gi++ )
+    for( int gi = 0; gi < ZorClusterBusyTimesConstraintResourceGroupCount(cc);
+         gi++ )
     {
-      ZOR_RESOURCE_GROUP rg = ZorClusterBusyTimesConstraintResourceGroup(cc,
-	gi);
-      for( int i = 0;  i < ZorResourceGroupResourceCount(rg);  i++ )
+      ZOR_RESOURCE_GROUP rg =
+        ZorClusterBusyTimesConstraintResourceGroup(cc, gi);
+      for( int i = 0; i < ZorResourceGroupResourceCount(rg); i++ )
       {
-	const char *rId = ZorResourceId(ZorResourceGroupResource(rg, i));
-	if( only != NULL && *only != rId )
-	  continue;
-	mip::LinExpr busy = BusyGroups(model, cc, rId);
-	mip::LinExpr work;
-	auto it = terms.find(rId);
-	if( it != terms.end() )
-	  for( const WorkTerm &t : it->second )
-	    work.addTerm(t.duration / (double) T,
-	      model->getVarByName(varName("u", {t.subevent})));
-	clusterBusyTimesCut.push_back(model->addConstr(busy >= work,
-	  varName("clusterBusyTimesCut", {cId, rId})));
+        const char *rId = ZorResourceId(ZorResourceGroupResource(rg, i));
+        if( only != NULL && *only != rId )
+          continue;
+        mip::LinExpr busy = BusyGroups(model, cc, rId);
+        mip::LinExpr work;
+        auto it = terms.find(rId);
+        if( it != terms.end() )
+          for( const WorkTerm &t : it->second )
+            work.addTerm(t.duration / (double) T,
+              model->getVarByName(varName("u", {t.subevent})));
+        clusterBusyTimesCut.push_back(model->addConstr(busy >= work,
+          varName("clusterBusyTimesCut", {cId, rId})));
       }
     }
-    for( int i = 0;  i < ZorClusterBusyTimesConstraintResourceCount(cc);  i++ )
+    for( int i = 0; i < ZorClusterBusyTimesConstraintResourceCount(cc); i++ )
     {
-      const char *rId = ZorResourceId(ZorClusterBusyTimesConstraintResource(cc,
-	i));
+      const char *rId =
+        ZorResourceId(ZorClusterBusyTimesConstraintResource(cc, i));
       if( only != NULL && *only != rId )
-	continue;
+        continue;
       mip::LinExpr busy = BusyGroups(model, cc, rId);
       float days = ceilf(PreassignedDuration(rId) / T);
-      clusterBusyTimesCut.push_back(model->addConstr(busy >=
-	mip::LinExpr((double) days),
-	varName("clusterBusyTimesCut", {cId, rId})));
+      clusterBusyTimesCut.push_back(
+        model->addConstr(busy >= mip::LinExpr((double) days),
+          varName("clusterBusyTimesCut", {cId, rId})));
     }
   }
 }
 
-}  // namespace
+} // namespace
 
 void clusterBusyTimesCutConstr(mip::Model *model)
 {
@@ -224,4 +224,4 @@ void clusterBusyTimesCutConstrP(mip::Model *model, std::string resourceId)
   CutRows(model, &resourceId, true);
 }
 
-}  // namespace ip
+} // namespace ip

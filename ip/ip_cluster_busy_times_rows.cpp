@@ -20,11 +20,11 @@ namespace {
    for the resource of Id *only alone. */
 void ClusterBusyTimesRows(mip::Model *model, const std::string *only)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
-	  "ClusterBusyTimesConstraint") != 0 )
+          "ClusterBusyTimesConstraint") != 0 )
       continue;
     ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT cc = ZorToClusterBusyTimesConstraint(c);
     PenaltyConstraint pc(model, "15", c);
@@ -32,30 +32,30 @@ void ClusterBusyTimesRows(mip::Model *model, const std::string *only)
     {
       const char *rId = ZorResourceId(r);
       if( only != NULL && *only != rId )
-	continue;
+        continue;
       mip::LinExpr below((double) ZorClusterBusyTimesConstraintMinimum(cc));
       mip::LinExpr above((double) -ZorClusterBusyTimesConstraintMaximum(cc));
-      for( int gi = 0;  gi < ZorClusterBusyTimesConstraintTimeGroupCount(cc);
-	   gi++ )
+      for( int gi = 0; gi < ZorClusterBusyTimesConstraintTimeGroupCount(cc);
+           gi++ )
       {
-	const char *gId = ZorTimeGroupId(
-	  ZorClusterBusyTimesConstraintTimeGroup(cc, gi));
-	mip::Var pv = model->getVarByName(varName("p", {rId, gId}));
-	below.addTerm(-1.0, pv);
-	above.addTerm(1.0, pv);
+        const char *gId =
+          ZorTimeGroupId(ZorClusterBusyTimesConstraintTimeGroup(cc, gi));
+        mip::Var pv = model->getVarByName(varName("p", {rId, gId}));
+        below.addTerm(-1.0, pv);
+        above.addTerm(1.0, pv);
       }
       const char *cId = ZorConstraintId(c);
-      pc.Point({rId}, {
-	{varName("clusterBusyTimesLB", {cId, rId}), below, mip::LESS_EQUAL,
-	  &clusterBusyTimesLB},
-	{varName("clusterBusyTimesUB", {cId, rId}), above, mip::LESS_EQUAL,
-	  &clusterBusyTimesUB}});
+      pc.Point({rId},
+        {{varName("clusterBusyTimesLB", {cId, rId}), below, mip::LESS_EQUAL,
+           &clusterBusyTimesLB},
+          {varName("clusterBusyTimesUB", {cId, rId}), above, mip::LESS_EQUAL,
+            &clusterBusyTimesUB}});
     }
     pc.Finish();
   }
 }
 
-}  // namespace
+} // namespace
 
 void clusterBusyTimesConstr(mip::Model *model)
 {
@@ -67,4 +67,4 @@ void clusterBusyTimesConstrP(mip::Model *model, std::string resourceId)
   ClusterBusyTimesRows(model, &resourceId);
 }
 
-}  // namespace ip
+} // namespace ip

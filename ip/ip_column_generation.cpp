@@ -66,7 +66,7 @@ bool ResourceKind(int tag)
     tag <= ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG;
 }
 
-}  // namespace
+} // namespace
 
 /*****************************************************************************/
 /*                                                                           */
@@ -77,7 +77,7 @@ bool ResourceKind(int tag)
 void loadLambdaAndPARAM(ZOR_SOLN s, mip::Model *model)
 {
   int T = ZorInstanceTimeCount(instance);
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
     ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
     const char *rId = ZorResourceId(r);
@@ -86,17 +86,17 @@ void loadLambdaAndPARAM(ZOR_SOLN s, mip::Model *model)
 
     /* an entry past the last time is no time of the cycle: ignored */
     std::vector<int> pattern(T, 0);
-    for( int mi = 0;  mi < ZorSolnMeetCount(s);  mi++ )
+    for( int mi = 0; mi < ZorSolnMeetCount(s); mi++ )
     {
       ZOR_MEET meet = ZorSolnMeet(s, mi);
       ZOR_TIME t = ZorMeetAsstTime(meet);
       int d = ZorMeetDuration(meet);
       if( t == NULL || d <= 0 )
-	continue;
-      for( int ti = 0;  ti < ZorMeetTaskCount(meet);  ti++ )
-	if( ZorTaskAsstResource(ZorMeetTask(meet, ti)) == r )
-	  for( int k = ZorTimeIndex(t);  k < ZorTimeIndex(t) + d && k < T;  k++ )
-	    pattern[k] = 1;
+        continue;
+      for( int ti = 0; ti < ZorMeetTaskCount(meet); ti++ )
+        if( ZorTaskAsstResource(ZorMeetTask(meet, ti)) == r )
+          for( int k = ZorTimeIndex(t); k < ZorTimeIndex(t) + d && k < T; k++ )
+            pattern[k] = 1;
     }
     if( qPARAM.size() <= (size_t) ri )
       qPARAM.resize(ri + 1);
@@ -104,13 +104,13 @@ void loadLambdaAndPARAM(ZOR_SOLN s, mip::Model *model)
 
     /* the cost of the resource's own monitors in the current phase */
     int cost = 0;
-    for( int di = 0;  di < ZorSolnDefectCount(s);  di++ )
+    for( int di = 0; di < ZorSolnDefectCount(s); di++ )
     {
       ZOR_MONITOR m = ZorSolnDefect(s, di);
       if( ZorMonitorDeviation(m) == 0 || !monitorOfResource(m, r) )
-	continue;
+        continue;
       cost += config.isFeasible != 0 ? ZorSoftCost(ZorMonitorCost(m)) :
-	ZorHardCost(ZorMonitorCost(m));
+                                       ZorHardCost(ZorMonitorCost(m));
     }
     if( cPARAM.size() <= (size_t) ri )
       cPARAM.resize(ri + 1);
@@ -120,33 +120,33 @@ void loadLambdaAndPARAM(ZOR_SOLN s, mip::Model *model)
 
 void convexityConstr(mip::Model *model)
 {
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
     const char *rId = ResourceIdAt(ri);
     mip::LinExpr sum;
-    for( int k = 0;  k < ColumnCount(ri);  k++ )
+    for( int k = 0; k < ColumnCount(ri); k++ )
       sum.addTerm(1.0, columnVar(model, rId, k));
-    convexity.push_back(model->addConstr(sum == mip::LinExpr(1.0),
-      varName("convexity", {rId})));
+    convexity.push_back(
+      model->addConstr(sum == mip::LinExpr(1.0), varName("convexity", {rId})));
   }
 }
 
 void linkLambdaQConstr(mip::Model *model)
 {
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
     const char *rId = ResourceIdAt(ri);
     std::vector<mip::Var> lambdas;
-    for( int k = 0;  k < ColumnCount(ri);  k++ )
+    for( int k = 0; k < ColumnCount(ri); k++ )
       lambdas.push_back(columnVar(model, rId, k));
-    for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+    for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
     {
       mip::LinExpr sum;
-      for( int k = 0;  k < ColumnCount(ri);  k++ )
-	sum.addTerm((double) qPARAM[ri][k][ti], lambdas[k]);
+      for( int k = 0; k < ColumnCount(ri); k++ )
+        sum.addTerm((double) qPARAM[ri][k][ti], lambdas[k]);
       mip::Var qv = model->getVarByName(varName("q", {rId, TimeIdAt(ti)}));
       linkLambdaQ.push_back(model->addConstr(sum == mip::LinExpr(qv),
-	varName("linkLambdaQ", {rId, TimeIdAt(ti)})));
+        varName("linkLambdaQ", {rId, TimeIdAt(ti)})));
     }
   }
 }
@@ -154,16 +154,16 @@ void linkLambdaQConstr(mip::Model *model)
 void zConstrCGMaster(mip::Model *model)
 {
   mip::LinExpr sum;
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( phaseCounts(c) && !ResourceKind(ZorConstraintTag(c)) )
-      sum.addTerm(1.0, model->getVarByName(varName("f",
-	{ZorConstraintId(c)})));
+      sum.addTerm(1.0, model->getVarByName(varName("f", {ZorConstraintId(c)})));
   }
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
-    for( int k = 0;  k < ColumnCount(ri);  k++ )
-      sum.addTerm((double) cPARAM[ri][k], columnVar(model, ResourceIdAt(ri), k));
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
+    for( int k = 0; k < ColumnCount(ri); k++ )
+      sum.addTerm((double) cPARAM[ri][k],
+        columnVar(model, ResourceIdAt(ri), k));
   zCon = model->addConstr(sum == mip::LinExpr(model->getVarByName("z")), "z");
 }
 
@@ -186,34 +186,33 @@ void updatePiBeta(mip::Model *model)
 void printDualValues(mip::Model *model)
 {
   int rows = model->get(mip::IntAttr::NumConstrs);
-  for( int i = 0;  i < rows;  i++ )
+  for( int i = 0; i < rows; i++ )
     try
     {
       mip::Constr c = model->getConstr(i);
       double pi = c.get(mip::DoubleAttr::Pi);
       if( pi != 0.0 )
       {
-	printf("%s = %g\n", c.get(mip::StringAttr::ConstrName).c_str(), pi);
-	fflush(stdout);
+        printf("%s = %g\n", c.get(mip::StringAttr::ConstrName).c_str(), pi);
+        fflush(stdout);
       }
     }
     catch( const mip::SolverError & )
-    {
-    }
+    {}
 }
 
 void printPatterns()
 {
-  for( size_t i = 0;  i < qPARAM.size();  i++ )
+  for( size_t i = 0; i < qPARAM.size(); i++ )
   {
     std::string text = std::string(ResourceIdAt((int) i)) + ":\n";
-    for( size_t k = 0;  k < qPARAM[i].size();  k++ )
+    for( size_t k = 0; k < qPARAM[i].size(); k++ )
     {
       text += " (k = " + std::to_string(k) + ") ";
       for( int entry : qPARAM[i][k] )
-	text += " " + std::to_string(entry);
-      text += " = " + std::to_string(k < cPARAM[i].size() ? cPARAM[i][k] : 0) +
-	"\n";
+        text += " " + std::to_string(entry);
+      text +=
+        " = " + std::to_string(k < cPARAM[i].size() ? cPARAM[i][k] : 0) + "\n";
     }
     text += "\n";
     fputs(text.c_str(), stdout);
@@ -230,36 +229,36 @@ void printPatterns()
 void zVarUnbounded(mip::Model *model)
 {
   model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::INTEGER, "zAUX");
-  model->addVar(-mip::INFINITY_BOUND, mip::INFINITY_BOUND, 1.0,
-    mip::CONTINUOUS, "z");
+  model->addVar(-mip::INFINITY_BOUND, mip::INFINITY_BOUND, 1.0, mip::CONTINUOUS,
+    "z");
 }
 
 void zConstrCGPricing(mip::Model *model, std::string resourceId)
 {
   mip::LinExpr costs;
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( phaseCounts(c) && ResourceKind(ZorConstraintTag(c)) )
-      costs.addTerm(1.0, model->getVarByName(varName("f",
-	{ZorConstraintId(c)})));
+      costs.addTerm(1.0,
+        model->getVarByName(varName("f", {ZorConstraintId(c)})));
   }
   mip::Var zAux = model->getVarByName("zAUX");
   model->addConstr(costs == mip::LinExpr(zAux), "zAUX");
 
   mip::LinExpr reduced(zAux);
   int T = ZorInstanceTimeCount(instance);
-  for( size_t m = 0;  m < piAlpha.size();  m++ )
+  for( size_t m = 0; m < piAlpha.size(); m++ )
     if( (int) m < ZorInstanceResourceCount(instance) &&
-	resourceId == ResourceIdAt((int) m) )
+      resourceId == ResourceIdAt((int) m) )
       reduced -= mip::LinExpr(piAlpha[m]);
-  for( size_t j = 0;  T > 0 && j < piBeta.size();  j++ )
+  for( size_t j = 0; T > 0 && j < piBeta.size(); j++ )
   {
     int ri = (int) j / T;
     if( ri < ZorInstanceResourceCount(instance) &&
-	resourceId == ResourceIdAt(ri) )
-      reduced.addTerm(-piBeta[j], model->getVarByName(varName("q",
-	{resourceId, TimeIdAt((int) j % T)})));
+      resourceId == ResourceIdAt(ri) )
+      reduced.addTerm(-piBeta[j],
+        model->getVarByName(varName("q", {resourceId, TimeIdAt((int) j % T)})));
   }
   model->addConstr(reduced == mip::LinExpr(model->getVarByName("z")), "z");
 }
@@ -384,10 +383,10 @@ bool PriceResource(int ri, const std::string &stem)
     return false;
   std::vector<int> pattern;
   std::string line;
-  for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+  for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
   {
-    double v = model.getVarByName(varName("q", {R, TimeIdAt(ti)})).get(
-      mip::DoubleAttr::X);
+    double v = model.getVarByName(varName("q", {R, TimeIdAt(ti)}))
+                 .get(mip::DoubleAttr::X);
     pattern.push_back(patternEntry(v));
     line += " " + std::to_string(pattern.back());
   }
@@ -400,7 +399,7 @@ bool PriceResource(int ri, const std::string &stem)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 bool pricing()
 {
@@ -409,8 +408,7 @@ bool pricing()
   passAllOptimal = true;
   bool found = false;
   std::string stem = modelFileStem(config.xml);
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance) && !stopped;
-       ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance) && !stopped; ri++ )
     if( PriceResource(ri, stem) )
       found = true;
   passesDone++;
@@ -486,8 +484,8 @@ bool AfterMasterSolve(mip::Model *model, bool listColumns)
 {
   int status = model->get(mip::IntAttr::Status);
   lastColumnGeneration.status = status;
-  lastColumnGeneration.objective = status == mip::STATUS_OPTIMAL ?
-    model->get(mip::DoubleAttr::ObjVal) : 0.0;
+  lastColumnGeneration.objective =
+    status == mip::STATUS_OPTIMAL ? model->get(mip::DoubleAttr::ObjVal) : 0.0;
   if( listColumns )
     printPatterns();
   printDualValues(model);
@@ -501,7 +499,7 @@ bool AfterMasterSolve(mip::Model *model, bool listColumns)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 bool masterProblem(mip::Model *model, int iteration)
 {
@@ -522,19 +520,20 @@ bool masterProblem(mip::Model *model, int iteration)
     return AfterMasterSolve(model, true);
   }
 
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance) &&
-       (size_t) ri < qNEW.size();  ri++ )
+  for( int ri = 0;
+       ri < ZorInstanceResourceCount(instance) && (size_t) ri < qNEW.size();
+       ri++ )
     for( const std::vector<int> &pattern : qNEW[ri] )
     {
       if( qPARAM.size() <= (size_t) ri )
-	qPARAM.resize(ri + 1);
+        qPARAM.resize(ri + 1);
       if( cPARAM.size() <= (size_t) ri )
-	cPARAM.resize(ri + 1);
+        cPARAM.resize(ri + 1);
       qPARAM[ri].push_back(pattern);
       cPARAM[ri].push_back(cNEW[ri].empty() ? 0 : cNEW[ri][0]);
       lambda.push_back(model->addVar(0.0, 1.0, 0.0, mip::CONTINUOUS,
-	varName("lambda", {ResourceIdAt(ri),
-	  std::to_string(qPARAM[ri].size() - 1)})));
+        varName("lambda",
+          {ResourceIdAt(ri), std::to_string(qPARAM[ri].size() - 1)})));
     }
   model->update();
   removeColumnRows(model, "linkLambdaQ");
@@ -562,7 +561,7 @@ void columnGenerationLoop(mip::Model *master)
   cNEW.clear();
   piAlpha.clear();
   piBeta.clear();
-  for( int iteration = 0;  ;  iteration++ )
+  for( int iteration = 0;; iteration++ )
   {
     if( !masterProblem(master, iteration) )
       break;
@@ -572,11 +571,11 @@ void columnGenerationLoop(mip::Model *master)
       break;
     if( !found )
     {
-      lastColumnGeneration.converged = passAllOptimal &&
-	lastColumnGeneration.status == mip::STATUS_OPTIMAL;
+      lastColumnGeneration.converged =
+        passAllOptimal && lastColumnGeneration.status == mip::STATUS_OPTIMAL;
       break;
     }
   }
 }
 
-}  // namespace ip
+} // namespace ip

@@ -68,18 +68,18 @@ ZOR_EVENT PricedEventOf(ZOR_MONITOR m)
   switch( ZorMonitorTag(m) )
   {
     case ZOR_ASSIGN_RESOURCE_MONITOR_TAG:
-      return ZorEventResourceEvent(ZorAssignResourceMonitorEventResource(
-	(ZOR_ASSIGN_RESOURCE_MONITOR) m));
+      return ZorEventResourceEvent(
+        ZorAssignResourceMonitorEventResource((ZOR_ASSIGN_RESOURCE_MONITOR) m));
     case ZOR_ASSIGN_TIME_MONITOR_TAG:
       return ZorAssignTimeMonitorEvent((ZOR_ASSIGN_TIME_MONITOR) m);
     case ZOR_SPLIT_EVENTS_MONITOR_TAG:
       return ZorSplitEventsMonitorEvent((ZOR_SPLIT_EVENTS_MONITOR) m);
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG:
       return ZorDistributeSplitEventsMonitorEvent(
-	(ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
+        (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
     case ZOR_PREFER_RESOURCES_MONITOR_TAG:
       return ZorEventResourceEvent(ZorPreferResourcesMonitorEventResource(
-	(ZOR_PREFER_RESOURCES_MONITOR) m));
+        (ZOR_PREFER_RESOURCES_MONITOR) m));
     case ZOR_PREFER_TIMES_MONITOR_TAG:
       return ZorPreferTimesMonitorEvent((ZOR_PREFER_TIMES_MONITOR) m);
     default:
@@ -94,7 +94,7 @@ bool Fills(ZOR_EVENT_RESOURCE er, ZOR_RESOURCE r)
   if( pre != NULL )
     return pre == r;
   return strcmp(ZorResourceTypeId(ZorEventResourceResourceType(er)),
-    ZorResourceTypeId(ZorResourceResourceType(r))) == 0;
+           ZorResourceTypeId(ZorResourceResourceType(r))) == 0;
 }
 
 /* Whether model holds values, as after a solve that found a solution. */
@@ -111,7 +111,7 @@ bool HasValues(mip::Model *model)
   }
 }
 
-}  // namespace
+} // namespace
 
 /*****************************************************************************/
 /*                                                                           */
@@ -121,13 +121,13 @@ bool HasValues(mip::Model *model)
 
 void fixXConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     int n = ZorEventResourceCount(e);
     std::vector<ZOR_EVENT_RESOURCE> ers;
     std::vector<std::string> keys;
-    for( int j = 0;  j < n;  j++ )
+    for( int j = 0; j < n; j++ )
     {
       ers.push_back(ZorEventResource(e, j));
       keys.push_back(eventResourceKey(ers.back()));
@@ -138,37 +138,37 @@ void fixXConstr(mip::Model *model)
       const std::string &s = rec[0];
       for( ZOR_TIME t : times )
       {
-	const char *tId = ZorTimeId(t);
-	for( int j1 = 0;  j1 < n;  j1++ )
-	{
-	  ZOR_RESOURCE r1 = ZorEventResourcePreassignedResource(ers[j1]);
-	  /* an open slot's candidates take the slot only where the later
+        const char *tId = ZorTimeId(t);
+        for( int j1 = 0; j1 < n; j1++ )
+        {
+          ZOR_RESOURCE r1 = ZorEventResourcePreassignedResource(ers[j1]);
+          /* an open slot's candidates take the slot only where the later
 	     preassigned slot starts */
-	  std::vector<ZOR_RESOURCE> cands = slotCandidates(ers[j1]);
-	  for( int j2 = j1 + 1;  j2 < n;  j2++ )
-	  {
-	    ZOR_RESOURCE r2 = ZorEventResourcePreassignedResource(ers[j2]);
-	    if( r2 == NULL )
-	      continue;
-	    mip::Var x2 = model->getVarByName(varName("x", {s, tId, keys[j2],
-	      ZorResourceId(r2)}));
-	    if( r1 != NULL )
-	    {
-	      mip::Var x1 = model->getVarByName(varName("x", {s, tId,
-		keys[j1], ZorResourceId(r1)}));
-	      model->addConstr(mip::LinExpr(x1) == mip::LinExpr(x2),
-		varName("fixX", {s, tId, keys[j1], ZorResourceId(r1)}));
-	    }
-	    else
-	      for( ZOR_RESOURCE r : cands )
-	      {
-		mip::Var x1 = model->getVarByName(varName("x", {s, tId,
-		  keys[j1], ZorResourceId(r)}));
-		model->addConstr(mip::LinExpr(x1) <= mip::LinExpr(x2),
-		  varName("fixX", {s, tId, keys[j1], ZorResourceId(r)}));
-	      }
-	  }
-	}
+          std::vector<ZOR_RESOURCE> cands = slotCandidates(ers[j1]);
+          for( int j2 = j1 + 1; j2 < n; j2++ )
+          {
+            ZOR_RESOURCE r2 = ZorEventResourcePreassignedResource(ers[j2]);
+            if( r2 == NULL )
+              continue;
+            mip::Var x2 = model->getVarByName(
+              varName("x", {s, tId, keys[j2], ZorResourceId(r2)}));
+            if( r1 != NULL )
+            {
+              mip::Var x1 = model->getVarByName(
+                varName("x", {s, tId, keys[j1], ZorResourceId(r1)}));
+              model->addConstr(mip::LinExpr(x1) == mip::LinExpr(x2),
+                varName("fixX", {s, tId, keys[j1], ZorResourceId(r1)}));
+            }
+            else
+              for( ZOR_RESOURCE r : cands )
+              {
+                mip::Var x1 = model->getVarByName(
+                  varName("x", {s, tId, keys[j1], ZorResourceId(r)}));
+                model->addConstr(mip::LinExpr(x1) <= mip::LinExpr(x2),
+                  varName("fixX", {s, tId, keys[j1], ZorResourceId(r)}));
+              }
+          }
+        }
       }
     }
   }
@@ -188,13 +188,13 @@ void loadLambdaAndPARAM2(ZOR_SOLN s, mip::Model *model)
      instance order that attends it */
   std::vector<bool> counted(E, false);
   std::vector<std::vector<ZOR_MEET>> meetsOf(E);
-  for( int mi = 0;  mi < ZorSolnMeetCount(s);  mi++ )
+  for( int mi = 0; mi < ZorSolnMeetCount(s); mi++ )
   {
     ZOR_MEET meet = ZorSolnMeet(s, mi);
     if( ZorMeetEvent(meet) != NULL )
       meetsOf[ZorEventIndex(ZorMeetEvent(meet))].push_back(meet);
   }
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
     ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
     const char *rId = ZorResourceId(r);
@@ -205,25 +205,25 @@ void loadLambdaAndPARAM2(ZOR_SOLN s, mip::Model *model)
        solution's meet order, is that duration's k-th piece for r */
     std::vector<std::string> column(T);
     std::vector<std::string> seen;
-    for( int mi = 0;  mi < ZorSolnMeetCount(s);  mi++ )
+    for( int mi = 0; mi < ZorSolnMeetCount(s); mi++ )
     {
       ZOR_MEET meet = ZorSolnMeet(s, mi);
       ZOR_EVENT e = ZorMeetEvent(meet);
       ZOR_TIME t = ZorMeetAsstTime(meet);
       if( e == NULL || t == NULL )
-	continue;
+        continue;
       std::string prefix = std::string(ZorEventId(e)) + "|" +
-	std::to_string(ZorMeetDuration(meet)) + "|";
-      for( int ti = 0;  ti < ZorMeetTaskCount(meet);  ti++ )
-	if( ZorTaskAsstResource(ZorMeetTask(meet, ti)) == r )
-	{
-	  int k = 1;
-	  for( const std::string &p : seen )
-	    if( p == prefix )
-	      k++;
-	  column[ZorTimeIndex(t)] = prefix + std::to_string(k);
-	  seen.push_back(prefix);
-	}
+        std::to_string(ZorMeetDuration(meet)) + "|";
+      for( int ti = 0; ti < ZorMeetTaskCount(meet); ti++ )
+        if( ZorTaskAsstResource(ZorMeetTask(meet, ti)) == r )
+        {
+          int k = 1;
+          for( const std::string &p : seen )
+            if( p == prefix )
+              k++;
+          column[ZorTimeIndex(t)] = prefix + std::to_string(k);
+          seen.push_back(prefix);
+        }
     }
     if( xPARAM.size() <= (size_t) ri )
       xPARAM.resize(ri + 1);
@@ -231,33 +231,33 @@ void loadLambdaAndPARAM2(ZOR_SOLN s, mip::Model *model)
 
     /* r's own resource monitors */
     int cost = 0;
-    for( int di = 0;  di < ZorSolnDefectCount(s);  di++ )
+    for( int di = 0; di < ZorSolnDefectCount(s); di++ )
     {
       ZOR_MONITOR m = ZorSolnDefect(s, di);
       if( ZorMonitorDeviation(m) != 0 && monitorOfResource(m, r) )
-	cost += PhaseCost(m);
+        cost += PhaseCost(m);
     }
 
     /* the event monitors of the events r attends, where no resource
        before r was charged them */
-    for( int ei = 0;  ei < E;  ei++ )
+    for( int ei = 0; ei < E; ei++ )
     {
       ZOR_EVENT e = ZorInstanceEvent(instance, ei);
       for( ZOR_MEET meet : meetsOf[ei] )
-	for( int ti = 0;  ti < ZorMeetTaskCount(meet);  ti++ )
-	{
-	  if( counted[ei] || ZorTaskAsstResource(ZorMeetTask(meet, ti)) != r )
-	    continue;
-	  for( int di = 0;  di < ZorSolnDefectCount(s);  di++ )
-	  {
-	    ZOR_MONITOR m = ZorSolnDefect(s, di);
-	    if( ZorMonitorDeviation(m) != 0 && PricedEventOf(m) == e )
-	    {
-	      cost += PhaseCost(m);
-	      counted[ei] = true;
-	    }
-	  }
-	}
+        for( int ti = 0; ti < ZorMeetTaskCount(meet); ti++ )
+        {
+          if( counted[ei] || ZorTaskAsstResource(ZorMeetTask(meet, ti)) != r )
+            continue;
+          for( int di = 0; di < ZorSolnDefectCount(s); di++ )
+          {
+            ZOR_MONITOR m = ZorSolnDefect(s, di);
+            if( ZorMonitorDeviation(m) != 0 && PricedEventOf(m) == e )
+            {
+              cost += PhaseCost(m);
+              counted[ei] = true;
+            }
+          }
+        }
     }
     if( cPARAM2.size() <= (size_t) ri )
       cPARAM2.resize(ri + 1);
@@ -267,60 +267,59 @@ void loadLambdaAndPARAM2(ZOR_SOLN s, mip::Model *model)
 
 void convexityConstr2(mip::Model *model)
 {
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
     const char *rId = ResourceIdAt(ri);
     mip::LinExpr sum;
-    for( int k = 0;  k < ColumnCount(ri);  k++ )
+    for( int k = 0; k < ColumnCount(ri); k++ )
       sum.addTerm(1.0, columnVar(model, rId, k));
-    convexity.push_back(model->addConstr(sum == mip::LinExpr(1.0),
-      varName("convexity", {rId})));
+    convexity.push_back(
+      model->addConstr(sum == mip::LinExpr(1.0), varName("convexity", {rId})));
   }
 }
 
 void linkLambdaXConstr(mip::Model *model)
 {
   int T = ZorInstanceTimeCount(instance);
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
     ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
     const char *rId = ZorResourceId(r);
     std::vector<mip::Var> lambdas;
     /* per time index, the columns that start each subevent there */
-    std::vector<std::unordered_map<std::string, std::vector<int>>>
-      starts(T);
-    for( int k = 0;  k < ColumnCount(ri);  k++ )
+    std::vector<std::unordered_map<std::string, std::vector<int>>> starts(T);
+    for( int k = 0; k < ColumnCount(ri); k++ )
     {
       lambdas.push_back(columnVar(model, rId, k));
-      for( int ti = 0;  ti < T && ti < (int) xPARAM[ri][k].size();  ti++ )
-	starts[ti][xPARAM[ri][k][ti]].push_back(k);
+      for( int ti = 0; ti < T && ti < (int) xPARAM[ri][k].size(); ti++ )
+        starts[ti][xPARAM[ri][k][ti]].push_back(k);
     }
-    for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+    for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     {
       ZOR_EVENT e = ZorInstanceEvent(instance, ei);
       std::vector<std::string> keys;
-      for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
-	if( Fills(ZorEventResource(e, j), r) )
-	  keys.push_back(eventResourceKey(ZorEventResource(e, j)));
+      for( int j = 0; j < ZorEventResourceCount(e); j++ )
+        if( Fills(ZorEventResource(e, j), r) )
+          keys.push_back(eventResourceKey(ZorEventResource(e, j)));
       if( keys.empty() )
-	continue;
+        continue;
       std::vector<ZOR_TIME> times = eventStartTimes(e);
       for( const std::vector<std::string> &rec : subevents[ei] )
-	for( ZOR_TIME t : times )
-	{
-	  mip::LinExpr sum;
-	  auto it = starts[ZorTimeIndex(t)].find(rec[0]);
-	  if( it != starts[ZorTimeIndex(t)].end() )
-	    for( int k : it->second )
-	      sum.addTerm(1.0, lambdas[k]);
-	  for( const std::string &key : keys )
-	  {
-	    mip::Var xv = model->getVarByName(varName("x", {rec[0],
-	      ZorTimeId(t), key, rId}));
-	    linkLambdaX.push_back(model->addConstr(sum == mip::LinExpr(xv),
-	      varName("linkLambdaX", {rec[0], ZorTimeId(t), key, rId})));
-	  }
-	}
+        for( ZOR_TIME t : times )
+        {
+          mip::LinExpr sum;
+          auto it = starts[ZorTimeIndex(t)].find(rec[0]);
+          if( it != starts[ZorTimeIndex(t)].end() )
+            for( int k : it->second )
+              sum.addTerm(1.0, lambdas[k]);
+          for( const std::string &key : keys )
+          {
+            mip::Var xv = model->getVarByName(
+              varName("x", {rec[0], ZorTimeId(t), key, rId}));
+            linkLambdaX.push_back(model->addConstr(sum == mip::LinExpr(xv),
+              varName("linkLambdaX", {rec[0], ZorTimeId(t), key, rId})));
+          }
+        }
     }
   }
 }
@@ -328,26 +327,25 @@ void linkLambdaXConstr(mip::Model *model)
 void zConstrCGMaster2(mip::Model *model)
 {
   mip::LinExpr sum;
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( ZorConstraintTag(c) != ZOR_SPREAD_EVENTS_CONSTRAINT_TAG ||
-	!phaseCounts(c) )
+      !phaseCounts(c) )
       continue;
     ZOR_SPREAD_EVENTS_CONSTRAINT se = (ZOR_SPREAD_EVENTS_CONSTRAINT) c;
     bool wide = false;
-    for( int g = 0;  g < ZorSpreadEventsConstraintEventGroupCount(se);  g++ )
-      if( ZorEventGroupEventCount(ZorSpreadEventsConstraintEventGroup(se,
-	    g)) != 1 )
-	wide = true;
+    for( int g = 0; g < ZorSpreadEventsConstraintEventGroupCount(se); g++ )
+      if( ZorEventGroupEventCount(ZorSpreadEventsConstraintEventGroup(se, g)) !=
+        1 )
+        wide = true;
     if( wide )
-      sum.addTerm(1.0, model->getVarByName(varName("f",
-	{ZorConstraintId(c)})));
+      sum.addTerm(1.0, model->getVarByName(varName("f", {ZorConstraintId(c)})));
   }
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
-    for( int k = 0;  k < ColumnCount(ri);  k++ )
-      sum.addTerm((double) (k < (int) cPARAM2[ri].size() ? cPARAM2[ri][k] :
-	0), columnVar(model, ResourceIdAt(ri), k));
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
+    for( int k = 0; k < ColumnCount(ri); k++ )
+      sum.addTerm((double) (k < (int) cPARAM2[ri].size() ? cPARAM2[ri][k] : 0),
+        columnVar(model, ResourceIdAt(ri), k));
   zCon = model->addConstr(sum == mip::LinExpr(model->getVarByName("z")), "z");
 }
 
@@ -365,7 +363,7 @@ void updatePiBeta2(mip::Model *model)
 void printSolution2(mip::Model *model)
 {
   int n = model->get(mip::IntAttr::NumVars);
-  for( int i = 0;  i < n;  i++ )
+  for( int i = 0; i < n; i++ )
   {
     mip::Var v = model->getVar(i);
     double value = v.get(mip::DoubleAttr::X);
@@ -373,8 +371,8 @@ void printSolution2(mip::Model *model)
       continue;
     std::string name = v.get(mip::StringAttr::VarName);
     if( name.find("y(") != std::string::npos ||
-	name.find("lambda(") != std::string::npos ||
-	name.find("f(") != std::string::npos )
+      name.find("lambda(") != std::string::npos ||
+      name.find("f(") != std::string::npos )
     {
       char buf[64];
       snprintf(buf, sizeof buf, " = %g\n", value);
@@ -386,16 +384,18 @@ void printSolution2(mip::Model *model)
 
 void printPatterns2()
 {
-  for( size_t i = 0;  i < xPARAM.size();  i++ )
+  for( size_t i = 0; i < xPARAM.size(); i++ )
   {
     std::string text = std::string(ResourceIdAt((int) i)) + ":";
-    for( size_t j = 0;  j < xPARAM[i].size();  j++ )
+    for( size_t j = 0; j < xPARAM[i].size(); j++ )
     {
       text += " (k = " + std::to_string(j) + ") ";
       for( const std::string &slot : xPARAM[i][j] )
-	text += slot.empty() ? " -" : " " + slot;
-      text += " = " + std::to_string(i < cPARAM2.size() &&
-	j < cPARAM2[i].size() ? cPARAM2[i][j] : 0) + "\n";
+        text += slot.empty() ? " -" : " " + slot;
+      text += " = " +
+        std::to_string(
+          i < cPARAM2.size() && j < cPARAM2[i].size() ? cPARAM2[i][j] : 0) +
+        "\n";
     }
     text += "\n";
     fputs(text.c_str(), stdout);
@@ -412,31 +412,31 @@ void printPatterns2()
 void zConstrCGPricing2(mip::Model *model, std::string resourceId)
 {
   mip::LinExpr costs;
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     int tag = ZorConstraintTag(c);
-    if( phaseCounts(c) && (tag < ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG ||
-	tag > ZOR_ORDER_EVENTS_CONSTRAINT_TAG) )
-      costs.addTerm(1.0, model->getVarByName(varName("f",
-	{ZorConstraintId(c)})));
+    if( phaseCounts(c) &&
+      (tag < ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG ||
+        tag > ZOR_ORDER_EVENTS_CONSTRAINT_TAG) )
+      costs.addTerm(1.0,
+        model->getVarByName(varName("f", {ZorConstraintId(c)})));
   }
   mip::Var zAux = model->getVarByName("zAUX");
   zAuxCon = model->addConstr(costs == mip::LinExpr(zAux), "zAUX");
 
   mip::LinExpr reduced(zAux);
-  for( size_t m = 0;  m < piAlpha.size();  m++ )
+  for( size_t m = 0; m < piAlpha.size(); m++ )
     if( (int) m < ZorInstanceResourceCount(instance) &&
-	resourceId == ResourceIdAt((int) m) )
+      resourceId == ResourceIdAt((int) m) )
       reduced -= mip::LinExpr(piAlpha[m]);
   static const std::string head = "linkLambdaX(";
-  for( size_t j = 0;  j < piBeta.size() && j < piBetaAux.size();  j++ )
+  for( size_t j = 0; j < piBeta.size() && j < piBetaAux.size(); j++ )
   {
     std::string name = piBetaAux[j].get(mip::StringAttr::ConstrName);
     if( name.compare(0, head.size(), head) != 0 || name.back() != ')' )
       continue;
-    std::string inner = name.substr(head.size(),
-      name.size() - head.size() - 1);
+    std::string inner = name.substr(head.size(), name.size() - head.size() - 1);
     std::vector<std::string> fields = split(inner, ',');
     if( fields.size() != 4 || fields[3] != resourceId )
       continue;
@@ -444,8 +444,8 @@ void zConstrCGPricing2(mip::Model *model, std::string resourceId)
     fflush(stdout);
     reduced.addTerm(-piBeta[j], model->getVarByName("x(" + inner + ")"));
   }
-  zCon = model->addConstr(reduced == mip::LinExpr(model->getVarByName("z")),
-    "z");
+  zCon =
+    model->addConstr(reduced == mip::LinExpr(model->getVarByName("z")), "z");
 }
 
 void buildPricingModel2(mip::Model *model, int ri)
@@ -556,7 +556,7 @@ std::vector<std::string> pricedColumn(int ri, size_t xFrom)
 {
   ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
   std::unordered_map<std::string, mip::Var> byName;
-  for( size_t i = xFrom;  i < x.size();  i++ )
+  for( size_t i = xFrom; i < x.size(); i++ )
   {
     std::string name = x[i].get(mip::StringAttr::VarName);
     if( byName.find(name) == byName.end() )
@@ -565,20 +565,20 @@ std::vector<std::string> pricedColumn(int ri, size_t xFrom)
   const char *rId = ZorResourceId(r);
   int T = ZorInstanceTimeCount(instance);
   std::vector<std::string> column(T, "-");
-  for( int ti = 0;  ti < T;  ti++ )
+  for( int ti = 0; ti < T; ti++ )
   {
     const char *tId = ZorTimeId(ZorInstanceTime(instance, ti));
-    for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+    for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     {
       ZOR_EVENT e = ZorInstanceEvent(instance, ei);
       for( const std::vector<std::string> &rec : subevents[ei] )
-	for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
-	{
-	  auto it = byName.find(varName("x", {rec[0], tId,
-	    eventResourceKey(ZorEventResource(e, j)), rId}));
-	  if( it != byName.end() && it->second.get(mip::DoubleAttr::X) > 0.0 )
-	    column[ti] = rec[0];
-	}
+        for( int j = 0; j < ZorEventResourceCount(e); j++ )
+        {
+          auto it = byName.find(varName("x",
+            {rec[0], tId, eventResourceKey(ZorEventResource(e, j)), rId}));
+          if( it != byName.end() && it->second.get(mip::DoubleAttr::X) > 0.0 )
+            column[ti] = rec[0];
+        }
     }
   }
   return column;
@@ -653,7 +653,7 @@ bool PriceResource2(int ri, const std::string &stem, int iteration)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 bool pricing2(int iteration)
 {
@@ -662,8 +662,7 @@ bool pricing2(int iteration)
   passAllOptimal = true;
   bool found = false;
   std::string stem = modelFileStem(config.xml);
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance) && !stopped;
-       ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance) && !stopped; ri++ )
     if( PriceResource2(ri, stem, iteration) )
       found = true;
   passesDone++;
@@ -700,8 +699,8 @@ bool AfterMasterSolve(mip::Model *model)
 {
   int status = model->get(mip::IntAttr::Status);
   lastColumnGeneration.status = status;
-  lastColumnGeneration.objective = status == mip::STATUS_OPTIMAL ?
-    model->get(mip::DoubleAttr::ObjVal) : 0.0;
+  lastColumnGeneration.objective =
+    status == mip::STATUS_OPTIMAL ? model->get(mip::DoubleAttr::ObjVal) : 0.0;
   if( status == mip::STATUS_TIME_LIMIT && !HasValues(model) )
   {
     stopped = true;
@@ -743,7 +742,7 @@ void BuildMaster2(mip::Model *model)
   progressLine("40");
 }
 
-}  // namespace
+} // namespace
 
 bool masterProblem2(mip::Model *model, int iteration)
 {
@@ -765,20 +764,21 @@ bool masterProblem2(mip::Model *model, int iteration)
     return AfterMasterSolve(model);
   }
 
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance) &&
-       (size_t) ri < xNEW.size();  ri++ )
+  for( int ri = 0;
+       ri < ZorInstanceResourceCount(instance) && (size_t) ri < xNEW.size();
+       ri++ )
     for( const std::vector<std::string> &column : xNEW[ri] )
     {
       if( xPARAM.size() <= (size_t) ri )
-	xPARAM.resize(ri + 1);
+        xPARAM.resize(ri + 1);
       if( cPARAM2.size() <= (size_t) ri )
-	cPARAM2.resize(ri + 1);
+        cPARAM2.resize(ri + 1);
       xPARAM[ri].push_back(column);
-      cPARAM2[ri].push_back((size_t) ri < cNEW2.size() &&
-	!cNEW2[ri].empty() ? cNEW2[ri][0] : 0);
+      cPARAM2[ri].push_back(
+        (size_t) ri < cNEW2.size() && !cNEW2[ri].empty() ? cNEW2[ri][0] : 0);
       lambda.push_back(model->addVar(0.0, 1.0, 0.0, mip::CONTINUOUS,
-	varName("lambda", {ResourceIdAt(ri),
-	  std::to_string(xPARAM[ri].size() - 1)})));
+        varName("lambda",
+          {ResourceIdAt(ri), std::to_string(xPARAM[ri].size() - 1)})));
     }
   model->update();
   removeColumnRows(model, "linkLambdaX");
@@ -807,7 +807,7 @@ void columnGenerationLoop2(mip::Model *master)
   piAlpha.clear();
   piBeta.clear();
   piBetaAux.clear();
-  for( int iteration = 0;  ;  iteration++ )
+  for( int iteration = 0;; iteration++ )
   {
     printf("ITER = %d\n", iteration);
     fflush(stdout);
@@ -819,11 +819,11 @@ void columnGenerationLoop2(mip::Model *master)
       break;
     if( !found )
     {
-      lastColumnGeneration.converged = passAllOptimal &&
-	lastColumnGeneration.status == mip::STATUS_OPTIMAL;
+      lastColumnGeneration.converged =
+        passAllOptimal && lastColumnGeneration.status == mip::STATUS_OPTIMAL;
       break;
     }
   }
 }
 
-}  // namespace ip
+} // namespace ip

@@ -27,23 +27,22 @@ bool monitorOfResource(ZOR_MONITOR m, ZOR_RESOURCE r)
   switch( ZorMonitorTag(m) )
   {
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
-      return ZorAvoidClashesMonitorResource((ZOR_AVOID_CLASHES_MONITOR) m) ==
-	r;
+      return ZorAvoidClashesMonitorResource((ZOR_AVOID_CLASHES_MONITOR) m) == r;
     case ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR_TAG:
       return ZorAvoidUnavailableTimesMonitorResource(
-	(ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m) == r;
+               (ZOR_AVOID_UNAVAILABLE_TIMES_MONITOR) m) == r;
     case ZOR_LIMIT_IDLE_TIMES_MONITOR_TAG:
       return ZorLimitIdleTimesMonitorResource(
-	(ZOR_LIMIT_IDLE_TIMES_MONITOR) m) == r;
+               (ZOR_LIMIT_IDLE_TIMES_MONITOR) m) == r;
     case ZOR_CLUSTER_BUSY_TIMES_MONITOR_TAG:
       return ZorClusterBusyTimesMonitorResource(
-	(ZOR_CLUSTER_BUSY_TIMES_MONITOR) m) == r;
+               (ZOR_CLUSTER_BUSY_TIMES_MONITOR) m) == r;
     case ZOR_LIMIT_BUSY_TIMES_MONITOR_TAG:
       return ZorLimitBusyTimesMonitorResource(
-	(ZOR_LIMIT_BUSY_TIMES_MONITOR) m) == r;
+               (ZOR_LIMIT_BUSY_TIMES_MONITOR) m) == r;
     case ZOR_LIMIT_WORKLOAD_MONITOR_TAG:
-      return ZorLimitWorkloadMonitorResource(
-	(ZOR_LIMIT_WORKLOAD_MONITOR) m) == r;
+      return ZorLimitWorkloadMonitorResource((ZOR_LIMIT_WORKLOAD_MONITOR) m) ==
+        r;
     default:
       return false;
   }
@@ -51,8 +50,8 @@ bool monitorOfResource(ZOR_MONITOR m, ZOR_RESOURCE r)
 
 mip::Var columnVar(mip::Model *model, const char *resourceId, int k)
 {
-  return model->getVarByName(varName("lambda",
-    {resourceId, std::to_string(k)}));
+  return model->getVarByName(
+    varName("lambda", {resourceId, std::to_string(k)}));
 }
 
 void updateDuals(mip::Model *model, const char *text,
@@ -62,20 +61,19 @@ void updateDuals(mip::Model *model, const char *text,
   if( rows != NULL )
     rows->clear();
   int n = model->get(mip::IntAttr::NumConstrs);
-  for( int i = 0;  i < n;  i++ )
+  for( int i = 0; i < n; i++ )
     try
     {
       mip::Constr c = model->getConstr(i);
       if( c.get(mip::StringAttr::ConstrName).find(text) != std::string::npos )
       {
-	duals->push_back(c.get(mip::DoubleAttr::Pi));
-	if( rows != NULL )
-	  rows->push_back(c);
+        duals->push_back(c.get(mip::DoubleAttr::Pi));
+        if( rows != NULL )
+          rows->push_back(c);
       }
     }
     catch( const mip::SolverError & )
-    {
-    }
+    {}
 }
 
 void progressLine(const char *line)
@@ -104,7 +102,7 @@ std::string Encoded(const std::string &resourceId)
   return res;
 }
 
-}  // namespace
+} // namespace
 
 std::string pricingFileName(const std::string &stem,
   const std::string &resourceId)
@@ -120,11 +118,14 @@ std::string pricingFileName(const std::string &stem,
 }
 
 PricingModelScope::PricingModelScope()
-  : sizes_(moduleVectorSizes()), xByEvent_(xIndexByEvent),
-    xByResource_(xIndexByResource), yByEvent_(yIndexByEvent),
-    wByResource_(wIndexByResource), zCon_(zCon), zAuxCon_(zAuxCon)
-{
-}
+  : sizes_(moduleVectorSizes()),
+    xByEvent_(xIndexByEvent),
+    xByResource_(xIndexByResource),
+    yByEvent_(yIndexByEvent),
+    wByResource_(wIndexByResource),
+    zCon_(zCon),
+    zAuxCon_(zAuxCon)
+{}
 
 PricingModelScope::~PricingModelScope()
 {
@@ -246,14 +247,14 @@ void columnMasterLinkEventsRows(mip::Model *model)
 void removeColumnRows(mip::Model *model, const char *linkText)
 {
   int n = model->get(mip::IntAttr::NumConstrs);
-  for( int i = 0;  i < n;  i++ )
+  for( int i = 0; i < n; i++ )
   {
     mip::Constr c = model->getConstr(i);
     std::string name = c.get(mip::StringAttr::ConstrName);
     if( name.find("convexity") != std::string::npos ||
-	name.find(linkText) != std::string::npos || name == "z" )
+      name.find(linkText) != std::string::npos || name == "z" )
       model->remove(c);
   }
 }
 
-}  // namespace ip
+} // namespace ip

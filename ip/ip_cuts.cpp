@@ -27,7 +27,7 @@ mip::Var Find(mip::Model *model, std::string_view prefix,
    right sides, but with the x terms of that resource alone. */
 void LinkXYCutRows(mip::Model *model, const std::string *only)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     std::vector<ZOR_TIME> times = eventStartTimes(e);
@@ -37,38 +37,38 @@ void LinkXYCutRows(mip::Model *model, const std::string *only)
       int slotCount = (int) rec.size() - 3;
       for( ZOR_TIME t : times )
       {
-	mip::LinExpr sum;
-	int preassignedCount = 0;
-	bool anyCandidate = false;
-	for( int j = 0;  j < n;  j++ )
-	{
-	  ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
-	  if( ZorEventResourcePreassignedResource(er) != NULL )
-	  {
-	    preassignedCount++;
-	    continue;
-	  }
-	  std::string key = eventResourceKey(er);
-	  for( ZOR_RESOURCE r : slotCandidates(er) )
-	  {
-	    anyCandidate = true;
-	    if( only == NULL || *only == ZorResourceId(r) )
-	      sum += Find(model, "x", {rec[0], ZorTimeId(t), key,
-		ZorResourceId(r)});
-	  }
-	}
-	if( !anyCandidate )
-	  continue;
-	mip::Var yv = Find(model, "y", {rec[0], ZorTimeId(t)});
-	linkXY.push_back(model->addConstr(
-	  sum == (double) (slotCount - preassignedCount) * yv,
-	  varName("linkXYCut", {rec[0], ZorTimeId(t)})));
+        mip::LinExpr sum;
+        int preassignedCount = 0;
+        bool anyCandidate = false;
+        for( int j = 0; j < n; j++ )
+        {
+          ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
+          if( ZorEventResourcePreassignedResource(er) != NULL )
+          {
+            preassignedCount++;
+            continue;
+          }
+          std::string key = eventResourceKey(er);
+          for( ZOR_RESOURCE r : slotCandidates(er) )
+          {
+            anyCandidate = true;
+            if( only == NULL || *only == ZorResourceId(r) )
+              sum +=
+                Find(model, "x", {rec[0], ZorTimeId(t), key, ZorResourceId(r)});
+          }
+        }
+        if( !anyCandidate )
+          continue;
+        mip::Var yv = Find(model, "y", {rec[0], ZorTimeId(t)});
+        linkXY.push_back(
+          model->addConstr(sum == (double) (slotCount - preassignedCount) * yv,
+            varName("linkXYCut", {rec[0], ZorTimeId(t)})));
       }
     }
   }
 }
 
-}  // namespace
+} // namespace
 
 void linkXYCutConstr(mip::Model *model)
 {
@@ -82,26 +82,26 @@ void linkXYCutConstrP(mip::Model *model, std::string resourceId)
 
 void linkXYCut2Constr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     std::vector<ZOR_TIME> times = eventStartTimes(e);
     for( const std::vector<std::string> &rec : subevents[ei] )
-      for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+      for( int j = 0; j < ZorEventResourceCount(e); j++ )
       {
-	ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
-	ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
-	if( r == NULL )
-	  continue;
-	std::string key = eventResourceKey(er);
-	for( ZOR_TIME t : times )
-	{
-	  mip::LinExpr xv(Find(model, "x", {rec[0], ZorTimeId(t), key,
-	    ZorResourceId(r)}));
-	  mip::LinExpr yv(Find(model, "y", {rec[0], ZorTimeId(t)}));
-	  linkXY.push_back(model->addConstr(xv == yv,
-	    varName("linkXYCut2", {rec[0], ZorTimeId(t)})));
-	}
+        ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
+        ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
+        if( r == NULL )
+          continue;
+        std::string key = eventResourceKey(er);
+        for( ZOR_TIME t : times )
+        {
+          mip::LinExpr xv(
+            Find(model, "x", {rec[0], ZorTimeId(t), key, ZorResourceId(r)}));
+          mip::LinExpr yv(Find(model, "y", {rec[0], ZorTimeId(t)}));
+          linkXY.push_back(model->addConstr(xv == yv,
+            varName("linkXYCut2", {rec[0], ZorTimeId(t)})));
+        }
       }
   }
 }
@@ -119,25 +119,25 @@ void qCutConstrForR(mip::Model *model, int resourceIndex)
   const char *rType = ZorResourceTypeId(ZorResourceResourceType(r));
   int tcount = ZorInstanceTimeCount(instance);
   mip::LinExpr busy;
-  for( int ti = 0;  ti < tcount;  ti++ )
+  for( int ti = 0; ti < tcount; ti++ )
     busy += Find(model, "q", {rId, ZorTimeId(ZorInstanceTime(instance, ti))});
   double dur = 0.0;
   bool open = false;
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
-    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+    for( int j = 0; j < ZorEventResourceCount(e); j++ )
     {
       ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
       ZOR_RESOURCE pr = ZorEventResourcePreassignedResource(er);
       if( pr != NULL )
       {
-	if( strcmp(ZorResourceId(pr), rId) == 0 )
-	  dur += (double) ZorEventDuration(e);
+        if( strcmp(ZorResourceId(pr), rId) == 0 )
+          dur += (double) ZorEventDuration(e);
       }
       else if( strcmp(ZorResourceTypeId(ZorEventResourceResourceType(er)),
-	  rType) == 0 )
-	open = true;
+                 rType) == 0 )
+        open = true;
     }
   }
   std::string cutName = varName("cutQ", {rId});
@@ -163,8 +163,8 @@ void qCutConstrForR(mip::Model *model, int resourceIndex)
 
 void qCutConstr(mip::Model *model)
 {
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
     qCutConstrForR(model, ri);
 }
 
-}  // namespace ip
+} // namespace ip

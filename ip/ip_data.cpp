@@ -28,28 +28,27 @@ std::vector<mip::Var> f, lambda;
 mip::Var z;
 mip::Constr zCon, zAuxCon;
 
-#define IP_DEFINE_PENALTY_MEMBERS(K)                                      \
-  std::vector<mip::Var> s##K, u##K, s##K##i, s##K##o;                     \
-  std::vector<mip::Constr> linkS##K##F, linkS##K##U, linkS##K##I,         \
+#define IP_DEFINE_PENALTY_MEMBERS(K)                                           \
+  std::vector<mip::Var> s##K, u##K, s##K##i, s##K##o;                          \
+  std::vector<mip::Constr> linkS##K##F, linkS##K##U, linkS##K##I,              \
     linkS##K##I2, linkS##K##O;
 IP_PENALTY_KINDS(IP_DEFINE_PENALTY_MEMBERS)
 #undef IP_DEFINE_PENALTY_MEMBERS
 
-std::vector<mip::Constr> preassigned, onlyOneStartingTime, linkXY,
-  linkXV, linkXQ, linkXW, startingTimes, linkWU, linkYU, subeventsNotActive,
-  linkVQ, subeventsSumDuration, linkVQ2, linkQP, linkQP2;
-std::vector<mip::Constr> assignResource, assignTime,
-  splitEventsAmountLB, splitEventsAmountUB, splitEventsDuration,
-  distributeSplitEventsLB, distributeSplitEventsUB, preferResources,
-  preferTimes, linkWK, avoidSplitAssignments, spreadEventsLB, spreadEventsUB,
-  linkYO, linkYO2, linkOL, linkEvents, linkEventsAlternative, linkYHLASTE,
-  linkYHFIRSTE2, orderEventsLB, orderEventsUB;
+std::vector<mip::Constr> preassigned, onlyOneStartingTime, linkXY, linkXV,
+  linkXQ, linkXW, startingTimes, linkWU, linkYU, subeventsNotActive, linkVQ,
+  subeventsSumDuration, linkVQ2, linkQP, linkQP2;
+std::vector<mip::Constr> assignResource, assignTime, splitEventsAmountLB,
+  splitEventsAmountUB, splitEventsDuration, distributeSplitEventsLB,
+  distributeSplitEventsUB, preferResources, preferTimes, linkWK,
+  avoidSplitAssignments, spreadEventsLB, spreadEventsUB, linkYO, linkYO2,
+  linkOL, linkEvents, linkEventsAlternative, linkYHLASTE, linkYHFIRSTE2,
+  orderEventsLB, orderEventsUB;
 std::vector<mip::Constr> avoidClashes, avoidUnavailableTimes,
-  clusterBusyTimesLB, clusterBusyTimesUB, clusterBusyTimesCut,
-  limitBusyTimesLB, limitBusyTimesUB, limitWorkloadLB, limitWorkloadUB;
-std::vector<mip::Constr> linkQHfirstRTG, linkQHlastRTG,
-  linkHRTGHfirstHlast, linkQHRTGT, limitIdleTimesLB, limitIdleTimesUB,
-  flowConservation;
+  clusterBusyTimesLB, clusterBusyTimesUB, clusterBusyTimesCut, limitBusyTimesLB,
+  limitBusyTimesUB, limitWorkloadLB, limitWorkloadUB;
+std::vector<mip::Constr> linkQHfirstRTG, linkQHlastRTG, linkHRTGHfirstHlast,
+  linkQHRTGT, limitIdleTimesLB, limitIdleTimesUB, flowConservation;
 std::vector<mip::Constr> convexity, linkLambdaQ, linkLambdaX;
 
 std::vector<std::vector<int>> xIndexByEvent, xIndexByResource;
@@ -79,7 +78,7 @@ void enterStrategy(ZOR_INSTANCE ins, ZOR_SOLN s, const Config &cfg)
   config = cfg;
   feasible = cfg.isFeasible != 0;
   iValues.clear();
-  for( int i = 0;  i <= cfg.formIsize;  i++ )
+  for( int i = 0; i <= cfg.formIsize; i++ )
     iValues.push_back(i);
 }
 
@@ -88,11 +87,11 @@ bool alternativeACApplies()
   if( config.formAlternativeAC == 0 || !feasible )
     return false;
   std::vector<bool> reached(ZorInstanceResourceCount(instance), false);
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( ZorConstraintTag(c) != ZOR_AVOID_CLASHES_CONSTRAINT_TAG ||
-	!ZorConstraintRequired(c) )
+      !ZorConstraintRequired(c) )
       continue;
     for( ZOR_RESOURCE r : constraintResources(c, false) )
       reached[ZorResourceInstanceIndex(r)] = true;
@@ -103,4 +102,4 @@ bool alternativeACApplies()
   return true;
 }
 
-}  // namespace ip
+} // namespace ip

@@ -50,8 +50,7 @@ ParsedName Parse(const std::string &name, bool isX)
   char *end;
   split(name.substr(2, name.size() - 3), ',', &fields);
   MAssert(fields.size() == (isX ? 4u : 2u),
-    "decoding: variable name %s has the wrong number of fields",
-    name.c_str());
+    "decoding: variable name %s has the wrong number of fields", name.c_str());
   split(fields[0], '|', &sub);
   MAssert(sub.size() == 3, "decoding: variable name %s has a bad subevent",
     name.c_str());
@@ -82,7 +81,7 @@ bool MatchesKey(ZOR_EVENT_RESOURCE er, const ParsedName &pn)
 
 bool MeetHasTaskFor(ZOR_MEET meet, ZOR_EVENT_RESOURCE er)
 {
-  for( int i = 0;  i < ZorMeetTaskCount(meet);  i++ )
+  for( int i = 0; i < ZorMeetTaskCount(meet); i++ )
     if( ZorTaskEventResource(ZorMeetTask(meet, i)) == er )
       return true;
   return false;
@@ -90,7 +89,7 @@ bool MeetHasTaskFor(ZOR_MEET meet, ZOR_EVENT_RESOURCE er)
 
 bool MeetHasResource(ZOR_MEET meet, ZOR_RESOURCE r)
 {
-  for( int i = 0;  i < ZorMeetTaskCount(meet);  i++ )
+  for( int i = 0; i < ZorMeetTaskCount(meet); i++ )
     if( ZorTaskAsstResource(ZorMeetTask(meet, i)) == r )
       return true;
   return false;
@@ -101,7 +100,7 @@ ZOR_EVENT_RESOURCE ChosenSlot(ZOR_MEET meet, const ParsedName &pn)
 {
   ZOR_EVENT e = ZorMeetEvent(meet);
   std::vector<ZOR_EVENT_RESOURCE> slots;
-  for( int i = 0;  i < ZorEventResourceCount(e);  i++ )
+  for( int i = 0; i < ZorEventResourceCount(e); i++ )
     if( MatchesKey(ZorEventResource(e, i), pn) )
       slots.push_back(ZorEventResource(e, i));
   if( slots.size() <= 1 )
@@ -114,7 +113,7 @@ ZOR_EVENT_RESOURCE ChosenSlot(ZOR_MEET meet, const ParsedName &pn)
   }
   for( ZOR_EVENT_RESOURCE er : slots )
     if( ZorEventResourcePreassignedResource(er) == NULL &&
-	!MeetHasTaskFor(meet, er) )
+      !MeetHasTaskFor(meet, er) )
       return er;
   return NULL;
 }
@@ -134,7 +133,10 @@ ZOR_RESOURCE FindResource(const std::string &id)
    for the slot it serves. */
 void FirstX(ZOR_SOLN ns, const ParsedName &pn)
 {
-  ZOR_EVENT e;  ZOR_TIME t;  ZOR_MEET meet;  ZOR_EVENT_RESOURCE er;
+  ZOR_EVENT e;
+  ZOR_TIME t;
+  ZOR_MEET meet;
+  ZOR_EVENT_RESOURCE er;
   ZOR_RESOURCE r;
   if( !ZorInstanceRetrieveEvent(instance, pn.eventId.c_str(), &e) )
     return;
@@ -162,12 +164,12 @@ bool MeetOfEvent(ZOR_MEET meet, const ParsedName &pn)
 void LaterX(ZOR_SOLN ns, const ParsedName &pn)
 {
   ZOR_RESOURCE r = FindResource(pn.resourceId);
-  for( int i = 0;  i < ZorSolnMeetCount(ns);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(ns); i++ )
   {
     ZOR_MEET meet = ZorSolnMeet(ns, i);
     ZOR_TIME t;
     if( !MeetOfEvent(meet, pn) || (t = ZorMeetAsstTime(meet)) == NULL ||
-	pn.timeId != ZorTimeId(t) )
+      pn.timeId != ZorTimeId(t) )
       continue;
     ZOR_EVENT_RESOURCE er = ChosenSlot(meet, pn);
     if( er == NULL )
@@ -184,7 +186,7 @@ void LaterX(ZOR_SOLN ns, const ParsedName &pn)
 void LaterX2(ZOR_SOLN ns, const ParsedName &pn)
 {
   ZOR_RESOURCE r = FindResource(pn.resourceId);
-  for( int i = 0;  i < ZorSolnMeetCount(ns);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(ns); i++ )
   {
     ZOR_MEET meet = ZorSolnMeet(ns, i);
     if( !MeetOfEvent(meet, pn) )
@@ -193,11 +195,11 @@ void LaterX2(ZOR_SOLN ns, const ParsedName &pn)
     if( er == NULL || (r != NULL && MeetHasResource(meet, r)) )
       continue;
     bool filled = false;
-    for( int j = 0;  j < ZorMeetTaskCount(meet) && !filled;  j++ )
+    for( int j = 0; j < ZorMeetTaskCount(meet) && !filled; j++ )
     {
       ZOR_TASK task = ZorMeetTask(meet, j);
-      filled = ZorTaskEventResource(task) == er &&
-	ZorTaskAsstResource(task) != NULL;
+      filled =
+        ZorTaskEventResource(task) == er && ZorTaskAsstResource(task) != NULL;
     }
     if( filled )
       continue;
@@ -211,10 +213,11 @@ void LaterX2(ZOR_SOLN ns, const ParsedName &pn)
 void DecodeX(ZOR_SOLN ns, bool second)
 {
   std::unordered_set<std::string> seen;
-  for( size_t i = 0;  i < x.size();  i++ )
+  for( size_t i = 0; i < x.size(); i++ )
   {
     const mip::Var &var = x[i];
-    double value = decodeFromKept && i < keptX.size() ? keptX[i] :
+    double value = decodeFromKept && i < keptX.size() ?
+      keptX[i] :
       var.get(mip::DoubleAttr::X);
     if( value <= IN_USE )
       continue;
@@ -233,23 +236,25 @@ void DecodeX(ZOR_SOLN ns, bool second)
 void DecodeY(ZOR_SOLN ns)
 {
   std::unordered_set<std::string> fromY;
-  for( size_t i = 0;  i < y.size();  i++ )
+  for( size_t i = 0; i < y.size(); i++ )
   {
     const mip::Var &var = y[i];
-    double value = decodeFromKept && i < keptY.size() ? keptY[i] :
+    double value = decodeFromKept && i < keptY.size() ?
+      keptY[i] :
       var.get(mip::DoubleAttr::X);
     if( value <= IN_USE )
       continue;
     ParsedName pn = Parse(var.get(mip::StringAttr::VarName), false);
-    ZOR_EVENT e;  ZOR_TIME t;
+    ZOR_EVENT e;
+    ZOR_TIME t;
     if( !ZorInstanceRetrieveEvent(instance, pn.eventId.c_str(), &e) )
       continue;
     bool make = fromY.count(pn.eventId) > 0;
     if( !make )
     {
       make = true;
-      for( int i = 0;  i < ZorSolnMeetCount(ns) && make;  i++ )
-	make = ZorMeetEvent(ZorSolnMeet(ns, i)) != e;
+      for( int i = 0; i < ZorSolnMeetCount(ns) && make; i++ )
+        make = ZorMeetEvent(ZorSolnMeet(ns, i)) != e;
     }
     if( !make )
       continue;
@@ -260,14 +265,17 @@ void DecodeY(ZOR_SOLN ns)
   }
 }
 
-}  // namespace
+} // namespace
 
 void decodeXVar()
 {
   ZOR_SOLN ns = ZorSolnMake(instance);
-  try {
+  try
+  {
     DecodeX(ns, false);
-  } catch( ... ) {
+  }
+  catch( ... )
+  {
     ZorSolnDelete(ns);
     throw;
   }
@@ -277,16 +285,19 @@ void decodeXVar()
 void decodeXVar2()
 {
   ZOR_SOLN ns = ZorSolnMake(instance);
-  try {
+  try
+  {
     DecodeX(ns, true);
     printf("decode y var\n");
     fflush(stdout);
     DecodeY(ns);
-  } catch( ... ) {
+  }
+  catch( ... )
+  {
     ZorSolnDelete(ns);
     throw;
   }
   soln = ns;
 }
 
-}  // namespace ip
+} // namespace ip

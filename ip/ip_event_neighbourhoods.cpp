@@ -30,25 +30,25 @@ std::vector<std::string> PreassignedEvents(
   const std::vector<std::string> &resources, bool print)
 {
   std::vector<std::string> events;
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
-    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+    for( int j = 0; j < ZorEventResourceCount(e); j++ )
     {
       ZOR_RESOURCE r =
-	ZorEventResourcePreassignedResource(ZorEventResource(e, j));
+        ZorEventResourcePreassignedResource(ZorEventResource(e, j));
       if( r == NULL )
-	continue;
+        continue;
       for( const std::string &id : resources )
-	if( id == ZorResourceId(r) )
-	{
-	  events.push_back(ZorEventId(e));
-	  if( print )
-	  {
-	    printf("%s\n", ZorEventId(e));
-	    fflush(stdout);
-	  }
-	}
+        if( id == ZorResourceId(r) )
+        {
+          events.push_back(ZorEventId(e));
+          if( print )
+          {
+            printf("%s\n", ZorEventId(e));
+            fflush(stdout);
+          }
+        }
     }
   }
   return events;
@@ -56,8 +56,7 @@ std::vector<std::string> PreassignedEvents(
 
 bool IsStudent(ZOR_RESOURCE r)
 {
-  return strcmp(ZorResourceTypeId(ZorResourceResourceType(r)), "Student")
-    == 0;
+  return strcmp(ZorResourceTypeId(ZorResourceResourceType(r)), "Student") == 0;
 }
 
 /* Releases for the solves-th solve of a loop (counted from 1). */
@@ -89,7 +88,7 @@ void LimitNearTheEnd(mip::Model *model)
 std::vector<std::string> DrawEvents(int percent)
 {
   std::vector<std::string> events;
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     if( rand() % 100 < percent )
     {
       ZOR_EVENT e = ZorInstanceEvent(instance, ei);
@@ -100,12 +99,12 @@ std::vector<std::string> DrawEvents(int percent)
   return events;
 }
 
-}  // namespace
+} // namespace
 
 void resourceNeighborhood(mip::Model *model)
 {
   int solves = 0;
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
     ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
     if( IsStudent(r) )
@@ -131,10 +130,10 @@ void resourceNeighborhoodIlimited(mip::Model *model)
   for( ;; )
   {
     if( config.getRemainingTime() < 1 ||
-	(long long) time(NULL) - config.algStart >= config.formTimelimit )
+      (long long) time(NULL) - config.algStart >= config.formTimelimit )
       break;
     std::vector<std::string> drawn;
-    for( int i = 0;  i < quota && n > 0;  i++ )
+    for( int i = 0; i < quota && n > 0; i++ )
     {
       ZOR_RESOURCE r = ZorInstanceResource(instance, rand() % n);
       drawn.push_back(ZorResourceId(r));
@@ -156,7 +155,7 @@ void resourceNeighborhoodIlimited(mip::Model *model)
     if( status == mip::STATUS_OPTIMAL )
       quota++;
     if( model->get(mip::DoubleAttr::MIPGap) > 10 ||
-	status == mip::STATUS_TIME_LIMIT )
+      status == mip::STATUS_TIME_LIMIT )
       quota--;
   }
 }
@@ -170,11 +169,11 @@ void resourceNeighborhoodIlimited2(mip::Model *model)
     if( first > n - width || config.getRemainingTime() <= 0 )
       break;
     std::vector<std::string> window;
-    for( int ri = first;  ri < first + width;  ri++ )
+    for( int ri = first; ri < first + width; ri++ )
     {
       ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
       if( !IsStudent(r) )
-	window.push_back(ZorResourceId(r));
+        window.push_back(ZorResourceId(r));
     }
     std::vector<std::string> events = PreassignedEvents(window, true);
     if( !events.empty() )
@@ -221,7 +220,7 @@ void randomEventsIlimited(mip::Model *model)
   {
     if( config.getRemainingTime() < 1 )
       break;
-    for( int i = 0;  i < 20 && n > 0;  i++ )
+    for( int i = 0; i < 20 && n > 0; i++ )
     {
       ZOR_EVENT e = ZorInstanceEvent(instance, rand() % n);
       events.push_back(ZorEventId(e));
@@ -250,39 +249,39 @@ std::vector<std::string> addResourcesFromEventGroups(ZOR_EVENT e)
     for( const mip::Var &v : *family.list )
     {
       if( !(v.get(mip::DoubleAttr::X) > IN_USE) )
-	continue;
+        continue;
       std::string name = v.get(mip::StringAttr::VarName);
       MAssert(name.size() > skip, "slack name %s is too short", name.c_str());
       std::vector<std::string> fields =
-	split(name.substr(skip, name.size() - skip - 1), ',');
+        split(name.substr(skip, name.size() - skip - 1), ',');
       MAssert(fields.size() >= 2, "slack name %s names no event group",
-	name.c_str());
+        name.c_str());
       ZOR_EVENT_GROUP eg = NULL;
       if( !ZorInstanceRetrieveEventGroup(instance, fields[1].c_str(), &eg) )
-	continue;
+        continue;
       bool holds = false;
-      for( int i = 0;  i < ZorEventGroupEventCount(eg) && !holds;  i++ )
-	holds = strcmp(ZorEventId(ZorEventGroupEvent(eg, i)), ZorEventId(e))
-	  == 0;
+      for( int i = 0; i < ZorEventGroupEventCount(eg) && !holds; i++ )
+        holds =
+          strcmp(ZorEventId(ZorEventGroupEvent(eg, i)), ZorEventId(e)) == 0;
       if( !holds )
-	continue;
-      for( int i = 0;  i < ZorEventGroupEventCount(eg);  i++ )
+        continue;
+      for( int i = 0; i < ZorEventGroupEventCount(eg); i++ )
       {
-	ZOR_EVENT ge = ZorEventGroupEvent(eg, i);
-	for( int j = 0;  j < ZorEventResourceCount(ge);  j++ )
-	{
-	  ZOR_RESOURCE r =
-	    ZorEventResourcePreassignedResource(ZorEventResource(ge, j));
-	  if( r == NULL )
-	    continue;
-	  res.push_back(ZorResourceId(r));
-	  printf("Added %s\n", ZorResourceId(r));
-	  fflush(stdout);
-	}
+        ZOR_EVENT ge = ZorEventGroupEvent(eg, i);
+        for( int j = 0; j < ZorEventResourceCount(ge); j++ )
+        {
+          ZOR_RESOURCE r =
+            ZorEventResourcePreassignedResource(ZorEventResource(ge, j));
+          if( r == NULL )
+            continue;
+          res.push_back(ZorResourceId(r));
+          printf("Added %s\n", ZorResourceId(r));
+          fflush(stdout);
+        }
       }
     }
   }
   return res;
 }
 
-}  // namespace ip
+} // namespace ip

@@ -106,10 +106,13 @@ bool HasSolution(mip::Model *model, int status)
 {
   if( status != mip::STATUS_OPTIMAL && status != mip::STATUS_TIME_LIMIT )
     return false;
-  try {
+  try
+  {
     model->get(mip::DoubleAttr::ObjVal);
     return true;
-  } catch( const mip::SolverError & ) {
+  }
+  catch( const mip::SolverError & )
+  {
     return false;
   }
 }
@@ -117,10 +120,10 @@ bool HasSolution(mip::Model *model, int status)
 /* Keeps the x and y values of the model's solution. */
 void Keep(mip::Model *model)
 {
-  for( size_t i = 0;  i < x.size();  i++ )
+  for( size_t i = 0; i < x.size(); i++ )
     keptX[i] = ValueOf(LoopX(model, i), mip::DoubleAttr::X);
   keptY.resize(y.size());
-  for( size_t i = 0;  i < y.size();  i++ )
+  for( size_t i = 0; i < y.size(); i++ )
     keptY[i] = ValueOf(LoopY(model, i), mip::DoubleAttr::X);
 }
 
@@ -148,7 +151,7 @@ void AddNeighbours(int l, int quota, std::vector<int> *chosen)
     {
       int ri = getResourceIndex(nb.first);
       if( !Contains(*chosen, ri) )
-	chosen->push_back(ri);
+        chosen->push_back(ri);
     }
     return;
   }
@@ -184,11 +187,11 @@ std::vector<int> ChooseResources(int quota)
   {
     double r = rand() / 2147483647.0;
     int l = -1;
-    for( int j = 0;  j < n;  j++ )
+    for( int j = 0; j < n; j++ )
       if( resourcesProbabilities[j] > r )
       {
-	l = j;
-	break;
+        l = j;
+        break;
       }
     if( l >= 0 )
       fallback = l;
@@ -197,8 +200,8 @@ std::vector<int> ChooseResources(int quota)
     if( Contains(chosen, l) )
       continue;
     chosen.push_back(l);
-    printf("Chosen resource: %s\n", ZorResourceId(ZorInstanceResource(
-      instance, l)));
+    printf("Chosen resource: %s\n",
+      ZorResourceId(ZorInstanceResource(instance, l)));
     fflush(stdout);
     if( (int) chosen.size() < quota && config.formfixoptAddrelatedresources )
       AddNeighbours(l, quota, &chosen);
@@ -213,57 +216,56 @@ std::vector<int> ChooseResources(int quota)
 std::vector<int> ChooseEvents(const std::vector<int> &chosen)
 {
   std::vector<int> events;
-  bool links = config.formfixoptAddlinkeventsresources != 0 &&
-    config.hasLinkEvents != 0;
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  bool links =
+    config.formfixoptAddlinkeventsresources != 0 && config.hasLinkEvents != 0;
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
-    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+    for( int j = 0; j < ZorEventResourceCount(e); j++ )
     {
       ZOR_RESOURCE r =
-	ZorEventResourcePreassignedResource(ZorEventResource(e, j));
+        ZorEventResourcePreassignedResource(ZorEventResource(e, j));
       if( r == NULL || !Contains(chosen, ZorResourceInstanceIndex(r)) ||
-	  Contains(events, ei) )
-	continue;
+        Contains(events, ei) )
+        continue;
       events.push_back(ei);
       if( !links )
-	continue;
-      for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+        continue;
+      for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
       {
-	ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
-	if( strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
-	      "LinkEventsConstraint") != 0 )
-	  continue;
-	ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
-	for( int gi = 0;  gi < ZorLinkEventsConstraintEventGroupCount(lc);
-	     gi++ )
-	{
-	  ZOR_EVENT_GROUP eg = ZorLinkEventsConstraintEventGroup(lc, gi);
-	  bool holds = false;
-	  for( int k2 = 0;  k2 < ZorEventGroupEventCount(eg) && !holds;  k2++ )
-	    holds = strcmp(ZorEventId(ZorEventGroupEvent(eg, k2)),
-	      ZorEventId(e)) == 0;
-	  if( !holds )
-	    continue;
-	  for( int k2 = 0;  k2 < ZorEventGroupEventCount(eg);  k2++ )
-	  {
-	    int gei = ZorEventIndex(ZorEventGroupEvent(eg, k2));
-	    if( !Contains(events, gei) )
-	      events.push_back(gei);
-	  }
-	}
+        ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
+        if( strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
+              "LinkEventsConstraint") != 0 )
+          continue;
+        ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
+        for( int gi = 0; gi < ZorLinkEventsConstraintEventGroupCount(lc); gi++ )
+        {
+          ZOR_EVENT_GROUP eg = ZorLinkEventsConstraintEventGroup(lc, gi);
+          bool holds = false;
+          for( int k2 = 0; k2 < ZorEventGroupEventCount(eg) && !holds; k2++ )
+            holds = strcmp(ZorEventId(ZorEventGroupEvent(eg, k2)),
+                      ZorEventId(e)) == 0;
+          if( !holds )
+            continue;
+          for( int k2 = 0; k2 < ZorEventGroupEventCount(eg); k2++ )
+          {
+            int gei = ZorEventIndex(ZorEventGroupEvent(eg, k2));
+            if( !Contains(events, gei) )
+              events.push_back(gei);
+          }
+        }
       }
     }
   }
   return events;
 }
 
-}  // namespace
+} // namespace
 
 void n1EventsOPT(std::vector<int> events, std::vector<int> resources,
   mip::Model *model)
 {
-  for( size_t i = 0;  i < x.size();  i++ )
+  for( size_t i = 0; i < x.size(); i++ )
   {
     if( ValueOf(LoopX(model, i), mip::DoubleAttr::Start) == 1.0 )
       Fix(model, (int) i, 1.0);
@@ -274,17 +276,17 @@ void n1EventsOPT(std::vector<int> events, std::vector<int> resources,
   for( int e : events )
     for( int pos : xIndexByEvent[e] )
       if( Free(model, pos) )
-	freed++;
+        freed++;
   /* the events the start could not name are free as well */
-  for( int e = 0;  e < (int) xIndexByEvent.size();  e++ )
+  for( int e = 0; e < (int) xIndexByEvent.size(); e++ )
     if( Startless(e) && !Contains(events, e) )
       for( int pos : xIndexByEvent[e] )
-	if( Free(model, pos) )
-	  freed++;
+        if( Free(model, pos) )
+          freed++;
   if( config.hasAssignResource != 0 )
     for( int r : resources )
       for( int pos : xIndexByResource[r] )
-	Free(model, pos);
+        Free(model, pos);
   printf("#Vars(x): %d/%d\n", freed, (int) x.size());
   fflush(stdout);
 }
@@ -295,7 +297,7 @@ void n1Events2OPT(std::vector<int> events, std::vector<int> resources,
   /* x values kept from a solve are whole; a start value still unset
      (no solve has found anything yet) leaves its x free */
   std::vector<bool> unset(x.size(), false);
-  for( size_t i = 0;  i < x.size();  i++ )
+  for( size_t i = 0; i < x.size(); i++ )
   {
     mip::Var v = LoopX(model, i);
     if( Removed(v) )
@@ -314,16 +316,16 @@ void n1Events2OPT(std::vector<int> events, std::vector<int> resources,
   for( int e : events )
     for( int pos : xIndexByEvent[e] )
       if( Free(model, pos) )
-	freed++;
-  for( int e = 0;  e < (int) xIndexByEvent.size();  e++ )
+        freed++;
+  for( int e = 0; e < (int) xIndexByEvent.size(); e++ )
     if( !Contains(events, e) )
       for( int pos : xIndexByEvent[e] )
-	if( unset[pos] )
-	  freed++;
+        if( unset[pos] )
+          freed++;
   if( config.hasAssignResource != 0 )
     for( int r : resources )
       for( int pos : xIndexByResource[r] )
-	Free(model, pos);
+        Free(model, pos);
   printf("#Vars(x): %d/%d\n", freed, (int) x.size());
   fflush(stdout);
 }
@@ -331,14 +333,13 @@ void n1Events2OPT(std::vector<int> events, std::vector<int> resources,
 bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
 {
   zor_cost cost = ZorSolnCost(soln);
-  double best = config.isFeasible != 0 ? ZorSoftCost(cost) :
-    ZorHardCost(cost);
+  double best = config.isFeasible != 0 ? ZorSoftCost(cost) : ZorHardCost(cost);
   if( config.formfixoptAddrelatedresources != 0 )
     generateResourcesGraph();
   int n = ZorInstanceResourceCount(instance);
   resourcesProbabilities.clear();
   resourcesViolations.clear();
-  for( int i = 0;  i < n;  i++ )
+  for( int i = 0; i < n; i++ )
   {
     resourcesProbabilities.push_back((i + 1.0) / n);
     resourcesViolations.push_back(0.0);
@@ -348,15 +349,15 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
 
   /* the current solution: the start until a solve finds one */
   keptX.resize(x.size());
-  for( size_t i = 0;  i < x.size();  i++ )
+  for( size_t i = 0; i < x.size(); i++ )
     keptX[i] = ValueOf(LoopX(model, i), mip::DoubleAttr::Start);
   keptY.clear();
   bool anySolution = false, anySolve = false;
   bool anyStartless = false;
-  for( size_t e = 0;  e < startlessEvents.size();  e++ )
+  for( size_t e = 0; e < startlessEvents.size(); e++ )
     anyStartless = anyStartless || startlessEvents[e];
   int status = mip::STATUS_LOADED;
-  bool solved = false;  /* the last solve found a solution */
+  bool solved = false; /* the last solve found a solution */
   double objective = 0.0;
 
   if( n == 0 )
@@ -379,9 +380,9 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
     {
       iteration++;
       if( iteration == 1 )
-	n1EventsOPT(events, chosen, model);
+        n1EventsOPT(events, chosen, model);
       else
-	n1Events2OPT(events, chosen, model);
+        n1Events2OPT(events, chosen, model);
       int remaining = config.getRemainingTime();
       printf("#Remaining time: %d/%d\n", remaining, config.timeLimit);
       fflush(stdout);
@@ -390,23 +391,24 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
       model->getEnv().set(mip::DoubleParam::TimeLimit, limit);
       model->update();
       std::chrono::steady_clock::time_point start =
-	std::chrono::steady_clock::now();
+        std::chrono::steady_clock::now();
       model->optimize();
-      double seconds = std::chrono::duration<double>(
-	std::chrono::steady_clock::now() - start).count();
+      double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
       anySolve = true;
       status = model->get(mip::IntAttr::Status);
       solved = HasSolution(model, status);
       if( solved )
       {
-	objective = model->get(mip::DoubleAttr::ObjVal);
-	anySolution = true;
-	Keep(model);
+        objective = model->get(mip::DoubleAttr::ObjVal);
+        anySolution = true;
+        Keep(model);
       }
-      fixoptSolves.push_back({feasible, seconds, status,
-	solved, solved ? objective : 0.0, limit});
+      fixoptSolves.push_back(
+        {feasible, seconds, status, solved, solved ? objective : 0.0, limit});
       if( fixoptAfterSolve != NULL && !fixoptAfterSolve(fixoptSolves.back()) )
-	break;
+        break;
     }
     if( !anySolve )
       continue;
@@ -420,21 +422,21 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
     if( solved )
     {
       if( objective == (double) config.lb || objective == 0.0 )
-	break;
+        break;
       improved = objective < best;
       if( improved )
-	best = objective;
+        best = objective;
     }
     if( status == mip::STATUS_OPTIMAL )
     {
       optimalCount++;
       if( optimalCount == config.formfixoptOptinarow )
       {
-	quota++;
-	optimalCount = 0;
+        quota++;
+        optimalCount = 0;
       }
       if( (int) events.size() == ZorInstanceEventCount(instance) )
-	break;
+        break;
     }
     if( status == mip::STATUS_TIME_LIMIT && quota >= 2 )
       quota--;
@@ -450,4 +452,4 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
   return anySolution;
 }
 
-}  // namespace ip
+} // namespace ip

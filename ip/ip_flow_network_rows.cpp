@@ -45,30 +45,31 @@ std::vector<StartArc> StartArcs(ZOR_RESOURCE r, ZOR_TIME_GROUP day)
 {
   std::vector<StartArc> res;
   int n = ZorTimeGroupTimeCount(day);
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     ZOR_TIME fixed = ZorEventPreassignedTime(e);
-    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+    for( int j = 0; j < ZorEventResourceCount(e); j++ )
     {
       ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
       ZOR_RESOURCE pre = ZorEventResourcePreassignedResource(er);
       if( pre == NULL || strcmp(ZorResourceId(pre), ZorResourceId(r)) != 0 )
-	continue;
+        continue;
       std::string key = eventResourceKey(er);
       if( (size_t) ei >= subevents.size() )
-	continue;
+        continue;
       for( const std::vector<std::string> &rec : subevents[ei] )
       {
-	int d = RecordDuration(rec);
-	for( int k = 0;  k + d <= n;  k++ )
-	{
-	  ZOR_TIME t = ZorTimeGroupTime(day, k);
-	  if( fixed != NULL && fixed != t )
-	    continue;
-	  res.push_back({varName("x", {rec[0], ZorTimeId(t), key,
-	    ZorResourceId(r)}), k, d});
-	}
+        int d = RecordDuration(rec);
+        for( int k = 0; k + d <= n; k++ )
+        {
+          ZOR_TIME t = ZorTimeGroupTime(day, k);
+          if( fixed != NULL && fixed != t )
+            continue;
+          res.push_back(
+            {varName("x", {rec[0], ZorTimeId(t), key, ZorResourceId(r)}), k,
+              d});
+        }
       }
     }
   }
@@ -81,10 +82,10 @@ void NetworkRows(mip::Model *model, ZOR_RESOURCE r, bool start)
 {
   const char *rId = ZorResourceId(r);
   auto var = [&](std::string_view prefix,
-    std::initializer_list<std::string_view> fields) {
+               std::initializer_list<std::string_view> fields) {
     return model->getVarByName(varName(prefix, fields));
   };
-  for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
+  for( int gi = 0; gi < ZorInstanceTimeGroupCount(instance); gi++ )
   {
     ZOR_TIME_GROUP day = ZorInstanceTimeGroup(instance, gi);
     if( ZorTimeGroupKind(day) != ZOR_TIME_GROUP_KIND_DAY )
@@ -92,7 +93,7 @@ void NetworkRows(mip::Model *model, ZOR_RESOURCE r, bool start)
     const char *dId = ZorTimeGroupId(day);
     int n = ZorTimeGroupTimeCount(day);
     std::vector<std::string> tIds;
-    for( int k = 0;  k < n;  k++ )
+    for( int k = 0; k < n; k++ )
       tIds.push_back(ZorTimeId(ZorTimeGroupTime(day, k)));
     std::vector<StartArc> arcs;
     if( start )
@@ -103,23 +104,23 @@ void NetworkRows(mip::Model *model, ZOR_RESOURCE r, bool start)
       mip::LinExpr res;
       if( !start )
       {
-	if( k >= 1 )
-	  res.addTerm(1.0, var("q", {rId, tIds[k - 1]}));
+        if( k >= 1 )
+          res.addTerm(1.0, var("q", {rId, tIds[k - 1]}));
       }
       else
-	for( const StartArc &arc : arcs )
-	  if( arc.from + arc.length == k )
-	    res.addTerm(1.0, model->getVarByName(arc.name));
+        for( const StartArc &arc : arcs )
+          if( arc.from + arc.length == k )
+            res.addTerm(1.0, model->getVarByName(arc.name));
       return res;
     };
     auto leaving = [&](int k) {
       mip::LinExpr res;
       if( !start )
-	res.addTerm(1.0, var("q", {rId, tIds[k]}));
+        res.addTerm(1.0, var("q", {rId, tIds[k]}));
       else
-	for( const StartArc &arc : arcs )
-	  if( arc.from == k )
-	    res.addTerm(1.0, model->getVarByName(arc.name));
+        for( const StartArc &arc : arcs )
+          if( arc.from == k )
+            res.addTerm(1.0, model->getVarByName(arc.name));
       return res;
     };
 
@@ -128,48 +129,49 @@ void NetworkRows(mip::Model *model, ZOR_RESOURCE r, bool start)
     std::string dayRow = varName("flowConservation", {rId, dId});
     flowConservation.push_back(model->addConstr(
       mip::LinExpr(pv) + mip::LinExpr(skip) == mip::LinExpr(1.0), dayRow));
-    for( int k = 0;  k < n;  k++ )
+    for( int k = 0; k < n; k++ )
     {
       const std::string &t = tIds[k];
       mip::Var in = var("a", {rId, t, "INPUT"});
       if( k >= 1 )
-	flowConservation.push_back(model->addConstr(mip::LinExpr(in) +
-	  mip::LinExpr(var("a", {rId, tIds[k - 1], "OUTPUT"})) <=
-	  mip::LinExpr(1.0),
-	  varName("flowConservationUnmeaningful1", {rId, t})));
+        flowConservation.push_back(model->addConstr(mip::LinExpr(in) +
+              mip::LinExpr(var("a", {rId, tIds[k - 1], "OUTPUT"})) <=
+            mip::LinExpr(1.0),
+          varName("flowConservationUnmeaningful1", {rId, t})));
       if( k >= 1 && k <= n - 2 )
-	flowConservation.push_back(model->addConstr(mip::LinExpr(in) +
-	  mip::LinExpr(var("hRTGT", {rId, dId, t})) <= mip::LinExpr(1.0),
-	  varName("flowConservationUnmeaningful2a", {rId, t})));
+        flowConservation.push_back(model->addConstr(mip::LinExpr(in) +
+              mip::LinExpr(var("hRTGT", {rId, dId, t})) <=
+            mip::LinExpr(1.0),
+          varName("flowConservationUnmeaningful2a", {rId, t})));
       if( k >= 2 )
-	flowConservation.push_back(model->addConstr(
-	  mip::LinExpr(var("a", {rId, tIds[k - 1], "OUTPUT"})) +
-	  mip::LinExpr(var("hRTGT", {rId, dId, tIds[k - 1]})) <=
-	  mip::LinExpr(1.0),
-	  varName("flowConservationUnmeaningful2b", {rId, t})));
+        flowConservation.push_back(model->addConstr(
+          mip::LinExpr(var("a", {rId, tIds[k - 1], "OUTPUT"})) +
+              mip::LinExpr(var("hRTGT", {rId, dId, tIds[k - 1]})) <=
+            mip::LinExpr(1.0),
+          varName("flowConservationUnmeaningful2b", {rId, t})));
       if( k == n - 1 )
-	flowConservation.push_back(model->addConstr(entering(n) ==
-	  mip::LinExpr(var("a", {rId, t, "OUTPUT"})),
-	  varName("flowConservationEND", {rId, dId})));
+        flowConservation.push_back(model->addConstr(entering(n) ==
+            mip::LinExpr(var("a", {rId, t, "OUTPUT"})),
+          varName("flowConservationEND", {rId, dId})));
       mip::LinExpr balance(in);
       balance += entering(k);
       if( k >= 2 )
-	balance.addTerm(1.0, var("hRTGT", {rId, dId, tIds[k - 1]}));
+        balance.addTerm(1.0, var("hRTGT", {rId, dId, tIds[k - 1]}));
       balance -= leaving(k);
       if( k >= 1 && k <= n - 2 )
-	balance.addTerm(-1.0, var("hRTGT", {rId, dId, t}));
+        balance.addTerm(-1.0, var("hRTGT", {rId, dId, t}));
       if( k >= 1 )
-	balance.addTerm(-1.0, var("a", {rId, tIds[k - 1], "OUTPUT"}));
-      flowConservation.push_back(model->addConstr(balance ==
-	mip::LinExpr(0.0), varName("flowConservation", {rId, t})));
+        balance.addTerm(-1.0, var("a", {rId, tIds[k - 1], "OUTPUT"}));
+      flowConservation.push_back(model->addConstr(balance == mip::LinExpr(0.0),
+        varName("flowConservation", {rId, t})));
     }
     mip::LinExpr sink(skip);
-    for( int k = 0;  k < n;  k++ )
+    for( int k = 0; k < n; k++ )
       sink.addTerm(1.0, var("a", {rId, tIds[k], "OUTPUT"}));
-    flowConservation.push_back(model->addConstr(sink == mip::LinExpr(1.0),
-      dayRow));
+    flowConservation.push_back(
+      model->addConstr(sink == mip::LinExpr(1.0), dayRow));
     mip::LinExpr busy(pv);
-    for( int k = 0;  k < n;  k++ )
+    for( int k = 0; k < n; k++ )
       busy.addTerm(-1.0, var("a", {rId, tIds[k], "INPUT"}));
     flowConservation.push_back(model->addConstr(busy == mip::LinExpr(0.0),
       varName("flowConservation3", {rId, dId})));
@@ -179,7 +181,7 @@ void NetworkRows(mip::Model *model, ZOR_RESOURCE r, bool start)
 /* The network of every resource, or of the resource of Id *only alone. */
 void Network(mip::Model *model, const std::string *only, bool start)
 {
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
     ZOR_RESOURCE r = ZorInstanceResource(instance, ri);
     if( only != NULL && *only != ZorResourceId(r) )
@@ -188,7 +190,7 @@ void Network(mip::Model *model, const std::string *only, bool start)
   }
 }
 
-}  // namespace
+} // namespace
 
 void networkFlowConsevationConstr(mip::Model *model)
 {
@@ -205,10 +207,9 @@ void networkFlowConsevationConstrP(mip::Model *model, std::string resourceId)
   Network(model, &resourceId, false);
 }
 
-void networkFlowConsevationConstrP2(mip::Model *model,
-  std::string resourceId)
+void networkFlowConsevationConstrP2(mip::Model *model, std::string resourceId)
 {
   Network(model, &resourceId, true);
 }
 
-}  // namespace ip
+} // namespace ip

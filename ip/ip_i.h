@@ -35,12 +35,12 @@ namespace ip {
    the starts directly to the busy variables q ("linkXQ(" rows, no v
    variables); it starts false and the drivers set it at entry.  The
    busy-time cuts read it. */
-extern ZOR_INSTANCE instance;     /* the instance being solved              */
-extern ZOR_SOLN soln;             /* input solution, then the decoded one   */
-extern Config config;             /* whole copy of the caller's settings    */
-extern bool feasible;             /* phase flag: input has hard cost 0      */
-extern bool alternativeAC;        /* starts tied to q directly, no v        */
-extern std::vector<int> iValues;  /* 0, 1, ..., config.formIsize            */
+extern ZOR_INSTANCE instance;    /* the instance being solved              */
+extern ZOR_SOLN soln;            /* input solution, then the decoded one   */
+extern Config config;            /* whole copy of the caller's settings    */
+extern bool feasible;            /* phase flag: input has hard cost 0      */
+extern bool alternativeAC;       /* starts tied to q directly, no v        */
+extern std::vector<int> iValues; /* 0, 1, ..., config.formIsize            */
 
 /* Subevent tables.  subevents[e][s] is the record of the s-th subevent of
    instance event e: {name, event Id, duration in decimal, the resource type
@@ -75,13 +75,15 @@ extern mip::Constr zCon, zAuxCon;
    one-hot values), and the penalty link rows linkSKF, linkSKU, linkSKI,
    linkSKI2 and linkSKO (s4a, u4a, s4ai, s4ao, linkS4aF, ...).  The drivers' teardown
    is to empty all four variable vectors of every kind alike. */
-#define IP_PENALTY_KINDS(X)                                               \
-  X(2) X(3) X(4a) X(4b) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13)  \
+// clang-format off
+#define IP_PENALTY_KINDS(X) \
+  X(2) X(3) X(4a) X(4b) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) \
   X(14) X(15) X(16) X(17)
+// clang-format on
 
-#define IP_DECLARE_PENALTY_MEMBERS(K)                                     \
-  extern std::vector<mip::Var> s##K, u##K, s##K##i, s##K##o;              \
-  extern std::vector<mip::Constr> linkS##K##F, linkS##K##U, linkS##K##I,  \
+#define IP_DECLARE_PENALTY_MEMBERS(K)                                          \
+  extern std::vector<mip::Var> s##K, u##K, s##K##i, s##K##o;                   \
+  extern std::vector<mip::Constr> linkS##K##F, linkS##K##U, linkS##K##I,       \
     linkS##K##I2, linkS##K##O;
 IP_PENALTY_KINDS(IP_DECLARE_PENALTY_MEMBERS)
 
@@ -90,15 +92,15 @@ IP_PENALTY_KINDS(IP_DECLARE_PENALTY_MEMBERS)
 extern std::vector<mip::Constr> preassigned, onlyOneStartingTime, linkXY,
   linkXV, linkXQ, linkXW, startingTimes, linkWU, linkYU, subeventsNotActive,
   linkVQ, subeventsSumDuration, linkVQ2, linkQP, linkQP2;
-extern std::vector<mip::Constr> assignResource, assignTime,
-  splitEventsAmountLB, splitEventsAmountUB, splitEventsDuration,
-  distributeSplitEventsLB, distributeSplitEventsUB, preferResources,
-  preferTimes, linkWK, avoidSplitAssignments, spreadEventsLB, spreadEventsUB,
-  linkYO, linkYO2, linkOL, linkEvents, linkEventsAlternative, linkYHLASTE,
-  linkYHFIRSTE2, orderEventsLB, orderEventsUB;
+extern std::vector<mip::Constr> assignResource, assignTime, splitEventsAmountLB,
+  splitEventsAmountUB, splitEventsDuration, distributeSplitEventsLB,
+  distributeSplitEventsUB, preferResources, preferTimes, linkWK,
+  avoidSplitAssignments, spreadEventsLB, spreadEventsUB, linkYO, linkYO2,
+  linkOL, linkEvents, linkEventsAlternative, linkYHLASTE, linkYHFIRSTE2,
+  orderEventsLB, orderEventsUB;
 extern std::vector<mip::Constr> avoidClashes, avoidUnavailableTimes,
-  clusterBusyTimesLB, clusterBusyTimesUB, clusterBusyTimesCut,
-  limitBusyTimesLB, limitBusyTimesUB, limitWorkloadLB, limitWorkloadUB;
+  clusterBusyTimesLB, clusterBusyTimesUB, clusterBusyTimesCut, limitBusyTimesLB,
+  limitBusyTimesUB, limitWorkloadLB, limitWorkloadUB;
 extern std::vector<mip::Constr> linkQHfirstRTG, linkQHlastRTG,
   linkHRTGHfirstHlast, linkQHRTGT, limitIdleTimesLB, limitIdleTimesUB,
   flowConservation;
@@ -144,7 +146,7 @@ struct FixoptSolve {
   int status;
   bool hasSolution;
   double objective;
-  double timeLimit;  /* the solve's limit in seconds */
+  double timeLimit; /* the solve's limit in seconds */
 };
 extern std::vector<FixoptSolve> fixoptSolves;
 
@@ -588,10 +590,10 @@ void zConstr(mip::Model *model);
    constraint is strict, deviation (sense) the point's slack while it is
    priced. */
 struct PenaltyRow {
-  std::string name;            /* the whole row name                    */
-  mip::LinExpr deviation;      /* D                                     */
-  char sense;                  /* mip::EQUAL or mip::LESS_EQUAL         */
-  std::vector<mip::Constr> *rows;  /* the row family's vector           */
+  std::string name;               /* the whole row name                    */
+  mip::LinExpr deviation;         /* D                                     */
+  char sense;                     /* mip::EQUAL or mip::LESS_EQUAL         */
+  std::vector<mip::Constr> *rows; /* the row family's vector           */
 };
 
 /* How every row family prices one constraint c.  Made per constraint
@@ -634,11 +636,10 @@ struct PenaltyRow {
    RowsOnly (strict, or with its slack, under the same gate) and never
    calls Finish, so that its companions and cost link enter no row. */
 class PenaltyConstraint {
- public:
+public:
   PenaltyConstraint(mip::Model *model, const char *label, ZOR_CONSTRAINT c);
-  PenaltyConstraint(mip::Model *model, const char *label,
-    const std::string &id, bool required, int weight,
-    const std::string &costText);
+  PenaltyConstraint(mip::Model *model, const char *label, const std::string &id,
+    bool required, int weight, const std::string &costText);
 
   bool strict() const { return required_ && feasible; }
   bool priced() const { return required_ != feasible; }
@@ -658,7 +659,7 @@ class PenaltyConstraint {
   void EndMonitor();
   void Finish();
 
- private:
+private:
   bool MainRows(const std::vector<std::string> &fields,
     std::vector<PenaltyRow> &rows, mip::Var *slack);
   void CostStep(const std::vector<std::string> &fields,
@@ -914,8 +915,7 @@ void limitIdleTimes2ConstrP(mip::Model *model, std::string resourceId);
 void networkFlowConsevationConstr(mip::Model *model);
 void networkFlowConsevationConstr2(mip::Model *model);
 void networkFlowConsevationConstrP(mip::Model *model, std::string resourceId);
-void networkFlowConsevationConstrP2(mip::Model *model,
-  std::string resourceId);
+void networkFlowConsevationConstrP2(mip::Model *model, std::string resourceId);
 
 /* ==== Fix-and-optimize =================================================== */
 
@@ -1294,13 +1294,13 @@ void removeColumnRows(mip::Model *model, const char *linkText);
    start and the maps and the handles zCon and zAuxCon are what they
    were, and no handle of the pricing model outlives it. */
 class PricingModelScope {
- public:
+public:
   PricingModelScope();
   ~PricingModelScope();
   PricingModelScope(const PricingModelScope &) = delete;
   PricingModelScope &operator=(const PricingModelScope &) = delete;
 
- private:
+private:
   std::vector<size_t> sizes_;
   std::vector<std::vector<int>> xByEvent_, xByResource_, yByEvent_,
     wByResource_;
@@ -1480,6 +1480,6 @@ bool masterProblem2(mip::Model *model, int iteration);
    store and duals first. */
 void columnGenerationLoop2(mip::Model *master);
 
-}  // namespace ip
+} // namespace ip
 
 #endif

@@ -26,11 +26,11 @@ namespace {
    for the resource of Id *only alone. */
 void LimitBusyTimesRows(mip::Model *model, const std::string *only)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
-	  "LimitBusyTimesConstraint") != 0 )
+          "LimitBusyTimesConstraint") != 0 )
       continue;
     ZOR_LIMIT_BUSY_TIMES_CONSTRAINT lc = ZorToLimitBusyTimesConstraint(c);
     int m = ZorLimitBusyTimesConstraintMinimum(lc);
@@ -41,32 +41,32 @@ void LimitBusyTimesRows(mip::Model *model, const std::string *only)
     {
       const char *rId = ZorResourceId(r);
       if( only != NULL && *only != rId )
-	continue;
+        continue;
       pc.BeginMonitor();
-      for( int gi = 0;  gi < ZorLimitBusyTimesConstraintTimeGroupCount(lc);
-	   gi++ )
+      for( int gi = 0; gi < ZorLimitBusyTimesConstraintTimeGroupCount(lc);
+           gi++ )
       {
-	ZOR_TIME_GROUP g = ZorLimitBusyTimesConstraintTimeGroup(lc, gi);
-	const char *gId = ZorTimeGroupId(g);
-	int n = ZorTimeGroupTimeCount(g);
-	double relax = (double) std::max(n, m);
-	/* below = m - relax (1 - p) - sum q, above = sum q - M - relax (1 - p) */
-	mip::Var pv = model->getVarByName(varName("p", {rId, gId}));
-	mip::LinExpr below((double) m - relax), above((double) -M - relax);
-	below.addTerm(relax, pv);
-	above.addTerm(relax, pv);
-	for( int i = 0;  i < n;  i++ )
-	{
-	  mip::Var qv = model->getVarByName(varName("q",
-	    {rId, ZorTimeId(ZorTimeGroupTime(g, i))}));
-	  below.addTerm(-1.0, qv);
-	  above.addTerm(1.0, qv);
-	}
-	pc.Point({rId, gId}, {
-	  {varName("limitBusyTimesLB", {cId, rId, gId}), below,
-	    mip::LESS_EQUAL, &limitBusyTimesLB},
-	  {varName("limitBusyTimesUB", {cId, rId, gId}), above,
-	    mip::LESS_EQUAL, &limitBusyTimesUB}});
+        ZOR_TIME_GROUP g = ZorLimitBusyTimesConstraintTimeGroup(lc, gi);
+        const char *gId = ZorTimeGroupId(g);
+        int n = ZorTimeGroupTimeCount(g);
+        double relax = (double) std::max(n, m);
+        /* below = m - relax (1 - p) - sum q, above = sum q - M - relax (1 - p) */
+        mip::Var pv = model->getVarByName(varName("p", {rId, gId}));
+        mip::LinExpr below((double) m - relax), above((double) -M - relax);
+        below.addTerm(relax, pv);
+        above.addTerm(relax, pv);
+        for( int i = 0; i < n; i++ )
+        {
+          mip::Var qv = model->getVarByName(
+            varName("q", {rId, ZorTimeId(ZorTimeGroupTime(g, i))}));
+          below.addTerm(-1.0, qv);
+          above.addTerm(1.0, qv);
+        }
+        pc.Point({rId, gId},
+          {{varName("limitBusyTimesLB", {cId, rId, gId}), below,
+             mip::LESS_EQUAL, &limitBusyTimesLB},
+            {varName("limitBusyTimesUB", {cId, rId, gId}), above,
+              mip::LESS_EQUAL, &limitBusyTimesUB}});
       }
       pc.EndMonitor();
     }
@@ -74,7 +74,7 @@ void LimitBusyTimesRows(mip::Model *model, const std::string *only)
   }
 }
 
-}  // namespace
+} // namespace
 
 void limitBusyTimesConstr(mip::Model *model)
 {
@@ -86,4 +86,4 @@ void limitBusyTimesConstrP(mip::Model *model, std::string resourceId)
   LimitBusyTimesRows(model, &resourceId);
 }
 
-}  // namespace ip
+} // namespace ip

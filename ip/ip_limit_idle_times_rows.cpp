@@ -35,7 +35,7 @@ namespace {
 bool IsLimitIdleTimes(ZOR_CONSTRAINT c)
 {
   return strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
-    "LimitIdleTimesConstraint") == 0;
+           "LimitIdleTimesConstraint") == 0;
 }
 
 /* The position of t in the cycle, counted from 1. */
@@ -46,7 +46,11 @@ double Position(ZOR_TIME t)
 
 /* Which of the three linking families of the first and last busy
    position formulation a walk adds. */
-enum PositionFamily { FIRST_ROWS, LAST_ROWS, SPAN_ROWS };
+enum PositionFamily {
+  FIRST_ROWS,
+  LAST_ROWS,
+  SPAN_ROWS
+};
 
 /* The linking rows of one family for every limit idle times constraint,
    every instance resource (or the one of Id *only) and every time group
@@ -60,72 +64,73 @@ enum PositionFamily { FIRST_ROWS, LAST_ROWS, SPAN_ROWS };
 void PositionRows(mip::Model *model, PositionFamily family,
   const std::string *only)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( !IsLimitIdleTimes(c) )
       continue;
     ZOR_LIMIT_IDLE_TIMES_CONSTRAINT lc = ZorToLimitIdleTimesConstraint(c);
-    for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+    for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
     {
       const char *rId = ZorResourceId(ZorInstanceResource(instance, ri));
       if( only != NULL && *only != rId )
-	continue;
-      for( int gi = 0;  gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
-	   gi++ )
+        continue;
+      for( int gi = 0; gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
+           gi++ )
       {
-	ZOR_TIME_GROUP g = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
-	const char *gId = ZorTimeGroupId(g);
-	int n = ZorTimeGroupTimeCount(g);
-	if( family == SPAN_ROWS )
-	{
-	  /* hlast - hfirst + 1 - sum q == hRTG */
-	  mip::LinExpr span(1.0);
-	  span.addTerm(1.0, model->getVarByName(varName("hlastRTG",
-	    {rId, gId})));
-	  span.addTerm(-1.0, model->getVarByName(varName("hfirstRTG",
-	    {rId, gId})));
-	  for( int i = 0;  i < n;  i++ )
-	    span.addTerm(-1.0, model->getVarByName(varName("q",
-	      {rId, ZorTimeId(ZorTimeGroupTime(g, i))})));
-	  mip::LinExpr idle;
-	  idle.addTerm(1.0, model->getVarByName(varName("hRTG", {rId, gId})));
-	  linkHRTGHfirstHlast.push_back(model->addConstr(span, mip::EQUAL,
-	    idle, varName("linkHRTGHfirstHlast", {rId, gId})));
-	  continue;
-	}
-	if( n == 0 )
-	  continue;
-	double last = Position(ZorTimeGroupTime(g, n - 1));
-	for( int i = 0;  i < n;  i++ )
-	{
-	  ZOR_TIME t = ZorTimeGroupTime(g, i);
-	  const char *tId = ZorTimeId(t);
-	  double k = Position(t);
-	  mip::Var qv = model->getVarByName(varName("q", {rId, tId}));
-	  if( family == FIRST_ROWS )
-	  {
-	    /* last - (last - k) q >= hfirst */
-	    mip::LinExpr cap(last);
-	    cap.addTerm(-(last - k), qv);
-	    mip::LinExpr first;
-	    first.addTerm(1.0, model->getVarByName(varName("hfirstRTG",
-	      {rId, gId})));
-	    linkQHfirstRTG.push_back(model->addConstr(cap, mip::GREATER_EQUAL,
-	      first, varName("linkQHfirstRTG", {rId, gId, tId})));
-	  }
-	  else
-	  {
-	    /* k q <= hlast */
-	    mip::LinExpr reach;
-	    reach.addTerm(k, qv);
-	    mip::LinExpr lastVar;
-	    lastVar.addTerm(1.0, model->getVarByName(varName("hlastRTG",
-	      {rId, gId})));
-	    linkQHlastRTG.push_back(model->addConstr(reach, mip::LESS_EQUAL,
-	      lastVar, varName("linkQHlastRTG", {rId, gId, tId})));
-	  }
-	}
+        ZOR_TIME_GROUP g = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
+        const char *gId = ZorTimeGroupId(g);
+        int n = ZorTimeGroupTimeCount(g);
+        if( family == SPAN_ROWS )
+        {
+          /* hlast - hfirst + 1 - sum q == hRTG */
+          mip::LinExpr span(1.0);
+          span.addTerm(1.0,
+            model->getVarByName(varName("hlastRTG", {rId, gId})));
+          span.addTerm(-1.0,
+            model->getVarByName(varName("hfirstRTG", {rId, gId})));
+          for( int i = 0; i < n; i++ )
+            span.addTerm(-1.0,
+              model->getVarByName(
+                varName("q", {rId, ZorTimeId(ZorTimeGroupTime(g, i))})));
+          mip::LinExpr idle;
+          idle.addTerm(1.0, model->getVarByName(varName("hRTG", {rId, gId})));
+          linkHRTGHfirstHlast.push_back(model->addConstr(span, mip::EQUAL, idle,
+            varName("linkHRTGHfirstHlast", {rId, gId})));
+          continue;
+        }
+        if( n == 0 )
+          continue;
+        double last = Position(ZorTimeGroupTime(g, n - 1));
+        for( int i = 0; i < n; i++ )
+        {
+          ZOR_TIME t = ZorTimeGroupTime(g, i);
+          const char *tId = ZorTimeId(t);
+          double k = Position(t);
+          mip::Var qv = model->getVarByName(varName("q", {rId, tId}));
+          if( family == FIRST_ROWS )
+          {
+            /* last - (last - k) q >= hfirst */
+            mip::LinExpr cap(last);
+            cap.addTerm(-(last - k), qv);
+            mip::LinExpr first;
+            first.addTerm(1.0,
+              model->getVarByName(varName("hfirstRTG", {rId, gId})));
+            linkQHfirstRTG.push_back(model->addConstr(cap, mip::GREATER_EQUAL,
+              first, varName("linkQHfirstRTG", {rId, gId, tId})));
+          }
+          else
+          {
+            /* k q <= hlast */
+            mip::LinExpr reach;
+            reach.addTerm(k, qv);
+            mip::LinExpr lastVar;
+            lastVar.addTerm(1.0,
+              model->getVarByName(varName("hlastRTG", {rId, gId})));
+            linkQHlastRTG.push_back(model->addConstr(reach, mip::LESS_EQUAL,
+              lastVar, varName("linkQHlastRTG", {rId, gId, tId})));
+          }
+        }
       }
     }
   }
@@ -138,7 +143,7 @@ void PositionRows(mip::Model *model, PositionFamily family,
    are fetched whatever the phase decides. */
 void DeviationRows(mip::Model *model, bool byTime, const std::string *only)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( !IsLimitIdleTimes(c) )
@@ -152,49 +157,51 @@ void DeviationRows(mip::Model *model, bool byTime, const std::string *only)
     {
       const char *rId = ZorResourceId(r);
       if( only != NULL && *only != rId )
-	continue;
+        continue;
       mip::LinExpr below(m), above(-M);
-      for( int gi = 0;  gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
-	   gi++ )
+      for( int gi = 0; gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
+           gi++ )
       {
-	ZOR_TIME_GROUP g = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
-	const char *gId = ZorTimeGroupId(g);
-	if( !byTime )
-	{
-	  mip::Var hv = model->getVarByName(varName("hRTG", {rId, gId}));
-	  below.addTerm(-1.0, hv);
-	  above.addTerm(1.0, hv);
-	  continue;
-	}
-	for( int i = 0;  i < ZorTimeGroupTimeCount(g);  i++ )
-	{
-	  mip::Var hv = model->getVarByName(varName("hRTGT",
-	    {rId, gId, ZorTimeId(ZorTimeGroupTime(g, i))}));
-	  below.addTerm(-1.0, hv);
-	  above.addTerm(1.0, hv);
-	}
+        ZOR_TIME_GROUP g = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
+        const char *gId = ZorTimeGroupId(g);
+        if( !byTime )
+        {
+          mip::Var hv = model->getVarByName(varName("hRTG", {rId, gId}));
+          below.addTerm(-1.0, hv);
+          above.addTerm(1.0, hv);
+          continue;
+        }
+        for( int i = 0; i < ZorTimeGroupTimeCount(g); i++ )
+        {
+          mip::Var hv = model->getVarByName(
+            varName("hRTGT", {rId, gId, ZorTimeId(ZorTimeGroupTime(g, i))}));
+          below.addTerm(-1.0, hv);
+          above.addTerm(1.0, hv);
+        }
       }
-      pc.Point({rId}, {
-	{varName("limitIdleTimesLB", {cId, rId}), below, mip::LESS_EQUAL,
-	  &limitIdleTimesLB},
-	{varName("limitIdleTimesUB", {cId, rId}), above, mip::LESS_EQUAL,
-	  &limitIdleTimesUB}});
+      pc.Point({rId},
+        {{varName("limitIdleTimesLB", {cId, rId}), below, mip::LESS_EQUAL,
+           &limitIdleTimesLB},
+          {varName("limitIdleTimesUB", {cId, rId}), above, mip::LESS_EQUAL,
+            &limitIdleTimesUB}});
     }
     pc.Finish();
   }
 }
 
 /* Which time groups the triple rows cover. */
-enum TripleGroups { ALL_GROUPS, GROUPS_NOT_DAYS };
+enum TripleGroups {
+  ALL_GROUPS,
+  GROUPS_NOT_DAYS
+};
 
 /* The triple rows of every limit idle times constraint, its own
    resources first and then those of its resource groups (or the one of
    Id *only): for positions i < j < k of a time group,
    q(r,t_i) - q(r,t_j) + q(r,t_k) - 1 <= hRTGT(r,g,t_j). */
-void TripleRows(mip::Model *model, TripleGroups which,
-  const std::string *only)
+void TripleRows(mip::Model *model, TripleGroups which, const std::string *only)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( !IsLimitIdleTimes(c) )
@@ -204,47 +211,46 @@ void TripleRows(mip::Model *model, TripleGroups which,
     {
       const char *rId = ZorResourceId(r);
       if( only != NULL && *only != rId )
-	continue;
-      for( int gi = 0;  gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
-	   gi++ )
+        continue;
+      for( int gi = 0; gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
+           gi++ )
       {
-	ZOR_TIME_GROUP g = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
-	if( which == GROUPS_NOT_DAYS &&
-	    ZorTimeGroupKind(g) == ZOR_TIME_GROUP_KIND_DAY )
-	  continue;
-	const char *gId = ZorTimeGroupId(g);
-	int n = ZorTimeGroupTimeCount(g);
-	std::vector<std::string> tIds;
-	std::vector<mip::Var> qs;
-	for( int i = 0;  i < n;  i++ )
-	{
-	  tIds.push_back(ZorTimeId(ZorTimeGroupTime(g, i)));
-	  qs.push_back(model->getVarByName(varName("q", {rId, tIds[i]})));
-	}
-	for( int i = 0;  i < n;  i++ )
-	  for( int j = i + 1;  j < n;  j++ )
-	  {
-	    mip::Var hv = model->getVarByName(varName("hRTGT",
-	      {rId, gId, tIds[j]}));
-	    for( int k = j + 1;  k < n;  k++ )
-	    {
-	      mip::LinExpr both(-1.0);
-	      both.addTerm(1.0, qs[i]);
-	      both.addTerm(-1.0, qs[j]);
-	      both.addTerm(1.0, qs[k]);
-	      mip::LinExpr idle;
-	      idle.addTerm(1.0, hv);
-	      linkQHRTGT.push_back(model->addConstr(both, mip::LESS_EQUAL,
-		idle, varName("linkQHRTGT", {rId, gId, tIds[j], tIds[i],
-		  tIds[k]})));
-	    }
-	  }
+        ZOR_TIME_GROUP g = ZorLimitIdleTimesConstraintTimeGroup(lc, gi);
+        if( which == GROUPS_NOT_DAYS &&
+          ZorTimeGroupKind(g) == ZOR_TIME_GROUP_KIND_DAY )
+          continue;
+        const char *gId = ZorTimeGroupId(g);
+        int n = ZorTimeGroupTimeCount(g);
+        std::vector<std::string> tIds;
+        std::vector<mip::Var> qs;
+        for( int i = 0; i < n; i++ )
+        {
+          tIds.push_back(ZorTimeId(ZorTimeGroupTime(g, i)));
+          qs.push_back(model->getVarByName(varName("q", {rId, tIds[i]})));
+        }
+        for( int i = 0; i < n; i++ )
+          for( int j = i + 1; j < n; j++ )
+          {
+            mip::Var hv =
+              model->getVarByName(varName("hRTGT", {rId, gId, tIds[j]}));
+            for( int k = j + 1; k < n; k++ )
+            {
+              mip::LinExpr both(-1.0);
+              both.addTerm(1.0, qs[i]);
+              both.addTerm(-1.0, qs[j]);
+              both.addTerm(1.0, qs[k]);
+              mip::LinExpr idle;
+              idle.addTerm(1.0, hv);
+              linkQHRTGT.push_back(model->addConstr(both, mip::LESS_EQUAL, idle,
+                varName("linkQHRTGT", {rId, gId, tIds[j], tIds[i], tIds[k]})));
+            }
+          }
       }
     }
   }
 }
 
-}  // namespace
+} // namespace
 
 void linkQHfirstRTGConstr(mip::Model *model)
 {
@@ -316,4 +322,4 @@ void limitIdleTimes2ConstrP(mip::Model *model, std::string resourceId)
   DeviationRows(model, true, &resourceId);
 }
 
-}  // namespace ip
+} // namespace ip

@@ -39,7 +39,7 @@ mip::Var Find(mip::Model *model, std::string_view prefix,
 std::vector<ZOR_RESOURCE> ResourcesOfType(std::string_view typeId)
 {
   std::vector<ZOR_RESOURCE> res;
-  for( int i = 0;  i < ZorInstanceResourceCount(instance);  i++ )
+  for( int i = 0; i < ZorInstanceResourceCount(instance); i++ )
   {
     ZOR_RESOURCE r = ZorInstanceResource(instance, i);
     if( typeId == ZorResourceTypeId(ZorResourceResourceType(r)) )
@@ -50,8 +50,7 @@ std::vector<ZOR_RESOURCE> ResourcesOfType(std::string_view typeId)
 
 /* The key of slot k of event e as the activity rows form it: the type Id
    the subevent record holds for the slot, "|", and the slot's role. */
-std::string RecordKey(const std::vector<std::string> &rec, ZOR_EVENT e,
-  int k)
+std::string RecordKey(const std::vector<std::string> &rec, ZOR_EVENT e, int k)
 {
   const char *role = ZorEventResourceRole(ZorEventResource(e, k));
   return rec[3 + k] + "|" + (role != NULL ? role : "");
@@ -66,7 +65,7 @@ struct Slots {
 Slots SlotsOf(ZOR_EVENT e)
 {
   Slots res;
-  for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+  for( int j = 0; j < ZorEventResourceCount(e); j++ )
   {
     res.keys.push_back(eventResourceKey(ZorEventResource(e, j)));
     res.cands.push_back(slotCandidates(ZorEventResource(e, j)));
@@ -77,18 +76,17 @@ Slots SlotsOf(ZOR_EVENT e)
 /* Calls rows(ei) for every event ei that the pricing form for the
    resource of Id R covers, once per slot of it preassigned R: the pricing
    model of R holds the structural rows of R's own events whole. */
-template <class F>
-void ForPricedEvents(const std::string &R, F rows)
+template <class F> void ForPricedEvents(const std::string &R, F rows)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
-    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+    for( int j = 0; j < ZorEventResourceCount(e); j++ )
     {
-      ZOR_RESOURCE r = ZorEventResourcePreassignedResource(
-	ZorEventResource(e, j));
+      ZOR_RESOURCE r =
+        ZorEventResourcePreassignedResource(ZorEventResource(e, j));
       if( r != NULL && R == ZorResourceId(r) )
-	rows(ei);
+        rows(ei);
     }
   }
 }
@@ -99,15 +97,15 @@ void OnlyOneStartingTimeRows(mip::Model *model, int ei)
   std::vector<ZOR_TIME> times = eventStartTimes(e);
   Slots slots = SlotsOf(e);
   for( const std::vector<std::string> &rec : subevents[ei] )
-    for( size_t j = 0;  j < slots.keys.size();  j++ )
+    for( size_t j = 0; j < slots.keys.size(); j++ )
     {
       mip::LinExpr sum;
       for( ZOR_TIME t : times )
-	for( ZOR_RESOURCE r : slots.cands[j] )
-	  sum += Find(model, "x", {rec[0], ZorTimeId(t), slots.keys[j],
-	    ZorResourceId(r)});
+        for( ZOR_RESOURCE r : slots.cands[j] )
+          sum += Find(model, "x",
+            {rec[0], ZorTimeId(t), slots.keys[j], ZorResourceId(r)});
       onlyOneStartingTime.push_back(model->addConstr(sum <= 1.0,
-	varName("onlyOneStartingTime", {rec[0], slots.keys[j]})));
+        varName("onlyOneStartingTime", {rec[0], slots.keys[j]})));
     }
 }
 
@@ -123,18 +121,16 @@ void StartingTimesRows(mip::Model *model, int ei)
   for( const std::vector<std::string> &rec : subevents[ei] )
   {
     int d = RecordDuration(rec);
-    for( int j = 0;  j < tcount;  j++ )
+    for( int j = 0; j < tcount; j++ )
     {
       ZOR_TIME t = ZorInstanceTime(instance, j);
       std::string name = varName("startingTimes", {rec[0], ZorTimeId(t)});
       if( j + d > tcount )
-	startingTimes.push_back(model->addConstr(
-	  mip::LinExpr(Find(model, "y", {rec[0], ZorTimeId(t)})) == 0.0,
-	  name));
+        startingTimes.push_back(model->addConstr(
+          mip::LinExpr(Find(model, "y", {rec[0], ZorTimeId(t)})) == 0.0, name));
       if( pt != NULL && t != pt )
-	startingTimes.push_back(model->addConstr(
-	  mip::LinExpr(Find(model, "y", {rec[0], ZorTimeId(t)})) == 0.0,
-	  name));
+        startingTimes.push_back(model->addConstr(
+          mip::LinExpr(Find(model, "y", {rec[0], ZorTimeId(t)})) == 0.0, name));
     }
   }
 }
@@ -150,13 +146,13 @@ void LinkXYRows(mip::Model *model, int ei)
     for( ZOR_TIME t : times )
     {
       mip::LinExpr sum;
-      for( size_t j = 0;  j < slots.keys.size();  j++ )
-	for( ZOR_RESOURCE r : slots.cands[j] )
-	  sum += Find(model, "x", {rec[0], ZorTimeId(t), slots.keys[j],
-	    ZorResourceId(r)});
+      for( size_t j = 0; j < slots.keys.size(); j++ )
+        for( ZOR_RESOURCE r : slots.cands[j] )
+          sum += Find(model, "x",
+            {rec[0], ZorTimeId(t), slots.keys[j], ZorResourceId(r)});
       mip::Var yv = Find(model, "y", {rec[0], ZorTimeId(t)});
       linkXY.push_back(model->addConstr(sum == n * yv,
-	varName("linkXY", {rec[0], ZorTimeId(t)})));
+        varName("linkXY", {rec[0], ZorTimeId(t)})));
     }
   }
 }
@@ -172,23 +168,23 @@ void LinkXWRows(mip::Model *model, int ei, const std::string *only)
   bool timeFixed = ZorEventPreassignedTime(e) != NULL;
   Slots slots = SlotsOf(e);
   for( const std::vector<std::string> &rec : subevents[ei] )
-    for( size_t j = 0;  j < slots.keys.size();  j++ )
+    for( size_t j = 0; j < slots.keys.size(); j++ )
     {
-      ZOR_RESOURCE pr = ZorEventResourcePreassignedResource(
-	ZorEventResource(e, (int) j));
-      bool terms = only == NULL || !timeFixed || pr == NULL ||
-	*only == ZorResourceId(pr);
+      ZOR_RESOURCE pr =
+        ZorEventResourcePreassignedResource(ZorEventResource(e, (int) j));
+      bool terms =
+        only == NULL || !timeFixed || pr == NULL || *only == ZorResourceId(pr);
       for( ZOR_RESOURCE r : slots.cands[j] )
       {
-	mip::LinExpr sum;
-	if( terms )
-	  for( ZOR_TIME t : times )
-	    sum += Find(model, "x", {rec[0], ZorTimeId(t), slots.keys[j],
-	      ZorResourceId(r)});
-	mip::LinExpr rhs(Find(model, "w", {rec[0], slots.keys[j],
-	  ZorResourceId(r)}));
-	linkXW.push_back(model->addConstr(sum == rhs,
-	  varName("linkXW", {rec[0], slots.keys[j], ZorResourceId(r)})));
+        mip::LinExpr sum;
+        if( terms )
+          for( ZOR_TIME t : times )
+            sum += Find(model, "x",
+              {rec[0], ZorTimeId(t), slots.keys[j], ZorResourceId(r)});
+        mip::LinExpr rhs(
+          Find(model, "w", {rec[0], slots.keys[j], ZorResourceId(r)}));
+        linkXW.push_back(model->addConstr(sum == rhs,
+          varName("linkXW", {rec[0], slots.keys[j], ZorResourceId(r)})));
       }
     }
 }
@@ -197,23 +193,23 @@ void LinkXWRows(mip::Model *model, int ei, const std::string *only)
    the w of the resource of Id *only alone. */
 void LinkWURows(mip::Model *model, const std::string *only)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     for( const std::vector<std::string> &rec : subevents[ei] )
-      for( int k = 0;  3 + k < (int) rec.size();  k++ )
+      for( int k = 0; 3 + k < (int) rec.size(); k++ )
       {
-	if( ZorEventResourcePreassignedResource(ZorEventResource(e, k)) !=
-	    NULL )
-	  continue;
-	std::string key = RecordKey(rec, e, k);
-	mip::LinExpr sum;
-	for( ZOR_RESOURCE r : ResourcesOfType(rec[3 + k]) )
-	  if( only == NULL || *only == ZorResourceId(r) )
-	    sum += Find(model, "w", {rec[0], key, ZorResourceId(r)});
-	mip::LinExpr rhs(Find(model, "u", {rec[0]}));
-	linkWU.push_back(model->addConstr(sum <= rhs,
-	  varName("linkWU", {rec[0], key})));
+        if( ZorEventResourcePreassignedResource(ZorEventResource(e, k)) !=
+          NULL )
+          continue;
+        std::string key = RecordKey(rec, e, k);
+        mip::LinExpr sum;
+        for( ZOR_RESOURCE r : ResourcesOfType(rec[3 + k]) )
+          if( only == NULL || *only == ZorResourceId(r) )
+            sum += Find(model, "w", {rec[0], key, ZorResourceId(r)});
+        mip::LinExpr rhs(Find(model, "u", {rec[0]}));
+        linkWU.push_back(
+          model->addConstr(sum <= rhs, varName("linkWU", {rec[0], key})));
       }
   }
 }
@@ -222,7 +218,7 @@ void LinkWURows(mip::Model *model, const std::string *only)
 mip::LinExpr AllY(mip::Model *model, const std::string &s)
 {
   mip::LinExpr sum;
-  for( int j = 0;  j < ZorInstanceTimeCount(instance);  j++ )
+  for( int j = 0; j < ZorInstanceTimeCount(instance); j++ )
     sum += Find(model, "y", {s, ZorTimeId(ZorInstanceTime(instance, j))});
   return sum;
 }
@@ -233,8 +229,7 @@ void LinkYURows(mip::Model *model, int ei)
   {
     mip::LinExpr sum = AllY(model, rec[0]);
     mip::LinExpr rhs(Find(model, "u", {rec[0]}));
-    linkYU.push_back(model->addConstr(sum <= rhs,
-      varName("linkYU", {rec[0]})));
+    linkYU.push_back(model->addConstr(sum <= rhs, varName("linkYU", {rec[0]})));
   }
 }
 
@@ -244,18 +239,17 @@ void SubeventsNotActiveRows(mip::Model *model, int ei)
   for( const std::vector<std::string> &rec : subevents[ei] )
   {
     mip::LinExpr sum = AllY(model, rec[0]);
-    for( int k = 0;  3 + k < (int) rec.size();  k++ )
+    for( int k = 0; 3 + k < (int) rec.size(); k++ )
     {
-      if( ZorEventResourcePreassignedResource(ZorEventResource(e, k)) !=
-	  NULL )
-	continue;
+      if( ZorEventResourcePreassignedResource(ZorEventResource(e, k)) != NULL )
+        continue;
       std::string key = RecordKey(rec, e, k);
       for( ZOR_RESOURCE r : ResourcesOfType(rec[3 + k]) )
-	sum += Find(model, "w", {rec[0], key, ZorResourceId(r)});
+        sum += Find(model, "w", {rec[0], key, ZorResourceId(r)});
     }
     mip::LinExpr rhs(Find(model, "u", {rec[0]}));
-    subeventsNotActive.push_back(model->addConstr(sum >= rhs,
-      varName("subeventsNotActive", {rec[0]})));
+    subeventsNotActive.push_back(
+      model->addConstr(sum >= rhs, varName("subeventsNotActive", {rec[0]})));
   }
 }
 
@@ -265,16 +259,16 @@ void SubeventsSumDurationRows(mip::Model *model, int ei)
   mip::LinExpr sum;
   for( const std::vector<std::string> &rec : subevents[ei] )
     sum += (double) RecordDuration(rec) * Find(model, "u", {rec[0]});
-  subeventsSumDuration.push_back(model->addConstr(
-    sum == (double) ZorEventDuration(e),
-    varName("subeventsSumDuration", {ZorEventId(e)})));
+  subeventsSumDuration.push_back(
+    model->addConstr(sum == (double) ZorEventDuration(e),
+      varName("subeventsSumDuration", {ZorEventId(e)})));
 }
 
-}  // namespace
+} // namespace
 
 void onlyOneStartingTimeConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     OnlyOneStartingTimeRows(model, ei);
 }
 
@@ -286,25 +280,25 @@ void onlyOneStartingTimeConstrP(mip::Model *model, std::string resourceId)
 
 void preassignedConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     ZOR_TIME t = ZorEventPreassignedTime(e);
     for( const std::vector<std::string> &rec : subevents[ei] )
     {
       if( t == NULL || RecordDuration(rec) != ZorEventDuration(e) )
-	continue;
-      for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+        continue;
+      for( int j = 0; j < ZorEventResourceCount(e); j++ )
       {
-	ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
-	ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
-	if( r == NULL )
-	  continue;
-	std::string xName = varName("x", {rec[0], ZorTimeId(t),
-	  eventResourceKey(er), ZorResourceId(r)});
-	mip::LinExpr lhs(model->getVarByName(xName));
-	preassigned.push_back(model->addConstr(lhs == 1.0,
-	  varName("preassigned", {xName})));
+        ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
+        ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
+        if( r == NULL )
+          continue;
+        std::string xName = varName("x",
+          {rec[0], ZorTimeId(t), eventResourceKey(er), ZorResourceId(r)});
+        mip::LinExpr lhs(model->getVarByName(xName));
+        preassigned.push_back(
+          model->addConstr(lhs == 1.0, varName("preassigned", {xName})));
       }
     }
   }
@@ -312,27 +306,27 @@ void preassignedConstr(mip::Model *model)
 
 void preassignedWCutConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     for( const std::vector<std::string> &rec : subevents[ei] )
-      for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+      for( int j = 0; j < ZorEventResourceCount(e); j++ )
       {
-	ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
-	ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
-	if( r == NULL )
-	  continue;
-	std::string key = eventResourceKey(er);
-	mip::LinExpr rhs(Find(model, "w", {rec[0], key, ZorResourceId(r)}));
-	linkXY.push_back(model->addConstr(mip::LinExpr(1.0) == rhs,
-	  varName("preassignedW", {rec[0], key, ZorResourceId(r)})));
+        ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
+        ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
+        if( r == NULL )
+          continue;
+        std::string key = eventResourceKey(er);
+        mip::LinExpr rhs(Find(model, "w", {rec[0], key, ZorResourceId(r)}));
+        linkXY.push_back(model->addConstr(mip::LinExpr(1.0) == rhs,
+          varName("preassignedW", {rec[0], key, ZorResourceId(r)})));
       }
   }
 }
 
 void startingTimesConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     StartingTimesRows(model, ei);
 }
 
@@ -344,7 +338,7 @@ void startingTimesConstrP(mip::Model *model, std::string resourceId)
 
 void linkXYConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     LinkXYRows(model, ei);
 }
 
@@ -355,7 +349,7 @@ void linkXYConstrP(mip::Model *model, std::string resourceId)
 
 void linkXWConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     LinkXWRows(model, ei, NULL);
 }
 
@@ -377,7 +371,7 @@ void linkWUConstrP(mip::Model *model, std::string resourceId)
 
 void linkYUConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     LinkYURows(model, ei);
 }
 
@@ -388,7 +382,7 @@ void linkYUConstrP(mip::Model *model, std::string resourceId)
 
 void subeventsNotActiveConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     SubeventsNotActiveRows(model, ei);
 }
 
@@ -400,7 +394,7 @@ void subeventsNotActiveConstrP(mip::Model *model, std::string resourceId)
 
 void subeventsSumDurationConstr(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     SubeventsSumDurationRows(model, ei);
 }
 
@@ -410,4 +404,4 @@ void subeventsSumDurationConstrP(mip::Model *model, std::string resourceId)
     [model](int ei) { SubeventsSumDurationRows(model, ei); });
 }
 
-}  // namespace ip
+} // namespace ip

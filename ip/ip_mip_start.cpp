@@ -56,7 +56,7 @@ struct Trial {
 void CompleteTime(ZOR_SOLN s, ZOR_MEET m)
 {
   Trial trial;
-  for( int i = 0;  i < ZorInstanceTimeCount(instance);  i++ )
+  for( int i = 0; i < ZorInstanceTimeCount(instance); i++ )
   {
     ZOR_TIME t = ZorInstanceTime(instance, i);
     if( !ZorMeetAssignTimeCheck(m, t) || !ZorMeetAssignTime(m, t) )
@@ -87,7 +87,7 @@ ZOR_RESOURCE ChooseResource(ZOR_SOLN s, ZOR_TASK task, ZOR_EVENT_RESOURCE er)
     return r;
   ZOR_RESOURCE_TYPE rt = ZorEventResourceResourceType(er);
   Trial trial;
-  for( int i = 0;  i < ZorResourceTypeResourceCount(rt);  i++ )
+  for( int i = 0; i < ZorResourceTypeResourceCount(rt); i++ )
   {
     if( !ZorTaskAssignResource(task, ZorResourceTypeResource(rt, i)) )
       continue;
@@ -124,29 +124,32 @@ bool NameMeet(ZOR_SOLN s, mip::Model *model, ZOR_EVENT e, ZOR_MEET m,
   if( t == NULL )
     t = ZorEventPreassignedTime(e);
   if( t == NULL )
-    return false;  /* no time to name it by */
+    return false; /* no time to name it by */
   bool named = true;
   int d = ZorMeetDuration(m);
   if( d == 0 )
     d = ZorEventDuration(e);
   std::string sub = subeventName(ZorEventId(e), d, NextSerial(counters, d));
-  for( int j = 0;  j < ZorMeetTaskCount(m);  j++ )
+  for( int j = 0; j < ZorMeetTaskCount(m); j++ )
   {
     ZOR_TASK task = ZorMeetTask(m, j);
     ZOR_EVENT_RESOURCE er = ZorTaskEventResource(task);
     if( er == NULL )
-      continue;  /* a task that serves no slot has no x */
+      continue; /* a task that serves no slot has no x */
     ZOR_RESOURCE r = ChooseResource(s, task, er);
     if( r == NULL )
     {
       named = false;
       continue;
     }
-    std::string xName = varName("x", {sub, ZorTimeId(t),
-      eventResourceKey(er), ZorResourceId(r)});
-    try {
+    std::string xName =
+      varName("x", {sub, ZorTimeId(t), eventResourceKey(er), ZorResourceId(r)});
+    try
+    {
       model->getVarByName(xName).set(mip::DoubleAttr::Start, 1.0);
-    } catch( const mip::SolverError &err ) {
+    }
+    catch( const mip::SolverError &err )
+    {
       printf("%s 1 %s\n", xName.c_str(), err.getMessage().c_str());
       fflush(stdout);
       named = false;
@@ -155,65 +158,68 @@ bool NameMeet(ZOR_SOLN s, mip::Model *model, ZOR_EVENT e, ZOR_MEET m,
   return named;
 }
 
-}  // namespace
+} // namespace
 
 void sortMeetsByStart(std::vector<ZOR_MEET> *meets)
 {
-  std::stable_sort(meets->begin(), meets->end(),
-    [](ZOR_MEET a, ZOR_MEET b) {
-      ZOR_TIME ta = ZorMeetAsstTime(a), tb = ZorMeetAsstTime(b);
-      if( ta == NULL || tb == NULL )
-	return ta != NULL && tb == NULL;
-      return ZorTimeIndex(ta) < ZorTimeIndex(tb);
-    });
+  std::stable_sort(meets->begin(), meets->end(), [](ZOR_MEET a, ZOR_MEET b) {
+    ZOR_TIME ta = ZorMeetAsstTime(a), tb = ZorMeetAsstTime(b);
+    if( ta == NULL || tb == NULL )
+      return ta != NULL && tb == NULL;
+    return ZorTimeIndex(ta) < ZorTimeIndex(tb);
+  });
 }
 
 void loadSolution(ZOR_SOLN s, mip::Model *model)
 {
   startlessEvents.assign(ZorInstanceEventCount(instance), false);
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     std::vector<ZOR_MEET> meets;
-    for( int mi = 0;  mi < ZorSolnMeetCount(s);  mi++ )
+    for( int mi = 0; mi < ZorSolnMeetCount(s); mi++ )
     {
       ZOR_MEET m = ZorSolnMeet(s, mi);
       if( ZorMeetAsstTime(m) == NULL )
-	CompleteTime(s, m);
+        CompleteTime(s, m);
       ZOR_EVENT me = ZorMeetEvent(m);
       if( me != NULL && strcmp(ZorEventId(me), ZorEventId(e)) == 0 )
-	meets.push_back(m);
+        meets.push_back(m);
     }
     sortMeetsByStart(&meets);
     std::vector<std::pair<int, int>> counters;
     for( ZOR_MEET m : meets )
       if( !NameMeet(s, model, e, m, counters) )
-	startlessEvents[ei] = true;
+        startlessEvents[ei] = true;
   }
   model->update();
 
   /* Every x that no assignment named starts at 0, but those of an event
      the solution could not be fully named in: the layer completes them. */
   std::vector<bool> unset(x.size(), false);
-  for( int ei = 0;  ei < (int) xIndexByEvent.size() &&
-	 ei < (int) startlessEvents.size();  ei++ )
+  for( int ei = 0;
+       ei < (int) xIndexByEvent.size() && ei < (int) startlessEvents.size();
+       ei++ )
     if( startlessEvents[ei] )
       for( int pos : xIndexByEvent[ei] )
-	unset[pos] = true;
-  for( size_t i = 0;  i < x.size();  i++ )
+        unset[pos] = true;
+  for( size_t i = 0; i < x.size(); i++ )
   {
     if( unset[i] )
       continue;
     const mip::Var &var = x[i];
     std::string name = var.get(mip::StringAttr::VarName);
-    try {
+    try
+    {
       if( model->getVarByName(name).get(mip::DoubleAttr::Start) != 1.0 )
-	model->getVarByName(name).set(mip::DoubleAttr::Start, 0.0);
-    } catch( const mip::SolverError &err ) {
+        model->getVarByName(name).set(mip::DoubleAttr::Start, 0.0);
+    }
+    catch( const mip::SolverError &err )
+    {
       printf("%s 2 %s\n", name.c_str(), err.getMessage().c_str());
       fflush(stdout);
     }
   }
 }
 
-}  // namespace ip
+} // namespace ip

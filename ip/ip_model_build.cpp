@@ -28,15 +28,15 @@ void Progress(const char *line)
    constraint. */
 bool ReadsBusyDays()
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
     switch( ZorConstraintTag(ZorInstanceConstraint(instance, ci)) )
     {
       case ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG:
       case ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG:
       case ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG:
-	return true;
+        return true;
       default:
-	break;
+        break;
     }
   return false;
 }
@@ -61,7 +61,7 @@ void Build(mip::Model *model, bool older, bool relaxed)
 
   Progress("-1");
   if( older || relaxed ? config.formCutinfeasiblesubevents != 0 :
-      config.formCutinfeasiblesubevents == 1 )
+                         config.formCutinfeasiblesubevents == 1 )
   {
     generateOnlyValidSubevents();
     generateOnlyValidSubeventsTimeStarts();
@@ -210,7 +210,7 @@ void Build(mip::Model *model, bool older, bool relaxed)
   avoidUnavailableTimesConstr(model);
   Progress("37");
   if( (older || relaxed) && config.formCuts != 0 &&
-      config.hasClusterBusyTimes != 0 )
+    config.hasClusterBusyTimes != 0 )
     clusterBusyTimesCutConstr(model);
   clusterBusyTimesConstr(model);
   Progress("38");
@@ -247,7 +247,7 @@ void Build(mip::Model *model, bool older, bool relaxed)
   Progress("40");
 }
 
-}  // namespace
+} // namespace
 
 void buildModel(mip::Model *model)
 {
@@ -268,22 +268,22 @@ std::string modelFileStem(const std::string &xml)
 {
   const std::string suffix = ".xml";
   if( xml.size() >= suffix.size() &&
-      xml.compare(xml.size() - suffix.size(), suffix.size(), suffix) == 0 )
+    xml.compare(xml.size() - suffix.size(), suffix.size(), suffix) == 0 )
     return xml.substr(0, xml.size() - suffix.size());
   return xml;
 }
 
 bool slotlessEventHasSubevent()
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     if( ZorEventResourceCount(e) == 0 &&
-	(size_t) ZorEventIndex(e) < subevents.size() &&
-	!subevents[ZorEventIndex(e)].empty() )
+      (size_t) ZorEventIndex(e) < subevents.size() &&
+      !subevents[ZorEventIndex(e)].empty() )
       return true;
   }
   return false;
 }
 
-}  // namespace ip
+} // namespace ip

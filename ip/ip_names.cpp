@@ -34,7 +34,7 @@ std::string JoinName(std::string_view prefix, const Fields &fields)
   return res;
 }
 
-}  // namespace
+} // namespace
 
 std::string varName(std::string_view prefix,
   std::initializer_list<std::string_view> fields)
@@ -96,7 +96,7 @@ bool BadId(const char *id, std::string *reason)
    constraint names eg: only those put an event group's Id into a name. */
 bool NamedEventGroup(ZOR_INSTANCE ins, ZOR_EVENT_GROUP eg)
 {
-  for( int i = 0;  i < ZorInstanceConstraintCount(ins);  i++ )
+  for( int i = 0; i < ZorInstanceConstraintCount(ins); i++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, i);
     int j;
@@ -104,32 +104,32 @@ bool NamedEventGroup(ZOR_INSTANCE ins, ZOR_EVENT_GROUP eg)
     {
       case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
       {
-	ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ac =
-	  ZorToAvoidSplitAssignmentsConstraint(c);
-	for( j = 0;  j < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
-	     j++ )
-	  if( ZorAvoidSplitAssignmentsConstraintEventGroup(ac, j) == eg )
-	    return true;
-	break;
+        ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ac =
+          ZorToAvoidSplitAssignmentsConstraint(c);
+        for( j = 0; j < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
+             j++ )
+          if( ZorAvoidSplitAssignmentsConstraintEventGroup(ac, j) == eg )
+            return true;
+        break;
       }
       case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
       {
-	ZOR_SPREAD_EVENTS_CONSTRAINT sc = ZorToSpreadEventsConstraint(c);
-	for( j = 0;  j < ZorSpreadEventsConstraintEventGroupCount(sc);  j++ )
-	  if( ZorSpreadEventsConstraintEventGroup(sc, j) == eg )
-	    return true;
-	break;
+        ZOR_SPREAD_EVENTS_CONSTRAINT sc = ZorToSpreadEventsConstraint(c);
+        for( j = 0; j < ZorSpreadEventsConstraintEventGroupCount(sc); j++ )
+          if( ZorSpreadEventsConstraintEventGroup(sc, j) == eg )
+            return true;
+        break;
       }
       case ZOR_LINK_EVENTS_CONSTRAINT_TAG:
       {
-	ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
-	for( j = 0;  j < ZorLinkEventsConstraintEventGroupCount(lc);  j++ )
-	  if( ZorLinkEventsConstraintEventGroup(lc, j) == eg )
-	    return true;
-	break;
+        ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
+        for( j = 0; j < ZorLinkEventsConstraintEventGroupCount(lc); j++ )
+          if( ZorLinkEventsConstraintEventGroup(lc, j) == eg )
+            return true;
+        break;
       }
       default:
-	break;
+        break;
     }
   }
   return false;
@@ -142,62 +142,61 @@ bool ShareResource(const std::vector<ZOR_RESOURCE> &c1,
   for( ZOR_RESOURCE r1 : c1 )
     for( ZOR_RESOURCE r2 : c2 )
       if( r1 == r2 )
-	return true;
+        return true;
   return false;
 }
 
-}  // namespace
+} // namespace
 
 std::string ipUnsupportedReason(ZOR_INSTANCE ins)
 {
   std::string reason;
   int i, j;
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
     if( BadId(ZorEventId(ZorInstanceEvent(ins, i)), &reason) )
       return reason;
-  for( i = 0;  i < ZorInstanceEventGroupCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventGroupCount(ins); i++ )
     if( NamedEventGroup(ins, ZorInstanceEventGroup(ins, i)) &&
-	BadId(ZorEventGroupId(ZorInstanceEventGroup(ins, i)), &reason) )
+      BadId(ZorEventGroupId(ZorInstanceEventGroup(ins, i)), &reason) )
       return reason;
-  for( i = 0;  i < ZorInstanceTimeCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
     if( BadId(ZorTimeId(ZorInstanceTime(ins, i)), &reason) )
       return reason;
-  for( i = 0;  i < ZorInstanceTimeGroupCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceTimeGroupCount(ins); i++ )
     if( BadId(ZorTimeGroupId(ZorInstanceTimeGroup(ins, i)), &reason) )
       return reason;
-  for( i = 0;  i < ZorInstanceResourceCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
     if( BadId(ZorResourceId(ZorInstanceResource(ins, i)), &reason) )
       return reason;
-  for( i = 0;  i < ZorInstanceResourceTypeCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceResourceTypeCount(ins); i++ )
     if( BadId(ZorResourceTypeId(ZorInstanceResourceType(ins, i)), &reason) )
       return reason;
-  for( i = 0;  i < ZorInstanceConstraintCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
     if( BadId(ZorConstraintId(ZorInstanceConstraint(ins, i)), &reason) )
       return reason;
-  for( i = 0;  i < ZorInstanceEventResourceCount(ins);  i++ )
-    if( BadId(ZorEventResourceRole(ZorInstanceEventResource(ins, i)),
-	  &reason) )
+  for( i = 0; i < ZorInstanceEventResourceCount(ins); i++ )
+    if( BadId(ZorEventResourceRole(ZorInstanceEventResource(ins, i)), &reason) )
       return reason;
 
   /* Two slots of one key share their x, w and row names; that is harmless
      only when no resource can fill both. */
-  for( i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(ins, i);
     int n = ZorEventResourceCount(e);
     std::vector<std::string> keys;
-    for( j = 0;  j < n;  j++ )
+    for( j = 0; j < n; j++ )
       keys.push_back(eventResourceKey(ZorEventResource(e, j)));
-    for( j = 0;  j < n;  j++ )
-      for( int j2 = j + 1;  j2 < n;  j2++ )
-	if( keys[j] == keys[j2] &&
-	    ShareResource(slotCandidates(ZorEventResource(e, j)),
-	      slotCandidates(ZorEventResource(e, j2))) )
-	  return std::string("event \"") + ZorEventId(e) +
-	    "\" has two resource slots with key \"" + keys[j] +
-	    "\" that can take the same resource";
+    for( j = 0; j < n; j++ )
+      for( int j2 = j + 1; j2 < n; j2++ )
+        if( keys[j] == keys[j2] &&
+          ShareResource(slotCandidates(ZorEventResource(e, j)),
+            slotCandidates(ZorEventResource(e, j2))) )
+          return std::string("event \"") + ZorEventId(e) +
+            "\" has two resource slots with key \"" + keys[j] +
+            "\" that can take the same resource";
   }
   return "";
 }
 
-}  // namespace ip
+} // namespace ip

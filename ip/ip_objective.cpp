@@ -19,27 +19,25 @@ void zVarR(mip::Model *model)
 
 void zHardVar(mip::Model *model)
 {
-  zHard = model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::INTEGER,
-    "zHard");
+  zHard = model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::INTEGER, "zHard");
 }
 
 void zHardVarR(mip::Model *model)
 {
-  zHard = model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::CONTINUOUS,
-    "zHard");
+  zHard =
+    model->addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::CONTINUOUS, "zHard");
 }
 
 void zConstr(mip::Model *model)
 {
   mip::LinExpr sum;
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( phaseCounts(c) )
-      sum.addTerm(1.0, model->getVarByName(varName("f",
-	{ZorConstraintId(c)})));
+      sum.addTerm(1.0, model->getVarByName(varName("f", {ZorConstraintId(c)})));
   }
   zCon = model->addConstr(sum == mip::LinExpr(model->getVarByName("z")), "z");
 }
 
-}  // namespace ip
+} // namespace ip

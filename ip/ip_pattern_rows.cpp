@@ -29,9 +29,9 @@ std::string LambdaName(const char *eventId, int k)
 std::vector<size_t> PatternsOf(const char *eventId)
 {
   std::vector<size_t> res;
-  for( size_t i = 0;  i < eventsPossibleSubevents.size();  i++ )
+  for( size_t i = 0; i < eventsPossibleSubevents.size(); i++ )
     if( !eventsPossibleSubevents[i].empty() &&
-	eventsPossibleSubevents[i][0] == eventId )
+      eventsPossibleSubevents[i][0] == eventId )
       res.push_back(i);
   return res;
 }
@@ -41,7 +41,7 @@ std::vector<size_t> PatternsOf(const char *eventId)
 int CountOfDuration(const std::vector<std::string> &pattern, int d)
 {
   int n = 0;
-  for( size_t j = 1;  j < pattern.size();  j++ )
+  for( size_t j = 1; j < pattern.size(); j++ )
   {
     const char *text = pattern[j].c_str();
     char *end = NULL;
@@ -56,18 +56,18 @@ int CountOfDuration(const std::vector<std::string> &pattern, int d)
 /* Adds the pattern variables of every event, copies times each. */
 void AddLambdas(mip::Model *model, int copies)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     const char *id = ZorEventId(ZorInstanceEvent(instance, ei));
     int count = (int) PatternsOf(id).size();
-    for( int k = 1;  k <= count;  k++ )
-      for( int c = 0;  c < copies;  c++ )
-	lambda.push_back(model->addVar(0.0, 1.0, 0.0, mip::BINARY,
-	  LambdaName(id, k)));
+    for( int k = 1; k <= count; k++ )
+      for( int c = 0; c < copies; c++ )
+        lambda.push_back(
+          model->addVar(0.0, 1.0, 0.0, mip::BINARY, LambdaName(id, k)));
   }
 }
 
-}  // namespace
+} // namespace
 
 void lambdaVar(mip::Model *model)
 {
@@ -81,15 +81,15 @@ void lambdaVarPenalized(mip::Model *model)
 
 void onePatternConst(mip::Model *model)
 {
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     const char *id = ZorEventId(ZorInstanceEvent(instance, ei));
     mip::LinExpr expr;
     int count = (int) PatternsOf(id).size();
-    for( int k = 1;  k <= count;  k++ )
+    for( int k = 1; k <= count; k++ )
       expr.addTerm(1.0, model->getVarByName(LambdaName(id, k)));
-    onePattern.push_back(model->addConstr(expr == mip::LinExpr(1.0),
-      varName("onePattern", {id})));
+    onePattern.push_back(
+      model->addConstr(expr == mip::LinExpr(1.0), varName("onePattern", {id})));
   }
 }
 
@@ -98,24 +98,25 @@ void linkULambdaConstr(mip::Model *model)
   MAssert((int) subevents.size() == ZorInstanceEventCount(instance),
     "linkULambdaConstr: the subevent table has %d entries for %d events",
     (int) subevents.size(), ZorInstanceEventCount(instance));
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     const char *id = ZorEventId(e);
     std::vector<size_t> patterns = PatternsOf(id);
-    for( int d = 1;  d <= ZorEventDuration(e);  d++ )
+    for( int d = 1; d <= ZorEventDuration(e); d++ )
     {
       mip::LinExpr expr;
       for( const std::vector<std::string> &rec : subevents[ei] )
-	if( rec[2] == std::to_string(d) )
-	  expr.addTerm(1.0, model->getVarByName(varName("u", {rec[0]})));
-      for( size_t k = 0;  k < patterns.size();  k++ )
-	expr.addTerm(-(double) CountOfDuration(eventsPossibleSubevents[patterns[k]],
-	  d), model->getVarByName(LambdaName(id, (int) k + 1)));
+        if( rec[2] == std::to_string(d) )
+          expr.addTerm(1.0, model->getVarByName(varName("u", {rec[0]})));
+      for( size_t k = 0; k < patterns.size(); k++ )
+        expr.addTerm(
+          -(double) CountOfDuration(eventsPossibleSubevents[patterns[k]], d),
+          model->getVarByName(LambdaName(id, (int) k + 1)));
       linkULambda.push_back(model->addConstr(expr == mip::LinExpr(0.0),
-	varName("linkULambda", {id, std::to_string(d)})));
+        varName("linkULambda", {id, std::to_string(d)})));
     }
   }
 }
 
-}  // namespace ip
+} // namespace ip

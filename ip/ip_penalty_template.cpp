@@ -26,35 +26,37 @@ struct LinkRows {
 
 LinkRows LinksOf(const std::string &label)
 {
-#define IP_LINKS_OF(K)                                                    \
-  if( label == #K )                                                       \
-    return {&linkS##K##F, &linkS##K##U, &linkS##K##I, &linkS##K##I2,      \
+#define IP_LINKS_OF(K)                                                         \
+  if( label == #K )                                                            \
+    return {&linkS##K##F, &linkS##K##U, &linkS##K##I, &linkS##K##I2,           \
       &linkS##K##O};
   IP_PENALTY_KINDS(IP_LINKS_OF)
 #undef IP_LINKS_OF
-  MAssert(false, "PenaltyConstraint: unknown family label %s",
-    label.c_str());
+  MAssert(false, "PenaltyConstraint: unknown family label %s", label.c_str());
   return {NULL, NULL, NULL, NULL, NULL};
 }
 
-}  // namespace
+} // namespace
 
 PenaltyConstraint::PenaltyConstraint(mip::Model *model, const char *label,
   ZOR_CONSTRAINT c)
   : PenaltyConstraint(model, label, ZorConstraintId(c),
       ZorConstraintRequired(c), ZorConstraintWeight(c),
       ZorCostFunctionShow(ZorConstraintCostFunction(c)))
-{
-}
+{}
 
 PenaltyConstraint::PenaltyConstraint(mip::Model *model, const char *label,
-  const std::string &id, bool required, int weight,
-  const std::string &costText)
-  : model_(model), label_(label), id_(id), costText_(costText),
-    required_(required), weight_(weight), inMonitor_(false),
+  const std::string &id, bool required, int weight, const std::string &costText)
+  : model_(model),
+    label_(label),
+    id_(id),
+    costText_(costText),
+    required_(required),
+    weight_(weight),
+    inMonitor_(false),
     monitorHasPoint_(false)
 {
-  LinksOf(label_);  /* an unknown label is a caller's error */
+  LinksOf(label_); /* an unknown label is a caller's error */
 }
 
 std::vector<std::string> PenaltyConstraint::Fields(
@@ -78,7 +80,7 @@ bool PenaltyConstraint::MainRows(const std::vector<std::string> &fields,
   {
     for( PenaltyRow &row : rows )
       row.rows->push_back(model_->addConstr(row.deviation, row.sense,
-	mip::LinExpr(0.0), row.name));
+        mip::LinExpr(0.0), row.name));
     return false;
   }
   *slack = model_->getVarByName(varName("s" + label_, Fields(fields)));
@@ -96,8 +98,9 @@ void PenaltyConstraint::Point(const std::vector<std::string> &fields,
     return;
   mip::LinExpr slack(s);
   if( alsoCosted != NULL )
-    slack.addTerm(1.0, model_->getVarByName(varName(std::string("s") +
-      alsoCosted, Fields(fields))));
+    slack.addTerm(1.0,
+      model_->getVarByName(
+        varName(std::string("s") + alsoCosted, Fields(fields))));
   bool linear = costText_ == "Sum" || costText_ == "Linear";
   if( inMonitor_ && !linear )
   {
@@ -155,16 +158,16 @@ void PenaltyConstraint::CostStep(const std::vector<std::string> &fields,
     int n = (int) iValues.size();
     mip::LinExpr values, ones, top;
     std::string oneHot = "s" + label_ + "i";
-    for( int i = 0;  i < n;  i++ )
+    for( int i = 0; i < n; i++ )
     {
       std::string index = std::to_string(i);
-      mip::Var v = model_->getVarByName(varName(oneHot,
-	Fields(fields, &index)));
+      mip::Var v =
+        model_->getVarByName(varName(oneHot, Fields(fields, &index)));
       cost_.addTerm(share * i * i, v);
       values.addTerm((double) i, v);
       ones.addTerm(1.0, v);
       if( i == n - 1 )
-	top.addTerm(1000.0, v);
+        top.addTerm(1000.0, v);
     }
     mip::Var over = model_->getVarByName(varName("s" + label_ + "o", named));
     cost_.addTerm(share * (2.0 * n - 1.0), over);
@@ -185,9 +188,9 @@ void PenaltyConstraint::Finish()
   if( !priced() )
     return;
   mip::Var fc = model_->getVarByName(varName("f", {id_}));
-  LinksOf(label_).f->push_back(model_->addConstr(
-    (double) weight_ * cost_ == mip::LinExpr(fc),
-    varName("linkS" + label_ + "F", {id_})));
+  LinksOf(label_).f->push_back(
+    model_->addConstr((double) weight_ * cost_ == mip::LinExpr(fc),
+      varName("linkS" + label_ + "F", {id_})));
 }
 
-}  // namespace ip
+} // namespace ip

@@ -26,21 +26,21 @@ namespace {
 
 void AddGroupResources(ZOR_RESOURCE_GROUP rg, std::vector<ZOR_RESOURCE> *res)
 {
-  for( int i = 0;  i < ZorResourceGroupResourceCount(rg);  i++ )
+  for( int i = 0; i < ZorResourceGroupResourceCount(rg); i++ )
     res->push_back(ZorResourceGroupResource(rg, i));
 }
 
-}  // namespace
+} // namespace
 
-#define IP_RESOURCE_CASE(TAG, Kind)                                       \
-  case TAG:                                                               \
-  {                                                                       \
-    auto kc = ZorTo##Kind##Constraint(c);                                 \
-    for( i = 0;  i < Zor##Kind##ConstraintResourceGroupCount(kc);  i++ )  \
-      AddGroupResources(Zor##Kind##ConstraintResourceGroup(kc, i), &groups); \
-    for( i = 0;  i < Zor##Kind##ConstraintResourceCount(kc);  i++ )       \
-      direct.push_back(Zor##Kind##ConstraintResource(kc, i));             \
-    break;                                                                \
+#define IP_RESOURCE_CASE(TAG, Kind)                                            \
+  case TAG:                                                                    \
+  {                                                                            \
+    auto kc = ZorTo##Kind##Constraint(c);                                      \
+    for( i = 0; i < Zor##Kind##ConstraintResourceGroupCount(kc); i++ )         \
+      AddGroupResources(Zor##Kind##ConstraintResourceGroup(kc, i), &groups);   \
+    for( i = 0; i < Zor##Kind##ConstraintResourceCount(kc); i++ )              \
+      direct.push_back(Zor##Kind##ConstraintResource(kc, i));                  \
+    break;                                                                     \
   }
 
 std::vector<ZOR_RESOURCE> constraintResources(ZOR_CONSTRAINT c,
@@ -59,7 +59,7 @@ std::vector<ZOR_RESOURCE> constraintResources(ZOR_CONSTRAINT c,
     IP_RESOURCE_CASE(ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG, LimitWorkload)
     default:
       MAssert(false, "constraintResources: %s has no resource list",
-	ZorConstraintTagShow(ZorConstraintTag(c)));
+        ZorConstraintTagShow(ZorConstraintTag(c)));
   }
   std::vector<ZOR_RESOURCE> &first = directFirst ? direct : groups;
   std::vector<ZOR_RESOURCE> &second = directFirst ? groups : direct;
@@ -79,10 +79,10 @@ typedef void (*PointWalk)(ZOR_CONSTRAINT c, PointList *points);
 struct DeviationFamily {
   zor_constraint_tag tag;
   const char *label;
-  std::vector<mip::Var> *slacks;     /* sK  */
-  std::vector<mip::Var> *steps;      /* uK  */
-  std::vector<mip::Var> *oneHots;    /* sKi */
-  std::vector<mip::Var> *overflows;  /* sKo */
+  std::vector<mip::Var> *slacks;    /* sK  */
+  std::vector<mip::Var> *steps;     /* uK  */
+  std::vector<mip::Var> *oneHots;   /* sKi */
+  std::vector<mip::Var> *overflows; /* sKo */
   PointWalk walk;
 };
 
@@ -94,11 +94,11 @@ struct DeviationFamily {
 
 void AddGroupEvents(ZOR_EVENT_GROUP eg, std::vector<ZOR_EVENT> *events)
 {
-  for( int i = 0;  i < ZorEventGroupEventCount(eg);  i++ )
+  for( int i = 0; i < ZorEventGroupEventCount(eg); i++ )
     events->push_back(ZorEventGroupEvent(eg, i));
 }
 
-}  // namespace
+} // namespace
 
 const char *OrEmpty(const char *text)
 {
@@ -116,63 +116,63 @@ std::vector<ZOR_EVENT> constraintEvents(ZOR_CONSTRAINT c)
     case ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG:
     {
       ZOR_ASSIGN_RESOURCE_CONSTRAINT ac = ZorToAssignResourceConstraint(c);
-      for( i = 0;  i < ZorAssignResourceConstraintEventCount(ac);  i++ )
-	res.push_back(ZorAssignResourceConstraintEvent(ac, i));
-      for( i = 0;  i < ZorAssignResourceConstraintEventGroupCount(ac);  i++ )
-	AddGroupEvents(ZorAssignResourceConstraintEventGroup(ac, i), &res);
+      for( i = 0; i < ZorAssignResourceConstraintEventCount(ac); i++ )
+        res.push_back(ZorAssignResourceConstraintEvent(ac, i));
+      for( i = 0; i < ZorAssignResourceConstraintEventGroupCount(ac); i++ )
+        AddGroupEvents(ZorAssignResourceConstraintEventGroup(ac, i), &res);
       break;
     }
     case ZOR_ASSIGN_TIME_CONSTRAINT_TAG:
     {
       ZOR_ASSIGN_TIME_CONSTRAINT ac = ZorToAssignTimeConstraint(c);
-      for( i = 0;  i < ZorAssignTimeConstraintEventCount(ac);  i++ )
-	res.push_back(ZorAssignTimeConstraintEvent(ac, i));
-      for( i = 0;  i < ZorAssignTimeConstraintEventGroupCount(ac);  i++ )
-	AddGroupEvents(ZorAssignTimeConstraintEventGroup(ac, i), &res);
+      for( i = 0; i < ZorAssignTimeConstraintEventCount(ac); i++ )
+        res.push_back(ZorAssignTimeConstraintEvent(ac, i));
+      for( i = 0; i < ZorAssignTimeConstraintEventGroupCount(ac); i++ )
+        AddGroupEvents(ZorAssignTimeConstraintEventGroup(ac, i), &res);
       break;
     }
     case ZOR_SPLIT_EVENTS_CONSTRAINT_TAG:
     {
       ZOR_SPLIT_EVENTS_CONSTRAINT sc = ZorToSplitEventsConstraint(c);
-      for( i = 0;  i < ZorSplitEventsConstraintEventCount(sc);  i++ )
-	res.push_back(ZorSplitEventsConstraintEvent(sc, i));
-      for( i = 0;  i < ZorSplitEventsConstraintEventGroupCount(sc);  i++ )
-	AddGroupEvents(ZorSplitEventsConstraintEventGroup(sc, i), &res);
+      for( i = 0; i < ZorSplitEventsConstraintEventCount(sc); i++ )
+        res.push_back(ZorSplitEventsConstraintEvent(sc, i));
+      for( i = 0; i < ZorSplitEventsConstraintEventGroupCount(sc); i++ )
+        AddGroupEvents(ZorSplitEventsConstraintEventGroup(sc, i), &res);
       break;
     }
     case ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG:
     {
       ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT dc =
-	ZorToDistributeSplitEventsConstraint(c);
-      for( i = 0;  i < ZorDistributeSplitEventsConstraintEventCount(dc);  i++ )
-	res.push_back(ZorDistributeSplitEventsConstraintEvent(dc, i));
-      for( i = 0;  i < ZorDistributeSplitEventsConstraintEventGroupCount(dc);
-	   i++ )
-	AddGroupEvents(ZorDistributeSplitEventsConstraintEventGroup(dc, i),
-	  &res);
+        ZorToDistributeSplitEventsConstraint(c);
+      for( i = 0; i < ZorDistributeSplitEventsConstraintEventCount(dc); i++ )
+        res.push_back(ZorDistributeSplitEventsConstraintEvent(dc, i));
+      for( i = 0; i < ZorDistributeSplitEventsConstraintEventGroupCount(dc);
+           i++ )
+        AddGroupEvents(ZorDistributeSplitEventsConstraintEventGroup(dc, i),
+          &res);
       break;
     }
     case ZOR_PREFER_RESOURCES_CONSTRAINT_TAG:
     {
       ZOR_PREFER_RESOURCES_CONSTRAINT pc = ZorToPreferResourcesConstraint(c);
-      for( i = 0;  i < ZorPreferResourcesConstraintEventCount(pc);  i++ )
-	res.push_back(ZorPreferResourcesConstraintEvent(pc, i));
-      for( i = 0;  i < ZorPreferResourcesConstraintEventGroupCount(pc);  i++ )
-	AddGroupEvents(ZorPreferResourcesConstraintEventGroup(pc, i), &res);
+      for( i = 0; i < ZorPreferResourcesConstraintEventCount(pc); i++ )
+        res.push_back(ZorPreferResourcesConstraintEvent(pc, i));
+      for( i = 0; i < ZorPreferResourcesConstraintEventGroupCount(pc); i++ )
+        AddGroupEvents(ZorPreferResourcesConstraintEventGroup(pc, i), &res);
       break;
     }
     case ZOR_PREFER_TIMES_CONSTRAINT_TAG:
     {
       ZOR_PREFER_TIMES_CONSTRAINT pc = ZorToPreferTimesConstraint(c);
-      for( i = 0;  i < ZorPreferTimesConstraintEventCount(pc);  i++ )
-	res.push_back(ZorPreferTimesConstraintEvent(pc, i));
-      for( i = 0;  i < ZorPreferTimesConstraintEventGroupCount(pc);  i++ )
-	AddGroupEvents(ZorPreferTimesConstraintEventGroup(pc, i), &res);
+      for( i = 0; i < ZorPreferTimesConstraintEventCount(pc); i++ )
+        res.push_back(ZorPreferTimesConstraintEvent(pc, i));
+      for( i = 0; i < ZorPreferTimesConstraintEventGroupCount(pc); i++ )
+        AddGroupEvents(ZorPreferTimesConstraintEventGroup(pc, i), &res);
       break;
     }
     default:
       MAssert(false, "constraintEvents: %s has no event list",
-	ZorConstraintTagShow(ZorConstraintTag(c)));
+        ZorConstraintTagShow(ZorConstraintTag(c)));
   }
   return res;
 }
@@ -188,29 +188,31 @@ std::vector<ZOR_EVENT_GROUP> constraintEventGroups(ZOR_CONSTRAINT c)
     case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
     {
       ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ac =
-	ZorToAvoidSplitAssignmentsConstraint(c);
-      for( i = 0;  i < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
-	   i++ )
-	res.push_back(ZorAvoidSplitAssignmentsConstraintEventGroup(ac, i));
+        ZorToAvoidSplitAssignmentsConstraint(c);
+      for( i = 0; i < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
+           i++ )
+        res.push_back(ZorAvoidSplitAssignmentsConstraintEventGroup(ac, i));
       break;
     }
     case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
     {
       ZOR_SPREAD_EVENTS_CONSTRAINT sc = ZorToSpreadEventsConstraint(c);
-      for( i = 0;  i < ZorSpreadEventsConstraintEventGroupCount(sc);  i++ )
-	res.push_back(ZorSpreadEventsConstraintEventGroup(sc, i));
+      for( i = 0; i < ZorSpreadEventsConstraintEventGroupCount(sc); i++ )
+        res.push_back(ZorSpreadEventsConstraintEventGroup(sc, i));
       break;
     }
     case ZOR_LINK_EVENTS_CONSTRAINT_TAG:
     {
       ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
-      for( i = 0;  i < ZorLinkEventsConstraintEventGroupCount(lc);  i++ )
-	res.push_back(ZorLinkEventsConstraintEventGroup(lc, i));
+      for( i = 0; i < ZorLinkEventsConstraintEventGroupCount(lc); i++ )
+        res.push_back(ZorLinkEventsConstraintEventGroup(lc, i));
       break;
     }
     default:
-      MAssert(false, "constraintEventGroups: %s has no event "
-	"groups", ZorConstraintTagShow(ZorConstraintTag(c)));
+      MAssert(false,
+        "constraintEventGroups: %s has no event "
+        "groups",
+        ZorConstraintTagShow(ZorConstraintTag(c)));
   }
   return res;
 }
@@ -225,13 +227,13 @@ void RolePoints(ZOR_CONSTRAINT c, const char *role, bool unpreassignedOnly,
   PointList *points)
 {
   for( ZOR_EVENT e : constraintEvents(c) )
-    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+    for( int j = 0; j < ZorEventResourceCount(e); j++ )
     {
       ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
       if( strcmp(OrEmpty(ZorEventResourceRole(er)), OrEmpty(role)) != 0 )
-	continue;
+        continue;
       if( unpreassignedOnly && ZorEventResourcePreassignedResource(er) != NULL )
-	continue;
+        continue;
       points->push_back({ZorEventId(e), eventResourceKey(er)});
     }
 }
@@ -250,14 +252,16 @@ void EventPoints(ZOR_CONSTRAINT c, PointList *points)
 
 void AssignResourcePoints(ZOR_CONSTRAINT c, PointList *points)
 {
-  RolePoints(c, ZorAssignResourceConstraintRole(
-    ZorToAssignResourceConstraint(c)), false, points);
+  RolePoints(c,
+    ZorAssignResourceConstraintRole(ZorToAssignResourceConstraint(c)), false,
+    points);
 }
 
 void PreferResourcesPoints(ZOR_CONSTRAINT c, PointList *points)
 {
-  RolePoints(c, ZorPreferResourcesConstraintRole(
-    ZorToPreferResourcesConstraint(c)), true, points);
+  RolePoints(c,
+    ZorPreferResourcesConstraintRole(ZorToPreferResourcesConstraint(c)), true,
+    points);
 }
 
 void EventGroupPoints(ZOR_CONSTRAINT c, PointList *points)
@@ -272,25 +276,26 @@ void SpreadEventsPoints(ZOR_CONSTRAINT c, PointList *points)
   ZOR_TIME_SPREAD ts =
     ZorSpreadEventsConstraintTimeSpread(ZorToSpreadEventsConstraint(c));
   for( ZOR_EVENT_GROUP eg : constraintEventGroups(c) )
-    for( int i = 0;  ts != NULL && i < ZorTimeSpreadLimitedTimeGroupCount(ts);
-	 i++ )
-      points->push_back({ZorEventGroupId(eg), ZorTimeGroupId(
-	ZorLimitedTimeGroupTimeGroup(ZorTimeSpreadLimitedTimeGroup(ts, i)))});
+    for( int i = 0; ts != NULL && i < ZorTimeSpreadLimitedTimeGroupCount(ts);
+         i++ )
+      points->push_back({ZorEventGroupId(eg),
+        ZorTimeGroupId(
+          ZorLimitedTimeGroupTimeGroup(ZorTimeSpreadLimitedTimeGroup(ts, i)))});
 }
 
 /* Per event group, each time of the instance. */
 void LinkEventsPoints(ZOR_CONSTRAINT c, PointList *points)
 {
   for( ZOR_EVENT_GROUP eg : constraintEventGroups(c) )
-    for( int i = 0;  i < ZorInstanceTimeCount(instance);  i++ )
-      points->push_back({ZorEventGroupId(eg),
-	ZorTimeId(ZorInstanceTime(instance, i))});
+    for( int i = 0; i < ZorInstanceTimeCount(instance); i++ )
+      points->push_back(
+        {ZorEventGroupId(eg), ZorTimeId(ZorInstanceTime(instance, i))});
 }
 
 void OrderEventsPoints(ZOR_CONSTRAINT c, PointList *points)
 {
   ZOR_ORDER_EVENTS_CONSTRAINT oc = ZorToOrderEventsConstraint(c);
-  for( int i = 0;  i < ZorOrderEventsConstraintEventPairCount(oc);  i++ )
+  for( int i = 0; i < ZorOrderEventsConstraintEventPairCount(oc); i++ )
     points->push_back({ZorEventId(ZorOrderEventsConstraintFirstEvent(oc, i)),
       ZorEventId(ZorOrderEventsConstraintSecondEvent(oc, i))});
 }
@@ -305,9 +310,9 @@ void ResourcePoints(ZOR_CONSTRAINT c, PointList *points)
 void AvoidClashesPoints(ZOR_CONSTRAINT c, PointList *points)
 {
   for( ZOR_RESOURCE r : constraintResources(c, false) )
-    for( int i = 0;  i < ZorInstanceTimeCount(instance);  i++ )
-      points->push_back({ZorResourceId(r),
-	ZorTimeId(ZorInstanceTime(instance, i))});
+    for( int i = 0; i < ZorInstanceTimeCount(instance); i++ )
+      points->push_back(
+        {ZorResourceId(r), ZorTimeId(ZorInstanceTime(instance, i))});
 }
 
 /* Per resource, each time group of the constraint. */
@@ -315,9 +320,9 @@ void LimitBusyTimesPoints(ZOR_CONSTRAINT c, PointList *points)
 {
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT lc = ZorToLimitBusyTimesConstraint(c);
   for( ZOR_RESOURCE r : constraintResources(c, false) )
-    for( int i = 0;  i < ZorLimitBusyTimesConstraintTimeGroupCount(lc);  i++ )
+    for( int i = 0; i < ZorLimitBusyTimesConstraintTimeGroupCount(lc); i++ )
       points->push_back({ZorResourceId(r),
-	ZorTimeGroupId(ZorLimitBusyTimesConstraintTimeGroup(lc, i))});
+        ZorTimeGroupId(ZorLimitBusyTimesConstraintTimeGroup(lc, i))});
 }
 
 /*****************************************************************************/
@@ -334,26 +339,26 @@ void PointStep(mip::Model *model, const DeviationFamily &fam,
 {
   char integer = relaxed ? mip::CONTINUOUS : mip::INTEGER;
   char binary = relaxed ? mip::CONTINUOUS : mip::BINARY;
-  fam.slacks->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-    integer, varName(sPrefix, *fields)));
+  fam.slacks->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0, integer,
+    varName(sPrefix, *fields)));
   switch( cf )
   {
     case ZOR_STEP_COST_FUNCTION:
-      fam.steps->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	binary, varName(std::string("u") + fam.label, *fields)));
+      fam.steps->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0, binary,
+        varName(std::string("u") + fam.label, *fields)));
       break;
     case ZOR_QUADRATIC_COST_FUNCTION:
     {
       std::string iPrefix = sPrefix + "i";
-      for( size_t i = 0;  i < iValues.size();  i++ )
+      for( size_t i = 0; i < iValues.size(); i++ )
       {
-	fields->push_back(std::to_string(i));
-	fam.oneHots->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	  binary, varName(iPrefix, *fields)));
-	fields->pop_back();
+        fields->push_back(std::to_string(i));
+        fam.oneHots->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
+          binary, varName(iPrefix, *fields)));
+        fields->pop_back();
       }
       fam.overflows->push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	integer, varName(sPrefix + "o", *fields)));
+        integer, varName(sPrefix + "o", *fields)));
       break;
     }
     case ZOR_LINEAR_COST_FUNCTION:
@@ -362,13 +367,12 @@ void PointStep(mip::Model *model, const DeviationFamily &fam,
 }
 
 /* relaxed: the continuous twin, every variable continuous. */
-void DeviationBuild(mip::Model *model, const DeviationFamily &fam,
-  bool relaxed)
+void DeviationBuild(mip::Model *model, const DeviationFamily &fam, bool relaxed)
 {
   std::string sPrefix = std::string("s") + fam.label;
   PointList points;
   std::vector<std::string> fields;
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( ZorConstraintTag(c) != fam.tag || !phaseCounts(c) )
@@ -380,13 +384,13 @@ void DeviationBuild(mip::Model *model, const DeviationFamily &fam,
       fields.assign(1, ZorConstraintId(c));
       fields.insert(fields.end(), point.begin(), point.end());
       PointStep(model, fam, ZorConstraintCostFunction(c), sPrefix, &fields,
-	relaxed);
+        relaxed);
     }
   }
 }
 
-#define IP_FAMILY(K, TAG, WALK)                                           \
-  const DeviationFamily kFamily##K = {TAG, #K, &s##K, &u##K, &s##K##i,    \
+#define IP_FAMILY(K, TAG, WALK)                                                \
+  const DeviationFamily kFamily##K = {TAG, #K, &s##K, &u##K, &s##K##i,         \
     &s##K##o, WALK};
 
 IP_FAMILY(2, ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG, AssignResourcePoints)
@@ -409,18 +413,18 @@ IP_FAMILY(17, ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG, ResourcePoints)
 
 #undef IP_FAMILY
 
-}  // namespace
+} // namespace
 
-#define IP_DEFINE_DEVIATION_BUILDER(K)                                    \
-  void s##K##Var(mip::Model *model)                                       \
-  {                                                                       \
-    DeviationBuild(model, kFamily##K, false);                             \
-  }                                                                       \
-  void s##K##VarR(mip::Model *model)                                      \
-  {                                                                       \
-    DeviationBuild(model, kFamily##K, true);                              \
+#define IP_DEFINE_DEVIATION_BUILDER(K)                                         \
+  void s##K##Var(mip::Model *model)                                            \
+  {                                                                            \
+    DeviationBuild(model, kFamily##K, false);                                  \
+  }                                                                            \
+  void s##K##VarR(mip::Model *model)                                           \
+  {                                                                            \
+    DeviationBuild(model, kFamily##K, true);                                   \
   }
 IP_PENALTY_KINDS(IP_DEFINE_DEVIATION_BUILDER)
 #undef IP_DEFINE_DEVIATION_BUILDER
 
-}  // namespace ip
+} // namespace ip

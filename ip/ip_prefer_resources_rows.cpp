@@ -18,17 +18,16 @@ namespace {
 
 /* The Ids of the resources c prefers: those it names and those of its
    resource groups. */
-std::unordered_set<std::string> PreferredIds(
-  ZOR_PREFER_RESOURCES_CONSTRAINT pc)
+std::unordered_set<std::string> PreferredIds(ZOR_PREFER_RESOURCES_CONSTRAINT pc)
 {
   std::unordered_set<std::string> res;
   int i, j;
-  for( i = 0;  i < ZorPreferResourcesConstraintResourceCount(pc);  i++ )
+  for( i = 0; i < ZorPreferResourcesConstraintResourceCount(pc); i++ )
     res.insert(ZorResourceId(ZorPreferResourcesConstraintResource(pc, i)));
-  for( i = 0;  i < ZorPreferResourcesConstraintResourceGroupCount(pc);  i++ )
+  for( i = 0; i < ZorPreferResourcesConstraintResourceGroupCount(pc); i++ )
   {
     ZOR_RESOURCE_GROUP rg = ZorPreferResourcesConstraintResourceGroup(pc, i);
-    for( j = 0;  j < ZorResourceGroupResourceCount(rg);  j++ )
+    for( j = 0; j < ZorResourceGroupResourceCount(rg); j++ )
       res.insert(ZorResourceId(ZorResourceGroupResource(rg, j)));
   }
   return res;
@@ -45,25 +44,25 @@ mip::LinExpr UnpreferredDuration(mip::Model *model, ZOR_EVENT e,
   for( const std::vector<std::string> &rec : subevents[ZorEventIndex(e)] )
   {
     double dur = (double) RecordDuration(rec);
-    for( int ri = 0;  ri < ZorResourceTypeResourceCount(rt);  ri++ )
+    for( int ri = 0; ri < ZorResourceTypeResourceCount(rt); ri++ )
     {
       const char *id = ZorResourceId(ZorResourceTypeResource(rt, ri));
       if( preferred.count(id) == 0 )
-	d.addTerm(dur, model->getVarByName(varName("w", {rec[0], key, id})));
+        d.addTerm(dur, model->getVarByName(varName("w", {rec[0], key, id})));
     }
   }
   return d;
 }
 
-}  // namespace
+} // namespace
 
 void preferResourcesConstr(mip::Model *model)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( strcmp(ZorConstraintTagShow(ZorConstraintTag(c)),
-	  "PreferResourcesConstraint") != 0 )
+          "PreferResourcesConstraint") != 0 )
       continue;
     ZOR_PREFER_RESOURCES_CONSTRAINT prc = ZorToPreferResourcesConstraint(c);
     const char *role = OrEmpty(ZorPreferResourcesConstraintRole(prc));
@@ -72,21 +71,22 @@ void preferResourcesConstr(mip::Model *model)
     {
       std::unordered_set<std::string> preferred = PreferredIds(prc);
       for( ZOR_EVENT e : constraintEvents(c) )
-	for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
-	{
-	  ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
-	  if( strcmp(OrEmpty(ZorEventResourceRole(er)), role) != 0 ||
-	      ZorEventResourcePreassignedResource(er) != NULL )
-	    continue;
-	  std::string key = eventResourceKey(er);
-	  pc.Point({ZorEventId(e), key}, {{varName("preferResources",
-	    {ZorConstraintId(c), ZorEventId(e), key}),
-	    UnpreferredDuration(model, e, er, key, preferred), mip::EQUAL,
-	    &preferResources}});
-	}
+        for( int j = 0; j < ZorEventResourceCount(e); j++ )
+        {
+          ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
+          if( strcmp(OrEmpty(ZorEventResourceRole(er)), role) != 0 ||
+            ZorEventResourcePreassignedResource(er) != NULL )
+            continue;
+          std::string key = eventResourceKey(er);
+          pc.Point({ZorEventId(e), key},
+            {{varName("preferResources",
+                {ZorConstraintId(c), ZorEventId(e), key}),
+              UnpreferredDuration(model, e, er, key, preferred), mip::EQUAL,
+              &preferResources}});
+        }
     }
     pc.Finish();
   }
 }
 
-}  // namespace ip
+} // namespace ip

@@ -47,10 +47,12 @@ int NextSerial(std::vector<std::pair<int, int>> &counters, int d)
    model has one; any failure of the layer skips it. */
 void SetStart(mip::Model *model, const std::string &name, double value)
 {
-  try {
+  try
+  {
     model->getVarByName(name).set(mip::DoubleAttr::Start, value);
-  } catch( const mip::SolverError & ) {
   }
+  catch( const mip::SolverError & )
+  {}
 }
 
 /* Draws a time for meet m, which has none; with no time in the instance
@@ -73,12 +75,12 @@ void DrawTime(ZOR_MEET m)
    nothing to draw. */
 void DrawResources(ZOR_MEET m)
 {
-  for( int j = 0;  j < ZorMeetTaskCount(m);  j++ )
+  for( int j = 0; j < ZorMeetTaskCount(m); j++ )
   {
     ZOR_TASK task = ZorMeetTask(m, j);
     ZOR_EVENT_RESOURCE er = ZorTaskEventResource(task);
     if( er == NULL || ZorEventResourcePreassignedResource(er) != NULL ||
-	ZorTaskAsstResource(task) != NULL )
+      ZorTaskAsstResource(task) != NULL )
       continue;
     ZOR_RESOURCE_TYPE rt = ZorEventResourceResourceType(er);
     int n = ZorResourceTypeResourceCount(rt);
@@ -110,12 +112,12 @@ bool NameMeet(mip::Model *model, ZOR_EVENT e, ZOR_MEET m,
   std::string sub = subeventName(ZorEventId(e), d, NextSerial(counters, d));
   SetStart(model, varName("y", {sub, ZorTimeId(t)}), 1.0);
   bool named = true;
-  for( int j = 0;  j < ZorMeetTaskCount(m);  j++ )
+  for( int j = 0; j < ZorMeetTaskCount(m); j++ )
   {
     ZOR_TASK task = ZorMeetTask(m, j);
     ZOR_EVENT_RESOURCE er = ZorTaskEventResource(task);
     if( er == NULL )
-      continue;  /* a task that serves no slot has no variables */
+      continue; /* a task that serves no slot has no variables */
     ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
     if( r == NULL )
       r = ZorTaskAsstResource(task);
@@ -141,7 +143,7 @@ bool OfStartlessEvent(const std::string &name)
     return false;
   ZOR_EVENT e;
   if( !ZorInstanceRetrieveEvent(instance,
-	name.substr(open + 1, bar - open - 1).c_str(), &e) )
+        name.substr(open + 1, bar - open - 1).c_str(), &e) )
     return false;
   int ei = ZorEventIndex(e);
   return ei < (int) startlessEvents.size() && startlessEvents[ei];
@@ -150,40 +152,43 @@ bool OfStartlessEvent(const std::string &name)
 /* The variable of model named as v, or an empty handle when it has none. */
 mip::Var Namesake(mip::Model *model, const mip::Var &v)
 {
-  try {
+  try
+  {
     return model->getVarByName(v.get(mip::StringAttr::VarName));
-  } catch( const mip::SolverError & ) {
+  }
+  catch( const mip::SolverError & )
+  {
     return mip::Var();
   }
 }
 
-}  // namespace
+} // namespace
 
 void loadSolution2(ZOR_SOLN s, mip::Model *model)
 {
   startlessEvents.assign(ZorInstanceEventCount(instance), false);
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     std::vector<ZOR_MEET> meets;
-    for( int mi = 0;  mi < ZorSolnMeetCount(s);  mi++ )
+    for( int mi = 0; mi < ZorSolnMeetCount(s); mi++ )
     {
       ZOR_MEET m = ZorSolnMeet(s, mi);
       if( ZorMeetAsstTime(m) == NULL )
-	DrawTime(m);
+        DrawTime(m);
       ZOR_EVENT me = ZorMeetEvent(m);
       if( me == NULL || strcmp(ZorEventId(me), ZorEventId(e)) != 0 )
-	continue;
+        continue;
       meets.push_back(m);
       /* a meet that cannot be named draws no resources */
       if( ZorMeetAsstTime(m) != NULL || ZorEventPreassignedTime(e) != NULL )
-	DrawResources(m);
+        DrawResources(m);
     }
     sortMeetsByStart(&meets);
     std::vector<std::pair<int, int>> counters;
     for( ZOR_MEET m : meets )
       if( !NameMeet(model, e, m, counters) )
-	startlessEvents[ei] = true;
+        startlessEvents[ei] = true;
   }
   model->update();
 
@@ -192,14 +197,16 @@ void loadSolution2(ZOR_SOLN s, mip::Model *model)
      them */
   for( const std::vector<mip::Var> *vars : {&x, &y, &w} )
     for( const mip::Var &v : *vars )
-      try {
-	std::string name = v.get(mip::StringAttr::VarName);
-	if( OfStartlessEvent(name) )
-	  continue;
-	if( model->getVarByName(name).get(mip::DoubleAttr::Start) != 1.0 )
-	  model->getVarByName(name).set(mip::DoubleAttr::Start, 0.0);
-      } catch( const mip::SolverError & ) {
+      try
+      {
+        std::string name = v.get(mip::StringAttr::VarName);
+        if( OfStartlessEvent(name) )
+          continue;
+        if( model->getVarByName(name).get(mip::DoubleAttr::Start) != 1.0 )
+          model->getVarByName(name).set(mip::DoubleAttr::Start, 0.0);
       }
+      catch( const mip::SolverError & )
+      {}
   model->update();
 }
 
@@ -223,21 +230,24 @@ void fixAndLoadSoln2OriginalModel(mip::Model *source, mip::Model *target)
     {
       std::string name = v.get(mip::StringAttr::VarName);
       mip::Var from, to;
-      try {
-	from = source->getVarByName(name);
-	to = target->getVarByName(name);
-      } catch( const mip::SolverError & ) {
-	continue;  /* removed by the presolve */
+      try
+      {
+        from = source->getVarByName(name);
+        to = target->getVarByName(name);
+      }
+      catch( const mip::SolverError & )
+      {
+        continue; /* removed by the presolve */
       }
       if( from.get(mip::DoubleAttr::X) > IN_USE )
       {
-	to.set(mip::DoubleAttr::LB, 1.0);
-	to.set(mip::DoubleAttr::UB, 1.0);
+        to.set(mip::DoubleAttr::LB, 1.0);
+        to.set(mip::DoubleAttr::UB, 1.0);
       }
       else
       {
-	to.set(mip::DoubleAttr::UB, 0.0);
-	to.set(mip::DoubleAttr::LB, 0.0);
+        to.set(mip::DoubleAttr::UB, 0.0);
+        to.set(mip::DoubleAttr::LB, 0.0);
       }
     }
 }
@@ -249,11 +259,11 @@ void fixKeptInOriginalModel()
     const std::vector<double> *kept;
   } families[] = {{&x, &keptX}, {&y, &keptY}};
   for( const auto &fam : families )
-    for( size_t i = 0;  i < fam.vars->size() && i < fam.kept->size();  i++ )
+    for( size_t i = 0; i < fam.vars->size() && i < fam.kept->size(); i++ )
     {
       double value = (*fam.kept)[i];
       if( value == mip::UNDEFINED )
-	continue;  /* removed by the presolve, or never known */
+        continue; /* removed by the presolve, or never known */
       double fixed = value > IN_USE ? 1.0 : 0.0;
       mip::Var target = (*fam.vars)[i];
       target.set(mip::DoubleAttr::LB, fixed);
@@ -261,4 +271,4 @@ void fixKeptInOriginalModel()
     }
 }
 
-}  // namespace ip
+} // namespace ip

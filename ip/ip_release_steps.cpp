@@ -49,13 +49,17 @@ void SetBounds(mip::Var v, double value)
 }
 
 /* How a name-matched step treats the x it does not free. */
-enum class Fixing { ByStart, BySolution, BySolutionFetched };
+enum class Fixing {
+  ByStart,
+  BySolution,
+  BySolutionFetched
+};
 
 /* The shared walk of the name-matched steps; returns the freed count
    (resource matches counted only when countResources). */
 int NameMatched(const std::vector<std::string> &events,
-  const std::vector<std::string> *resources, bool countResources,
-  Fixing fixing, mip::Model *model)
+  const std::vector<std::string> *resources, bool countResources, Fixing fixing,
+  mip::Model *model)
 {
   int freed = 0;
   for( const mip::Var &var : x )
@@ -63,16 +67,16 @@ int NameMatched(const std::vector<std::string> &events,
     std::string name = var.get(mip::StringAttr::VarName);
     std::vector<std::string> fields = xNameFields(name);
     bool byEvent = Listed(events, EventIdOf(fields));
-    bool byResource = !byEvent && resources != NULL &&
-      Listed(*resources, fields[3]);
+    bool byResource =
+      !byEvent && resources != NULL && Listed(*resources, fields[3]);
     if( byEvent || byResource )
     {
       if( fixing != Fixing::ByStart )
-	model->getVarByName(name).set(mip::DoubleAttr::Start,
-	  var.get(mip::DoubleAttr::X));
+        model->getVarByName(name).set(mip::DoubleAttr::Start,
+          var.get(mip::DoubleAttr::X));
       freeVar(model->getVarByName(name));
       if( byEvent || countResources )
-	freed++;
+        freed++;
     }
     else if( fixing == Fixing::ByStart )
       fixByStart(model->getVarByName(name));
@@ -105,7 +109,7 @@ void PrintVars(int freed)
 void YW(const std::vector<int> &events, const std::vector<int> &resources,
   bool ySolution, mip::Model *model)
 {
-  (void) model;  /* the vectors hold the handles */
+  (void) model; /* the vectors hold the handles */
   for( mip::Var &v : y )
     if( ySolution )
       fixBySolution(v, v.get(mip::DoubleAttr::X));
@@ -121,7 +125,7 @@ void YW(const std::vector<int> &events, const std::vector<int> &resources,
     for( int pos : yIndexByEvent[e] )
     {
       if( ySolution )
-	y[pos].set(mip::DoubleAttr::Start, y[pos].get(mip::DoubleAttr::X));
+        y[pos].set(mip::DoubleAttr::Start, y[pos].get(mip::DoubleAttr::X));
       freeVar(y[pos]);
       freed++;
     }
@@ -130,24 +134,23 @@ void YW(const std::vector<int> &events, const std::vector<int> &resources,
     for( int r : resources )
     {
       MAssert(r >= 0 && r < (int) wIndexByResource.size(),
-	"no w variables are recorded for resource index %d", r);
+        "no w variables are recorded for resource index %d", r);
       for( int pos : wIndexByResource[r] )
       {
-	if( ySolution )
-	  w[pos].set(mip::DoubleAttr::Start, w[pos].get(mip::DoubleAttr::X));
-	freeVar(w[pos]);
+        if( ySolution )
+          w[pos].set(mip::DoubleAttr::Start, w[pos].get(mip::DoubleAttr::X));
+        freeVar(w[pos]);
       }
     }
   PrintVarsX(freed);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> xNameFields(const std::string &name)
 {
   MAssert(name.size() >= 3, "x variable name %s is too short", name.c_str());
-  std::vector<std::string> fields = split(name.substr(2, name.size() - 3),
-    ',');
+  std::vector<std::string> fields = split(name.substr(2, name.size() - 3), ',');
   MAssert(fields.size() == 4, "x variable name %s does not have four fields",
     name.c_str());
   return fields;
@@ -188,14 +191,12 @@ void n1Events2(const std::vector<std::string> &events, mip::Model *model)
 void n1Events2OPT(const std::vector<std::string> &events,
   const std::vector<std::string> &resources, mip::Model *model)
 {
-  PrintVarsX(NameMatched(events, &resources, false, Fixing::BySolution,
-    model));
+  PrintVarsX(NameMatched(events, &resources, false, Fixing::BySolution, model));
 }
 
 void n1Events3(const std::vector<std::string> &events, mip::Model *model)
 {
-  PrintVars(NameMatched(events, NULL, false, Fixing::BySolutionFetched,
-    model));
+  PrintVars(NameMatched(events, NULL, false, Fixing::BySolutionFetched, model));
 }
 
 void n1Events22(const std::vector<std::string> &events, mip::Model *model)
@@ -215,4 +216,4 @@ void n1Events2OPT2(const std::vector<int> &events,
   YW(events, resources, true, model);
 }
 
-}  // namespace ip
+} // namespace ip

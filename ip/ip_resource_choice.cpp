@@ -23,7 +23,7 @@ namespace {
    (twice to one preassigned to two of them). */
 void CreditEvent(ZOR_EVENT e, double amount)
 {
-  for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+  for( int j = 0; j < ZorEventResourceCount(e); j++ )
   {
     ZOR_RESOURCE r =
       ZorEventResourcePreassignedResource(ZorEventResource(e, j));
@@ -36,7 +36,11 @@ void CreditEvent(ZOR_EVENT e, double amount)
 }
 
 /* What the resources designated by field 1 of a slack's name receive. */
-enum CreditKind { BY_EVENT, BY_EVENT_GROUP, BY_RESOURCE };
+enum CreditKind {
+  BY_EVENT,
+  BY_EVENT_GROUP,
+  BY_RESOURCE
+};
 
 void Credit(CreditKind kind, const std::string &id, double amount)
 {
@@ -46,22 +50,22 @@ void Credit(CreditKind kind, const std::string &id, double amount)
     {
       ZOR_EVENT e;
       if( ZorInstanceRetrieveEvent(instance, id.c_str(), &e) )
-	CreditEvent(e, amount);
+        CreditEvent(e, amount);
       break;
     }
     case BY_EVENT_GROUP:
     {
       ZOR_EVENT_GROUP eg;
       if( ZorInstanceRetrieveEventGroup(instance, id.c_str(), &eg) )
-	for( int i = 0;  i < ZorEventGroupEventCount(eg);  i++ )
-	  CreditEvent(ZorEventGroupEvent(eg, i), amount);
+        for( int i = 0; i < ZorEventGroupEventCount(eg); i++ )
+          CreditEvent(ZorEventGroupEvent(eg, i), amount);
       break;
     }
     case BY_RESOURCE:
     {
       int ri = getResourceIndex(id);
       if( ri >= 0 )
-	resourcesViolations[ri] += amount;
+        resourcesViolations[ri] += amount;
       break;
     }
   }
@@ -73,51 +77,54 @@ double ValueOnPresolvedModel(const mip::Var &v)
 {
   std::string name = v.get(mip::StringAttr::VarName);
   mip::Var copy;
-  try {
+  try
+  {
     copy = presolvedModel->getVarByName(name);
-  } catch( const mip::SolverError & ) {
+  }
+  catch( const mip::SolverError & )
+  {
     return 0.0;
   }
   return copy.get(mip::DoubleAttr::X);
 }
 
-}  // namespace
+} // namespace
 
 void generateResourcesGraph()
 {
   resourcesGraph.clear();
   int n = ZorInstanceResourceCount(instance);
-  for( int ri = 0;  ri < n;  ri++ )
+  for( int ri = 0; ri < n; ri++ )
   {
     const char *rid = ZorResourceId(ZorInstanceResource(instance, ri));
     std::vector<std::pair<std::string, int>> list;
-    for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+    for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
     {
       ZOR_EVENT e = ZorInstanceEvent(instance, ei);
-      for( int ki = 0;  ki < ZorEventResourceCount(e);  ki++ )
+      for( int ki = 0; ki < ZorEventResourceCount(e); ki++ )
       {
-	ZOR_RESOURCE kr =
-	  ZorEventResourcePreassignedResource(ZorEventResource(e, ki));
-	if( kr == NULL || strcmp(ZorResourceId(kr), rid) != 0 )
-	  continue;
-	for( int li = 0;  li < ZorEventResourceCount(e);  li++ )
-	{
-	  ZOR_RESOURCE lr =
-	    ZorEventResourcePreassignedResource(ZorEventResource(e, li));
-	  if( lr == NULL || strcmp(ZorResourceId(lr), rid) == 0 )
-	    continue;
-	  bool found = false;
-	  for( std::pair<std::string, int> &p : list )
-	    if( p.first == ZorResourceId(lr) )
-	    {
-	      p.second += ZorEventDuration(e);
-	      found = true;
-	      break;
-	    }
-	  if( !found )
-	    list.push_back(std::make_pair(std::string(ZorResourceId(lr)),
-	      ZorEventDuration(e)));
-	}
+        ZOR_RESOURCE kr =
+          ZorEventResourcePreassignedResource(ZorEventResource(e, ki));
+        if( kr == NULL || strcmp(ZorResourceId(kr), rid) != 0 )
+          continue;
+        for( int li = 0; li < ZorEventResourceCount(e); li++ )
+        {
+          ZOR_RESOURCE lr =
+            ZorEventResourcePreassignedResource(ZorEventResource(e, li));
+          if( lr == NULL || strcmp(ZorResourceId(lr), rid) == 0 )
+            continue;
+          bool found = false;
+          for( std::pair<std::string, int> &p : list )
+            if( p.first == ZorResourceId(lr) )
+            {
+              p.second += ZorEventDuration(e);
+              found = true;
+              break;
+            }
+          if( !found )
+            list.push_back(std::make_pair(std::string(ZorResourceId(lr)),
+              ZorEventDuration(e)));
+        }
       }
     }
     resourcesGraph.push_back(list);
@@ -126,7 +133,7 @@ void generateResourcesGraph()
 
 int getResourceIndex(const std::string &id)
 {
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
     if( id == ZorResourceId(ZorInstanceResource(instance, ri)) )
       return ri;
   return -1;
@@ -139,7 +146,7 @@ void gatherViolations()
 
   /* the weight of the first constraint of each Id */
   std::unordered_map<std::string, int> weights;
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     weights.emplace(ZorConstraintId(c), ZorConstraintWeight(c));
@@ -150,27 +157,37 @@ void gatherViolations()
     size_t prefix;
     CreditKind kind;
   } families[] = {
-    {&s2, 3, BY_EVENT}, {&s3, 3, BY_EVENT}, {&s4a, 4, BY_EVENT},
-    {&s4b, 4, BY_EVENT}, {&s5, 3, BY_EVENT}, {&s6, 3, BY_EVENT},
-    {&s7, 3, BY_EVENT}, {&s8, 3, BY_EVENT_GROUP}, {&s9, 3, BY_EVENT_GROUP},
-    {&s10, 4, BY_EVENT_GROUP}, {&s12, 4, BY_RESOURCE},
-    {&s13, 4, BY_RESOURCE}, {&s14, 4, BY_RESOURCE}, {&s15, 4, BY_RESOURCE},
-    {&s16, 4, BY_RESOURCE}, {&s17, 4, BY_RESOURCE},
+    {&s2, 3, BY_EVENT},
+    {&s3, 3, BY_EVENT},
+    {&s4a, 4, BY_EVENT},
+    {&s4b, 4, BY_EVENT},
+    {&s5, 3, BY_EVENT},
+    {&s6, 3, BY_EVENT},
+    {&s7, 3, BY_EVENT},
+    {&s8, 3, BY_EVENT_GROUP},
+    {&s9, 3, BY_EVENT_GROUP},
+    {&s10, 4, BY_EVENT_GROUP},
+    {&s12, 4, BY_RESOURCE},
+    {&s13, 4, BY_RESOURCE},
+    {&s14, 4, BY_RESOURCE},
+    {&s15, 4, BY_RESOURCE},
+    {&s16, 4, BY_RESOURCE},
+    {&s17, 4, BY_RESOURCE},
   };
   for( const auto &fam : families )
     for( const mip::Var &v : *fam.vars )
     {
       double value = presolvedModel == NULL ? v.get(mip::DoubleAttr::X) :
-	ValueOnPresolvedModel(v);
+                                              ValueOnPresolvedModel(v);
       if( value <= 1e-4 )
-	continue;
+        continue;
       std::string name = v.get(mip::StringAttr::VarName);
       if( name.size() < fam.prefix + 1 )
-	continue;
-      std::vector<std::string> fields = split(name.substr(fam.prefix,
-	name.size() - fam.prefix - 1), ',');
+        continue;
+      std::vector<std::string> fields =
+        split(name.substr(fam.prefix, name.size() - fam.prefix - 1), ',');
       if( fields.size() < 2 )
-	continue;
+        continue;
       auto it = weights.find(fields[0]);
       int weight = it == weights.end() ? 1 : it->second;
       Credit(fam.kind, fields[1], value * weight);
@@ -182,7 +199,7 @@ void generateProbabilities()
   int n = ZorInstanceResourceCount(instance);
   resourcesProbabilities.resize(n);
   double v = 0.0;
-  for( int j = 0;  j < n;  j++ )
+  for( int j = 0; j < n; j++ )
     if( j < (int) resourcesViolations.size() && resourcesViolations[j] > 0 )
       v += resourcesViolations[j];
   double m = config.formfixoptMinviolation;
@@ -190,15 +207,15 @@ void generateProbabilities()
   if( d == 0.0 )
   {
     /* nothing to weigh by: every resource gets an equal interval */
-    for( int j = 0;  j < n;  j++ )
+    for( int j = 0; j < n; j++ )
       resourcesProbabilities[j] = (j + 1.0) / n;
     return;
   }
   double cum = 0.0;
-  for( int j = 0;  j < n;  j++ )
+  for( int j = 0; j < n; j++ )
   {
-    double viol = j < (int) resourcesViolations.size() ?
-      resourcesViolations[j] : 0.0;
+    double viol =
+      j < (int) resourcesViolations.size() ? resourcesViolations[j] : 0.0;
     double w = (viol + m) / d;
     resourcesProbabilities[j] = cum + w;
     cum += w;
@@ -210,13 +227,13 @@ void generateProbabilities2(const std::vector<double> &values)
   int n = ZorInstanceResourceCount(instance);
   resourcesProbabilities.insert(resourcesProbabilities.end(), n, 0.0);
   double s = 0.0;
-  for( int j = 0;  j < n && j < (int) values.size();  j++ )
+  for( int j = 0; j < n && j < (int) values.size(); j++ )
     if( values[j] > 0 )
       s += values[j];
   if( s == 0.0 )
-    return;  /* no positive value: every entry stays 0 */
+    return; /* no positive value: every entry stays 0 */
   double cum = 0.0;
-  for( int j = 0;  j < n && j < (int) values.size();  j++ )
+  for( int j = 0; j < n && j < (int) values.size(); j++ )
     if( values[j] != 0.0 )
     {
       resourcesProbabilities[j] = cum + values[j] / s;
@@ -224,4 +241,4 @@ void generateProbabilities2(const std::vector<double> &values)
     }
 }
 
-}  // namespace ip
+} // namespace ip

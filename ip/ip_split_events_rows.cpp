@@ -38,10 +38,9 @@ mip::LinExpr UsedPieces(mip::Model *model, ZOR_EVENT e, Keep keep)
 
 /* The two rows of a point that must hold between lo and hi pieces:
    lo - n against the shortfall, n - hi against the excess. */
-std::vector<PenaltyRow> AmountRows(const char *lbPrefix,
-  const char *ubPrefix, const char *cid, const char *eid,
-  const mip::LinExpr &n, int lo, int hi, std::vector<mip::Constr> *lbRows,
-  std::vector<mip::Constr> *ubRows)
+std::vector<PenaltyRow> AmountRows(const char *lbPrefix, const char *ubPrefix,
+  const char *cid, const char *eid, const mip::LinExpr &n, int lo, int hi,
+  std::vector<mip::Constr> *lbRows, std::vector<mip::Constr> *ubRows)
 {
   mip::LinExpr below((double) lo), above((double) -hi);
   below -= n;
@@ -55,7 +54,7 @@ std::vector<PenaltyRow> AmountRows(const char *lbPrefix,
    resource preassigned the resource of Id *only. */
 void DistributeRows(mip::Model *model, const std::string *only)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( !IsKind(c, "DistributeSplitEventsConstraint") )
@@ -66,39 +65,39 @@ void DistributeRows(mip::Model *model, const std::string *only)
     if( !pc.skipped() )
       for( ZOR_EVENT e : constraintEvents(c) )
       {
-	int times = 1;
-	if( only != NULL )
-	{
-	  times = 0;
-	  for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
-	  {
-	    ZOR_RESOURCE r =
-	      ZorEventResourcePreassignedResource(ZorEventResource(e, j));
-	    if( r != NULL && *only == ZorResourceId(r) )
-	      times++;
-	  }
-	}
-	for( int k = 0;  k < times;  k++ )
-	{
-	  int t = ZorDistributeSplitEventsConstraintDuration(dc);
-	  mip::LinExpr n = UsedPieces(model, e, [t](int d) { return d == t; });
-	  pc.Point({ZorEventId(e)}, AmountRows(
-	    "distributeSplitEventsAmmountLB", "distributeSplitEventsAmmountUB",
-	    ZorConstraintId(c), ZorEventId(e), n,
-	    ZorDistributeSplitEventsConstraintMinimum(dc),
-	    ZorDistributeSplitEventsConstraintMaximum(dc),
-	    &distributeSplitEventsLB, &distributeSplitEventsUB));
-	}
+        int times = 1;
+        if( only != NULL )
+        {
+          times = 0;
+          for( int j = 0; j < ZorEventResourceCount(e); j++ )
+          {
+            ZOR_RESOURCE r =
+              ZorEventResourcePreassignedResource(ZorEventResource(e, j));
+            if( r != NULL && *only == ZorResourceId(r) )
+              times++;
+          }
+        }
+        for( int k = 0; k < times; k++ )
+        {
+          int t = ZorDistributeSplitEventsConstraintDuration(dc);
+          mip::LinExpr n = UsedPieces(model, e, [t](int d) { return d == t; });
+          pc.Point({ZorEventId(e)},
+            AmountRows("distributeSplitEventsAmmountLB",
+              "distributeSplitEventsAmmountUB", ZorConstraintId(c),
+              ZorEventId(e), n, ZorDistributeSplitEventsConstraintMinimum(dc),
+              ZorDistributeSplitEventsConstraintMaximum(dc),
+              &distributeSplitEventsLB, &distributeSplitEventsUB));
+        }
       }
     pc.Finish();
   }
 }
 
-}  // namespace
+} // namespace
 
 void splitEventsAmountConstr(mip::Model *model)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( !IsKind(c, "SplitEventsConstraint") )
@@ -108,12 +107,14 @@ void splitEventsAmountConstr(mip::Model *model)
     if( !pc.skipped() )
       for( ZOR_EVENT e : constraintEvents(c) )
       {
-	mip::LinExpr n = UsedPieces(model, e, [](int) { return true; });
-	pc.Point({ZorEventId(e)}, AmountRows("splitEventsAmountLB",
-	  "splitEventsAmountUB", ZorConstraintId(c), ZorEventId(e), n,
-	  ZorSplitEventsConstraintMinAmount(sc),
-	  ZorSplitEventsConstraintMaxAmount(sc), &splitEventsAmountLB,
-	  &splitEventsAmountUB), "4b");
+        mip::LinExpr n = UsedPieces(model, e, [](int) { return true; });
+        pc.Point({ZorEventId(e)},
+          AmountRows("splitEventsAmountLB", "splitEventsAmountUB",
+            ZorConstraintId(c), ZorEventId(e), n,
+            ZorSplitEventsConstraintMinAmount(sc),
+            ZorSplitEventsConstraintMaxAmount(sc), &splitEventsAmountLB,
+            &splitEventsAmountUB),
+          "4b");
       }
     pc.Finish();
   }
@@ -121,7 +122,7 @@ void splitEventsAmountConstr(mip::Model *model)
 
 void splitEventsDurationConstr(mip::Model *model)
 {
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(instance, ci);
     if( !IsKind(c, "SplitEventsConstraint") )
@@ -134,10 +135,10 @@ void splitEventsDurationConstr(mip::Model *model)
     {
       int lo = ZorSplitEventsConstraintMinDuration(sc);
       int hi = ZorSplitEventsConstraintMaxDuration(sc);
-      pc.RowsOnly({ZorEventId(e)}, {{varName("splitEventsDuration",
-	{ZorConstraintId(c), ZorEventId(e)}), UsedPieces(model, e,
-	[lo, hi](int d) { return d < lo || d > hi; }), mip::EQUAL,
-	&splitEventsDuration}});
+      pc.RowsOnly({ZorEventId(e)},
+        {{varName("splitEventsDuration", {ZorConstraintId(c), ZorEventId(e)}),
+          UsedPieces(model, e, [lo, hi](int d) { return d < lo || d > hi; }),
+          mip::EQUAL, &splitEventsDuration}});
     }
     /* no Finish: the amount side's cost link prices this side too */
   }
@@ -153,4 +154,4 @@ void distributeSplitEventsConstrP(mip::Model *model, std::string resourceId)
   DistributeRows(model, &resourceId);
 }
 
-}  // namespace ip
+} // namespace ip

@@ -35,23 +35,24 @@ std::vector<SplitLimits> RequiredSplitLimits(ZOR_INSTANCE ins)
 {
   SplitLimits none = {false, -1, -1, -1};
   std::vector<SplitLimits> res(ZorInstanceEventCount(ins), none);
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(ins);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(ins); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, ci);
     if( std::string_view(ZorConstraintTagShow(ZorConstraintTag(c))) !=
-	"SplitEventsConstraint" || !ZorConstraintRequired(c) )
+        "SplitEventsConstraint" ||
+      !ZorConstraintRequired(c) )
       continue;
     ZOR_SPLIT_EVENTS_CONSTRAINT sc = ZorToSplitEventsConstraint(c);
     SplitLimits lim = {true, ZorSplitEventsConstraintMinDuration(sc),
       ZorSplitEventsConstraintMaxDuration(sc),
       ZorSplitEventsConstraintMaxAmount(sc)};
-    for( int i = 0;  i < ZorSplitEventsConstraintEventCount(sc);  i++ )
+    for( int i = 0; i < ZorSplitEventsConstraintEventCount(sc); i++ )
       res[ZorEventIndex(ZorSplitEventsConstraintEvent(sc, i))] = lim;
-    for( int g = 0;  g < ZorSplitEventsConstraintEventGroupCount(sc);  g++ )
+    for( int g = 0; g < ZorSplitEventsConstraintEventGroupCount(sc); g++ )
     {
       ZOR_EVENT_GROUP eg = ZorSplitEventsConstraintEventGroup(sc, g);
-      for( int i = 0;  i < ZorEventGroupEventCount(eg);  i++ )
-	res[ZorEventIndex(ZorEventGroupEvent(eg, i))] = lim;
+      for( int i = 0; i < ZorEventGroupEventCount(eg); i++ )
+        res[ZorEventIndex(ZorEventGroupEvent(eg, i))] = lim;
     }
   }
   return res;
@@ -65,19 +66,19 @@ std::vector<std::pair<int, int>> Pieces(ZOR_EVENT e, const SplitLimits *lim)
   int dur = ZorEventDuration(e);
   if( lim != NULL && lim->limited )
   {
-    for( int d = 1;  d <= dur;  d++ )
+    for( int d = 1; d <= dur; d++ )
     {
       if( d < lim->minDuration || d > lim->maxDuration )
-	continue;
-      for( int k = 1;  k * d <= dur;  k++ )
-	if( k <= lim->maxAmount )
-	  res.push_back(std::make_pair(d, k));
+        continue;
+      for( int k = 1; k * d <= dur; k++ )
+        if( k <= lim->maxAmount )
+          res.push_back(std::make_pair(d, k));
     }
     if( !res.empty() )
       return res;
   }
-  for( int d = 1;  d <= dur;  d++ )
-    for( int k = 1;  k * d <= dur;  k++ )
+  for( int d = 1; d <= dur; d++ )
+    for( int k = 1; k * d <= dur; k++ )
       res.push_back(std::make_pair(d, k));
   return res;
 }
@@ -89,21 +90,21 @@ int AppendSubevents(bool onlyValid)
   int total = 0;
   if( onlyValid )
     limits = RequiredSplitLimits(instance);
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     const char *id = ZorEventId(e);
     std::vector<std::vector<std::string>> list;
     for( const std::pair<int, int> &dk :
-	 Pieces(e, onlyValid ? &limits[ei] : NULL) )
+      Pieces(e, onlyValid ? &limits[ei] : NULL) )
     {
       std::vector<std::string> rec;
       rec.push_back(subeventName(id, dk.first, dk.second));
       rec.push_back(id);
       rec.push_back(std::to_string(dk.first));
-      for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
-	rec.push_back(ZorResourceTypeId(
-	  ZorEventResourceResourceType(ZorEventResource(e, j))));
+      for( int j = 0; j < ZorEventResourceCount(e); j++ )
+        rec.push_back(ZorResourceTypeId(
+          ZorEventResourceResourceType(ZorEventResource(e, j))));
       list.push_back(std::move(rec));
     }
     total += (int) list.size();
@@ -119,24 +120,24 @@ void AppendTimeStarts(bool onlyValid)
   int tcount = ZorInstanceTimeCount(instance);
   if( onlyValid )
     limits = RequiredSplitLimits(instance);
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     std::vector<std::vector<std::vector<std::string>>> list;
     for( const std::pair<int, int> &dk :
-	 Pieces(e, onlyValid ? &limits[ei] : NULL) )
+      Pieces(e, onlyValid ? &limits[ei] : NULL) )
     {
       std::vector<std::vector<std::string>> starts(tcount);
-      for( int i = 0;  i < tcount;  i++ )
-	for( int j = i;  j >= 0 && j > i - dk.first;  j-- )
-	  starts[i].push_back(ZorTimeId(ZorInstanceTime(instance, j)));
+      for( int i = 0; i < tcount; i++ )
+        for( int j = i; j >= 0 && j > i - dk.first; j-- )
+          starts[i].push_back(ZorTimeId(ZorInstanceTime(instance, j)));
       list.push_back(std::move(starts));
     }
     subeventTimeStarts.push_back(std::move(list));
   }
 }
 
-}  // namespace
+} // namespace
 
 int RecordDuration(const std::vector<std::string> &rec)
 {
@@ -148,8 +149,8 @@ int RecordDuration(const std::vector<std::string> &rec)
   errno = 0;
   long d = strtol(rec[2].c_str(), &end, 10);
   MAssert(errno == 0 && end != rec[2].c_str() && *end == '\0' && d > 0 &&
-    d <= INT_MAX, "subevent %s has the duration \"%s\"", rec[0].c_str(),
-    rec[2].c_str());
+      d <= INT_MAX,
+    "subevent %s has the duration \"%s\"", rec[0].c_str(), rec[2].c_str());
   return (int) d;
 }
 
@@ -187,4 +188,4 @@ void generateOnlyValidSubeventsTimeStarts()
   AppendTimeStarts(true);
 }
 
-}  // namespace ip
+} // namespace ip

@@ -16,37 +16,37 @@ namespace {
 void ForEachVector(void (*varFn)(std::vector<mip::Var> *, void *),
   void (*rowFn)(std::vector<mip::Constr> *, void *), void *arg)
 {
-  for( std::vector<mip::Var> *vars : {&x, &y, &w, &u, &q, &p, &resourceIds,
-	&k, &o, &l, &hlastE, &hfirstE2, &lastE, &firstE2,
-	&hlastRTG, &hfirstRTG, &hRTG, &hRTGT, &a, &f, &lambda} )
+  for( std::vector<mip::Var> *vars :
+    {&x, &y, &w, &u, &q, &p, &resourceIds, &k, &o, &l, &hlastE, &hfirstE2,
+      &lastE, &firstE2, &hlastRTG, &hfirstRTG, &hRTG, &hRTGT, &a, &f, &lambda} )
     varFn(vars, arg);
-#define IP_VISIT_PENALTY_MEMBERS(K)                                       \
-  varFn(&s##K, arg), varFn(&u##K, arg), varFn(&s##K##i, arg);             \
-  varFn(&s##K##o, arg);                                                   \
-  rowFn(&linkS##K##F, arg), rowFn(&linkS##K##U, arg);                     \
-  rowFn(&linkS##K##I, arg), rowFn(&linkS##K##I2, arg);                    \
+#define IP_VISIT_PENALTY_MEMBERS(K)                                            \
+  varFn(&s##K, arg), varFn(&u##K, arg), varFn(&s##K##i, arg);                  \
+  varFn(&s##K##o, arg);                                                        \
+  rowFn(&linkS##K##F, arg), rowFn(&linkS##K##U, arg);                          \
+  rowFn(&linkS##K##I, arg), rowFn(&linkS##K##I2, arg);                         \
   rowFn(&linkS##K##O, arg);
   IP_PENALTY_KINDS(IP_VISIT_PENALTY_MEMBERS)
 #undef IP_VISIT_PENALTY_MEMBERS
-  for( std::vector<mip::Constr> *rows : {&preassigned, &onlyOneStartingTime,
-	&linkXY, &linkXV, &linkXQ, &linkXW, &startingTimes, &linkWU, &linkYU,
-	&subeventsNotActive, &linkVQ, &subeventsSumDuration, &linkVQ2,
-	&linkQP, &linkQP2, &assignResource, &assignTime, &splitEventsAmountLB,
-	&splitEventsAmountUB, &splitEventsDuration, &distributeSplitEventsLB,
-	&distributeSplitEventsUB, &preferResources, &preferTimes, &linkWK,
-	&avoidSplitAssignments, &spreadEventsLB, &spreadEventsUB, &linkYO,
-	&linkYO2, &linkOL, &linkEvents, &linkEventsAlternative, &linkYHLASTE,
-	&linkYHFIRSTE2, &orderEventsLB, &orderEventsUB, &avoidClashes,
-	&avoidUnavailableTimes, &clusterBusyTimesLB, &clusterBusyTimesUB,
-	&clusterBusyTimesCut, &limitBusyTimesLB, &limitBusyTimesUB,
-	&limitWorkloadLB, &limitWorkloadUB, &linkQHfirstRTG, &linkQHlastRTG,
-	&linkHRTGHfirstHlast, &linkQHRTGT, &limitIdleTimesLB,
-	&limitIdleTimesUB, &flowConservation, &convexity, &linkLambdaQ,
-	&linkLambdaX, &onePattern, &linkULambda, &piBetaAux} )
+  for( std::vector<mip::Constr> *rows :
+    {&preassigned, &onlyOneStartingTime, &linkXY, &linkXV, &linkXQ, &linkXW,
+      &startingTimes, &linkWU, &linkYU, &subeventsNotActive, &linkVQ,
+      &subeventsSumDuration, &linkVQ2, &linkQP, &linkQP2, &assignResource,
+      &assignTime, &splitEventsAmountLB, &splitEventsAmountUB,
+      &splitEventsDuration, &distributeSplitEventsLB, &distributeSplitEventsUB,
+      &preferResources, &preferTimes, &linkWK, &avoidSplitAssignments,
+      &spreadEventsLB, &spreadEventsUB, &linkYO, &linkYO2, &linkOL, &linkEvents,
+      &linkEventsAlternative, &linkYHLASTE, &linkYHFIRSTE2, &orderEventsLB,
+      &orderEventsUB, &avoidClashes, &avoidUnavailableTimes,
+      &clusterBusyTimesLB, &clusterBusyTimesUB, &clusterBusyTimesCut,
+      &limitBusyTimesLB, &limitBusyTimesUB, &limitWorkloadLB, &limitWorkloadUB,
+      &linkQHfirstRTG, &linkQHlastRTG, &linkHRTGHfirstHlast, &linkQHRTGT,
+      &limitIdleTimesLB, &limitIdleTimesUB, &flowConservation, &convexity,
+      &linkLambdaQ, &linkLambdaX, &onePattern, &linkULambda, &piBetaAux} )
     rowFn(rows, arg);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<size_t> moduleVectorSizes()
 {
@@ -57,7 +57,8 @@ std::vector<size_t> moduleVectorSizes()
     },
     [](std::vector<mip::Constr> *v, void *arg) {
       ((std::vector<size_t> *) arg)->push_back(v->size());
-    }, &sizes);
+    },
+    &sizes);
   return sizes;
 }
 
@@ -72,21 +73,21 @@ void cutModuleVectors(const std::vector<size_t> &sizes)
       Cursor *c = (Cursor *) arg;
       size_t n = (*c->sizes)[c->next++];
       if( v->size() > n )
-	v->resize(n);
+        v->resize(n);
     },
     [](std::vector<mip::Constr> *v, void *arg) {
       Cursor *c = (Cursor *) arg;
       size_t n = (*c->sizes)[c->next++];
       if( v->size() > n )
-	v->resize(n);
-    }, &cursor);
+        v->resize(n);
+    },
+    &cursor);
 }
 
 void clearStructures()
 {
   /* every variable and row handle */
-  ForEachVector(
-    [](std::vector<mip::Var> *v, void *) { v->clear(); },
+  ForEachVector([](std::vector<mip::Var> *v, void *) { v->clear(); },
     [](std::vector<mip::Constr> *v, void *) { v->clear(); }, NULL);
 
   /* positions in x, y and w */
@@ -117,4 +118,4 @@ void clearStructures()
   presolvedY.clear();
 }
 
-}  // namespace ip
+} // namespace ip

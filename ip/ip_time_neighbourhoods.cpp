@@ -33,8 +33,8 @@ void ReleaseByTime(const std::vector<std::string> &times, bool afterSolve,
     if( std::find(times.begin(), times.end(), fields[1]) != times.end() )
     {
       if( afterSolve )
-	model->getVarByName(name).set(mip::DoubleAttr::Start,
-	  var.get(mip::DoubleAttr::X));
+        model->getVarByName(name).set(mip::DoubleAttr::Start,
+          var.get(mip::DoubleAttr::X));
       freeVar(model->getVarByName(name));
     }
     else if( afterSolve )
@@ -50,11 +50,11 @@ void PrintId(const char *id)
   fflush(stdout);
 }
 
-}  // namespace
+} // namespace
 
 void timeNeighborhood(mip::Model *model)
 {
-  for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+  for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
   {
     const char *id = ZorTimeId(ZorInstanceTime(instance, ti));
     PrintId(id);
@@ -66,12 +66,12 @@ void timeNeighborhood(mip::Model *model)
 
 void timeGroupNeighborhood(mip::Model *model)
 {
-  for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
+  for( int gi = 0; gi < ZorInstanceTimeGroupCount(instance); gi++ )
   {
     ZOR_TIME_GROUP tg = ZorInstanceTimeGroup(instance, gi);
     PrintId(ZorTimeGroupId(tg));
     std::vector<std::string> times;
-    for( int i = 0;  i < ZorTimeGroupTimeCount(tg);  i++ )
+    for( int i = 0; i < ZorTimeGroupTimeCount(tg); i++ )
       times.push_back(ZorTimeId(ZorTimeGroupTime(tg, i)));
     ReleaseByTime(times, true, model);
     model->update();
@@ -89,13 +89,13 @@ void timeNeighborhoodIlimited(mip::Model *model)
   for( ;; )
   {
     if( config.getRemainingTime() < 1 ||
-	(long long) time(NULL) - config.algStart >= config.formTimelimit )
+      (long long) time(NULL) - config.algStart >= config.formTimelimit )
       break;
     /* without times there is nothing to draw and nothing to solve */
     if( n == 0 )
       continue;
     std::vector<std::string> drawn;
-    for( int i = 0;  i < 10;  i++ )
+    for( int i = 0; i < 10; i++ )
     {
       const char *id = ZorTimeId(ZorInstanceTime(instance, rand() % n));
       drawn.push_back(id);
@@ -122,7 +122,7 @@ void timeNeighborhoodIlimited(mip::Model *model)
 
 void randomVariablesIlimited(mip::Model *model)
 {
-  for( int iteration = 0;  ;  iteration++ )
+  for( int iteration = 0;; iteration++ )
   {
     if( config.getRemainingTime() <= 0 )
       break;
@@ -132,19 +132,19 @@ void randomVariablesIlimited(mip::Model *model)
       xNameFields(name);
       if( rand() % 100 < 50 )
       {
-	if( iteration > 0 )
-	  model->getVarByName(name).set(mip::DoubleAttr::Start,
-	    var.get(mip::DoubleAttr::X));
-	freeVar(model->getVarByName(name));
+        if( iteration > 0 )
+          model->getVarByName(name).set(mip::DoubleAttr::Start,
+            var.get(mip::DoubleAttr::X));
+        freeVar(model->getVarByName(name));
       }
       else if( iteration > 0 )
-	fixBySolution(model->getVarByName(name), var.get(mip::DoubleAttr::X));
+        fixBySolution(model->getVarByName(name), var.get(mip::DoubleAttr::X));
       else
-	fixByStart(model->getVarByName(name));
+        fixByStart(model->getVarByName(name));
     }
     model->update();
     model->optimize();
   }
 }
 
-}  // namespace ip
+} // namespace ip

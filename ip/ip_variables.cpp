@@ -22,7 +22,7 @@ std::vector<ZOR_TIME> eventStartTimes(ZOR_EVENT e)
   if( t != NULL )
     res.push_back(t);
   else
-    for( int i = 0;  i < ZorInstanceTimeCount(ins);  i++ )
+    for( int i = 0; i < ZorInstanceTimeCount(ins); i++ )
       res.push_back(ZorInstanceTime(ins, i));
   return res;
 }
@@ -36,13 +36,12 @@ std::vector<ZOR_RESOURCE> slotCandidates(ZOR_EVENT_RESOURCE er)
     res.push_back(r);
   else
   {
-    const char *typeId =
-      ZorResourceTypeId(ZorEventResourceResourceType(er));
-    for( int i = 0;  i < ZorInstanceResourceCount(ins);  i++ )
+    const char *typeId = ZorResourceTypeId(ZorEventResourceResourceType(er));
+    for( int i = 0; i < ZorInstanceResourceCount(ins); i++ )
     {
       ZOR_RESOURCE r2 = ZorInstanceResource(ins, i);
       if( strcmp(ZorResourceTypeId(ZorResourceResourceType(r2)), typeId) == 0 )
-	res.push_back(r2);
+        res.push_back(r2);
     }
   }
   return res;
@@ -65,14 +64,14 @@ void BuildX(mip::Model *model, char type)
   xIndexByEvent.clear();
   xIndexByResource.clear();
   xIndexByResource.resize(ZorInstanceResourceCount(instance));
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     int n = ZorEventResourceCount(e);
     std::vector<ZOR_TIME> times = eventStartTimes(e);
     std::vector<std::string> keys;
     std::vector<std::vector<ZOR_RESOURCE>> cands;
-    for( int j = 0;  j < n;  j++ )
+    for( int j = 0; j < n; j++ )
     {
       keys.push_back(eventResourceKey(ZorEventResource(e, j)));
       cands.push_back(slotCandidates(ZorEventResource(e, j)));
@@ -81,19 +80,19 @@ void BuildX(mip::Model *model, char type)
     std::vector<int> &byEvent = xIndexByEvent.back();
     for( const std::vector<std::string> &rec : subevents[ei] )
       for( ZOR_TIME t : times )
-	for( int j = 0;  j < n;  j++ )
-	  for( ZOR_RESOURCE r : cands[j] )
-	  {
-	    x.push_back(model->addVar(0.0, 1.0, 0.0, type,
-	      varName("x", {rec[0], ZorTimeId(t), keys[j], ZorResourceId(r)})));
-	    byEvent.push_back(pos);
-	    xIndexByResource[ZorResourceInstanceIndex(r)].push_back(pos);
-	    pos++;
-	  }
+        for( int j = 0; j < n; j++ )
+          for( ZOR_RESOURCE r : cands[j] )
+          {
+            x.push_back(model->addVar(0.0, 1.0, 0.0, type,
+              varName("x", {rec[0], ZorTimeId(t), keys[j], ZorResourceId(r)})));
+            byEvent.push_back(pos);
+            xIndexByResource[ZorResourceInstanceIndex(r)].push_back(pos);
+            pos++;
+          }
   }
 }
 
-}  // namespace
+} // namespace
 
 void xVar(mip::Model *model)
 {
@@ -116,22 +115,23 @@ void BuildY(mip::Model *model, char type)
   {
     yIndexByEvent.push_back(std::vector<int>());
     for( const std::vector<std::string> &rec : list )
-      for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+      for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
       {
-	yIndexByEvent.back().push_back((int) y.size());
-	y.push_back(model->addVar(0.0, 1.0, 0.0, type,
-	  varName("y", {rec[0], ZorTimeId(ZorInstanceTime(instance, ti))})));
+        yIndexByEvent.back().push_back((int) y.size());
+        y.push_back(model->addVar(0.0, 1.0, 0.0, type,
+          varName("y", {rec[0], ZorTimeId(ZorInstanceTime(instance, ti))})));
       }
   }
 }
 
 void BuildV(mip::Model *model, char type)
 {
-  for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
-    for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
-      resourceIds.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
-	type, varName("v", {ZorTimeId(ZorInstanceTime(instance, ti)),
-	  ZorResourceId(ZorInstanceResource(instance, ri))})));
+  for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
+    for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
+      resourceIds.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0, type,
+        varName("v",
+          {ZorTimeId(ZorInstanceTime(instance, ti)),
+            ZorResourceId(ZorInstanceResource(instance, ri))})));
 }
 
 void BuildW(mip::Model *model, char type)
@@ -139,26 +139,26 @@ void BuildW(mip::Model *model, char type)
   CheckSubevents(type == mip::BINARY ? "wVar" : "wVarR");
   wIndexByResource.clear();
   wIndexByResource.resize(ZorInstanceResourceCount(instance));
-  for( int ei = 0;  ei < ZorInstanceEventCount(instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(instance, ei);
     int n = ZorEventResourceCount(e);
     std::vector<std::string> keys;
     std::vector<std::vector<ZOR_RESOURCE>> cands;
-    for( int j = 0;  j < n;  j++ )
+    for( int j = 0; j < n; j++ )
     {
       keys.push_back(eventResourceKey(ZorEventResource(e, j)));
       cands.push_back(slotCandidates(ZorEventResource(e, j)));
     }
     for( const std::vector<std::string> &rec : subevents[ei] )
-      for( int j = 0;  j < n;  j++ )
-	for( ZOR_RESOURCE r : cands[j] )
-	{
-	  wIndexByResource[ZorResourceInstanceIndex(r)].push_back(
-	    (int) w.size());
-	  w.push_back(model->addVar(0.0, 1.0, 0.0, type,
-	    varName("w", {rec[0], keys[j], ZorResourceId(r)})));
-	}
+      for( int j = 0; j < n; j++ )
+        for( ZOR_RESOURCE r : cands[j] )
+        {
+          wIndexByResource[ZorResourceInstanceIndex(r)].push_back(
+            (int) w.size());
+          w.push_back(model->addVar(0.0, 1.0, 0.0, type,
+            varName("w", {rec[0], keys[j], ZorResourceId(r)})));
+        }
   }
 }
 
@@ -166,29 +166,30 @@ void BuildU(mip::Model *model, char type)
 {
   for( const auto &list : subevents )
     for( const std::vector<std::string> &rec : list )
-      u.push_back(model->addVar(0.0, 1.0, 0.0, type,
-	varName("u", {rec[0]})));
+      u.push_back(model->addVar(0.0, 1.0, 0.0, type, varName("u", {rec[0]})));
 }
 
 void BuildQ(mip::Model *model, char type)
 {
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
-    for( int ti = 0;  ti < ZorInstanceTimeCount(instance);  ti++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
+    for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )
       q.push_back(model->addVar(0.0, 1.0, 0.0, type,
-	varName("q", {ZorResourceId(ZorInstanceResource(instance, ri)),
-	  ZorTimeId(ZorInstanceTime(instance, ti))})));
+        varName("q",
+          {ZorResourceId(ZorInstanceResource(instance, ri)),
+            ZorTimeId(ZorInstanceTime(instance, ti))})));
 }
 
 void BuildP(mip::Model *model, char type)
 {
-  for( int ri = 0;  ri < ZorInstanceResourceCount(instance);  ri++ )
-    for( int gi = 0;  gi < ZorInstanceTimeGroupCount(instance);  gi++ )
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
+    for( int gi = 0; gi < ZorInstanceTimeGroupCount(instance); gi++ )
       p.push_back(model->addVar(0.0, 1.0, 0.0, type,
-	varName("p", {ZorResourceId(ZorInstanceResource(instance, ri)),
-	  ZorTimeGroupId(ZorInstanceTimeGroup(instance, gi))})));
+        varName("p",
+          {ZorResourceId(ZorInstanceResource(instance, ri)),
+            ZorTimeGroupId(ZorInstanceTimeGroup(instance, gi))})));
 }
 
-}  // namespace
+} // namespace
 
 void yVar(mip::Model *model)
 {
@@ -250,5 +251,4 @@ void pVarR(mip::Model *model)
   BuildP(model, mip::CONTINUOUS);
 }
 
-
-}  // namespace ip
+} // namespace ip

@@ -40,8 +40,10 @@ namespace {
    return or by the layer's error.  Nothing may escape a destructor, so a
    failure of the layer here is ignored: the model is destroyed next. */
 class Teardown {
- public:
-  explicit Teardown(mip::Model *model) : model_(model) {}
+public:
+  explicit Teardown(mip::Model *model)
+    : model_(model)
+  {}
   ~Teardown()
   {
     try
@@ -49,20 +51,19 @@ class Teardown {
       model_->terminate();
       model_->reset();
       int rows = model_->get(mip::IntAttr::NumConstrs);
-      for( int i = 0;  i < rows;  i++ )
-	model_->remove(model_->getConstr(i));
+      for( int i = 0; i < rows; i++ )
+        model_->remove(model_->getConstr(i));
       int vars = model_->get(mip::IntAttr::NumVars);
-      for( int i = 0;  i < vars;  i++ )
-	model_->remove(model_->getVar(i));
+      for( int i = 0; i < vars; i++ )
+        model_->remove(model_->getVar(i));
       model_->update();
     }
     catch( const mip::SolverError & )
-    {
-    }
+    {}
     ip::clearStructures();
   }
 
- private:
+private:
   mip::Model *model_;
 };
 
@@ -104,15 +105,14 @@ bool HasSolution(mip::Model *model)
 
 /* Forgets the presolved copy when it goes, however the driver leaves. */
 class Unmap {
- public:
+public:
   ~Unmap() { ip::mapPresolvedModel(NULL); }
 };
 
 /* Solves model through its presolved copy and leaves model solved; false
    when no solve found a solution, or when the formulation solves
    nothing. */
-bool SolvePresolved(mip::Model *model, const std::string &stem,
-  ZOR_SOLN soln)
+bool SolvePresolved(mip::Model *model, const std::string &stem, ZOR_SOLN soln)
 {
   mip::Model presolved = model->presolve();
   Unmap unmap;
@@ -206,22 +206,22 @@ ZOR_SOLN Drive(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config,
     if( ip::config.formulation == "FULL" )
     {
       model.getEnv().set(mip::DoubleParam::TimeLimit,
-	RemainingLimit(ip::config));
+        RemainingLimit(ip::config));
       Solve(&model, stem);
     }
     else if( ip::config.formulation == "FIXOPT" )
     {
       model.getEnv().set(mip::IntParam::MIPFocus, 1);
       model.getEnv().set(mip::DoubleParam::TimeLimit,
-	std::min((double) ip::config.formTimelimit,
-	  RemainingLimit(ip::config)));
+        std::min((double) ip::config.formTimelimit,
+          RemainingLimit(ip::config)));
       /* no solve found anything: the start, as it completed the input,
 	 is all there is */
       if( !ip::resourceNeighborhoodIlimitedSmart(&model) )
-	return soln;
+        return soln;
     }
     else
-      return soln;  /* the start has completed it; nothing is solved */
+      return soln; /* the start has completed it; nothing is solved */
   }
 
   printf("Decoding soln... \n");
@@ -233,23 +233,22 @@ ZOR_SOLN Drive(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config,
   if( !ip::decodeFromKept )
     ip::z.get(mip::DoubleAttr::X);
   if( ip::config.xml.find("Australia") != std::string::npos ||
-      ip::config.xml.find("NetherlandsKottenpark2008") != std::string::npos ||
-      ip::slotlessEventHasSubevent() )
+    ip::config.xml.find("NetherlandsKottenpark2008") != std::string::npos ||
+    ip::slotlessEventHasSubevent() )
     ip::decodeXVar2();
   else
     ip::decodeXVar();
   return ip::soln;
 }
 
-}  // namespace
+} // namespace
 
 ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
 {
   return Drive(instance, soln, config, false);
 }
 
-ZOR_SOLN mipModelOld(ZOR_INSTANCE instance, ZOR_SOLN soln,
-  const Config &config)
+ZOR_SOLN mipModelOld(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
 {
   return Drive(instance, soln, config, true);
 }
@@ -259,7 +258,7 @@ namespace ip {
 RelaxationSolve lastRelaxation = {0, 0.0, 0.0};
 double relaxationLimitCap = mip::INFINITY_BOUND;
 
-}  // namespace ip
+} // namespace ip
 
 namespace {
 
@@ -292,8 +291,9 @@ void RunRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
     std::min(RemainingLimit(ip::config), ip::relaxationLimitCap));
   auto start = std::chrono::steady_clock::now();
   Solve(&model, stem);
-  ip::lastRelaxation.seconds = std::chrono::duration<double>(
-    std::chrono::steady_clock::now() - start).count();
+  ip::lastRelaxation.seconds =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
   ip::lastRelaxation.status = model.get(mip::IntAttr::Status);
   /* stopped without values (9) or unbounded (5): nothing to read */
   if( ip::lastRelaxation.status == mip::STATUS_OPTIMAL )
@@ -302,7 +302,7 @@ void RunRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
   fflush(stdout);
 }
 
-}  // namespace
+} // namespace
 
 ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config)
@@ -331,7 +331,7 @@ RelaxationSolve relaxationBound(ZOR_INSTANCE ins, const Config &cfg)
   return lastRelaxation;
 }
 
-}  // namespace ip
+} // namespace ip
 
 namespace {
 
@@ -358,18 +358,16 @@ ZOR_SOLN RunColumnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
   return soln;
 }
 
-}  // namespace
+} // namespace
 
 ZOR_SOLN columnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config)
 {
-  return RunColumnGeneration(instance, soln, config,
-    ip::columnGenerationLoop);
+  return RunColumnGeneration(instance, soln, config, ip::columnGenerationLoop);
 }
 
 ZOR_SOLN columnGeneration2(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config)
 {
-  return RunColumnGeneration(instance, soln, config,
-    ip::columnGenerationLoop2);
+  return RunColumnGeneration(instance, soln, config, ip::columnGenerationLoop2);
 }

@@ -29,7 +29,8 @@ inline ZOR_ARCHIVE AltArchiveFromText(const std::string &text)
   YatErrorRecord ke = NULL;
   bool ok = ZorArchiveReadFromString(text.c_str(), &archive, &ke, true, true);
   EXPECT_TRUE(ok) << (ke != NULL ? YatErrorString(ke) : "") << " at line "
-    << (ke != NULL ? YatErrorLineNum(ke) : 0) << "\n" << text;
+                  << (ke != NULL ? YatErrorLineNum(ke) : 0) << "\n"
+                  << text;
   return ok ? archive : NULL;
 }
 
@@ -49,7 +50,8 @@ inline ZOR_ARCHIVE AltArchiveFromFile(const std::string &path)
 
 inline std::string AltMeta(const char *id)
 {
-  return std::string("<Name>") + id + "</Name><Required>true</Required>"
+  return std::string("<Name>") + id +
+    "</Name><Required>true</Required>"
     "<Weight>1</Weight><CostFunction>Linear</CostFunction>";
 }
 
@@ -77,7 +79,7 @@ inline std::string AltArchiveText()
     resources += std::string("<Resource Id=\"") + r + "\"><Name>" + r +
       "</Name><ResourceType Reference=\"Teacher\"/></Resource>\n";
   resources += "<Resource Id=\"S1\"><Name>S1</Name>"
-    "<ResourceType Reference=\"Student\"/></Resource>\n";
+               "<ResourceType Reference=\"Student\"/></Resource>\n";
   auto slot = [](const char *pre) {
     return std::string("<Resources><Resource") +
       (pre != NULL ? std::string(" Reference=\"") + pre + "\"" : "") +
@@ -87,23 +89,28 @@ inline std::string AltArchiveText()
   std::string events =
     "<EventGroups><EventGroup Id=\"G12\"><Name>G12</Name></EventGroup>"
     "<EventGroup Id=\"G1\"><Name>G1</Name></EventGroup></EventGroups>\n" +
-    EventXml("E1", 1, slot("T1") + "<EventGroups><EventGroup Reference="
-      "\"G12\"/><EventGroup Reference=\"G1\"/></EventGroups>") +
-    EventXml("E2", 1, slot(NULL) + "<EventGroups><EventGroup Reference="
-      "\"G12\"/></EventGroups>") +
+    EventXml("E1", 1,
+      slot("T1") +
+        "<EventGroups><EventGroup Reference="
+        "\"G12\"/><EventGroup Reference=\"G1\"/></EventGroups>") +
+    EventXml("E2", 1,
+      slot(NULL) +
+        "<EventGroups><EventGroup Reference="
+        "\"G12\"/></EventGroups>") +
     EventXml("E3", 1, slot("T2"));
   auto spread = [](const char *id, const char *group) {
     return std::string("<SpreadEventsConstraint Id=\"") + id + "\">" +
-      AltMeta(id) + "<AppliesTo><EventGroups><EventGroup Reference=\"" +
-      group + "\"/></EventGroups></AppliesTo><TimeGroups><TimeGroup "
+      AltMeta(id) + "<AppliesTo><EventGroups><EventGroup Reference=\"" + group +
+      "\"/></EventGroups></AppliesTo><TimeGroups><TimeGroup "
       "Reference=\"TG1\"><Minimum>0</Minimum><Maximum>1</Maximum>"
       "</TimeGroup></TimeGroups></SpreadEventsConstraint>\n";
   };
-  std::string constraints =
-    "<AssignResourceConstraint Id=\"AR\">" + AltMeta("AR") +
+  std::string constraints = "<AssignResourceConstraint Id=\"AR\">" +
+    AltMeta("AR") +
     "<AppliesTo><Events><Event Reference=\"E2\"/></Events></AppliesTo>"
     "<Role>T</Role></AssignResourceConstraint>\n"
-    "<AssignTimeConstraint Id=\"AT\">" + AltMeta("AT") +
+    "<AssignTimeConstraint Id=\"AT\">" +
+    AltMeta("AT") +
     "<AppliesTo><EventGroups><EventGroup Reference=\"G12\"/></EventGroups>"
     "</AppliesTo></AssignTimeConstraint>\n" +
     spread("SP12", "G12") + spread("SP1", "G1") +
@@ -111,13 +118,17 @@ inline std::string AltArchiveText()
     "<AppliesTo><Resources><Resource Reference=\"T1\"/></Resources>"
     "</AppliesTo><TimeGroups><TimeGroup Reference=\"TG1\"/></TimeGroups>"
     "<Minimum>0</Minimum><Maximum>0</Maximum></LimitIdleTimesConstraint>\n";
-  std::string inst = zor_test::InstanceXml(times, resources, events,
-    constraints);
+  std::string inst =
+    zor_test::InstanceXml(times, resources, events, constraints);
   auto meet = [](const char *e, const char *t, const char *r) {
-    return std::string("<Event Reference=\"") + e + "\"><Duration>1"
-      "</Duration><Time Reference=\"" + t + "\"/>" +
+    return std::string("<Event Reference=\"") + e +
+      "\"><Duration>1"
+      "</Duration><Time Reference=\"" +
+      t + "\"/>" +
       (r != NULL ? std::string("<Resources><Resource Reference=\"") + r +
-	"\"><Role>T</Role></Resource></Resources>" : "") + "</Event>";
+            "\"><Role>T</Role></Resource></Resources>" :
+                   "") +
+      "</Event>";
   };
   return "<HighSchoolTimetableArchive Id=\"X\"><Instances>" + inst +
     "</Instances><SolutionGroups><SolutionGroup Id=\"G\"><MetaData>"
@@ -159,7 +170,7 @@ inline void AltEnter(ZOR_INSTANCE ins, ZOR_SOLN s, const Config &cfg)
 template <typename P> std::vector<int> XWhere(P pred)
 {
   std::vector<int> res;
-  for( size_t i = 0;  i < ip::x.size();  i++ )
+  for( size_t i = 0; i < ip::x.size(); i++ )
     if( pred(ip::x[i].get(mip::StringAttr::VarName)) )
       res.push_back((int) i);
   return res;
@@ -170,7 +181,7 @@ template <typename P> std::vector<int> XWhere(P pred)
 inline std::vector<int> FreeOf(const std::vector<mip::Var> &list)
 {
   std::vector<int> res;
-  for( size_t i = 0;  i < list.size();  i++ )
+  for( size_t i = 0; i < list.size(); i++ )
   {
     double lb = list[i].get(mip::DoubleAttr::LB);
     double ub = list[i].get(mip::DoubleAttr::UB);
@@ -197,7 +208,7 @@ template <typename V> void SolveAt(mip::Model *model, V value)
   }
   model->optimize();
   ASSERT_EQ(model->get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
-  for( size_t i = 0;  i < vars.size();  i++ )
+  for( size_t i = 0; i < vars.size(); i++ )
   {
     vars[i].set(mip::DoubleAttr::LB, bounds[i].first);
     vars[i].set(mip::DoubleAttr::UB, bounds[i].second);
@@ -207,8 +218,8 @@ template <typename V> void SolveAt(mip::Model *model, V value)
 /* The Sudoku archive's first solution, copied, or NULL. */
 inline ZOR_SOLN SudokuSoln()
 {
-  static ZOR_ARCHIVE archive = AltArchiveFromFile(
-    zor_test::XhsttPath("ArtificialSudoku4x4.xml"));
+  static ZOR_ARCHIVE archive =
+    AltArchiveFromFile(zor_test::XhsttPath("ArtificialSudoku4x4.xml"));
   if( archive == NULL )
     return NULL;
   return ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0));
@@ -232,6 +243,6 @@ inline void BuildSudokuModel(ZOR_SOLN s, mip::Model *model, bool start)
   });
 }
 
-}  // namespace ip_test
+} // namespace ip_test
 
 #endif

@@ -71,6 +71,6 @@ inline ZOR_ARCHIVE ReadKept(const std::string &path)
   return ok ? archive : NULL;
 }
 
-}  // namespace ip_test
+} // namespace ip_test
 
 #endif

@@ -23,8 +23,10 @@ inline std::string Constraint(const std::string &kind, const std::string &id,
   const std::string &appliesTo, const std::string &tail)
 {
   return "<" + kind + "Constraint Id=\"" + id + "\"><Name>" + id +
-    "</Name><Required>" + (required ? "true" : "false") + "</Required>"
-    "<Weight>" + std::to_string(weight) + "</Weight><CostFunction>" + cost +
+    "</Name><Required>" + (required ? "true" : "false") +
+    "</Required>"
+    "<Weight>" +
+    std::to_string(weight) + "</Weight><CostFunction>" + cost +
     "</CostFunction><AppliesTo>" + appliesTo + "</AppliesTo>" + tail + "</" +
     kind + "Constraint>\n";
 }
@@ -66,14 +68,14 @@ inline void PriceAsTheEngine(ZOR_INSTANCE ins,
     ASSERT_TRUE(ZorInstanceRetrieveTime(ins, ms.time, &t));
     ZOR_MEET m = ZorMeetMake(s, ms.duration, e);
     ASSERT_TRUE(ZorMeetAssignTime(m, t));
-    for( int j = 0;  j < ZorEventResourceCount(e);  j++ )
+    for( int j = 0; j < ZorEventResourceCount(e); j++ )
     {
       ZOR_EVENT_RESOURCE er = ZorEventResource(e, j);
       ZOR_TASK task = ZorTaskMake(s, ZorEventResourceResourceType(er), m, er);
       ZOR_RESOURCE r = ZorEventResourcePreassignedResource(er);
       if( r == NULL )
       {
-	ASSERT_TRUE(ZorInstanceRetrieveResource(ins, ms.resource, &r));
+        ASSERT_TRUE(ZorInstanceRetrieveResource(ins, ms.resource, &r));
       }
       ASSERT_TRUE(ZorTaskAssignResource(task, r));
     }
@@ -112,8 +114,7 @@ inline void PriceAsTheEngine(ZOR_INSTANCE ins,
   {
     if( required != ip::feasible )
     {
-      EXPECT_EQ(model.getVarByName("f(C)").get(mip::DoubleAttr::X),
-	expected);
+      EXPECT_EQ(model.getVarByName("f(C)").get(mip::DoubleAttr::X), expected);
     }
     EXPECT_EQ(model.get(mip::DoubleAttr::ObjVal), expected);
   }
@@ -126,9 +127,9 @@ inline const char *const kCosts[] = {"Linear", "Step", "Quadratic"};
 inline std::string FourTimes()
 {
   std::string res = "<TimeGroups><TimeGroup Id=\"A\"><Name>A</Name>"
-    "</TimeGroup><TimeGroup Id=\"B\"><Name>B</Name></TimeGroup>"
-    "</TimeGroups>\n";
-  for( int i = 1;  i <= 4;  i++ )
+                    "</TimeGroup><TimeGroup Id=\"B\"><Name>B</Name></TimeGroup>"
+                    "</TimeGroups>\n";
+  for( int i = 1; i <= 4; i++ )
     res += "<Time Id=\"t" + std::to_string(i) + "\"><Name>t" +
       std::to_string(i) + "</Name><TimeGroups><TimeGroup Reference=\"" +
       (i <= 2 ? "A" : "B") + "\"/></TimeGroups></Time>\n";
@@ -138,13 +139,13 @@ inline std::string FourTimes()
 inline std::string Teachers()
 {
   return "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>T</Name>"
-    "</ResourceType></ResourceTypes>"
-    "<Resource Id=\"R1\"><Name>R1</Name><ResourceType Reference=\"Teacher\"/>"
-    "</Resource><Resource Id=\"R2\"><Name>R2</Name><ResourceType "
-    "Reference=\"Teacher\"/></Resource>";
+         "</ResourceType></ResourceTypes>"
+         "<Resource Id=\"R1\"><Name>R1</Name><ResourceType "
+         "Reference=\"Teacher\"/>"
+         "</Resource><Resource Id=\"R2\"><Name>R2</Name><ResourceType "
+         "Reference=\"Teacher\"/></Resource>";
 }
 
-
-}  // namespace ip_test
+} // namespace ip_test
 
 #endif

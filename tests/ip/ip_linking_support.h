@@ -34,14 +34,15 @@ inline std::string RowText(const mip::Model &model, const mip::Constr &c)
   std::string res = c.get(mip::StringAttr::ConstrName) + ":";
   mip::LinExpr row = model.getRow(c);
   char buf[64];
-  for( unsigned i = 0;  i < row.size();  i++ )
+  for( unsigned i = 0; i < row.size(); i++ )
   {
     snprintf(buf, sizeof buf, " %+g ", row.getCoeff(i));
     res += buf + row.getVar(i).get(mip::StringAttr::VarName);
   }
   char sense = c.get(mip::CharAttr::Sense);
-  res += sense == mip::LESS_EQUAL ? " <= " : sense == mip::EQUAL ? " = " :
-    " >= ";
+  res += sense == mip::LESS_EQUAL ? " <= " :
+    sense == mip::EQUAL           ? " = " :
+                                    " >= ";
   snprintf(buf, sizeof buf, "%g", c.get(mip::DoubleAttr::RHS));
   return res + buf;
 }
@@ -104,8 +105,8 @@ inline void StructuralRows(mip::Model *model)
 /* The hard (soft) cost of one constraint kind ("AvoidClashes",
    "AssignTime") of solution index of file in expected-costs-by-kind.tsv;
    0 when the table has no such row. */
-inline int KindCost(const std::string &file, int index,
-  const std::string &kind, bool soft)
+inline int KindCost(const std::string &file, int index, const std::string &kind,
+  bool soft)
 {
   std::ifstream in(zor_test::XhsttPath("expected-costs-by-kind.tsv"));
   std::string line;
@@ -118,7 +119,7 @@ inline int KindCost(const std::string &file, int index,
     while( std::getline(ss, field, '\t') )
       f.push_back(field);
     if( f.size() == 6 && f[0] == file && std::stoi(f[2]) == index &&
-	f[3] == kind )
+      f[3] == kind )
       return std::stoi(f[soft ? 5 : 4]);
   }
   return 0;
@@ -130,6 +131,6 @@ inline int KindHardCost(const std::string &file, int index,
   return KindCost(file, index, kind, false);
 }
 
-}  // namespace ip_test
+} // namespace ip_test
 
 #endif

@@ -55,7 +55,7 @@ inline std::vector<std::string> ProgressLines(const std::string &text)
   {
     size_t digits = line.rfind('-', 0) == 0 ? 1 : 0;
     if( line.size() > digits &&
-	line.find_first_not_of("0123456789", digits) == std::string::npos )
+      line.find_first_not_of("0123456789", digits) == std::string::npos )
       res.push_back(line);
   }
   return res;
@@ -65,7 +65,7 @@ inline std::vector<std::string> ProgressLines(const std::string &text)
 inline std::vector<std::string> OneBuild()
 {
   std::vector<std::string> res;
-  for( int i = -1;  i <= 40;  i++ )
+  for( int i = -1; i <= 40; i++ )
   {
     if( i == 32 )
       continue;
@@ -79,7 +79,7 @@ inline std::vector<std::string> OneBuild()
 inline size_t Count(const std::string &text, const std::string &what)
 {
   size_t n = 0;
-  for( size_t pos = text.find(what);  pos != std::string::npos;
+  for( size_t pos = text.find(what); pos != std::string::npos;
        pos = text.find(what, pos + 1) )
     n++;
   return n;
@@ -119,7 +119,7 @@ inline std::string MergeBrazilMeets(std::string text)
 }
 
 class IpRunFixture : public ::testing::Test {
- protected:
+protected:
   fs::path dir;
 
   void SetUp() override
@@ -144,9 +144,9 @@ class IpRunFixture : public ::testing::Test {
     for( const auto &e : fs::recursive_directory_iterator(dir) )
       if( e.is_regular_file() )
       {
-	std::string name = fs::relative(e.path(), dir).string();
-	if( name != "stdout.txt" && name != "stderr.txt" )
-	  res.insert(name);
+        std::string name = fs::relative(e.path(), dir).string();
+        if( name != "stdout.txt" && name != "stderr.txt" )
+          res.insert(name);
       }
     return res;
   }
@@ -179,7 +179,7 @@ class IpRunFixture : public ::testing::Test {
       argv.push_back(a.data());
     argv.push_back(nullptr);
     fs::path outPath = dir / ("stdout" + tag + ".txt"),
-      errPath = dir / ("stderr" + tag + ".txt");
+             errPath = dir / ("stderr" + tag + ".txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
@@ -189,17 +189,17 @@ class IpRunFixture : public ::testing::Test {
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     /* the child's leaks are the business of the program's own tests */
     std::vector<std::string> env;
-    for( char **e = environ;  *e != nullptr;  e++ )
+    for( char **e = environ; *e != nullptr; e++ )
       if( strncmp(*e, "ASAN_OPTIONS=", 13) != 0 )
-	env.push_back(*e);
+        env.push_back(*e);
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     std::vector<char *> envp;
     for( std::string &e : env )
       envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid;
-    int rc = posix_spawn(&pid, kZor, &actions, nullptr, argv.data(),
-      envp.data());
+    int rc =
+      posix_spawn(&pid, kZor, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << strerror(rc);
     if( rc != 0 )
@@ -214,6 +214,6 @@ class IpRunFixture : public ::testing::Test {
   }
 };
 
-}  // namespace ip_test
+} // namespace ip_test
 
 #endif

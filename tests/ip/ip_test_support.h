@@ -19,11 +19,11 @@ namespace ip_test {
 /* Empties the row vectors. */
 inline void ResetRows()
 {
-  for( std::vector<mip::Constr> *rows : {&ip::preassigned,
-	&ip::onlyOneStartingTime, &ip::linkXY, &ip::linkXV, &ip::linkXQ,
-	&ip::linkXW, &ip::startingTimes, &ip::linkWU, &ip::linkYU,
-	&ip::subeventsNotActive, &ip::linkVQ, &ip::subeventsSumDuration,
-	&ip::linkVQ2, &ip::linkQP, &ip::linkQP2} )
+  for( std::vector<mip::Constr> *rows :
+    {&ip::preassigned, &ip::onlyOneStartingTime, &ip::linkXY, &ip::linkXV,
+      &ip::linkXQ, &ip::linkXW, &ip::startingTimes, &ip::linkWU, &ip::linkYU,
+      &ip::subeventsNotActive, &ip::linkVQ, &ip::subeventsSumDuration,
+      &ip::linkVQ2, &ip::linkQP, &ip::linkQP2} )
     rows->clear();
 }
 
@@ -41,9 +41,8 @@ inline void ResetIp()
   ip::lastE.clear(), ip::firstE2.clear();
   ip::hlastRTG.clear(), ip::hfirstRTG.clear(), ip::hRTG.clear();
   ip::hRTGT.clear(), ip::a.clear(), ip::f.clear();
-#define IP_TEST_CLEAR_PENALTY(K)                                          \
-  ip::s##K.clear(), ip::u##K.clear(), ip::s##K##i.clear(),                \
-    ip::s##K##o.clear();
+#define IP_TEST_CLEAR_PENALTY(K)                                               \
+  ip::s##K.clear(), ip::u##K.clear(), ip::s##K##i.clear(), ip::s##K##o.clear();
   IP_PENALTY_KINDS(IP_TEST_CLEAR_PENALTY)
 #undef IP_TEST_CLEAR_PENALTY
   ip::xIndexByEvent.clear();
@@ -85,13 +84,22 @@ inline std::string SplitConstraint(const std::string &id, bool required,
   const std::string &appliesTo, int minDur, int maxDur, int maxAmount)
 {
   return "<SplitEventsConstraint Id=\"" + id + "\"><Name>" + id +
-    "</Name><Required>" + (required ? "true" : "false") + "</Required>"
+    "</Name><Required>" + (required ? "true" : "false") +
+    "</Required>"
     "<Weight>1</Weight><CostFunction>Linear</CostFunction>"
-    "<AppliesTo>" + appliesTo + "</AppliesTo>"
-    "<MinimumDuration>" + std::to_string(minDur) + "</MinimumDuration>"
-    "<MaximumDuration>" + std::to_string(maxDur) + "</MaximumDuration>"
+    "<AppliesTo>" +
+    appliesTo +
+    "</AppliesTo>"
+    "<MinimumDuration>" +
+    std::to_string(minDur) +
+    "</MinimumDuration>"
+    "<MaximumDuration>" +
+    std::to_string(maxDur) +
+    "</MaximumDuration>"
     "<MinimumAmount>1</MinimumAmount>"
-    "<MaximumAmount>" + std::to_string(maxAmount) + "</MaximumAmount>"
+    "<MaximumAmount>" +
+    std::to_string(maxAmount) +
+    "</MaximumAmount>"
     "</SplitEventsConstraint>\n";
 }
 
@@ -104,7 +112,8 @@ inline std::string EventXml(const std::string &id, int duration,
 
 inline std::string TeacherSlot(const std::string &role)
 {
-  return "<Resource><Role>" + role + "</Role>"
+  return "<Resource><Role>" + role +
+    "</Role>"
     "<ResourceType Reference=\"Teacher\"/></Resource>";
 }
 
@@ -132,8 +141,8 @@ inline ZOR_INSTANCE Fixture()
     return ins;
   std::string times;
   for( const char *t : {"a", "b", "c", "d", "e", "f"} )
-    times += std::string("<Time Id=\"") + t + "\"><Name>" + t +
-      "</Name></Time>\n";
+    times +=
+      std::string("<Time Id=\"") + t + "\"><Name>" + t + "</Name></Time>\n";
   std::string resources =
     "<ResourceTypes>"
     "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
@@ -149,40 +158,50 @@ inline ZOR_INSTANCE Fixture()
   std::string events =
     "<EventGroups><EventGroup Id=\"GL\"><Name>GL</Name></EventGroup>"
     "</EventGroups>\n" +
-    EventXml("E4", 4, "<Resources>" + TeacherSlot("Teacher") +
-      "</Resources>") +
-    EventXml("S4", 4, "<Resources>" + TeacherSlot("Teacher") +
-      "</Resources>") +
-    EventXml("L4", 4, "<EventGroups><EventGroup Reference=\"GL\"/>"
+    EventXml("E4", 4, "<Resources>" + TeacherSlot("Teacher") + "</Resources>") +
+    EventXml("S4", 4, "<Resources>" + TeacherSlot("Teacher") + "</Resources>") +
+    EventXml("L4", 4,
+      "<EventGroups><EventGroup Reference=\"GL\"/>"
       "</EventGroups>") +
-    EventXml("B3", 3, "") +
-    EventXml("B2", 2, "") +
-    EventXml("P2", 2, "<Resources><Resource Reference=\"C1\"/>"
+    EventXml("B3", 3, "") + EventXml("B2", 2, "") +
+    EventXml("P2", 2,
+      "<Resources><Resource Reference=\"C1\"/>"
       "<Resource Reference=\"C2\"/></Resources>") +
     EventXml("N1", 1, "<Time Reference=\"c\"/>") +
-    EventXml("D2", 2, "<Resources>" + TeacherSlot("Teacher") +
-      TeacherSlot("Assistant") + "</Resources>") +
-    EventXml("R1", 1, "<Time Reference=\"b\"/>"
+    EventXml("D2", 2,
+      "<Resources>" + TeacherSlot("Teacher") + TeacherSlot("Assistant") +
+        "</Resources>") +
+    EventXml("R1", 1,
+      "<Time Reference=\"b\"/>"
       "<Resources><Resource><Role>Room</Role>"
       "<ResourceType Reference=\"Room\"/></Resource>"
       "<Resource Reference=\"T2\"><Role>Tp</Role></Resource></Resources>");
-  std::string constraints =
-    SplitConstraint("NotRequired", false, "<Events><Event Reference=\"E4\"/>"
-      "</Events>", 4, 4, 1) +
-    SplitConstraint("S", true, "<Events><Event Reference=\"S4\"/></Events>",
-      2, 4, 1) +
-    SplitConstraint("L1", true, "<Events><Event Reference=\"L4\"/></Events>",
-      1, 1, 4) +
-    SplitConstraint("L2", true, "<EventGroups><EventGroup Reference=\"GL\"/>"
-      "</EventGroups>", 2, 2, 2) +
-    SplitConstraint("L3", false, "<Events><Event Reference=\"L4\"/>"
-      "</Events>", 4, 4, 1) +
-    SplitConstraint("Empty1", true, "<Events><Event Reference=\"B3\"/>"
-      "</Events>", 3, 2, 1) +
-    SplitConstraint("Empty2", true, "<Events><Event Reference=\"B2\"/>"
-      "</Events>", 1, 2, 0);
-  ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, events,
-    constraints));
+  std::string constraints = SplitConstraint("NotRequired", false,
+                              "<Events><Event Reference=\"E4\"/>"
+                              "</Events>",
+                              4, 4, 1) +
+    SplitConstraint("S", true, "<Events><Event Reference=\"S4\"/></Events>", 2,
+      4, 1) +
+    SplitConstraint("L1", true, "<Events><Event Reference=\"L4\"/></Events>", 1,
+      1, 4) +
+    SplitConstraint("L2", true,
+      "<EventGroups><EventGroup Reference=\"GL\"/>"
+      "</EventGroups>",
+      2, 2, 2) +
+    SplitConstraint("L3", false,
+      "<Events><Event Reference=\"L4\"/>"
+      "</Events>",
+      4, 4, 1) +
+    SplitConstraint("Empty1", true,
+      "<Events><Event Reference=\"B3\"/>"
+      "</Events>",
+      3, 2, 1) +
+    SplitConstraint("Empty2", true,
+      "<Events><Event Reference=\"B2\"/>"
+      "</Events>",
+      1, 2, 0);
+  ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, events, constraints));
   return ins;
 }
 
@@ -202,6 +221,6 @@ inline ZOR_EVENT Event(ZOR_INSTANCE ins, const char *id)
   return e;
 }
 
-}  // namespace ip_test
+} // namespace ip_test
 
 #endif

@@ -29,9 +29,12 @@ typedef std::vector<int> Ints;
 
 int ErrorCodeOf(const std::function<void()> &f)
 {
-  try {
+  try
+  {
     f();
-  } catch( const mip::SolverError &e ) {
+  }
+  catch( const mip::SolverError &e )
+  {
     return e.getErrorCode();
   }
   return 0;
@@ -54,7 +57,8 @@ ZOR_INSTANCE OpenInstance()
   static ZOR_INSTANCE ins = NULL;
   if( ins != NULL )
     return ins;
-  std::string resources = "<ResourceTypes>"
+  std::string resources =
+    "<ResourceTypes>"
     "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
     "<ResourceType Id=\"Student\"><Name>Student</Name></ResourceType>"
     "</ResourceTypes>\n"
@@ -62,10 +66,12 @@ ZOR_INSTANCE OpenInstance()
     "</Resource>\n<Resource Id=\"S1\"><Name>S1</Name><ResourceType "
     "Reference=\"Student\"/></Resource>\n<Resource Id=\"T2\"><Name>T2"
     "</Name><ResourceType Reference=\"Teacher\"/></Resource>\n";
-  ins = zor_test::MustRead(zor_test::InstanceXml(
-    "<Time Id=\"a\"><Name>a</Name></Time>\n", resources,
-    EventXml("E1", 1, "<Resources><Resource><Role>T</Role><ResourceType "
-      "Reference=\"Teacher\"/></Resource></Resources>"), ""));
+  ins = zor_test::MustRead(
+    zor_test::InstanceXml("<Time Id=\"a\"><Name>a</Name></Time>\n", resources,
+      EventXml("E1", 1,
+        "<Resources><Resource><Role>T</Role><ResourceType "
+        "Reference=\"Teacher\"/></Resource></Resources>"),
+      ""));
   return ins;
 }
 
@@ -74,13 +80,13 @@ ZOR_INSTANCE EmptyInstance()
 {
   static ZOR_INSTANCE ins = NULL;
   if( ins == NULL )
-    ins = zor_test::MustRead(zor_test::InstanceXml("",
-      "<ResourceTypes></ResourceTypes>\n", "", ""));
+    ins = zor_test::MustRead(
+      zor_test::InstanceXml("", "<ResourceTypes></ResourceTypes>\n", "", ""));
   return ins;
 }
 
 class IpAltLoops : public ::testing::Test {
- protected:
+protected:
   mip::Model model{QuietEnv()};
   mip::Var d;
   ZOR_SOLN s = NULL;
@@ -126,9 +132,8 @@ class IpAltLoops : public ::testing::Test {
   /* A first solve, so that the loops that read values have some. */
   void SolveOnce()
   {
-    SolveAt(&model, [](const mip::Var &v) {
-      return v.get(mip::DoubleAttr::LB);
-    });
+    SolveAt(&model,
+      [](const mip::Var &v) { return v.get(mip::DoubleAttr::LB); });
   }
 
   int Status() { return model.get(mip::IntAttr::Status); }
@@ -139,7 +144,7 @@ TEST_F(IpAltLoops, RandomEventsWithNoneAndAll)
   Enter(AltInstance(), false);
   srand(7);
   EXPECT_EQ(StdoutOf([&] { ip::randomEvents(0, &model); }), "");
-  EXPECT_EQ(Status(), mip::STATUS_LOADED);  /* nothing solved */
+  EXPECT_EQ(Status(), mip::STATUS_LOADED); /* nothing solved */
   EXPECT_EQ(StdoutOf([&] { ip::randomEvents(100, &model); }),
     "E1\nE2\nE3\n#Vars(x): 8/8\n");
   EXPECT_EQ(Status(), mip::STATUS_OPTIMAL);
@@ -202,17 +207,15 @@ TEST_F(IpAltLoops, QuotaFallingToZeroDrawsNothing)
   Enter(AltInstance(), true);
   /* a row, so that the solves go to the integer solver, which keeps the
      start when it has no time */
-  model.addConstr(mip::LinExpr(d) + mip::LinExpr(ip::x[0]) >=
-    mip::LinExpr(0.0), "row");
+  model.addConstr(mip::LinExpr(d) + mip::LinExpr(ip::x[0]) >= mip::LinExpr(0.0),
+    "row");
   model.getEnv().set(mip::DoubleParam::TimeLimit, 0.0);
   model.optimize();
   ASSERT_EQ(Status(), mip::STATUS_TIME_LIMIT);
   ASSERT_EQ(model.get(mip::DoubleAttr::ObjVal), 1.0);
   srand(11);
   Run(2);
-  std::string out = StdoutOf([&] {
-    ip::resourceNeighborhoodIlimited(&model);
-  });
+  std::string out = StdoutOf([&] { ip::resourceNeighborhoodIlimited(&model); });
   EXPECT_EQ(LinesAmong(out, {"T1", "T2", "S1"}), 3) << out;
   EXPECT_LT(ip::config.getRemainingTime(), 1);
   EXPECT_EQ(model.getEnv().get(mip::DoubleParam::TimeLimit), 0.0);
@@ -226,9 +229,7 @@ TEST_F(IpAltLoops, RandomResourcesStopAtZero)
   SolveOnce();
   srand(3);
   Run(1000);
-  std::string out = StdoutOf([&] {
-    ip::resourceNeighborhoodIlimited(&model);
-  });
+  std::string out = StdoutOf([&] { ip::resourceNeighborhoodIlimited(&model); });
   EXPECT_EQ(LinesAmong(out, {"T1", "T2", "S1"}), 2) << out;
   EXPECT_GT(ip::config.getRemainingTime(), 100);
 }
@@ -312,9 +313,9 @@ TEST_F(IpAltLoops, PerSolveLimitNearTheEndOfTheRun)
       StdoutOf(c.run);
       double limit = model.getEnv().get(mip::DoubleParam::TimeLimit);
       if( nearEnd )
-	EXPECT_TRUE(limit == 5.0 || limit == 6.0) << c.loop << " " << limit;
+        EXPECT_TRUE(limit == 5.0 || limit == 6.0) << c.loop << " " << limit;
       else
-	EXPECT_EQ(limit, 30.0) << c.loop;
+        EXPECT_EQ(limit, 30.0) << c.loop;
     }
   }
 }
@@ -325,14 +326,10 @@ TEST_F(IpAltLoops, TimeAndTimeGroupSweeps)
 {
   Enter(AltInstance(), false);
   int code = 0;
-  StdoutOf([&] {
-    code = ErrorCodeOf([&] { ip::timeNeighborhood(&model); });
-  });
+  StdoutOf([&] { code = ErrorCodeOf([&] { ip::timeNeighborhood(&model); }); });
   EXPECT_EQ(code, mip::ERROR_DATA_NOT_AVAILABLE);
 
-  SolveAt(&model, [](const mip::Var &v) {
-    return v.index() == 3 ? 1.0 : 0.0;
-  });
+  SolveAt(&model, [](const mip::Var &v) { return v.index() == 3 ? 1.0 : 0.0; });
   EXPECT_EQ(StdoutOf([&] { ip::timeNeighborhood(&model); }), "a\n\nb\n\n");
   EXPECT_EQ(FreeOf(ip::x), (Ints{1, 4, 5, 7}));
   EXPECT_EQ(StdoutOf([&] { ip::timeGroupNeighborhood(&model); }),
@@ -369,7 +366,7 @@ TEST_F(IpAltLoops, RandomVariablesDrawOncePerVariable)
   EXPECT_GT(calls, 0);
   EXPECT_EQ(calls % 8, 0);
   Ints expected;
-  for( int i = 0;  i < 8;  i++ )
+  for( int i = 0; i < 8; i++ )
     if( ring[i] % 100 < 50 )
       expected.push_back(i);
   EXPECT_EQ(FreeOf(ip::x), expected);
@@ -407,16 +404,17 @@ TEST_F(IpAltLoops, ResourcesFromEventGroups)
   {
     SolveAt(&model, [&](const mip::Var &v) {
       for( const auto &nv : c.values )
-	if( v.get(mip::StringAttr::VarName) == nv.first )
-	  return nv.second;
+        if( v.get(mip::StringAttr::VarName) == nv.first )
+          return nv.second;
       return 0.0;
     });
     std::vector<std::string> result;
-    EXPECT_EQ(StdoutOf([&] {
-      result = ip::addResourcesFromEventGroups(c.event);
-    }), c.out) << c.what;
+    EXPECT_EQ(
+      StdoutOf([&] { result = ip::addResourcesFromEventGroups(c.event); }),
+      c.out)
+      << c.what;
     EXPECT_EQ(result, c.result) << c.what;
   }
 }
 
-}  // namespace
+} // namespace

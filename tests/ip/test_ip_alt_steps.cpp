@@ -29,9 +29,12 @@ typedef std::vector<std::string> Ids;
 
 int ErrorCodeOf(const std::function<void()> &f)
 {
-  try {
+  try
+  {
     f();
-  } catch( const mip::SolverError &e ) {
+  }
+  catch( const mip::SolverError &e )
+  {
     return e.getErrorCode();
   }
   return 0;
@@ -39,7 +42,7 @@ int ErrorCodeOf(const std::function<void()> &f)
 
 /* The fixture's x, y and w, in that order, on one model. */
 class IpAltRelease : public ::testing::Test {
- protected:
+protected:
   mip::Model model{QuietEnv()};
 
   void SetUp() override
@@ -63,9 +66,9 @@ class IpAltRelease : public ::testing::Test {
   /* Start values: 1 at the given positions of list, 0 elsewhere. */
   static void Starts(std::vector<mip::Var> &list, const Ints &ones)
   {
-    for( size_t i = 0;  i < list.size();  i++ )
+    for( size_t i = 0; i < list.size(); i++ )
       list[i].set(mip::DoubleAttr::Start,
-	std::find(ones.begin(), ones.end(), (int) i) != ones.end() ? 1.0 : 0.0);
+        std::find(ones.begin(), ones.end(), (int) i) != ones.end() ? 1.0 : 0.0);
   }
 
   /* A solution with the value 1 at the given x, y and w, 0 elsewhere. */
@@ -120,7 +123,7 @@ TEST_F(IpAltRelease, EmptyListsFixEveryX)
   {
     EXPECT_EQ(StdoutOf(c.run), c.out) << c.step;
     EXPECT_EQ(FreeOf(ip::x), Ints{}) << c.step;
-    for( int i = 0;  i < 8;  i++ )
+    for( int i = 0; i < 8; i++ )
       EXPECT_EQ(UB(ip::x[i]), i == c.one ? 1.0 : 0.0) << c.step << " " << i;
   }
 }
@@ -135,14 +138,14 @@ TEST_F(IpAltRelease, ThresholdsOfStartAndSolution)
   relaxed.update();
   const double starts[] = {1.0, 0.9999, 1.0001, 0.0, 1.0, 0.5, 0.0, 0.0};
   const double values[] = {0.0001, 0.00011, 1.0, 0.0, 0.5, 0.0001, 1.0, 0.0};
-  for( int i = 0;  i < 8;  i++ )
+  for( int i = 0; i < 8; i++ )
     ip::x[i].set(mip::DoubleAttr::Start, starts[i]);
   SolveAt(&relaxed, [&](const mip::Var &v) { return values[v.index()]; });
   StdoutOf([&] { ip::n1Events({}, &relaxed); });
-  for( int i = 0;  i < 8;  i++ )
+  for( int i = 0; i < 8; i++ )
     EXPECT_EQ(UB(ip::x[i]), starts[i] == 1.0 ? 1.0 : 0.0) << "start " << i;
   StdoutOf([&] { ip::n1Events2({}, &relaxed); });
-  for( int i = 0;  i < 8;  i++ )
+  for( int i = 0; i < 8; i++ )
     EXPECT_EQ(UB(ip::x[i]), values[i] > 0.0001 ? 1.0 : 0.0) << "value " << i;
 }
 
@@ -157,25 +160,33 @@ TEST_F(IpAltRelease, FreedAndCounted)
     const char *out;
     Ints freed;
   } cases[] = {
-    {"event listed twice", [&] { ip::n1Events({"E2", "E2"}, &model); },
+    {"event listed twice",
+      [&] {
+        ip::n1Events({"E2", "E2"}, &model);
+      },
       "#Vars(x): 4/8\n", {2, 3, 4, 5}},
     {"later step, event listed twice",
-      [&] { ip::n1Events2({"E2", "E2"}, &model); },
+      [&] {
+        ip::n1Events2({"E2", "E2"}, &model);
+      },
       "#Vars(x): 4/8\n", {2, 3, 4, 5}},
     {"resource Id is no event Id", [&] { ip::n1Events({"T1"}, &model); },
       "#Vars(x): 0/8\n", {}},
     {"a resource alone", [&] { ip::n1EventsOPT(Ids{}, Ids{"T1"}, &model); },
       "#Vars(x): 4/8\n", {0, 1, 2, 4}},
     {"event and resource",
-      [&] { ip::n1EventsOPT(Ids{"E3"}, Ids{"T1"}, &model); },
-      "#Vars(x): 6/8\n", {0, 1, 2, 4, 6, 7}},
+      [&] { ip::n1EventsOPT(Ids{"E3"}, Ids{"T1"}, &model); }, "#Vars(x): 6/8\n",
+      {0, 1, 2, 4, 6, 7}},
     {"later step counts events only",
       [&] { ip::n1Events2OPT(Ids{"E3"}, Ids{"T1"}, &model); },
       "#Vars(x): 2/8\n", {0, 1, 2, 4, 6, 7}},
-    {"n1Events3", [&] { ip::n1Events3({"E1", "E3"}, &model); },
+    {"n1Events3",
+      [&] {
+        ip::n1Events3({"E1", "E3"}, &model);
+      },
       "#vars: 4\n", {0, 1, 6, 7}},
-    {"n1Events22", [&] { ip::n1Events22({"E1"}, &model); },
-      "#vars: 2\n", {0, 1}},
+    {"n1Events22", [&] { ip::n1Events22({"E1"}, &model); }, "#vars: 2\n",
+      {0, 1}},
   };
   for( const auto &c : cases )
   {
@@ -208,7 +219,7 @@ TEST_F(IpAltRelease, LaterStepsStartFromTheSolution)
   Solution({Name(ip::x, 3), Name(ip::x, 6)});
   StdoutOf([&] { ip::n1Events2({"E2"}, &model); });
   const double expected[] = {1, 0, 0, 1, 0, 0, 0, 0};
-  for( int i = 0;  i < 8;  i++ )
+  for( int i = 0; i < 8; i++ )
     EXPECT_EQ(ip::x[i].get(mip::DoubleAttr::Start), expected[i]) << i;
   EXPECT_EQ(UB(ip::x[6]), 1.0);
   EXPECT_EQ(ip::x[6].get(mip::DoubleAttr::LB), 1.0);
@@ -232,12 +243,10 @@ TEST_F(IpAltRelease, TwinsReachYAndWOnly)
     Ints yOne, wOne;
   } cases[] = {
     {"first, assign resource", 1, false, {1}, {1}, {2, 3}, {2, 3}, {0}, {0}},
-    {"first, no assign resource", 0, false, {1}, {1}, {2, 3}, {}, {0},
-      {0, 2}},
+    {"first, no assign resource", 0, false, {1}, {1}, {2, 3}, {}, {0}, {0, 2}},
     /* y by solution, w still by start */
     {"later, assign resource", 1, true, {1}, {1}, {2, 3}, {2, 3}, {5}, {0}},
-    {"later, two events", 1, true, {0, 1}, {}, {0, 1, 2, 3}, {}, {5},
-      {0, 2}},
+    {"later, two events", 1, true, {0, 1}, {}, {0, 1, 2, 3}, {}, {5}, {0, 2}},
   };
   for( const auto &c : cases )
   {
@@ -245,32 +254,36 @@ TEST_F(IpAltRelease, TwinsReachYAndWOnly)
     Starts(ip::w, {0, 2});
     ip::config.hasAssignResource = c.flag;
     if( c.later )
-      Solution({Name(ip::y, 5), Name(ip::y, 2), Name(ip::w, 1),
-	Name(ip::x, 0)});
+      Solution(
+        {Name(ip::y, 5), Name(ip::y, 2), Name(ip::w, 1), Name(ip::x, 0)});
     std::string out = StdoutOf([&] {
       if( c.later )
-	ip::n1Events2OPT2(c.events, c.resources, &model);
+        ip::n1Events2OPT2(c.events, c.resources, &model);
       else
-	ip::n1EventsOPT2(c.events, c.resources, &model);
+        ip::n1EventsOPT2(c.events, c.resources, &model);
     });
     EXPECT_EQ(out, "#Vars(x): " + std::to_string(c.yFree.size()) + "/8\n")
       << c.what;
     EXPECT_EQ(FreeOf(ip::y), c.yFree) << c.what;
     EXPECT_EQ(FreeOf(ip::w), c.wFree) << c.what;
-    for( int i = 0;  i < 6;  i++ )
+    for( int i = 0; i < 6; i++ )
     {
       if( std::find(c.yFree.begin(), c.yFree.end(), i) == c.yFree.end() )
       {
-	EXPECT_EQ(UB(ip::y[i]), std::find(c.yOne.begin(), c.yOne.end(), i) !=
-	  c.yOne.end() ? 1.0 : 0.0) << c.what << " y " << i;
+        EXPECT_EQ(UB(ip::y[i]),
+          std::find(c.yOne.begin(), c.yOne.end(), i) != c.yOne.end() ? 1.0 :
+                                                                       0.0)
+          << c.what << " y " << i;
       }
     }
-    for( int i = 0;  i < 4;  i++ )
+    for( int i = 0; i < 4; i++ )
     {
       if( std::find(c.wFree.begin(), c.wFree.end(), i) == c.wFree.end() )
       {
-	EXPECT_EQ(UB(ip::w[i]), std::find(c.wOne.begin(), c.wOne.end(), i) !=
-	  c.wOne.end() ? 1.0 : 0.0) << c.what << " w " << i;
+        EXPECT_EQ(UB(ip::w[i]),
+          std::find(c.wOne.begin(), c.wOne.end(), i) != c.wOne.end() ? 1.0 :
+                                                                       0.0)
+          << c.what << " w " << i;
       }
     }
     for( const mip::Var &v : ip::x )
@@ -287,7 +300,7 @@ TEST_F(IpAltRelease, TwinsReachYAndWOnly)
 /* ---- the Sudoku model --------------------------------------------------- */
 
 class IpAltSudoku : public ::testing::Test {
- protected:
+protected:
   ZOR_SOLN s = NULL;
   void SetUp() override
   {
@@ -358,14 +371,13 @@ TEST_F(IpAltSudoku, TwinsInTheDriversModel)
   ASSERT_FALSE(yFree.empty());
   ASSERT_FALSE(wFree.empty());
   for( int i : yFree )
-    EXPECT_EQ(ip::y[i].get(mip::StringAttr::VarName).rfind("y(Event1|", 0),
-      0u);
+    EXPECT_EQ(ip::y[i].get(mip::StringAttr::VarName).rfind("y(Event1|", 0), 0u);
   for( int i : wFree )
   {
     std::string name = ip::w[i].get(mip::StringAttr::VarName);
     EXPECT_EQ(name.substr(name.size() - 4), ",R1)") << name;
   }
-  for( size_t i = 0;  i < ip::x.size();  i++ )
+  for( size_t i = 0; i < ip::x.size(); i++ )
   {
     EXPECT_EQ(ip::x[i].get(mip::DoubleAttr::LB), before[i].first);
     EXPECT_EQ(ip::x[i].get(mip::DoubleAttr::UB), before[i].second);
@@ -389,9 +401,8 @@ TEST_F(IpAltSudoku, PlainStartNamesTheSolutionsX)
   std::string out = StdoutOf([&] { ip::loadSolutionCG(s, &plain); });
   std::string expected;
   ZOR_INSTANCE ins = ZorSolnInstance(s);
-  for( int i = 0;  i < ZorInstanceEventCount(ins);  i++ )
-    expected += std::string("B ") + ZorEventId(ZorInstanceEvent(ins, i)) +
-      "\n";
+  for( int i = 0; i < ZorInstanceEventCount(ins); i++ )
+    expected += std::string("B ") + ZorEventId(ZorInstanceEvent(ins, i)) + "\n";
   EXPECT_EQ(out, expected);
   for( const mip::Var &v : ip::x )
   {
@@ -414,8 +425,9 @@ TEST_F(IpAltSudoku, EmptyPatternRowsMakeTheModelInfeasible)
   ip::onePatternConst(&model);
   ASSERT_EQ((int) ip::onePattern.size(),
     ZorInstanceEventCount(ZorSolnInstance(s)));
-  EXPECT_EQ(RowText(model, ip::onePattern[0]), std::string("onePattern(") +
-    ZorEventId(ZorInstanceEvent(ZorSolnInstance(s), 0)) + "): = 1");
+  EXPECT_EQ(RowText(model, ip::onePattern[0]),
+    std::string("onePattern(") +
+      ZorEventId(ZorInstanceEvent(ZorSolnInstance(s), 0)) + "): = 1");
   model.optimize();
   EXPECT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_INFEASIBLE);
 }
@@ -427,26 +439,27 @@ TEST(IpAltListing, AppliesTo)
   ZOR_SOLN s = AltSoln();
   ASSERT_NE(s, nullptr);
   auto monitor = [&](const char *constraintId) -> ZOR_MONITOR {
-    for( int i = 0;  i < ZorSolnMonitorCount(s);  i++ )
+    for( int i = 0; i < ZorSolnMonitorCount(s); i++ )
     {
       ZOR_MONITOR m = ZorSolnMonitor(s, i);
       if( ZorMonitorTag(m) < ZOR_TIMETABLE_MONITOR_TAG &&
-	  strcmp(ZorConstraintId(ZorMonitorConstraint(m)), constraintId) == 0 )
-	return m;
+        strcmp(ZorConstraintId(ZorMonitorConstraint(m)), constraintId) == 0 )
+        return m;
     }
     ADD_FAILURE() << "no monitor of " << constraintId;
     return NULL;
   };
-  const struct { const char *constraint, *event; bool applies; } cases[] = {
-    {"AR", "E2", true},     /* named directly */
-    {"AR", "E1", false},
-    {"AT", "E1", true},     /* through its event group */
-    {"AT", "E2", true},
-    {"AT", "E3", false},
-    {"SP1", "E1", true},    /* a group of the event alone */
-    {"SP12", "E1", false},  /* a group of two never applies */
+  const struct {
+    const char *constraint, *event;
+    bool applies;
+  } cases[] = {
+    {"AR", "E2", true},                      /* named directly */
+    {"AR", "E1", false}, {"AT", "E1", true}, /* through its event group */
+    {"AT", "E2", true}, {"AT", "E3", false},
+    {"SP1", "E1", true},   /* a group of the event alone */
+    {"SP12", "E1", false}, /* a group of two never applies */
     {"SP12", "E2", false},
-    {"LI", "E1", false},    /* a resource kind, though T1 is E1's */
+    {"LI", "E1", false}, /* a resource kind, though T1 is E1's */
   };
   for( const auto &c : cases )
   {
@@ -456,7 +469,7 @@ TEST(IpAltListing, AppliesTo)
       << c.constraint << " " << c.event;
   }
   bool sawTimetable = false;
-  for( int i = 0;  i < ZorSolnMonitorCount(s);  i++ )
+  for( int i = 0; i < ZorSolnMonitorCount(s); i++ )
   {
     ZOR_MONITOR m = ZorSolnMonitor(s, i);
     if( ZorMonitorTag(m) >= ZOR_TIMETABLE_MONITOR_TAG )
@@ -475,9 +488,9 @@ TEST(IpAltListing, PrintSolution)
   mip::Model model(QuietEnv());
   mip::Var d = model.addVar(0.0, 1.0, 2.5, mip::CONTINUOUS, "d");
   (void) d;
-  const char *lists[] = {"s2", "s3", "s4a", "s4b", "s5", "s6", "s7", "k",
-    "s8", "s9", "o", "l", "s10", "s12", "s13", "hfirstRTG", "hlastRTG",
-    "hRTG", "s14", "s15", "s16", "s17", "lambda"};
+  const char *lists[] = {"s2", "s3", "s4a", "s4b", "s5", "s6", "s7", "k", "s8",
+    "s9", "o", "l", "s10", "s12", "s13", "hfirstRTG", "hlastRTG", "hRTG", "s14",
+    "s15", "s16", "s17", "lambda"};
   SolveAt(&model, [](const mip::Var &) { return 1.0; });
   std::string expected = "\nCost: 2.5\n";
   for( const char *name : lists )
@@ -495,9 +508,9 @@ TEST(IpAltListing, PrintSolution)
   });
   std::string out = StdoutOf([&] { ip::printSolution(&model); });
   EXPECT_NE(out.find("\ns2:\ns2(C,E2,K) = 0.333333\n\ns3:\n"),
-    std::string::npos) << out;
-  EXPECT_NE(out.find("\nlambda:\nlambda(E,1) = 1\n"), std::string::npos)
+    std::string::npos)
     << out;
+  EXPECT_NE(out.find("\nlambda:\nlambda(E,1) = 1\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("s2(C,E1,K)"), std::string::npos) << out;
   EXPECT_EQ(out.find("s11"), std::string::npos) << out;
   ip::clearStructures();
@@ -514,21 +527,22 @@ ZOR_INSTANCE PatternInstance()
     return ins;
   std::string times;
   for( const char *t : {"a", "b", "c"} )
-    times += std::string("<Time Id=\"") + t + "\"><Name>" + t +
-      "</Name></Time>\n";
+    times +=
+      std::string("<Time Id=\"") + t + "\"><Name>" + t + "</Name></Time>\n";
   std::string constraints;
   for( const char *id : {"AT1", "AT2"} )
     constraints += std::string("<AssignTimeConstraint Id=\"") + id + "\">" +
-      AltMeta(id) + "<AppliesTo><Events><Event Reference=\"E1\"/></Events>"
+      AltMeta(id) +
+      "<AppliesTo><Events><Event Reference=\"E1\"/></Events>"
       "</AppliesTo></AssignTimeConstraint>\n";
-  ins = zor_test::MustRead(zor_test::InstanceXml(times,
-    "<ResourceTypes></ResourceTypes>\n",
-    EventXml("E3", 3, "") + EventXml("E1", 1, ""), constraints));
+  ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, "<ResourceTypes></ResourceTypes>\n",
+      EventXml("E3", 3, "") + EventXml("E1", 1, ""), constraints));
   return ins;
 }
 
 class IpAltPatterns : public ::testing::Test {
- protected:
+protected:
   mip::Model model{QuietEnv()};
   void SetUp() override
   {
@@ -554,7 +568,7 @@ class IpAltPatterns : public ::testing::Test {
     std::string res;
     for( const std::vector<std::string> &rec : ip::subevents[ei] )
       if( rec[2] == std::to_string(d) )
-	res += " +1 u(" + rec[0] + ")";
+        res += " +1 u(" + rec[0] + ")";
     return res;
   }
 };
@@ -562,8 +576,8 @@ class IpAltPatterns : public ::testing::Test {
 TEST_F(IpAltPatterns, Variables)
 {
   ip::lambdaVar(&model);
-  EXPECT_EQ(LambdaNames(), (std::vector<std::string>{"lambda(E3,1)",
-    "lambda(E3,2)", "lambda(E3,3)"}));
+  EXPECT_EQ(LambdaNames(),
+    (std::vector<std::string>{"lambda(E3,1)", "lambda(E3,2)", "lambda(E3,3)"}));
   for( const mip::Var &v : ip::lambda )
   {
     EXPECT_EQ(v.get(mip::CharAttr::VType), mip::BINARY);
@@ -572,9 +586,9 @@ TEST_F(IpAltPatterns, Variables)
   }
   ip::lambda.clear();
   ip::lambdaVarPenalized(&model);
-  EXPECT_EQ(LambdaNames(), (std::vector<std::string>{"lambda(E3,1)",
-    "lambda(E3,1)", "lambda(E3,2)", "lambda(E3,2)", "lambda(E3,3)",
-    "lambda(E3,3)"}));
+  EXPECT_EQ(LambdaNames(),
+    (std::vector<std::string>{"lambda(E3,1)", "lambda(E3,1)", "lambda(E3,2)",
+      "lambda(E3,2)", "lambda(E3,3)", "lambda(E3,3)"}));
   ip::lambda.clear();
   ip::eventsPossibleSubevents.clear();
   ip::lambdaVar(&model);
@@ -590,14 +604,15 @@ TEST_F(IpAltPatterns, Rows)
   ip::linkULambdaConstr(&model);
   EXPECT_EQ(RowsNamed(model, ip::onePattern, ""),
     (std::vector<std::string>{"onePattern(E3): +1 lambda(E3,1) "
-      "+1 lambda(E3,2) +1 lambda(E3,3) = 1", "onePattern(E1): = 1"}));
+                              "+1 lambda(E3,2) +1 lambda(E3,3) = 1",
+      "onePattern(E1): = 1"}));
   /* the pattern 3 = 1 + 2 puts lambda(E3,1) into the rows of 1 and 2
      with coefficient 1 and leaves it out of the row of 3 (0); the
      pattern of the Id alone is in no row */
   ASSERT_FALSE(UTerms(0, 1).empty());
   EXPECT_EQ(RowsNamed(model, ip::linkULambda, ""),
-    (std::vector<std::string>{
-      "linkULambda(E3,1):" + UTerms(0, 1) + " -1 lambda(E3,1) = 0",
+    (std::vector<std::string>{"linkULambda(E3,1):" + UTerms(0, 1) +
+        " -1 lambda(E3,1) = 0",
       "linkULambda(E3,2):" + UTerms(0, 2) + " -1 lambda(E3,1) = 0",
       "linkULambda(E3,3):" + UTerms(0, 3) + " -1 lambda(E3,2) = 0",
       "linkULambda(E1,1):" + UTerms(1, 1) + " = 0"}));
@@ -610,7 +625,7 @@ TEST_F(IpAltPatterns, Rows)
 /* ---- the plain start ---------------------------------------------------- */
 
 class IpAltCgStart : public ::testing::Test {
- protected:
+protected:
   mip::Model model{QuietEnv()};
   ZOR_SOLN s = NULL;
   void SetUp() override
@@ -631,13 +646,13 @@ class IpAltCgStart : public ::testing::Test {
   std::vector<int> Started()
   {
     std::vector<int> res;
-    for( size_t i = 0;  i < ip::x.size();  i++ )
+    for( size_t i = 0; i < ip::x.size(); i++ )
     {
       double v = ip::x[i].get(mip::DoubleAttr::Start);
       if( v == 1.0 )
-	res.push_back((int) i);
+        res.push_back((int) i);
       else
-	EXPECT_EQ(v, mip::UNDEFINED) << i;
+        EXPECT_EQ(v, mip::UNDEFINED) << i;
     }
     return res;
   }
@@ -655,11 +670,12 @@ TEST_F(IpAltCgStart, NamesWhatItCan)
    nothing; the model's other x are untouched. */
 TEST_F(IpAltCgStart, MeetWithoutATimeIsPassedOver)
 {
-  for( int i = 0;  i < ZorSolnMeetCount(s);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(s); i++ )
   {
     ZOR_MEET m = ZorSolnMeet(s, i);
-    if( ZorMeetEvent(m) != NULL && strcmp(ZorEventId(ZorMeetEvent(m)), "E1")
-	== 0 && ZorMeetAsstTime(m) != NULL )
+    if( ZorMeetEvent(m) != NULL &&
+      strcmp(ZorEventId(ZorMeetEvent(m)), "E1") == 0 &&
+      ZorMeetAsstTime(m) != NULL )
       ZorMeetUnAssignTime(m);
   }
   StdoutOf([&] { ip::loadSolutionCG(s, &model); });
@@ -672,11 +688,10 @@ TEST_F(IpAltCgStart, MissingVariableRaises)
 {
   mip::Model empty(QuietEnv());
   int code = 0;
-  std::string out = StdoutOf([&] {
-    code = ErrorCodeOf([&] { ip::loadSolutionCG(s, &empty); });
-  });
+  std::string out = StdoutOf(
+    [&] { code = ErrorCodeOf([&] { ip::loadSolutionCG(s, &empty); }); });
   EXPECT_EQ(code, mip::ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(out, "B E1\n");
 }
 
-}  // namespace
+} // namespace

@@ -24,9 +24,9 @@ std::string Constraint(const std::string &kind, const std::string &id,
   const std::string &tail)
 {
   return "<" + kind + "Constraint Id=\"" + id + "\"><Name>" + id +
-    "</Name><Required>true</Required><Weight>1</Weight><CostFunction>" +
-    cost + "</CostFunction><AppliesTo>" + appliesTo + "</AppliesTo>" +
-    tail + "</" + kind + "Constraint>\n";
+    "</Name><Required>true</Required><Weight>1</Weight><CostFunction>" + cost +
+    "</CostFunction><AppliesTo>" + appliesTo + "</AppliesTo>" + tail + "</" +
+    kind + "Constraint>\n";
 }
 
 /* Days D1 (t1, t2, t3) and D2 (t4); time group G12 (t1, t2); teachers
@@ -38,17 +38,22 @@ ZOR_INSTANCE BusyInstance(const std::string &constraints)
   auto it = made->find(constraints);
   if( it != made->end() )
     return it->second;
-  std::string times = "<TimeGroups><Day Id=\"D1\"><Name>D1</Name></Day>"
+  std::string times =
+    "<TimeGroups><Day Id=\"D1\"><Name>D1</Name></Day>"
     "<Day Id=\"D2\"><Name>D2</Name></Day>"
     "<TimeGroup Id=\"G12\"><Name>G12</Name></TimeGroup></TimeGroups>\n";
-  for( int i = 1;  i <= 4;  i++ )
+  for( int i = 1; i <= 4; i++ )
   {
     std::string t = "t" + std::to_string(i);
     times += "<Time Id=\"" + t + "\"><Name>" + t + "</Name><Day Reference=\"" +
-      (i <= 3 ? "D1" : "D2") + "\"/>" + (i <= 2 ? "<TimeGroups>"
-      "<TimeGroup Reference=\"G12\"/></TimeGroups>" : "") + "</Time>\n";
+      (i <= 3 ? "D1" : "D2") + "\"/>" +
+      (i <= 2 ? "<TimeGroups>"
+                "<TimeGroup Reference=\"G12\"/></TimeGroups>" :
+                "") +
+      "</Time>\n";
   }
-  std::string resources = "<ResourceTypes><ResourceType Id=\"Teacher\">"
+  std::string resources =
+    "<ResourceTypes><ResourceType Id=\"Teacher\">"
     "<Name>Teacher</Name></ResourceType></ResourceTypes>"
     "<ResourceGroups><ResourceGroup Id=\"RG\"><Name>RG</Name>"
     "<ResourceType Reference=\"Teacher\"/></ResourceGroup></ResourceGroups>\n";
@@ -56,9 +61,11 @@ ZOR_INSTANCE BusyInstance(const std::string &constraints)
     resources += std::string("<Resource Id=\"") + r + "\"><Name>" + r +
       "</Name><ResourceType Reference=\"Teacher\"/>" +
       (r[1] != '3' ? "<ResourceGroups><ResourceGroup Reference=\"RG\"/>"
-	"</ResourceGroups>" : "") + "</Resource>\n";
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(times,
-    resources, "", constraints));
+                     "</ResourceGroups>" :
+                     "") +
+      "</Resource>\n";
+  ZOR_INSTANCE ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, "", constraints));
   (*made)[constraints] = ins;
   return ins;
 }
@@ -81,7 +88,7 @@ const std::string kPricedConstraints =
     "</TimeGroups><Minimum>2</Minimum><Maximum>2</Maximum>");
 
 class IpBusyRows : public ::testing::Test {
- protected:
+protected:
   void Enter(ZOR_INSTANCE ins, bool feasible)
   {
     ResetIp();
@@ -143,16 +150,15 @@ TEST_F(IpBusyRows, CostOfBusyTimes)
     for( const char *r : {"R1", "R2", "R3"} )
       for( const char *t : {"t1", "t2", "t3", "t4"} )
       {
-	mip::Var q = model.getVarByName(ip::varName("q", {r, t}));
-	double v = std::string(r) == "R1" && c.busy.count(t) ? 1.0 : 0.0;
-	q.set(mip::DoubleAttr::LB, v);
-	q.set(mip::DoubleAttr::UB, v);
+        mip::Var q = model.getVarByName(ip::varName("q", {r, t}));
+        double v = std::string(r) == "R1" && c.busy.count(t) ? 1.0 : 0.0;
+        q.set(mip::DoubleAttr::LB, v);
+        q.set(mip::DoubleAttr::UB, v);
       }
     model.optimize();
     ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
     auto f = [&](const char *id) {
-      return model.getVarByName(ip::varName("f", {id})).get(
-	mip::DoubleAttr::X);
+      return model.getVarByName(ip::varName("f", {id})).get(mip::DoubleAttr::X);
     };
     EXPECT_EQ(f("AU"), c.au);
     EXPECT_EQ(f("CB"), c.cb);
@@ -182,19 +188,24 @@ TEST_F(IpBusyRows, RowsInEachPhase)
     std::string s13 = feasible ? "" : " -1 s13(AU,R1)";
     EXPECT_EQ(RowsNamed(model, ip::avoidUnavailableTimes, ""),
       std::vector<std::string>({"avoidUnavailableTimes(AU,R1): +1 q(R1,t1) "
-	"+1 q(R1,t2) +1 q(R1,t3)" + s13 + " <= 0"}));
+                                "+1 q(R1,t2) +1 q(R1,t3)" +
+        s13 + " <= 0"}));
     std::string s15 = feasible ? "" : " -1 s15(CB,R1)";
     EXPECT_EQ(RowsNamed(model, ip::clusterBusyTimesLB, ""),
       std::vector<std::string>({"clusterBusyTimesLB(CB,R1): -1 p(R1,D1) "
-	"-1 p(R1,D2)" + s15 + " <= -1"}));
+                                "-1 p(R1,D2)" +
+        s15 + " <= -1"}));
     std::string s16 = feasible ? "" : " -1 s16(LB,R1,D2)";
-    EXPECT_EQ(RowsNamed(model, ip::limitBusyTimesLB, "limitBusyTimesLB(LB,R1,D2"),
+    EXPECT_EQ(
+      RowsNamed(model, ip::limitBusyTimesLB, "limitBusyTimesLB(LB,R1,D2"),
       std::vector<std::string>({"limitBusyTimesLB(LB,R1,D2): +2 p(R1,D2) "
-	"-1 q(R1,t4)" + s16 + " <= 0"}));
-    EXPECT_EQ(RowsNamed(model, ip::limitBusyTimesUB, "limitBusyTimesUB(LB,R1,D1"),
+                                "-1 q(R1,t4)" +
+        s16 + " <= 0"}));
+    EXPECT_EQ(
+      RowsNamed(model, ip::limitBusyTimesUB, "limitBusyTimesUB(LB,R1,D1"),
       std::vector<std::string>({"limitBusyTimesUB(LB,R1,D1): +3 p(R1,D1) "
-	"+1 q(R1,t1) +1 q(R1,t2) +1 q(R1,t3)" +
-	std::string(feasible ? "" : " -1 s16(LB,R1,D1)") + " <= 5"}));
+                                "+1 q(R1,t1) +1 q(R1,t2) +1 q(R1,t3)" +
+        std::string(feasible ? "" : " -1 s16(LB,R1,D1)") + " <= 5"}));
     EXPECT_EQ(ip::linkS13F.size() + ip::linkS15F.size() + ip::linkS16F.size(),
       feasible ? 0u : 3u);
   }
@@ -206,13 +217,14 @@ TEST_F(IpBusyRows, RowsInEachPhase)
    the builder with the layer's error. */
 TEST_F(IpBusyRows, GuardedOwnTimes)
 {
-  const std::string ownTimes = "<Times><Time Reference=\"t1\"/>"
+  const std::string ownTimes =
+    "<Times><Time Reference=\"t1\"/>"
     "<Time Reference=\"t2\"/><Time Reference=\"t4\"/></Times>";
   const std::string rg = "<ResourceGroups><ResourceGroup Reference=\"RG\"/>"
-    "</ResourceGroups>";
+                         "</ResourceGroups>";
   const std::string r3 = "<Resources><Resource Reference=\"R3\"/></Resources>";
   const std::string d2 = "<TimeGroups><TimeGroup Reference=\"D2\"/>"
-    "</TimeGroups>";
+                         "</TimeGroups>";
   const struct {
     std::string name, appliesTo, tail, resource;
     bool throws;
@@ -225,22 +237,23 @@ TEST_F(IpBusyRows, GuardedOwnTimes)
   {
     SCOPED_TRACE(c.name);
     Enter(BusyInstance(Constraint("AvoidUnavailableTimes", "AG", "Linear",
-      c.appliesTo, c.tail)), true);
+            c.appliesTo, c.tail)),
+      true);
     mip::Model model(QuietEnv());
     for( const char *r : {"R1", "R2", "R3"} )
       for( const char *t : {"t1", "t2", "t3"} )
-	model.addVar(0.0, 1.0, 0.0, mip::BINARY, ip::varName("q", {r, t}));
+        model.addVar(0.0, 1.0, 0.0, mip::BINARY, ip::varName("q", {r, t}));
     model.update();
     std::string out;
     bool threw = false;
     out = StdoutOf([&] {
       try
       {
-	ip::avoidUnavailableTimesConstrP(&model, c.resource);
+        ip::avoidUnavailableTimesConstrP(&model, c.resource);
       }
       catch( const mip::SolverError & )
       {
-	threw = true;
+        threw = true;
       }
     });
     EXPECT_EQ(threw, c.throws);
@@ -248,8 +261,8 @@ TEST_F(IpBusyRows, GuardedOwnTimes)
     {
       EXPECT_EQ(out, "Exception on IP solver: No such variable\nq(R3,t4)\n");
       EXPECT_EQ(RowsNamed(model, ip::avoidUnavailableTimes, ""),
-	std::vector<std::string>({"avoidUnavailableTimes(AG,R3): "
-	  "+1 q(R3,t1) +1 q(R3,t2) <= 0"}));
+        std::vector<std::string>({"avoidUnavailableTimes(AG,R3): "
+                                  "+1 q(R3,t1) +1 q(R3,t2) <= 0"}));
     }
     else
       EXPECT_TRUE(ip::avoidUnavailableTimes.empty());
@@ -287,9 +300,9 @@ TEST_F(IpBusyRows, PricingTwins)
     if( c.pointRows == 0 )
     {
       EXPECT_EQ(RowsNamed(model, ip::linkS16F, ""),
-	std::vector<std::string>({"linkS16F(LB): -1 f(LB) = 0"}));
+        std::vector<std::string>({"linkS16F(LB): -1 f(LB) = 0"}));
     }
   }
 }
 
-}  // namespace
+} // namespace

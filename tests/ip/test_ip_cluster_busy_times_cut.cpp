@@ -18,7 +18,8 @@ namespace {
 
 using namespace ip_test;
 
-const char *kSkipMessage = "Skipping cluster busy times cut: could not "
+const char *kSkipMessage =
+  "Skipping cluster busy times cut: could not "
   "identify number of times per day (TimeGroups related to Days are "
   "absent).\n";
 
@@ -29,9 +30,11 @@ std::string ClusterConstraint(const std::string &id, bool required,
   for( const std::string &g : groups )
     tgs += "<TimeGroup Reference=\"" + g + "\"/>";
   return "<ClusterBusyTimesConstraint Id=\"" + id + "\"><Name>" + id +
-    "</Name><Required>" + (required ? "true" : "false") + "</Required>"
+    "</Name><Required>" + (required ? "true" : "false") +
+    "</Required>"
     "<Weight>1</Weight><CostFunction>Linear</CostFunction><AppliesTo>" +
-    appliesTo + "</AppliesTo><TimeGroups>" + tgs + "</TimeGroups>"
+    appliesTo + "</AppliesTo><TimeGroups>" + tgs +
+    "</TimeGroups>"
     "<Minimum>0</Minimum><Maximum>5</Maximum></ClusterBusyTimesConstraint>\n";
 }
 
@@ -44,7 +47,8 @@ std::string Resources(const std::vector<std::string> &ids)
 }
 
 const std::string kGroupAndDirect = "<ResourceGroups><ResourceGroup "
-  "Reference=\"RG\"/></ResourceGroups>" + Resources({"R7", "R12", "R0"});
+                                    "Reference=\"RG\"/></ResourceGroups>" +
+  Resources({"R7", "R12", "R0"});
 const std::vector<std::string> kAllDays = {"D1", "D2", "D3", "D4", "D5"};
 
 /* Days: with days, D1 of 5 times and D2 .. D5 of 6 (29 times in all),
@@ -58,8 +62,8 @@ ZOR_INSTANCE CutInstance(bool days, bool emptyDays,
 {
   static std::map<std::string, ZOR_INSTANCE> *made =
     new std::map<std::string, ZOR_INSTANCE>();
-  std::string key = std::to_string(days) + std::to_string(emptyDays) +
-    constraints;
+  std::string key =
+    std::to_string(days) + std::to_string(emptyDays) + constraints;
   auto it = made->find(key);
   if( it != made->end() )
     return it->second;
@@ -67,19 +71,20 @@ ZOR_INSTANCE CutInstance(bool days, bool emptyDays,
   if( days || emptyDays )
     for( const std::string &d : kAllDays )
       if( days || d == "D1" || d == "D2" )
-	times += "<Day Id=\"" + d + "\"><Name>" + d + "</Name></Day>";
+        times += "<Day Id=\"" + d + "\"><Name>" + d + "</Name></Day>";
   times += "<TimeGroup Id=\"ALL\"><Name>ALL</Name></TimeGroup>"
-    "</TimeGroups>\n";
+           "</TimeGroups>\n";
   int dayLength[] = {5, 6, 6, 6, 6};
-  for( int d = 0;  d < (days ? 5 : 1);  d++ )
-    for( int i = 0;  i < (days ? dayLength[d] : 3);  i++ )
+  for( int d = 0; d < (days ? 5 : 1); d++ )
+    for( int i = 0; i < (days ? dayLength[d] : 3); i++ )
     {
       std::string t = "t" + std::to_string(d + 1) + "_" + std::to_string(i);
       times += "<Time Id=\"" + t + "\"><Name>" + t + "</Name>" +
-	(days ? "<Day Reference=\"" + kAllDays[d] + "\"/>" : "") +
-	"<TimeGroups><TimeGroup Reference=\"ALL\"/></TimeGroups></Time>\n";
+        (days ? "<Day Reference=\"" + kAllDays[d] + "\"/>" : "") +
+        "<TimeGroups><TimeGroup Reference=\"ALL\"/></TimeGroups></Time>\n";
     }
-  std::string resources = "<ResourceTypes><ResourceType Id=\"Teacher\">"
+  std::string resources =
+    "<ResourceTypes><ResourceType Id=\"Teacher\">"
     "<Name>Teacher</Name></ResourceType></ResourceTypes>"
     "<ResourceGroups><ResourceGroup Id=\"RG\"><Name>RG</Name>"
     "<ResourceType Reference=\"Teacher\"/></ResourceGroup></ResourceGroups>\n";
@@ -87,21 +92,22 @@ ZOR_INSTANCE CutInstance(bool days, bool emptyDays,
     resources += std::string("<Resource Id=\"") + r + "\"><Name>" + r +
       "</Name><ResourceType Reference=\"Teacher\"/>" +
       (r[0] == 'G' ? "<ResourceGroups><ResourceGroup Reference=\"RG\"/>"
-	"</ResourceGroups>" : "") + "</Resource>\n";
-  std::string events =
-    EventXml("EW", 2, Resources({"G1"})) +
+                     "</ResourceGroups>" :
+                     "") +
+      "</Resource>\n";
+  std::string events = EventXml("EW", 2, Resources({"G1"})) +
     EventXml("EO", 1, "<Resources>" + TeacherSlot("T") + "</Resources>") +
     EventXml("E7", 7, Resources({"R7"})) +
     EventXml("E12a", 6, Resources({"R12"})) +
     EventXml("E12b", 6, Resources({"R12"}));
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(times,
-    resources, events, constraints));
+  ZOR_INSTANCE ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, events, constraints));
   (*made)[key] = ins;
   return ins;
 }
 
 class IpRelaxationCut : public ::testing::Test {
- protected:
+protected:
   /* Enters on ins in the given phase with the presence flag, makes the
      subevents and the u, w and p variables the cut reads. */
   void Build(ZOR_INSTANCE ins, bool feasible, bool flag = true)
@@ -191,14 +197,16 @@ TEST_F(IpRelaxationCut, InfeasiblePhaseCutsTheRequired)
   Build(CutInstance(true, false, constraints), false);
   ip::clusterBusyTimesCutConstr(&model_);
   EXPECT_EQ(std::vector<std::string>({"clusterBusyTimesCut(CReq,R7):" +
-    Busy("R7", kAllDays) + " >= 2"}), Rows());
+              Busy("R7", kAllDays) + " >= 2"}),
+    Rows());
 }
 
 /* Without the presence flag nothing is cut and nothing printed. */
 TEST_F(IpRelaxationCut, PresenceFlagClear)
 {
-  Build(CutInstance(false, false, ClusterConstraint("C1", false,
-    Resources({"R7"}), {"ALL"})), true, false);
+  Build(CutInstance(false, false,
+          ClusterConstraint("C1", false, Resources({"R7"}), {"ALL"})),
+    true, false);
   EXPECT_EQ("", StdoutOf([&] { ip::clusterBusyTimesCutConstr(&model_); }));
   EXPECT_TRUE(Rows().empty());
 }
@@ -208,8 +216,7 @@ TEST_F(IpRelaxationCut, PresenceFlagClear)
    would not matter to; with no priced constraint, no message. */
 TEST_F(IpRelaxationCut, NoUsableDay)
 {
-  std::string two =
-    ClusterConstraint("C1", false, Resources({"R7"}), {"ALL"}) +
+  std::string two = ClusterConstraint("C1", false, Resources({"R7"}), {"ALL"}) +
     ClusterConstraint("C2", false, Resources({"R12"}), {"ALL"});
   for( bool emptyDays : {false, true} )
   {
@@ -236,10 +243,11 @@ TEST_F(IpRelaxationCut, ResourceTwin)
     ClusterConstraint("CReq", true, Resources({"R7"}), kAllDays);
   Build(CutInstance(true, false, constraints), true, false);
   ip::clusterBusyTimesCutConstrP(&model_, "R7");
-  EXPECT_EQ(std::vector<std::string>({
-    "clusterBusyTimesCut(CAll,R7):" + Busy("R7", kAllDays) + " >= 2",
-    "clusterBusyTimesCut(CReq,R7):" + Busy("R7", kAllDays) + " >= 2"}),
+  EXPECT_EQ(
+    std::vector<std::string>(
+      {"clusterBusyTimesCut(CAll,R7):" + Busy("R7", kAllDays) + " >= 2",
+        "clusterBusyTimesCut(CReq,R7):" + Busy("R7", kAllDays) + " >= 2"}),
     Rows());
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,7 @@ using namespace ip_test;
 std::vector<std::string> MasterMarkers()
 {
   std::vector<std::string> res;
-  for( int i = -1;  i <= 34;  i++ )
+  for( int i = -1; i <= 34; i++ )
     if( i != 17 && i != 32 )
       res.push_back(std::to_string(i));
   res.push_back("40");
@@ -41,8 +41,9 @@ std::vector<std::string> MasterMarkers()
 /*                                                                           */
 /*****************************************************************************/
 
-class IpColumnGenerationFirstRun : public IpRunFixture,
-  public ::testing::WithParamInterface<const char *> {};
+class IpColumnGenerationFirstRun
+  : public IpRunFixture,
+    public ::testing::WithParamInterface<const char *> {};
 
 /* The markers once, a "Resource: " line per resource per pass, the model
    files beside the copy and nothing in the working directory, the start
@@ -53,10 +54,11 @@ TEST_P(IpColumnGenerationFirstRun, HandsBackTheStart)
   ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
   Put("copy.xml", FirstGroupOnly(ReadFile(zor_test::XhsttPath(file))));
   auto start = std::chrono::steady_clock::now();
-  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=CG",
-    "-time_limit=120"});
-  double seconds = std::chrono::duration<double>(
-    std::chrono::steady_clock::now() - start).count();
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=CG", "-time_limit=120"});
+  double seconds =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ProgressLines(r.out), MasterMarkers());
   EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos);
@@ -67,31 +69,32 @@ TEST_P(IpColumnGenerationFirstRun, HandsBackTheStart)
   /* the passes list the resources in instance order; only a run that
      used up its time may end inside a pass */
   std::vector<std::string> listed;
-  for( size_t at = r.out.find("\nResource: ");  at != std::string::npos;
+  for( size_t at = r.out.find("\nResource: "); at != std::string::npos;
        at = r.out.find("\nResource: ", at + 1) )
   {
     size_t from = at + strlen("\nResource: ");
     listed.push_back(r.out.substr(from, r.out.find('\n', from) - from));
   }
   ASSERT_GT(listed.size(), 0u);
-  for( size_t i = 0;  i < listed.size();  i++ )
-    ASSERT_EQ(listed[i], ZorResourceId(ZorInstanceResource(ins,
-      (int) (i % resources)))) << i;
+  for( size_t i = 0; i < listed.size(); i++ )
+    ASSERT_EQ(listed[i],
+      ZorResourceId(ZorInstanceResource(ins, (int) (i % resources))))
+      << i;
   if( listed.size() % resources != 0 )
   {
     EXPECT_GE(seconds, 110.0) << "a pass cut short before the time was up";
   }
   std::set<std::string> want = {"data/copy.xml", "data/copy-master.lp",
     "data/out.xml"};
-  for( int ri = 0;  ri < resources;  ri++ )
-    want.insert("data/" + ip::pricingFileName("copy",
-      ZorResourceId(ZorInstanceResource(ins, ri))));
+  for( int ri = 0; ri < resources; ri++ )
+    want.insert("data/" +
+      ip::pricingFileName("copy", ZorResourceId(ZorInstanceResource(ins, ri))));
   EXPECT_EQ(Files(), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, IpColumnGenerationFirstRun,
-  ::testing::Values("ArtificialSudoku4x4.xml",
-    "ArtificialORLibrary-hdtt4.xml", "BrazilInstance1.xml"),
+  ::testing::Values("ArtificialSudoku4x4.xml", "ArtificialORLibrary-hdtt4.xml",
+    "BrazilInstance1.xml"),
   [](const ::testing::TestParamInfo<const char *> &info) {
     return ArchiveTestName(info.param);
   });
@@ -106,7 +109,7 @@ TEST_F(IpColumnGenerationFirstNames, SlashInAResourceId)
   ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
   std::string text = FirstGroupOnly(ReadFile(zor_test::XhsttPath(file)));
   size_t n = 0;
-  for( size_t at = text.find("\"T1\"");  at != std::string::npos;
+  for( size_t at = text.find("\"T1\""); at != std::string::npos;
        at = text.find("\"T1\"", at) )
   {
     text.replace(at, 4, "\"T/1\"");
@@ -114,8 +117,8 @@ TEST_F(IpColumnGenerationFirstNames, SlashInAResourceId)
   }
   ASSERT_GT(n, 1u);
   Put("copy.xml", text);
-  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=CG",
-    "-time_limit=120"});
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=CG", "-time_limit=120"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\nResource: T/1\n"), std::string::npos);
   std::set<std::string> files = Files();
@@ -124,8 +127,9 @@ TEST_F(IpColumnGenerationFirstNames, SlashInAResourceId)
     EXPECT_EQ(f.rfind("data/", 0), 0u) << f;
 }
 
-class IpColumnGenerationFirstTime : public IpRunFixture,
-  public ::testing::WithParamInterface<const char *> {};
+class IpColumnGenerationFirstTime
+  : public IpRunFixture,
+    public ::testing::WithParamInterface<const char *> {};
 
 /* A run whose time runs out stops by its limit: no failure reported, the
    start handed back. */
@@ -135,10 +139,11 @@ TEST_P(IpColumnGenerationFirstTime, StopsByTheLimit)
   ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
   Put("copy.xml", FirstGroupOnly(ReadFile(zor_test::XhsttPath(file))));
   auto start = std::chrono::steady_clock::now();
-  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=CG",
-    "-time_limit=60"});
-  double seconds = std::chrono::duration<double>(
-    std::chrono::steady_clock::now() - start).count();
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=CG", "-time_limit=60"});
+  double seconds =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
   printf("%s: %.1f s\n", file, seconds);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos)
@@ -162,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Archives, IpColumnGenerationFirstTime,
 /*****************************************************************************/
 
 class IpColumnGenerationFirst : public IpRunFixture {
- protected:
+protected:
   /* The scheme on the first solution of file's archive in the feasible
      phase; its model files in the temporary folder. */
   std::string Run(const char *file, int timeLimit = 120)
@@ -171,8 +176,8 @@ class IpColumnGenerationFirst : public IpRunFixture {
     ZOR_ARCHIVE archive = ReadKept((dir / "data" / "copy.xml").string());
     if( archive == NULL )
       return "";
-    ZOR_SOLN soln = ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive,
-      0), 0));
+    ZOR_SOLN soln =
+      ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0));
     Config cfg;
     cfg.xml = (dir / "data" / "copy.xml").string();
     cfg.isFeasible = 1;
@@ -181,8 +186,7 @@ class IpColumnGenerationFirst : public IpRunFixture {
     cfg.setPresenceFlags(ZorSolnInstance(soln));
     ZOR_SOLN res = NULL;
     std::string out = StdoutOf([&] {
-      EXPECT_NO_THROW(res = columnGeneration(ZorSolnInstance(soln), soln,
-	cfg));
+      EXPECT_NO_THROW(res = columnGeneration(ZorSolnInstance(soln), soln, cfg));
     });
     EXPECT_EQ(res, soln);
     ZorSolnDelete(soln);
@@ -273,9 +277,9 @@ TEST_F(IpColumnGenerationFirst, InitialColumnCosts)
     ip::enterStrategy(ZorSolnInstance(soln), soln, cfg);
     mip::Model model(QuietEnv());
     ip::loadLambdaAndPARAM(soln, &model);
-    for( size_t ri = 0;  ri < ip::cPARAM.size();  ri++ )
+    for( size_t ri = 0; ri < ip::cPARAM.size(); ri++ )
       res[ZorResourceId(ZorInstanceResource(ip::instance, (int) ri))] =
-	ip::cPARAM[ri][0];
+        ip::cPARAM[ri][0];
     ip::clearStructures();
     return res;
   };
@@ -366,25 +370,32 @@ ZOR_INSTANCE PricingInstance(const std::string &workload,
   auto it = made->find(key);
   if( it != made->end() )
     return it->second;
-  std::string times = "<TimeGroups><Day Id=\"D1\"><Name>D1</Name></Day>"
+  std::string times =
+    "<TimeGroups><Day Id=\"D1\"><Name>D1</Name></Day>"
     "<Day Id=\"D2\"><Name>D2</Name></Day>"
     "<TimeGroup Id=\"G\"><Name>G</Name></TimeGroup></TimeGroups>\n";
-  for( int i = 1;  i <= 4;  i++ )
+  for( int i = 1; i <= 4; i++ )
     times += "<Time Id=\"t" + std::to_string(i) + "\"><Name>t" +
       std::to_string(i) + "</Name><Day Reference=\"" + (i <= 2 ? "D1" : "D2") +
-      "\"/>" + (i % 2 == 1 ? "<TimeGroups><TimeGroup Reference=\"G\"/>"
-      "</TimeGroups>" : "") + "</Time>\n";
-  std::string events = EventXml("E", 2, "<Resources><Resource Reference="
-    "\"R1\">" + (workload.empty() ? std::string() : "<Workload>" + workload +
-    "</Workload>") + "</Resource></Resources>");
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(times,
-    Teachers(), events, constraints));
+      "\"/>" +
+      (i % 2 == 1 ? "<TimeGroups><TimeGroup Reference=\"G\"/>"
+                    "</TimeGroups>" :
+                    "") +
+      "</Time>\n";
+  std::string events = EventXml("E", 2,
+    "<Resources><Resource Reference="
+    "\"R1\">" +
+      (workload.empty() ? std::string() :
+                          "<Workload>" + workload + "</Workload>") +
+      "</Resource></Resources>");
+  ZOR_INSTANCE ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, Teachers(), events, constraints));
   (*made)[key] = ins;
   return ins;
 }
 
 class IpColumnGenerationFirstPricing : public ::testing::Test {
- protected:
+protected:
   void Enter(ZOR_INSTANCE ins)
   {
     ResetIp();
@@ -412,7 +423,8 @@ class IpColumnGenerationFirstPricing : public ::testing::Test {
     }
     model.optimize();
     double res = model.get(mip::IntAttr::Status) == mip::STATUS_OPTIMAL ?
-      model.getVarByName("zAUX").get(mip::DoubleAttr::X) : -1.0;
+      model.getVarByName("zAUX").get(mip::DoubleAttr::X) :
+      -1.0;
     ip::cutModuleVectors(before);
     EXPECT_EQ(before, ip::moduleVectorSizes());
     return res;
@@ -430,10 +442,11 @@ class IpColumnGenerationFirstPricing : public ::testing::Test {
    1, busy at t2 (outside G) nothing. */
 TEST_F(IpColumnGenerationFirstPricing, NonDayClusterGroupPriced)
 {
-  Enter(PricingInstance("", Constraint("ClusterBusyTimes", "CB", false, 1,
-    "Linear", "<Resources><Resource Reference=\"R1\"/></Resources>",
-    "<TimeGroups><TimeGroup Reference=\"G\"/></TimeGroups><Minimum>0"
-    "</Minimum><Maximum>0</Maximum>")));
+  Enter(PricingInstance("",
+    Constraint("ClusterBusyTimes", "CB", false, 1, "Linear",
+      "<Resources><Resource Reference=\"R1\"/></Resources>",
+      "<TimeGroups><TimeGroup Reference=\"G\"/></TimeGroups><Minimum>0"
+      "</Minimum><Maximum>0</Maximum>")));
   EXPECT_DOUBLE_EQ(ZAux({"t1"}), 1.0);
   EXPECT_DOUBLE_EQ(ZAux({"t2"}), 0.0);
 }
@@ -490,4 +503,4 @@ TEST_F(IpColumnGenerationFirstPricing, Listings)
   EXPECT_EQ(ip::piBeta, std::vector<double>({0.0}));
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,7 @@ using namespace ip_test;
 std::vector<std::string> MasterMarkers()
 {
   std::vector<std::string> res;
-  for( int i = -1;  i <= 23;  i++ )
+  for( int i = -1; i <= 23; i++ )
   {
     res.push_back(std::to_string(i));
     if( i == 17 )
@@ -86,10 +86,11 @@ TEST_F(IpColumnGenerationSecondRun, SudokuListsAndWritesBesideTheCopy)
   ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
   Put("copy.xml", FirstGroupOnly(ReadFile(zor_test::XhsttPath(file))));
   auto start = std::chrono::steady_clock::now();
-  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=CG2",
-    "-time_limit=120"});
-  double seconds = std::chrono::duration<double>(
-    std::chrono::steady_clock::now() - start).count();
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=CG2", "-time_limit=120"});
+  double seconds =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
   printf("%s: %.1f s, %zu iterations\n", file, seconds,
     Count(r.out, "ITER = "));
   ASSERT_EQ(r.status, 0) << r.err;
@@ -101,13 +102,13 @@ TEST_F(IpColumnGenerationSecondRun, SudokuListsAndWritesBesideTheCopy)
   ZOR_INSTANCE ins = zor_test::XhsttInstance(file);
   int resources = ZorInstanceResourceCount(ins);
   std::vector<std::string> ids;
-  for( int ri = 0;  ri < resources;  ri++ )
+  for( int ri = 0; ri < resources; ri++ )
     ids.push_back(ZorResourceId(ZorInstanceResource(ins, ri)));
   std::vector<std::vector<std::string>> passes = PassResources(r.out);
   ASSERT_GE(passes.size(), 1u);
   EXPECT_EQ(passes[0], ids);
   std::set<std::string> allowed = {"data/copy.xml", "data/out.xml"};
-  for( size_t i = 0;  i < passes.size();  i++ )
+  for( size_t i = 0; i < passes.size(); i++ )
   {
     /* only a run that used up its time may end inside a pass */
     if( passes[i] != ids )
@@ -133,20 +134,20 @@ TEST_F(IpColumnGenerationSecondRun, SudokuListsAndWritesBesideTheCopy)
 std::string NoEventsArchive()
 {
   return "<HighSchoolTimetableArchive Id=\"A\"><Instances>"
-    "<Instance Id=\"I\"><MetaData><Name>Empty</Name><Contributor>c"
-    "</Contributor><Date>d</Date><Country>x</Country><Description>y"
-    "</Description></MetaData>"
-    "<Times><Time Id=\"T1\"><Name>a</Name></Time>"
-    "<Time Id=\"T2\"><Name>b</Name></Time></Times>"
-    "<Resources><ResourceTypes>"
-    "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
-    "</ResourceTypes><Resource Id=\"R1\"><Name>r</Name>"
-    "<ResourceType Reference=\"Teacher\"/></Resource></Resources>"
-    "<Events></Events><Constraints></Constraints></Instance></Instances>"
-    "<SolutionGroups><SolutionGroup Id=\"G\"><MetaData>"
-    "<Contributor>c</Contributor><Date>d</Date><Description>y"
-    "</Description></MetaData><Solution Reference=\"I\"></Solution>"
-    "</SolutionGroup></SolutionGroups></HighSchoolTimetableArchive>\n";
+         "<Instance Id=\"I\"><MetaData><Name>Empty</Name><Contributor>c"
+         "</Contributor><Date>d</Date><Country>x</Country><Description>y"
+         "</Description></MetaData>"
+         "<Times><Time Id=\"T1\"><Name>a</Name></Time>"
+         "<Time Id=\"T2\"><Name>b</Name></Time></Times>"
+         "<Resources><ResourceTypes>"
+         "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
+         "</ResourceTypes><Resource Id=\"R1\"><Name>r</Name>"
+         "<ResourceType Reference=\"Teacher\"/></Resource></Resources>"
+         "<Events></Events><Constraints></Constraints></Instance></Instances>"
+         "<SolutionGroups><SolutionGroup Id=\"G\"><MetaData>"
+         "<Contributor>c</Contributor><Date>d</Date><Description>y"
+         "</Description></MetaData><Solution Reference=\"I\"></Solution>"
+         "</SolutionGroup></SolutionGroups></HighSchoolTimetableArchive>\n";
 }
 
 /* A solution of its cycle meet alone gets no column: the master's
@@ -156,20 +157,22 @@ std::string NoEventsArchive()
 TEST_F(IpColumnGenerationSecondRun, CycleMeetOnlyEndsThroughTheError)
 {
   Put("copy.xml", NoEventsArchive());
-  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=CG2",
-    "-time_limit=120"});
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=CG2", "-time_limit=120"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Count(r.out, "Exception on IP solver: "), 1u) << r.out;
   EXPECT_EQ(Count(r.out, "ITER = "), 1u);
   EXPECT_EQ(Count(r.out, "Resource: "), 0u);
   EXPECT_EQ(CostOf(r.out, "INITIAL SOLN: "),
     CostOf(r.out, "FORMULATION* SOLN: "));
-  EXPECT_EQ(Files(), std::set<std::string>({"data/copy.xml", "data/out.xml",
-    "data/copy-master0.lp", "data/copy.ilp"}));
+  EXPECT_EQ(Files(),
+    std::set<std::string>({"data/copy.xml", "data/out.xml",
+      "data/copy-master0.lp", "data/copy.ilp"}));
 }
 
-class IpColumnGenerationSecondTime : public IpRunFixture,
-  public ::testing::WithParamInterface<const char *> {};
+class IpColumnGenerationSecondTime
+  : public IpRunFixture,
+    public ::testing::WithParamInterface<const char *> {};
 
 /* A run whose time runs out stops by its limit: no failure reported, the
    start handed back. */
@@ -179,10 +182,11 @@ TEST_P(IpColumnGenerationSecondTime, StopsByTheLimit)
   ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
   Put("copy.xml", FirstGroupOnly(ReadFile(zor_test::XhsttPath(file))));
   auto start = std::chrono::steady_clock::now();
-  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=CG2",
-    "-time_limit=30"});
-  double seconds = std::chrono::duration<double>(
-    std::chrono::steady_clock::now() - start).count();
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=CG2", "-time_limit=30"});
+  double seconds =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
   printf("%s: %.1f s, %zu iterations\n", file, seconds,
     Count(r.out, "ITER = "));
   ASSERT_EQ(r.status, 0) << r.err;
@@ -208,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Archives, IpColumnGenerationSecondTime,
 /*****************************************************************************/
 
 class IpColumnGenerationSecond : public IpRunFixture {
- protected:
+protected:
   /* The scheme on the first solution of file's archive in the feasible
      phase; its model files in the temporary folder. */
   std::string Run(const char *file)
@@ -217,8 +221,8 @@ class IpColumnGenerationSecond : public IpRunFixture {
     ZOR_ARCHIVE archive = ReadKept((dir / "data" / "copy.xml").string());
     if( archive == NULL )
       return "";
-    ZOR_SOLN soln = ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive,
-      0), 0));
+    ZOR_SOLN soln =
+      ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0));
     Config cfg;
     cfg.xml = (dir / "data" / "copy.xml").string();
     cfg.isFeasible = 1;
@@ -227,8 +231,8 @@ class IpColumnGenerationSecond : public IpRunFixture {
     cfg.setPresenceFlags(ZorSolnInstance(soln));
     ZOR_SOLN res = NULL;
     std::string out = StdoutOf([&] {
-      EXPECT_NO_THROW(res = columnGeneration2(ZorSolnInstance(soln), soln,
-	cfg));
+      EXPECT_NO_THROW(
+        res = columnGeneration2(ZorSolnInstance(soln), soln, cfg));
     });
     EXPECT_EQ(res, soln);
     ZorSolnDelete(soln);
@@ -249,8 +253,8 @@ TEST_F(IpColumnGenerationSecond, SudokuRunLeavesNoHandle)
   ZOR_SKIP_WITHOUT_XHSTT_FILE("ArtificialSudoku4x4.xml");
   Run("ArtificialSudoku4x4.xml");
   const ip::ColumnGenerationRun &cg = ip::lastColumnGeneration;
-  printf("Sudoku: %d passes, status %d, value %g, %s\n", cg.passes,
-    cg.status, cg.objective, cg.converged ? "converged" : "not converged");
+  printf("Sudoku: %d passes, status %d, value %g, %s\n", cg.passes, cg.status,
+    cg.objective, cg.converged ? "converged" : "not converged");
   EXPECT_GE(cg.passes, 1);
   for( size_t n : ip::moduleVectorSizes() )
     EXPECT_EQ(n, 0u);
@@ -302,7 +306,7 @@ TEST_F(IpColumnGenerationSecond, StopsWhenNoSecondIsLeft)
 /*****************************************************************************/
 
 class IpColumnGenerationSecondColumns : public IpRunFixture {
- protected:
+protected:
   /* The initial columns and costs of the first solution of the archive
      text, in the phase given; resource Id to (column, cost). */
   std::map<std::string, std::pair<std::vector<std::string>, int>> Columns(
@@ -323,22 +327,22 @@ class IpColumnGenerationSecondColumns : public IpRunFixture {
     ip::enterStrategy(ZorSolnInstance(soln), soln, cfg);
     mip::Model model(QuietEnv());
     ip::loadLambdaAndPARAM2(soln, &model);
-    for( size_t ri = 0;  ri < ip::xPARAM.size();  ri++ )
-      res[ZorResourceId(ZorInstanceResource(ip::instance, (int) ri))] =
-	{ip::xPARAM[ri][0], ip::cPARAM2[ri][0]};
+    for( size_t ri = 0; ri < ip::xPARAM.size(); ri++ )
+      res[ZorResourceId(ZorInstanceResource(ip::instance, (int) ri))] = {
+        ip::xPARAM[ri][0], ip::cPARAM2[ri][0]};
     EXPECT_EQ(ip::lambda.size(), ip::xPARAM.size());
     if( engineCost != NULL )
     {
       /* the kinds a column is charged: the event kinds that a pricing
 	 model's zAUX counts and the resource kinds */
       *engineCost = 0;
-      for( int tag = 0;  tag <= 15;  tag++ )
-	if( tag <= 5 || tag >= 10 )
-	{
-	  int count;
-	  zor_cost c = ZorSolnCostByType(soln, (zor_monitor_tag) tag, &count);
-	  *engineCost += isFeasible ? ZorSoftCost(c) : ZorHardCost(c);
-	}
+      for( int tag = 0; tag <= 15; tag++ )
+        if( tag <= 5 || tag >= 10 )
+        {
+          int count;
+          zor_cost c = ZorSolnCostByType(soln, (zor_monitor_tag) tag, &count);
+          *engineCost += isFeasible ? ZorSoftCost(c) : ZorHardCost(c);
+        }
     }
     ip::clearStructures();
     ip::xPARAM.clear();
@@ -413,13 +417,14 @@ TEST_F(IpColumnGenerationSecondColumns, CostsAreTheSolutionsByEntity)
     size_t from = text.find("<Name>", r) + 6;
     *n = text.substr(from, text.find("</Name>", from) - from);
   }
-  std::string swapped = Renamed(Renamed(text, "<Resource Id=\"" + a + "\"",
-    nameB), "<Resource Id=\"" + b + "\"", nameA);
+  std::string swapped =
+    Renamed(Renamed(text, "<Resource Id=\"" + a + "\"", nameB),
+      "<Resource Id=\"" + b + "\"", nameA);
   EXPECT_EQ(plain, Costs(Columns(swapped, false)));
 
   /* an event named after a resource's Id charges that resource nothing */
-  EXPECT_EQ(plain, Costs(Columns(Renamed(text, "<Event Id=\"Event1\"", a),
-    false)));
+  EXPECT_EQ(plain,
+    Costs(Columns(Renamed(text, "<Event Id=\"Event1\"", a), false)));
 }
 
 /* Times t1 .. t6; teachers R1, R2, R3; event E of duration 2 with one
@@ -429,19 +434,20 @@ TEST_F(IpColumnGenerationSecondColumns, CostsAreTheSolutionsByEntity)
 std::string SplitArchive(const std::string &meets)
 {
   std::string times;
-  for( int i = 1;  i <= 6;  i++ )
+  for( int i = 1; i <= 6; i++ )
     times += "<Time Id=\"t" + std::to_string(i) + "\"><Name>t" +
       std::to_string(i) + "</Name></Time>";
   std::string resources = "<ResourceTypes><ResourceType Id=\"Teacher\">"
-    "<Name>Teacher</Name></ResourceType></ResourceTypes>";
+                          "<Name>Teacher</Name></ResourceType></ResourceTypes>";
   for( const char *r : {"R1", "R2", "R3"} )
     resources += std::string("<Resource Id=\"") + r + "\"><Name>" + r +
       "</Name><ResourceType Reference=\"Teacher\"/></Resource>";
-  std::string slot = "<Resources><Resource><Role>Teacher</Role>"
+  std::string slot =
+    "<Resources><Resource><Role>Teacher</Role>"
     "<ResourceType Reference=\"Teacher\"/></Resource></Resources>";
   return "<HighSchoolTimetableArchive Id=\"A\"><Instances>" +
-    zor_test::InstanceXml(times, resources, EventXml("E", 2, slot) +
-      EventXml("F", 1, slot),
+    zor_test::InstanceXml(times, resources,
+      EventXml("E", 2, slot) + EventXml("F", 1, slot),
       "<AvoidUnavailableTimesConstraint Id=\"AU\"><Name>AU</Name>"
       "<Required>true</Required><Weight>1</Weight><CostFunction>Linear"
       "</CostFunction><AppliesTo><Resources><Resource Reference=\"R3\"/>"
@@ -449,7 +455,8 @@ std::string SplitArchive(const std::string &meets)
       "</AvoidUnavailableTimesConstraint>") +
     "</Instances><SolutionGroups><SolutionGroup Id=\"G\"><MetaData>"
     "<Contributor>c</Contributor><Date>d</Date><Description>y"
-    "</Description></MetaData><Solution Reference=\"I\"><Events>" + meets +
+    "</Description></MetaData><Solution Reference=\"I\"><Events>" +
+    meets +
     "</Events></Solution></SolutionGroup></SolutionGroups>"
     "</HighSchoolTimetableArchive>\n";
 }
@@ -459,7 +466,8 @@ std::string Meet(const char *event, int duration, const char *time,
 {
   return std::string("<Event Reference=\"") + event + "\"><Duration>" +
     std::to_string(duration) + "</Duration><Time Reference=\"" + time +
-    "\"/><Resources><Resource Reference=\"" + resource + "\"><Role>Teacher"
+    "\"/><Resources><Resource Reference=\"" + resource +
+    "\"><Role>Teacher"
     "</Role></Resource></Resources></Event>";
 }
 
@@ -476,15 +484,15 @@ TEST_F(IpColumnGenerationSecondColumns, PiecesNumberedPerResource)
   } cases[] = {
     {"one resource, both pieces",
       Meet("E", 1, "t4", "R1") + Meet("E", 1, "t2", "R1") +
-	Meet("F", 1, "t1", "R3"),
+        Meet("F", 1, "t1", "R3"),
       {{"R1", {"", "E|1|2", "", "E|1|1", "", ""}},
-       {"R2", {"", "", "", "", "", ""}},
-       {"R3", {"F|1|1", "", "", "", "", ""}}}},
+        {"R2", {"", "", "", "", "", ""}},
+        {"R3", {"F|1|1", "", "", "", "", ""}}}},
     {"two resources, a piece each",
       Meet("E", 1, "t4", "R1") + Meet("E", 1, "t2", "R2"),
       {{"R1", {"", "", "", "E|1|1", "", ""}},
-       {"R2", {"", "E|1|1", "", "", "", ""}},
-       {"R3", {"", "", "", "", "", ""}}}},
+        {"R2", {"", "E|1|1", "", "", "", ""}},
+        {"R3", {"", "", "", "", "", ""}}}},
   };
   for( const auto &c : cases )
   {
@@ -513,7 +521,7 @@ TEST_F(IpColumnGenerationSecondColumns, PiecesNumberedPerResource)
 std::vector<std::string> AllRows(const mip::Model &model)
 {
   std::vector<std::string> res;
-  for( int i = 0;  i < model.get(mip::IntAttr::NumConstrs);  i++ )
+  for( int i = 0; i < model.get(mip::IntAttr::NumConstrs); i++ )
     res.push_back(RowText(model, model.getConstr(i)));
   return res;
 }
@@ -528,8 +536,9 @@ ZOR_INSTANCE FixXInstance()
   if( ins != NULL )
     return ins;
   std::string times = "<Time Id=\"a\"><Name>a</Name></Time>"
-    "<Time Id=\"b\"><Name>b</Name></Time>";
-  std::string resources = "<ResourceTypes>"
+                      "<Time Id=\"b\"><Name>b</Name></Time>";
+  std::string resources =
+    "<ResourceTypes>"
     "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
     "<ResourceType Id=\"Class\"><Name>Class</Name></ResourceType>"
     "</ResourceTypes>";
@@ -543,17 +552,19 @@ ZOR_INSTANCE FixXInstance()
     return std::string("<Resource Reference=\"") + r + "\"><Role>" + role +
       "</Role></Resource>";
   };
-  std::string events =
-    EventXml("O", 1, "<Resources><Resource><Role>T</Role><ResourceType "
-      "Reference=\"Teacher\"/></Resource>" + pre("C1", "C") +
-      "</Resources>") +
-    EventXml("P", 1, "<Time Reference=\"b\"/><Resources>" + pre("C1", "A") +
-      pre("T2", "B") + pre("C2", "C") + "</Resources>") +
-    EventXml("Q", 1, "<Resources>" + pre("T1", "T") + "<Resource><Role>C"
-      "</Role><ResourceType Reference=\"Class\"/></Resource></Resources>") +
+  std::string events = EventXml("O", 1,
+                         "<Resources><Resource><Role>T</Role><ResourceType "
+                         "Reference=\"Teacher\"/></Resource>" +
+                           pre("C1", "C") + "</Resources>") +
+    EventXml("P", 1,
+      "<Time Reference=\"b\"/><Resources>" + pre("C1", "A") + pre("T2", "B") +
+        pre("C2", "C") + "</Resources>") +
+    EventXml("Q", 1,
+      "<Resources>" + pre("T1", "T") +
+        "<Resource><Role>C"
+        "</Role><ResourceType Reference=\"Class\"/></Resource></Resources>") +
     EventXml("D", 2, "<Resources>" + pre("T1", "T") + "</Resources>");
-  ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, events,
-    ""));
+  ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, events, ""));
   return ins;
 }
 
@@ -571,22 +582,23 @@ TEST(IpColumnGenerationSecondRows, FixX)
   mip::Model model(QuietEnv());
   ip::xVarR(&model);
   ip::fixXConstr(&model);
-  EXPECT_EQ(AllRows(model), std::vector<std::string>({
-    "fixX(O|1|1,a,Teacher|T,T1): +1 x(O|1|1,a,Teacher|T,T1) "
+  EXPECT_EQ(AllRows(model),
+    std::vector<std::string>({
+      "fixX(O|1|1,a,Teacher|T,T1): +1 x(O|1|1,a,Teacher|T,T1) "
       "-1 x(O|1|1,a,Class|C,C1) <= 0",
-    "fixX(O|1|1,a,Teacher|T,T2): +1 x(O|1|1,a,Teacher|T,T2) "
+      "fixX(O|1|1,a,Teacher|T,T2): +1 x(O|1|1,a,Teacher|T,T2) "
       "-1 x(O|1|1,a,Class|C,C1) <= 0",
-    "fixX(O|1|1,b,Teacher|T,T1): +1 x(O|1|1,b,Teacher|T,T1) "
+      "fixX(O|1|1,b,Teacher|T,T1): +1 x(O|1|1,b,Teacher|T,T1) "
       "-1 x(O|1|1,b,Class|C,C1) <= 0",
-    "fixX(O|1|1,b,Teacher|T,T2): +1 x(O|1|1,b,Teacher|T,T2) "
+      "fixX(O|1|1,b,Teacher|T,T2): +1 x(O|1|1,b,Teacher|T,T2) "
       "-1 x(O|1|1,b,Class|C,C1) <= 0",
-    "fixX(P|1|1,b,Class|A,C1): +1 x(P|1|1,b,Class|A,C1) "
+      "fixX(P|1|1,b,Class|A,C1): +1 x(P|1|1,b,Class|A,C1) "
       "-1 x(P|1|1,b,Teacher|B,T2) = 0",
-    "fixX(P|1|1,b,Class|A,C1): +1 x(P|1|1,b,Class|A,C1) "
+      "fixX(P|1|1,b,Class|A,C1): +1 x(P|1|1,b,Class|A,C1) "
       "-1 x(P|1|1,b,Class|C,C2) = 0",
-    "fixX(P|1|1,b,Teacher|B,T2): +1 x(P|1|1,b,Teacher|B,T2) "
+      "fixX(P|1|1,b,Teacher|B,T2): +1 x(P|1|1,b,Teacher|B,T2) "
       "-1 x(P|1|1,b,Class|C,C2) = 0",
-  }));
+    }));
   ip::clearStructures();
   ResetIp();
 }
@@ -606,17 +618,17 @@ TEST(IpColumnGenerationSecondRows, PricedColumn)
   for( mip::Var &v : ip::x )
   {
     std::string name = v.get(mip::StringAttr::VarName);
-    double value = name == "x(D|2|1,a,Teacher|T,T1)" ||
-      name == "x(O|1|1,b,Teacher|T,T2)" ? 1.0 : 0.0;
+    double value =
+      name == "x(D|2|1,a,Teacher|T,T1)" || name == "x(O|1|1,b,Teacher|T,T2)" ?
+      1.0 :
+      0.0;
     v.set(mip::DoubleAttr::LB, value);
     v.set(mip::DoubleAttr::UB, value);
   }
   model.optimize();
   ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
-  EXPECT_EQ(ip::pricedColumn(0, 0), std::vector<std::string>({"D|2|1",
-    "-"}));
-  EXPECT_EQ(ip::pricedColumn(1, 0), std::vector<std::string>({"-",
-    "O|1|1"}));
+  EXPECT_EQ(ip::pricedColumn(0, 0), std::vector<std::string>({"D|2|1", "-"}));
+  EXPECT_EQ(ip::pricedColumn(1, 0), std::vector<std::string>({"-", "O|1|1"}));
   EXPECT_EQ(ip::pricedColumn(2, 0), std::vector<std::string>({"-", "-"}));
   ip::clearStructures();
   ResetIp();
@@ -650,18 +662,19 @@ ZOR_INSTANCE PrefixInstance()
 {
   static ZOR_INSTANCE ins = NULL;
   if( ins == NULL )
-    ins = zor_test::MustRead(zor_test::InstanceXml(
-      "<Time Id=\"t\"><Name>t</Name></Time>",
-      "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>T</Name>"
-      "</ResourceType></ResourceTypes>"
-      "<Resource Id=\"R1\"><Name>R1</Name><ResourceType Reference="
-      "\"Teacher\"/></Resource><Resource Id=\"R10\"><Name>R10</Name>"
-      "<ResourceType Reference=\"Teacher\"/></Resource>", "", ""));
+    ins = zor_test::MustRead(
+      zor_test::InstanceXml("<Time Id=\"t\"><Name>t</Name></Time>",
+        "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>T</Name>"
+        "</ResourceType></ResourceTypes>"
+        "<Resource Id=\"R1\"><Name>R1</Name><ResourceType Reference="
+        "\"Teacher\"/></Resource><Resource Id=\"R10\"><Name>R10</Name>"
+        "<ResourceType Reference=\"Teacher\"/></Resource>",
+        "", ""));
   return ins;
 }
 
 class IpColumnGenerationSecondPricing : public ::testing::Test {
- protected:
+protected:
   void SetUp() override
   {
     ResetIp();
@@ -692,8 +705,8 @@ TEST_F(IpColumnGenerationSecondPricing, DualsOfTheResourceAlone)
   const char *rows[] = {"linkLambdaX(E|1|1,t,Teacher|,R1)",
     "linkLambdaX(E|1|1,t,Teacher|,R10)"};
   for( const char *name : rows )
-    ip::piBetaAux.push_back(master.addConstr(mip::LinExpr(0.0) ==
-      mip::LinExpr(0.0), name));
+    ip::piBetaAux.push_back(
+      master.addConstr(mip::LinExpr(0.0) == mip::LinExpr(0.0), name));
   ip::piBeta = {2.0, 3.0};
   ip::piAlpha = {5.0, 7.0};
 
@@ -703,18 +716,16 @@ TEST_F(IpColumnGenerationSecondPricing, DualsOfTheResourceAlone)
     mip::Model pricing(QuietEnv());
     ip::zVarUnbounded(&pricing);
     for( const char *r : {"R1", "R10"} )
-      pricing.addVar(0, 1, 0, mip::BINARY, ip::varName("x", {"E|1|1", "t",
-	"Teacher|", r}));
-    std::string out = StdoutOf([&] {
-      ip::zConstrCGPricing2(&pricing, R);
-    });
+      pricing.addVar(0, 1, 0, mip::BINARY,
+        ip::varName("x", {"E|1|1", "t", "Teacher|", r}));
+    std::string out = StdoutOf([&] { ip::zConstrCGPricing2(&pricing, R); });
     bool one = std::string(R) == "R1";
     EXPECT_EQ(out, std::string(one ? rows[0] : rows[1]) + "\n");
     std::string x = "x(E|1|1,t,Teacher|," + std::string(R) + ")";
-    EXPECT_EQ(AllRows(pricing), std::vector<std::string>({
-      "zAUX: -1 zAUX = 0",
-      std::string("z: +1 zAUX ") + (one ? "-2 " : "-3 ") + x +
-	" -1 z = " + (one ? "5" : "7")}));
+    EXPECT_EQ(AllRows(pricing),
+      std::vector<std::string>({"zAUX: -1 zAUX = 0",
+        std::string("z: +1 zAUX ") + (one ? "-2 " : "-3 ") + x +
+          " -1 z = " + (one ? "5" : "7")}));
   }
 }
 
@@ -745,8 +756,7 @@ TEST_F(IpColumnGenerationSecondPricing, SolutionListingAndDuals)
   mip::LinExpr sum;
   for( const auto &v : vars )
   {
-    mip::Var var = model.addVar(v.value, v.value, 0.0, mip::CONTINUOUS,
-      v.name);
+    mip::Var var = model.addVar(v.value, v.value, 0.0, mip::CONTINUOUS, v.name);
     sum.addTerm(1.0, var);
   }
   model.addConstr(sum >= mip::LinExpr(1.0), "linkLambdaX(s,t,K,R1)");
@@ -807,4 +817,4 @@ TEST(IpColumnGenerationSecondScope, PricingModelLeavesTheModuleAsFound)
   ResetIp();
 }
 
-}  // namespace
+} // namespace

@@ -29,8 +29,10 @@ std::string Constraint(const std::string &kind, const std::string &id,
   const std::string &appliesTo)
 {
   return "<" + kind + "Constraint Id=\"" + id + "\"><Name>" + id +
-    "</Name><Required>" + (required ? "true" : "false") + "</Required>"
-    "<Weight>" + std::to_string(weight) + "</Weight><CostFunction>" + cost +
+    "</Name><Required>" + (required ? "true" : "false") +
+    "</Required>"
+    "<Weight>" +
+    std::to_string(weight) + "</Weight><CostFunction>" + cost +
     "</CostFunction><AppliesTo>" + appliesTo + "</AppliesTo></" + kind +
     "Constraint>\n";
 }
@@ -49,9 +51,10 @@ ZOR_INSTANCE RowsFixture()
     return ins;
   std::string times;
   for( const char *t : {"t1", "t2", "t3"} )
-    times += std::string("<Time Id=\"") + t + "\"><Name>" + t +
-      "</Name></Time>\n";
-  std::string resources = "<ResourceTypes><ResourceType Id=\"Teacher\">"
+    times +=
+      std::string("<Time Id=\"") + t + "\"><Name>" + t + "</Name></Time>\n";
+  std::string resources =
+    "<ResourceTypes><ResourceType Id=\"Teacher\">"
     "<Name>Teacher</Name></ResourceType></ResourceTypes>"
     "<ResourceGroups><ResourceGroup Id=\"RG\"><Name>RG</Name>"
     "<ResourceType Reference=\"Teacher\"/></ResourceGroup></ResourceGroups>\n";
@@ -59,27 +62,34 @@ ZOR_INSTANCE RowsFixture()
     resources += std::string("<Resource Id=\"") + r + "\"><Name>" + r +
       "</Name><ResourceType Reference=\"Teacher\"/>" +
       (r[1] != '3' ? "<ResourceGroups><ResourceGroup Reference=\"RG\"/>"
-	"</ResourceGroups>" : "") + "</Resource>\n";
+                     "</ResourceGroups>" :
+                     "") +
+      "</Resource>\n";
   std::string events =
     "<EventGroups><EventGroup Id=\"G\"><Name>G</Name></EventGroup>"
     "</EventGroups>\n" +
-    EventXml("E1", 2, "<Resources><Resource Reference=\"R1\"/></Resources>"
+    EventXml("E1", 2,
+      "<Resources><Resource Reference=\"R1\"/></Resources>"
       "<EventGroups><EventGroup Reference=\"G\"/></EventGroups>") +
     EventXml("E2", 1, "<Resources>" + TeacherSlot("T") + "</Resources>") +
     EventXml("E3", 1, "");
   std::string constraints =
-    Constraint("AssignTime", "AT1", true, 1, "Linear", "<EventGroups>"
+    Constraint("AssignTime", "AT1", true, 1, "Linear",
+      "<EventGroups>"
       "<EventGroup Reference=\"G\"/></EventGroups><Events><Event "
       "Reference=\"E1\"/><Event Reference=\"E3\"/></Events>") +
-    Constraint("AssignTime", "AT2", false, 2, "Step", "<Events>"
+    Constraint("AssignTime", "AT2", false, 2, "Step",
+      "<Events>"
       "<Event Reference=\"E2\"/></Events>") +
-    Constraint("AvoidClashes", "AC1", true, 1, "Linear", "<ResourceGroups>"
+    Constraint("AvoidClashes", "AC1", true, 1, "Linear",
+      "<ResourceGroups>"
       "<ResourceGroup Reference=\"RG\"/></ResourceGroups><Resources>"
       "<Resource Reference=\"R1\"/></Resources>") +
-    Constraint("AvoidClashes", "AC2", false, 3, "Quadratic", "<Resources>"
+    Constraint("AvoidClashes", "AC2", false, 3, "Quadratic",
+      "<Resources>"
       "<Resource Reference=\"R3\"/></Resources>");
-  ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, events,
-    constraints));
+  ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, events, constraints));
   return ins;
 }
 
@@ -106,7 +116,7 @@ std::vector<std::string> All(const mip::Model &model,
 }
 
 class IpConstraintRows : public ::testing::Test {
- protected:
+protected:
   void TearDown() override
   {
     ip::clearStructures();
@@ -127,8 +137,8 @@ TEST_F(IpConstraintRows, AssignTimeRowsInEachPhase)
     ip::fVar(&model);
     model.update();
     ip::assignTimeConstr(&model);
-    std::vector<std::string> rows = RowsNamed(model, ip::assignTime,
-      "assignTimes(AT1,");
+    std::vector<std::string> rows =
+      RowsNamed(model, ip::assignTime, "assignTimes(AT1,");
     /* E1 and E3 directly, then E1 again through G */
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(ip::assignTime.size(), feasible ? 4u : 3u);
@@ -136,23 +146,26 @@ TEST_F(IpConstraintRows, AssignTimeRowsInEachPhase)
     EXPECT_EQ(rows[0], rows[2]);
     /* E1's pieces: two of duration 1 and one of 2, per time */
     EXPECT_NE(rows[0].find(" -1 y(E1|1|1,t1) -1 y(E1|1|2,t1) -2 "
-      "y(E1|2|1,t1) -1 y(E1|1|1,t2)"), std::string::npos) << rows[0];
+                           "y(E1|2|1,t1) -1 y(E1|1|1,t2)"),
+      std::string::npos)
+      << rows[0];
     if( feasible )
     {
       EXPECT_EQ(rows[1], "assignTimes(AT1,E3): " + e3y + " = -1");
       /* the soft one is priced, by a step */
-      EXPECT_EQ(All(model, ip::linkS3U), std::vector<std::string>{
-	"linkS3U(AT2,E2): +1000 u3(AT2,E2) -1 s3(AT2,E2) >= 0"});
-      EXPECT_EQ(All(model, ip::linkS3F), std::vector<std::string>{
-	"linkS3F(AT2): +2 u3(AT2,E2) -1 f(AT2) = 0"});
+      EXPECT_EQ(All(model, ip::linkS3U),
+        std::vector<std::string>{
+          "linkS3U(AT2,E2): +1000 u3(AT2,E2) -1 s3(AT2,E2) >= 0"});
+      EXPECT_EQ(All(model, ip::linkS3F),
+        std::vector<std::string>{"linkS3F(AT2): +2 u3(AT2,E2) -1 f(AT2) = 0"});
     }
     else
     {
-      EXPECT_EQ(rows[1], "assignTimes(AT1,E3): " + e3y +
-	" -1 s3(AT1,E3) = -1");
+      EXPECT_EQ(rows[1], "assignTimes(AT1,E3): " + e3y + " -1 s3(AT1,E3) = -1");
       /* E1's slack twice: both reaches find the first of its namesakes */
-      EXPECT_EQ(All(model, ip::linkS3F), std::vector<std::string>{
-	"linkS3F(AT1): +2 s3(AT1,E1) +1 s3(AT1,E3) -1 f(AT1) = 0"});
+      EXPECT_EQ(All(model, ip::linkS3F),
+        std::vector<std::string>{
+          "linkS3F(AT1): +2 s3(AT1,E1) +1 s3(AT1,E3) -1 f(AT1) = 0"});
       EXPECT_TRUE(ip::linkS3U.empty());
     }
   }
@@ -172,11 +185,12 @@ TEST_F(IpConstraintRows, AssignTimeWithoutSubevents)
     model.update();
     ip::subevents[ZorEventIndex(Event(RowsFixture(), "E3"))].clear();
     ip::assignTimeConstr(&model);
-    std::vector<std::string> rows = RowsNamed(model, ip::assignTime,
-      "assignTimes(AT1,E3)");
+    std::vector<std::string> rows =
+      RowsNamed(model, ip::assignTime, "assignTimes(AT1,E3)");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], feasible ? "assignTimes(AT1,E3): = -1" :
-      "assignTimes(AT1,E3): -1 s3(AT1,E3) = -1");
+    EXPECT_EQ(rows[0],
+      feasible ? "assignTimes(AT1,E3): = -1" :
+                 "assignTimes(AT1,E3): -1 s3(AT1,E3) = -1");
   }
 }
 
@@ -184,33 +198,36 @@ TEST_F(IpConstraintRows, AvoidClashesRowsInEachPhase)
 {
   const struct {
     bool feasible;
-    const char *only;   /* the pricing twin's resource, or none */
-    std::vector<std::string> resources;  /* of the rows, one per time */
+    const char *only; /* the pricing twin's resource, or none */
+    std::vector<std::string> resources; /* of the rows, one per time */
     std::string firstRow;
     std::vector<std::string> costLinks;
-    size_t quadraticLinks;  /* linkS12I, I2 and O rows */
+    size_t quadraticLinks; /* linkS12I, I2 and O rows */
   } cases[] = {
     {false, NULL, {"R1", "R2", "R1"},
       "avoidClashes(AC1,R1,t1): +1 v(t1,R1) -1 s12(AC1,R1,t1) <= 1",
       {"linkS12F(AC1): +2 s12(AC1,R1,t1) +2 s12(AC1,R1,t2) +2 "
-	"s12(AC1,R1,t3) +1 s12(AC1,R2,t1) +1 s12(AC1,R2,t2) +1 "
-	"s12(AC1,R2,t3) -1 f(AC1) = 0"}, 0},
+       "s12(AC1,R1,t3) +1 s12(AC1,R2,t1) +1 s12(AC1,R2,t2) +1 "
+       "s12(AC1,R2,t3) -1 f(AC1) = 0"},
+      0},
     {true, NULL, {"R1", "R2", "R1", "R3"},
       "avoidClashes(AC1,R1,t1): +1 v(t1,R1) <= 1",
       {"linkS12F(AC2): +3 s12i(AC2,R3,t1,1) +12 s12i(AC2,R3,t1,2) +15 "
-	"s12o(AC2,R3,t1) -1 f(AC2) = 0"}, 3},
+       "s12o(AC2,R3,t1) -1 f(AC2) = 0"},
+      3},
     {false, "R2", {"R2"},
       "avoidClashes(AC1,R2,t1): +1 v(t1,R2) -1 s12(AC1,R2,t1) <= 1",
       {"linkS12F(AC1): +1 s12(AC1,R2,t1) +1 s12(AC1,R2,t2) +1 "
-	"s12(AC1,R2,t3) -1 f(AC1) = 0"}, 0},
+       "s12(AC1,R2,t3) -1 f(AC1) = 0"},
+      0},
     {true, "R1", {"R1", "R1"}, "avoidClashes(AC1,R1,t1): +1 v(t1,R1) <= 1",
       {"linkS12F(AC2): -1 f(AC2) = 0"}, 0},
     {true, "R9", {}, "", {"linkS12F(AC2): -1 f(AC2) = 0"}, 0},
   };
   for( const auto &c : cases )
   {
-    SCOPED_TRACE(std::string(c.feasible ? "feasible" : "infeasible") +
-      " " + (c.only != NULL ? c.only : "all"));
+    SCOPED_TRACE(std::string(c.feasible ? "feasible" : "infeasible") + " " +
+      (c.only != NULL ? c.only : "all"));
     EnterFixture(c.feasible);
     mip::Model model(QuietEnv());
     ip::vVar(&model);
@@ -227,16 +244,16 @@ TEST_F(IpConstraintRows, AvoidClashesRowsInEachPhase)
       names.push_back(r.substr(0, r.find(':')));
     for( const std::string &r : c.resources )
       for( const char *t : {"t1", "t2", "t3"} )
-	expected.push_back("avoidClashes(AC" + std::string(r == "R3" ? "2" :
-	  "1") + "," + r + "," + t + ")");
+        expected.push_back("avoidClashes(AC" +
+          std::string(r == "R3" ? "2" : "1") + "," + r + "," + t + ")");
     EXPECT_EQ(names, expected);
     if( !rows.empty() )
     {
       EXPECT_EQ(rows[0], c.firstRow);
     }
     EXPECT_EQ(All(model, ip::linkS12F), c.costLinks);
-    EXPECT_EQ(ip::linkS12I.size() + ip::linkS12I2.size() +
-      ip::linkS12O.size(), c.quadraticLinks);
+    EXPECT_EQ(ip::linkS12I.size() + ip::linkS12I2.size() + ip::linkS12O.size(),
+      c.quadraticLinks);
     EXPECT_TRUE(ip::linkS12U.empty());
   }
 }
@@ -250,27 +267,31 @@ TEST_F(IpConstraintRows, ClashCostAsTheEngineCountsIt)
     bool required;
     int expected;
   } cases[] = {
-    {"Quadratic", false, 4 * 7}, {"Linear", false, 2 * 7},
-    {"Step", false, 7}, {"Quadratic", true, 4 * 7},
+    {"Quadratic", false, 4 * 7},
+    {"Linear", false, 2 * 7},
+    {"Step", false, 7},
+    {"Quadratic", true, 4 * 7},
   };
   for( const auto &c : cases )
   {
     SCOPED_TRACE(std::string(c.cost) + (c.required ? " required" : ""));
     std::string events;
     for( const char *e : {"A1", "A2", "B1", "B2"} )
-      events += EventXml(e, 1, "<Resources><Resource Reference=\"R\"/>"
-	"</Resources>");
-    ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(
-      "<Time Id=\"t1\"><Name>t1</Name></Time>"
-      "<Time Id=\"t2\"><Name>t2</Name></Time>",
-      "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>T</Name>"
-      "</ResourceType></ResourceTypes><Resource Id=\"R\"><Name>R</Name>"
-      "<ResourceType Reference=\"Teacher\"/></Resource>", events,
-      Constraint("AvoidClashes", "AC", c.required, 7, c.cost,
-	"<Resources><Resource Reference=\"R\"/></Resources>")));
+      events += EventXml(e, 1,
+        "<Resources><Resource Reference=\"R\"/>"
+        "</Resources>");
+    ZOR_INSTANCE ins = zor_test::MustRead(
+      zor_test::InstanceXml("<Time Id=\"t1\"><Name>t1</Name></Time>"
+                            "<Time Id=\"t2\"><Name>t2</Name></Time>",
+        "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>T</Name>"
+        "</ResourceType></ResourceTypes><Resource Id=\"R\"><Name>R</Name>"
+        "<ResourceType Reference=\"Teacher\"/></Resource>",
+        events,
+        Constraint("AvoidClashes", "AC", c.required, 7, c.cost,
+          "<Resources><Resource Reference=\"R\"/></Resources>")));
     ASSERT_NE(ins, nullptr);
     ZOR_SOLN s = ZorSolnMake(ins);
-    for( int i = 0;  i < ZorInstanceEventCount(ins);  i++ )
+    for( int i = 0; i < ZorInstanceEventCount(ins); i++ )
     {
       ZOR_EVENT e = ZorInstanceEvent(ins, i);
       ZOR_MEET m = ZorMeetMake(s, 1, e);
@@ -303,8 +324,7 @@ TEST_F(IpConstraintRows, ClashCostAsTheEngineCountsIt)
     }
     model.optimize();
     ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
-    EXPECT_EQ(model.getVarByName("f(AC)").get(mip::DoubleAttr::X),
-      c.expected);
+    EXPECT_EQ(model.getVarByName("f(AC)").get(mip::DoubleAttr::X), c.expected);
     EXPECT_EQ(model.get(mip::DoubleAttr::ObjVal), c.expected);
     ip::clearStructures();
     ZorSolnDelete(s);
@@ -322,8 +342,9 @@ TEST_F(IpConstraintRows, ObjectiveSumsThePricedConstraints)
     ip::zVar(&model);
     model.update();
     ip::zConstr(&model);
-    EXPECT_EQ(RowText(model, ip::zCon), feasible ?
-      "z: +1 f(AT2) +1 f(AC2) -1 z = 0" : "z: +1 f(AT1) +1 f(AC1) -1 z = 0");
+    EXPECT_EQ(RowText(model, ip::zCon),
+      feasible ? "z: +1 f(AT2) +1 f(AC2) -1 z = 0" :
+                 "z: +1 f(AT1) +1 f(AC1) -1 z = 0");
     EXPECT_EQ(ip::z.get(mip::DoubleAttr::Obj), 1.0);
     EXPECT_EQ(ip::z.get(mip::CharAttr::VType), mip::INTEGER);
   }
@@ -333,11 +354,14 @@ TEST_F(IpConstraintRows, ObjectiveSumsThePricedConstraints)
   Config cfg;
   cfg.isFeasible = 0;
   ip::enterStrategy(zor_test::MustRead(zor_test::InstanceXml(
-    "<Time Id=\"t\"><Name>t</Name></Time>", "<ResourceTypes><ResourceType "
-    "Id=\"T\"><Name>T</Name></ResourceType></ResourceTypes>",
-    EventXml("E", 1, ""),
-    Constraint("AssignTime", "S", false, 1, "Linear", "<Events>"
-      "<Event Reference=\"E\"/></Events>"))), NULL, cfg);
+                      "<Time Id=\"t\"><Name>t</Name></Time>",
+                      "<ResourceTypes><ResourceType "
+                      "Id=\"T\"><Name>T</Name></ResourceType></ResourceTypes>",
+                      EventXml("E", 1, ""),
+                      Constraint("AssignTime", "S", false, 1, "Linear",
+                        "<Events>"
+                        "<Event Reference=\"E\"/></Events>"))),
+    NULL, cfg);
   mip::Model model(QuietEnv());
   ip::fVar(&model);
   ip::zVarR(&model);
@@ -350,8 +374,10 @@ TEST_F(IpConstraintRows, ObjectiveSumsThePricedConstraints)
 /* The second objective variable, which no strategy calls. */
 TEST_F(IpConstraintRows, SecondObjectiveVariable)
 {
-  const struct { void (*make)(mip::Model *); char type; } cases[] = {
-    {ip::zHardVar, mip::INTEGER}, {ip::zHardVarR, mip::CONTINUOUS}};
+  const struct {
+    void (*make)(mip::Model *);
+    char type;
+  } cases[] = {{ip::zHardVar, mip::INTEGER}, {ip::zHardVarR, mip::CONTINUOUS}};
   for( const auto &c : cases )
   {
     mip::Model model(QuietEnv());
@@ -367,14 +393,14 @@ TEST_F(IpConstraintRows, SecondObjectiveVariable)
    at position 0. */
 TEST_F(IpConstraintRows, TeardownEmptiesTheListsForTheNextBuild)
 {
-  for( int round = 0;  round < 2;  round++ )
+  for( int round = 0; round < 2; round++ )
   {
     SCOPED_TRACE(round);
     EnterFixture(false);
     mip::Model model(QuietEnv());
     StdoutOf([&] { ip::buildModel(&model); });
     ASSERT_FALSE(ip::x.empty());
-    for( size_t i = 0;  i < ip::x.size();  i++ )
+    for( size_t i = 0; i < ip::x.size(); i++ )
       EXPECT_EQ(ip::x[i].index(), (int) i);
     EXPECT_FALSE(ip::f.empty() || ip::assignTime.empty() ||
       ip::avoidClashes.empty() || ip::linkS12F.empty() ||
@@ -382,11 +408,11 @@ TEST_F(IpConstraintRows, TeardownEmptiesTheListsForTheNextBuild)
     ip::resourcesViolations.assign(3, 1.0);
     ip::clearStructures();
     for( auto *vars : {&ip::x, &ip::y, &ip::w, &ip::u, &ip::q, &ip::p,
-	  &ip::resourceIds, &ip::f, &ip::s3, &ip::s12, &ip::s12i, &ip::s12o} )
+           &ip::resourceIds, &ip::f, &ip::s3, &ip::s12, &ip::s12i, &ip::s12o} )
       EXPECT_TRUE(vars->empty());
     for( auto *rows : {&ip::preassigned, &ip::linkXY, &ip::linkXV,
-	  &ip::assignTime, &ip::avoidClashes, &ip::linkS3F, &ip::linkS12F,
-	  &ip::linkS12I, &ip::linkS12O} )
+           &ip::assignTime, &ip::avoidClashes, &ip::linkS3F, &ip::linkS12F,
+           &ip::linkS12I, &ip::linkS12O} )
       EXPECT_TRUE(rows->empty());
     EXPECT_TRUE(ip::xIndexByEvent.empty() && ip::xIndexByResource.empty());
     EXPECT_TRUE(ip::resourcesViolations.empty());
@@ -402,7 +428,7 @@ TEST_F(IpConstraintRows, TeardownEmptiesTheListsForTheNextBuild)
 TEST_F(IpConstraintRows, ModelFileReadsBack)
 {
   for( const char *file : {"", "ArtificialSudoku4x4.xml",
-      "FinlandHighSchool.xml", "DenmarkSmallSchool.xml"} )
+         "FinlandHighSchool.xml", "DenmarkSmallSchool.xml"} )
   {
     SCOPED_TRACE(*file != '\0' ? file : "fixture");
     ZOR_INSTANCE ins = RowsFixture();
@@ -422,7 +448,8 @@ TEST_F(IpConstraintRows, ModelFileReadsBack)
     mip::Model model(QuietEnv());
     StdoutOf([&] { ip::buildModel(&model); });
     std::string path = (std::filesystem::temp_directory_path() /
-      ("zor_ip_model_" + std::to_string(getpid()) + ".lp")).string();
+      ("zor_ip_model_" + std::to_string(getpid()) + ".lp"))
+                         .string();
     model.write(path);
     /* variables of one name (a point reached twice) are one column of
        the file */
@@ -430,8 +457,8 @@ TEST_F(IpConstraintRows, ModelFileReadsBack)
     int integers = 0;
     for( const mip::Var &v : model.getVars() )
       if( names.insert(v.get(mip::StringAttr::VarName)).second &&
-	  v.get(mip::CharAttr::VType) != mip::CONTINUOUS )
-	integers++;
+        v.get(mip::CharAttr::VType) != mip::CONTINUOUS )
+        integers++;
     CoinLpIO lp;
     try
     {
@@ -445,11 +472,11 @@ TEST_F(IpConstraintRows, ModelFileReadsBack)
     EXPECT_EQ(lp.getNumRows(), model.get(mip::IntAttr::NumConstrs));
     EXPECT_EQ(lp.getNumCols(), (int) names.size());
     int read = 0;
-    for( int i = 0;  i < lp.getNumCols();  i++ )
+    for( int i = 0; i < lp.getNumCols(); i++ )
       read += lp.isInteger(i) ? 1 : 0;
     EXPECT_EQ(read, integers);
     ip::clearStructures();
   }
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ struct Value {
 std::string Describe(ZOR_SOLN s)
 {
   std::string res;
-  for( int i = 0;  i < ZorSolnMeetCount(s);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(s); i++ )
   {
     ZOR_MEET meet = ZorSolnMeet(s, i);
     if( ZorMeetEvent(meet) == NULL )
@@ -37,14 +37,14 @@ std::string Describe(ZOR_SOLN s)
     res += std::string(ZorEventId(ZorMeetEvent(meet))) + "/" +
       std::to_string(ZorMeetDuration(meet)) + "@" +
       (t != NULL ? ZorTimeId(t) : "?") + "[";
-    for( int j = 0;  j < ZorMeetTaskCount(meet);  j++ )
+    for( int j = 0; j < ZorMeetTaskCount(meet); j++ )
     {
       ZOR_TASK task = ZorMeetTask(meet, j);
       ZOR_RESOURCE r = ZorTaskAsstResource(task);
       if( j > 0 )
-	res += ' ';
+        res += ' ';
       res += std::string(r != NULL ? ZorResourceId(r) : "-") + "#" +
-	std::to_string(ZorEventResourceEventIndex(ZorTaskEventResource(task)));
+        std::to_string(ZorEventResourceEventIndex(ZorTaskEventResource(task)));
     }
     res += "]";
   }
@@ -56,15 +56,15 @@ void AddFixed(mip::Model *model, const std::vector<Value> &values,
   std::vector<mip::Var> *vars)
 {
   for( const Value &v : values )
-    vars->push_back(model->addVar(v.value, v.value, 0.0, mip::CONTINUOUS,
-      v.name));
+    vars->push_back(
+      model->addVar(v.value, v.value, 0.0, mip::CONTINUOUS, v.name));
 }
 
 struct DecodeCase {
   const char *what;
   std::vector<Value> xs, ys;
-  const char *first;   /* decodeXVar */
-  const char *second;  /* decodeXVar2 */
+  const char *first;  /* decodeXVar */
+  const char *second; /* decodeXVar2 */
 };
 
 std::vector<DecodeCase> DecodeCases()
@@ -73,22 +73,22 @@ std::vector<DecodeCase> DecodeCases()
     {"no x in use", {{"x(E4|4|1,a,Teacher|Teacher,T1)", 0.0}}, {}, "", ""},
     {"two pieces of one event",
       {{"x(E4|2|1,a,Teacher|Teacher,T1)", 1.0},
-       {"x(E4|2|2,d,Teacher|Teacher,T2)", 1.0}}, {},
-      "E4/2@a[T1#0] E4/2@d[T2#0]", "E4/2@a[T1#0] E4/2@d[T2#0]"},
+        {"x(E4|2|2,d,Teacher|Teacher,T2)", 1.0}},
+      {}, "E4/2@a[T1#0] E4/2@d[T2#0]", "E4/2@a[T1#0] E4/2@d[T2#0]"},
     {"0.0001 is not in use, 0.0002 is",
       {{"x(E4|4|1,a,Teacher|Teacher,T1)", 0.0001},
-       {"x(S4|4|1,b,Teacher|Teacher,T2)", 0.0002}}, {},
-      "S4/4@b[T2#0]", "S4/4@b[T2#0]"},
+        {"x(S4|4|1,b,Teacher|Teacher,T2)", 0.0002}},
+      {}, "S4/4@b[T2#0]", "S4/4@b[T2#0]"},
     /* decodeXVar adds a task that cannot take the resource the meet
        already holds; decodeXVar2 adds none */
     {"a repeated resource",
       {{"x(D2|2|1,a,Teacher|Teacher,T1)", 1.0},
-       {"x(D2|2|1,a,Teacher|Assistant,T1)", 1.0}}, {},
-      "D2/2@a[T1#0 -#1]", "D2/2@a[T1#0]"},
+        {"x(D2|2|1,a,Teacher|Assistant,T1)", 1.0}},
+      {}, "D2/2@a[T1#0 -#1]", "D2/2@a[T1#0]"},
     {"two slots of two keys",
       {{"x(D2|2|1,a,Teacher|Teacher,T1)", 1.0},
-       {"x(D2|2|1,a,Teacher|Assistant,T2)", 1.0}}, {},
-      "D2/2@a[T1#0 T2#1]", "D2/2@a[T1#0 T2#1]"},
+        {"x(D2|2|1,a,Teacher|Assistant,T2)", 1.0}},
+      {}, "D2/2@a[T1#0 T2#1]", "D2/2@a[T1#0 T2#1]"},
     /* one key for two slots preassigned C1 and C2: one task per slot */
     {"two slots of one key",
       {{"x(P2|2|1,a,Class|,C1)", 1.0}, {"x(P2|2|1,a,Class|,C2)", 1.0}}, {},
@@ -101,22 +101,21 @@ std::vector<DecodeCase> DecodeCases()
       "R1/1@b[]"},
     {"unknown Ids",
       {{"x(ZZ|1|1,a,Teacher|Teacher,T1)", 1.0},
-       {"x(E4|4|1,zz,Teacher|Teacher,T1)", 1.0},
-       {"x(S4|4|1,a,Teacher|Teacher,ZZ)", 1.0}}, {},
-      "E4/4@?[T1#0] S4/4@a[-#0]", "E4/4@?[T1#0] S4/4@a[-#0]"},
+        {"x(E4|4|1,zz,Teacher|Teacher,T1)", 1.0},
+        {"x(S4|4|1,a,Teacher|Teacher,ZZ)", 1.0}},
+      {}, "E4/4@?[T1#0] S4/4@a[-#0]", "E4/4@?[T1#0] S4/4@a[-#0]"},
     /* decodeXVar2 takes the meets of events without an x in use from y,
        every y in use of an event that got its meets from y, and none of
        an event that got meets from x */
-    {"meets from y",
-      {{"x(E4|4|1,a,Teacher|Teacher,T1)", 1.0}},
+    {"meets from y", {{"x(E4|4|1,a,Teacher|Teacher,T1)", 1.0}},
       {{"y(E4|4|1,a)", 1.0}, {"y(N1|1|1,c)", 1.0}, {"y(B2|1|1,a)", 1.0},
-       {"y(B2|1|2,d)", 1.0}, {"y(B3|3|1,a)", 0.0001}},
+        {"y(B2|1|2,d)", 1.0}, {"y(B3|3|1,a)", 0.0001}},
       "E4/4@a[T1#0]", "E4/4@a[T1#0] N1/1@c[] B2/1@a[] B2/1@d[]"},
   };
 }
 
 class IpDecode : public ::testing::Test {
- protected:
+protected:
   void SetUp() override
   {
     ins_ = Fixture();
@@ -131,7 +130,7 @@ class IpDecode : public ::testing::Test {
 TEST_F(IpDecode, Cases)
 {
   for( const DecodeCase &c : DecodeCases() )
-    for( int second = 0;  second < 2;  second++ )
+    for( int second = 0; second < 2; second++ )
     {
       ip::x.clear();
       ip::y.clear();
@@ -143,15 +142,15 @@ TEST_F(IpDecode, Cases)
       ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
       ip::soln = NULL;
       std::string out = StdoutOf([second] {
-	if( second )
-	  ip::decodeXVar2();
-	else
-	  ip::decodeXVar();
+        if( second )
+          ip::decodeXVar2();
+        else
+          ip::decodeXVar();
       });
       ASSERT_NE(ip::soln, nullptr);
       EXPECT_EQ(ZorSolnInstance(ip::soln), ins_);
       EXPECT_EQ(Describe(ip::soln), second ? c.second : c.first)
-	<< c.what << (second ? " (second decoder)" : "");
+        << c.what << (second ? " (second decoder)" : "");
       EXPECT_EQ(out, second ? "decode y var\n" : "");
       ZorSolnDelete(ip::soln);
     }
@@ -160,7 +159,7 @@ TEST_F(IpDecode, Cases)
 /* Without a solution the layer's error passes on and soln stays. */
 TEST_F(IpDecode, NoSolution)
 {
-  for( int second = 0;  second < 2;  second++ )
+  for( int second = 0; second < 2; second++ )
   {
     mip::Model model{mip::Env()};
     ip::x.clear();
@@ -169,13 +168,16 @@ TEST_F(IpDecode, NoSolution)
     AddFixed(&model, {{"y(N1|1|1,c)", 1.0}}, &ip::y);
     ZOR_SOLN input = ZorSolnMake(ins_);
     ip::soln = input;
-    try {
+    try
+    {
       if( second )
-	ip::decodeXVar2();
+        ip::decodeXVar2();
       else
-	ip::decodeXVar();
+        ip::decodeXVar();
       ADD_FAILURE() << "decoded without a solution";
-    } catch( const mip::SolverError &err ) {
+    }
+    catch( const mip::SolverError &err )
+    {
       EXPECT_EQ(err.getErrorCode(), 10005);
     }
     EXPECT_EQ(ip::soln, input);
@@ -201,4 +203,4 @@ TEST_F(IpDecode, NoSolutionForY)
   EXPECT_EQ(ip::soln, nullptr);
 }
 
-}  // namespace
+} // namespace

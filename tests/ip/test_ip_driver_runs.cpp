@@ -20,14 +20,14 @@ class IpDriverRuns : public IpRunFixture {};
    directory. */
 TEST_F(IpDriverRuns, FullModelOfPublishedSolutions)
 {
-  for( const char *file : {"ArtificialSudoku4x4.xml",
-      "ArtificialORLibrary-hdtt4.xml"} )
+  for( const char *file :
+    {"ArtificialSudoku4x4.xml", "ArtificialORLibrary-hdtt4.xml"} )
   {
     SCOPED_TRACE(file);
     ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
     CopyArchive(file, "copy.xml");
-    ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=FULL",
-      "-time_limit=120"});
+    ZorRun r = Zor("copy.xml",
+      {"-initial_soln=LOAD", "-formulation=FULL", "-time_limit=120"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ProgressLines(r.out), OneBuild());
     EXPECT_EQ(Count(r.out, "Decoding soln... \n"), 1u);
@@ -35,8 +35,8 @@ TEST_F(IpDriverRuns, FullModelOfPublishedSolutions)
       << r.out;
     EXPECT_NE(r.out.find("\nFORMULATION SOLN: (0, 0) "), std::string::npos);
     EXPECT_LT(r.out.find("Decoding soln"), r.out.find("FORMULATION* SOLN"));
-    EXPECT_EQ(Files(), (std::set<std::string>{"data/copy.xml",
-      "data/copy.lp", "data/out.xml"}));
+    EXPECT_EQ(Files(),
+      (std::set<std::string>{"data/copy.xml", "data/copy.lp", "data/out.xml"}));
     fs::remove(dir / "data" / "copy.lp");
   }
 }
@@ -67,22 +67,22 @@ TEST_F(IpDriverRuns, ClashRepairedThenFeasiblePhase)
   /* the infeasible phase ends as soon as a timetable without the clash is
      found, which a busy machine may take long to reach: the run's limit is
      far above that */
-  ZorRun r = Zor("moved.xml", {"-initial_soln=LOAD", "-formulation=FULL",
-    "-time_limit=600"});
+  ZorRun r = Zor("moved.xml",
+    {"-initial_soln=LOAD", "-formulation=FULL", "-time_limit=600"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("INITIAL SOLN: (0,"), std::string::npos) << r.out;
   std::vector<std::string> two = OneBuild(), one = OneBuild();
   two.insert(two.end(), one.begin(), one.end());
   EXPECT_EQ(ProgressLines(r.out), two);
   EXPECT_EQ(Count(r.out, "Decoding soln... \n"), 2u);
-  EXPECT_NE(r.out.find("\nFORMULATION SOLN: (0, "), std::string::npos)
-    << r.out;
+  EXPECT_NE(r.out.find("\nFORMULATION SOLN: (0, "), std::string::npos) << r.out;
 
   for( const char *form : {"LR", "CG", "CG2"} )
   {
     SCOPED_TRACE(form);
-    r = Zor("moved.xml", {"-initial_soln=LOAD",
-      std::string("-formulation=") + form, "-time_limit=120"});
+    r = Zor("moved.xml",
+      {"-initial_soln=LOAD", std::string("-formulation=") + form,
+        "-time_limit=120"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ProgressLines(r.out), OneBuild());
     EXPECT_EQ(r.out.find("Decoding soln"), std::string::npos);
@@ -102,28 +102,42 @@ std::string SmallArchive(const std::string &eventId, const std::string &timeId,
     "<Instance Id=\"I\"><MetaData><Name>Small</Name><Contributor>c"
     "</Contributor><Date>d</Date><Country>x</Country><Description>y"
     "</Description></MetaData>"
-    "<Times><Time Id=\"" + timeId + "\"><Name>a</Name></Time>"
+    "<Times><Time Id=\"" +
+    timeId +
+    "\"><Name>a</Name></Time>"
     "<Time Id=\"T2\"><Name>b</Name></Time></Times>"
     "<Resources><ResourceTypes>"
     "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
     "<ResourceType Id=\"Room\"><Name>Room</Name></ResourceType>"
-    "</ResourceTypes><Resource Id=\"" + resourceId + "\"><Name>r</Name>"
+    "</ResourceTypes><Resource Id=\"" +
+    resourceId +
+    "\"><Name>r</Name>"
     "<ResourceType Reference=\"Teacher\"/></Resource>"
     "<Resource Id=\"R2\"><Name>r2</Name>"
     "<ResourceType Reference=\"Teacher\"/></Resource></Resources>"
-    "<Events><Event Id=\"" + eventId + "\"><Name>e</Name><Duration>1"
-    "</Duration><Resources>" + slots + "</Resources></Event></Events>"
-    "<Constraints><AvoidClashesConstraint Id=\"" + constraintId + "\">"
+    "<Events><Event Id=\"" +
+    eventId +
+    "\"><Name>e</Name><Duration>1"
+    "</Duration><Resources>" +
+    slots +
+    "</Resources></Event></Events>"
+    "<Constraints><AvoidClashesConstraint Id=\"" +
+    constraintId +
+    "\">"
     "<Name>ac</Name><Required>true</Required><Weight>1</Weight>"
     "<CostFunction>Linear</CostFunction><AppliesTo><Resources>"
-    "<Resource Reference=\"" + resourceId + "\"/></Resources></AppliesTo>"
+    "<Resource Reference=\"" +
+    resourceId +
+    "\"/></Resources></AppliesTo>"
     "</AvoidClashesConstraint></Constraints></Instance>";
   std::string groups;
   if( withSoln )
     groups = "<SolutionGroups><SolutionGroup Id=\"G\"><MetaData>"
-      "<Contributor>c</Contributor><Date>d</Date><Description>y"
-      "</Description></MetaData><Solution Reference=\"I\"><Events>"
-      "<Event Reference=\"" + eventId + "\"><Duration>1</Duration></Event>"
+             "<Contributor>c</Contributor><Date>d</Date><Description>y"
+             "</Description></MetaData><Solution Reference=\"I\"><Events>"
+             "<Event Reference=\"" +
+      eventId +
+      "\"><Duration>1</Duration></Event>"
       "</Events></Solution></SolutionGroup></SolutionGroups>";
   return "<HighSchoolTimetableArchive Id=\"A\"><Instances>" + inst +
     "</Instances>" + groups + "</HighSchoolTimetableArchive>\n";
@@ -135,9 +149,9 @@ std::string SmallArchive(const std::string &eventId, const std::string &timeId,
 TEST_F(IpDriverRuns, UnsupportedInstancesAreSkipped)
 {
   const std::string teacher = "<Resource><Role>T</Role><ResourceType "
-    "Reference=\"Teacher\"/></Resource>";
+                              "Reference=\"Teacher\"/></Resource>";
   const std::string twoAlike = "<Resource Reference=\"R1\"/>"
-    "<Resource Reference=\"R1\"/>";
+                               "<Resource Reference=\"R1\"/>";
   const struct {
     const char *what;
     std::string archive, reason;
@@ -150,8 +164,11 @@ TEST_F(IpDriverRuns, UnsupportedInstancesAreSkipped)
       "Id \"R,1\" contains ',' or '|'"},
     {"constraint", SmallArchive("E", "T1", "R1", "A|C", teacher, true),
       "Id \"A|C\" contains ',' or '|'"},
-    {"role", SmallArchive("E", "T1", "R1", "AC", "<Resource><Role>a,b"
-      "</Role><ResourceType Reference=\"Teacher\"/></Resource>", true),
+    {"role",
+      SmallArchive("E", "T1", "R1", "AC",
+        "<Resource><Role>a,b"
+        "</Role><ResourceType Reference=\"Teacher\"/></Resource>",
+        true),
       "Id \"a,b\" contains ',' or '|'"},
     {"slots of one key", SmallArchive("E", "T1", "R1", "AC", twoAlike, true),
       "event \"E\" has two resource slots with key \"Teacher|\" that can "
@@ -161,15 +178,15 @@ TEST_F(IpDriverRuns, UnsupportedInstancesAreSkipped)
   {
     SCOPED_TRACE(c.what);
     Put("small.xml", c.archive);
-    ZorRun r = Zor("small.xml", {"-initial_soln=LOAD", "-formulation=FULL",
-      "-time_limit=60"});
+    ZorRun r = Zor("small.xml",
+      {"-initial_soln=LOAD", "-formulation=FULL", "-time_limit=60"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Count(r.out, "IP stage skipped: " + c.reason + "\n"), 1u)
       << r.out;
     EXPECT_TRUE(ProgressLines(r.out).empty());
     EXPECT_EQ(r.out.find("Asst "), std::string::npos);
-    EXPECT_EQ(Files(), (std::set<std::string>{"data/small.xml",
-      "data/out.xml"}));
+    EXPECT_EQ(Files(),
+      (std::set<std::string>{"data/small.xml", "data/out.xml"}));
     /* the solution written is the one loaded: E still has no time */
     std::string out = ReadFile(dir / "data" / "out.xml");
     size_t sol = out.find("<Solution ");
@@ -184,15 +201,19 @@ TEST_F(IpDriverRuns, UnsupportedInstancesAreSkipped)
    survives. */
 TEST_F(IpDriverRuns, ModelWithoutSolutionWritesItsSubset)
 {
-  Put("noroom.xml", SmallArchive("E", "T1", "R1", "AC", "<Resource><Role>"
-    "Room</Role><ResourceType Reference=\"Room\"/></Resource>", false));
-  ZorRun r = Zor("noroom.xml", {"-initial_soln=NONE", "-formulation=FULL",
-    "-time_limit=60"});
+  Put("noroom.xml",
+    SmallArchive("E", "T1", "R1", "AC",
+      "<Resource><Role>"
+      "Room</Role><ResourceType Reference=\"Room\"/></Resource>",
+      false));
+  ZorRun r = Zor("noroom.xml",
+    {"-initial_soln=NONE", "-formulation=FULL", "-time_limit=60"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Count(r.out, "Exception on IP solver: "), 1u) << r.out;
-  EXPECT_EQ(Files(), (std::set<std::string>{"data/noroom.xml",
-    "data/noroom.lp", "data/noroom.ilp", "data/out.xml"}));
+  EXPECT_EQ(Files(),
+    (std::set<std::string>{"data/noroom.xml", "data/noroom.lp",
+      "data/noroom.ilp", "data/out.xml"}));
   EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
 }
 
-}  // namespace
+} // namespace

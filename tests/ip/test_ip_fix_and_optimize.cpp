@@ -29,13 +29,15 @@ namespace fs = std::filesystem;
 
 std::string Resource(const std::string &id)
 {
-  return "<Resource Id=\"" + id + "\"><Name>" + id + "</Name>"
+  return "<Resource Id=\"" + id + "\"><Name>" + id +
+    "</Name>"
     "<ResourceType Reference=\"Teacher\"/></Resource>\n";
 }
 
 std::string Preassigned(const std::string &id)
 {
-  return "<Resource Reference=\"" + id + "\"><Role>" + id + "</Role>"
+  return "<Resource Reference=\"" + id + "\"><Role>" + id +
+    "</Role>"
     "</Resource>";
 }
 
@@ -48,31 +50,33 @@ ZOR_INSTANCE ChoiceInstance()
   static ZOR_INSTANCE ins = NULL;
   if( ins != NULL )
     return ins;
-  std::string resources = "<ResourceTypes>"
+  std::string resources =
+    "<ResourceTypes>"
     "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
     "<ResourceType Id=\"Room\"><Name>Room</Name></ResourceType>"
-    "</ResourceTypes>\n" + Resource("A") + Resource("B") + Resource("C") +
-    Resource("D");
+    "</ResourceTypes>\n" +
+    Resource("A") + Resource("B") + Resource("C") + Resource("D");
   std::string events =
-    EventXml("E1", 3, "<Resources>" + Preassigned("A") + Preassigned("B") +
-      "</Resources>") +
-    EventXml("E2", 2, "<Resources>" + Preassigned("A") + Preassigned("B") +
-      "</Resources>") +
-    EventXml("E3", 1, "<Resources>" + Preassigned("A") + Preassigned("C") +
-      "<Resource><Role>Room</Role><ResourceType Reference=\"Room\"/>"
-      "</Resource></Resources>");
-  std::string constraints = "<AssignTimeConstraint Id=\"W30\"><Name>w"
+    EventXml("E1", 3,
+      "<Resources>" + Preassigned("A") + Preassigned("B") + "</Resources>") +
+    EventXml("E2", 2,
+      "<Resources>" + Preassigned("A") + Preassigned("B") + "</Resources>") +
+    EventXml("E3", 1,
+      "<Resources>" + Preassigned("A") + Preassigned("C") +
+        "<Resource><Role>Room</Role><ResourceType Reference=\"Room\"/>"
+        "</Resource></Resources>");
+  std::string constraints =
+    "<AssignTimeConstraint Id=\"W30\"><Name>w"
     "</Name><Required>true</Required><Weight>30</Weight><CostFunction>"
     "Linear</CostFunction><AppliesTo><Events><Event Reference=\"E1\"/>"
     "</Events></AppliesTo></AssignTimeConstraint>\n";
   ins = zor_test::MustRead(zor_test::InstanceXml(
-    "<Time Id=\"a\"><Name>a</Name></Time>\n", resources, events,
-    constraints));
+    "<Time Id=\"a\"><Name>a</Name></Time>\n", resources, events, constraints));
   return ins;
 }
 
 class IpResourceChoice : public ::testing::Test {
- protected:
+protected:
   void SetUp() override
   {
     ResetIp();
@@ -101,8 +105,10 @@ TEST_F(IpResourceChoice, GraphWeighsSharedDurations)
 
 TEST_F(IpResourceChoice, ResourceIndexByIdOrMinusOne)
 {
-  const struct { const char *id; int index; } cases[] = {
-    {"A", 0}, {"D", 3}, {"Nobody", -1}, {"", -1}};
+  const struct {
+    const char *id;
+    int index;
+  } cases[] = {{"A", 0}, {"D", 3}, {"Nobody", -1}, {"", -1}};
   for( const auto &c : cases )
     EXPECT_EQ(ip::getResourceIndex(c.id), c.index) << c.id;
 }
@@ -113,15 +119,15 @@ TEST_F(IpResourceChoice, ViolationsFromSlackValues)
 {
   mip::Model model(QuietEnv());
   auto slack = [&](std::vector<mip::Var> *list, const std::string &name,
-    double value) {
+                 double value) {
     list->push_back(model.addVar(value, value, 0.0, mip::CONTINUOUS, name));
   };
-  slack(&ip::s3, "s3(W30,E1)", 2.0);         /* 2 x 30 to A and B     */
-  slack(&ip::s3, "s3(W30,E2)", 0.00005);     /* below 1e-4: ignored   */
-  slack(&ip::s2, "s2(W30,E3,Room|Room)", 1.0);  /* 30 to A and C      */
-  slack(&ip::s12, "s12(Unknown,C,a)", 3.0);  /* weight 1, to C        */
-  slack(&ip::s13, "s13(W30,Nobody)", 5.0);   /* credits nobody        */
-  slack(&ip::s11, "s11(W30,E1,E2)", 7.0);    /* not gathered          */
+  slack(&ip::s3, "s3(W30,E1)", 2.0);           /* 2 x 30 to A and B     */
+  slack(&ip::s3, "s3(W30,E2)", 0.00005);       /* below 1e-4: ignored   */
+  slack(&ip::s2, "s2(W30,E3,Room|Room)", 1.0); /* 30 to A and C      */
+  slack(&ip::s12, "s12(Unknown,C,a)", 3.0);    /* weight 1, to C        */
+  slack(&ip::s13, "s13(W30,Nobody)", 5.0);     /* credits nobody        */
+  slack(&ip::s11, "s11(W30,E1,E2)", 7.0);      /* not gathered          */
   model.optimize();
   ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
   ip::resourcesViolations.assign(4, 99.0);
@@ -149,7 +155,7 @@ TEST_F(IpResourceChoice, ProbabilitiesFollowViolations)
     ip::resourcesProbabilities.assign(4, -1.0);
     ip::generateProbabilities();
     ASSERT_EQ(ip::resourcesProbabilities.size(), 4u);
-    for( int j = 0;  j < 4;  j++ )
+    for( int j = 0; j < 4; j++ )
       EXPECT_DOUBLE_EQ(ip::resourcesProbabilities[j], c.probabilities[j]) << j;
   }
 }
@@ -158,8 +164,7 @@ TEST_F(IpResourceChoice, ProbabilitiesFollowViolations)
 TEST_F(IpResourceChoice, SecondProbabilitiesSkipZeros)
 {
   ip::generateProbabilities2({1, 0, 3, 0});
-  EXPECT_EQ(ip::resourcesProbabilities,
-    (std::vector<double>{0.25, 0, 1.0, 0}));
+  EXPECT_EQ(ip::resourcesProbabilities, (std::vector<double>{0.25, 0, 1.0, 0}));
 }
 
 /* A small archive: times a .. d; teachers T1 and T2 and a room Rm.  E1
@@ -170,23 +175,29 @@ TEST_F(IpResourceChoice, SecondProbabilitiesSkipZeros)
    start cannot name that meet. */
 std::string LoopArchive()
 {
-  std::string resources = "<ResourceTypes>"
+  std::string resources =
+    "<ResourceTypes>"
     "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
     "<ResourceType Id=\"Room\"><Name>Room</Name></ResourceType>"
     "</ResourceTypes><ResourceGroups><ResourceGroup Id=\"NoRoom\"><Name>n"
     "</Name><ResourceType Reference=\"Room\"/></ResourceGroup>"
-    "</ResourceGroups>\n" + Resource("T1") + Resource("T2") +
+    "</ResourceGroups>\n" +
+    Resource("T1") + Resource("T2") +
     "<Resource Id=\"Rm\"><Name>Rm</Name><ResourceType Reference=\"Room\"/>"
     "</Resource>\n";
   std::string events =
     EventXml("E1", 1, "<Resources>" + Preassigned("T1") + "</Resources>") +
     EventXml("E2", 1, "<Resources>" + Preassigned("T2") + "</Resources>") +
-    EventXml("E3", 1, "<Resources>" + Preassigned("T1") + "<Resource><Role>"
-      "Room</Role><ResourceType Reference=\"Room\"/></Resource></Resources>") +
+    EventXml("E3", 1,
+      "<Resources>" + Preassigned("T1") +
+        "<Resource><Role>"
+        "Room</Role><ResourceType "
+        "Reference=\"Room\"/></Resource></Resources>") +
     EventXml("E4", 2, "<Resources>" + Preassigned("T2") + "</Resources>");
-  std::string constraints =
-    SplitConstraint("SP", true, "<Events><Event Reference=\"E4\"/>"
-      "</Events>", 1, 1, 2) +
+  std::string constraints = SplitConstraint("SP", true,
+                              "<Events><Event Reference=\"E4\"/>"
+                              "</Events>",
+                              1, 1, 2) +
     "<PreferResourcesConstraint Id=\"PR\"><Name>pr</Name><Required>true"
     "</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>"
     "<AppliesTo><Events><Event Reference=\"E3\"/></Events></AppliesTo>"
@@ -198,14 +209,13 @@ std::string LoopArchive()
     "Reference=\"T2\"/></Resources></AppliesTo></AvoidClashesConstraint>\n";
   std::string times;
   for( const char *t : {"a", "b", "c", "d"} )
-    times += std::string("<Time Id=\"") + t + "\"><Name>" + t +
-      "</Name></Time>";
-  std::string inst = zor_test::InstanceXml(times + "\n", resources, events,
-    constraints);
+    times +=
+      std::string("<Time Id=\"") + t + "\"><Name>" + t + "</Name></Time>";
+  std::string inst =
+    zor_test::InstanceXml(times + "\n", resources, events, constraints);
   auto meet = [](const char *e, int d, const char *t) {
     return std::string("<Event Reference=\"") + e + "\"><Duration>" +
-      std::to_string(d) + "</Duration><Time Reference=\"" + t +
-      "\"/></Event>";
+      std::to_string(d) + "</Duration><Time Reference=\"" + t + "\"/></Event>";
   };
   return "<HighSchoolTimetableArchive Id=\"X\"><Instances>" + inst +
     "</Instances><SolutionGroups><SolutionGroup Id=\"G\"><MetaData>"
@@ -223,11 +233,12 @@ ZOR_ARCHIVE ReadArchiveFile(const fs::path &path)
   EXPECT_NE(fp, (FILE *) NULL) << path;
   if( fp == NULL )
     return NULL;
-  ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
   bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
   fclose(fp);
   EXPECT_TRUE(ok) << path << ": " << (ke != NULL ? YatErrorString(ke) : "")
-    << " at line " << (ke != NULL ? YatErrorLineNum(ke) : 0);
+                  << " at line " << (ke != NULL ? YatErrorLineNum(ke) : 0);
   if( !ok )
     return NULL;
   /* archives live until the program ends, by design */
@@ -254,15 +265,14 @@ bool CountAndBlock(const ip::FixoptSolve &s)
     ip::config.startTime -= ip::config.timeLimit + 100;
   if( s.hasSolution && g_blockAfterSolution )
   {
-    g_model->addConstr(mip::LinExpr(ip::x[0]) >= mip::LinExpr(2.0),
-      "blocked");
+    g_model->addConstr(mip::LinExpr(ip::x[0]) >= mip::LinExpr(2.0), "blocked");
     g_blockAfterSolution = false;
   }
   return g_solves < g_last;
 }
 
 class IpFixoptLoop : public ::testing::Test {
- protected:
+protected:
   fs::path dir;
   ZOR_SOLN start = NULL;
 
@@ -319,8 +329,8 @@ class IpFixoptLoop : public ::testing::Test {
       ip::buildModel(model);
       ip::loadSolution(start, model);
       if( blockFirst )
-	model->addConstr(mip::LinExpr(ip::x[0]) >= mip::LinExpr(2.0),
-	  "blocked");
+        model->addConstr(mip::LinExpr(ip::x[0]) >= mip::LinExpr(2.0),
+          "blocked");
       res = ip::resourceNeighborhoodIlimitedSmart(model);
     });
     return res;
@@ -392,7 +402,7 @@ TEST_F(IpFixoptLoop, InfeasibleNeighbourhoodsKeepTheLastSolution)
      start, which fits it); no later one has */
   ASSERT_TRUE(ip::fixoptSolves[0].hasSolution) << out;
   EXPECT_GE(ip::fixoptSolves[0].objective, 1.0);
-  for( size_t i = 1;  i < ip::fixoptSolves.size();  i++ )
+  for( size_t i = 1; i < ip::fixoptSolves.size(); i++ )
   {
     EXPECT_FALSE(ip::fixoptSolves[i].hasSolution) << i;
     EXPECT_EQ(ip::fixoptSolves[i].status, mip::STATUS_INFEASIBLE) << i;
@@ -407,7 +417,10 @@ TEST_F(IpFixoptLoop, InfeasibleNeighbourhoodsKeepTheLastSolution)
   /* the decoded timetable is the kept one: its hard cost, less E4's
      split that the model does not price yet, is the first objective */
   ZOR_SOLN kept = NULL;
-  StdoutOf([&] { ip::decodeXVar(); kept = ip::soln; });
+  StdoutOf([&] {
+    ip::decodeXVar();
+    kept = ip::soln;
+  });
   ASSERT_NE(kept, start);
   int count;
   zor_cost split = ZorSolnCostByType(kept,
@@ -445,13 +458,15 @@ TEST_F(IpFixoptLoop, UnnamedEventsAreFreedFirst)
   ASSERT_NE(chosen, std::string::npos) << out;
   std::string id = out.substr(chosen + 17, 2);
   /* T1 frees E1 and E3, T2 frees E2 and E4; E4 is free anyway */
-  std::vector<int> events = id == "T1" ? std::vector<int>{0, 2, 3} :
-    std::vector<int>{1, 3};
+  std::vector<int> events =
+    id == "T1" ? std::vector<int>{0, 2, 3} : std::vector<int>{1, 3};
   size_t freed = 0;
   for( int e : events )
     freed += ip::xIndexByEvent[e].size();
   EXPECT_NE(out.find("#Vars(x): " + std::to_string(freed) + "/" +
-    std::to_string(ip::x.size()) + "\n"), std::string::npos) << out;
+              std::to_string(ip::x.size()) + "\n"),
+    std::string::npos)
+    << out;
 }
 
 /* BrazilInstance1 with a meet longer than its split events constraint
@@ -466,8 +481,8 @@ TEST_F(IpFixoptLoop, MergedMeetCountedInTheFirstNeighbourhood)
   std::ofstream(dir / "brazil.xml") << text;
   ZOR_ARCHIVE archive = ReadArchiveFile(dir / "brazil.xml");
   ASSERT_NE(archive, nullptr);
-  ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive,
-    ZorArchiveSolnGroupCount(archive) - 1), 0));
+  ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(
+    ZorArchiveSolnGroup(archive, ZorArchiveSolnGroupCount(archive) - 1), 0));
   Config cfg;
   cfg.isFeasible = 0;
   cfg.setPresenceFlags(ZorSolnInstance(s));
@@ -486,11 +501,11 @@ TEST_F(IpFixoptLoop, MergedMeetCountedInTheFirstNeighbourhood)
   ASSERT_GT(own, 0u);
   for( int pos : ip::xIndexByEvent[ZorEventIndex(merged)] )
     EXPECT_EQ(ip::x[pos].get(mip::DoubleAttr::Start), mip::UNDEFINED);
-  out = StdoutOf([&] {
-    ip::n1EventsOPT(std::vector<int>{}, std::vector<int>{}, &model);
-  });
-  EXPECT_EQ(out, "#Vars(x): " + std::to_string(own) + "/" +
-    std::to_string(ip::x.size()) + "\n");
+  out = StdoutOf(
+    [&] { ip::n1EventsOPT(std::vector<int>{}, std::vector<int>{}, &model); });
+  EXPECT_EQ(out,
+    "#Vars(x): " + std::to_string(own) + "/" + std::to_string(ip::x.size()) +
+      "\n");
   for( int pos : ip::xIndexByEvent[ZorEventIndex(merged)] )
     EXPECT_EQ(model.getVar(pos).get(mip::DoubleAttr::UB), 1.0);
   ZorSolnDelete(s);
@@ -502,7 +517,7 @@ TEST_F(IpFixoptLoop, MergedMeetCountedInTheFirstNeighbourhood)
    within its phase, and the phase's cost of the result is at most the
    start's. */
 class IpFixoptNeverWorse : public IpRunFixture {
- protected:
+protected:
   void TearDown() override
   {
     ip::fixoptSolves.clear();
@@ -527,11 +542,11 @@ class IpFixoptNeverWorse : public IpRunFixture {
     cfg.setPresenceFlags(ins);
     srand(1);
     ip::fixoptSolves.clear();
-    for( int feasible = 0;  feasible <= 1;  feasible++ )
+    for( int feasible = 0; feasible <= 1; feasible++ )
     {
       cfg.isFeasible = ZorHardCost(ZorSolnCost(soln)) == 0 ? 1 : 0;
       if( cfg.isFeasible != feasible || cfg.getRemainingTime() <= 0 )
-	continue;
+        continue;
       SCOPED_TRACE(feasible ? "feasible phase" : "infeasible phase");
       zor_cost before = ZorSolnCost(soln);
       ZOR_SOLN res = NULL;
@@ -540,23 +555,23 @@ class IpFixoptNeverWorse : public IpRunFixture {
       before = ZorSolnCost(soln);
       zor_cost after = ZorSolnCost(res);
       if( feasible )
-	EXPECT_LE(ZorSoftCost(after), ZorSoftCost(before)) << out;
+        EXPECT_LE(ZorSoftCost(after), ZorSoftCost(before)) << out;
       else
-	EXPECT_LE(ZorHardCost(after), ZorHardCost(before)) << out;
+        EXPECT_LE(ZorHardCost(after), ZorHardCost(before)) << out;
       if( res != soln )
       {
-	ZorSolnDelete(soln);
-	soln = res;
+        ZorSolnDelete(soln);
+        soln = res;
       }
     }
     ASSERT_FALSE(ip::fixoptSolves.empty());
-    for( size_t i = 1;  i < ip::fixoptSolves.size();  i++ )
+    for( size_t i = 1; i < ip::fixoptSolves.size(); i++ )
     {
       const ip::FixoptSolve &a = ip::fixoptSolves[i - 1],
-	&b = ip::fixoptSolves[i];
+                            &b = ip::fixoptSolves[i];
       if( a.feasible == b.feasible && a.hasSolution && b.hasSolution )
       {
-	EXPECT_LE(b.objective, a.objective) << "solve " << i;
+        EXPECT_LE(b.objective, a.objective) << "solve " << i;
       }
     }
     EXPECT_EQ(ZorHardCost(ZorSolnCost(soln)), 0);
@@ -573,7 +588,7 @@ std::string ReplaceAfter(std::string text, const std::string &anchor,
   size_t a = text.find(anchor, sols);
   size_t w = text.find(what, a);
   if( sols == std::string::npos || a == std::string::npos ||
-      w == std::string::npos )
+    w == std::string::npos )
   {
     ADD_FAILURE() << anchor << " / " << what;
     return text;
@@ -586,9 +601,10 @@ TEST_F(IpFixoptNeverWorse, Hdtt4WithAClash)
 {
   const char *file = "ArtificialORLibrary-hdtt4.xml";
   ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
-  Put("moved.xml", ReplaceAfter(ReadFile(zor_test::XhsttPath(file)),
-    "<Event Reference=\"C0T0R0\">", "<Time Reference=\"18\"/>",
-    "<Time Reference=\"3\"/>"));
+  Put("moved.xml",
+    ReplaceAfter(ReadFile(zor_test::XhsttPath(file)),
+      "<Event Reference=\"C0T0R0\">", "<Time Reference=\"18\"/>",
+      "<Time Reference=\"3\"/>"));
   /* one resource a neighbourhood and no limit a solve could reach: every
      solve ends optimal, whatever the machine's speed */
   Run("moved.xml", 100000, 100000, 1);
@@ -598,11 +614,11 @@ TEST_F(IpFixoptNeverWorse, SudokuWithAnUnpreferredRoom)
 {
   const char *file = "ArtificialSudoku4x4.xml";
   ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
-  Put("room.xml", ReplaceAfter(ReadFile(zor_test::XhsttPath(file)),
-    "<Event Reference=\"Event1\">", "<Resource Reference=\"R1\">",
-    "<Resource Reference=\"R2\">"));
+  Put("room.xml",
+    ReplaceAfter(ReadFile(zor_test::XhsttPath(file)),
+      "<Event Reference=\"Event1\">", "<Resource Reference=\"R1\">",
+      "<Resource Reference=\"R2\">"));
   Run("room.xml", 100000, 100000, 1);
 }
 
-}  // namespace
-
+} // namespace

@@ -45,8 +45,8 @@ std::pair<int, int> CostOn(const std::string &out, const std::string &label)
   size_t at = out.rfind(key, 0) == 0 ? 0 : out.find("\n" + key);
   int hard, soft;
   if( at == std::string::npos ||
-      sscanf(out.c_str() + out.find(key, at) + key.size(), "%d, %d", &hard,
-	&soft) != 2 )
+    sscanf(out.c_str() + out.find(key, at) + key.size(), "%d, %d", &hard,
+      &soft) != 2 )
   {
     ADD_FAILURE() << "no line " << label << "\n" << out;
     return {-1, -1};
@@ -58,8 +58,9 @@ std::pair<int, int> CostOn(const std::string &out, const std::string &label)
    result, or with -algorithm=NONE, which prints none, the initial one. */
 std::pair<int, int> StageStartCost(const std::string &out)
 {
-  return CostOn(out, out.find("\nALGORITHM SOLN: ") != std::string::npos ?
-    "ALGORITHM SOLN" : "INITIAL SOLN");
+  return CostOn(out,
+    out.find("\nALGORITHM SOLN: ") != std::string::npos ? "ALGORITHM SOLN" :
+                                                          "INITIAL SOLN");
 }
 
 /* The stage's own lines: those fix-and-optimize and the program print,
@@ -78,8 +79,8 @@ std::string StageLines(const std::string &out)
       inChoice = true;
     else if( line.rfind("#Resources: ", 0) == 0 )
       inChoice = false;
-    bool keep = inChoice || line.rfind("#", 0) == 0 ||
-      line == "updateProbs" || line.rfind("Decoding soln", 0) == 0 ||
+    bool keep = inChoice || line.rfind("#", 0) == 0 || line == "updateProbs" ||
+      line.rfind("Decoding soln", 0) == 0 ||
       line.find(" SOLN: ") != std::string::npos;
     if( !keep )
       continue;
@@ -93,7 +94,7 @@ std::string StageLines(const std::string &out)
 }
 
 class IpFixoptRuns : public IpRunFixture {
- protected:
+protected:
   /* ArtificialORLibrary-hdtt4 with the first meet of C0T0R0 moved from
      time 18 to time 3, where C0T1R0 of the same class meets. */
   bool PutHdtt4()
@@ -101,9 +102,10 @@ class IpFixoptRuns : public IpRunFixture {
     const char *file = "ArtificialORLibrary-hdtt4.xml";
     if( !fs::exists(zor_test::XhsttPath(file)) )
       return false;
-    Put("hdtt4.xml", ReplaceInSolution(ReadFile(zor_test::XhsttPath(file)),
-      "<Event Reference=\"C0T0R0\">", "<Time Reference=\"18\"/>",
-      "<Time Reference=\"3\"/>"));
+    Put("hdtt4.xml",
+      ReplaceInSolution(ReadFile(zor_test::XhsttPath(file)),
+        "<Event Reference=\"C0T0R0\">", "<Time Reference=\"18\"/>",
+        "<Time Reference=\"3\"/>"));
     return true;
   }
 
@@ -114,9 +116,10 @@ class IpFixoptRuns : public IpRunFixture {
     const char *file = "ArtificialSudoku4x4.xml";
     if( !fs::exists(zor_test::XhsttPath(file)) )
       return false;
-    Put("sudoku.xml", ReplaceInSolution(ReadFile(zor_test::XhsttPath(file)),
-      "<Event Reference=\"Event1\">", "<Resource Reference=\"R1\">",
-      "<Resource Reference=\"R2\">"));
+    Put("sudoku.xml",
+      ReplaceInSolution(ReadFile(zor_test::XhsttPath(file)),
+        "<Event Reference=\"Event1\">", "<Resource Reference=\"R1\">",
+        "<Resource Reference=\"R2\">"));
     return true;
   }
 
@@ -125,8 +128,9 @@ class IpFixoptRuns : public IpRunFixture {
   {
     auto t0 = std::chrono::steady_clock::now();
     ZorRun r = Zor(xml, extra);
-    *seconds = std::chrono::duration<double>(
-      std::chrono::steady_clock::now() - t0).count();
+    *seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+        .count();
     return r;
   }
 
@@ -135,8 +139,7 @@ class IpFixoptRuns : public IpRunFixture {
   void Ended(const ZorRun &r)
   {
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos)
-      << r.out;
+    EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos) << r.out;
     EXPECT_GT(CostOn(r.out, "INITIAL SOLN").first, 0) << r.out;
   }
 };
@@ -157,9 +160,9 @@ TEST_F(IpFixoptRuns, Hdtt4ClashRepaired)
   double secs;
   ZorRun r = Timed("hdtt4.xml", kHdtt4Run, &secs);
   Ended(r);
-  for( const char *line : {"\nChosen resource: ", "\n#Resources: 1/12\n",
-      "\n#Events: ", "\n#Vars(x): ", "\n#Remaining time: ",
-      "\nDecoding soln... \n"} )
+  for( const char *line :
+    {"\nChosen resource: ", "\n#Resources: 1/12\n", "\n#Events: ",
+      "\n#Vars(x): ", "\n#Remaining time: ", "\nDecoding soln... \n"} )
     EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
   /* the first neighbourhood of the infeasible phase repairs the clash and
      ends it, and the first of the feasible phase finds cost 0 and ends it:
@@ -182,8 +185,10 @@ TEST_F(IpFixoptRuns, TimeLimitKept)
   if( !PutHdtt4() )
     GTEST_SKIP() << "no hdtt4";
   double secs;
-  ZorRun r = Timed("hdtt4.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
-    "-form_timelimit=100", "-time_limit=40", "-seed=1"}, &secs);
+  ZorRun r = Timed("hdtt4.xml",
+    {"-initial_soln=LOAD", "-formulation=FIXOPT", "-form_timelimit=100",
+      "-time_limit=40", "-seed=1"},
+    &secs);
   Ended(r);
   /* the limits each solve gets are checked exactly in
      test_ip_fix_and_optimize.cpp; here the whole run ends, on however busy
@@ -196,9 +201,10 @@ TEST_F(IpFixoptRuns, TimeLimitKeptWithEveryResource)
   if( !PutHdtt4() )
     GTEST_SKIP() << "no hdtt4";
   double secs;
-  ZorRun r = Timed("hdtt4.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
-    "-form_timelimit=100", "-time_limit=40", "-seed=1",
-    "-formfixopt_nresources=50"}, &secs);
+  ZorRun r = Timed("hdtt4.xml",
+    {"-initial_soln=LOAD", "-formulation=FIXOPT", "-form_timelimit=100",
+      "-time_limit=40", "-seed=1", "-formfixopt_nresources=50"},
+    &secs);
   Ended(r);
   EXPECT_NE(r.out.find("\n#Resources: 12/12\n"), std::string::npos) << r.out;
   EXPECT_LE(secs, 10 * 40.0 + 60.0);
@@ -229,8 +235,8 @@ TEST_F(IpFixoptRuns, SudokuRoomRepairedInFull)
     GTEST_SKIP() << "no Sudoku";
   /* no limit a solve could reach: the model is solved to its optimum,
      whatever the machine's speed */
-  ZorRun r = Zor("sudoku.xml", {"-initial_soln=LOAD", "-formulation=FULL",
-    "-time_limit=100000"});
+  ZorRun r = Zor("sudoku.xml",
+    {"-initial_soln=LOAD", "-formulation=FULL", "-time_limit=100000"});
   Ended(r);
   EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
 }
@@ -242,8 +248,9 @@ TEST_F(IpFixoptRuns, SudokuRoomRepairedByNeighbourhoods)
   /* every neighbourhood solved to its optimum: the loop ends when the
      room is repaired, or at the latest with a neighbourhood of every
      event */
-  ZorRun r = Zor("sudoku.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
-    "-form_timelimit=100000", "-time_limit=100000", "-seed=1"});
+  ZorRun r = Zor("sudoku.xml",
+    {"-initial_soln=LOAD", "-formulation=FIXOPT", "-form_timelimit=100000",
+      "-time_limit=100000", "-seed=1"});
   Ended(r);
   EXPECT_EQ(CostOn(r.out, "FORMULATION SOLN"), std::make_pair(0, 0));
   EXPECT_LE(CostOn(r.out, "FORMULATION* SOLN").first,
@@ -266,8 +273,9 @@ TEST_F(IpFixoptRuns, OptionsAtTheirEdges)
   for( const auto &c : cases )
   {
     SCOPED_TRACE(c.option);
-    ZorRun r = Zor("hdtt4.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
-      "-form_timelimit=10", "-time_limit=20", "-seed=1", c.option});
+    ZorRun r = Zor("hdtt4.xml",
+      {"-initial_soln=LOAD", "-formulation=FIXOPT", "-form_timelimit=10",
+        "-time_limit=20", "-seed=1", c.option});
     Ended(r);
     EXPECT_NE(r.out.find(c.resources), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
@@ -287,11 +295,13 @@ TEST_F(IpFixoptRuns, BrazilMergedMeetIsFreed)
   Put("brazil.xml", text);
   /* 30 seconds per neighbourhood: the first, which frees every event,
      then ends optimal even on a loaded machine */
-  ZorRun r = Zor("brazil.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
-    "-form_timelimit=30", "-time_limit=60", "-seed=1"});
+  ZorRun r = Zor("brazil.xml",
+    {"-initial_soln=LOAD", "-formulation=FIXOPT", "-form_timelimit=30",
+      "-time_limit=60", "-seed=1"});
   Ended(r);
   EXPECT_NE(r.out.find("x(T1-S2|3|1,"), std::string::npos)
-    << "the start names no x of the merged meet\n" << r.out;
+    << "the start names no x of the merged meet\n"
+    << r.out;
   EXPECT_NE(r.out.find("\n#Vars(x): "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
 }
@@ -301,8 +311,7 @@ TEST_F(IpFixoptRuns, BrazilMergedMeetIsFreed)
    fix-and-optimize from the published solution ends normally within the
    run's limit and the solver raises nothing. */
 class IpEventKindRuns : public IpRunFixture,
-  public ::testing::WithParamInterface<std::string> {
-};
+                        public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(IpEventKindRuns, FixoptFromThePublishedSolution)
 {
@@ -310,20 +319,21 @@ TEST_P(IpEventKindRuns, FixoptFromThePublishedSolution)
   ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
   CopyArchive(file, "copy.xml");
   auto t0 = std::chrono::steady_clock::now();
-  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=FIXOPT",
-    "-form_timelimit=10", "-time_limit=60"});
-  double secs = std::chrono::duration<double>(
-    std::chrono::steady_clock::now() - t0).count();
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=FIXOPT", "-form_timelimit=10",
+      "-time_limit=60"});
+  double secs =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+      .count();
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos)
-    << r.out;
+  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos) << r.out;
   EXPECT_LE(secs, 10 * 60.0 + 60.0);
   RecordProperty("seconds", std::to_string(secs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Xhstt, IpEventKindRuns, ::testing::Values(
-  "BrazilInstance2.xml", "CzechVillageSchool.xml"),
+INSTANTIATE_TEST_SUITE_P(Xhstt, IpEventKindRuns,
+  ::testing::Values("BrazilInstance2.xml", "CzechVillageSchool.xml"),
   zor_test::XhsttParamName);
 
 /* SouthAfricaLewitt2009, whose 18 link events constraints are all soft,
@@ -334,8 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Xhstt, IpEventKindRuns, ::testing::Values(
    formulation (the parameter), prices those constraints and ends without
    making the soft cost worse.  The run's limit is kept short. */
 class IpLinkEventsRuns : public IpRunFixture,
-  public ::testing::WithParamInterface<int> {
-};
+                         public ::testing::WithParamInterface<int> {};
 
 TEST_P(IpLinkEventsRuns, SoftLinkMovedInSouthAfrica)
 {
@@ -348,19 +357,19 @@ TEST_P(IpLinkEventsRuns, SoftLinkMovedInSouthAfrica)
   ASSERT_NE(end, std::string::npos);
   text.erase(second, end - second);
   text = ReplaceInSolution(text, "<Event Reference=\"Event26a\">",
-    "<Time Reference=\"Wed_G4567_10\"/>",
-    "<Time Reference=\"Mon_G4567_4\"/>");
+    "<Time Reference=\"Wed_G4567_10\"/>", "<Time Reference=\"Mon_G4567_4\"/>");
   std::string tag = std::to_string(GetParam());
   Put("southafrica" + tag + ".xml", text);
   auto t0 = std::chrono::steady_clock::now();
-  ZorRun r = Zor("southafrica" + tag + ".xml", {"-initial_soln=LOAD",
-    "-formulation=FIXOPT", "-form_timelimit=10", "-time_limit=40",
-    "-form_alternativeLE=" + tag}, tag);
-  double secs = std::chrono::duration<double>(
-    std::chrono::steady_clock::now() - t0).count();
+  ZorRun r = Zor("southafrica" + tag + ".xml",
+    {"-initial_soln=LOAD", "-formulation=FIXOPT", "-form_timelimit=10",
+      "-time_limit=40", "-form_alternativeLE=" + tag},
+    tag);
+  double secs =
+    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+      .count();
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos)
-    << r.out;
+  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos) << r.out;
   std::pair<int, int> start = StageStartCost(r.out);
   EXPECT_EQ(start.first, 0) << r.out;
   EXPECT_GT(start.second, 58) << "the moved meet costs link events";
@@ -376,4 +385,4 @@ TEST_P(IpLinkEventsRuns, SoftLinkMovedInSouthAfrica)
 INSTANTIATE_TEST_SUITE_P(AlternativeLE, IpLinkEventsRuns,
   ::testing::Values(1, 0));
 
-}  // namespace
+} // namespace

@@ -25,19 +25,23 @@ ZOR_INSTANCE DaysInstance(const std::string &events)
   for( const char *d : {"D0", "D1", "D3", "D4"} )
     times += std::string("<Day Id=\"") + d + "\"><Name>" + d + "</Name></Day>";
   times += "</TimeGroups>\n";
-  for( int i = 1;  i <= 8;  i++ )
+  for( int i = 1; i <= 8; i++ )
   {
     std::string t = "t" + std::to_string(i);
     times += "<Time Id=\"" + t + "\"><Name>" + t + "</Name><Day Reference=\"" +
-      (i == 1 ? "D1" : i <= 4 ? "D3" : "D4") + "\"/></Time>\n";
+      (i == 1    ? "D1" :
+          i <= 4 ? "D3" :
+                   "D4") +
+      "\"/></Time>\n";
   }
-  std::string resources = "<ResourceTypes><ResourceType Id=\"Teacher\">"
+  std::string resources =
+    "<ResourceTypes><ResourceType Id=\"Teacher\">"
     "<Name>Teacher</Name></ResourceType></ResourceTypes>\n"
     "<Resource Id=\"R1\"><Name>R1</Name><ResourceType Reference=\"Teacher\"/>"
     "</Resource>\n<Resource Id=\"R2\"><Name>R2</Name>"
     "<ResourceType Reference=\"Teacher\"/></Resource>\n";
-  return zor_test::MustRead(zor_test::InstanceXml(times, resources, events,
-    ""));
+  return zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, events, ""));
 }
 
 ZOR_INSTANCE NoEvents()
@@ -47,7 +51,7 @@ ZOR_INSTANCE NoEvents()
 }
 
 class IpFlowNetwork : public ::testing::Test {
- protected:
+protected:
   void Enter(ZOR_INSTANCE ins, const Config &cfg = Config())
   {
     ResetIp();
@@ -74,15 +78,13 @@ TEST_F(IpFlowNetwork, BusyPatternsGiveTheirArcs)
   } cases[] = {
     /* D1: 1; D3: 1, 0, 1; D4: 0, 1, 1, 0 */
     {{"t1", "t2", "t4", "t6", "t7"},
-     {"a(R1,D0,SKIPDAY)",
-      "p(R1,D1)", "a(R1,t1,INPUT)", "q(R1,t1)", "a(R1,t1,OUTPUT)",
-      "p(R1,D3)", "a(R1,t2,INPUT)", "q(R1,t2)", "hRTGT(R1,D3,t3)",
-      "q(R1,t4)", "a(R1,t4,OUTPUT)",
-      "p(R1,D4)", "a(R1,t6,INPUT)", "q(R1,t6)", "q(R1,t7)",
-      "a(R1,t7,OUTPUT)"}},
+      {"a(R1,D0,SKIPDAY)", "p(R1,D1)", "a(R1,t1,INPUT)", "q(R1,t1)",
+        "a(R1,t1,OUTPUT)", "p(R1,D3)", "a(R1,t2,INPUT)", "q(R1,t2)",
+        "hRTGT(R1,D3,t3)", "q(R1,t4)", "a(R1,t4,OUTPUT)", "p(R1,D4)",
+        "a(R1,t6,INPUT)", "q(R1,t6)", "q(R1,t7)", "a(R1,t7,OUTPUT)"}},
     {{},
-     {"a(R1,D0,SKIPDAY)", "a(R1,D1,SKIPDAY)", "a(R1,D3,SKIPDAY)",
-      "a(R1,D4,SKIPDAY)"}},
+      {"a(R1,D0,SKIPDAY)", "a(R1,D1,SKIPDAY)", "a(R1,D3,SKIPDAY)",
+        "a(R1,D4,SKIPDAY)"}},
   };
   for( const auto &c : cases )
   {
@@ -92,7 +94,7 @@ TEST_F(IpFlowNetwork, BusyPatternsGiveTheirArcs)
     ip::networkArcsVar(&model);
     model.update();
     ip::networkFlowConsevationConstr(&model);
-    for( int i = 1;  i <= 8;  i++ )
+    for( int i = 1; i <= 8; i++ )
     {
       std::string t = "t" + std::to_string(i);
       mip::Var qv = model.getVarByName(ip::varName("q", {"R1", t}));
@@ -106,10 +108,10 @@ TEST_F(IpFlowNetwork, BusyPatternsGiveTheirArcs)
     for( const auto *vars : {&ip::a, &ip::p, &ip::q, &ip::hRTGT} )
       for( const mip::Var &v : *vars )
       {
-	std::string name = v.get(mip::StringAttr::VarName);
-	if( name.find("(R1,") != std::string::npos &&
-	    v.get(mip::DoubleAttr::X) > 0.5 )
-	  at1.insert(name);
+        std::string name = v.get(mip::StringAttr::VarName);
+        if( name.find("(R1,") != std::string::npos &&
+          v.get(mip::DoubleAttr::X) > 0.5 )
+          at1.insert(name);
       }
     EXPECT_EQ(at1, c.arcs);
   }
@@ -124,20 +126,22 @@ TEST_F(IpFlowNetwork, RowsOfShortDaysAndOneResource)
   ip::networkArcsVar(&model);
   model.update();
   ip::networkFlowConsevationConstrP(&model, "R1");
-  std::vector<std::string> d0 = RowsNamed(model, ip::flowConservation,
-    "flowConservation(R1,D0)");
-  EXPECT_EQ(d0, std::vector<std::string>({
-    "flowConservation(R1,D0): +1 p(R1,D0) +1 a(R1,D0,SKIPDAY) = 1",
-    "flowConservation(R1,D0): +1 a(R1,D0,SKIPDAY) = 1"}));
+  std::vector<std::string> d0 =
+    RowsNamed(model, ip::flowConservation, "flowConservation(R1,D0)");
+  EXPECT_EQ(d0,
+    std::vector<std::string>(
+      {"flowConservation(R1,D0): +1 p(R1,D0) +1 a(R1,D0,SKIPDAY) = 1",
+        "flowConservation(R1,D0): +1 a(R1,D0,SKIPDAY) = 1"}));
   std::vector<std::string> d1(ip::flowConservation.size() >= 8 ? 5 : 0);
-  for( size_t i = 0;  i < d1.size();  i++ )
+  for( size_t i = 0; i < d1.size(); i++ )
     d1[i] = RowText(model, ip::flowConservation[3 + i]);
-  EXPECT_EQ(d1, std::vector<std::string>({
-    "flowConservation(R1,D1): +1 p(R1,D1) +1 a(R1,D1,SKIPDAY) = 1",
-    "flowConservationEND(R1,D1): +1 q(R1,t1) -1 a(R1,t1,OUTPUT) = 0",
-    "flowConservation(R1,t1): +1 a(R1,t1,INPUT) -1 q(R1,t1) = 0",
-    "flowConservation(R1,D1): +1 a(R1,D1,SKIPDAY) +1 a(R1,t1,OUTPUT) = 1",
-    "flowConservation3(R1,D1): +1 p(R1,D1) -1 a(R1,t1,INPUT) = 0"}));
+  EXPECT_EQ(d1,
+    std::vector<std::string>(
+      {"flowConservation(R1,D1): +1 p(R1,D1) +1 a(R1,D1,SKIPDAY) = 1",
+        "flowConservationEND(R1,D1): +1 q(R1,t1) -1 a(R1,t1,OUTPUT) = 0",
+        "flowConservation(R1,t1): +1 a(R1,t1,INPUT) -1 q(R1,t1) = 0",
+        "flowConservation(R1,D1): +1 a(R1,D1,SKIPDAY) +1 a(R1,t1,OUTPUT) = 1",
+        "flowConservation3(R1,D1): +1 p(R1,D1) -1 a(R1,t1,INPUT) = 0"}));
   /* the idle arc of t3 stands in four rows of D3 */
   int withIdle = 0;
   for( const mip::Constr &row : ip::flowConservation )
@@ -155,8 +159,8 @@ TEST_F(IpFlowNetwork, RowsOfShortDaysAndOneResource)
    ends within the day. */
 TEST_F(IpFlowNetwork, StartFormArcsEndWithinTheDay)
 {
-  static ZOR_INSTANCE ins = DaysInstance(EventXml("E", 3,
-    "<Resources><Resource Reference=\"R1\"/></Resources>"));
+  static ZOR_INSTANCE ins = DaysInstance(
+    EventXml("E", 3, "<Resources><Resource Reference=\"R1\"/></Resources>"));
   Enter(ins);
   StdoutOf([] {
     ip::generateSubevents();
@@ -173,10 +177,11 @@ TEST_F(IpFlowNetwork, StartFormArcsEndWithinTheDay)
   /* D3 holds the whole piece of 3 from t2 only; from t1 it crosses into
      D3, from t3 and t4 it runs past D3's end */
   EXPECT_NE(all.find("flowConservationEND(R1,D3): +1 x(E|1|1,t4,Teacher|,R1)"),
-    std::string::npos) << all;
+    std::string::npos)
+    << all;
   EXPECT_NE(all.find("x(E|3|1,t2,Teacher|,R1)"), std::string::npos) << all;
   for( const char *start : {"x(E|3|1,t1,", "x(E|3|1,t3,", "x(E|3|1,t4,",
-	 "x(E|2|1,t1,", "x(E|2|1,t4,"} )
+         "x(E|2|1,t1,", "x(E|2|1,t4,"} )
     EXPECT_EQ(all.find(start), std::string::npos) << start;
   EXPECT_NE(all.find("x(E|2|1,t3,Teacher|,R1)"), std::string::npos) << all;
 }
@@ -187,12 +192,14 @@ TEST_F(IpFlowNetwork, StartFormArcsEndWithinTheDay)
    teacher at one time leave a model whose clash costs what it should. */
 TEST_F(IpFlowNetwork, WholeModelSeesEveryBusyTime)
 {
-  std::string times = "<TimeGroups><Day Id=\"D\"><Name>D</Name></Day>"
+  std::string times =
+    "<TimeGroups><Day Id=\"D\"><Name>D</Name></Day>"
     "<TimeGroup Id=\"G\"><Name>G</Name></TimeGroup></TimeGroups>\n"
     "<Time Id=\"t1\"><Name>t1</Name><Day Reference=\"D\"/><TimeGroups>"
     "<TimeGroup Reference=\"G\"/></TimeGroups></Time>\n"
     "<Time Id=\"t2\"><Name>t2</Name><Day Reference=\"D\"/></Time>\n";
-  std::string resources = "<ResourceTypes><ResourceType Id=\"Teacher\">"
+  std::string resources =
+    "<ResourceTypes><ResourceType Id=\"Teacher\">"
     "<Name>Teacher</Name></ResourceType><ResourceType Id=\"Room\">"
     "<Name>Room</Name></ResourceType></ResourceTypes>\n"
     "<Resource Id=\"R1\"><Name>R1</Name><ResourceType Reference=\"Teacher\"/>"
@@ -203,25 +210,27 @@ TEST_F(IpFlowNetwork, WholeModelSeesEveryBusyTime)
     "<Event Id=\"E1\"><Name>E1</Name><Duration>1</Duration>" + atT1 +
     "<Resources><Resource Reference=\"R1\"/><Resource><Role>Room</Role>"
     "<ResourceType Reference=\"Room\"/></Resource></Resources></Event>\n"
-    "<Event Id=\"E2\"><Name>E2</Name><Duration>1</Duration>" + atT1 +
-    "<Resources><Resource Reference=\"R1\"/></Resources></Event>\n";
+    "<Event Id=\"E2\"><Name>E2</Name><Duration>1</Duration>" +
+    atT1 + "<Resources><Resource Reference=\"R1\"/></Resources></Event>\n";
   auto head = [](const std::string &kind, const std::string &id) {
     return "<" + kind + "Constraint Id=\"" + id + "\"><Name>" + id +
       "</Name><Required>true</Required><Weight>1</Weight><CostFunction>"
       "Linear</CostFunction>";
   };
-  std::string constraints =
-    head("AssignResource", "AR") + "<AppliesTo><Events><Event Reference="
+  std::string constraints = head("AssignResource", "AR") +
+    "<AppliesTo><Events><Event Reference="
     "\"E1\"/></Events></AppliesTo><Role>Room</Role>"
     "</AssignResourceConstraint>\n" +
-    head("AvoidClashes", "AC") + "<AppliesTo><Resources><Resource Reference="
+    head("AvoidClashes", "AC") +
+    "<AppliesTo><Resources><Resource Reference="
     "\"R1\"/></Resources></AppliesTo></AvoidClashesConstraint>\n" +
-    head("ClusterBusyTimes", "CB") + "<AppliesTo><Resources><Resource "
+    head("ClusterBusyTimes", "CB") +
+    "<AppliesTo><Resources><Resource "
     "Reference=\"Rm\"/></Resources></AppliesTo><TimeGroups><TimeGroup "
     "Reference=\"G\"/></TimeGroups><Minimum>0</Minimum><Maximum>1</Maximum>"
     "</ClusterBusyTimesConstraint>\n";
-  static ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(times,
-    resources, events, constraints));
+  static ZOR_INSTANCE ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, events, constraints));
   ASSERT_NE(ins, nullptr);
   Config cfg;
   cfg.isFeasible = 0;
@@ -246,4 +255,4 @@ TEST_F(IpFlowNetwork, WholeModelSeesEveryBusyTime)
   EXPECT_EQ(model.get(mip::DoubleAttr::ObjVal), 1.0);
 }
 
-}  // namespace
+} // namespace

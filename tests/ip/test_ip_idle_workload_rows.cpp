@@ -24,8 +24,8 @@ std::string SoftConstraint(const std::string &kind, const std::string &id,
 {
   return "<" + kind + "Constraint Id=\"" + id + "\"><Name>" + id +
     "</Name><Required>false</Required><Weight>1</Weight><CostFunction>"
-    "Linear</CostFunction><AppliesTo>" + appliesTo + "</AppliesTo>" + tail +
-    "</" + kind + "Constraint>\n";
+    "Linear</CostFunction><AppliesTo>" +
+    appliesTo + "</AppliesTo>" + tail + "</" + kind + "Constraint>\n";
 }
 
 /* Times t1 .. t14: Day D1 holds t1 .. t8, Day D2 t9 .. t14, so that D2
@@ -37,46 +37,59 @@ ZOR_INSTANCE IdleInstance()
   static ZOR_INSTANCE ins = NULL;
   if( ins != NULL )
     return ins;
-  std::string times = "<TimeGroups><Day Id=\"D1\"><Name>D1</Name></Day>"
+  std::string times =
+    "<TimeGroups><Day Id=\"D1\"><Name>D1</Name></Day>"
     "<Day Id=\"D2\"><Name>D2</Name></Day>"
     "<TimeGroup Id=\"G\"><Name>G</Name></TimeGroup></TimeGroups>\n";
-  for( int i = 1;  i <= 14;  i++ )
+  for( int i = 1; i <= 14; i++ )
   {
     std::string t = "t" + std::to_string(i);
     times += "<Time Id=\"" + t + "\"><Name>" + t + "</Name><Day Reference=\"" +
-      (i <= 8 ? "D1" : "D2") + "\"/>" + (i >= 3 && i <= 6 ? "<TimeGroups>"
-      "<TimeGroup Reference=\"G\"/></TimeGroups>" : "") + "</Time>\n";
+      (i <= 8 ? "D1" : "D2") + "\"/>" +
+      (i >= 3 && i <= 6 ? "<TimeGroups>"
+                          "<TimeGroup Reference=\"G\"/></TimeGroups>" :
+                          "") +
+      "</Time>\n";
   }
-  std::string resources = "<ResourceTypes><ResourceType Id=\"Teacher\">"
+  std::string resources =
+    "<ResourceTypes><ResourceType Id=\"Teacher\">"
     "<Name>Teacher</Name></ResourceType></ResourceTypes>\n";
   for( const char *r : {"R1", "R2"} )
     resources += std::string("<Resource Id=\"") + r + "\"><Name>" + r +
       "</Name><ResourceType Reference=\"Teacher\"/></Resource>\n";
   const std::string r1 = "<Resources><Resource Reference=\"R1\"/></Resources>";
   std::string constraints =
-    SoftConstraint("LimitIdleTimes", "ID", r1, "<TimeGroups>"
+    SoftConstraint("LimitIdleTimes", "ID", r1,
+      "<TimeGroups>"
       "<TimeGroup Reference=\"D1\"/><TimeGroup Reference=\"D2\"/>"
       "</TimeGroups><Minimum>0</Minimum><Maximum>0</Maximum>") +
-    SoftConstraint("LimitIdleTimes", "IG", r1, "<TimeGroups>"
+    SoftConstraint("LimitIdleTimes", "IG", r1,
+      "<TimeGroups>"
       "<TimeGroup Reference=\"G\"/></TimeGroups><Minimum>0</Minimum>"
       "<Maximum>0</Maximum>");
-  ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, "",
-    constraints));
+  ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, "", constraints));
   return ins;
 }
 
 /* The three ways the model can count idle times. */
-enum IdleForm { POSITIONS, TRIPLES, NETWORK };
+enum IdleForm {
+  POSITIONS,
+  TRIPLES,
+  NETWORK
+};
 
 const char *FormName(IdleForm form)
 {
-  return form == POSITIONS ? "first and last busy position" :
-    form == TRIPLES ? "indicators by triples" :
+  return form == POSITIONS ?
+    "first and last busy position" :
+    form == TRIPLES ?
+    "indicators by triples" :
     "indicators by the flow network, triples outside the Days";
 }
 
 class IpIdleWorkloadRows : public ::testing::Test {
- protected:
+protected:
   void Enter(ZOR_INSTANCE ins, const Config &cfg)
   {
     ResetIp();
@@ -98,7 +111,7 @@ TEST_F(IpIdleWorkloadRows, IdleTimesOfFixedBusyTimes)
 {
   const struct {
     std::set<int> busy;
-    double id, ig, d2;  /* d2: the idle times in D2 alone */
+    double id, ig, d2; /* d2: the idle times in D2 alone */
   } cases[] = {
     {{}, 0, 0, 0},
     {{14}, 0, 0, 0},
@@ -115,7 +128,7 @@ TEST_F(IpIdleWorkloadRows, IdleTimesOfFixedBusyTimes)
     {
       std::string trace;
       for( int t : c.busy )
-	trace += " t" + std::to_string(t);
+        trace += " t" + std::to_string(t);
       SCOPED_TRACE(std::string(FormName(form)) + ", busy at" + trace);
       Config cfg;
       cfg.isFeasible = 1;
@@ -126,53 +139,53 @@ TEST_F(IpIdleWorkloadRows, IdleTimesOfFixedBusyTimes)
       ip::qVar(&model);
       ip::pVar(&model);
       if( form == POSITIONS )
-	ip::hRTGVar(&model);
+        ip::hRTGVar(&model);
       else
-	ip::hRTGTVar(&model);
+        ip::hRTGTVar(&model);
       ip::s14Var(&model);
       if( form == NETWORK )
-	ip::networkArcsVar(&model);
+        ip::networkArcsVar(&model);
       ip::fVar(&model);
       ip::zVar(&model);
       model.update();
       ip::zConstr(&model);
       switch( form )
       {
-	case POSITIONS:
-	  ip::linkQHfirstRTGConstr(&model);
-	  ip::linkQHlastRTGConstr(&model);
-	  ip::linkHRTGHfisrtHlastConstr(&model);
-	  ip::limitIdleTimesConstr(&model);
-	  break;
-	case TRIPLES:
-	  ip::linkQHRTGTConstr(&model);
-	  ip::limitIdleTimes2Constr(&model);
-	  break;
-	case NETWORK:
-	  ip::linkQHRTGTOutsideDaysConstr(&model);
-	  ip::limitIdleTimes2Constr(&model);
-	  ip::networkFlowConsevationConstr(&model);
-	  break;
+        case POSITIONS:
+          ip::linkQHfirstRTGConstr(&model);
+          ip::linkQHlastRTGConstr(&model);
+          ip::linkHRTGHfisrtHlastConstr(&model);
+          ip::limitIdleTimesConstr(&model);
+          break;
+        case TRIPLES:
+          ip::linkQHRTGTConstr(&model);
+          ip::limitIdleTimes2Constr(&model);
+          break;
+        case NETWORK:
+          ip::linkQHRTGTOutsideDaysConstr(&model);
+          ip::limitIdleTimes2Constr(&model);
+          ip::networkFlowConsevationConstr(&model);
+          break;
       }
       for( const char *r : {"R1", "R2"} )
-	for( int i = 1;  i <= 14;  i++ )
-	{
-	  mip::Var q = model.getVarByName(ip::varName("q",
-	    {r, "t" + std::to_string(i)}));
-	  double v = std::string(r) == "R1" && c.busy.count(i) ? 1.0 : 0.0;
-	  q.set(mip::DoubleAttr::LB, v);
-	  q.set(mip::DoubleAttr::UB, v);
-	}
+        for( int i = 1; i <= 14; i++ )
+        {
+          mip::Var q =
+            model.getVarByName(ip::varName("q", {r, "t" + std::to_string(i)}));
+          double v = std::string(r) == "R1" && c.busy.count(i) ? 1.0 : 0.0;
+          q.set(mip::DoubleAttr::LB, v);
+          q.set(mip::DoubleAttr::UB, v);
+        }
       model.optimize();
       ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
       auto value = [&](const std::string &name) {
-	return model.getVarByName(name).get(mip::DoubleAttr::X);
+        return model.getVarByName(name).get(mip::DoubleAttr::X);
       };
       EXPECT_EQ(value("f(ID)"), c.id);
       EXPECT_EQ(value("f(IG)"), c.ig);
       if( form == POSITIONS )
       {
-	EXPECT_EQ(value("hRTG(R1,D2)"), c.d2);
+        EXPECT_EQ(value("hRTG(R1,D2)"), c.d2);
       }
     }
 }
@@ -196,8 +209,9 @@ TEST_F(IpIdleWorkloadRows, TripleRowsAndTheirGroups)
   /* G has 4 times: 4 triples, for R1 only */
   EXPECT_EQ(ip::linkQHRTGT.size(), 4u);
   EXPECT_EQ(RowsNamed(model, ip::linkQHRTGT, "linkQHRTGT(R1,G,t4,t3,t6)"),
-    std::vector<std::string>({"linkQHRTGT(R1,G,t4,t3,t6): +1 q(R1,t3) "
-      "-1 q(R1,t4) +1 q(R1,t6) -1 hRTGT(R1,G,t4) <= 1"}));
+    std::vector<std::string>(
+      {"linkQHRTGT(R1,G,t4,t3,t6): +1 q(R1,t3) "
+       "-1 q(R1,t4) +1 q(R1,t6) -1 hRTGT(R1,G,t4) <= 1"}));
   ip::linkQHRTGT.clear();
   ip::linkQHRTGTConstr(&model);
   /* 56 triples of D1, 20 of D2, 4 of G */
@@ -214,9 +228,10 @@ TEST_F(IpIdleWorkloadRows, TripleRowsAndTheirGroups)
   EXPECT_EQ(ip::linkS14F.size(), 2u);
   ip::limitIdleTimes2ConstrP(&model, "R1");
   EXPECT_EQ(RowsNamed(model, ip::limitIdleTimesUB, "limitIdleTimesUB(IG"),
-    std::vector<std::string>({"limitIdleTimesUB(IG,R1): +1 hRTGT(R1,G,t3) "
-      "+1 hRTGT(R1,G,t4) +1 hRTGT(R1,G,t5) +1 hRTGT(R1,G,t6) -1 s14(IG,R1) "
-      "<= 0"}));
+    std::vector<std::string>(
+      {"limitIdleTimesUB(IG,R1): +1 hRTGT(R1,G,t3) "
+       "+1 hRTGT(R1,G,t4) +1 hRTGT(R1,G,t5) +1 hRTGT(R1,G,t6) -1 s14(IG,R1) "
+       "<= 0"}));
   EXPECT_EQ(ip::limitIdleTimesLB.size(), 2u);
 }
 
@@ -241,10 +256,10 @@ TEST_F(IpIdleWorkloadRows, PositionRowsAndTwins)
   ip::linkHRTGHfisrtHlastConstrP(&model, "R1");
   EXPECT_EQ(RowsNamed(model, ip::linkQHfirstRTG, "linkQHfirstRTG(R1,D2,t9)"),
     std::vector<std::string>({"linkQHfirstRTG(R1,D2,t9): -5 q(R1,t9) "
-      "-1 hfirstRTG(R1,D2) >= -14"}));
+                              "-1 hfirstRTG(R1,D2) >= -14"}));
   EXPECT_EQ(RowsNamed(model, ip::linkQHlastRTG, "linkQHlastRTG(R1,D2,t9)"),
     std::vector<std::string>({"linkQHlastRTG(R1,D2,t9): +9 q(R1,t9) "
-      "-1 hlastRTG(R1,D2) <= 0"}));
+                              "-1 hlastRTG(R1,D2) <= 0"}));
   /* ID: 14 times, IG: 4, one resource */
   EXPECT_EQ(ip::linkQHfirstRTG.size(), 18u);
   EXPECT_EQ(ip::linkQHlastRTG.size(), 18u);
@@ -252,8 +267,8 @@ TEST_F(IpIdleWorkloadRows, PositionRowsAndTwins)
   ip::limitIdleTimesConstrP(&model, "R2");
   EXPECT_TRUE(ip::limitIdleTimesLB.empty());
   EXPECT_EQ(RowsNamed(model, ip::linkS14F, ""),
-    std::vector<std::string>({"linkS14F(ID): -1 f(ID) = 0",
-      "linkS14F(IG): -1 f(IG) = 0"}));
+    std::vector<std::string>(
+      {"linkS14F(ID): -1 f(ID) = 0", "linkS14F(IG): -1 f(IG) = 0"}));
 }
 
 /* Times t1 .. t3; teachers T1, T2, T3; event E (duration 3, workload 7)
@@ -266,27 +281,30 @@ ZOR_INSTANCE WorkloadInstance()
     return ins;
   std::string times;
   for( const char *t : {"t1", "t2", "t3"} )
-    times += std::string("<Time Id=\"") + t + "\"><Name>" + t +
-      "</Name></Time>\n";
-  std::string resources = "<ResourceTypes><ResourceType Id=\"Teacher\">"
+    times +=
+      std::string("<Time Id=\"") + t + "\"><Name>" + t + "</Name></Time>\n";
+  std::string resources =
+    "<ResourceTypes><ResourceType Id=\"Teacher\">"
     "<Name>Teacher</Name></ResourceType></ResourceTypes>\n";
   for( const char *r : {"T1", "T2", "T3"} )
     resources += std::string("<Resource Id=\"") + r + "\"><Name>" + r +
       "</Name><ResourceType Reference=\"Teacher\"/></Resource>\n";
-  std::string slot = "<Resources><Resource><Role>Teacher</Role>"
+  std::string slot =
+    "<Resources><Resource><Role>Teacher</Role>"
     "<ResourceType Reference=\"Teacher\"/></Resource></Resources>";
-  std::string events =
-    EventXml("E", 3, "<Workload>7</Workload>" + slot) +
+  std::string events = EventXml("E", 3, "<Workload>7</Workload>" + slot) +
     EventXml("H", 3, "<Workload>3</Workload>" + slot);
   auto limit = [](const char *id, const char *r, int min, int max) {
-    return SoftConstraint("LimitWorkload", id, std::string("<Resources>"
-      "<Resource Reference=\"") + r + "\"/></Resources>", "<Minimum>" +
-      std::to_string(min) + "</Minimum><Maximum>" + std::to_string(max) +
-      "</Maximum>");
+    return SoftConstraint("LimitWorkload", id,
+      std::string("<Resources>"
+                  "<Resource Reference=\"") +
+        r + "\"/></Resources>",
+      "<Minimum>" + std::to_string(min) + "</Minimum><Maximum>" +
+        std::to_string(max) + "</Maximum>");
   };
   ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, events,
     limit("MX", "T1", 0, 2) + limit("MN", "T1", 3, 10) +
-    limit("EX", "T2", 0, 2)));
+      limit("EX", "T2", 0, 2)));
   return ins;
 }
 
@@ -297,17 +315,20 @@ TEST_F(IpIdleWorkloadRows, WorkloadOfFixedStarts)
 {
   const struct {
     const char *what;
-    std::vector<std::string> starts;  /* the x set to 1, all others 0 */
+    std::vector<std::string> starts; /* the x set to 1, all others 0 */
     double mx, mn, ex;
   } cases[] = {
     {"T1 has 7/3, T2 has 2 exactly",
       {"x(E|1|1,t1,Teacher|Teacher,T1)", "x(E|2|1,t2,Teacher|Teacher,T3)",
-       "x(H|2|1,t1,Teacher|Teacher,T2)", "x(H|1|1,t3,Teacher|Teacher,T3)"}, 1, 1, 0},
+        "x(H|2|1,t1,Teacher|Teacher,T2)", "x(H|1|1,t3,Teacher|Teacher,T3)"},
+      1, 1, 0},
     {"T1 has 7, T2 has 3",
-      {"x(E|3|1,t1,Teacher|Teacher,T1)", "x(H|3|1,t1,Teacher|Teacher,T2)"}, 5, 0, 1},
+      {"x(E|3|1,t1,Teacher|Teacher,T1)", "x(H|3|1,t1,Teacher|Teacher,T2)"}, 5,
+      0, 1},
     {"T1 has 14/3 + 1, T2 nothing",
       {"x(E|2|1,t1,Teacher|Teacher,T1)", "x(E|1|1,t3,Teacher|Teacher,T3)",
-       "x(H|1|1,t1,Teacher|Teacher,T1)", "x(H|2|1,t2,Teacher|Teacher,T3)"}, 4, 0, 0},
+        "x(H|1|1,t1,Teacher|Teacher,T1)", "x(H|2|1,t2,Teacher|Teacher,T3)"},
+      4, 0, 0},
     {"nothing for anyone: T1 is 3 short", {}, 0, 3, 0},
   };
   for( const auto &c : cases )
@@ -337,7 +358,7 @@ TEST_F(IpIdleWorkloadRows, WorkloadOfFixedStarts)
       fixed.set(mip::DoubleAttr::UB, value);
     }
     for( const std::string &name : c.starts )
-      model.getVarByName(name);  /* every start named exists */
+      model.getVarByName(name); /* every start named exists */
     model.optimize();
     ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
     auto value = [&](const std::string &name) {
@@ -372,12 +393,15 @@ TEST_F(IpIdleWorkloadRows, WorkloadRowsAndTwin)
   std::string row = RowText(model, ip::limitWorkloadUB[0]);
   /* H's pieces of duration 1 weigh 1, of 2 weigh 2, of 3 weigh 3; E's
      7/3, 14/3 and 7 */
-  EXPECT_NE(row.find("+2.33333 x(E|1|1,t1,Teacher|Teacher,T2)"), std::string::npos)
+  EXPECT_NE(row.find("+2.33333 x(E|1|1,t1,Teacher|Teacher,T2)"),
+    std::string::npos)
     << row;
-  EXPECT_NE(row.find("+4.66667 x(E|2|1,t1,Teacher|Teacher,T2)"), std::string::npos)
+  EXPECT_NE(row.find("+4.66667 x(E|2|1,t1,Teacher|Teacher,T2)"),
+    std::string::npos)
     << row;
-  EXPECT_NE(row.find("+1 x(H|1|1,t1,Teacher|Teacher,T2)"), std::string::npos) << row;
+  EXPECT_NE(row.find("+1 x(H|1|1,t1,Teacher|Teacher,T2)"), std::string::npos)
+    << row;
   EXPECT_NE(row.find("-1 s17(EX,T2) <= 2"), std::string::npos) << row;
 }
 
-}  // namespace
+} // namespace

@@ -35,14 +35,18 @@ std::string InGroups(const std::vector<std::string> &groups)
 std::string Pair(const std::string &e1, const std::string &e2,
   const std::string &limits)
 {
-  return "<EventPair><FirstEvent Reference=\"" + e1 + "\"/><SecondEvent "
-    "Reference=\"" + e2 + "\"/>" + limits + "</EventPair>";
+  return "<EventPair><FirstEvent Reference=\"" + e1 +
+    "\"/><SecondEvent "
+    "Reference=\"" +
+    e2 + "\"/>" + limits + "</EventPair>";
 }
 
 std::string Separation(int min, int max)
 {
-  return "<MinSeparation>" + std::to_string(min) + "</MinSeparation>"
-    "<MaxSeparation>" + std::to_string(max) + "</MaxSeparation>";
+  return "<MinSeparation>" + std::to_string(min) +
+    "</MinSeparation>"
+    "<MaxSeparation>" +
+    std::to_string(max) + "</MaxSeparation>";
 }
 
 /* Times t1, t2, t3.  Events, in this order, all of duration 1 but Z and
@@ -67,39 +71,36 @@ ZOR_INSTANCE RowsFixture()
     return ins;
   std::string times;
   for( const char *t : {"t1", "t2", "t3"} )
-    times += std::string("<Time Id=\"") + t + "\"><Name>" + t +
-      "</Name></Time>\n";
+    times +=
+      std::string("<Time Id=\"") + t + "\"><Name>" + t + "</Name></Time>\n";
   std::string groups = "<EventGroups>";
-  for( const char *g : {"G2", "G1", "GE", "G3", "GQP", "GPR", "GPW",
-	"GZA"} )
+  for( const char *g : {"G2", "G1", "GE", "G3", "GQP", "GPR", "GPW", "GZA"} )
     groups += std::string("<EventGroup Id=\"") + g + "\"><Name>" + g +
       "</Name></EventGroup>";
   groups += "</EventGroups>\n";
-  std::string events = groups +
-    EventXml("Z", 2, InGroups({"GZA"})) +
+  std::string events = groups + EventXml("Z", 2, InGroups({"GZA"})) +
     EventXml("A1", 1, InGroups({"G2", "G1", "GZA"})) +
-    EventXml("A2", 1, InGroups({"G2"})) +
-    EventXml("B1", 1, InGroups({"G3"})) +
-    EventXml("B2", 1, InGroups({"G3"})) +
-    EventXml("B3", 1, InGroups({"G3"})) +
+    EventXml("A2", 1, InGroups({"G2"})) + EventXml("B1", 1, InGroups({"G3"})) +
+    EventXml("B2", 1, InGroups({"G3"})) + EventXml("B3", 1, InGroups({"G3"})) +
     EventXml("Q", 1, InGroups({"GQP"})) +
-    EventXml("P", 1, "<Time Reference=\"t2\"/>" +
-      InGroups({"GQP", "GPR", "GPW"})) +
+    EventXml("P", 1,
+      "<Time Reference=\"t2\"/>" + InGroups({"GQP", "GPR", "GPW"})) +
     EventXml("R", 1, "<Time Reference=\"t3\"/>" + InGroups({"GPR"})) +
     EventXml("W", 2, InGroups({"GPW"}));
-  std::string constraints =
-    Constraint("LinkEvents", "LR", true, 1, "Linear",
-      InGroups({"G2", "GE", "G1"}), "") +
+  std::string constraints = Constraint("LinkEvents", "LR", true, 1, "Linear",
+                              InGroups({"G2", "GE", "G1"}), "") +
     Constraint("LinkEvents", "LS", false, 2, "Step", InGroups({"G3"}), "") +
     Constraint("LinkEvents", "LA", true, 1, "Linear",
       InGroups({"GQP", "GPR", "GPW", "GZA"}), "") +
-    Constraint("OrderEvents", "OR", true, 1, "Linear", "<EventPairs>" +
-      Pair("Z", "A1", Separation(0, 0)) + Pair("Z", "B1",
-      "<MinSeparation>1</MinSeparation>") + "</EventPairs>", "") +
-    Constraint("OrderEvents", "OS", false, 1, "Linear", "<EventPairs>" +
-      Pair("A2", "B2", Separation(0, 1)) + "</EventPairs>", "");
-  ins = zor_test::MustRead(zor_test::InstanceXml(times, Teachers(), events,
-    constraints));
+    Constraint("OrderEvents", "OR", true, 1, "Linear",
+      "<EventPairs>" + Pair("Z", "A1", Separation(0, 0)) +
+        Pair("Z", "B1", "<MinSeparation>1</MinSeparation>") + "</EventPairs>",
+      "") +
+    Constraint("OrderEvents", "OS", false, 1, "Linear",
+      "<EventPairs>" + Pair("A2", "B2", Separation(0, 1)) + "</EventPairs>",
+      "");
+  ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, Teachers(), events, constraints));
   return ins;
 }
 
@@ -184,7 +185,7 @@ std::vector<std::string> VarNames(const std::vector<mip::Var> &vars)
 }
 
 class IpEventRowsLinkOrder : public ::testing::Test {
- protected:
+protected:
   void TearDown() override
   {
     ip::clearStructures();
@@ -211,20 +212,21 @@ TEST_F(IpEventRowsLinkOrder, IndicatorRowsInEachPhase)
     EXPECT_TRUE(ip::linkEventsAlternative.empty());
     /* A1 is in G2 and G1: its rows come once per group, same names */
     EXPECT_EQ(Names(ip::linkYO, "linkYO(LR,A1,A1|1|1,t1)").size(), 2u);
-    EXPECT_EQ(Names(ip::linkYO2, "linkYO2(LR,"), (std::vector<std::string>{
-      "linkYO2(LR,A1,t1)", "linkYO2(LR,A1,t2)", "linkYO2(LR,A1,t3)",
-      "linkYO2(LR,A2,t1)", "linkYO2(LR,A2,t2)", "linkYO2(LR,A2,t3)",
-      "linkYO2(LR,A1,t1)", "linkYO2(LR,A1,t2)", "linkYO2(LR,A1,t3)"}));
+    EXPECT_EQ(Names(ip::linkYO2, "linkYO2(LR,"),
+      (std::vector<std::string>{"linkYO2(LR,A1,t1)", "linkYO2(LR,A1,t2)",
+        "linkYO2(LR,A1,t3)", "linkYO2(LR,A2,t1)", "linkYO2(LR,A2,t2)",
+        "linkYO2(LR,A2,t3)", "linkYO2(LR,A1,t1)", "linkYO2(LR,A1,t2)",
+        "linkYO2(LR,A1,t3)"}));
     /* a piece of Z covers t2 from t1 and t2 */
     EXPECT_EQ(RowsNamed(model, ip::linkYO, "linkYO(LA,Z,Z|2|1,t2)"),
       std::vector<std::string>{"linkYO(LA,Z,Z|2|1,t2): +1 y(Z|2|1,t2) "
-      "+1 y(Z|2|1,t1) -1 o(LA,Z,t2) <= 0"});
+                               "+1 y(Z|2|1,t1) -1 o(LA,Z,t2) <= 0"});
     EXPECT_EQ(RowsNamed(model, ip::linkYO2, "linkYO2(LA,Z,t1)")[0],
       "linkYO2(LA,Z,t1): +1 y(Z|1|1,t1) +1 y(Z|1|2,t1) +1 y(Z|2|1,t1) "
       "-1 o(LA,Z,t1) >= 0");
     EXPECT_EQ(RowsNamed(model, ip::linkOL, "linkOL(LS,G3,B2,t3)"),
       std::vector<std::string>{"linkOL(LS,G3,B2,t3): +1 l(LS,G3,t3) "
-      "-1 o(LS,B2,t3) >= 0"});
+                               "-1 o(LS,B2,t3) >= 0"});
     /* the empty group GE adds nothing */
     EXPECT_TRUE(Names(ip::linkOL, "linkOL(LR,GE").empty());
     EXPECT_TRUE(Names(ip::linkEvents, "linkEvents(LR,GE").empty());
@@ -235,15 +237,16 @@ TEST_F(IpEventRowsLinkOrder, IndicatorRowsInEachPhase)
       /* LR and LA priced, LS (soft) left out */
       EXPECT_TRUE(Names(ip::linkEvents, "linkEvents(LS").empty());
       EXPECT_EQ(RowsNamed(model, ip::linkEvents, "linkEvents(LR,G2,A2,t1)"),
-	std::vector<std::string>{"linkEvents(LR,G2,A2,t1): +1 l(LR,G2,t1) "
-	"-1 o(LR,A2,t1) -1 s10(LR,G2,t1) <= 0"});
+        std::vector<std::string>{"linkEvents(LR,G2,A2,t1): +1 l(LR,G2,t1) "
+                                 "-1 o(LR,A2,t1) -1 s10(LR,G2,t1) <= 0"});
       /* each of G2's two visits of a time adds half its slack; a group
 	 of one event its whole slack */
-      EXPECT_EQ(All(model, ip::linkS10F)[0], "linkS10F(LR): +1 s10(LR,G2,t1) "
-	"+1 s10(LR,G2,t2) +1 s10(LR,G2,t3) +1 s10(LR,G1,t1) +1 "
-	"s10(LR,G1,t2) +1 s10(LR,G1,t3) -1 f(LR) = 0");
-      EXPECT_EQ(Names(ip::linkS10F), (std::vector<std::string>{
-	"linkS10F(LR)", "linkS10F(LA)"}));
+      EXPECT_EQ(All(model, ip::linkS10F)[0],
+        "linkS10F(LR): +1 s10(LR,G2,t1) "
+        "+1 s10(LR,G2,t2) +1 s10(LR,G2,t3) +1 s10(LR,G1,t1) +1 "
+        "s10(LR,G1,t2) +1 s10(LR,G1,t3) -1 f(LR) = 0");
+      EXPECT_EQ(Names(ip::linkS10F),
+        (std::vector<std::string>{"linkS10F(LR)", "linkS10F(LA)"}));
       EXPECT_TRUE(ip::linkS10U.empty());
     }
     else
@@ -251,14 +254,16 @@ TEST_F(IpEventRowsLinkOrder, IndicatorRowsInEachPhase)
       /* LR and LA strict, no cost link; LS priced with one step over the
 	 slacks of all its times, added once for its three events */
       EXPECT_EQ(RowsNamed(model, ip::linkEvents, "linkEvents(LR,G2,A2,t1)"),
-	std::vector<std::string>{"linkEvents(LR,G2,A2,t1): +1 l(LR,G2,t1) "
-	"-1 o(LR,A2,t1) <= 0"});
+        std::vector<std::string>{"linkEvents(LR,G2,A2,t1): +1 l(LR,G2,t1) "
+                                 "-1 o(LR,A2,t1) <= 0"});
       EXPECT_EQ(Names(ip::linkEvents, "linkEvents(LS,G3,").size(), 9u);
-      EXPECT_EQ(All(model, ip::linkS10U), std::vector<std::string>{
-	"linkS10U(LS,G3,t1): +1000 u10(LS,G3,t1) -1 s10(LS,G3,t1) -1 "
-	"s10(LS,G3,t2) -1 s10(LS,G3,t3) >= 0"});
-      EXPECT_EQ(All(model, ip::linkS10F), std::vector<std::string>{
-	"linkS10F(LS): +2 u10(LS,G3,t1) -1 f(LS) = 0"});
+      EXPECT_EQ(All(model, ip::linkS10U),
+        std::vector<std::string>{
+          "linkS10U(LS,G3,t1): +1000 u10(LS,G3,t1) -1 s10(LS,G3,t1) -1 "
+          "s10(LS,G3,t2) -1 s10(LS,G3,t3) >= 0"});
+      EXPECT_EQ(All(model, ip::linkS10F),
+        std::vector<std::string>{
+          "linkS10F(LS): +2 u10(LS,G3,t1) -1 f(LS) = 0"});
     }
   }
 }
@@ -291,30 +296,30 @@ TEST_F(IpEventRowsLinkOrder, IndicatorRowsOfAnEventWithoutPieces)
 TEST_F(IpEventRowsLinkOrder, AlternativeRowsOnlyWhereStrict)
 {
   const std::string same = "linkEventsAlternative(LR,G2,A1|1|1,A2|1|1,";
-  const std::vector<std::string> strictRows = {
-    same + "t1): +1 y(A1|1|1,t1) -1 y(A2|1|1,t1) = 0",
+  const std::vector<std::string> strictRows = {same +
+      "t1): +1 y(A1|1|1,t1) -1 y(A2|1|1,t1) = 0",
     same + "t2): +1 y(A1|1|1,t2) -1 y(A2|1|1,t2) = 0",
     same + "t3): +1 y(A1|1|1,t3) -1 y(A2|1|1,t3) = 0",
     /* only the other event's preassigned time */
     "linkEventsAlternative(LA,GQP,Q|1|1,P|1|1,t2): +1 y(Q|1|1,t2) -1 "
-      "y(P|1|1,t2) = 0",
+    "y(P|1|1,t2) = 0",
     /* both, differing: the first event's */
     "linkEventsAlternative(LA,GPR,P|1|1,R|1|1,t2): +1 y(P|1|1,t2) -1 "
-      "y(R|1|1,t2) = 0",
+    "y(R|1|1,t2) = 0",
     /* the first event's; W's later pieces are tied to nothing */
     "linkEventsAlternative(LA,GPW,P|1|1,W|1|1,t2): +1 y(P|1|1,t2) -1 "
-      "y(W|1|1,t2) = 0",
+    "y(W|1|1,t2) = 0",
     /* positions of Z that A1 does not reach get no row */
     "linkEventsAlternative(LA,GZA,Z|1|1,A1|1|1,t1): +1 y(Z|1|1,t1) -1 "
-      "y(A1|1|1,t1) = 0",
+    "y(A1|1|1,t1) = 0",
     "linkEventsAlternative(LA,GZA,Z|1|1,A1|1|1,t2): +1 y(Z|1|1,t2) -1 "
-      "y(A1|1|1,t2) = 0",
+    "y(A1|1|1,t2) = 0",
     "linkEventsAlternative(LA,GZA,Z|1|1,A1|1|1,t3): +1 y(Z|1|1,t3) -1 "
-      "y(A1|1|1,t3) = 0"};
+    "y(A1|1|1,t3) = 0"};
   const struct {
     bool feasible;
     std::vector<std::string> alternative;
-    std::vector<std::string> indicated;  /* constraints with o, l, rows */
+    std::vector<std::string> indicated; /* constraints with o, l, rows */
   } cases[] = {
     {false, {}, {"LR", "LA"}},
     {true, strictRows, {"LS"}},
@@ -329,7 +334,7 @@ TEST_F(IpEventRowsLinkOrder, AlternativeRowsOnlyWhereStrict)
     for( const char *cid : {"LR", "LS", "LA"} )
     {
       bool in = std::find(c.indicated.begin(), c.indicated.end(), cid) !=
-	c.indicated.end();
+        c.indicated.end();
       std::string open = std::string("(") + cid + ",";
       SCOPED_TRACE(cid);
       EXPECT_EQ(!Names(ip::linkYO, "linkYO" + open).empty(), in);
@@ -337,10 +342,10 @@ TEST_F(IpEventRowsLinkOrder, AlternativeRowsOnlyWhereStrict)
       EXPECT_EQ(!Names(ip::linkOL, "linkOL" + open).empty(), in);
       EXPECT_EQ(!Names(ip::linkEvents, "linkEvents" + open).empty(), in);
       EXPECT_EQ(!Names(ip::linkS10F, "linkS10F(" + std::string(cid)).empty(),
-	in);
+        in);
       int o = 0;
       for( const std::string &n : VarNames(ip::o) )
-	o += n.rfind("o" + open, 0) == 0;
+        o += n.rfind("o" + open, 0) == 0;
       EXPECT_EQ(o > 0, in);
     }
   }
@@ -353,10 +358,10 @@ TEST_F(IpEventRowsLinkOrder, AlternativeRowsOfEventsWithoutPieces)
   mip::Model model(QuietEnv());
   EnterFixture(&model, true, 1, {"A1"});
   ip::linkEventsAlternativeConstr(&model);
-  EXPECT_EQ(Names(ip::linkEventsAlternative), (std::vector<std::string>{
-    "linkEventsAlternative(LA,GQP,Q|1|1,P|1|1,t2)",
-    "linkEventsAlternative(LA,GPR,P|1|1,R|1|1,t2)",
-    "linkEventsAlternative(LA,GPW,P|1|1,W|1|1,t2)"}));
+  EXPECT_EQ(Names(ip::linkEventsAlternative),
+    (std::vector<std::string>{"linkEventsAlternative(LA,GQP,Q|1|1,P|1|1,t2)",
+      "linkEventsAlternative(LA,GPR,P|1|1,R|1|1,t2)",
+      "linkEventsAlternative(LA,GPW,P|1|1,W|1|1,t2)"}));
 }
 
 /*****************************************************************************/
@@ -372,11 +377,11 @@ TEST_F(IpEventRowsLinkOrder, OrderPositionsAndPieceChoices)
   mip::Model model(QuietEnv());
   EnterFixture(&model, true, 1);
   std::vector<std::string> names;
-  for( int i = 0;  i < model.get(mip::IntAttr::NumVars);  i++ )
+  for( int i = 0; i < model.get(mip::IntAttr::NumVars); i++ )
   {
     std::string n = model.getVar(i).get(mip::StringAttr::VarName);
     if( n.rfind("hlastE(", 0) == 0 || n.rfind("hfirstE2(", 0) == 0 ||
-	n.rfind("lastE(", 0) == 0 || n.rfind("firstE2(", 0) == 0 )
+      n.rfind("lastE(", 0) == 0 || n.rfind("firstE2(", 0) == 0 )
       names.push_back(n);
   }
   std::vector<std::string> expected = {"hlastE(OR,Z)", "hfirstE2(OR,A1)"};
@@ -386,8 +391,8 @@ TEST_F(IpEventRowsLinkOrder, OrderPositionsAndPieceChoices)
   for( const char *t : {"t1", "t2", "t3"} )
     expected.push_back(std::string("firstE2(OR,A1,A1|1|1,") + t + ")");
   /* no maximum: nothing beyond the positions */
-  for( const char *n : {"hlastE(OR,Z)", "hfirstE2(OR,B1)", "hlastE(OS,A2)",
-	"hfirstE2(OS,B2)"} )
+  for( const char *n :
+    {"hlastE(OR,Z)", "hfirstE2(OR,B1)", "hlastE(OS,A2)", "hfirstE2(OS,B2)"} )
     expected.push_back(n);
   for( const char *t : {"t1", "t2", "t3"} )
     expected.push_back(std::string("lastE(OS,A2,A2|1|1,") + t + ")");
@@ -413,60 +418,72 @@ TEST_F(IpEventRowsLinkOrder, OrderRowsInEachPhase)
     OrderRows(&model);
     /* the bounding rows in both phases, for both constraints */
     EXPECT_EQ(RowsNamed(model, ip::linkYHLASTE, "linkYHLASTE(OR,Z,Z|2|1,t2)"),
-      std::vector<std::string>(2, "linkYHLASTE(OR,Z,Z|2|1,t2): +2 "
-      "y(Z|2|1,t2) -1 hlastE(OR,Z) <= -2"));
-    EXPECT_EQ(RowsNamed(model, ip::linkYHFIRSTE2,
-      "linkYHFIRSTE2(OR,A1,A1|1|1,t1)"), std::vector<std::string>{
-      "linkYHFIRSTE2(OR,A1,A1|1|1,t1): -2 y(A1|1|1,t1) -1 hfirstE2(OR,A1) "
-      ">= -3"});
+      std::vector<std::string>(2,
+        "linkYHLASTE(OR,Z,Z|2|1,t2): +2 "
+        "y(Z|2|1,t2) -1 hlastE(OR,Z) <= -2"));
+    EXPECT_EQ(
+      RowsNamed(model, ip::linkYHFIRSTE2, "linkYHFIRSTE2(OR,A1,A1|1|1,t1)"),
+      std::vector<std::string>{
+        "linkYHFIRSTE2(OR,A1,A1|1|1,t1): -2 y(A1|1|1,t1) -1 hfirstE2(OR,A1) "
+        ">= -3"});
     EXPECT_EQ(Names(ip::linkYHLASTE, "linkYHLASTE(OS,A2,").size(), 3u);
     /* the exact side, for (Z, A1) and (A2, B2) only */
-    EXPECT_EQ(Names(ip::linkYHLASTE, "linkLastE("), (std::vector<std::string>{
-      "linkLastE(OR,Z)", "linkLastE(OS,A2)"}));
+    EXPECT_EQ(Names(ip::linkYHLASTE, "linkLastE("),
+      (std::vector<std::string>{"linkLastE(OR,Z)", "linkLastE(OS,A2)"}));
     EXPECT_EQ(Names(ip::linkYHLASTE, "linkLastEY(OR,Z,").size(), 9u);
     EXPECT_EQ(RowsNamed(model, ip::linkYHLASTE, "linkLastEY(OR,Z,Z|2|1,t3)"),
       std::vector<std::string>{"linkLastEY(OR,Z,Z|2|1,t3): +1 "
-      "lastE(OR,Z,Z|2|1,t3) -1 y(Z|2|1,t3) <= 0"});
+                               "lastE(OR,Z,Z|2|1,t3) -1 y(Z|2|1,t3) <= 0"});
     EXPECT_EQ(RowsNamed(model, ip::linkYHLASTE, "linkHLASTEUB(OS,A2)"),
-      std::vector<std::string>{"linkHLASTEUB(OS,A2): +1 hlastE(OS,A2) -2 "
-      "lastE(OS,A2,A2|1|1,t1) -3 lastE(OS,A2,A2|1|1,t2) -4 "
-      "lastE(OS,A2,A2|1|1,t3) <= 0"});
+      std::vector<std::string>{
+        "linkHLASTEUB(OS,A2): +1 hlastE(OS,A2) -2 "
+        "lastE(OS,A2,A2|1|1,t1) -3 lastE(OS,A2,A2|1|1,t2) -4 "
+        "lastE(OS,A2,A2|1|1,t3) <= 0"});
     EXPECT_EQ(RowsNamed(model, ip::linkYHFIRSTE2, "linkFirstE2(OS,B2)"),
-      std::vector<std::string>{"linkFirstE2(OS,B2): +1 "
-      "firstE2(OS,B2,B2|1|1,t1) +1 firstE2(OS,B2,B2|1|1,t2) +1 "
-      "firstE2(OS,B2,B2|1|1,t3) = 1"});
+      std::vector<std::string>{
+        "linkFirstE2(OS,B2): +1 "
+        "firstE2(OS,B2,B2|1|1,t1) +1 firstE2(OS,B2,B2|1|1,t2) +1 "
+        "firstE2(OS,B2,B2|1|1,t3) = 1"});
     EXPECT_EQ(RowsNamed(model, ip::linkYHFIRSTE2, "linkHFIRSTE2LB(OS,B2)"),
-      std::vector<std::string>{"linkHFIRSTE2LB(OS,B2): +1 hfirstE2(OS,B2) "
-      "-1 firstE2(OS,B2,B2|1|1,t1) -2 firstE2(OS,B2,B2|1|1,t2) -3 "
-      "firstE2(OS,B2,B2|1|1,t3) >= 0"});
+      std::vector<std::string>{
+        "linkHFIRSTE2LB(OS,B2): +1 hfirstE2(OS,B2) "
+        "-1 firstE2(OS,B2,B2|1|1,t1) -2 firstE2(OS,B2,B2|1|1,t2) -3 "
+        "firstE2(OS,B2,B2|1|1,t3) >= 0"});
     EXPECT_TRUE(Names(ip::linkYHFIRSTE2, "linkFirstE2(OR,B1)").empty());
 
     std::vector<std::string> lb = All(model, ip::orderEventsLB),
-      ub = All(model, ip::orderEventsUB);
+                             ub = All(model, ip::orderEventsUB);
     if( !feasible )
     {
       /* OR priced, OS (soft) left out */
       ASSERT_EQ(lb.size(), 2u);
-      EXPECT_EQ(lb[0], "orderEventsLB(OR,Z,A1): -1 hfirstE2(OR,A1) +1 "
-	"hlastE(OR,Z) -1 s11(OR,Z,A1) <= 0");
-      EXPECT_EQ(ub[0], "orderEventsUB(OR,Z,A1): +1 hfirstE2(OR,A1) -1 "
-	"hlastE(OR,Z) -1 s11(OR,Z,A1) <= 0");
-      EXPECT_EQ(lb[1], "orderEventsLB(OR,Z,B1): -1 hfirstE2(OR,B1) +1 "
-	"hlastE(OR,Z) -1 s11(OR,Z,B1) <= -1");
+      EXPECT_EQ(lb[0],
+        "orderEventsLB(OR,Z,A1): -1 hfirstE2(OR,A1) +1 "
+        "hlastE(OR,Z) -1 s11(OR,Z,A1) <= 0");
+      EXPECT_EQ(ub[0],
+        "orderEventsUB(OR,Z,A1): +1 hfirstE2(OR,A1) -1 "
+        "hlastE(OR,Z) -1 s11(OR,Z,A1) <= 0");
+      EXPECT_EQ(lb[1],
+        "orderEventsLB(OR,Z,B1): -1 hfirstE2(OR,B1) +1 "
+        "hlastE(OR,Z) -1 s11(OR,Z,B1) <= -1");
       /* no maximum: the engine's 2147483647 */
       EXPECT_EQ(ip::orderEventsUB[1].get(mip::DoubleAttr::RHS), 2147483647.0);
-      EXPECT_EQ(All(model, ip::linkS11F), std::vector<std::string>{
-	"linkS11F(OR): +1 s11(OR,Z,A1) +1 s11(OR,Z,B1) -1 f(OR) = 0"});
+      EXPECT_EQ(All(model, ip::linkS11F),
+        std::vector<std::string>{
+          "linkS11F(OR): +1 s11(OR,Z,A1) +1 s11(OR,Z,B1) -1 f(OR) = 0"});
     }
     else
     {
       ASSERT_EQ(lb.size(), 3u);
-      EXPECT_EQ(lb[0], "orderEventsLB(OR,Z,A1): -1 hfirstE2(OR,A1) +1 "
-	"hlastE(OR,Z) <= 0");
-      EXPECT_EQ(ub[2], "orderEventsUB(OS,A2,B2): +1 hfirstE2(OS,B2) -1 "
-	"hlastE(OS,A2) -1 s11(OS,A2,B2) <= 1");
-      EXPECT_EQ(All(model, ip::linkS11F), std::vector<std::string>{
-	"linkS11F(OS): +1 s11(OS,A2,B2) -1 f(OS) = 0"});
+      EXPECT_EQ(lb[0],
+        "orderEventsLB(OR,Z,A1): -1 hfirstE2(OR,A1) +1 "
+        "hlastE(OR,Z) <= 0");
+      EXPECT_EQ(ub[2],
+        "orderEventsUB(OS,A2,B2): +1 hfirstE2(OS,B2) -1 "
+        "hlastE(OS,A2) -1 s11(OS,A2,B2) <= 1");
+      EXPECT_EQ(All(model, ip::linkS11F),
+        std::vector<std::string>{
+          "linkS11F(OS): +1 s11(OS,A2,B2) -1 f(OS) = 0"});
     }
   }
 }
@@ -493,16 +510,17 @@ TEST_F(IpEventRowsLinkOrder, OrderRowsOfAFirstEventWithoutPieces)
 /*                                                                           */
 /*****************************************************************************/
 
-std::string LinkEventsInstance(const char *cost, bool required,
-  int duration)
+std::string LinkEventsInstance(const char *cost, bool required, int duration)
 {
   std::string events = "<EventGroups><EventGroup Id=\"G\"><Name>G</Name>"
-    "</EventGroup></EventGroups>\n";
+                       "</EventGroup></EventGroups>\n";
   const char *rs[] = {"R1", "R2", "R1"};
-  for( int i = 0;  i < 3;  i++ )
+  for( int i = 0; i < 3; i++ )
     events += EventXml("E" + std::to_string(i + 1), duration,
-      std::string("<Resources><Resource Reference=\"") + rs[i] + "\"/>"
-      "</Resources>" + InGroups({"G"}));
+      std::string("<Resources><Resource Reference=\"") + rs[i] +
+        "\"/>"
+        "</Resources>" +
+        InGroups({"G"}));
   return zor_test::InstanceXml(FourTimes(), Teachers(), events,
     Constraint("LinkEvents", "C", required, 5, cost, InGroups({"G"}), ""));
 }
@@ -514,18 +532,19 @@ std::string LinkEventsInstance(const char *cost, bool required,
 TEST_F(IpEventRowsLinkOrder, LinkEventsPricedAsTheEngine)
 {
   const int expected[3] = {2 * 5, 5, 4 * 5};
-  for( int ci = 0;  ci < 3;  ci++ )
+  for( int ci = 0; ci < 3; ci++ )
     for( bool required : {false, true} )
       for( int alternative : {1, 0} )
       {
-	SCOPED_TRACE(std::string(kCosts[ci]) + (required ? " required" : "") +
-	  " alternativeLE " + std::to_string(alternative));
-	ZOR_INSTANCE ins = zor_test::MustRead(LinkEventsInstance(kCosts[ci],
-	  required, 1));
-	PriceSettings settings;
-	settings.alternativeLE = alternative;
-	PriceAsTheEngine(ins, {{"E1", 1, "t1", NULL}, {"E2", 1, "t1", NULL},
-	  {"E3", 1, "t3", NULL}}, required, expected[ci], settings);
+        SCOPED_TRACE(std::string(kCosts[ci]) + (required ? " required" : "") +
+          " alternativeLE " + std::to_string(alternative));
+        ZOR_INSTANCE ins =
+          zor_test::MustRead(LinkEventsInstance(kCosts[ci], required, 1));
+        PriceSettings settings;
+        settings.alternativeLE = alternative;
+        PriceAsTheEngine(ins,
+          {{"E1", 1, "t1", NULL}, {"E2", 1, "t1", NULL}, {"E3", 1, "t3", NULL}},
+          required, expected[ci], settings);
       }
 }
 
@@ -539,14 +558,15 @@ TEST_F(IpEventRowsLinkOrder, LinkedMeetsInOppositeOrders)
   for( int alternative : {1, 0} )
   {
     SCOPED_TRACE("alternativeLE " + std::to_string(alternative));
-    ZOR_INSTANCE ins = zor_test::MustRead(LinkEventsInstance("Linear", true,
-      2));
+    ZOR_INSTANCE ins =
+      zor_test::MustRead(LinkEventsInstance("Linear", true, 2));
     PriceSettings settings;
     settings.alternativeLE = alternative;
     settings.phase = 1;
-    PriceAsTheEngine(ins, {{"E1", 1, "t1", NULL}, {"E1", 1, "t3", NULL},
-      {"E2", 1, "t3", NULL}, {"E2", 1, "t1", NULL}, {"E3", 1, "t1", NULL},
-      {"E3", 1, "t3", NULL}}, true, 0, settings);
+    PriceAsTheEngine(ins,
+      {{"E1", 1, "t1", NULL}, {"E1", 1, "t3", NULL}, {"E2", 1, "t3", NULL},
+        {"E2", 1, "t1", NULL}, {"E3", 1, "t1", NULL}, {"E3", 1, "t3", NULL}},
+      true, 0, settings);
   }
 }
 
@@ -554,11 +574,13 @@ std::string OrderEventsInstance(const char *cost, bool required, int min,
   int max)
 {
   return zor_test::InstanceXml(FourTimes(), Teachers(),
-    EventXml("E1", 2, "<Resources><Resource Reference=\"R1\"/></Resources>")
-    + EventXml("E2", 1, "<Resources><Resource Reference=\"R2\"/>"
-      "</Resources>"), Constraint("OrderEvents", "C", required, 5, cost,
-    "<EventPairs>" + Pair("E1", "E2", Separation(min, max)) +
-    "</EventPairs>", ""));
+    EventXml("E1", 2, "<Resources><Resource Reference=\"R1\"/></Resources>") +
+      EventXml("E2", 1,
+        "<Resources><Resource Reference=\"R2\"/>"
+        "</Resources>"),
+    Constraint("OrderEvents", "C", required, 5, cost,
+      "<EventPairs>" + Pair("E1", "E2", Separation(min, max)) + "</EventPairs>",
+      ""));
 }
 
 /* E1 (duration 2) and E2 placed against separations B..A. */
@@ -572,28 +594,29 @@ TEST_F(IpEventRowsLinkOrder, OrderEventsPricedAsTheEngine)
     /* E1 at t1 as one piece, E2 at t4: 1 apart, at most 0 wanted */
     {{{"E1", 2, "t1", NULL}, {"E2", 1, "t4", NULL}}, 0, 0, 1},
     /* E1 in two pieces, the later at t2, E2 at t4 */
-    {{{"E1", 1, "t2", NULL}, {"E1", 1, "t1", NULL}, {"E2", 1, "t4", NULL}},
-      0, 0, 1},
+    {{{"E1", 1, "t2", NULL}, {"E1", 1, "t1", NULL}, {"E2", 1, "t4", NULL}}, 0,
+      0, 1},
     /* E1 in two pieces, the one at t4 ending last; E2 at t1, before
        E1's end: -4 apart, at least 0 wanted */
-    {{{"E1", 1, "t4", NULL}, {"E1", 1, "t2", NULL}, {"E2", 1, "t1", NULL}},
-      0, 3, 4},
+    {{{"E1", 1, "t4", NULL}, {"E1", 1, "t2", NULL}, {"E2", 1, "t1", NULL}}, 0,
+      3, 4},
     /* within 0..2 */
     {{{"E1", 2, "t1", NULL}, {"E2", 1, "t4", NULL}}, 0, 2, 0},
     /* a minimum of 2, one short */
     {{{"E1", 2, "t1", NULL}, {"E2", 1, "t4", NULL}}, 2, 3, 1},
   };
   for( const auto &c : cases )
-    for( int ci = 0;  ci < 3;  ci++ )
+    for( int ci = 0; ci < 3; ci++ )
     {
       SCOPED_TRACE(std::string(kCosts[ci]) + " " + std::to_string(c.min) +
-	".." + std::to_string(c.max) + " deviation " +
-	std::to_string(c.deviation));
+        ".." + std::to_string(c.max) + " deviation " +
+        std::to_string(c.deviation));
       const int expected[3] = {c.deviation * 5, c.deviation > 0 ? 5 : 0,
-	c.deviation * c.deviation * 5};
+        c.deviation * c.deviation * 5};
       for( bool required : {true, false} )
-	PriceAsTheEngine(zor_test::MustRead(OrderEventsInstance(kCosts[ci],
-	  required, c.min, c.max)), c.meets, required, expected[ci]);
+        PriceAsTheEngine(zor_test::MustRead(OrderEventsInstance(kCosts[ci],
+                           required, c.min, c.max)),
+          c.meets, required, expected[ci]);
     }
 }
 
@@ -601,12 +624,17 @@ TEST_F(IpEventRowsLinkOrder, OrderEventsPricedAsTheEngine)
    the infeasible phase, and the full model then puts them together. */
 TEST_F(IpEventRowsLinkOrder, FullModelMeetsTheMaximumSeparation)
 {
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(FourTimes(),
-    Teachers(), EventXml("E1", 1, "<Resources><Resource Reference=\"R1\"/>"
-    "</Resources>") + EventXml("E2", 1, "<Resources><Resource "
-    "Reference=\"R2\"/></Resources>"), Constraint("OrderEvents", "C", true,
-    5, "Linear", "<EventPairs>" + Pair("E1", "E2", Separation(0, 0)) +
-    "</EventPairs>", "")));
+  ZOR_INSTANCE ins =
+    zor_test::MustRead(zor_test::InstanceXml(FourTimes(), Teachers(),
+      EventXml("E1", 1,
+        "<Resources><Resource Reference=\"R1\"/>"
+        "</Resources>") +
+        EventXml("E2", 1,
+          "<Resources><Resource "
+          "Reference=\"R2\"/></Resources>"),
+      Constraint("OrderEvents", "C", true, 5, "Linear",
+        "<EventPairs>" + Pair("E1", "E2", Separation(0, 0)) + "</EventPairs>",
+        "")));
   const std::vector<MeetPlan> meets = {{"E1", 1, "t1", NULL},
     {"E2", 1, "t4", NULL}};
   PriceAsTheEngine(ins, meets, true, 2 * 5);
@@ -620,13 +648,13 @@ TEST_F(IpEventRowsLinkOrder, FullModelMeetsTheMaximumSeparation)
     ZOR_MEET m = ZorMeetMake(s, 1, e);
     ASSERT_TRUE(ZorMeetAssignTime(m, t));
     ZOR_EVENT_RESOURCE er = ZorEventResource(e, 0);
-    ASSERT_TRUE(ZorTaskAssignResource(ZorTaskMake(s,
-      ZorEventResourceResourceType(er), m, er),
+    ASSERT_TRUE(ZorTaskAssignResource(
+      ZorTaskMake(s, ZorEventResourceResourceType(er), m, er),
       ZorEventResourcePreassignedResource(er)));
   }
   ASSERT_EQ(ZorHardCost(ZorSolnCost(s)), 10);
-  std::string dir = (std::filesystem::temp_directory_path() /
-    "zor_order_XXXXXX").string();
+  std::string dir =
+    (std::filesystem::temp_directory_path() / "zor_order_XXXXXX").string();
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
   Config cfg;
   cfg.xml = dir + "/order.xml";
@@ -643,11 +671,12 @@ TEST_F(IpEventRowsLinkOrder, FullModelMeetsTheMaximumSeparation)
   ASSERT_NE(res, s);
   int count;
   EXPECT_EQ(ZorHardCost(ZorSolnCostByType(res,
-    (zor_monitor_tag) ZOR_ORDER_EVENTS_CONSTRAINT_TAG, &count)), 0);
+              (zor_monitor_tag) ZOR_ORDER_EVENTS_CONSTRAINT_TAG, &count)),
+    0);
   EXPECT_EQ(ZorSolnCost(res), 0);
   /* both events still run at some time, so the pair is measured */
   int timed = 0;
-  for( int mi = 0;  mi < ZorSolnMeetCount(res);  mi++ )
+  for( int mi = 0; mi < ZorSolnMeetCount(res); mi++ )
   {
     ZOR_MEET m = ZorSolnMeet(res, mi);
     timed += ZorMeetEvent(m) != NULL && ZorMeetAsstTime(m) != NULL;
@@ -657,4 +686,4 @@ TEST_F(IpEventRowsLinkOrder, FullModelMeetsTheMaximumSeparation)
   ZorSolnDelete(s);
 }
 
-}  // namespace
+} // namespace

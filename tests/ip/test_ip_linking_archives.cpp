@@ -42,7 +42,8 @@ ZOR_ARCHIVE ReadArchive(const std::string &name)
   EXPECT_NE(fp, (FILE *) NULL) << name;
   if( fp == NULL )
     return NULL;
-  ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
   bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
   fclose(fp);
   EXPECT_TRUE(ok) << name;
@@ -57,10 +58,10 @@ ZOR_ARCHIVE ReadArchive(const std::string &name)
 std::vector<ZOR_SOLN> Solns(ZOR_ARCHIVE archive)
 {
   std::vector<ZOR_SOLN> res;
-  for( int i = 0;  i < ZorArchiveSolnGroupCount(archive);  i++ )
+  for( int i = 0; i < ZorArchiveSolnGroupCount(archive); i++ )
   {
     ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, i);
-    for( int j = 0;  j < ZorSolnGroupSolnCount(sg);  j++ )
+    for( int j = 0; j < ZorSolnGroupSolnCount(sg); j++ )
       res.push_back(ZorSolnGroupSoln(sg, j));
   }
   return res;
@@ -70,20 +71,20 @@ std::vector<ZOR_SOLN> Solns(ZOR_ARCHIVE archive)
 bool HasClash(ZOR_SOLN s)
 {
   std::set<std::pair<ZOR_RESOURCE, int>> busy;
-  for( int i = 0;  i < ZorSolnMeetCount(s);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(s); i++ )
   {
     ZOR_MEET m = ZorSolnMeet(s, i);
     ZOR_TIME t = ZorMeetAsstTime(m);
     if( ZorMeetEvent(m) == NULL || t == NULL )
       continue;
-    for( int j = 0;  j < ZorMeetTaskCount(m);  j++ )
+    for( int j = 0; j < ZorMeetTaskCount(m); j++ )
     {
       ZOR_RESOURCE r = ZorTaskAsstResource(ZorMeetTask(m, j));
       if( r == NULL )
-	continue;
-      for( int k = 0;  k < ZorMeetDuration(m);  k++ )
-	if( !busy.insert(std::make_pair(r, ZorTimeIndex(t) + k)).second )
-	  return true;
+        continue;
+      for( int k = 0; k < ZorMeetDuration(m); k++ )
+        if( !busy.insert(std::make_pair(r, ZorTimeIndex(t) + k)).second )
+          return true;
     }
   }
   return false;
@@ -96,20 +97,20 @@ bool HasClash(ZOR_SOLN s)
 std::map<std::string, std::vector<std::string>> Meets(ZOR_SOLN s)
 {
   std::map<std::string, std::vector<std::string>> res;
-  for( int i = 0;  i < ZorSolnMeetCount(s);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(s); i++ )
   {
     ZOR_MEET m = ZorSolnMeet(s, i);
     ZOR_TIME t = ZorMeetAsstTime(m);
     if( ZorMeetEvent(m) == NULL )
       continue;
     std::vector<std::string> tasks;
-    for( int j = 0;  j < ZorMeetTaskCount(m);  j++ )
+    for( int j = 0; j < ZorMeetTaskCount(m); j++ )
     {
       ZOR_TASK task = ZorMeetTask(m, j);
       ZOR_RESOURCE r = ZorTaskAsstResource(task);
       if( r != NULL && ZorTaskEventResource(task) != NULL )
-	tasks.push_back(ip::eventResourceKey(ZorTaskEventResource(task)) +
-	  "=" + ZorResourceId(r));
+        tasks.push_back(ip::eventResourceKey(ZorTaskEventResource(task)) + "=" +
+          ZorResourceId(r));
     }
     if( tasks.empty() )
       continue;
@@ -136,10 +137,15 @@ void PrintTo(const ArchiveCase &c, std::ostream *os)
 }
 
 const char *const kFiles[] = {
-  "ArtificialSudoku4x4.xml", "ArtificialORLibrary-hdtt4.xml",
-  "ArtificialAbramson15.xml", "BrazilInstance1.xml", "BrazilInstance2.xml",
-  "CzechVillageSchool.xml", "DenmarkSmallSchool.xml",
-  "GreeceWesternGreeceUniversityInstance4.xml", "ItalyInstance1.xml",
+  "ArtificialSudoku4x4.xml",
+  "ArtificialORLibrary-hdtt4.xml",
+  "ArtificialAbramson15.xml",
+  "BrazilInstance1.xml",
+  "BrazilInstance2.xml",
+  "CzechVillageSchool.xml",
+  "DenmarkSmallSchool.xml",
+  "GreeceWesternGreeceUniversityInstance4.xml",
+  "ItalyInstance1.xml",
 };
 
 std::vector<ArchiveCase> Cases()
@@ -162,7 +168,7 @@ std::string CaseName(const ::testing::TestParamInfo<ArchiveCase> &info)
 }
 
 class IpLinkingArchives : public ::testing::TestWithParam<ArchiveCase> {
- protected:
+protected:
   void TearDown() override { ResetIp(); }
 };
 
@@ -174,7 +180,7 @@ TEST_P(IpLinkingArchives, StructuralRowsHoldAtEverySolution)
   ASSERT_NE(archive, nullptr);
   std::vector<ZOR_SOLN> solns = Solns(archive);
   ASSERT_FALSE(solns.empty());
-  for( size_t si = 0;  si < solns.size();  si++ )
+  for( size_t si = 0; si < solns.size(); si++ )
   {
     SCOPED_TRACE(std::string(c.file) + " solution " + std::to_string(si));
     auto t0 = std::chrono::steady_clock::now();
@@ -203,8 +209,8 @@ TEST_P(IpLinkingArchives, StructuralRowsHoldAtEverySolution)
       EXPECT_TRUE(clash);
     }
     model.optimize();
-    int expected = clash && c.alternativeAC ? mip::STATUS_INFEASIBLE :
-      mip::STATUS_OPTIMAL;
+    int expected =
+      clash && c.alternativeAC ? mip::STATUS_INFEASIBLE : mip::STATUS_OPTIMAL;
     EXPECT_EQ(model.get(mip::IntAttr::Status), expected) << "clash " << clash;
     if( model.get(mip::IntAttr::Status) == mip::STATUS_OPTIMAL )
     {
@@ -217,13 +223,13 @@ TEST_P(IpLinkingArchives, StructuralRowsHoldAtEverySolution)
     }
     ZorSolnDelete(s);
     printf("%s solution %d: %.1f s\n", c.file, (int) si,
-      std::chrono::duration<double>(std::chrono::steady_clock::now() -
-	t0).count());
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+        .count());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Xhstt, IpLinkingArchives,
-  ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Xhstt, IpLinkingArchives, ::testing::ValuesIn(Cases()),
+  CaseName);
 
 /* The clash case is exercised: the table gives this solution an avoid
    clashes cost, so the test above expects it to be infeasible with the
@@ -236,4 +242,4 @@ TEST(IpLinkingArchivesTable, GreeceSolutionTwoHasClashes)
   EXPECT_GT(KindHardCost(file, 2, "AvoidClashes"), 0);
 }
 
-}  // namespace
+} // namespace

@@ -21,8 +21,8 @@ std::string Times(std::initializer_list<const char *> ids)
 {
   std::string res;
   for( const char *t : ids )
-    res += std::string("<Time Id=\"") + t + "\"><Name>" + t +
-      "</Name></Time>\n";
+    res +=
+      std::string("<Time Id=\"") + t + "\"><Name>" + t + "</Name></Time>\n";
   return res;
 }
 
@@ -43,7 +43,7 @@ const char *kTypes =
   "</Resource>\n";
 
 const char *kOpenTeacher = "<Resource><Role>T</Role>"
-  "<ResourceType Reference=\"Teacher\"/></Resource>";
+                           "<ResourceType Reference=\"Teacher\"/></Resource>";
 
 /* Times a, b, c; the resources of kTypes.  E (duration 1) has an open
    teacher slot; F (duration 2, at a) has C1 and T1 preassigned, and so
@@ -54,26 +54,29 @@ ZOR_INSTANCE CutInstance()
 {
   static ZOR_INSTANCE ins = NULL;
   if( ins == NULL )
-    ins = zor_test::MustRead(zor_test::InstanceXml(Times({"a", "b", "c"}),
-      kTypes,
-      EventXml("E", 1, std::string("<Resources>") + kOpenTeacher +
-	"</Resources>") +
-      EventXml("F", 2, "<Time Reference=\"a\"/><Resources>"
-	"<Resource Reference=\"C1\"/><Resource Reference=\"T1\"><Role>T"
-	"</Role></Resource></Resources>") +
-      EventXml("G", 1, "<Time Reference=\"c\"/><Resources>"
-	"<Resource Reference=\"C1\"/></Resources>"), ""));
+    ins =
+      zor_test::MustRead(zor_test::InstanceXml(Times({"a", "b", "c"}), kTypes,
+        EventXml("E", 1,
+          std::string("<Resources>") + kOpenTeacher + "</Resources>") +
+          EventXml("F", 2,
+            "<Time Reference=\"a\"/><Resources>"
+            "<Resource Reference=\"C1\"/><Resource Reference=\"T1\"><Role>T"
+            "</Role></Resource></Resources>") +
+          EventXml("G", 1,
+            "<Time Reference=\"c\"/><Resources>"
+            "<Resource Reference=\"C1\"/></Resources>"),
+        ""));
   return ins;
 }
 
 class IpLinkingCuts : public ::testing::Test {
- protected:
+protected:
   void TearDown() override { ResetIp(); }
 };
 
 struct CutCase {
   bool alternativeAC;
-  Rows expected;  /* T1, T2, C1, X1 in turn */
+  Rows expected; /* T1, T2, C1, X1 in turn */
 };
 
 TEST_F(IpLinkingCuts, TableRowByRow)
@@ -85,12 +88,14 @@ TEST_F(IpLinkingCuts, TableRowByRow)
   const CutCase cases[] = {
     /* tied to q directly: at least D with an open slot, exactly D
        without one */
-    {true, {"cutQ(T1):" + q1 + " >= 2", "cutQUB(T1):" + q1 + " <= 3",
-      "cutQ(T2):" + q2 + " >= 0", "cutQUB(T2):" + q2 + " <= 3",
-      "cutQ(C1):" + qc + " = 3", "cutQ(X1):" + qx + " = 0"}},
+    {true,
+      {"cutQ(T1):" + q1 + " >= 2", "cutQUB(T1):" + q1 + " <= 3",
+        "cutQ(T2):" + q2 + " >= 0", "cutQUB(T2):" + q2 + " <= 3",
+        "cutQ(C1):" + qc + " = 3", "cutQ(X1):" + qx + " = 0"}},
     /* with occupancy: at most D without an open slot, else at most T */
-    {false, {"cutQUB(T1):" + q1 + " <= 3", "cutQUB(T2):" + q2 + " <= 3",
-      "cutQ(C1):" + qc + " <= 3", "cutQ(X1):" + qx + " <= 0"}},
+    {false,
+      {"cutQUB(T1):" + q1 + " <= 3", "cutQUB(T2):" + q2 + " <= 3",
+        "cutQ(C1):" + qc + " <= 3", "cutQ(X1):" + qx + " <= 0"}},
   };
   for( const CutCase &c : cases )
   {
@@ -111,7 +116,7 @@ TEST_F(IpLinkingCuts, TableRowByRow)
     Rows forC1;
     for( const std::string &row : c.expected )
       if( row.rfind("cutQ(C1)", 0) == 0 )
-	forC1.push_back(row);
+        forC1.push_back(row);
     EXPECT_EQ(RowsNamed(model, ip::linkVQ, ""), forC1);
   }
 }
@@ -138,11 +143,9 @@ void SolveStructural(ZOR_INSTANCE ins, int expected,
     model.optimize();
     ASSERT_EQ(model.get(mip::IntAttr::Status), expected);
     for( const std::string &name : zero )
-      EXPECT_EQ(model.getVarByName(name).get(mip::DoubleAttr::X), 0.0)
-	<< name;
+      EXPECT_EQ(model.getVarByName(name).get(mip::DoubleAttr::X), 0.0) << name;
     for( const std::string &name : one )
-      EXPECT_EQ(model.getVarByName(name).get(mip::DoubleAttr::X), 1.0)
-	<< name;
+      EXPECT_EQ(model.getVarByName(name).get(mip::DoubleAttr::X), 1.0) << name;
     ResetIp();
   }
 }
@@ -160,11 +163,13 @@ TEST_F(IpLinkingCuts, OpenSlotWithoutAssignResourceIsFeasible)
    the objective would set them. */
 TEST_F(IpLinkingCuts, PreassignedTimeKeepsItsStart)
 {
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(
-    Times({"a", "b", "c"}), kTypes,
-    EventXml("N", 1, "<Time Reference=\"b\"/>") +
-    EventXml("M", 1, std::string("<Time Reference=\"b\"/><Resources>") +
-      kOpenTeacher + "</Resources>"), ""));
+  ZOR_INSTANCE ins =
+    zor_test::MustRead(zor_test::InstanceXml(Times({"a", "b", "c"}), kTypes,
+      EventXml("N", 1, "<Time Reference=\"b\"/>") +
+        EventXml("M", 1,
+          std::string("<Time Reference=\"b\"/><Resources>") + kOpenTeacher +
+            "</Resources>"),
+      ""));
   ASSERT_NE(ins, nullptr);
   SolveStructural(ins, mip::STATUS_OPTIMAL,
     {"y(N|1|1,a)", "y(N|1|1,c)", "y(M|1|1,a)", "y(M|1|1,c)"},
@@ -176,10 +181,12 @@ TEST_F(IpLinkingCuts, PreassignedTimeKeepsItsStart)
    with one has no solution. */
 TEST_F(IpLinkingCuts, SlotWithoutCandidatesIsInfeasible)
 {
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(
-    Times({"a", "b"}), kTypes,
-    EventXml("R", 1, "<Resources><Resource><Role>R</Role><ResourceType "
-      "Reference=\"Room\"/></Resource></Resources>"), ""));
+  ZOR_INSTANCE ins =
+    zor_test::MustRead(zor_test::InstanceXml(Times({"a", "b"}), kTypes,
+      EventXml("R", 1,
+        "<Resources><Resource><Role>R</Role><ResourceType "
+        "Reference=\"Room\"/></Resource></Resources>"),
+      ""));
   ASSERT_NE(ins, nullptr);
   SolveStructural(ins, mip::STATUS_INFEASIBLE);
 }
@@ -191,8 +198,11 @@ TEST_F(IpLinkingCuts, RepeatedKeysMergeTerms)
 {
   /* the reader refuses such slots; the engine makes them */
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
-  ZOR_RESOURCE_TYPE t;  ZOR_RESOURCE r;  ZOR_EVENT e;
-  ZOR_EVENT_RESOURCE er;  ZOR_TIME time;
+  ZOR_RESOURCE_TYPE t;
+  ZOR_RESOURCE r;
+  ZOR_EVENT e;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_TIME time;
   ASSERT_TRUE(ZorTimeMake(ins, "a", "a", false, &time));
   ASSERT_TRUE(ZorResourceTypeMake(ins, "Teacher", "Teacher", false, &t));
   ASSERT_TRUE(ZorResourceMake(t, "T1", "T1", NULL, &r));
@@ -218,8 +228,9 @@ TEST_F(IpLinkingCuts, RepeatedKeysMergeTerms)
     Rows({"linkXY(D|1|1,a): " + xs2 + " -2 y(D|1|1,a) = 0",
       "linkXYCut(D|1|1,a): " + xs2 + " -2 y(D|1|1,a) = 0"}));
   EXPECT_EQ(RowsNamed(model, ip::subeventsNotActive, ""),
-    Rows({"subeventsNotActive(D|1|1): +1 y(D|1|1,a)"
-      " +2 w(D|1|1,Teacher|,T1) +2 w(D|1|1,Teacher|,T2) -1 u(D|1|1) >= 0"}));
+    Rows(
+      {"subeventsNotActive(D|1|1): +1 y(D|1|1,a)"
+       " +2 w(D|1|1,Teacher|,T1) +2 w(D|1|1,Teacher|,T2) -1 u(D|1|1) >= 0"}));
 }
 
 /* A name the model lacks raises the layer's error out of the builder; the
@@ -242,10 +253,13 @@ TEST_F(IpLinkingCuts, MissingVariableAndSecondCall)
      fails */
   mip::Model partial(QuietEnv());
   partial.addVar(0, 1, 0, mip::BINARY, "u(E|1|1)");
-  try {
+  try
+  {
     ip::subeventsSumDurationConstr(&partial);
     ADD_FAILURE() << "no error";
-  } catch( const mip::SolverError &err ) {
+  }
+  catch( const mip::SolverError &err )
+  {
     EXPECT_EQ(err.getMessage(), "No such variable");
     EXPECT_EQ(err.getErrorCode(), 10003);
   }
@@ -255,4 +269,4 @@ TEST_F(IpLinkingCuts, MissingVariableAndSecondCall)
     "subeventsSumDuration(E): +1 u(E|1|1) = 1");
 }
 
-}  // namespace
+} // namespace

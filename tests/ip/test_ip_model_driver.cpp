@@ -29,30 +29,31 @@ namespace fs = std::filesystem;
 ZOR_INSTANCE DriverInstance(bool noRoom)
 {
   std::string slots = noRoom ? "<Resource><Role>Room</Role><ResourceType "
-    "Reference=\"Room\"/></Resource>" : "<Resource Reference=\"R\"/>";
-  return zor_test::MustRead(zor_test::InstanceXml(
-    "<Time Id=\"t1\"><Name>t1</Name></Time>"
-    "<Time Id=\"t2\"><Name>t2</Name></Time>",
-    "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>T</Name>"
-    "</ResourceType><ResourceType Id=\"Room\"><Name>Ro</Name></ResourceType>"
-    "</ResourceTypes><Resource Id=\"R\"><Name>R</Name>"
-    "<ResourceType Reference=\"Teacher\"/></Resource>",
-    EventXml("E", 1, "<Resources>" + slots + "</Resources>") +
-    EventXml("N", 1, ""),
-    "<AssignTimeConstraint Id=\"AT\"><Name>AT</Name><Required>true"
-    "</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>"
-    "<AppliesTo><Events><Event Reference=\"E\"/><Event Reference=\"N\"/>"
-    "</Events></AppliesTo></AssignTimeConstraint>"));
+                               "Reference=\"Room\"/></Resource>" :
+                               "<Resource Reference=\"R\"/>";
+  return zor_test::MustRead(
+    zor_test::InstanceXml("<Time Id=\"t1\"><Name>t1</Name></Time>"
+                          "<Time Id=\"t2\"><Name>t2</Name></Time>",
+      "<ResourceTypes><ResourceType Id=\"Teacher\"><Name>T</Name>"
+      "</ResourceType><ResourceType Id=\"Room\"><Name>Ro</Name></ResourceType>"
+      "</ResourceTypes><Resource Id=\"R\"><Name>R</Name>"
+      "<ResourceType Reference=\"Teacher\"/></Resource>",
+      EventXml("E", 1, "<Resources>" + slots + "</Resources>") +
+        EventXml("N", 1, ""),
+      "<AssignTimeConstraint Id=\"AT\"><Name>AT</Name><Required>true"
+      "</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>"
+      "<AppliesTo><Events><Event Reference=\"E\"/><Event Reference=\"N\"/>"
+      "</Events></AppliesTo></AssignTimeConstraint>"));
 }
 
 class IpModelDriver : public ::testing::Test {
- protected:
+protected:
   fs::path dir;
 
   void SetUp() override
   {
-    std::string templ = (fs::temp_directory_path() /
-      "zor_driver_XXXXXX").string();
+    std::string templ =
+      (fs::temp_directory_path() / "zor_driver_XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir = templ;
   }
@@ -163,7 +164,7 @@ TEST_F(IpModelDriver, EventWithoutResourcesKeepsItsMeet)
   ASSERT_NE(res, nullptr);
   ASSERT_NE(res, s);
   int timed = 0;
-  for( int i = 0;  i < ZorSolnMeetCount(res);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(res); i++ )
   {
     ZOR_MEET m = ZorSolnMeet(res, i);
     if( ZorMeetEvent(m) != NULL && ZorMeetAsstTime(m) != NULL )
@@ -185,13 +186,19 @@ TEST_F(IpModelDriver, EventWithoutResourcesKeepsItsMeet)
 
 TEST(IpModelFiles, StemIsTheInputLessItsSuffix)
 {
-  const struct { const char *xml, *stem; } cases[] = {
-    {"data/x.xml", "data/x"}, {"data/inst", "data/inst"},
-    {"a.b.xml", "a.b"}, {"x.XML", "x.XML"}, {".xml", ""}, {"xml", "xml"},
+  const struct {
+    const char *xml, *stem;
+  } cases[] = {
+    {"data/x.xml", "data/x"},
+    {"data/inst", "data/inst"},
+    {"a.b.xml", "a.b"},
+    {"x.XML", "x.XML"},
+    {".xml", ""},
+    {"xml", "xml"},
     {"d.xml/in", "d.xml/in"},
   };
   for( const auto &c : cases )
     EXPECT_EQ(ip::modelFileStem(c.xml), c.stem) << c.xml;
 }
 
-}  // namespace
+} // namespace

@@ -23,9 +23,11 @@ std::string Constraint(const std::string &kind, const std::string &id,
   const std::string &tail)
 {
   return "<" + kind + "Constraint Id=\"" + id + "\"><Name>" + id +
-    "</Name><Required>" + (required ? "true" : "false") + "</Required>"
-    "<Weight>2</Weight><CostFunction>" + cost + "</CostFunction><AppliesTo>" +
-    appliesTo + "</AppliesTo>" + tail + "</" + kind + "Constraint>\n";
+    "</Name><Required>" + (required ? "true" : "false") +
+    "</Required>"
+    "<Weight>2</Weight><CostFunction>" +
+    cost + "</CostFunction><AppliesTo>" + appliesTo + "</AppliesTo>" + tail +
+    "</" + kind + "Constraint>\n";
 }
 
 /* Times t1 .. t6 in the Days D1 (t1 .. t3) and D2 (t4 .. t6), and the
@@ -40,17 +42,22 @@ ZOR_INSTANCE EveryKindInstance()
   static ZOR_INSTANCE ins = NULL;
   if( ins != NULL )
     return ins;
-  std::string times = "<TimeGroups><Day Id=\"D1\"><Name>D1</Name></Day>"
+  std::string times =
+    "<TimeGroups><Day Id=\"D1\"><Name>D1</Name></Day>"
     "<Day Id=\"D2\"><Name>D2</Name></Day>"
     "<TimeGroup Id=\"G\"><Name>G</Name></TimeGroup></TimeGroups>\n";
-  for( int i = 1;  i <= 6;  i++ )
+  for( int i = 1; i <= 6; i++ )
   {
     std::string t = "t" + std::to_string(i);
     times += "<Time Id=\"" + t + "\"><Name>" + t + "</Name><Day Reference=\"" +
-      (i <= 3 ? "D1" : "D2") + "\"/>" + (i >= 2 && i <= 4 ? "<TimeGroups>"
-      "<TimeGroup Reference=\"G\"/></TimeGroups>" : "") + "</Time>\n";
+      (i <= 3 ? "D1" : "D2") + "\"/>" +
+      (i >= 2 && i <= 4 ? "<TimeGroups>"
+                          "<TimeGroup Reference=\"G\"/></TimeGroups>" :
+                          "") +
+      "</Time>\n";
   }
-  std::string resources = "<ResourceTypes>"
+  std::string resources =
+    "<ResourceTypes>"
     "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
     "<ResourceType Id=\"Room\"><Name>Room</Name></ResourceType>"
     "</ResourceTypes><ResourceGroups><ResourceGroup Id=\"TG\"><Name>TG"
@@ -61,41 +68,49 @@ ZOR_INSTANCE EveryKindInstance()
       "</Name><ResourceType Reference=\"Teacher\"/><ResourceGroups>"
       "<ResourceGroup Reference=\"TG\"/></ResourceGroups></Resource>\n";
   resources += "<Resource Id=\"M1\"><Name>M1</Name><ResourceType "
-    "Reference=\"Room\"/></Resource>\n";
+               "Reference=\"Room\"/></Resource>\n";
   const std::string open = "<Resource><Role>Teacher</Role><ResourceType "
-    "Reference=\"Teacher\"/></Resource>";
+                           "Reference=\"Teacher\"/></Resource>";
   const std::string inEG = "<EventGroups><EventGroup Reference=\"EG\"/>"
-    "</EventGroups>";
+                           "</EventGroups>";
   std::string events = "<EventGroups><EventGroup Id=\"EG\"><Name>EG</Name>"
-    "</EventGroup></EventGroups>\n" +
-    EventXml("E1", 2, "<Resources>" + open + "<Resource Reference=\"M1\">"
-      "<Role>Room</Role><ResourceType Reference=\"Room\"/></Resource>"
-      "</Resources>" + inEG) +
-    EventXml("E2", 1, "<Resources><Resource Reference=\"T1\"><Role>Teacher"
+                       "</EventGroup></EventGroups>\n" +
+    EventXml("E1", 2,
+      "<Resources>" + open +
+        "<Resource Reference=\"M1\">"
+        "<Role>Room</Role><ResourceType Reference=\"Room\"/></Resource>"
+        "</Resources>" +
+        inEG) +
+    EventXml("E2", 1,
+      "<Resources><Resource Reference=\"T1\"><Role>Teacher"
       "</Role><ResourceType Reference=\"Teacher\"/></Resource></Resources>" +
-      inEG) +
+        inEG) +
     EventXml("E3", 1, "<Resources>" + open + "</Resources>");
   const std::string e13 = "<Events><Event Reference=\"E1\"/>"
-    "<Event Reference=\"E3\"/></Events>";
-  const std::string all = "<Events><Event Reference=\"E1\"/>"
+                          "<Event Reference=\"E3\"/></Events>";
+  const std::string all =
+    "<Events><Event Reference=\"E1\"/>"
     "<Event Reference=\"E2\"/><Event Reference=\"E3\"/></Events>";
   const std::string eg = "<EventGroups><EventGroup Reference=\"EG\"/>"
-    "</EventGroups>";
+                         "</EventGroups>";
   const std::string tg = "<ResourceGroups><ResourceGroup Reference=\"TG\"/>"
-    "</ResourceGroups>";
+                         "</ResourceGroups>";
   const std::string t1 = "<Resources><Resource Reference=\"T1\"/></Resources>";
   const std::string days = "<TimeGroups><TimeGroup Reference=\"D1\"/>"
-    "<TimeGroup Reference=\"D2\"/></TimeGroups>";
-  std::string constraints =
-    Constraint("AssignResource", "AR", true, "Linear", e13,
-      "<Role>Teacher</Role>") +
+                           "<TimeGroup Reference=\"D2\"/></TimeGroups>";
+  std::string constraints = Constraint("AssignResource", "AR", true, "Linear",
+                              e13, "<Role>Teacher</Role>") +
     Constraint("AssignTime", "AT", true, "Linear", all, "") +
-    Constraint("SplitEvents", "SE", false, "Step", "<Events><Event "
-      "Reference=\"E1\"/></Events>", "<MinimumDuration>1</MinimumDuration>"
+    Constraint("SplitEvents", "SE", false, "Step",
+      "<Events><Event "
+      "Reference=\"E1\"/></Events>",
+      "<MinimumDuration>1</MinimumDuration>"
       "<MaximumDuration>2</MaximumDuration><MinimumAmount>1</MinimumAmount>"
       "<MaximumAmount>2</MaximumAmount>") +
-    Constraint("DistributeSplitEvents", "DS", false, "Linear", "<Events>"
-      "<Event Reference=\"E1\"/></Events>", "<Duration>1</Duration>"
+    Constraint("DistributeSplitEvents", "DS", false, "Linear",
+      "<Events>"
+      "<Event Reference=\"E1\"/></Events>",
+      "<Duration>1</Duration>"
       "<Minimum>0</Minimum><Maximum>1</Maximum>") +
     Constraint("PreferResources", "PR", false, "Quadratic", e13,
       t1 + "<Role>Teacher</Role>") +
@@ -109,23 +124,28 @@ ZOR_INSTANCE EveryKindInstance()
       "<Maximum>1</Maximum></TimeGroup><TimeGroup Reference=\"D2\">"
       "<Minimum>0</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>") +
     Constraint("LinkEvents", "LE", true, "Linear", eg, "") +
-    Constraint("OrderEvents", "OE", false, "Step", "<EventPairs><EventPair>"
+    Constraint("OrderEvents", "OE", false, "Step",
+      "<EventPairs><EventPair>"
       "<FirstEvent Reference=\"E2\"/><SecondEvent Reference=\"E3\"/>"
       "<MinSeparation>0</MinSeparation><MaxSeparation>2</MaxSeparation>"
-      "</EventPair></EventPairs>", "") +
-    Constraint("AvoidClashes", "AC", true, "Linear", tg + "<Resources>"
-      "<Resource Reference=\"M1\"/></Resources>", "") +
+      "</EventPair></EventPairs>",
+      "") +
+    Constraint("AvoidClashes", "AC", true, "Linear",
+      tg +
+        "<Resources>"
+        "<Resource Reference=\"M1\"/></Resources>",
+      "") +
     Constraint("AvoidUnavailableTimes", "AU", false, "Quadratic", t1,
       "<Times><Time Reference=\"t6\"/></Times>") +
-    Constraint("LimitIdleTimes", "LI", true, "Linear", tg, days +
-      "<Minimum>0</Minimum><Maximum>0</Maximum>") +
+    Constraint("LimitIdleTimes", "LI", true, "Linear", tg,
+      days + "<Minimum>0</Minimum><Maximum>0</Maximum>") +
     Constraint("LimitIdleTimes", "LG", false, "Quadratic", t1,
       "<TimeGroups><TimeGroup Reference=\"G\"/></TimeGroups>"
       "<Minimum>0</Minimum><Maximum>0</Maximum>") +
-    Constraint("LimitIdleTimes", "LS", false, "Step", tg, days +
-      "<Minimum>1</Minimum><Maximum>2</Maximum>") +
-    Constraint("ClusterBusyTimes", "CB", false, "Step", t1, days +
-      "<Minimum>0</Minimum><Maximum>1</Maximum>") +
+    Constraint("LimitIdleTimes", "LS", false, "Step", tg,
+      days + "<Minimum>1</Minimum><Maximum>2</Maximum>") +
+    Constraint("ClusterBusyTimes", "CB", false, "Step", t1,
+      days + "<Minimum>0</Minimum><Maximum>1</Maximum>") +
     Constraint("LimitBusyTimes", "LB", false, "Quadratic", tg,
       "<TimeGroups><TimeGroup Reference=\"D1\"/><TimeGroup Reference=\"G\"/>"
       "</TimeGroups><Minimum>1</Minimum><Maximum>2</Maximum>") +
@@ -133,8 +153,8 @@ ZOR_INSTANCE EveryKindInstance()
       "<Minimum>1</Minimum><Maximum>2</Maximum>") +
     Constraint("LimitWorkload", "LR", true, "Linear", t1,
       "<Minimum>0</Minimum><Maximum>3</Maximum>");
-  ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, events,
-    constraints));
+  ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, events, constraints));
   return ins;
 }
 
@@ -157,8 +177,8 @@ std::string OptionsText(const Config &cfg)
     std::to_string(cfg.formAlternativeLE) + " LIT " +
     std::to_string(cfg.formAlternativeLIT) + " networkflow " +
     std::to_string(cfg.formNetworkflow) + " cuts " +
-    std::to_string(cfg.formCuts) + (cfg.isFeasible ? ", feasible" :
-    ", infeasible");
+    std::to_string(cfg.formCuts) +
+    (cfg.isFeasible ? ", feasible" : ", infeasible");
 }
 
 /* Builds the whole model of ins under cfg as the model driver does;
@@ -198,14 +218,14 @@ TEST(IpModelNames, EveryOptionCombinationBuilds)
   {
     SCOPED_TRACE(named.first);
     ASSERT_NE(named.second, nullptr);
-    for( int mask = 0;  mask < 32;  mask++ )
+    for( int mask = 0; mask < 32; mask++ )
       for( bool feasible : {false, true} )
       {
-	bool rows = BuildWhole(named.second, Options(mask, feasible));
-	if( named.second == EveryKindInstance() )
-	{
-	  EXPECT_TRUE(rows) << OptionsText(Options(mask, feasible));
-	}
+        bool rows = BuildWhole(named.second, Options(mask, feasible));
+        if( named.second == EveryKindInstance() )
+        {
+          EXPECT_TRUE(rows) << OptionsText(Options(mask, feasible));
+        }
       }
   }
 }
@@ -225,4 +245,4 @@ TEST(IpModelNames, BrazilBuildsWithDefaultsAndAllOptionsOff)
   }
 }
 
-}  // namespace
+} // namespace

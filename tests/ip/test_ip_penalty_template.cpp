@@ -30,29 +30,28 @@ struct TemplateModel {
     ResetIp();
     ip::clearStructures();
     ip::iValues.clear();
-    for( int i = 0;  i < n;  i++ )
+    for( int i = 0; i < n; i++ )
       ip::iValues.push_back(i);
     y = model.addVar(0.0, 10.0, 0.0, mip::INTEGER, "y");
     fc = model.addVar(0.0, mip::INFINITY_BOUND, 1.0, mip::INTEGER, "f(C)");
     for( const std::string &t : times )
     {
       model.addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::INTEGER,
-	"s12(C,R," + t + ")");
+        "s12(C,R," + t + ")");
       model.addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::BINARY,
-	"u12(C,R," + t + ")");
-      for( int i = 0;  i < n;  i++ )
-	model.addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::BINARY,
-	  "s12i(C,R," + t + "," + std::to_string(i) + ")");
+        "u12(C,R," + t + ")");
+      for( int i = 0; i < n; i++ )
+        model.addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::BINARY,
+          "s12i(C,R," + t + "," + std::to_string(i) + ")");
       model.addVar(0.0, mip::INFINITY_BOUND, 0.0, mip::INTEGER,
-	"s12o(C,R," + t + ")");
+        "s12o(C,R," + t + ")");
     }
   }
 
   /* The main row of point (R,t): deviation == slack (or == 0). */
   std::vector<ip::PenaltyRow> Row(const std::string &t, mip::LinExpr d)
   {
-    return {{"avoidClashes(C,R," + t + ")", d, mip::EQUAL,
-      &ip::avoidClashes}};
+    return {{"avoidClashes(C,R," + t + ")", d, mip::EQUAL, &ip::avoidClashes}};
   }
 
   std::vector<std::string> Rows(const std::vector<mip::Constr> &rows)
@@ -65,7 +64,7 @@ struct TemplateModel {
 };
 
 class IpPenaltyTemplate : public ::testing::Test {
- protected:
+protected:
   void TearDown() override
   {
     ip::clearStructures();
@@ -114,20 +113,21 @@ TEST_F(IpPenaltyTemplate, CostTextsChooseTheCostStep)
   const std::string linear = "linkS12F(C): +5 " + s + " -1 " + f + " = 0";
   const std::vector<std::string> step = {
     "linkS12U(C,R,t1): +1000 u12(C,R,t1) -1 " + s + " >= 0"};
-  const std::string stepCost = "linkS12F(C): +5 u12(C,R,t1) -1 " + f +
-    " = 0";
+  const std::string stepCost = "linkS12F(C): +5 u12(C,R,t1) -1 " + f + " = 0";
   /* n = 3: one-hot values 0, 1, 2 and the overflow at 2n-1 = 5 */
   const std::vector<std::string> quadratic = {
     "linkS12I(C,R,t1): +1 s12i(C,R,t1,1) +2 s12i(C,R,t1,2) +1 "
-      "s12o(C,R,t1) -1 " + s + " = 0",
+    "s12o(C,R,t1) -1 " +
+      s + " = 0",
     "linkS12I2(C,R,t1): +1 s12i(C,R,t1,0) +1 s12i(C,R,t1,1) +1 "
-      "s12i(C,R,t1,2) = 1",
+    "s12i(C,R,t1,2) = 1",
     "linkS12O(C,R,t1): +1 s12o(C,R,t1) -1000 s12i(C,R,t1,2) <= 0"};
   const std::string quadraticCost = "linkS12F(C): +5 s12i(C,R,t1,1) +20 "
-    "s12i(C,R,t1,2) +25 s12o(C,R,t1) -1 " + f + " = 0";
+                                    "s12i(C,R,t1,2) +25 s12o(C,R,t1) -1 " +
+    f + " = 0";
   const struct {
     const char *text;
-    std::vector<std::string> links;  /* U, then I, I2, O */
+    std::vector<std::string> links; /* U, then I, I2, O */
     std::string cost;
   } cases[] = {
     {"Sum", {}, linear},
@@ -150,7 +150,7 @@ TEST_F(IpPenaltyTemplate, CostTextsChooseTheCostStep)
     std::vector<std::string> links = tm.Rows(ip::linkS12U);
     for( auto *rows : {&ip::linkS12I, &ip::linkS12I2, &ip::linkS12O} )
       for( const std::string &r : tm.Rows(*rows) )
-	links.push_back(r);
+        links.push_back(r);
     EXPECT_EQ(links, c.links);
     EXPECT_EQ(tm.Rows(ip::linkS12F), std::vector<std::string>{c.cost});
     EXPECT_EQ(ip::avoidClashes.size(), 1u);
@@ -168,8 +168,9 @@ TEST_F(IpPenaltyTemplate, CostLinkWithoutPointsOrWeight)
   ip::PenaltyConstraint zero(&tm.model, "12", "C", true, 0, "Linear");
   zero.Point({"R", "t1"}, tm.Row("t1", mip::LinExpr(tm.y)));
   zero.Finish();
-  EXPECT_EQ(tm.Rows(ip::linkS12F), (std::vector<std::string>{
-    "linkS12F(C): -1 f(C) = 0", "linkS12F(C): -1 f(C) = 0"}));
+  EXPECT_EQ(tm.Rows(ip::linkS12F),
+    (std::vector<std::string>{"linkS12F(C): -1 f(C) = 0",
+      "linkS12F(C): -1 f(C) = 0"}));
 }
 
 /* Points of one monitor are priced once, on the sum of their slacks,
@@ -183,10 +184,13 @@ TEST_F(IpPenaltyTemplate, MonitorPricesTheSumOfItsPoints)
     std::string cost;
   } cases[] = {
     {"Linear", {}, "linkS12F(C): +1 s12(C,R,t1) +1 s12(C,R,t2) -1 f(C) = 0"},
-    {"Step", {"linkS12U(C,R,t1): +1000 u12(C,R,t1) -1 s12(C,R,t1) -1 "
-      "s12(C,R,t2) >= 0"}, "linkS12F(C): +1 u12(C,R,t1) -1 f(C) = 0"},
-    {"Quadratic", {"linkS12I(C,R,t1): +1 s12i(C,R,t1,1) +1 s12o(C,R,t1) -1 "
-      "s12(C,R,t1) -1 s12(C,R,t2) = 0"},
+    {"Step",
+      {"linkS12U(C,R,t1): +1000 u12(C,R,t1) -1 s12(C,R,t1) -1 "
+       "s12(C,R,t2) >= 0"},
+      "linkS12F(C): +1 u12(C,R,t1) -1 f(C) = 0"},
+    {"Quadratic",
+      {"linkS12I(C,R,t1): +1 s12i(C,R,t1,1) +1 s12o(C,R,t1) -1 "
+       "s12(C,R,t1) -1 s12(C,R,t2) = 0"},
       "linkS12F(C): +1 s12i(C,R,t1,1) +3 s12o(C,R,t1) -1 f(C) = 0"},
   };
   for( const auto &c : cases )
@@ -223,7 +227,7 @@ TEST_F(IpPenaltyTemplate, SolvedCostOfDeviations)
   const struct {
     const char *text;
     int weight;
-    std::vector<int> deviations;  /* one point each, one monitor */
+    std::vector<int> deviations; /* one point each, one monitor */
     int status;
     double cost;
   } cases[] = {
@@ -242,21 +246,21 @@ TEST_F(IpPenaltyTemplate, SolvedCostOfDeviations)
   };
   for( const auto &c : cases )
   {
-    std::string what = std::string(c.text) + " weight " +
-      std::to_string(c.weight);
+    std::string what =
+      std::string(c.text) + " weight " + std::to_string(c.weight);
     for( int d : c.deviations )
       what += " " + std::to_string(d);
     SCOPED_TRACE(what);
     std::vector<std::string> times;
-    for( size_t i = 0;  i < c.deviations.size();  i++ )
+    for( size_t i = 0; i < c.deviations.size(); i++ )
       times.push_back("t" + std::to_string(i + 1));
     TemplateModel tm(times, 10);
     ip::feasible = true;
     ip::PenaltyConstraint pc(&tm.model, "12", "C", false, c.weight, c.text);
     pc.BeginMonitor();
-    for( size_t i = 0;  i < times.size();  i++ )
-      pc.Point({"R", times[i]}, tm.Row(times[i],
-	mip::LinExpr((double) c.deviations[i])));
+    for( size_t i = 0; i < times.size(); i++ )
+      pc.Point({"R", times[i]},
+        tm.Row(times[i], mip::LinExpr((double) c.deviations[i])));
     pc.EndMonitor();
     pc.Finish();
     tm.model.optimize();
@@ -277,10 +281,10 @@ TEST_F(IpPenaltyTemplate, QuadraticWithoutValuesHasNoSolution)
   ip::PenaltyConstraint pc(&tm.model, "12", "C", false, 1, "Quadratic");
   pc.Point({"R", "t1"}, tm.Row("t1", mip::LinExpr(0.0)));
   pc.Finish();
-  EXPECT_EQ(tm.Rows(ip::linkS12I2), std::vector<std::string>{
-    "linkS12I2(C,R,t1): = 1"});
+  EXPECT_EQ(tm.Rows(ip::linkS12I2),
+    std::vector<std::string>{"linkS12I2(C,R,t1): = 1"});
   tm.model.optimize();
   EXPECT_EQ(tm.model.get(mip::IntAttr::Status), mip::STATUS_INFEASIBLE);
 }
 
-}  // namespace
+} // namespace

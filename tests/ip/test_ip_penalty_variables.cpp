@@ -37,7 +37,7 @@ void Enter(ZOR_INSTANCE ins, bool feasible, int isize = 9)
 std::vector<std::string> ModelNames(const mip::Model &model)
 {
   std::vector<std::string> res;
-  for( int i = 0;  i < model.get(mip::IntAttr::NumVars);  i++ )
+  for( int i = 0; i < model.get(mip::IntAttr::NumVars); i++ )
     res.push_back(model.getVar(i).get(mip::StringAttr::VarName));
   return res;
 }
@@ -70,10 +70,13 @@ void ExpectKind(const std::vector<mip::Var> &vars, char type, double ub,
 std::string ConstraintXml(const std::string &kind, const std::string &id,
   bool required, const std::string &costFunction, const std::string &body)
 {
-  return "<" + kind + " Id=\"" + id + "\"><Name>" + id + "</Name>"
-    "<Required>" + (required ? "true" : "false") + "</Required>"
-    "<Weight>1</Weight><CostFunction>" + costFunction + "</CostFunction>" +
-    body + "</" + kind + ">\n";
+  return "<" + kind + " Id=\"" + id + "\"><Name>" + id +
+    "</Name>"
+    "<Required>" +
+    (required ? "true" : "false") +
+    "</Required>"
+    "<Weight>1</Weight><CostFunction>" +
+    costFunction + "</CostFunction>" + body + "</" + kind + ">\n";
 }
 
 std::string TimeXml(const std::string &id, const std::string &inner = "")
@@ -84,8 +87,10 @@ std::string TimeXml(const std::string &id, const std::string &inner = "")
 
 std::string TeacherXml(const std::string &id, const std::string &groups = "")
 {
-  return "<Resource Id=\"" + id + "\"><Name>" + id + "</Name>"
-    "<ResourceType Reference=\"Teacher\"/>" + groups + "</Resource>\n";
+  return "<Resource Id=\"" + id + "\"><Name>" + id +
+    "</Name>"
+    "<ResourceType Reference=\"Teacher\"/>" +
+    groups + "</Resource>\n";
 }
 
 const char *const kTeacherType =
@@ -114,14 +119,16 @@ ZOR_INSTANCE Small(const std::string &constraints)
   std::string events =
     "<EventGroups><EventGroup Id=\"G\"><Name>G</Name></EventGroup>"
     "</EventGroups>\n" +
-    EventXml("E1", 2, "<Resources>" + TeacherSlot("Teacher") +
-      TeacherSlot("Assistant") + "</Resources>" + inG) +
-    EventXml("E2", 1, "<Resources><Resource Reference=\"T1\"><Role>Teacher"
+    EventXml("E1", 2,
+      "<Resources>" + TeacherSlot("Teacher") + TeacherSlot("Assistant") +
+        "</Resources>" + inG) +
+    EventXml("E2", 1,
+      "<Resources><Resource Reference=\"T1\"><Role>Teacher"
       "</Role><ResourceType Reference=\"Teacher\"/></Resource></Resources>" +
-      inG) +
+        inG) +
     EventXml("E3", 1, "");
-  return zor_test::MustRead(zor_test::InstanceXml(times, resources, events,
-    constraints));
+  return zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, events, constraints));
 }
 
 /*****************************************************************************/
@@ -141,7 +148,7 @@ std::vector<std::string> Quadratic(const std::string &k,
   const std::string &fields, int isize)
 {
   std::vector<std::string> res{"s" + k + "(" + fields + ")"};
-  for( int i = 0;  i <= isize;  i++ )
+  for( int i = 0; i <= isize; i++ )
     res.push_back("s" + k + "i(" + fields + "," + std::to_string(i) + ")");
   res.push_back("s" + k + "o(" + fields + ")");
   return res;
@@ -153,12 +160,13 @@ struct GateCase {
   bool feasible;
   int isize;
   Builder build;
-  std::vector<std::string> names;   /* the model's columns, in order */
+  std::vector<std::string> names; /* the model's columns, in order */
 };
 
 TEST(IpVariablesPenalty, PhaseGateAndCostFunctions)
 {
-  const std::string split = "<AppliesTo><Events><Event Reference=\"E1\"/>"
+  const std::string split =
+    "<AppliesTo><Events><Event Reference=\"E1\"/>"
     "</Events></AppliesTo><MinimumDuration>1</MinimumDuration>"
     "<MaximumDuration>2</MaximumDuration><MinimumAmount>1</MinimumAmount>"
     "<MaximumAmount>2</MaximumAmount>";
@@ -169,8 +177,8 @@ TEST(IpVariablesPenalty, PhaseGateAndCostFunctions)
       ip::s3Var, {}},
     {"soft, infeasible phase", AssignTimeE1(false, "Linear"), false, 9,
       ip::s3Var, {}},
-    {"soft, feasible phase", AssignTimeE1(false, "Linear"), true, 9,
-      ip::s3Var, {"s3(C,E1)"}},
+    {"soft, feasible phase", AssignTimeE1(false, "Linear"), true, 9, ip::s3Var,
+      {"s3(C,E1)"}},
     {"step", AssignTimeE1(false, "Step"), true, 9, ip::s3Var,
       {"s3(C,E1)", "u3(C,E1)"}},
     {"quadratic, -form_isize 9", AssignTimeE1(false, "Quadratic"), true, 9,
@@ -179,34 +187,34 @@ TEST(IpVariablesPenalty, PhaseGateAndCostFunctions)
       ConstraintXml("SplitEventsConstraint", "C", true, "Quadratic", split),
       false, 0, ip::s4aVar, Quadratic("4a", "C,E1", 0)},
     {"step, split durations",
-      ConstraintXml("SplitEventsConstraint", "C", true, "Step", split),
-      false, 9, ip::s4bVar, {"s4b(C,E1)", "u4b(C,E1)"}},
+      ConstraintXml("SplitEventsConstraint", "C", true, "Step", split), false,
+      9, ip::s4bVar, {"s4b(C,E1)", "u4b(C,E1)"}},
     {"step, resource side",
       ConstraintXml("AvoidUnavailableTimesConstraint", "C", true, "Step",
-	"<AppliesTo><Resources><Resource Reference=\"T3\"/></Resources>"
-	"</AppliesTo><Times><Time Reference=\"a\"/></Times>"),
+        "<AppliesTo><Resources><Resource Reference=\"T3\"/></Resources>"
+        "</AppliesTo><Times><Time Reference=\"a\"/></Times>"),
       false, 9, ip::s13Var, {"s13(C,T3)", "u13(C,T3)"}},
     {"quadratic, -form_isize 2, event pair",
       ConstraintXml("OrderEventsConstraint", "C", false, "Quadratic",
-	"<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
-	"<SecondEvent Reference=\"E3\"/></EventPair></EventPairs>"
-	"</AppliesTo>"),
+        "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
+        "<SecondEvent Reference=\"E3\"/></EventPair></EventPairs>"
+        "</AppliesTo>"),
       true, 2, ip::s11Var, Quadratic("11", "C,E1,E3", 2)},
     {"quadratic, two fields, two constraints",
       ConstraintXml("SpreadEventsConstraint", "C", false, "Quadratic",
-	"<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
-	"</AppliesTo><TimeGroups><TimeGroup Reference=\"X\"><Minimum>0"
-	"</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>") +
-      ConstraintXml("SpreadEventsConstraint", "D", false, "Linear",
-	"<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
-	"</AppliesTo><TimeGroups><TimeGroup Reference=\"X\"><Minimum>0"
-	"</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"),
-      true, 1, ip::s9Var, {"s9(C,G,X)", "s9i(C,G,X,0)", "s9i(C,G,X,1)",
-	"s9o(C,G,X)", "s9(D,G,X)"}},
+        "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
+        "</AppliesTo><TimeGroups><TimeGroup Reference=\"X\"><Minimum>0"
+        "</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>") +
+        ConstraintXml("SpreadEventsConstraint", "D", false, "Linear",
+          "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
+          "</AppliesTo><TimeGroups><TimeGroup Reference=\"X\"><Minimum>0"
+          "</Minimum><Maximum>1</Maximum></TimeGroup></TimeGroups>"),
+      true, 1, ip::s9Var,
+      {"s9(C,G,X)", "s9i(C,G,X,0)", "s9i(C,G,X,1)", "s9o(C,G,X)", "s9(D,G,X)"}},
     {"right kind, no points",
       ConstraintXml("LimitBusyTimesConstraint", "C", true, "Linear",
-	"<AppliesTo><Resources><Resource Reference=\"T1\"/></Resources>"
-	"</AppliesTo><TimeGroups/><Minimum>0</Minimum><Maximum>1</Maximum>"),
+        "<AppliesTo><Resources><Resource Reference=\"T1\"/></Resources>"
+        "</AppliesTo><TimeGroups/><Minimum>0</Minimum><Maximum>1</Maximum>"),
       false, 9, ip::s16Var, {}},
     {"another kind", AssignTimeE1(true, "Linear"), false, 9, ip::s7Var, {}},
   };
@@ -222,20 +230,23 @@ TEST(IpVariablesPenalty, PhaseGateAndCostFunctions)
 
     /* each variable went to the vector of its kind, with its type */
     size_t filed = 0;
-#define IP_TEST_CHECK_KIND(K)                                             \
-    ExpectKind(ip::s##K, mip::INTEGER, mip::INFINITY_BOUND, "s" #K);      \
-    ExpectKind(ip::u##K, mip::BINARY, mip::INFINITY_BOUND, "u" #K);       \
-    ExpectKind(ip::s##K##i, mip::BINARY, mip::INFINITY_BOUND, "s" #K "i"); \
-    ExpectKind(ip::s##K##o, mip::INTEGER, mip::INFINITY_BOUND, "s" #K "o"); \
-    for( const std::vector<mip::Var> *v :                                 \
-	   {&ip::s##K, &ip::u##K, &ip::s##K##i, &ip::s##K##o} )           \
-    {                                                                     \
-      filed += v->size();                                                 \
-      for( const std::string &name : VarNames(*v) )                       \
-        EXPECT_EQ(name.find(v == &ip::s##K ? "s" #K "(" :                 \
-	  v == &ip::u##K ? "u" #K "(" : v == &ip::s##K##i ? "s" #K "i(" :  \
-	  "s" #K "o("), 0u) << name;                                      \
-    }
+#define IP_TEST_CHECK_KIND(K)                                                  \
+  ExpectKind(ip::s##K, mip::INTEGER, mip::INFINITY_BOUND, "s" #K);             \
+  ExpectKind(ip::u##K, mip::BINARY, mip::INFINITY_BOUND, "u" #K);              \
+  ExpectKind(ip::s##K##i, mip::BINARY, mip::INFINITY_BOUND, "s" #K "i");       \
+  ExpectKind(ip::s##K##o, mip::INTEGER, mip::INFINITY_BOUND, "s" #K "o");      \
+  for( const std::vector<mip::Var> *v :                                        \
+    {&ip::s##K, &ip::u##K, &ip::s##K##i, &ip::s##K##o} )                       \
+  {                                                                            \
+    filed += v->size();                                                        \
+    for( const std::string &name : VarNames(*v) )                              \
+      EXPECT_EQ(name.find(v == &ip::s##K ? "s" #K "(" :                        \
+                    v == &ip::u##K       ? "u" #K "(" :                        \
+                    v == &ip::s##K##i    ? "s" #K "i(" :                       \
+                                           "s" #K "o("),                          \
+        0u)                                                                    \
+        << name;                                                               \
+  }
     IP_PENALTY_KINDS(IP_TEST_CHECK_KIND)
 #undef IP_TEST_CHECK_KIND
     EXPECT_EQ(filed, t.names.size());
@@ -263,95 +274,99 @@ struct WalkCase {
   std::string constraints;
   bool feasible;
   Builder build;
-  std::vector<std::string> names;   /* the model's columns, in order */
+  std::vector<std::string> names; /* the model's columns, in order */
 };
 
 TEST(IpVariablesWalks, PointsInOrderWithRepeats)
 {
-  const std::string idle = ConstraintXml("LimitIdleTimesConstraint", "C",
-    true, "Linear", std::string(kRGAndT1) + kOverX);
-  const std::string order = ConstraintXml("OrderEventsConstraint", "C", true,
-    "Linear", "<AppliesTo><EventPairs>"
-    "<EventPair><FirstEvent Reference=\"E1\"/><SecondEvent Reference=\"E2\"/>"
-    "</EventPair>"
-    "<EventPair><FirstEvent Reference=\"E1\"/><SecondEvent Reference=\"E3\"/>"
-    "</EventPair></EventPairs></AppliesTo>");
+  const std::string idle = ConstraintXml("LimitIdleTimesConstraint", "C", true,
+    "Linear", std::string(kRGAndT1) + kOverX);
+  const std::string order =
+    ConstraintXml("OrderEventsConstraint", "C", true, "Linear",
+      "<AppliesTo><EventPairs>"
+      "<EventPair><FirstEvent Reference=\"E1\"/><SecondEvent Reference=\"E2\"/>"
+      "</EventPair>"
+      "<EventPair><FirstEvent Reference=\"E1\"/><SecondEvent Reference=\"E3\"/>"
+      "</EventPair></EventPairs></AppliesTo>");
   const WalkCase cases[] = {
     {"direct events first, then the groups' events",
       ConstraintXml("AssignTimeConstraint", "C", true, "Linear",
-	"<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
-	"<Events><Event Reference=\"E2\"/></Events></AppliesTo>"),
+        "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
+        "<Events><Event Reference=\"E2\"/></Events></AppliesTo>"),
       false, ip::s3Var, {"s3(C,E2)", "s3(C,E1)", "s3(C,E2)"}},
     {"distribute split events",
       ConstraintXml("DistributeSplitEventsConstraint", "C", true, "Linear",
-	"<AppliesTo><Events><Event Reference=\"E3\"/><Event Reference=\"E1\"/>"
-	"</Events></AppliesTo><Duration>1</Duration><Minimum>0</Minimum>"
-	"<Maximum>1</Maximum>"),
+        "<AppliesTo><Events><Event Reference=\"E3\"/><Event Reference=\"E1\"/>"
+        "</Events></AppliesTo><Duration>1</Duration><Minimum>0</Minimum>"
+        "<Maximum>1</Maximum>"),
       false, ip::s5Var, {"s5(C,E3)", "s5(C,E1)"}},
     {"assign resource: slots of the role, preassigned or not",
       ConstraintXml("AssignResourceConstraint", "C", true, "Linear",
-	"<AppliesTo><Events><Event Reference=\"E1\"/><Event Reference=\"E2\"/>"
-	"<Event Reference=\"E3\"/></Events></AppliesTo><Role>Teacher</Role>"),
-      false, ip::s2Var, {"s2(C,E1,Teacher|Teacher)",
-	"s2(C,E2,Teacher|Teacher)"}},
+        "<AppliesTo><Events><Event Reference=\"E1\"/><Event Reference=\"E2\"/>"
+        "<Event Reference=\"E3\"/></Events></AppliesTo><Role>Teacher</Role>"),
+      false, ip::s2Var,
+      {"s2(C,E1,Teacher|Teacher)", "s2(C,E2,Teacher|Teacher)"}},
     {"prefer resources skips a preassigned slot",
       ConstraintXml("PreferResourcesConstraint", "C", false, "Linear",
-	"<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
-	"<Events><Event Reference=\"E2\"/><Event Reference=\"E1\"/></Events>"
-	"</AppliesTo><Resources><Resource Reference=\"T2\"/></Resources>"
-	"<Role>Teacher</Role>"),
-      true, ip::s6Var, {"s6(C,E1,Teacher|Teacher)",
-	"s6(C,E1,Teacher|Teacher)"}},
+        "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
+        "<Events><Event Reference=\"E2\"/><Event Reference=\"E1\"/></Events>"
+        "</AppliesTo><Resources><Resource Reference=\"T2\"/></Resources>"
+        "<Role>Teacher</Role>"),
+      true, ip::s6Var,
+      {"s6(C,E1,Teacher|Teacher)", "s6(C,E1,Teacher|Teacher)"}},
     {"prefer times",
       ConstraintXml("PreferTimesConstraint", "C", false, "Linear",
-	"<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
-	"<Events><Event Reference=\"E3\"/></Events></AppliesTo>"
-	"<Times><Time Reference=\"a\"/></Times>"),
+        "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/></EventGroups>"
+        "<Events><Event Reference=\"E3\"/></Events></AppliesTo>"
+        "<Times><Time Reference=\"a\"/></Times>"),
       true, ip::s7Var, {"s7(C,E3)", "s7(C,E1)", "s7(C,E2)"}},
-    {"event pairs", order, false, ip::s11Var, {"s11(C,E1,E2)",
-      "s11(C,E1,E3)"}},
+    {"event pairs", order, false, ip::s11Var, {"s11(C,E1,E2)", "s11(C,E1,E3)"}},
     {"order positions repeat with their first event", order, true,
-      ip::hlastEhfirstE2Var, {"hlastE(C,E1)", "hfirstE2(C,E2)",
-	"hlastE(C,E1)", "hfirstE2(C,E3)"}},
+      ip::hlastEhfirstE2Var,
+      {"hlastE(C,E1)", "hfirstE2(C,E2)", "hlastE(C,E1)", "hfirstE2(C,E3)"}},
     {"avoid clashes: every time of each resource",
       ConstraintXml("AvoidClashesConstraint", "C", true, "Linear", kRGAndT1),
-      false, ip::s12Var, {"s12(C,T1,a)", "s12(C,T1,b)", "s12(C,T2,a)",
-	"s12(C,T2,b)", "s12(C,T1,a)", "s12(C,T1,b)"}},
+      false, ip::s12Var,
+      {"s12(C,T1,a)", "s12(C,T1,b)", "s12(C,T2,a)", "s12(C,T2,b)",
+        "s12(C,T1,a)", "s12(C,T1,b)"}},
     {"avoid unavailable times",
       ConstraintXml("AvoidUnavailableTimesConstraint", "C", true, "Linear",
-	std::string(kRGAndT1) + "<Times><Time Reference=\"a\"/></Times>"),
+        std::string(kRGAndT1) + "<Times><Time Reference=\"a\"/></Times>"),
       false, ip::s13Var, {"s13(C,T1)", "s13(C,T2)", "s13(C,T1)"}},
     {"limit idle times", idle, false, ip::s14Var,
       {"s14(C,T1)", "s14(C,T2)", "s14(C,T1)"}},
     {"cluster busy times",
       ConstraintXml("ClusterBusyTimesConstraint", "C", true, "Linear",
-	std::string(kRGAndT1) + kOverX),
+        std::string(kRGAndT1) + kOverX),
       false, ip::s15Var, {"s15(C,T1)", "s15(C,T2)", "s15(C,T1)"}},
     {"limit busy times: each time group of each resource",
       ConstraintXml("LimitBusyTimesConstraint", "C", true, "Linear",
-	std::string(kRGAndT1) + kOverX),
+        std::string(kRGAndT1) + kOverX),
       false, ip::s16Var, {"s16(C,T1,X)", "s16(C,T2,X)", "s16(C,T1,X)"}},
     {"limit workload",
       ConstraintXml("LimitWorkloadConstraint", "C", true, "Linear",
-	std::string(kRGAndT1) + "<Minimum>0</Minimum><Maximum>1</Maximum>"),
+        std::string(kRGAndT1) + "<Minimum>0</Minimum><Maximum>1</Maximum>"),
       false, ip::s17Var, {"s17(C,T1)", "s17(C,T2)", "s17(C,T1)"}},
     {"idle indicators visit the direct resources first", idle, true,
-      ip::hRTGTVar, {"hRTGT(T1,X,a)", "hRTGT(T1,X,b)", "hRTGT(T1,X,a)",
-	"hRTGT(T1,X,b)", "hRTGT(T2,X,a)", "hRTGT(T2,X,b)"}},
-    {"first and last busy positions of every resource", idle, true,
-      ip::hRTGVar, {"hlastRTG(T1,X)", "hfirstRTG(T1,X)", "hRTG(T1,X)",
-	"hlastRTG(T2,X)", "hfirstRTG(T2,X)", "hRTG(T2,X)",
-	"hlastRTG(T3,X)", "hfirstRTG(T3,X)", "hRTG(T3,X)"}},
-    {"two idle constraints sharing a time group", idle +
-      ConstraintXml("LimitIdleTimesConstraint", "D", false, "Linear",
-	std::string("<AppliesTo><Resources><Resource Reference=\"T3\"/>"
-	  "</Resources></AppliesTo>") + kOverX),
-      false, ip::hRTGVar, {"hlastRTG(T1,X)", "hfirstRTG(T1,X)", "hRTG(T1,X)",
-	"hlastRTG(T2,X)", "hfirstRTG(T2,X)", "hRTG(T2,X)",
-	"hlastRTG(T3,X)", "hfirstRTG(T3,X)", "hRTG(T3,X)",
-	"hlastRTG(T1,X)", "hfirstRTG(T1,X)", "hRTG(T1,X)",
-	"hlastRTG(T2,X)", "hfirstRTG(T2,X)", "hRTG(T2,X)",
-	"hlastRTG(T3,X)", "hfirstRTG(T3,X)", "hRTG(T3,X)"}},
+      ip::hRTGTVar,
+      {"hRTGT(T1,X,a)", "hRTGT(T1,X,b)", "hRTGT(T1,X,a)", "hRTGT(T1,X,b)",
+        "hRTGT(T2,X,a)", "hRTGT(T2,X,b)"}},
+    {"first and last busy positions of every resource", idle, true, ip::hRTGVar,
+      {"hlastRTG(T1,X)", "hfirstRTG(T1,X)", "hRTG(T1,X)", "hlastRTG(T2,X)",
+        "hfirstRTG(T2,X)", "hRTG(T2,X)", "hlastRTG(T3,X)", "hfirstRTG(T3,X)",
+        "hRTG(T3,X)"}},
+    {"two idle constraints sharing a time group",
+      idle +
+        ConstraintXml("LimitIdleTimesConstraint", "D", false, "Linear",
+          std::string("<AppliesTo><Resources><Resource Reference=\"T3\"/>"
+                      "</Resources></AppliesTo>") +
+            kOverX),
+      false, ip::hRTGVar,
+      {"hlastRTG(T1,X)", "hfirstRTG(T1,X)", "hRTG(T1,X)", "hlastRTG(T2,X)",
+        "hfirstRTG(T2,X)", "hRTG(T2,X)", "hlastRTG(T3,X)", "hfirstRTG(T3,X)",
+        "hRTG(T3,X)", "hlastRTG(T1,X)", "hfirstRTG(T1,X)", "hRTG(T1,X)",
+        "hlastRTG(T2,X)", "hfirstRTG(T2,X)", "hRTG(T2,X)", "hlastRTG(T3,X)",
+        "hfirstRTG(T3,X)", "hRTG(T3,X)"}},
   };
   for( const WalkCase &t : cases )
   {
@@ -370,17 +385,18 @@ TEST(IpVariablesWalks, PointsInOrderWithRepeats)
    lookup by the name finds the first. */
 TEST(IpVariablesWalks, RepeatedNameFindsTheFirst)
 {
-  ZOR_INSTANCE ins = Small(ConstraintXml("AssignTimeConstraint", "C", true,
-    "Step", "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/>"
-    "</EventGroups><Events><Event Reference=\"E1\"/></Events></AppliesTo>"));
+  ZOR_INSTANCE ins =
+    Small(ConstraintXml("AssignTimeConstraint", "C", true, "Step",
+      "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/>"
+      "</EventGroups><Events><Event Reference=\"E1\"/></Events></AppliesTo>"));
   ASSERT_NE(ins, nullptr);
   Enter(ins, false);
   mip::Model model{mip::Env()};
   ip::s3Var(&model);
-  ASSERT_EQ(VarNames(ip::s3), (std::vector<std::string>{"s3(C,E1)",
-    "s3(C,E1)", "s3(C,E2)"}));
-  EXPECT_EQ(VarNames(ip::u3), (std::vector<std::string>{"u3(C,E1)",
-    "u3(C,E1)", "u3(C,E2)"}));
+  ASSERT_EQ(VarNames(ip::s3),
+    (std::vector<std::string>{"s3(C,E1)", "s3(C,E1)", "s3(C,E2)"}));
+  EXPECT_EQ(VarNames(ip::u3),
+    (std::vector<std::string>{"u3(C,E1)", "u3(C,E1)", "u3(C,E2)"}));
   EXPECT_TRUE(model.getVarByName("s3(C,E1)").sameAs(ip::s3[0]));
   EXPECT_TRUE(model.getVarByName("u3(C,E1)").sameAs(ip::u3[0]));
   /* a second call adds every variable again */
@@ -400,20 +416,25 @@ TEST(IpVariablesWalks, RepeatedNameFindsTheFirst)
 TEST(IpVariablesAux, AvoidSplitIndicators)
 {
   std::string resources = kTeacherType;
-  for( int i = 0;  i < 30;  i++ )
+  for( int i = 0; i < 30; i++ )
     resources += TeacherXml("R" + std::to_string(i));
   std::string events =
     "<EventGroups><EventGroup Id=\"G1\"><Name>G1</Name></EventGroup>"
     "<EventGroup Id=\"G2\"><Name>G2</Name></EventGroup></EventGroups>\n" +
-    EventXml("E1", 1, "<Resources>" + TeacherSlot("Teacher") + "</Resources>"
-      "<EventGroups><EventGroup Reference=\"G1\"/></EventGroups>") +
-    EventXml("E2", 1, "<Resources>" + TeacherSlot("Teacher") + "</Resources>"
-      "<EventGroups><EventGroup Reference=\"G2\"/></EventGroups>");
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(TimeXml("a"),
-    resources, events, ConstraintXml("AvoidSplitAssignmentsConstraint", "C",
-      true, "Linear", "<AppliesTo><EventGroups><EventGroup Reference=\"G1\"/>"
-      "<EventGroup Reference=\"G2\"/></EventGroups></AppliesTo>"
-      "<Role>Teacher</Role>")));
+    EventXml("E1", 1,
+      "<Resources>" + TeacherSlot("Teacher") +
+        "</Resources>"
+        "<EventGroups><EventGroup Reference=\"G1\"/></EventGroups>") +
+    EventXml("E2", 1,
+      "<Resources>" + TeacherSlot("Teacher") +
+        "</Resources>"
+        "<EventGroups><EventGroup Reference=\"G2\"/></EventGroups>");
+  ZOR_INSTANCE ins =
+    zor_test::MustRead(zor_test::InstanceXml(TimeXml("a"), resources, events,
+      ConstraintXml("AvoidSplitAssignmentsConstraint", "C", true, "Linear",
+        "<AppliesTo><EventGroups><EventGroup Reference=\"G1\"/>"
+        "<EventGroup Reference=\"G2\"/></EventGroups></AppliesTo>"
+        "<Role>Teacher</Role>")));
   ASSERT_NE(ins, nullptr);
   for( bool feasible : {false, true} )
   {
@@ -441,48 +462,50 @@ TEST(IpVariablesAux, AvoidSplitIndicators)
 TEST(IpVariablesAux, LinkEventsVariables)
 {
   std::string times;
-  for( int i = 0;  i < 40;  i++ )
+  for( int i = 0; i < 40; i++ )
     times += TimeXml("t" + std::to_string(i));
   std::string inG = "<EventGroups><EventGroup Reference=\"G\"/></EventGroups>";
   std::string events =
     "<EventGroups><EventGroup Id=\"G\"><Name>G</Name></EventGroup>"
-    "</EventGroups>\n" + EventXml("E1", 1, inG) + EventXml("E2", 1, inG) +
-    EventXml("E3", 1, inG);
-  ZOR_INSTANCE ins = zor_test::MustRead(zor_test::InstanceXml(times,
-    kTeacherType, events, ConstraintXml("LinkEventsConstraint", "C", false,
-      "Linear", "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/>"
-      "</EventGroups></AppliesTo>")));
+    "</EventGroups>\n" +
+    EventXml("E1", 1, inG) + EventXml("E2", 1, inG) + EventXml("E3", 1, inG);
+  ZOR_INSTANCE ins =
+    zor_test::MustRead(zor_test::InstanceXml(times, kTeacherType, events,
+      ConstraintXml("LinkEventsConstraint", "C", false, "Linear",
+        "<AppliesTo><EventGroups><EventGroup Reference=\"G\"/>"
+        "</EventGroups></AppliesTo>")));
   ASSERT_NE(ins, nullptr);
   for( int alternative : {0, 1} )
-  for( bool feasible : {false, true} )
-  {
-    SCOPED_TRACE(std::string(feasible ? "feasible phase" :
-      "infeasible phase") + " alternativeLE " + std::to_string(alternative));
-    Enter(ins, feasible);
-    ip::config.formAlternativeLE = alternative;
-    mip::Model model{mip::Env()};
-    ip::oVar(&model);
-    ip::lVar(&model);
-    ip::s10Var(&model);
-    if( alternative != 0 && !feasible )
+    for( bool feasible : {false, true} )
     {
-      EXPECT_TRUE(ip::o.empty() && ip::l.empty() && ip::s10.empty());
-      continue;
+      SCOPED_TRACE(
+        std::string(feasible ? "feasible phase" : "infeasible phase") +
+        " alternativeLE " + std::to_string(alternative));
+      Enter(ins, feasible);
+      ip::config.formAlternativeLE = alternative;
+      mip::Model model{mip::Env()};
+      ip::oVar(&model);
+      ip::lVar(&model);
+      ip::s10Var(&model);
+      if( alternative != 0 && !feasible )
+      {
+        EXPECT_TRUE(ip::o.empty() && ip::l.empty() && ip::s10.empty());
+        continue;
+      }
+      ASSERT_EQ(ip::o.size(), 120u);
+      ASSERT_EQ(ip::l.size(), 40u);
+      EXPECT_EQ(VarNames(ip::o)[0], "o(C,E1,t0)");
+      EXPECT_EQ(VarNames(ip::o)[40], "o(C,E2,t0)");
+      EXPECT_EQ(VarNames(ip::l)[39], "l(C,G,t39)");
+      ExpectKind(ip::o, mip::INTEGER, mip::INFINITY_BOUND, "o");
+      ExpectKind(ip::l, mip::INTEGER, mip::INFINITY_BOUND, "l");
+      ASSERT_EQ(ip::s10.size(), feasible ? 40u : 0u);
+      if( feasible )
+      {
+        EXPECT_EQ(VarNames(ip::s10)[1], "s10(C,G,t1)");
+      }
+      EXPECT_TRUE(ip::u10.empty() && ip::s10i.empty());
     }
-    ASSERT_EQ(ip::o.size(), 120u);
-    ASSERT_EQ(ip::l.size(), 40u);
-    EXPECT_EQ(VarNames(ip::o)[0], "o(C,E1,t0)");
-    EXPECT_EQ(VarNames(ip::o)[40], "o(C,E2,t0)");
-    EXPECT_EQ(VarNames(ip::l)[39], "l(C,G,t39)");
-    ExpectKind(ip::o, mip::INTEGER, mip::INFINITY_BOUND, "o");
-    ExpectKind(ip::l, mip::INTEGER, mip::INFINITY_BOUND, "l");
-    ASSERT_EQ(ip::s10.size(), feasible ? 40u : 0u);
-    if( feasible )
-    {
-      EXPECT_EQ(VarNames(ip::s10)[1], "s10(C,G,t1)");
-    }
-    EXPECT_TRUE(ip::u10.empty() && ip::s10i.empty());
-  }
   ResetIp();
 }
 
@@ -490,9 +513,10 @@ TEST(IpVariablesAux, LinkEventsVariables)
    0-1 with the infinite upper bound. */
 TEST(IpVariablesAux, TypesOfOrderAndIdleVariables)
 {
-  ZOR_INSTANCE ins = Small(ConstraintXml("OrderEventsConstraint", "C", true,
-    "Linear", "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
-    "<SecondEvent Reference=\"E2\"/></EventPair></EventPairs></AppliesTo>") +
+  ZOR_INSTANCE ins = Small(
+    ConstraintXml("OrderEventsConstraint", "C", true, "Linear",
+      "<AppliesTo><EventPairs><EventPair><FirstEvent Reference=\"E1\"/>"
+      "<SecondEvent Reference=\"E2\"/></EventPair></EventPairs></AppliesTo>") +
     ConstraintXml("LimitIdleTimesConstraint", "D", true, "Linear",
       std::string(kRGAndT1) + kOverX));
   ASSERT_NE(ins, nullptr);
@@ -532,15 +556,15 @@ TEST(IpVariablesCost, OneCostVariablePerCountedConstraint)
     ip::fVar(&model);
     EXPECT_EQ(ip::f.size(), feasible ? 5u : 13u);
     ExpectKind(ip::f, mip::INTEGER, mip::INFINITY_BOUND, "f");
-    for( size_t i = 0;  i < ip::f.size();  i++ )
+    for( size_t i = 0; i < ip::f.size(); i++ )
     {
       /* each named after a constraint of the phase */
       std::string name = ip::f[i].get(mip::StringAttr::VarName);
       ZOR_CONSTRAINT c = NULL;
-      for( int ci = 0;  ci < ZorInstanceConstraintCount(ins);  ci++ )
-	if( name == ip::varName("f",
-	      {ZorConstraintId(ZorInstanceConstraint(ins, ci))}) )
-	  c = ZorInstanceConstraint(ins, ci);
+      for( int ci = 0; ci < ZorInstanceConstraintCount(ins); ci++ )
+        if( name ==
+          ip::varName("f", {ZorConstraintId(ZorInstanceConstraint(ins, ci))}) )
+          c = ZorInstanceConstraint(ins, ci);
       ASSERT_NE(c, nullptr) << name;
       EXPECT_NE(ZorConstraintRequired(c), feasible) << name;
     }
@@ -569,12 +593,12 @@ ZOR_INSTANCE DaysInstance()
   const char *days[] = {"D1", "D1", "D1", "D2", "D3", "D3"};
   const char *ids[] = {"a", "b", "c", "d", "e", "f"};
   std::string inX = "<TimeGroups><TimeGroup Reference=\"X\"/></TimeGroups>";
-  for( int i = 0;  i < 6;  i++ )
-    times += TimeXml(ids[i], std::string("<Day Reference=\"") + days[i] +
-      "\"/>" + inX);
+  for( int i = 0; i < 6; i++ )
+    times += TimeXml(ids[i],
+      std::string("<Day Reference=\"") + days[i] + "\"/>" + inX);
   times += TimeXml("g", inX);
-  std::string resources = std::string(kTeacherType) + TeacherXml("T1") +
-    TeacherXml("T2");
+  std::string resources =
+    std::string(kTeacherType) + TeacherXml("T1") + TeacherXml("T2");
   ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, "",
     ConstraintXml("LimitIdleTimesConstraint", "C", false, "Linear",
       "<AppliesTo><Resources><Resource Reference=\"T1\"/>"
@@ -624,20 +648,20 @@ TEST(IpVariablesNetwork, MissingVariablesAreMade)
   ip::networkArcsVar(&model);
   std::vector<std::string> names = ModelNames(model);
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 19),
-    (std::vector<std::string>{"p(T1,D1)", "a(T1,D1,SKIPDAY)",
-      "q(T1,a)", "a(T1,a,INPUT)", "a(T1,a,OUTPUT)",
-      "q(T1,b)", "a(T1,b,INPUT)", "a(T1,b,OUTPUT)", "hRTGT(T1,D1,b)",
-      "q(T1,c)", "a(T1,c,INPUT)", "a(T1,c,OUTPUT)",
-      "p(T1,D2)", "a(T1,D2,SKIPDAY)",
-      "q(T1,d)", "a(T1,d,INPUT)", "a(T1,d,OUTPUT)",
-      "p(T1,D3)", "a(T1,D3,SKIPDAY)"}));
-  EXPECT_EQ(VarNames(ip::p), (std::vector<std::string>{"p(T1,D1)",
-    "p(T1,D2)", "p(T1,D3)", "p(T2,D1)", "p(T2,D2)", "p(T2,D3)"}));
-  EXPECT_EQ(VarNames(ip::q), (std::vector<std::string>{"q(T1,a)", "q(T1,b)",
-    "q(T1,c)", "q(T1,d)", "q(T1,e)", "q(T1,f)", "q(T2,a)", "q(T2,b)",
-    "q(T2,c)", "q(T2,d)", "q(T2,e)", "q(T2,f)"}));
-  EXPECT_EQ(VarNames(ip::hRTGT), (std::vector<std::string>{"hRTGT(T1,D1,b)",
-    "hRTGT(T2,D1,b)"}));
+    (std::vector<std::string>{"p(T1,D1)", "a(T1,D1,SKIPDAY)", "q(T1,a)",
+      "a(T1,a,INPUT)", "a(T1,a,OUTPUT)", "q(T1,b)", "a(T1,b,INPUT)",
+      "a(T1,b,OUTPUT)", "hRTGT(T1,D1,b)", "q(T1,c)", "a(T1,c,INPUT)",
+      "a(T1,c,OUTPUT)", "p(T1,D2)", "a(T1,D2,SKIPDAY)", "q(T1,d)",
+      "a(T1,d,INPUT)", "a(T1,d,OUTPUT)", "p(T1,D3)", "a(T1,D3,SKIPDAY)"}));
+  EXPECT_EQ(VarNames(ip::p),
+    (std::vector<std::string>{"p(T1,D1)", "p(T1,D2)", "p(T1,D3)", "p(T2,D1)",
+      "p(T2,D2)", "p(T2,D3)"}));
+  EXPECT_EQ(VarNames(ip::q),
+    (std::vector<std::string>{"q(T1,a)", "q(T1,b)", "q(T1,c)", "q(T1,d)",
+      "q(T1,e)", "q(T1,f)", "q(T2,a)", "q(T2,b)", "q(T2,c)", "q(T2,d)",
+      "q(T2,e)", "q(T2,f)"}));
+  EXPECT_EQ(VarNames(ip::hRTGT),
+    (std::vector<std::string>{"hRTGT(T1,D1,b)", "hRTGT(T2,D1,b)"}));
   ExpectKind(ip::p, mip::BINARY, 1.0, "p");
   ExpectKind(ip::q, mip::BINARY, 1.0, "q");
   ExpectKind(ip::hRTGT, mip::BINARY, 1.0, "hRTGT");
@@ -658,4 +682,4 @@ TEST(IpVariablesNetwork, NoDaysNoArcs)
   ResetIp();
 }
 
-}  // namespace
+} // namespace

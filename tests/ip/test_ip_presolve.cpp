@@ -38,7 +38,8 @@ std::string Times(std::initializer_list<const char *> ids)
 
 std::string Teachers(std::initializer_list<const char *> ids)
 {
-  std::string res = "<ResourceTypes>"
+  std::string res =
+    "<ResourceTypes>"
     "<ResourceType Id=\"Teacher\"><Name>Teacher</Name></ResourceType>"
     "<ResourceType Id=\"Room\"><Name>Room</Name></ResourceType>"
     "<ResourceType Id=\"Lab\"><Name>Lab</Name></ResourceType>"
@@ -51,7 +52,8 @@ std::string Teachers(std::initializer_list<const char *> ids)
 
 std::string Preassigned(const char *r)
 {
-  return std::string("<Resource Reference=\"") + r + "\"><Role>T</Role>"
+  return std::string("<Resource Reference=\"") + r +
+    "\"><Role>T</Role>"
     "</Resource>";
 }
 
@@ -65,7 +67,8 @@ std::string Required(const char *tag, const char *id, const std::string &in)
 {
   return std::string("<") + tag + " Id=\"" + id + "\"><Name>" + id +
     "</Name><Required>true</Required><Weight>1</Weight><CostFunction>Linear"
-    "</CostFunction><AppliesTo>" + in + "</AppliesTo></" + tag + ">\n";
+    "</CostFunction><AppliesTo>" +
+    in + "</AppliesTo></" + tag + ">\n";
 }
 
 std::string SolnEvent(const char *id, int duration, const char *time,
@@ -82,7 +85,8 @@ std::string Archive(const std::string &instance, const std::string &meets)
   return "<HighSchoolTimetableArchive Id=\"Arch\"><Instances>" + instance +
     "</Instances><SolutionGroups><SolutionGroup Id=\"G\"><MetaData>"
     "<Contributor>C</Contributor><Date>D</Date><Description>E"
-    "</Description></MetaData><Solution Reference=\"I\"><Events>" + meets +
+    "</Description></MetaData><Solution Reference=\"I\"><Events>" +
+    meets +
     "</Events></Solution></SolutionGroup></SolutionGroups>"
     "</HighSchoolTimetableArchive>";
 }
@@ -107,7 +111,7 @@ ZOR_SOLN SolnOf(const std::string &text)
 std::string Timetable(ZOR_SOLN s)
 {
   std::string res;
-  for( int i = 0;  i < ZorSolnMeetCount(s);  i++ )
+  for( int i = 0; i < ZorSolnMeetCount(s); i++ )
   {
     ZOR_MEET m = ZorSolnMeet(s, i);
     if( ZorMeetEvent(m) == NULL )
@@ -116,7 +120,7 @@ std::string Timetable(ZOR_SOLN s)
     res += std::string(ZorEventId(ZorMeetEvent(m))) + " " +
       std::to_string(ZorMeetDuration(m)) + "@" +
       (t != NULL ? ZorTimeId(t) : "-");
-    for( int j = 0;  j < ZorMeetTaskCount(m);  j++ )
+    for( int j = 0; j < ZorMeetTaskCount(m); j++ )
     {
       ZOR_RESOURCE r = ZorTaskAsstResource(ZorMeetTask(m, j));
       res += std::string(" ") + (r != NULL ? ZorResourceId(r) : "-");
@@ -136,20 +140,24 @@ std::string Timetable(ZOR_SOLN s)
    task the tests fix, so that it refuses every resource. */
 std::string StartArchive()
 {
-  std::string inst = zor_test::InstanceXml(Times({"a", "b", "c"}),
-    Teachers({"T1", "T2"}),
-    EventXml("A", 1, "<Resources>" + TeacherSlot("T") + "</Resources>") +
-    EventXml("L", 2, "<Resources>" + Preassigned("T1") + "</Resources>") +
-    EventXml("R", 1, std::string("<Time Reference=\"a\"/><Resources>") +
-      kRoomSlot + "</Resources>") +
-    EventXml("F", 1, "<Time Reference=\"b\"/><Resources>" +
-      TeacherSlot("T") + "</Resources>"), "");
-  return Archive(inst, SolnEvent("A", 1, NULL) + SolnEvent("L", 2, NULL) +
-    SolnEvent("R", 1, "a") + SolnEvent("F", 1, "b"));
+  std::string inst =
+    zor_test::InstanceXml(Times({"a", "b", "c"}), Teachers({"T1", "T2"}),
+      EventXml("A", 1, "<Resources>" + TeacherSlot("T") + "</Resources>") +
+        EventXml("L", 2, "<Resources>" + Preassigned("T1") + "</Resources>") +
+        EventXml("R", 1,
+          std::string("<Time Reference=\"a\"/><Resources>") + kRoomSlot +
+            "</Resources>") +
+        EventXml("F", 1,
+          "<Time Reference=\"b\"/><Resources>" + TeacherSlot("T") +
+            "</Resources>"),
+      "");
+  return Archive(inst,
+    SolnEvent("A", 1, NULL) + SolnEvent("L", 2, NULL) + SolnEvent("R", 1, "a") +
+      SolnEvent("F", 1, "b"));
 }
 
 class IpPresolveStart : public ::testing::Test {
- protected:
+protected:
   void SetUp() override
   {
     ResetIp();
@@ -172,12 +180,12 @@ class IpPresolveStart : public ::testing::Test {
     if( s == NULL )
       return NULL;
     solns.push_back(s);
-    for( int i = 0;  i < ZorSolnMeetCount(s);  i++ )
+    for( int i = 0; i < ZorSolnMeetCount(s); i++ )
     {
       ZOR_MEET m = ZorSolnMeet(s, i);
       if( ZorMeetEvent(m) != NULL &&
-	  std::string(ZorEventId(ZorMeetEvent(m))) == "F" )
-	ZorTaskAssignFix(ZorMeetTask(m, 0));
+        std::string(ZorEventId(ZorMeetEvent(m))) == "F" )
+        ZorTaskAssignFix(ZorMeetTask(m, 0));
     }
     ResetIp();
     ip::clearStructures();
@@ -195,7 +203,7 @@ class IpPresolveStart : public ::testing::Test {
     std::vector<std::string> res;
     for( const mip::Var &v : vars )
       if( v.get(mip::DoubleAttr::Start) == 1.0 )
-	res.push_back(v.get(mip::StringAttr::VarName));
+        res.push_back(v.get(mip::StringAttr::VarName));
     std::sort(res.begin(), res.end());
     return res;
   }
@@ -208,7 +216,7 @@ std::vector<int> Draws(unsigned seed, int n)
 {
   srand(seed);
   std::vector<int> res;
-  for( int i = 0;  i < n;  i++ )
+  for( int i = 0; i < n; i++ )
     res.push_back(rand());
   return res;
 }
@@ -217,7 +225,7 @@ std::vector<int> Draws(unsigned seed, int n)
    second: the refused meet draws again in the next event's turn. */
 unsigned RefusingSeed()
 {
-  for( unsigned seed = 1;  seed < 100000;  seed++ )
+  for( unsigned seed = 1; seed < 100000; seed++ )
   {
     std::vector<int> d = Draws(seed, 4);
     if( d[2] % 3 == 2 && d[3] % 3 != 2 )
@@ -242,36 +250,39 @@ TEST_F(IpPresolveStart, DrawsCompleteAndNameTheSolution)
   srand(seed);
   std::string out = StdoutOf([&] { ip::loadSolution2(s, &model); });
   SCOPED_TRACE("seed " + std::to_string(seed));
-  EXPECT_EQ(out, std::string("Asst time: ") + aTime + "\nAsst resource: " +
-    aTeacher + "\nAsst time: " + lTime + "\n");
+  EXPECT_EQ(out,
+    std::string("Asst time: ") + aTime + "\nAsst resource: " + aTeacher +
+      "\nAsst time: " + lTime + "\n");
   /* five draws were made, the refused ones among them */
   EXPECT_EQ(rand(), d[5]);
-  EXPECT_EQ(Timetable(s), std::string("A 1@") + aTime + " " + aTeacher +
-    "\nL 2@" + lTime + " T1\nR 1@a -\nF 1@b -\n");
+  EXPECT_EQ(Timetable(s),
+    std::string("A 1@") + aTime + " " + aTeacher + "\nL 2@" + lTime +
+      " T1\nR 1@a -\nF 1@b -\n");
 
   /* R and F cannot be named: marked, their variables keep no start but
      the y of their meets' times; A's and L's are 1, every other 0 */
-  EXPECT_EQ(ip::startlessEvents,
-    (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(ip::startlessEvents, (std::vector<bool>{false, false, true, true}));
   std::string aKey = std::string("A|1|1,") + aTime;
   std::string lKey = std::string("L|2|1,") + lTime;
-  EXPECT_EQ(Started(ip::x), std::vector<std::string>({
-    "x(" + aKey + ",Teacher|T," + aTeacher + ")",
-    "x(" + lKey + ",Teacher|T,T1)"}));
+  EXPECT_EQ(Started(ip::x),
+    std::vector<std::string>({"x(" + aKey + ",Teacher|T," + aTeacher + ")",
+      "x(" + lKey + ",Teacher|T,T1)"}));
   /* R's and F's meets have their times: their y are named all the same */
-  EXPECT_EQ(Started(ip::y), (std::vector<std::string>{
-    "y(" + aKey + ")", "y(F|1|1,b)", "y(" + lKey + ")", "y(R|1|1,a)"}));
-  EXPECT_EQ(Started(ip::w), std::vector<std::string>({
-    std::string("w(A|1|1,Teacher|T,") + aTeacher + ")",
-    "w(L|2|1,Teacher|T,T1)"}));
+  EXPECT_EQ(Started(ip::y),
+    (std::vector<std::string>{"y(" + aKey + ")", "y(F|1|1,b)",
+      "y(" + lKey + ")", "y(R|1|1,a)"}));
+  EXPECT_EQ(Started(ip::w),
+    std::vector<std::string>(
+      {std::string("w(A|1|1,Teacher|T,") + aTeacher + ")",
+        "w(L|2|1,Teacher|T,T1)"}));
   for( const std::vector<mip::Var> *vars : {&ip::x, &ip::y, &ip::w} )
     for( const mip::Var &v : *vars )
     {
       std::string name = v.get(mip::StringAttr::VarName);
       double st = v.get(mip::DoubleAttr::Start);
-      bool marked = (name.compare(2, 2, "R|") == 0 ||
-	name.compare(2, 2, "F|") == 0) && name != "y(R|1|1,a)" &&
-	name != "y(F|1|1,b)";
+      bool marked =
+        (name.compare(2, 2, "R|") == 0 || name.compare(2, 2, "F|") == 0) &&
+        name != "y(R|1|1,a)" && name != "y(F|1|1,b)";
       EXPECT_EQ(st == mip::UNDEFINED, marked) << name;
       EXPECT_TRUE(st == mip::UNDEFINED || st == 0.0 || st == 1.0) << name;
     }
@@ -283,7 +294,7 @@ TEST_F(IpPresolveStart, DrawsCompleteAndNameTheSolution)
 TEST_F(IpPresolveStart, SameSeedSameCompletion)
 {
   std::string first, firstOut;
-  for( int run = 0;  run < 2;  run++ )
+  for( int run = 0; run < 2; run++ )
   {
     mip::Model model(QuietEnv());
     ZOR_SOLN s = Prepare(&model);
@@ -291,8 +302,8 @@ TEST_F(IpPresolveStart, SameSeedSameCompletion)
     mip::Model other(QuietEnv());
     other.addVar(0, 1, 0, mip::BINARY, "y(A|1|1,a)");
     srand(11);
-    std::string out = StdoutOf([&] {
-      ip::loadSolution2(s, run == 0 ? &model : &other); });
+    std::string out =
+      StdoutOf([&] { ip::loadSolution2(s, run == 0 ? &model : &other); });
     if( run == 0 )
       first = Timetable(s), firstOut = out;
     else
@@ -308,8 +319,9 @@ TEST_F(IpPresolveStart, SameSeedSameCompletion)
    time, prints nothing and marks its event. */
 TEST_F(IpPresolveStart, InstanceWithoutTimes)
 {
-  ZOR_SOLN s = SolnOf(Archive(zor_test::InstanceXml("", Teachers({"T1"}),
-    EventXml("E", 1, "<Resources>" + TeacherSlot("T") + "</Resources>"), ""),
+  ZOR_SOLN s = SolnOf(Archive(
+    zor_test::InstanceXml("", Teachers({"T1"}),
+      EventXml("E", 1, "<Resources>" + TeacherSlot("T") + "</Resources>"), ""),
     SolnEvent("E", 1, NULL)));
   ASSERT_NE(s, nullptr);
   solns.push_back(s);
@@ -324,7 +336,7 @@ TEST_F(IpPresolveStart, InstanceWithoutTimes)
   srand(3);
   std::string out = StdoutOf([&] { ip::loadSolution2(s, &model); });
   EXPECT_EQ(out, "");
-  EXPECT_EQ(rand(), next);  /* nothing drawn */
+  EXPECT_EQ(rand(), next); /* nothing drawn */
   EXPECT_EQ(Timetable(s), "E 1@- -\n");
   EXPECT_EQ(ip::startlessEvents, std::vector<bool>{true});
 }
@@ -383,8 +395,8 @@ TEST(IpPresolveTransfer, KeptValuesFixByPosition)
   ResetIp();
   ip::clearStructures();
   mip::Model model(QuietEnv());
-  for( const char *n : {"x(E|1|1,a,K|,r)", "x(E|1|1,b,K|,r)",
-	"x(E|1|1,c,K|,r)"} )
+  for( const char *n :
+    {"x(E|1|1,a,K|,r)", "x(E|1|1,b,K|,r)", "x(E|1|1,c,K|,r)"} )
     ip::x.push_back(model.addVar(0, 1, 0, mip::BINARY, n));
   ip::y.push_back(model.addVar(0, 1, 0, mip::BINARY, "y(E|1|1,a)"));
   ip::w.push_back(model.addVar(0, 1, 0, mip::BINARY, "w(E|1|1,K|,r)"));
@@ -392,13 +404,13 @@ TEST(IpPresolveTransfer, KeptValuesFixByPosition)
   ip::keptY = {0.0};
   ip::fixKeptInOriginalModel();
   const double bounds[][2] = {{1, 1}, {0, 0}, {0, 1}};
-  for( int i = 0;  i < 3;  i++ )
+  for( int i = 0; i < 3; i++ )
   {
     EXPECT_EQ(ip::x[i].get(mip::DoubleAttr::LB), bounds[i][0]) << i;
     EXPECT_EQ(ip::x[i].get(mip::DoubleAttr::UB), bounds[i][1]) << i;
   }
   EXPECT_EQ(ip::y[0].get(mip::DoubleAttr::UB), 0.0);
-  EXPECT_EQ(ip::w[0].get(mip::DoubleAttr::UB), 1.0);  /* w follows x */
+  EXPECT_EQ(ip::w[0].get(mip::DoubleAttr::UB), 1.0); /* w follows x */
   ip::clearStructures();
   ResetIp();
 }
@@ -418,31 +430,36 @@ TEST(IpPresolveTransfer, KeptValuesFixByPosition)
 std::string LoopArchive(bool unfillable)
 {
   std::string lab = unfillable ? "<Resource><Role>L</Role><ResourceType "
-    "Reference=\"Lab\"/></Resource>" : "";
+                                 "Reference=\"Lab\"/></Resource>" :
+                                 "";
   std::string t1 = "<Resources>" + Preassigned("T1") + kRoomG;
   std::string t2 = "<Resources>" + Preassigned("T2") + kRoomG;
   std::string inst = zor_test::InstanceXml(Times({"a", "b", "c", "d"}),
-    Teachers({"T1", "T2"}) + "<Resource Id=\"G\"><Name>G</Name>"
-    "<ResourceType Reference=\"Room\"/></Resource>",
+    Teachers({"T1", "T2"}) +
+      "<Resource Id=\"G\"><Name>G</Name>"
+      "<ResourceType Reference=\"Room\"/></Resource>",
     EventXml("P1", 1, "<Time Reference=\"a\"/>" + t1 + "</Resources>") +
-    EventXml("P2", 1, "<Time Reference=\"b\"/>" + t2 + "</Resources>") +
-    EventXml("E1", 1, t1 + "</Resources>") +
-    EventXml("E2", 1, t2 + "</Resources>") +
-    EventXml("E3", 1, t1 + lab + "</Resources>"),
-    Required("AssignTimeConstraint", "AT", "<Events><Event Reference=\"E1\"/>"
+      EventXml("P2", 1, "<Time Reference=\"b\"/>" + t2 + "</Resources>") +
+      EventXml("E1", 1, t1 + "</Resources>") +
+      EventXml("E2", 1, t2 + "</Resources>") +
+      EventXml("E3", 1, t1 + lab + "</Resources>"),
+    Required("AssignTimeConstraint", "AT",
+      "<Events><Event Reference=\"E1\"/>"
       "<Event Reference=\"E2\"/><Event Reference=\"E3\"/></Events>") +
-    Required("AvoidClashesConstraint", "AC", "<Resources><Resource "
-      "Reference=\"T1\"/><Resource Reference=\"T2\"/></Resources>") +
-    "<AvoidUnavailableTimesConstraint Id=\"UT\"><Name>UT</Name><Required>"
-    "true</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>"
-    "<AppliesTo><Resources><Resource Reference=\"T2\"/></Resources>"
-    "</AppliesTo><Times><Time Reference=\"a\"/><Time Reference=\"b\"/>"
-    "<Time Reference=\"c\"/><Time Reference=\"d\"/></Times>"
-    "</AvoidUnavailableTimesConstraint>\n");
+      Required("AvoidClashesConstraint", "AC",
+        "<Resources><Resource "
+        "Reference=\"T1\"/><Resource Reference=\"T2\"/></Resources>") +
+      "<AvoidUnavailableTimesConstraint Id=\"UT\"><Name>UT</Name><Required>"
+      "true</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>"
+      "<AppliesTo><Resources><Resource Reference=\"T2\"/></Resources>"
+      "</AppliesTo><Times><Time Reference=\"a\"/><Time Reference=\"b\"/>"
+      "<Time Reference=\"c\"/><Time Reference=\"d\"/></Times>"
+      "</AvoidUnavailableTimesConstraint>\n");
   t1 += "</Resources>", t2 += "</Resources>";
-  return Archive(inst, SolnEvent("P1", 1, "a", t1) +
-    SolnEvent("P2", 1, "b", t2) + SolnEvent("E1", 1, "c", t1) +
-    SolnEvent("E2", 1, "d", t2) + SolnEvent("E3", 1, "c", t1));
+  return Archive(inst,
+    SolnEvent("P1", 1, "a", t1) + SolnEvent("P2", 1, "b", t2) +
+      SolnEvent("E1", 1, "c", t1) + SolnEvent("E2", 1, "d", t2) +
+      SolnEvent("E3", 1, "c", t1));
 }
 
 /* The loop's hook: counts solves, stops after g_last; with g_block, the
@@ -459,15 +476,15 @@ bool StopAfter(const ip::FixoptSolve &s)
   if( g_breakModel )
     for( mip::Var &v : ip::x )
       if( v.get(mip::StringAttr::VarName) == "x(P1|1|1,a,Teacher|T,T1)" )
-	v.set(mip::DoubleAttr::UB, 0.0);
+        v.set(mip::DoubleAttr::UB, 0.0);
   if( s.hasSolution && g_block && ip::presolvedModel != NULL )
   {
     for( const mip::Var &v : ip::presolvedX )
       if( !v.sameAs(mip::Var()) )
       {
-	ip::presolvedModel->addConstr(mip::LinExpr(v) >= mip::LinExpr(2.0),
-	  "blocked");
-	break;
+        ip::presolvedModel->addConstr(mip::LinExpr(v) >= mip::LinExpr(2.0),
+          "blocked");
+        break;
       }
     g_block = false;
   }
@@ -475,14 +492,14 @@ bool StopAfter(const ip::FixoptSolve &s)
 }
 
 class IpPresolveLoop : public ::testing::Test {
- protected:
+protected:
   fs::path dir;
   std::vector<ZOR_SOLN> solns;
 
   void SetUp() override
   {
-    std::string templ = (fs::temp_directory_path() /
-      "zor_presolve_XXXXXX").string();
+    std::string templ =
+      (fs::temp_directory_path() / "zor_presolve_XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir = templ;
     ResetIp();
@@ -566,11 +583,12 @@ TEST_F(IpPresolveLoop, FixoptOnTheCopyReachesItsVariablesByName)
     removed.push_back(v.sameAs(mip::Var()));
   int nRemoved = (int) std::count(removed.begin(), removed.end(), true);
   /* P1's and P2's starts are fixed to 1 and gone */
-  for( const char *name : {"x(P1|1|1,a,Teacher|T,T1)",
-	"x(P2|1|1,b,Teacher|T,T2)"} )
+  for( const char *name :
+    {"x(P1|1|1,a,Teacher|T,T1)", "x(P2|1|1,b,Teacher|T,T2)"} )
   {
     auto it = std::find_if(ip::x.begin(), ip::x.end(), [&](const mip::Var &v) {
-      return v.get(mip::StringAttr::VarName) == name; });
+      return v.get(mip::StringAttr::VarName) == name;
+    });
     ASSERT_NE(it, ip::x.end()) << name;
     EXPECT_TRUE(removed[it - ip::x.begin()]) << name;
   }
@@ -591,16 +609,19 @@ TEST_F(IpPresolveLoop, FixoptOnTheCopyReachesItsVariablesByName)
   ASSERT_NE(chosen, std::string::npos) << out;
   std::string id = out.substr(chosen + 17, 2);
   int freed = 0;
-  for( int ei = 0;  ei < ZorInstanceEventCount(ip::instance);  ei++ )
+  for( int ei = 0; ei < ZorInstanceEventCount(ip::instance); ei++ )
   {
     ZOR_EVENT e = ZorInstanceEvent(ip::instance, ei);
-    if( id == ZorResourceId(ZorEventResourcePreassignedResource(
-	  ZorEventResource(e, 0))) )
+    if( id ==
+      ZorResourceId(
+        ZorEventResourcePreassignedResource(ZorEventResource(e, 0))) )
       for( int pos : ip::xIndexByEvent[ei] )
-	freed += removed[pos] ? 0 : 1;
+        freed += removed[pos] ? 0 : 1;
   }
   EXPECT_NE(out.find("#Vars(x): " + std::to_string(freed) + "/" +
-    std::to_string(ip::x.size()) + "\n"), std::string::npos) << out;
+              std::to_string(ip::x.size()) + "\n"),
+    std::string::npos)
+    << out;
   /* the model itself is untouched by the loop */
   for( const mip::Var &v : ip::x )
   {
@@ -614,12 +635,12 @@ TEST_F(IpPresolveLoop, FixoptOnTheCopyReachesItsVariablesByName)
   model.getEnv().set(mip::IntParam::OutputFlag, 0);
   model.optimize();
   ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
-  for( size_t i = 0;  i < ip::x.size();  i++ )
+  for( size_t i = 0; i < ip::x.size(); i++ )
     if( !removed[i] )
     {
       EXPECT_EQ(ip::x[i].get(mip::DoubleAttr::X),
-	ip::presolvedX[i].get(mip::DoubleAttr::X))
-	<< ip::x[i].get(mip::StringAttr::VarName);
+        ip::presolvedX[i].get(mip::DoubleAttr::X))
+        << ip::x[i].get(mip::StringAttr::VarName);
     }
   EXPECT_EQ(model.get(mip::DoubleAttr::ObjVal),
     copy.get(mip::DoubleAttr::ObjVal));
@@ -631,15 +652,15 @@ TEST_F(IpPresolveLoop, FullThroughTheCopy)
   ZOR_SOLN s = Start(false);
   ASSERT_NE(s, nullptr);
   ZOR_SOLN res = NULL;
-  std::string out = StdoutOf([&] {
-    res = mipModel(ZorSolnInstance(s), s, Settings(s, "FULL")); });
+  std::string out = StdoutOf(
+    [&] { res = mipModel(ZorSolnInstance(s), s, Settings(s, "FULL")); });
   ASSERT_NE(res, s) << out;
   solns.push_back(res);
   EXPECT_EQ(ZorHardCost(ZorSolnCost(res)), 2) << "the clash is repaired";
   EXPECT_EQ(Files(), (std::vector<std::string>{"loop.lp", "loopP.lp"}));
   EXPECT_NE(out.find("Decoding soln... \n"), std::string::npos);
-  EXPECT_TRUE(ip::x.empty() && ip::presolvedX.empty() &&
-    ip::presolvedModel == NULL);
+  EXPECT_TRUE(
+    ip::x.empty() && ip::presolvedX.empty() && ip::presolvedModel == NULL);
 }
 
 /* The last neighbourhood finds nothing: the model is fixed from the
@@ -650,8 +671,8 @@ TEST_F(IpPresolveLoop, LastNeighbourhoodWithoutSolutionDecodesTheKept)
   ASSERT_NE(s, nullptr);
   Hook(3, true);
   ZOR_SOLN res = NULL;
-  std::string out = StdoutOf([&] {
-    res = mipModel(ZorSolnInstance(s), s, Settings(s, "FIXOPT")); });
+  std::string out = StdoutOf(
+    [&] { res = mipModel(ZorSolnInstance(s), s, Settings(s, "FIXOPT")); });
   ASSERT_EQ(ip::fixoptSolves.size(), 3u) << out;
   ASSERT_TRUE(ip::fixoptSolves[0].hasSolution);
   EXPECT_FALSE(ip::fixoptSolves[2].hasSolution);
@@ -672,7 +693,8 @@ TEST_F(IpPresolveLoop, FinalSolveWithoutSolutionReturnsTheInput)
   ZOR_SOLN res = NULL;
   std::string out;
   EXPECT_NO_THROW(out = StdoutOf([&] {
-    res = mipModel(ZorSolnInstance(s), s, Settings(s, "FIXOPT")); }));
+    res = mipModel(ZorSolnInstance(s), s, Settings(s, "FIXOPT"));
+  }));
   ASSERT_EQ(ip::fixoptSolves.size(), 1u) << out;
   EXPECT_TRUE(ip::fixoptSolves[0].hasSolution);
   EXPECT_EQ(res, s);
@@ -693,7 +715,8 @@ TEST_F(IpPresolveLoop, NoSolutionAnywhereReturnsTheInput)
     ZOR_SOLN res = NULL;
     std::string out;
     EXPECT_NO_THROW(out = StdoutOf([&] {
-      res = mipModel(ZorSolnInstance(s), s, Settings(s, form)); }));
+      res = mipModel(ZorSolnInstance(s), s, Settings(s, form));
+    }));
     EXPECT_EQ(res, s);
     EXPECT_EQ(out.find("Decoding soln"), std::string::npos) << out;
     /* fix-and-optimize writes the subset of each infeasible solve */
@@ -728,24 +751,24 @@ std::string FirstSolutionGroupOnly(std::string text)
 }
 
 class IpPresolveRuns : public IpRunFixture {
- protected:
+protected:
   /* The run on the copy, its seconds in *seconds. */
   ZorRun Run(const std::vector<std::string> &extra, double *seconds)
   {
-    std::vector<std::string> args = {"-initial_soln=LOAD",
-      "-form_presolve=1"};
+    std::vector<std::string> args = {"-initial_soln=LOAD", "-form_presolve=1"};
     args.insert(args.end(), extra.begin(), extra.end());
     auto start = std::chrono::steady_clock::now();
     ZorRun r = Zor("brazil.xml", args);
-    *seconds = std::chrono::duration<double>(
-      std::chrono::steady_clock::now() - start).count();
+    *seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+        .count();
     return r;
   }
 
   bool Prepare()
   {
-    std::string text = FirstSolutionGroupOnly(ReadFile(
-      zor_test::XhsttPath("BrazilInstance1.xml")));
+    std::string text = FirstSolutionGroupOnly(
+      ReadFile(zor_test::XhsttPath("BrazilInstance1.xml")));
     EXPECT_FALSE(text.empty());
     Put("brazil.xml", text);
     return !text.empty();
@@ -774,8 +797,8 @@ TEST_F(IpPresolveRuns, FixoptOnTheCopy)
   ZOR_SKIP_WITHOUT_XHSTT_FILE("BrazilInstance1.xml");
   ASSERT_TRUE(Prepare());
   double seconds = 0;
-  ZorRun r = Run({"-formulation=FIXOPT", "-form_timelimit=10",
-    "-time_limit=60"}, &seconds);
+  ZorRun r = Run(
+    {"-formulation=FIXOPT", "-form_timelimit=10", "-time_limit=60"}, &seconds);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_LT(seconds, 10 * 60 + 60);
   EXPECT_NE(r.out.find("#Vars(x): "), std::string::npos) << r.out;
@@ -796,21 +819,22 @@ ZOR_INSTANCE OldInstance()
   if( ins != NULL )
     return ins;
   std::string times = "<TimeGroups><Day Id=\"D\"><Name>D</Name></Day>"
-    "</TimeGroups>";
+                      "</TimeGroups>";
   for( const char *t : {"a", "b", "c", "d"} )
-    times += std::string("<Time Id=\"") + t + "\"><Name>" + t + "</Name>"
+    times += std::string("<Time Id=\"") + t + "\"><Name>" + t +
+      "</Name>"
       "<Day Reference=\"D\"/></Time>";
-  ins = zor_test::MustRead(zor_test::InstanceXml(times,
-    Teachers({"T1", "T2"}),
+  ins = zor_test::MustRead(zor_test::InstanceXml(times, Teachers({"T1", "T2"}),
     EventXml("E1", 1, "<Resources>" + Preassigned("T1") + "</Resources>") +
-    EventXml("E2", 1, "<Resources>" + Preassigned("T2") + "</Resources>"),
-    Required("AvoidClashesConstraint", "AC", "<Resources><Resource "
+      EventXml("E2", 1, "<Resources>" + Preassigned("T2") + "</Resources>"),
+    Required("AvoidClashesConstraint", "AC",
+      "<Resources><Resource "
       "Reference=\"T1\"/><Resource Reference=\"T2\"/></Resources>") +
-    "<ClusterBusyTimesConstraint Id=\"CB\"><Name>CB</Name><Required>false"
-    "</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>"
-    "<AppliesTo><Resources><Resource Reference=\"T1\"/></Resources>"
-    "</AppliesTo><TimeGroups><TimeGroup Reference=\"D\"/></TimeGroups>"
-    "<Minimum>0</Minimum><Maximum>0</Maximum></ClusterBusyTimesConstraint>"));
+      "<ClusterBusyTimesConstraint Id=\"CB\"><Name>CB</Name><Required>false"
+      "</Required><Weight>1</Weight><CostFunction>Linear</CostFunction>"
+      "<AppliesTo><Resources><Resource Reference=\"T1\"/></Resources>"
+      "</AppliesTo><TimeGroups><TimeGroup Reference=\"D\"/></TimeGroups>"
+      "<Minimum>0</Minimum><Maximum>0</Maximum></ClusterBusyTimesConstraint>"));
   return ins;
 }
 
@@ -863,9 +887,9 @@ TEST(IpModelOld, ProgressLinesAndTheOlderForm)
     mip::Model model(QuietEnv());
     StdoutOf([&] {
       if( older )
-	ip::buildModelOld(&model);
+        ip::buildModelOld(&model);
       else
-	ip::buildModel(&model);
+        ip::buildModel(&model);
     });
     model.update();
     EXPECT_EQ(CountNamed(model, "v(") > 0, older);
@@ -880,4 +904,4 @@ TEST(IpModelOld, ProgressLinesAndTheOlderForm)
   ResetIp();
 }
 
-}  // namespace
+} // namespace

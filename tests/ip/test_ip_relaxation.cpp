@@ -42,9 +42,8 @@ std::vector<VarShape> Shapes(const mip::Model &model)
 {
   std::vector<VarShape> res;
   for( const mip::Var &v : model.getVars() )
-    res.push_back({v.get(mip::StringAttr::VarName),
-      v.get(mip::DoubleAttr::LB), v.get(mip::DoubleAttr::UB),
-      v.get(mip::DoubleAttr::Obj)});
+    res.push_back({v.get(mip::StringAttr::VarName), v.get(mip::DoubleAttr::LB),
+      v.get(mip::DoubleAttr::UB), v.get(mip::DoubleAttr::Obj)});
   return res;
 }
 
@@ -60,14 +59,15 @@ ZOR_INSTANCE EveryKind()
   if( ins != NULL )
     return ins;
   std::string times = "<TimeGroups><Day Id=\"D1\"><Name>D1</Name></Day>"
-    "<Day Id=\"D2\"><Name>D2</Name></Day></TimeGroups>\n";
-  for( int i = 1;  i <= 5;  i++ )
+                      "<Day Id=\"D2\"><Name>D2</Name></Day></TimeGroups>\n";
+  for( int i = 1; i <= 5; i++ )
     times += "<Time Id=\"t" + std::to_string(i) + "\"><Name>t" +
       std::to_string(i) + "</Name><Day Reference=\"" + (i <= 3 ? "D1" : "D2") +
       "\"/></Time>\n";
   std::string inRG = "<ResourceGroups><ResourceGroup Reference=\"RG\"/>"
-    "</ResourceGroups>";
-  std::string resources = "<ResourceTypes><ResourceType Id=\"Teacher\">"
+                     "</ResourceGroups>";
+  std::string resources =
+    "<ResourceTypes><ResourceType Id=\"Teacher\">"
     "<Name>Teacher</Name></ResourceType></ResourceTypes>"
     "<ResourceGroups><ResourceGroup Id=\"RG\"><Name>RG</Name>"
     "<ResourceType Reference=\"Teacher\"/></ResourceGroup></ResourceGroups>\n";
@@ -79,24 +79,26 @@ ZOR_INSTANCE EveryKind()
   std::string events =
     "<EventGroups><EventGroup Id=\"G\"><Name>G</Name></EventGroup>"
     "</EventGroups>\n" +
-    EventXml("E1", 2, "<Resources>" + TeacherSlot("Teacher") +
-      TeacherSlot("Assistant") + "</Resources>" + inG) +
-    EventXml("E2", 1, "<Resources><Resource Reference=\"T1\"><Role>Teacher"
+    EventXml("E1", 2,
+      "<Resources>" + TeacherSlot("Teacher") + TeacherSlot("Assistant") +
+        "</Resources>" + inG) +
+    EventXml("E2", 1,
+      "<Resources><Resource Reference=\"T1\"><Role>Teacher"
       "</Role><ResourceType Reference=\"Teacher\"/></Resource></Resources>" +
-      inG) +
+        inG) +
     EventXml("E3", 1, "");
   std::string e1 = "<Events><Event Reference=\"E1\"/></Events>";
   std::string all = "<Events><Event Reference=\"E1\"/><Event Reference="
-    "\"E2\"/><Event Reference=\"E3\"/></Events>";
+                    "\"E2\"/><Event Reference=\"E3\"/></Events>";
   std::string g = "<EventGroups><EventGroup Reference=\"G\"/></EventGroups>";
-  std::string rg = "<ResourceGroups><ResourceGroup Reference=\"RG\"/>"
+  std::string rg =
+    "<ResourceGroups><ResourceGroup Reference=\"RG\"/>"
     "</ResourceGroups><Resources><Resource Reference=\"T3\"/></Resources>";
   std::string t1 = "<Resources><Resource Reference=\"T1\"/></Resources>";
   std::string days = "<TimeGroups><TimeGroup Reference=\"D1\"/>"
-    "<TimeGroup Reference=\"D2\"/></TimeGroups>";
-  std::string constraints =
-    Constraint("AssignResource", "AR", true, 1, "Step", e1,
-      "<Role>Teacher</Role>") +
+                     "<TimeGroup Reference=\"D2\"/></TimeGroups>";
+  std::string constraints = Constraint("AssignResource", "AR", true, 1, "Step",
+                              e1, "<Role>Teacher</Role>") +
     Constraint("AssignTime", "AT", false, 1, "Quadratic", all, "") +
     Constraint("SplitEvents", "SE", true, 1, "Linear", e1,
       "<MinimumDuration>1</MinimumDuration><MaximumDuration>2"
@@ -116,10 +118,12 @@ ZOR_INSTANCE EveryKind()
       "<TimeGroups><TimeGroup Reference=\"D1\"><Minimum>0</Minimum>"
       "<Maximum>1</Maximum></TimeGroup></TimeGroups>") +
     Constraint("LinkEvents", "LE", false, 1, "Step", g, "") +
-    Constraint("OrderEvents", "OE", true, 1, "Linear", "<EventPairs>"
+    Constraint("OrderEvents", "OE", true, 1, "Linear",
+      "<EventPairs>"
       "<EventPair><FirstEvent Reference=\"E2\"/><SecondEvent Reference="
       "\"E3\"/><MinSeparation>0</MinSeparation><MaxSeparation>1"
-      "</MaxSeparation></EventPair></EventPairs>", "") +
+      "</MaxSeparation></EventPair></EventPairs>",
+      "") +
     Constraint("AvoidClashes", "AC", true, 1, "Linear", rg, "") +
     Constraint("AvoidUnavailableTimes", "AU", false, 1, "Step", t1,
       "<Times><Time Reference=\"t1\"/></Times>") +
@@ -131,13 +135,13 @@ ZOR_INSTANCE EveryKind()
       days + "<Minimum>0</Minimum><Maximum>2</Maximum>") +
     Constraint("LimitWorkload", "LW", false, 1, "Quadratic", t1,
       "<Minimum>0</Minimum><Maximum>2</Maximum>");
-  ins = zor_test::MustRead(zor_test::InstanceXml(times, resources, events,
-    constraints));
+  ins = zor_test::MustRead(
+    zor_test::InstanceXml(times, resources, events, constraints));
   return ins;
 }
 
 class IpRelaxationTwins : public ::testing::Test {
- protected:
+protected:
   void Enter(ZOR_INSTANCE ins, const Config &cfg)
   {
     ResetIp();
@@ -167,39 +171,39 @@ TEST_F(IpRelaxationTwins, SameVariablesAllContinuous)
   };
   std::vector<Case> cases = {{"every kind", EveryKind()}};
   if( zor_test::XhsttFileAbsentReason("BrazilInstance1.xml").empty() )
-    cases.push_back({"BrazilInstance1",
-      zor_test::XhsttInstance("BrazilInstance1.xml")});
+    cases.push_back(
+      {"BrazilInstance1", zor_test::XhsttInstance("BrazilInstance1.xml")});
   for( const Case &c : cases )
     for( int feasible : {0, 1} )
       for( int lit : {0, 1} )
-	for( int le : {0, 1} )
-	{
-	  SCOPED_TRACE(c.name + " feasible " + std::to_string(feasible) +
-	    " alternativeLIT " + std::to_string(lit) + " alternativeLE " +
-	    std::to_string(le));
-	  Config cfg;
-	  cfg.isFeasible = feasible;
-	  cfg.formAlternativeLIT = lit;
-	  cfg.formAlternativeLE = le;
-	  cfg.formNetworkflow = 1;
-	  cfg.setPresenceFlags(c.ins);
-	  Enter(c.ins, cfg);
-	  mip::Model integer(QuietEnv());
-	  StdoutOf([&] { ip::buildModel(&integer); });
-	  std::vector<VarShape> want = Shapes(integer);
-	  size_t notContinuous = 0;
-	  for( const mip::Var &v : integer.getVars() )
-	    notContinuous += v.get(mip::CharAttr::VType) != mip::CONTINUOUS;
+        for( int le : {0, 1} )
+        {
+          SCOPED_TRACE(c.name + " feasible " + std::to_string(feasible) +
+            " alternativeLIT " + std::to_string(lit) + " alternativeLE " +
+            std::to_string(le));
+          Config cfg;
+          cfg.isFeasible = feasible;
+          cfg.formAlternativeLIT = lit;
+          cfg.formAlternativeLE = le;
+          cfg.formNetworkflow = 1;
+          cfg.setPresenceFlags(c.ins);
+          Enter(c.ins, cfg);
+          mip::Model integer(QuietEnv());
+          StdoutOf([&] { ip::buildModel(&integer); });
+          std::vector<VarShape> want = Shapes(integer);
+          size_t notContinuous = 0;
+          for( const mip::Var &v : integer.getVars() )
+            notContinuous += v.get(mip::CharAttr::VType) != mip::CONTINUOUS;
 
-	  Enter(c.ins, cfg);
-	  mip::Model relaxed(QuietEnv());
-	  StdoutOf([&] { ip::buildRelaxation(&relaxed); });
-	  EXPECT_EQ(want, Shapes(relaxed));
-	  EXPECT_GT(notContinuous, 0u);
-	  for( const mip::Var &v : relaxed.getVars() )
-	    ASSERT_EQ(v.get(mip::CharAttr::VType), mip::CONTINUOUS)
-	      << v.get(mip::StringAttr::VarName);
-	}
+          Enter(c.ins, cfg);
+          mip::Model relaxed(QuietEnv());
+          StdoutOf([&] { ip::buildRelaxation(&relaxed); });
+          EXPECT_EQ(want, Shapes(relaxed));
+          EXPECT_GT(notContinuous, 0u);
+          for( const mip::Var &v : relaxed.getVars() )
+            ASSERT_EQ(v.get(mip::CharAttr::VType), mip::CONTINUOUS)
+              << v.get(mip::StringAttr::VarName);
+        }
 }
 
 /* The fixture's families are there at all: a comparison of two empty
@@ -219,21 +223,21 @@ TEST_F(IpRelaxationTwins, FixtureReachesEveryFamily)
     std::string name = v.get(mip::StringAttr::VarName);
     prefixes.insert(name.substr(0, name.find('(')));
   }
-  for( const char *p : {"x", "y", "v", "w", "u", "q", "p", "s2", "u2", "s7",
-	"s7i", "s7o", "s11", "k", "o", "l", "hlastE", "hfirstE2",
-	"lastE", "firstE2", "hlastRTG", "hfirstRTG", "hRTG", "hRTGT", "a",
-	"s12", "s16", "u16", "f", "z"} )
+  for( const char *p :
+    {"x", "y", "v", "w", "u", "q", "p", "s2", "u2", "s7", "s7i", "s7o", "s11",
+      "k", "o", "l", "hlastE", "hfirstE2", "lastE", "firstE2", "hlastRTG",
+      "hfirstRTG", "hRTG", "hRTGT", "a", "s12", "s16", "u16", "f", "z"} )
     EXPECT_TRUE(prefixes.count(p)) << p;
 }
 
 /* The time group of a row name "prefix(r,g,...)": its second field. */
 ZOR_TIME_GROUP SecondFieldGroup(ZOR_INSTANCE ins, const std::string &name)
 {
-  std::vector<std::string> fields = ip::split(name.substr(name.find('(') + 1,
-    name.size() - name.find('(') - 2), ',');
+  std::vector<std::string> fields = ip::split(
+    name.substr(name.find('(') + 1, name.size() - name.find('(') - 2), ',');
   ZOR_TIME_GROUP tg = NULL;
   if( fields.size() < 2 ||
-      !ZorInstanceRetrieveTimeGroup(ins, fields[1].c_str(), &tg) )
+    !ZorInstanceRetrieveTimeGroup(ins, fields[1].c_str(), &tg) )
     return NULL;
   return tg;
 }
@@ -264,17 +268,17 @@ TEST_F(IpRelaxationTwins, TableOfTheRelaxation)
     {
       std::string name = c.get(mip::StringAttr::ConstrName);
       flows += name.rfind("flowConservation(", 0) == 0;
-      bool link = name.rfind("linkQP(", 0) == 0 ||
-	name.rfind("linkQP2(", 0) == 0;
+      bool link =
+        name.rfind("linkQP(", 0) == 0 || name.rfind("linkQP2(", 0) == 0;
       bool triple = name.rfind("linkQHRTGT(", 0) == 0;
       if( link || triple )
       {
-	ZOR_TIME_GROUP tg = SecondFieldGroup(ins, name);
-	ASSERT_NE(tg, nullptr) << name;
-	bool day = ZorTimeGroupKind(tg) == ZOR_TIME_GROUP_KIND_DAY;
-	dayLinks += link && day;
-	otherLinks += link && !day;
-	dayTriples += triple && day;
+        ZOR_TIME_GROUP tg = SecondFieldGroup(ins, name);
+        ASSERT_NE(tg, nullptr) << name;
+        bool day = ZorTimeGroupKind(tg) == ZOR_TIME_GROUP_KIND_DAY;
+        dayLinks += link && day;
+        otherLinks += link && !day;
+        dayTriples += triple && day;
       }
     }
     EXPECT_GT(arcs, 0u);
@@ -310,7 +314,7 @@ TEST_F(IpRelaxationTwins, TableOfTheRelaxation)
 /*****************************************************************************/
 
 class IpRelaxationBounds : public IpRunFixture {
- protected:
+protected:
   /* The relaxation of file's instance in the feasible phase, its model
      file in the temporary folder. */
   ip::RelaxationSolve Bound(ZOR_INSTANCE ins, Config cfg)
@@ -337,7 +341,8 @@ struct KnownCost {
 };
 
 class IpRelaxationKnownCosts : public IpRelaxationBounds,
-  public ::testing::WithParamInterface<KnownCost> {};
+                               public ::testing::WithParamInterface<KnownCost> {
+};
 
 /* The bound is at most the best known cost, with the cut and without it,
    the cut never lowering it, under both formulations of idle times.  A
@@ -379,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Archives, IpRelaxationKnownCosts,
     name = name.substr(0, name.find('.'));
     for( char &ch : name )
       if( !isalnum((unsigned char) ch) )
-	ch = '_';
+        ch = '_';
     return name;
   });
 
@@ -394,8 +399,9 @@ TEST_F(IpRelaxationBounds, TimeLimit)
   ip::relaxationLimitCap = 1.0;
   ip::RelaxationSolve r = {0, 0.0, 0.0};
   EXPECT_NO_THROW(r = Bound(ins, Config()));
-  EXPECT_TRUE(r.status == mip::STATUS_OPTIMAL ||
-    r.status == mip::STATUS_TIME_LIMIT) << r.status;
+  EXPECT_TRUE(
+    r.status == mip::STATUS_OPTIMAL || r.status == mip::STATUS_TIME_LIMIT)
+    << r.status;
   printf("BrazilInstance7, one-second limit: status %d after %.2f s\n",
     r.status, r.seconds);
   /* ten times the limit plus a minute: the solve was stopped */
@@ -412,9 +418,8 @@ TEST_F(IpRelaxationBounds, TimeLimit)
   cfg.xml = (dir / "data" / "model.xml").string();
   cfg.setPresenceFlags(ins1);
   ZOR_SOLN res = NULL;
-  std::string out = StdoutOf([&] {
-    EXPECT_NO_THROW(res = linearRelaxation(ins1, soln, cfg));
-  });
+  std::string out =
+    StdoutOf([&] { EXPECT_NO_THROW(res = linearRelaxation(ins1, soln, cfg)); });
   EXPECT_EQ(res, soln);
   EXPECT_EQ(ip::lastRelaxation.status, mip::STATUS_TIME_LIMIT);
   EXPECT_NE(out.find("Decoding soln... \n"), std::string::npos);
@@ -431,7 +436,7 @@ TEST_F(IpRelaxationBounds, TimeLimit)
 /*****************************************************************************/
 
 class IpRelaxationRun : public IpRunFixture,
-  public ::testing::WithParamInterface<const char *> {};
+                        public ::testing::WithParamInterface<const char *> {};
 
 /* The program on a copy of an archive with one solution group: one
    build, the start handed back as it was, the model file beside the
@@ -450,8 +455,8 @@ TEST_P(IpRelaxationRun, HandsBackTheStart)
   firstEnd += strlen("</SolutionGroup>");
   text.erase(firstEnd, groupsEnd - firstEnd);
   Put("copy.xml", text);
-  ZorRun r = Zor("copy.xml", {"-initial_soln=LOAD", "-formulation=LR",
-    "-time_limit=120"});
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=LR", "-time_limit=120"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ProgressLines(r.out), OneBuild());
   EXPECT_EQ(Count(r.out, "Decoding soln... \n"), 1u);
@@ -460,25 +465,25 @@ TEST_P(IpRelaxationRun, HandsBackTheStart)
   size_t formulation = r.out.find("FORMULATION* SOLN: ");
   ASSERT_NE(initial, std::string::npos);
   ASSERT_NE(formulation, std::string::npos);
-  std::string a = r.out.substr(initial + 14, r.out.find(')', initial) -
-    initial - 13);
-  std::string b = r.out.substr(formulation + 19, r.out.find(')',
-    formulation) - formulation - 18);
+  std::string a =
+    r.out.substr(initial + 14, r.out.find(')', initial) - initial - 13);
+  std::string b = r.out.substr(formulation + 19,
+    r.out.find(')', formulation) - formulation - 18);
   EXPECT_EQ(a, b);
-  EXPECT_EQ(Files(), (std::set<std::string>{"data/copy.xml", "data/copy.lp",
-    "data/out.xml"}));
+  EXPECT_EQ(Files(),
+    (std::set<std::string>{"data/copy.xml", "data/copy.lp", "data/out.xml"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, IpRelaxationRun,
-  ::testing::Values("ArtificialSudoku4x4.xml",
-    "ArtificialORLibrary-hdtt4.xml", "BrazilInstance1.xml"),
+  ::testing::Values("ArtificialSudoku4x4.xml", "ArtificialORLibrary-hdtt4.xml",
+    "BrazilInstance1.xml"),
   [](const ::testing::TestParamInfo<const char *> &info) {
     std::string name = info.param;
     name = name.substr(0, name.find('.'));
     for( char &ch : name )
       if( !isalnum((unsigned char) ch) )
-	ch = '_';
+        ch = '_';
     return name;
   });
 
-}  // namespace
+} // namespace

@@ -37,7 +37,8 @@ ZOR_ARCHIVE StartCostArchive(const std::string &name)
   EXPECT_NE(fp, (FILE *) NULL) << name;
   if( fp == NULL )
     return NULL;
-  ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
   bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
   fclose(fp);
   EXPECT_TRUE(ok) << name;
@@ -49,14 +50,13 @@ ZOR_ARCHIVE StartCostArchive(const std::string &name)
 }
 
 /* Every constraint kind. */
-const zor_constraint_tag kPricedKinds[] = {
-  ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG, ZOR_ASSIGN_TIME_CONSTRAINT_TAG,
-  ZOR_SPLIT_EVENTS_CONSTRAINT_TAG, ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG,
+const zor_constraint_tag kPricedKinds[] = {ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG,
+  ZOR_ASSIGN_TIME_CONSTRAINT_TAG, ZOR_SPLIT_EVENTS_CONSTRAINT_TAG,
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT_TAG,
   ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, ZOR_PREFER_TIMES_CONSTRAINT_TAG,
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG,
-  ZOR_SPREAD_EVENTS_CONSTRAINT_TAG, ZOR_LINK_EVENTS_CONSTRAINT_TAG,
-  ZOR_ORDER_EVENTS_CONSTRAINT_TAG, ZOR_AVOID_CLASHES_CONSTRAINT_TAG,
-  ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG,
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG, ZOR_SPREAD_EVENTS_CONSTRAINT_TAG,
+  ZOR_LINK_EVENTS_CONSTRAINT_TAG, ZOR_ORDER_EVENTS_CONSTRAINT_TAG,
+  ZOR_AVOID_CLASHES_CONSTRAINT_TAG, ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT_TAG,
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT_TAG, ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT_TAG,
   ZOR_LIMIT_BUSY_TIMES_CONSTRAINT_TAG, ZOR_LIMIT_WORKLOAD_CONSTRAINT_TAG};
 
@@ -72,12 +72,12 @@ std::string TableKind(zor_constraint_tag tag)
 double PricedCost(const mip::Model &model, zor_constraint_tag tag)
 {
   double res = 0.0;
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(ip::instance);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(ip::instance); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(ip::instance, ci);
     if( ZorConstraintTag(c) == tag && ip::phaseCounts(c) )
-      res += model.getVarByName(ip::varName("f", {ZorConstraintId(c)})).get(
-	mip::DoubleAttr::X);
+      res += model.getVarByName(ip::varName("f", {ZorConstraintId(c)}))
+               .get(mip::DoubleAttr::X);
   }
   return res;
 }
@@ -94,29 +94,29 @@ bool LinkedEventsSplitApart(ZOR_SOLN s)
     return false;
   auto pieces = [s](ZOR_EVENT e) {
     std::vector<ZOR_MEET> meets;
-    for( int mi = 0;  mi < ZorSolnMeetCount(s);  mi++ )
+    for( int mi = 0; mi < ZorSolnMeetCount(s); mi++ )
       if( ZorMeetEvent(ZorSolnMeet(s, mi)) == e )
-	meets.push_back(ZorSolnMeet(s, mi));
+        meets.push_back(ZorSolnMeet(s, mi));
     ip::sortMeetsByStart(&meets);
     std::vector<int> res;
     for( ZOR_MEET m : meets )
       res.push_back(ZorMeetDuration(m));
     return res;
   };
-  for( int ci = 0;  ci < ZorInstanceConstraintCount(ins);  ci++ )
+  for( int ci = 0; ci < ZorInstanceConstraintCount(ins); ci++ )
   {
     ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, ci);
     if( ZorConstraintTag(c) != ZOR_LINK_EVENTS_CONSTRAINT_TAG ||
-	!ZorConstraintRequired(c) )
+      !ZorConstraintRequired(c) )
       continue;
     ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
-    for( int gi = 0;  gi < ZorLinkEventsConstraintEventGroupCount(lc);  gi++ )
+    for( int gi = 0; gi < ZorLinkEventsConstraintEventGroupCount(lc); gi++ )
     {
       ZOR_EVENT_GROUP g = ZorLinkEventsConstraintEventGroup(lc, gi);
-      for( int ei = 1;  ei < ZorEventGroupEventCount(g);  ei++ )
-	if( pieces(ZorEventGroupEvent(g, ei)) !=
-	    pieces(ZorEventGroupEvent(g, 0)) )
-	  return true;
+      for( int ei = 1; ei < ZorEventGroupEventCount(g); ei++ )
+        if( pieces(ZorEventGroupEvent(g, ei)) !=
+          pieces(ZorEventGroupEvent(g, 0)) )
+          return true;
     }
   }
   return false;
@@ -146,7 +146,7 @@ std::string BuildFixed(mip::Model *model, ZOR_SOLN s, bool forceAlternativeAC,
     mip::Var fixed = v;
     double start = v.get(mip::DoubleAttr::Start);
     if( start == mip::UNDEFINED )
-      start = 0.0;  /* an event the start could not name */
+      start = 0.0; /* an event the start could not name */
     fixed.set(mip::DoubleAttr::LB, start);
     fixed.set(mip::DoubleAttr::UB, start);
   }
@@ -154,7 +154,7 @@ std::string BuildFixed(mip::Model *model, ZOR_SOLN s, bool forceAlternativeAC,
 }
 
 class IpStartCost : public ::testing::TestWithParam<std::string> {
- protected:
+protected:
   void TearDown() override
   {
     ip::clearStructures();
@@ -177,60 +177,61 @@ TEST_P(IpStartCost, KindCostsOfEverySolution)
   probe.setPresenceFlags(ins);
   bool linked = probe.hasLinkEvents != 0;
   int index = 0;
-  for( int gi = 0;  gi < ZorArchiveSolnGroupCount(archive);  gi++ )
+  for( int gi = 0; gi < ZorArchiveSolnGroupCount(archive); gi++ )
   {
     ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, gi);
-    for( int si = 0;  si < ZorSolnGroupSolnCount(sg);  si++, index++ )
+    for( int si = 0; si < ZorSolnGroupSolnCount(sg); si++, index++ )
     {
       /* both link events formulations where the instance has the kind */
       for( int alternativeLE : {1, 0} )
       {
-	if( alternativeLE == 0 && !linked )
-	  continue;
-	SCOPED_TRACE(file + " solution " + std::to_string(index) +
-	  " alternativeLE " + std::to_string(alternativeLE));
-	ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(sg, si));
-	if( alternativeLE != 0 && LinkedEventsSplitApart(s) )
-	{
-	  /* see LinkedEventsSplitApart; the other formulation prices it */
-	  ZorSolnDelete(s);
-	  continue;
-	}
-	mip::Model model(QuietEnv());
-	std::string out = BuildFixed(&model, s, false, alternativeLE);
-	bool changed = out.find("Asst ") != std::string::npos;
-	bool feasible = ip::feasible;
-	model.optimize();
-	ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
-	double total = 0.0;
-	for( zor_constraint_tag tag : kPricedKinds )
-	{
-	  int count;
-	  zor_cost engine = ZorSolnCostByType(s, (zor_monitor_tag) tag, &count);
-	  int expected = feasible ? ZorSoftCost(engine) : ZorHardCost(engine);
-	  double priced = PricedCost(model, tag);
-	  EXPECT_EQ(priced, expected) << TableKind(tag);
-	  if( !changed )
-	  {
-	    EXPECT_EQ(expected, KindCost(file, index, TableKind(tag),
-	      feasible)) << TableKind(tag);
-	  }
-	  total += priced;
-	}
-	EXPECT_EQ(model.get(mip::DoubleAttr::ObjVal), total);
-	ip::clearStructures();
-	ZorSolnDelete(s);
+        if( alternativeLE == 0 && !linked )
+          continue;
+        SCOPED_TRACE(file + " solution " + std::to_string(index) +
+          " alternativeLE " + std::to_string(alternativeLE));
+        ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(sg, si));
+        if( alternativeLE != 0 && LinkedEventsSplitApart(s) )
+        {
+          /* see LinkedEventsSplitApart; the other formulation prices it */
+          ZorSolnDelete(s);
+          continue;
+        }
+        mip::Model model(QuietEnv());
+        std::string out = BuildFixed(&model, s, false, alternativeLE);
+        bool changed = out.find("Asst ") != std::string::npos;
+        bool feasible = ip::feasible;
+        model.optimize();
+        ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
+        double total = 0.0;
+        for( zor_constraint_tag tag : kPricedKinds )
+        {
+          int count;
+          zor_cost engine = ZorSolnCostByType(s, (zor_monitor_tag) tag, &count);
+          int expected = feasible ? ZorSoftCost(engine) : ZorHardCost(engine);
+          double priced = PricedCost(model, tag);
+          EXPECT_EQ(priced, expected) << TableKind(tag);
+          if( !changed )
+          {
+            EXPECT_EQ(expected, KindCost(file, index, TableKind(tag), feasible))
+              << TableKind(tag);
+          }
+          total += priced;
+        }
+        EXPECT_EQ(model.get(mip::DoubleAttr::ObjVal), total);
+        ip::clearStructures();
+        ZorSolnDelete(s);
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Xhstt, IpStartCost, ::testing::Values(
-  "ArtificialSudoku4x4.xml", "ArtificialORLibrary-hdtt4.xml",
-  "ArtificialAbramson15.xml", "BrazilInstance1.xml", "BrazilInstance2.xml",
-  "CzechVillageSchool.xml", "DenmarkSmallSchool.xml", "FinlandHighSchool.xml",
-  "GreeceHighSchool1.xml", "GreeceWesternGreeceUniversityInstance4.xml",
-  "ItalyInstance1.xml", "SpainSchool.xml"), zor_test::XhsttParamName);
+INSTANTIATE_TEST_SUITE_P(Xhstt, IpStartCost,
+  ::testing::Values("ArtificialSudoku4x4.xml", "ArtificialORLibrary-hdtt4.xml",
+    "ArtificialAbramson15.xml", "BrazilInstance1.xml", "BrazilInstance2.xml",
+    "CzechVillageSchool.xml", "DenmarkSmallSchool.xml", "FinlandHighSchool.xml",
+    "GreeceHighSchool1.xml", "GreeceWesternGreeceUniversityInstance4.xml",
+    "ItalyInstance1.xml", "SpainSchool.xml"),
+  zor_test::XhsttParamName);
 
 /* The Greek solution whose clashes the table prices: the model holds it
    at that cost, and with the starts tied to the 0-1 busy variables it
@@ -246,13 +247,12 @@ TEST(IpStartCostClashes, ClashingStartNeedsOccupancy)
   ASSERT_NE(archive, nullptr);
   ZOR_SOLN s = NULL;
   int index = 0;
-  for( int gi = 0;  gi < ZorArchiveSolnGroupCount(archive) && s == NULL;
-       gi++ )
+  for( int gi = 0; gi < ZorArchiveSolnGroupCount(archive) && s == NULL; gi++ )
   {
     ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, gi);
-    for( int si = 0;  si < ZorSolnGroupSolnCount(sg);  si++, index++ )
+    for( int si = 0; si < ZorSolnGroupSolnCount(sg); si++, index++ )
       if( index == 2 )
-	s = ZorSolnCopy(ZorSolnGroupSoln(sg, si));
+        s = ZorSolnCopy(ZorSolnGroupSoln(sg, si));
   }
   ASSERT_NE(s, nullptr);
   for( bool force : {false, true} )
@@ -292,20 +292,21 @@ TEST(IpStartCostPreferResources, UnpreferredRoomPricedAsTheEngineDoes)
   size_t at = text.find(r1, e1);
   ASSERT_NE(at, std::string::npos);
   text.replace(at, r1.size(), "<Resource Reference=\"R2\">");
-  std::string dir = (std::filesystem::temp_directory_path() /
-    "zor_sc_XXXXXX").string();
+  std::string dir =
+    (std::filesystem::temp_directory_path() / "zor_sc_XXXXXX").string();
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
   std::string path = dir + "/room.xml";
   std::ofstream(path) << text;
   FILE *fp = fopen(path.c_str(), "r");
   ASSERT_NE(fp, (FILE *) NULL);
-  ZOR_ARCHIVE archive = NULL;  YatErrorRecord ke = NULL;
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
   bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
   fclose(fp);
   std::filesystem::remove_all(dir);
   ASSERT_TRUE(ok);
-  ZOR_SOLN s = ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0),
-    0));
+  ZOR_SOLN s =
+    ZorSolnCopy(ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0));
   int count;
   zor_cost engine = ZorSolnCostByType(s,
     (zor_monitor_tag) ZOR_PREFER_RESOURCES_CONSTRAINT_TAG, &count);
@@ -322,4 +323,4 @@ TEST(IpStartCostPreferResources, UnpreferredRoomPricedAsTheEngineDoes)
   ZorSolnDelete(s);
 }
 
-}  // namespace
+} // namespace

@@ -22,9 +22,9 @@ using namespace ip_test;
 
 struct ArchiveCase {
   const char *file;
-  int validCount;   /* printed by the restricted pair */
-  int allCount;     /* printed by the all-candidates pair; -1: not checked */
-  int xCount;       /* x variables on the restricted table */
+  int validCount; /* printed by the restricted pair */
+  int allCount;   /* printed by the all-candidates pair; -1: not checked */
+  int xCount;     /* x variables on the restricted table */
 };
 
 const ArchiveCase kArchives[] = {
@@ -34,7 +34,7 @@ const ArchiveCase kArchives[] = {
 };
 
 class IpSubevents : public ::testing::TestWithParam<ArchiveCase> {
- protected:
+protected:
   void SetUp() override
   {
     ZOR_SKIP_WITHOUT_XHSTT_FILE(GetParam().file);
@@ -61,11 +61,11 @@ void CheckTables(ZOR_INSTANCE ins)
   int tcount = ZorInstanceTimeCount(ins);
   ASSERT_EQ((int) ip::subevents.size(), ZorInstanceEventCount(ins));
   ASSERT_EQ(ip::subeventTimeStarts.size(), ip::subevents.size());
-  for( size_t e = 0;  e < ip::subevents.size();  e++ )
+  for( size_t e = 0; e < ip::subevents.size(); e++ )
   {
     ZOR_EVENT ev = ZorInstanceEvent(ins, (int) e);
     ASSERT_EQ(ip::subeventTimeStarts[e].size(), ip::subevents[e].size());
-    for( size_t s = 0;  s < ip::subevents[e].size();  s++ )
+    for( size_t s = 0; s < ip::subevents[e].size(); s++ )
     {
       const std::vector<std::string> &rec = ip::subevents[e][s];
       ASSERT_EQ((int) rec.size(), 3 + ZorEventResourceCount(ev));
@@ -73,9 +73,9 @@ void CheckTables(ZOR_INSTANCE ins)
       int d = std::stoi(rec[2]);
       EXPECT_EQ(rec[0].rfind(rec[1] + "|" + rec[2] + "|", 0), 0u) << rec[0];
       ASSERT_EQ((int) ip::subeventTimeStarts[e][s].size(), tcount);
-      for( int i = 0;  i < tcount;  i++ )
-	EXPECT_EQ((int) ip::subeventTimeStarts[e][s][i].size(),
-	  std::min(i + 1, d));
+      for( int i = 0; i < tcount; i++ )
+        EXPECT_EQ((int) ip::subeventTimeStarts[e][s][i].size(),
+          std::min(i + 1, d));
     }
   }
 }
@@ -103,34 +103,37 @@ TEST_P(IpSubevents, StartVariablesAndIndexMaps)
   ip::xVar(&model);
   ASSERT_EQ((int) ip::x.size(), GetParam().xCount);
   ASSERT_EQ((int) ip::xIndexByEvent.size(), ZorInstanceEventCount(ins_));
-  ASSERT_EQ((int) ip::xIndexByResource.size(),
-    ZorInstanceResourceCount(ins_));
+  ASSERT_EQ((int) ip::xIndexByResource.size(), ZorInstanceResourceCount(ins_));
   std::vector<int> byEvent(ip::x.size()), byResource(ip::x.size());
-  for( size_t e = 0;  e < ip::xIndexByEvent.size();  e++ )
+  for( size_t e = 0; e < ip::xIndexByEvent.size(); e++ )
     for( int pos : ip::xIndexByEvent[e] )
     {
       ASSERT_TRUE(pos >= 0 && pos < (int) ip::x.size());
       byEvent[pos]++;
       std::string name = ip::x[pos].get(mip::StringAttr::VarName);
       EXPECT_EQ(name.rfind(std::string("x(") +
-	ZorEventId(ZorInstanceEvent(ins_, (int) e)) + "|", 0), 0u) << name;
+                    ZorEventId(ZorInstanceEvent(ins_, (int) e)) + "|",
+                  0),
+        0u)
+        << name;
     }
-  for( size_t r = 0;  r < ip::xIndexByResource.size();  r++ )
+  for( size_t r = 0; r < ip::xIndexByResource.size(); r++ )
     for( int pos : ip::xIndexByResource[r] )
     {
       ASSERT_TRUE(pos >= 0 && pos < (int) ip::x.size());
       byResource[pos]++;
       std::string name = ip::x[pos].get(mip::StringAttr::VarName);
       std::string tail = std::string(",") +
-	ZorResourceId(ZorInstanceResource(ins_, (int) r)) + ")";
+        ZorResourceId(ZorInstanceResource(ins_, (int) r)) + ")";
       EXPECT_EQ(name.substr(name.size() - tail.size()), tail);
     }
-  for( size_t i = 0;  i < ip::x.size();  i++ )
+  for( size_t i = 0; i < ip::x.size(); i++ )
   {
     ASSERT_EQ(byEvent[i], 1) << i;
     ASSERT_EQ(byResource[i], 1) << i;
     ASSERT_EQ(model.getVar((int) i).get(mip::StringAttr::VarName),
-      ip::x[i].get(mip::StringAttr::VarName)) << i;
+      ip::x[i].get(mip::StringAttr::VarName))
+      << i;
   }
 }
 
@@ -141,15 +144,16 @@ TEST_P(IpSubevents, CoreFamilySizes)
   int S = 0, W = 0;
   int T = ZorInstanceTimeCount(ins_), R = ZorInstanceResourceCount(ins_);
   int G = ZorInstanceTimeGroupCount(ins_);
-  for( int e = 0;  e < ZorInstanceEventCount(ins_);  e++ )
+  for( int e = 0; e < ZorInstanceEventCount(ins_); e++ )
   {
     ZOR_EVENT ev = ZorInstanceEvent(ins_, e);
     int slots = 0;
-    for( int j = 0;  j < ZorEventResourceCount(ev);  j++ )
+    for( int j = 0; j < ZorEventResourceCount(ev); j++ )
     {
       ZOR_EVENT_RESOURCE er = ZorEventResource(ev, j);
-      slots += ZorEventResourcePreassignedResource(er) != NULL ? 1 :
-	ZorResourceTypeResourceCount(ZorEventResourceResourceType(er));
+      slots += ZorEventResourcePreassignedResource(er) != NULL ?
+        1 :
+        ZorResourceTypeResourceCount(ZorEventResourceResourceType(er));
     }
     S += (int) ip::subevents[e].size();
     W += (int) ip::subevents[e].size() * slots;
@@ -173,21 +177,26 @@ TEST_P(IpSubevents, CoreFamilySizes)
   /* v puts the time first, q the resource. */
   const char *t0 = ZorTimeId(ZorInstanceTime(ins_, 0));
   const char *r0 = ZorResourceId(ZorInstanceResource(ins_, 0));
-  EXPECT_EQ(model.getVarByName(ip::varName("v", {t0, r0}))
-    .get(mip::CharAttr::VType), mip::INTEGER);
-  EXPECT_EQ(model.getVarByName(ip::varName("q", {r0, t0}))
-    .get(mip::CharAttr::VType), mip::BINARY);
-  try {
+  EXPECT_EQ(
+    model.getVarByName(ip::varName("v", {t0, r0})).get(mip::CharAttr::VType),
+    mip::INTEGER);
+  EXPECT_EQ(
+    model.getVarByName(ip::varName("q", {r0, t0})).get(mip::CharAttr::VType),
+    mip::BINARY);
+  try
+  {
     model.getVarByName(ip::varName("v", {r0, t0}));
     ADD_FAILURE() << "v found with the resource first";
-  } catch( const mip::SolverError &err ) {
+  }
+  catch( const mip::SolverError &err )
+  {
     EXPECT_EQ(err.getMessage(), "No such variable");
     EXPECT_EQ(err.getErrorCode(), 10003);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, IpSubevents,
-  ::testing::ValuesIn(kArchives), CaseName);
+INSTANTIATE_TEST_SUITE_P(Archives, IpSubevents, ::testing::ValuesIn(kArchives),
+  CaseName);
 
 /*****************************************************************************/
 /*                                                                           */
@@ -197,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Archives, IpSubevents,
 
 struct SubeventCase {
   const char *event;
-  std::vector<std::string> valid;  /* restricted pair */
-  std::vector<std::string> all;    /* all-candidates pair */
+  std::vector<std::string> valid; /* restricted pair */
+  std::vector<std::string> all;   /* all-candidates pair */
 };
 
 std::vector<SubeventCase> SubeventCases()
@@ -235,13 +244,14 @@ TEST(IpSubeventsFixture, CandidatesPerEvent)
     {
       std::vector<std::string> expected;
       for( const std::string &dk : onlyValid ? c.valid : c.all )
-	expected.push_back(c.event + dk);
+        expected.push_back(c.event + dk);
       EXPECT_EQ(Names(ZorEventIndex(Event(ins, c.event))), expected)
-	<< c.event << (onlyValid ? " restricted" : " all");
+        << c.event << (onlyValid ? " restricted" : " all");
       total += (int) expected.size();
     }
-    EXPECT_EQ(out, (onlyValid ? "Subevents: " : "#Subevents: ") +
-      std::to_string(total) + "\n");
+    EXPECT_EQ(out,
+      (onlyValid ? "Subevents: " : "#Subevents: ") + std::to_string(total) +
+        "\n");
   }
   ResetIp();
 }
@@ -257,7 +267,7 @@ TEST(IpSubeventsFixture, RecordsAndTimeStarts)
     (std::vector<std::string>{"E4|3|1", "E4", "3", "Teacher"}));
   EXPECT_EQ(ip::subevents[p2][2],
     (std::vector<std::string>{"P2|2|1", "P2", "2", "Class", "Class"}));
-  const auto &starts = ip::subeventTimeStarts[e4][6];  /* d = 3 */
+  const auto &starts = ip::subeventTimeStarts[e4][6]; /* d = 3 */
   EXPECT_EQ(starts[0], (std::vector<std::string>{"a"}));
   EXPECT_EQ(starts[1], (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(starts[5], (std::vector<std::string>{"f", "e", "d"}));
@@ -271,4 +281,4 @@ TEST(IpSubeventsFixture, SubeventName)
   EXPECT_EQ(ip::subeventName("Math7", 2, 1), "Math7|2|1");
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ namespace {
 using namespace ip_test;
 
 class IpVariables : public ::testing::Test {
- protected:
+protected:
   void SetUp() override
   {
     ins_ = Fixture();
@@ -42,7 +42,7 @@ class IpVariables : public ::testing::Test {
     {
       std::string name = v.get(mip::StringAttr::VarName);
       if( name.rfind(prefix, 0) == 0 )
-	res.push_back(name);
+        res.push_back(name);
     }
     return res;
   }
@@ -106,7 +106,7 @@ TEST_F(IpVariables, RelaxedTwinAndSecondBuild)
   mip::Model relaxed{mip::Env()};
   ip::xVarR(&relaxed);
   ASSERT_EQ(ip::x.size(), names.size());
-  for( size_t i = 0;  i < ip::x.size();  i++ )
+  for( size_t i = 0; i < ip::x.size(); i++ )
   {
     EXPECT_EQ(ip::x[i].get(mip::StringAttr::VarName), names[i]);
     EXPECT_EQ(ip::x[i].get(mip::CharAttr::VType), mip::CONTINUOUS);
@@ -142,17 +142,17 @@ TEST_F(IpVariables, CoreFamilies)
   ip::qVar(&model);
   ip::pVar(&model);
   /* y for every time, also at a preassigned time */
-  EXPECT_EQ(NamesWith(ip::y, "y(R1|"), (std::vector<std::string>{
-    "y(R1|1|1,a)", "y(R1|1|1,b)", "y(R1|1|1,c)", "y(R1|1|1,d)",
-    "y(R1|1|1,e)", "y(R1|1|1,f)"}));
+  EXPECT_EQ(NamesWith(ip::y, "y(R1|"),
+    (std::vector<std::string>{"y(R1|1|1,a)", "y(R1|1|1,b)", "y(R1|1|1,c)",
+      "y(R1|1|1,d)", "y(R1|1|1,e)", "y(R1|1|1,f)"}));
   /* no rooms: no w for the room slot; one w for the preassigned slot */
   EXPECT_EQ(NamesWith(ip::w, "w(R1|"),
     (std::vector<std::string>{"w(R1|1|1,Teacher|Tp,T2)"}));
-  EXPECT_EQ(NamesWith(ip::w, "w(P2|2|1"), (std::vector<std::string>{
-    "w(P2|2|1,Class|,C1)", "w(P2|2|1,Class|,C2)"}));
-  EXPECT_EQ(NamesWith(ip::u, "u(E4|"), (std::vector<std::string>{
-    "u(E4|1|1)", "u(E4|1|2)", "u(E4|1|3)", "u(E4|1|4)", "u(E4|2|1)",
-    "u(E4|2|2)", "u(E4|3|1)", "u(E4|4|1)"}));
+  EXPECT_EQ(NamesWith(ip::w, "w(P2|2|1"),
+    (std::vector<std::string>{"w(P2|2|1,Class|,C1)", "w(P2|2|1,Class|,C2)"}));
+  EXPECT_EQ(NamesWith(ip::u, "u(E4|"),
+    (std::vector<std::string>{"u(E4|1|1)", "u(E4|1|2)", "u(E4|1|3)",
+      "u(E4|1|4)", "u(E4|2|1)", "u(E4|2|2)", "u(E4|3|1)", "u(E4|4|1)"}));
   EXPECT_EQ(ip::resourceIds[1].get(mip::StringAttr::VarName), "v(a,T2)");
   EXPECT_EQ(ip::resourceIds[1].get(mip::DoubleAttr::UB), mip::INFINITY_BOUND);
   EXPECT_EQ(ip::resourceIds[1].get(mip::CharAttr::VType), mip::INTEGER);
@@ -166,7 +166,9 @@ TEST_F(IpVariables, CoreFamilies)
 TEST(IpModuleData, InstanceWithoutEvents)
 {
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
-  ZOR_TIME t;  ZOR_RESOURCE_TYPE rt;  ZOR_RESOURCE r;
+  ZOR_TIME t;
+  ZOR_RESOURCE_TYPE rt;
+  ZOR_RESOURCE r;
   ASSERT_TRUE(ZorTimeMake(ins, "t", "t", false, &t));
   ASSERT_TRUE(ZorResourceTypeMake(ins, "T", "T", false, &rt));
   ASSERT_TRUE(ZorResourceMake(rt, "R", "R", NULL, &r));
@@ -189,7 +191,7 @@ TEST(IpModuleData, EnterStrategy)
   cfg.formIsize = 9;
   cfg.isFeasible = 0;
   cfg.xml = "some/Australia.xml";
-  for( int round = 0;  round < 2;  round++ )
+  for( int round = 0; round < 2; round++ )
   {
     ip::enterStrategy(NULL, NULL, cfg);
     EXPECT_EQ(ip::iValues, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -203,4 +205,4 @@ TEST(IpModuleData, EnterStrategy)
   EXPECT_TRUE(ip::iValues.empty());
 }
 
-}  // namespace
+} // namespace
