@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-test/ and runs it with ctest, runs
+# Installs what is missing, checks that every C++ source is in the
+# project's code layout (scripts/format.sh --check), builds the test suite
+# with AddressSanitizer and UndefinedBehaviorSanitizer into build-test/ and
+# runs it with ctest, runs
 # the threaded tests again in a ThreadSanitizer build (build-tsan/), then
 # builds the fuzz targets with clang and runs each for 60 seconds
 # (fuzz/run.sh).  At its end it prints the wall time of each phase.
@@ -26,10 +28,14 @@ print_phases() {
   echo "Phase times:"
   printf '  %s\n' "${phases[@]}"
 }
-current="build"
+current="layout"
 trap 'status=$?; phase_done "$current (failed)"; print_phases; exit $status' ERR
 
 scripts/install-deps.sh
+scripts/format.sh --check
+phase_done "layout"
+current="build"
+
 # -O1: the sanitizers' usual level, which builds much faster than -O2 and
 # still runs the suite quickly.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
