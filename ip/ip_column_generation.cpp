@@ -345,13 +345,8 @@ bool PriceResource(int ri, const std::string &stem)
 
   model.getEnv().set(mip::IntParam::Threads, config.threads);
   model.update();
-  int left = Remaining();
-  if( left < 1 )
-  {
-    stopped = true;
+  if( !limitToTimeLeft(&model, passesDone, &stopped) )
     return false;
-  }
-  model.getEnv().set(mip::DoubleParam::TimeLimit, (double) left);
   model.write(pricingFileName(stem, R));
   model.optimize();
   int status = model.get(mip::IntAttr::Status);
@@ -426,13 +421,8 @@ namespace {
 /* Sets the limit and solves; false when no time was left. */
 bool SolveMaster(mip::Model *model)
 {
-  int left = Remaining();
-  if( left < 1 )
-  {
-    stopped = true;
+  if( !limitToTimeLeft(model, passesDone, &stopped) )
     return false;
-  }
-  model->getEnv().set(mip::DoubleParam::TimeLimit, (double) left);
   model->optimize();
   return true;
 }

@@ -22,6 +22,18 @@ int remainingSeconds(int passesDone)
   return config.getRemainingTime();
 }
 
+bool limitToTimeLeft(mip::Model *model, int passesDone, bool *stopped)
+{
+  int left = remainingSeconds(passesDone);
+  if( left < 1 )
+  {
+    *stopped = true;
+    return false;
+  }
+  model->getEnv().set(mip::DoubleParam::TimeLimit, (double) left);
+  return true;
+}
+
 bool monitorOfResource(ZOR_MONITOR m, ZOR_RESOURCE r)
 {
   switch( ZorMonitorTag(m) )

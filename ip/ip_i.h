@@ -1263,6 +1263,8 @@ extern int (*columnGenerationRemaining)(int passesDone);
 /* Shared by the two schemes.
    remainingSeconds: the run's remaining whole seconds, from
      columnGenerationRemaining when it is set, else from config.
+   limitToTimeLeft: sets model's time limit to remainingSeconds; false,
+     with *stopped set, when less than a second is left.
    monitorOfResource: whether m is a resource monitor (avoid clashes to
      limit workload) of r itself.
    columnVar: the column variable "lambda(R,k)" of model.
@@ -1278,6 +1280,7 @@ extern int (*columnGenerationRemaining)(int passesDone);
    removeColumnRows: removes (at the next update) every row whose name
      contains "convexity" or linkText, and the row "z". */
 int remainingSeconds(int passesDone);
+bool limitToTimeLeft(mip::Model *model, int passesDone, bool *stopped);
 bool monitorOfResource(ZOR_MONITOR m, ZOR_RESOURCE r);
 mip::Var columnVar(mip::Model *model, const char *resourceId, int k);
 void updateDuals(mip::Model *model, const char *text,

@@ -397,7 +397,7 @@ protected:
     ASSERT_TRUE(ZorResourceTypeMake(ins, "T", "T", false, &t));
     for( int i = 0; i < 6; i++ )
     {
-      char id[8];
+      char id[16];
       snprintf(id, sizeof(id), "r%d", i);
       ASSERT_TRUE(ZorResourceMake(t, strdup(id), "name", NULL, &r[i]));
     }

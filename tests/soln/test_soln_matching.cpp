@@ -27,7 +27,7 @@ const char *TimeId(int i)
     ids->reserve(40);
     for( int j = 0; j < 40; j++ )
     {
-      char buf[8];
+      char buf[16];
       snprintf(buf, sizeof(buf), "T%02d", j);
       ids->push_back(buf);
     }

@@ -338,7 +338,7 @@ TEST(ResourceMonitors, LowerBoundsFromThePreassignments)
   ZOR_RESOURCE p;
   ZOR_EVENT e;
   ZOR_EVENT_RESOURCE er;
-  char id[8];
+  char id[16];
   int i;
   if( ins == NULL )
   {
