@@ -15,7 +15,7 @@ struct zor_prefer_times_constraint_rec {
   MArray(ZOR_TIME_GROUP) time_groups;
   MArray(ZOR_TIME) times;
   ZOR_TIME_GROUP domain; /* NULL until finalised      */
-  int32_t duration;      /* 0: meets of any duration  */
+  int32_t duration;      /* meets of any duration when 0 */
   MArray(ZOR_EVENT) events;
   MArray(ZOR_EVENT_GROUP) event_groups;
 };
