@@ -90,18 +90,23 @@ struct ModelAccess {
 bool MakeStart(const ModelImpl &m, double seconds, std::vector<double> &x);
 
 // CBC runs in a child process of its own unless solveInProcess is set (or
-// the platform cannot fork).  A child still running childGraceSeconds
-// after its time limit is killed.  For the tests of a child that fails:
-// abortInSolverProcess makes every such child abort before it solves, and
-// hangInSolverProcess makes it sleep instead.
+// the platform cannot fork); a child that dies is followed by one more.  A
+// child still running childGraceSeconds after its time limit is killed.
+// For the tests of a child that fails: the next abortSolverProcesses
+// children abort before they solve, and hangInSolverProcess makes every
+// child sleep instead.
 extern bool solveInProcess;
 extern int childGraceSeconds;
-extern bool abortInSolverProcess;
+extern int abortSolverProcesses;
 extern bool hangInSolverProcess;
-// CBC is given the model without the columns fixed by their bounds and
-// the rows that are then empty or always satisfied, unless this is unset
-// (for the tests that compare the two).
+// CBC is given the model without the columns fixed by their bounds, or
+// by the rows through the bounds of the others, and the rows that are then
+// empty or always satisfied, unless this is unset (for the tests that
+// compare the two).
 extern bool reduceProblems;
+// The size of the problem CBC would be given for m as it stands: false
+// when the reduction finds m infeasible.
+bool ReducedSize(const ModelImpl &m, int &rows, int &cols);
 
 VarRec *LiveVar(VarRec *rec);
 ConstrRec *LiveConstr(ConstrRec *rec);

@@ -42,7 +42,7 @@
 namespace mip {
 
 bool detail::solveInProcess = false;
-bool detail::abortInSolverProcess = false;
+int detail::abortSolverProcesses = 0;
 bool detail::hangInSolverProcess = false;
 int detail::childGraceSeconds = 60;
 bool detail::reduceProblems = true;
@@ -596,11 +596,154 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
   return out;
 }
 
+// Bounds of this magnitude or more count as infinite when the rows tighten
+// column bounds: sums with such terms lose the small ones.
+const double kPropagationBig = 1e9;
+// Passes over the rows whose columns' bounds moved; each pass moves some
+// integer bound by at least one, so this only caps pathological chains.
+const int kPropagationPasses = 100;
+
+bool PropagationInfinite(double b)
+{
+  return std::fabs(b) >= kPropagationBig;
+}
+
+// A row's least and greatest activity over some of its terms, with counts
+// of the terms whose bound at that end is infinite.
+struct Activity {
+  double lo = 0.0, hi = 0.0;
+  int loInf = 0, hiInf = 0;
+
+  // The term a x with l <= x <= u; bounds of magnitude big or more count
+  // as infinite.
+  void Add(double a, double l, double u, double big)
+  {
+    double atLo = a > 0 ? l : u, atHi = a > 0 ? u : l;
+    if( std::fabs(atLo) >= big )
+      loInf++;
+    else
+      lo += a * atLo;
+    if( std::fabs(atHi) >= big )
+      hiInf++;
+    else
+      hi += a * atHi;
+  }
+};
+
+// Tightens the bounds of integer columns from the rows: when the other
+// columns of a row can take up only so much of it, the column is left the
+// rest, rounded to whole numbers.  Fixing the columns of a neighbourhood's
+// complement this way fixes the columns that follow them through the
+// linking rows.  No feasible point is cut off, so the solve's optimum is
+// the same.  Continuous columns keep their bounds.  Returns false when a
+// row can no longer hold or a column is left no whole value.
+bool TightenIntegerBounds(const Problem &p, std::vector<double> &lb,
+  std::vector<double> &ub)
+{
+  size_t n = static_cast<size_t>(p.n), m = static_cast<size_t>(p.m);
+  // The rows, row by row.
+  std::vector<size_t> rowStart(m + 1, 0);
+  for( size_t k = 0; k < p.index.size(); k++ )
+    rowStart[static_cast<size_t>(p.index[k]) + 1]++;
+  for( size_t i = 0; i < m; i++ )
+    rowStart[i + 1] += rowStart[i];
+  std::vector<int> rowCol(p.index.size());
+  std::vector<double> rowVal(p.index.size());
+  {
+    std::vector<size_t> fill(rowStart.begin(), rowStart.end() - 1);
+    for( size_t j = 0; j < n; j++ )
+      for( CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++ )
+      {
+        size_t at =
+          fill[static_cast<size_t>(p.index[static_cast<size_t>(k)])]++;
+        rowCol[at] = static_cast<int>(j);
+        rowVal[at] = p.value[static_cast<size_t>(k)];
+      }
+  }
+  std::vector<char> dirty(m, 1);
+  std::vector<double> oldLb, oldUb;
+  for( int pass = 0; pass < kPropagationPasses; pass++ )
+  {
+    bool moved = false;
+    for( size_t i = 0; i < m; i++ )
+    {
+      if( !dirty[i] )
+        continue;
+      dirty[i] = 0;
+      // The row's least and greatest activity under the bounds as they
+      // stand at its start; the bounds are copied so that a column's own
+      // share is taken back out with the values that went in.
+      size_t b = rowStart[i], e = rowStart[i + 1];
+      oldLb.clear();
+      oldUb.clear();
+      Activity act;
+      for( size_t k = b; k < e; k++ )
+      {
+        size_t j = static_cast<size_t>(rowCol[k]);
+        oldLb.push_back(lb[j]);
+        oldUb.push_back(ub[j]);
+        act.Add(rowVal[k], lb[j], ub[j], kPropagationBig);
+      }
+      double lo = act.lo, hi = act.hi;
+      int loInf = act.loInf, hiInf = act.hiInf;
+      double rl = p.rowlb[i], ru = p.rowub[i];
+      bool hasRl = !PropagationInfinite(rl), hasRu = !PropagationInfinite(ru);
+      if( hasRu && loInf == 0 && lo > ru + kFeasTol * (1.0 + std::fabs(ru)) )
+        return false;
+      if( hasRl && hiInf == 0 && hi < rl - kFeasTol * (1.0 + std::fabs(rl)) )
+        return false;
+      for( size_t k = b; k < e; k++ )
+      {
+        size_t j = static_cast<size_t>(rowCol[k]);
+        if( !p.isInt[j] || lb[j] == ub[j] )
+          continue;
+        double a = rowVal[k];
+        double jl = oldLb[k - b], ju = oldUb[k - b];
+        double atLo = a > 0 ? jl : ju, atHi = a > 0 ? ju : jl;
+        bool loMine = PropagationInfinite(atLo);
+        bool hiMine = PropagationInfinite(atHi);
+        double newLb = lb[j], newUb = ub[j];
+        // a x_j <= ru - (least activity of the others)
+        if( hasRu && loInf == (loMine ? 1 : 0) )
+        {
+          double rest = (ru - (loMine ? lo : lo - a * atLo)) / a;
+          if( a > 0 )
+            newUb = std::min(newUb, std::floor(rest + kIntTol));
+          else
+            newLb = std::max(newLb, std::ceil(rest - kIntTol));
+        }
+        // a x_j >= rl - (greatest activity of the others)
+        if( hasRl && hiInf == (hiMine ? 1 : 0) )
+        {
+          double rest = (rl - (hiMine ? hi : hi - a * atHi)) / a;
+          if( a > 0 )
+            newLb = std::max(newLb, std::ceil(rest - kIntTol));
+          else
+            newUb = std::min(newUb, std::floor(rest + kIntTol));
+        }
+        if( newLb <= lb[j] && newUb >= ub[j] )
+          continue;
+        if( newLb > newUb )
+          return false;
+        lb[j] = newLb;
+        ub[j] = newUb;
+        moved = true;
+        for( CoinBigIndex t = p.start[j]; t < p.start[j + 1]; t++ )
+          dirty[static_cast<size_t>(p.index[static_cast<size_t>(t)])] = 1;
+      }
+    }
+    if( !moved )
+      break;
+  }
+  return true;
+}
+
 // The problem CBC is given: the model without the columns that their
-// bounds fix (their terms move into the row bounds and the objective
-// constant) and without the rows that are then empty or satisfied by any
-// values within the bounds.  Fix-and-optimize fixes most columns, so this
-// is the neighbourhood rather than the whole model.
+// bounds fix, directly or through the rows (their terms move into the row
+// bounds and the objective constant), and without the rows that are then
+// empty or satisfied by any values within the bounds.  Fix-and-optimize
+// fixes most columns, so this is the neighbourhood rather than the whole
+// model.
 struct Reduction {
   Problem q;
   std::vector<int> cols;      // column of p of each column of q
@@ -612,12 +755,18 @@ Reduction Reduce(const Problem &p)
 {
   Reduction r;
   size_t n = static_cast<size_t>(p.n), m = static_cast<size_t>(p.m);
+  std::vector<double> collb = p.collb, colub = p.colub;
+  if( !TightenIntegerBounds(p, collb, colub) )
+  {
+    r.infeasible = true;
+    return r;
+  }
   std::vector<char> fixed(n, 0);
   r.fixedX.assign(n, 0.0);
   double objCon = p.objCon;
   for( size_t j = 0; j < n; j++ )
   {
-    double lb = p.collb[j], ub = p.colub[j];
+    double lb = collb[j], ub = colub[j];
     if( lb != ub || lb <= -COIN_DBL_MAX || ub >= COIN_DBL_MAX )
       continue;
     if( p.isInt[j] && std::fabs(lb - std::round(lb)) > kIntTol )
@@ -632,8 +781,9 @@ Reduction Reduce(const Problem &p)
   // Per row: the fixed columns' activity, and the least and greatest
   // activity of the free ones within their bounds (with counts of
   // infinite contributions).
-  std::vector<double> shift(m, 0.0), lo(m, 0.0), hi(m, 0.0);
-  std::vector<int> loInf(m, 0), hiInf(m, 0), freeCount(m, 0);
+  std::vector<double> shift(m, 0.0);
+  std::vector<Activity> act(m);
+  std::vector<int> freeCount(m, 0);
   for( size_t j = 0; j < n; j++ )
   {
     for( CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++ )
@@ -646,16 +796,7 @@ Reduction Reduce(const Problem &p)
         continue;
       }
       freeCount[i]++;
-      double l = p.collb[j], u = p.colub[j];
-      double atLo = a > 0 ? l : u, atHi = a > 0 ? u : l;
-      if( atLo <= -COIN_DBL_MAX || atLo >= COIN_DBL_MAX )
-        loInf[i]++;
-      else
-        lo[i] += a * atLo;
-      if( atHi <= -COIN_DBL_MAX || atHi >= COIN_DBL_MAX )
-        hiInf[i]++;
-      else
-        hi[i] += a * atHi;
+      act[i].Add(a, collb[j], colub[j], COIN_DBL_MAX);
     }
   }
   std::vector<int> rowAt(m, -1);
@@ -677,8 +818,10 @@ Reduction Reduce(const Problem &p)
       }
       continue;
     }
-    bool lowerHolds = rl <= -COIN_DBL_MAX || (loInf[i] == 0 && lo[i] >= rl);
-    bool upperHolds = ru >= COIN_DBL_MAX || (hiInf[i] == 0 && hi[i] <= ru);
+    bool lowerHolds =
+      rl <= -COIN_DBL_MAX || (act[i].loInf == 0 && act[i].lo >= rl);
+    bool upperHolds =
+      ru >= COIN_DBL_MAX || (act[i].hiInf == 0 && act[i].hi <= ru);
     if( lowerHolds && upperHolds )
       continue;
     rowAt[i] = rows++;
@@ -705,8 +848,8 @@ Reduction Reduce(const Problem &p)
     if( fixed[j] )
       continue;
     r.cols.push_back(static_cast<int>(j));
-    q.collb.push_back(p.collb[j]);
-    q.colub.push_back(p.colub[j]);
+    q.collb.push_back(collb[j]);
+    q.colub.push_back(colub[j]);
     q.obj.push_back(p.obj[j]);
     q.isInt.push_back(p.isInt[j]);
     for( CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++ )
@@ -721,6 +864,137 @@ Reduction Reduce(const Problem &p)
   }
   q.n = static_cast<int>(r.cols.size());
   return r;
+}
+
+// The objective carried by a column of its own: a column with a cost and a
+// single entry, in an equality row that makes it the weighted sum of other
+// columns (the model's objective variable).  CBC branches first on the
+// integer columns that have a cost, which for one such column means
+// branching on the objective value alone, and its root cuts on these
+// models then ran into numerical trouble (bounds near 1e12); so the column
+// is taken out and the row's other terms carry its cost.  The row keeps
+// the bounds that the column's own bounds put on them.  An integer column
+// is taken out only when the rest of its row takes whole values alone.
+struct Substitution {
+  struct Gone {
+    int col, row;
+    double coef, rhs;
+  };
+  Problem q;
+  std::vector<int> cols; // column of p of each column of q
+  std::vector<Gone> gone;
+};
+
+Substitution SubstituteObjectiveColumns(const Problem &p)
+{
+  Substitution s;
+  size_t n = static_cast<size_t>(p.n), m = static_cast<size_t>(p.m);
+  std::vector<char> rowWhole(m, 1), rowTaken(m, 0);
+  std::vector<int> rowTerms(m, 0);
+  for( size_t j = 0; j < n; j++ )
+    for( CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++ )
+    {
+      size_t i = static_cast<size_t>(p.index[static_cast<size_t>(k)]);
+      double a = p.value[static_cast<size_t>(k)];
+      rowTerms[i]++;
+      if( !p.isInt[j] || a != std::round(a) )
+        rowWhole[i] = 0;
+    }
+  std::vector<char> isGone(n, 0);
+  std::vector<int> goneOfRow(m, -1);
+  for( size_t j = 0; j < n; j++ )
+  {
+    if( p.obj[j] == 0.0 || p.start[j + 1] - p.start[j] != 1 )
+      continue;
+    size_t k = static_cast<size_t>(p.start[j]);
+    size_t i = static_cast<size_t>(p.index[k]);
+    double a = p.value[k], rhs = p.rowlb[i];
+    if( rowTaken[i] || rowTerms[i] < 2 || a == 0.0 ||
+      p.rowlb[i] != p.rowub[i] || std::fabs(rhs) >= COIN_DBL_MAX )
+      continue;
+    if( p.isInt[j] &&
+      !(rowWhole[i] && std::fabs(a) == 1.0 && rhs == std::round(rhs)) )
+      continue;
+    isGone[j] = 1;
+    rowTaken[i] = 1;
+    goneOfRow[i] = static_cast<int>(s.gone.size());
+    s.gone.push_back({static_cast<int>(j), static_cast<int>(i), a, rhs});
+  }
+  if( s.gone.empty() )
+    return s;
+
+  Problem &q = s.q;
+  q.objCon = p.objCon;
+  q.m = p.m;
+  q.rowlb = p.rowlb;
+  q.rowub = p.rowub;
+  for( const Substitution::Gone &g : s.gone )
+  {
+    // rest = rhs - coef * column, with the column within its bounds
+    size_t j = static_cast<size_t>(g.col), i = static_cast<size_t>(g.row);
+    double c = p.obj[j], lb = p.collb[j], ub = p.colub[j];
+    q.objCon += c * g.rhs / g.coef;
+    double atUb = ub >= COIN_DBL_MAX ?
+      (g.coef > 0 ? -COIN_DBL_MAX : COIN_DBL_MAX) :
+      g.rhs - g.coef * ub;
+    double atLb = lb <= -COIN_DBL_MAX ?
+      (g.coef > 0 ? COIN_DBL_MAX : -COIN_DBL_MAX) :
+      g.rhs - g.coef * lb;
+    q.rowlb[i] = std::min(atUb, atLb);
+    q.rowub[i] = std::max(atUb, atLb);
+  }
+  q.start.push_back(0);
+  for( size_t j = 0; j < n; j++ )
+  {
+    if( isGone[j] )
+      continue;
+    double cost = p.obj[j];
+    for( CoinBigIndex k = p.start[j]; k < p.start[j + 1]; k++ )
+    {
+      size_t i = static_cast<size_t>(p.index[static_cast<size_t>(k)]);
+      double a = p.value[static_cast<size_t>(k)];
+      if( goneOfRow[i] >= 0 )
+      {
+        const Substitution::Gone &g = s.gone[static_cast<size_t>(goneOfRow[i])];
+        cost -= p.obj[static_cast<size_t>(g.col)] * a / g.coef;
+      }
+      q.index.push_back(static_cast<int>(i));
+      q.value.push_back(a);
+    }
+    s.cols.push_back(static_cast<int>(j));
+    q.collb.push_back(p.collb[j]);
+    q.colub.push_back(p.colub[j]);
+    q.obj.push_back(cost);
+    q.isInt.push_back(p.isInt[j]);
+    q.start.push_back(static_cast<CoinBigIndex>(q.index.size()));
+  }
+  q.n = static_cast<int>(s.cols.size());
+  return s;
+}
+
+// p's values from the values of s.q: the columns taken out are worked out
+// from their rows.
+std::vector<double> Restore(const Problem &p, const Substitution &s,
+  const std::vector<double> &qx)
+{
+  std::vector<double> x(static_cast<size_t>(p.n), 0.0);
+  std::vector<double> rest(static_cast<size_t>(p.m), 0.0);
+  for( size_t k = 0; k < s.cols.size(); k++ )
+  {
+    size_t j = static_cast<size_t>(s.cols[k]);
+    x[j] = qx[k];
+    for( CoinBigIndex t = p.start[j]; t < p.start[j + 1]; t++ )
+      rest[static_cast<size_t>(p.index[static_cast<size_t>(t)])] +=
+        p.value[static_cast<size_t>(t)] * qx[k];
+  }
+  for( const Substitution::Gone &g : s.gone )
+  {
+    double v = (g.rhs - rest[static_cast<size_t>(g.row)]) / g.coef;
+    if( p.isInt[static_cast<size_t>(g.col)] )
+      v = std::round(v);
+    x[static_cast<size_t>(g.col)] = v;
+  }
+  return x;
 }
 
 // The encoding of a solve's result on the pipe from the solver process.
@@ -753,9 +1027,9 @@ bool WriteAll(int fd, const void *data, size_t size)
 // The child's side: solves, writes the result and leaves without running
 // the parent's exit handlers or destructors.
 [[noreturn]] void SolveInChild(int fd, const Problem &p, const Env &env,
-  double seconds, const std::vector<double> *incumbent)
+  double seconds, const std::vector<double> *incumbent, bool abortNow)
 {
-  if( detail::abortInSolverProcess )
+  if( abortNow )
     abort();
   while( detail::hangInSolverProcess )
     pause();
@@ -816,10 +1090,18 @@ bool WriteAll(int fd, const void *data, size_t size)
   _exit(written ? 0 : 3);
 }
 
+std::string SignalText(int sig)
+{
+  const char *name = strsignal(sig);
+  return "The solver process ended on signal " + std::to_string(sig) + " (" +
+    (name != nullptr ? name : "unknown") + ")";
+}
+
 // The parent's side: reads the child's whole result, then waits for it.
 // A child still running a minute after its time limit (stuck inside the
-// solver) is killed, so that the caller's own limit holds.
-Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds)
+// solver) is killed, so that the caller's own limit holds.  A child that
+// dies on a signal leaves the signal in *died and no result.
+Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds, int *died)
 {
   std::string bytes;
   char buf[65536];
@@ -869,11 +1151,8 @@ Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds)
       ERROR_SOLVER);
   if( WIFSIGNALED(wstatus) )
   {
-    int sig = WTERMSIG(wstatus);
-    const char *name = strsignal(sig);
-    throw SolverError("The solver process ended on signal " +
-        std::to_string(sig) + " (" + (name != nullptr ? name : "unknown") + ")",
-      ERROR_SOLVER);
+    *died = WTERMSIG(wstatus);
+    return Outcome();
   }
   WireHeader h{};
   if( !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0 ||
@@ -910,35 +1189,55 @@ Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds)
 #endif
 
 // RunCbc in a child process, so that a failure that aborts inside CBC or
-// CLP (an assertion, a signal) ends that solve and not the program: a
-// child that dies is a SolverError naming the signal.  Where processes
-// cannot be forked, or when the layer is told so, CBC runs in process.
+// CLP (an assertion, a signal) ends that solve and not the program.  Such
+// failures come from the solver's numerics along one path of its search
+// and rarely repeat, so a child that dies is followed by one more in the
+// time left; a second death is a SolverError naming the signal.  Where
+// processes cannot be forked, or when the layer is told so, CBC runs in
+// process.
 Outcome RunCbcIsolated(const Problem &p, const Env &env, double seconds,
   const std::vector<double> *incumbent)
 {
 #if ZOR_MIP_HAVE_FORK
-  if( !detail::solveInProcess )
+  Clock::time_point t0 = Clock::now();
+  bool bounded = seconds < INFINITY_BOUND;
+  for( int attempt = 0; !detail::solveInProcess; attempt++ )
   {
     int fds[2];
-    if( pipe(fds) == 0 )
+    if( pipe(fds) != 0 )
+      break;
+    double left = bounded ? seconds - SecondsSince(t0) : seconds;
+    bool abortNow = detail::abortSolverProcesses > 0;
+    if( abortNow )
+      detail::abortSolverProcesses--;
+    // What is buffered now would otherwise be written twice.
+    std::cout.flush();
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if( pid == 0 )
     {
-      // What is buffered now would otherwise be written twice.
-      std::cout.flush();
-      fflush(stdout);
-      fflush(stderr);
-      pid_t pid = fork();
-      if( pid == 0 )
-      {
-        close(fds[0]);
-        SolveInChild(fds[1], p, env, seconds, incumbent);
-      }
-      close(fds[1]);
-      if( pid > 0 )
-        return AwaitChild(pid, fds[0], static_cast<size_t>(p.n), seconds);
       close(fds[0]);
+      SolveInChild(fds[1], p, env, left, incumbent, abortNow);
     }
-    // No pipe or no process to be had: solve here.
+    close(fds[1]);
+    if( pid < 0 )
+    {
+      close(fds[0]);
+      break;
+    }
+    int died = 0;
+    Outcome out =
+      AwaitChild(pid, fds[0], static_cast<size_t>(p.n), left, &died);
+    if( died == 0 )
+      return out;
+    if( attempt > 0 || (bounded && SecondsSince(t0) >= seconds) )
+      throw SolverError(SignalText(died), ERROR_SOLVER);
+    if( env.get(IntParam::OutputFlag) != 0 )
+      std::cout << SignalText(died) << "; solving once more in a new process"
+                << std::endl;
   }
+  // No pipe or no process to be had: solve here.
 #endif
   return RunCbc(p, env, seconds, incumbent);
 }
@@ -975,9 +1274,27 @@ Outcome SolveMIP(const Problem &p, const Env &env, double seconds,
   if( incumbent != nullptr )
     for( int j : r.cols )
       qStart.push_back((*incumbent)[static_cast<size_t>(j)]);
-  Outcome o = q.n == 0 || q.m == 0 ?
-    SolveTrivial(q) :
-    RunCbcIsolated(q, env, seconds, incumbent != nullptr ? &qStart : nullptr);
+  Outcome o;
+  if( q.n == 0 || q.m == 0 )
+    o = SolveTrivial(q);
+  else
+  {
+    Substitution sub = SubstituteObjectiveColumns(q);
+    if( sub.gone.empty() )
+      o = RunCbcIsolated(q, env, seconds,
+        incumbent != nullptr ? &qStart : nullptr);
+    else
+    {
+      std::vector<double> subStart;
+      if( incumbent != nullptr )
+        for( int j : sub.cols )
+          subStart.push_back(qStart[static_cast<size_t>(j)]);
+      o = RunCbcIsolated(sub.q, env, seconds,
+        incumbent != nullptr ? &subStart : nullptr);
+      if( o.hasX )
+        o.x = Restore(q, sub, o.x);
+    }
+  }
   out.status = o.status;
   // the reduced problem's objective constant holds the fixed columns'
   // terms, so its bound is the whole model's
@@ -1115,6 +1432,16 @@ template <class F> void Guard(F f)
 }
 
 } // namespace
+
+bool detail::ReducedSize(const ModelImpl &m, int &rows, int &cols)
+{
+  Reduction r = Reduce(Build(m));
+  if( r.infeasible )
+    return false;
+  rows = r.q.m;
+  cols = r.q.n;
+  return true;
+}
 
 bool detail::MakeStart(const ModelImpl &m, double seconds,
   std::vector<double> &x)

@@ -1148,7 +1148,7 @@ TEST(ModelSolve, SolutionAtTheTimeLimitIsFeasible)
 struct LayerSwitches {
   bool reduce = mip::detail::reduceProblems;
   bool inProcess = mip::detail::solveInProcess;
-  bool abortChild = mip::detail::abortInSolverProcess;
+  int abortChild = mip::detail::abortSolverProcesses;
   bool hangChild = mip::detail::hangInSolverProcess;
   int grace = mip::detail::childGraceSeconds;
   LayerSwitches(bool reduce, bool inProcess)
@@ -1160,7 +1160,7 @@ struct LayerSwitches {
   {
     mip::detail::reduceProblems = reduce;
     mip::detail::solveInProcess = inProcess;
-    mip::detail::abortInSolverProcess = abortChild;
+    mip::detail::abortSolverProcesses = abortChild;
     mip::detail::hangInSolverProcess = hangChild;
     mip::detail::childGraceSeconds = grace;
   }
@@ -1259,6 +1259,87 @@ TEST(ModelReduction, SameResultAsTheWholeModel)
         m.addConstr(c + d >= 1);
       },
       mip::STATUS_INFEASIBLE},
+    {"rows fix the columns that follow a fixed one",
+      [](Model &m) {
+        Var x = m.addVar(1, 1, 0, BINARY, "x");
+        Var y = m.addVar(0, 1, 1, BINARY, "y");
+        Var w = m.addVar(0, 1, -2, BINARY, "w");
+        Var c = m.addVar(0, 3, 1, INTEGER, "c");
+        Var d = m.addVar(0, 3, 1, INTEGER, "d");
+        m.addConstr(y - x >= 0);
+        m.addConstr(w + y <= 1);
+        m.addConstr(c + d >= 2 + y);
+        m.addConstr(c - d <= 0);
+      },
+      mip::STATUS_OPTIMAL},
+    {"a row that leaves its columns only their bounds",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 0, BINARY, "a");
+        Var b = m.addVar(0, 1, -1, BINARY, "b");
+        Var c = m.addVar(0, 1, -1, BINARY, "c");
+        Var d = m.addVar(0, 5, -1, INTEGER, "d");
+        Var t = m.addVar(0, 4, -1, CONTINUOUS, "t");
+        m.addConstr(a + b + c <= 1);
+        m.addConstr(2 * d + t <= 2 * b + 7.5);
+      },
+      mip::STATUS_OPTIMAL},
+    {"a chain of rows that ends in a contradiction",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 0, BINARY, "a");
+        Var b = m.addVar(0, 1, 1, BINARY, "b");
+        Var c = m.addVar(0, 1, 1, BINARY, "c");
+        Var d = m.addVar(0, 1, 1, BINARY, "d");
+        m.addConstr(b - a >= 0);
+        m.addConstr(c - b >= 0);
+        m.addConstr(c + d <= 1);
+        m.addConstr(d - c >= 0);
+      },
+      mip::STATUS_INFEASIBLE},
+    {"huge and infinite bounds on integer columns",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 0, BINARY, "a");
+        Var h = m.addVar(0, 1e12, 1, INTEGER, "h");
+        Var g = m.addVar(-1e100, 1e100, 0, INTEGER, "g");
+        Var c = m.addVar(0, 1, 3, BINARY, "c");
+        m.addConstr(h + c >= 2 * a);
+        m.addConstr(g - h == 1);
+        m.addConstr(g + c <= 3);
+      },
+      mip::STATUS_OPTIMAL},
+    {"an integer objective column: the weighted sum in an equality row",
+      [](Model &m) {
+        Var a = m.addVar(0, 1, 0, BINARY, "a");
+        Var b = m.addVar(0, 1, 0, BINARY, "b");
+        Var f = m.addVar(0, 4, 0, INTEGER, "f");
+        Var z = m.addVar(0, 1e100, 1, INTEGER, "z");
+        m.addConstr(3 * a + 2 * b + f - z == 0);
+        m.addConstr(a + b + f >= 3);
+        m.addConstr(a - b == 0);
+      },
+      mip::STATUS_OPTIMAL},
+    {"objective columns that cannot or may go: halves, continuous, bounded",
+      [](Model &m) {
+        Var a = m.addVar(0, 1, 0, BINARY, "a");
+        Var b = m.addVar(0, 1, 0, BINARY, "b");
+        Var t = m.addVar(0, 3, 0, CONTINUOUS, "t");
+        Var z = m.addVar(0, 1e100, 1, INTEGER, "z");
+        Var v = m.addVar(-1e100, 1e100, 2, CONTINUOUS, "v");
+        Var w = m.addVar(1, 2, -1, INTEGER, "w");
+        m.addConstr(1.5 * a + b - z == 0);
+        m.addConstr(t + 2 * b - 2 * v == 1);
+        m.addConstr(w - a - b == 0);
+        m.addConstr(a + b + t >= 1.5);
+      },
+      mip::STATUS_OPTIMAL},
+    {"an objective column whose bounds leave the rest no room",
+      [](Model &m) {
+        Var a = m.addVar(0, 1, 0, BINARY, "a");
+        Var b = m.addVar(0, 1, 0, BINARY, "b");
+        Var z = m.addVar(0, 1, 1, INTEGER, "z");
+        m.addConstr(a + b - z == 0);
+        m.addConstr(a + b >= 2);
+      },
+      mip::STATUS_INFEASIBLE},
     {"an integer column fixed between whole numbers",
       [](Model &m) {
         Var a = m.addVar(0.5, 0.5, 0, INTEGER, "a");
@@ -1282,6 +1363,86 @@ TEST(ModelReduction, SameResultAsTheWholeModel)
       ASSERT_EQ(s->x.size(), whole.x.size()) << c.what;
       for( size_t j = 0; j < whole.x.size(); j++ )
         EXPECT_NEAR(s->x[j], whole.x[j], 1e-9) << c.what << ", column " << j;
+    }
+  }
+}
+
+// The reduction follows fixed columns through the rows: a fixed x fixes
+// the columns tied to it, whose rows then drop out, while continuous
+// columns and columns the rows leave free stay.
+TEST(ModelReduction, RowsFixTheColumnsThatFollow)
+{
+  struct Case {
+    const char *what;
+    std::function<void(Model &)> build;
+    int rows, cols; // -1: infeasible
+  } cases[] = {
+    {"y >= x with x fixed at 1 fixes y, and y + w <= 1 then fixes w",
+      [](Model &m) {
+        Var x = m.addVar(1, 1, 0, BINARY, "x");
+        Var y = m.addVar(0, 1, 1, BINARY, "y");
+        Var w = m.addVar(0, 1, 1, BINARY, "w");
+        Var c = m.addVar(0, 3, 1, INTEGER, "c");
+        Var d = m.addVar(0, 3, 1, INTEGER, "d");
+        m.addConstr(y - x >= 0);
+        m.addConstr(w + y <= 1);
+        m.addConstr(c + d >= 2 + w);
+      },
+      1, 2},
+    {"a sum at most 0 fixes all its binaries",
+      [](Model &m) {
+        Var a = m.addVar(0, 1, 1, BINARY, "a");
+        Var b = m.addVar(0, 1, 1, BINARY, "b");
+        Var c = m.addVar(0, 1, 1, BINARY, "c");
+        m.addConstr(a + b <= 0);
+        m.addConstr(a + c >= 1);
+        m.addConstr(b + c <= 1);
+      },
+      0, 0},
+    {"a continuous column is not tightened",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 0, BINARY, "a");
+        Var t = m.addVar(0, 1, 1, CONTINUOUS, "t");
+        Var b = m.addVar(0, 1, 1, BINARY, "b");
+        m.addConstr(t - a >= 0);
+        m.addConstr(t + b >= 1);
+      },
+      2, 2},
+    {"a bound left open by an infinite one is not tightened",
+      [](Model &m) {
+        Var a = m.addVar(1, 1, 0, BINARY, "a");
+        Var g = m.addVar(-1e100, 1e100, 1, INTEGER, "g");
+        Var b = m.addVar(0, 1, 1, BINARY, "b");
+        m.addConstr(b + g - a >= 0);
+        m.addConstr(b - g >= -3);
+      },
+      2, 2},
+    {"the chain y >= x, z >= y, z + u <= 1, u >= z is infeasible",
+      [](Model &m) {
+        Var x = m.addVar(1, 1, 0, BINARY, "x");
+        Var y = m.addVar(0, 1, 1, BINARY, "y");
+        Var z = m.addVar(0, 1, 1, BINARY, "z");
+        Var u = m.addVar(0, 1, 1, BINARY, "u");
+        m.addConstr(y - x >= 0);
+        m.addConstr(z - y >= 0);
+        m.addConstr(z + u <= 1);
+        m.addConstr(u - z >= 0);
+      },
+      -1, -1},
+  };
+  for( const Case &c : cases )
+  {
+    Quiet q;
+    c.build(q.model);
+    q.model.update();
+    int rows = -1, cols = -1;
+    bool feasible = mip::detail::ReducedSize(
+      mip::detail::ModelAccess::Impl(q.model), rows, cols);
+    EXPECT_EQ(feasible, c.rows >= 0) << c.what;
+    if( feasible )
+    {
+      EXPECT_EQ(rows, c.rows) << c.what;
+      EXPECT_EQ(cols, c.cols) << c.what;
     }
   }
 }
@@ -1335,12 +1496,22 @@ TEST(ModelStart, LastSolutionIsKeptWhenTheStartAgrees)
   EXPECT_FALSE(mip::detail::MakeStart(a.Impl(), 0.0, got));
 }
 
-// A solver process that dies is a SolverError naming the signal; the
-// program goes on, and the next solve runs as usual.
+// A solver process that dies is followed by one more; when that dies too
+// the solve is a SolverError naming the signal, the program goes on, and
+// the next solve runs as usual.
 TEST(ModelSolverProcess, ChildThatAbortsIsASolverError)
 {
   LayerSwitches sw(true, false);
-  mip::detail::abortInSolverProcess = true;
+  mip::detail::abortSolverProcesses = 1;
+  {
+    SmallModel once(INTEGER);
+    once.model.optimize();
+    EXPECT_EQ(once.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
+    EXPECT_EQ(once.model.get(DoubleAttr::ObjVal), 3.0);
+    EXPECT_EQ(mip::detail::abortSolverProcesses, 0);
+  }
+
+  mip::detail::abortSolverProcesses = 2;
   SmallModel s(INTEGER);
   std::string message;
   EXPECT_EQ(ErrorCode([&] { s.model.optimize(); }, &message),
@@ -1351,7 +1522,7 @@ TEST(ModelSolverProcess, ChildThatAbortsIsASolverError)
   EXPECT_EQ(ErrorCode([&] { s.model.get(DoubleAttr::ObjVal); }),
     mip::ERROR_DATA_NOT_AVAILABLE);
 
-  mip::detail::abortInSolverProcess = false;
+  EXPECT_EQ(mip::detail::abortSolverProcesses, 0);
   s.model.optimize();
   EXPECT_EQ(s.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
   EXPECT_EQ(s.model.get(DoubleAttr::ObjVal), 3.0);
