@@ -1193,6 +1193,20 @@ Solved SolveWith(const std::function<void(Model &)> &build, bool reduce,
   return s;
 }
 
+// x fixed at 1, y >= x, z >= y, z + u <= 1 and u >= z: the rows leave no
+// value to u.
+void BuildContradictingChain(Model &m)
+{
+  Var x = m.addVar(1, 1, 0, BINARY, "x");
+  Var y = m.addVar(0, 1, 1, BINARY, "y");
+  Var z = m.addVar(0, 1, 1, BINARY, "z");
+  Var u = m.addVar(0, 1, 1, BINARY, "u");
+  m.addConstr(y - x >= 0);
+  m.addConstr(z - y >= 0);
+  m.addConstr(z + u <= 1);
+  m.addConstr(u - z >= 0);
+}
+
 // Every case has one optimum (or none), so that the values must agree.
 TEST(ModelReduction, SameResultAsTheWholeModel)
 {
@@ -1283,17 +1297,7 @@ TEST(ModelReduction, SameResultAsTheWholeModel)
         m.addConstr(2 * d + t <= 2 * b + 7.5);
       },
       mip::STATUS_OPTIMAL},
-    {"a chain of rows that ends in a contradiction",
-      [](Model &m) {
-        Var a = m.addVar(1, 1, 0, BINARY, "a");
-        Var b = m.addVar(0, 1, 1, BINARY, "b");
-        Var c = m.addVar(0, 1, 1, BINARY, "c");
-        Var d = m.addVar(0, 1, 1, BINARY, "d");
-        m.addConstr(b - a >= 0);
-        m.addConstr(c - b >= 0);
-        m.addConstr(c + d <= 1);
-        m.addConstr(d - c >= 0);
-      },
+    {"a chain of rows that ends in a contradiction", BuildContradictingChain,
       mip::STATUS_INFEASIBLE},
     {"huge and infinite bounds on integer columns",
       [](Model &m) {
@@ -1418,17 +1422,7 @@ TEST(ModelReduction, RowsFixTheColumnsThatFollow)
       },
       2, 2},
     {"the chain y >= x, z >= y, z + u <= 1, u >= z is infeasible",
-      [](Model &m) {
-        Var x = m.addVar(1, 1, 0, BINARY, "x");
-        Var y = m.addVar(0, 1, 1, BINARY, "y");
-        Var z = m.addVar(0, 1, 1, BINARY, "z");
-        Var u = m.addVar(0, 1, 1, BINARY, "u");
-        m.addConstr(y - x >= 0);
-        m.addConstr(z - y >= 0);
-        m.addConstr(z + u <= 1);
-        m.addConstr(u - z >= 0);
-      },
-      -1, -1},
+      BuildContradictingChain, -1, -1},
   };
   for( const Case &c : cases )
   {
