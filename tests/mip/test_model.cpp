@@ -1412,7 +1412,7 @@ TEST(ModelReduction, RowsFixTheColumnsThatFollow)
         m.addConstr(t + b >= 1);
       },
       2, 2},
-    {"a bound left open by an infinite one is not tightened",
+    {"a column with infinite bounds gets finite ones, but nothing is fixed",
       [](Model &m) {
         Var a = m.addVar(1, 1, 0, BINARY, "a");
         Var g = m.addVar(-1e100, 1e100, 1, INTEGER, "g");
