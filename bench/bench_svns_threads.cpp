@@ -6,7 +6,8 @@
 // moves per second, and the ratio of that rate to the first count's.
 //
 // Usage: bench_svns_threads [-secs=S] [-threads=N,M,...] FILE...
-//   -secs=S     (default 20) the search's time limit, whole seconds
+//   -secs=S     (default 20) the search's time, whole seconds: every
+//               thread stops when it is over, however recently it improved
 //   -threads=   (default 1,4) the thread counts, in order
 //
 // The solver's trace and the search's log are sent to /dev/null.
@@ -120,12 +121,17 @@ int main(int argc, char *argv[])
     {
       Config config;
       config.threads = counts[k];
-      config.algTimelimit = secs;
-      config.timeLimit = secs + 3600;
       ZOR_SOLN soln = ZorSolnCopy(start), res = NULL;
       MSRand(1);
       configureMoves(soln, ins, config);
-      config.algStart = (int) time(NULL);
+      /* every thread stops when the run's S seconds are over: the search's
+         own limit counts from a thread's last improvement, so a thread that
+         kept improving would otherwise run on alone after the others
+         stopped, and the moves per second would measure that instead of
+         the threads working side by side */
+      config.startTime = config.algStart = (int) time(NULL);
+      config.timeLimit = secs;
+      config.algTimelimit = secs;
       auto t0 = std::chrono::steady_clock::now();
       Silently([&] { res = svnsHMT(soln, ins, config); });
       double took =
