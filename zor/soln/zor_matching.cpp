@@ -104,6 +104,9 @@ ZOR_MATCHING ZorMatchingMake(void *owner)
   m->region_base = 1;
   MArrayInit(m->region_parent);
   MArrayInit(m->region_touched);
+  MArrayInit(m->scanned);
+  m->scanned_visit_num = 0;
+  m->scanned_count = 0;
   m->copy = NULL;
   return m;
 }
@@ -138,6 +141,7 @@ void ZorMatchingDelete(ZOR_MATCHING m)
   MArrayFree(m->competitors);
   MArrayFree(m->region_parent);
   MArrayFree(m->region_touched);
+  MArrayFree(m->scanned);
   free(m);
 }
 
@@ -404,6 +408,59 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
   return NULL;
 }
 
+/* Slots of the table of scanned offer sets; at most half are used by one
+   search, beyond which further sets are simply scanned again. */
+#define ZOR_MATCHING_SCANNED_SLOTS 1024
+
+/* True when the current search (numbered m->visit_num) has already
+   scanned the offers of d, all of which were then marked visited: a
+   scan only ends early when the search ends. Otherwise d's offer set is
+   recorded as scanned, when the table has room. In a large instance many
+   demand nodes of the meets at one time share their offer sets (the same
+   teachers, say), so a search that reaches several of them scans each
+   set once. */
+static bool ZorMatchingOffersScanned(ZOR_MATCHING m, ZOR_DEMAND_MONITOR d)
+{
+  ZOR_MATCHING_DEMAND_CHUNK dc = d->chunk;
+  struct zor_matching_offer_set_rec *e;
+  uint64_t h;
+  int slot;
+  if( MArraySize(m->scanned) == 0 )
+  {
+    struct zor_matching_offer_set_rec empty = {0, 0, 0, NULL, NULL};
+    MArrayFill(m->scanned, ZOR_MATCHING_SCANNED_SLOTS, empty);
+  }
+  if( m->scanned_visit_num != m->visit_num )
+  {
+    m->scanned_visit_num = m->visit_num;
+    m->scanned_count = 0;
+  }
+  h = (uint64_t) (uint32_t) dc->base * 0x9E3779B97F4A7C15ULL;
+  h ^= (uint64_t) (uint32_t) dc->increment * 0xC2B2AE3D27D4EB4FULL;
+  h ^= (uint64_t) (uintptr_t) dc->domain * 0x165667B19E3779F9ULL;
+  h ^= (uint64_t) (uintptr_t) d->domain * 0x27D4EB2F165667C5ULL;
+  slot = (int) ((h >> 32) & (ZOR_MATCHING_SCANNED_SLOTS - 1));
+  for( ;; )
+  {
+    e = &MArrayGet(m->scanned, slot);
+    if( e->visit_num != m->visit_num )
+      break;
+    if( e->base == dc->base && e->increment == dc->increment &&
+      e->chunk_domain == dc->domain && e->domain == d->domain )
+      return true;
+    slot = (slot + 1) & (ZOR_MATCHING_SCANNED_SLOTS - 1);
+  }
+  if( m->scanned_count >= ZOR_MATCHING_SCANNED_SLOTS / 2 )
+    return false;
+  m->scanned_count++;
+  e->visit_num = m->visit_num;
+  e->base = dc->base;
+  e->increment = dc->increment;
+  e->chunk_domain = dc->domain;
+  e->domain = d->domain;
+  return false;
+}
+
 /* Breadth-first search from the unmatched node dn for a free supply node,
    and the augmentation along the path found; true when dn is matched. */
 static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
@@ -418,6 +475,8 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
   tail = dn;
   for( d = dn; d != NULL; d = d->search_next )
   {
+    if( ZorMatchingOffersScanned(m, d) )
+      continue;
     dc = d->chunk;
     for( i = 0; i < MArraySize(*dc->domain); i++ )
       for( j = 0; j < MArraySize(*d->domain); j++ )
@@ -1132,6 +1191,8 @@ void ZorMatchingSetCompetitors(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
   for( k = 0; k < MArraySize(m->competitors); k++ )
   {
     d = MArrayGet(m->competitors, k);
+    if( ZorMatchingOffersScanned(m, d) )
+      continue;
     dc = d->chunk;
     for( i = 0; i < MArraySize(*dc->domain); i++ )
       for( j = 0; j < MArraySize(*d->domain); j++ )
@@ -1329,6 +1390,9 @@ ZOR_MATCHING ZorMatchingCopyPhase1(ZOR_MATCHING m)
   copy->region_base = m->region_base + (uint32_t) MArraySize(m->region_parent);
   MArrayInit(copy->region_parent);
   MArrayInit(copy->region_touched);
+  MArrayInit(copy->scanned);
+  copy->scanned_visit_num = 0;
+  copy->scanned_count = 0;
   copy->copy = NULL;
   return copy;
 }

@@ -46,6 +46,16 @@ struct zor_demand_monitor_rec {
   uint32_t dead_region; /* a failed search's, or 0       */
 };
 
+/* The offers of one demand node, which are fixed by its chunk's base,
+   increment and domain and by its own domain; a search records the offer
+   sets it has scanned in a small hash table of these. */
+struct zor_matching_offer_set_rec {
+  uint32_t visit_num; /* the search that scanned it    */
+  int32_t base;
+  int32_t increment;
+  ZOR_MATCHING_DOMAIN chunk_domain;
+  ZOR_MATCHING_DOMAIN domain;
+};
 struct zor_matching_rec {
   void *owner;     /* the solution, or NULL         */
   zor_cost weight; /* cost of an unmatched node     */
@@ -64,6 +74,9 @@ struct zor_matching_rec {
   uint32_t region_base;                    /* id of dead region 0           */
   MArray(uint32_t) region_parent;          /* by id - base; 0 when revived  */
   MArray(uint32_t) region_touched;         /* dead regions a search skipped */
+  MArray(struct zor_matching_offer_set_rec) scanned; /* hash table        */
+  uint32_t scanned_visit_num; /* search the count is for       */
+  int32_t scanned_count;      /* offer sets it recorded        */
   ZOR_MATCHING copy;
 };
 
