@@ -410,7 +410,7 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
 
 /* Slots of the table of scanned offer sets; at most half are used by one
    search, beyond which further sets are simply scanned again. */
-#define ZOR_MATCHING_SCANNED_SLOTS 1024
+#define ZOR_MATCHING_SCANNED_SLOTS 256
 
 /* True when the current search (numbered m->visit_num) has already
    scanned the offers of d, all of which were then marked visited: a
@@ -418,13 +418,16 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
    recorded as scanned, when the table has room. In a large instance many
    demand nodes of the meets at one time share their offer sets (the same
    teachers, say), so a search that reaches several of them scans each
-   set once. */
+   set once. Sets of fewer than four offers are cheaper to scan again than
+   to look up, and are not recorded. */
 static bool ZorMatchingOffersScanned(ZOR_MATCHING m, ZOR_DEMAND_MONITOR d)
 {
   ZOR_MATCHING_DEMAND_CHUNK dc = d->chunk;
   struct zor_matching_offer_set_rec *e;
   uint64_t h;
   int slot;
+  if( MArraySize(*dc->domain) * MArraySize(*d->domain) < 4 )
+    return false;
   if( MArraySize(m->scanned) == 0 )
   {
     struct zor_matching_offer_set_rec empty = {0, 0, 0, NULL, NULL};
