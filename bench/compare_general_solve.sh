@@ -7,23 +7,29 @@
 # neither solve reached the solution limit, and the count of disagreements
 # among those files.
 #
-# Usage: bench/compare_general_solve.sh [-o OUT_DIR] [-a ARG]... OLD NEW FILE...
+# Usage: bench/compare_general_solve.sh [-o OUT_DIR] [-r R] [-a ARG]... OLD NEW FILE...
 #   OLD, NEW  a bench_general_solve binary or a build directory holding one
 #   -a ARG    passed to both (e.g. -a -threads=1); repeatable
+#   -r R      run each build R times on each file (default 1), old and new
+#             in turn, and keep the least wall time of each: on a shared
+#             machine the least time is the one least disturbed. Every run
+#             must give the same result as the first, or the file disagrees.
 #   -o DIR    keep each solve's table and trace in DIR (default: a
 #             temporary directory, removed at the end)
 # The exit status is 1 when some file that finished within the limit in
 # both builds disagrees.
 set -u
 usage() {
-  echo "usage: $0 [-o OUT_DIR] [-a ARG]... OLD NEW FILE..." >&2
+  echo "usage: $0 [-o OUT_DIR] [-r R] [-a ARG]... OLD NEW FILE..." >&2
   exit 2
 }
-out="" args=()
+out="" args=() reps=1
 while [ $# -gt 0 ]; do
   case "$1" in
     -o) [ $# -ge 2 ] || usage; out="$2"; shift 2 ;;
     -a) [ $# -ge 2 ] || usage; args+=("$2"); shift 2 ;;
+    -r) [ $# -ge 2 ] || usage; reps="$2"; shift 2
+        case "$reps" in ''|*[!0-9]*|0) usage ;; esac ;;
     -*) usage ;;
     *) break ;;
   esac
@@ -55,13 +61,29 @@ printf "%-40s %8s %8s %6s %-16s %-16s %s\n" file old_secs new_secs ratio \
 logsum=0 counted=0 bad=0
 for f in "$@"; do
   name=$(basename "$f" .xml)
-  for side in old new; do
-    if [ $side = old ]; then b=$old; else b=$new; fi
-    start=$(date +%s.%N)
-    "$b" "${args[@]}" "$f" > "$out/$name.$side.out" 2> "$out/$name.$side.err"
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f\n", b - a }' \
-      > "$out/$name.$side.secs"
+  repeated=yes
+  for r in $(seq "$reps"); do
+    for side in old new; do
+      if [ $side = old ]; then b=$old; else b=$new; fi
+      suffix=""
+      [ "$r" -eq 1 ] || suffix=".$r"
+      start=$(date +%s.%N)
+      "$b" "${args[@]}" "$f" > "$out/$name.$side.out$suffix" \
+        2> "$out/$name.$side.err$suffix"
+      end=$(date +%s.%N)
+      secs=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
+      if [ "$r" -eq 1 ]; then
+        echo "$secs" > "$out/$name.$side.secs"
+      else
+        awk -v a="$(cat "$out/$name.$side.secs")" -v b="$secs" \
+          'BEGIN { print (b < a ? b : a) }' > "$out/$name.$side.secs"
+        # a repeated run must give the first run's row but for its time
+        if ! cmp -s <(sed -n 2p "$out/$name.$side.out" | awk '{ $4 = ""; print }') \
+          <(sed -n 2p "$out/$name.$side.out$suffix" | awk '{ $4 = ""; print }'); then
+          repeated=no
+        fi
+      fi
+    done
   done
   # the row of the table: instance hard soft secs digest best; the times
   # are those of the whole run (reading the file included), to 0.01 s
@@ -74,7 +96,9 @@ for f in "$@"; do
     continue
   fi
   agree=yes
-  if [ "$oh/$os/$odig" != "$nh/$ns/$ndig" ]; then
+  if [ "$repeated" = no ]; then
+    agree=no
+  elif [ "$oh/$os/$odig" != "$nh/$ns/$ndig" ]; then
     agree=no
   elif ! cmp -s <(mask "$out/$name.old.err") <(mask "$out/$name.new.err"); then
     agree=trace
