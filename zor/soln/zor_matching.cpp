@@ -278,10 +278,14 @@ void ZorMatchingDemandNodeSetWeight(ZOR_DEMAND_MONITOR dn, zor_cost weight)
 /* The root of region id, or 0 when id names no region that is still dead. */
 static uint32_t ZorMatchingRegionRoot(ZOR_MATCHING m, uint32_t id)
 {
-  uint32_t root, next;
-  if( id < m->region_base ||
-    id - m->region_base >= (uint32_t) MArraySize(m->region_parent) )
+  uint32_t root, next, pos = id - m->region_base;
+  /* an id below the base wraps around to a large pos */
+  if( pos >= (uint32_t) MArraySize(m->region_parent) )
     return 0;
+  /* most ids are roots or revived: answer those without the walk */
+  next = MArrayGet(m->region_parent, pos);
+  if( next == id || next == 0 )
+    return next;
   root = id;
   for( ;; )
   {
@@ -471,7 +475,11 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
   ZOR_DEMAND_MONITOR d, tail, x, p;
   ZOR_MATCHING_DEMAND_CHUNK dc;
   ZOR_MATCHING_SUPPLY_NODE sn, prev, held;
-  int i, j;
+  ZOR_MATCHING_SUPPLY_NODE *supply = m->supply_nodes.items;
+  const int16_t *times, *resources;
+  const uint32_t visit_num = m->visit_num;
+  const int count = MArraySize(m->supply_nodes);
+  int i, j, time_count, resource_count, offset, index;
   uint32_t root;
   dn->search_next = NULL;
   dn->search_parent = NULL;
@@ -481,14 +489,22 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
     if( ZorMatchingOffersScanned(m, d) )
       continue;
     dc = d->chunk;
-    for( i = 0; i < MArraySize(*dc->domain); i++ )
-      for( j = 0; j < MArraySize(*d->domain); j++ )
+    times = dc->domain->items;
+    time_count = MArraySize(*dc->domain);
+    resources = d->domain->items;
+    resource_count = MArraySize(*d->domain);
+    for( i = 0; i < time_count; i++ )
+    {
+      offset = dc->base + dc->increment * times[i];
+      for( j = 0; j < resource_count; j++ )
       {
-        sn = ZorMatchingOffer(m, dc, MArrayGet(*dc->domain, i),
-          MArrayGet(*d->domain, j));
-        if( sn->visit_num >= m->visit_num )
+        index = offset + resources[j];
+        MAssert(index >= 0 && index < count,
+          "MakeClean internal error (supply node %d of %d)", index, count);
+        sn = supply[index];
+        if( sn->visit_num >= visit_num )
           continue;
-        sn->visit_num = m->visit_num;
+        sn->visit_num = visit_num;
         if( sn->dead_region != 0 &&
           (root = ZorMatchingRegionRoot(m, sn->dead_region)) != 0 )
         {
@@ -525,6 +541,7 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
         tail->search_next = x;
         tail = x;
       }
+    }
   }
   return false;
 }
