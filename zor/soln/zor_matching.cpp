@@ -272,7 +272,9 @@ void ZorMatchingDemandNodeSetWeight(ZOR_DEMAND_MONITOR dn, zor_cost weight)
 
 /* Region ids count up from region_base; region_parent holds, for each
    id, its parent in the forest (itself at a root), or 0 once it revived.
-   A parent always has a larger id than its child. */
+   A parent always has a larger id than its child. A region that revived
+   stays so (an id is never reused, and ids below the base count as
+   revived), so a node whose region has revived may forget its id. */
 #define ZOR_MATCHING_REGION_TABLE_MAX (1 << 16)
 
 /* The root of region id, or 0 when id names no region that is still dead. */
@@ -505,13 +507,18 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
         if( sn->visit_num >= visit_num )
           continue;
         sn->visit_num = visit_num;
-        if( sn->dead_region != 0 &&
-          (root = ZorMatchingRegionRoot(m, sn->dead_region)) != 0 )
+        if( sn->dead_region != 0 )
         {
-          if( MArraySize(m->region_touched) == 0 ||
-            MArrayLast(m->region_touched) != root )
-            MArrayAddLast(m->region_touched, root);
-          continue;
+          root = ZorMatchingRegionRoot(m, sn->dead_region);
+          if( root != 0 )
+          {
+            if( MArraySize(m->region_touched) == 0 ||
+              MArrayLast(m->region_touched) != root )
+              MArrayAddLast(m->region_touched, root);
+            continue;
+          }
+          /* a region that revived never dies again: forget it */
+          sn->dead_region = 0;
         }
         sn->domain_position = (int16_t) j;
         if( sn->demand_node == NULL )
@@ -559,11 +566,15 @@ static void ZorMatchingMakeClean(ZOR_MATCHING m)
   {
     dn = MArrayGet(m->unmatched, i);
     MAssert(dn->demand_asst == NULL, "MakeClean internal error");
-    if( dn->dead_region != 0 && ZorMatchingRegionRoot(m, dn->dead_region) )
+    if( dn->dead_region != 0 )
     {
-      /* every offer of dn is matched within its dead region */
-      ZorDemandNodeCheck(m, dn);
-      continue;
+      if( ZorMatchingRegionRoot(m, dn->dead_region) != 0 )
+      {
+        /* every offer of dn is matched within its dead region */
+        ZorDemandNodeCheck(m, dn);
+        continue;
+      }
+      dn->dead_region = 0;
     }
     sn = ZorMatchingQuickTry(m, dn);
     if( sn != NULL )
