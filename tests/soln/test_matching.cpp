@@ -79,13 +79,20 @@ public:
   ZOR_DEMAND_MONITOR Node(const std::vector<int> &offers, bool add = true,
     ZOR_MATCHING_DEMAND_CHUNK dc = NULL)
   {
+    return NodeWithDomain(NewDomain(offers), add, dc);
+  }
+
+  /* The same with a domain array that other nodes may share. */
+  ZOR_DEMAND_MONITOR NodeWithDomain(ZOR_MATCHING_DOMAIN domain, bool add,
+    ZOR_MATCHING_DEMAND_CHUNK dc)
+  {
     nodes_.emplace_back(new zor_demand_monitor_rec());
     ZOR_DEMAND_MONITOR dn = nodes_.back().get();
     dn->head.tag = ZOR_ORDINARY_DEMAND_MONITOR_TAG;
     MArrayInit(dn->head.parent_links);
     if( dc == NULL )
       dc = Chunk(0, 0, {0});
-    ZorMatchingDemandNodeInit(dn, dc, NewDomain(offers));
+    ZorMatchingDemandNodeInit(dn, dc, domain);
     if( add )
       ZorMatchingDemandNodeAdd(dn);
     return dn;
@@ -370,7 +377,9 @@ int MaxMatched(const std::vector<std::vector<int>> &offers, size_t i,
    domain of times when the node sits in the graph's timed chunk, whose
    domain of times (some of 0 and 1) changes too. Every change is read
    back at once, so the regions that failed searches leave behind live
-   across many repairs before a change revives them. */
+   across many repairs before a change revives them. Some nodes share one
+   chunk and one domain array with another node, as the nodes of one
+   event do, so that a search meets offer sets it has already scanned. */
 class RandomRun {
 public:
   RandomRun(unsigned seed)
@@ -380,6 +389,7 @@ public:
     supply_ = ZorMatchingSupplyNodeCount(g_.m);
     if( supply_ >= 4 )
       timed_ = g_.Chunk(0, supply_ / 2, {0, 1});
+    plain_ = g_.Chunk(0, 0, {0});
   }
 
   void Run()
@@ -402,6 +412,7 @@ private:
   struct Node {
     ZOR_DEMAND_MONITOR dn;
     std::vector<int> domain;
+    ZOR_MATCHING_DOMAIN array; /* the domain as the matching has it */
     bool timed;
     bool added;
   };
@@ -409,6 +420,7 @@ private:
   Graph g_;
   int supply_;
   ZOR_MATCHING_DEMAND_CHUNK timed_ = NULL;
+  ZOR_MATCHING_DEMAND_CHUNK plain_ = NULL; /* shared by untimed nodes */
   std::vector<int> times_ = {0, 1};
   std::vector<Node> nodes_;
 
@@ -423,12 +435,35 @@ private:
     return d;
   }
 
+  /* A node that shares the chunk and the domain array of the node at
+     position i, or -1 when none is picked. */
+  int SharedWith(bool timed)
+  {
+    std::vector<int> like;
+    for( size_t i = 0; i < nodes_.size(); i++ )
+      if( nodes_[i].timed == timed )
+        like.push_back((int) i);
+    if( like.empty() || Pick(2) == 0 )
+      return -1;
+    return like[Pick((int) like.size())];
+  }
+
   void NewNode()
   {
     Node n;
     n.timed = timed_ != NULL && Pick(2) == 0;
-    n.domain = RandomDomain(n.timed ? supply_ / 2 : supply_);
-    n.dn = g_.Node(n.domain, true, n.timed ? timed_ : NULL);
+    int other = SharedWith(n.timed);
+    if( other >= 0 )
+    {
+      n.domain = nodes_[other].domain;
+      n.array = nodes_[other].array;
+    }
+    else
+    {
+      n.domain = RandomDomain(n.timed ? supply_ / 2 : supply_);
+      n.array = g_.NewDomain(n.domain);
+    }
+    n.dn = g_.NodeWithDomain(n.array, true, n.timed ? timed_ : plain_);
     n.added = true;
     nodes_.push_back(n);
   }
@@ -449,13 +484,17 @@ private:
     return std::includes(b.begin(), b.end(), a.begin(), a.end());
   }
 
-  void SetDomain(Node &n, const std::vector<int> &d)
+  /* n's domain becomes d, in an array of its own or, when given, in the
+     array another node has. */
+  void SetDomain(Node &n, const std::vector<int> &d,
+    ZOR_MATCHING_DOMAIN array = NULL)
   {
     int type = Subset(d, n.domain) ? ZOR_MATCHING_DOMAIN_SHRANK :
       Subset(n.domain, d)          ? ZOR_MATCHING_DOMAIN_GREW :
                                      ZOR_MATCHING_DOMAIN_CHANGED;
     n.domain = d;
-    ZorMatchingDemandNodeSetDomain(n.dn, g_.NewDomain(d), type);
+    n.array = array != NULL ? array : g_.NewDomain(d);
+    ZorMatchingDemandNodeSetDomain(n.dn, n.array, type);
   }
 
   void SetTimes(const std::vector<int> &times)
@@ -487,9 +526,11 @@ private:
     else if( !nodes_.empty() )
     {
       Node &n = nodes_[Pick((int) nodes_.size())];
-      std::vector<int> d = RandomDomain(n.timed ? supply_ / 2 : supply_);
-      if( n.added )
-        SetDomain(n, d);
+      int other = SharedWith(n.timed);
+      if( n.added && other >= 0 )
+        SetDomain(n, nodes_[other].domain, nodes_[other].array);
+      else if( n.added )
+        SetDomain(n, RandomDomain(n.timed ? supply_ / 2 : supply_));
     }
   }
 
@@ -525,8 +566,8 @@ private:
         ZorMatchingDemandNodeAdd(n.dn);
         n.added = true;
       }
-      if( n.domain != saved[i].domain )
-        SetDomain(n, saved[i].domain);
+      if( n.array != saved[i].array )
+        SetDomain(n, saved[i].domain, saved[i].array);
     }
     if( times_ != saved_times )
       SetTimes(saved_times);
