@@ -479,7 +479,7 @@ namespace {
 
 /* Archives live until the program ends; kept reachable for the leak
    checker. */
-std::vector<ZOR_ARCHIVE> kept_archives;
+std::vector<ZOR_ARCHIVE> &kept_archives = *new std::vector<ZOR_ARCHIVE>();
 
 /* An archive of one instance (two times, one teacher, one event) holding
    the given constraints. */

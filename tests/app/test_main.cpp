@@ -605,7 +605,7 @@ std::vector<std::string> SolnSignature(ZOR_SOLN soln)
 }
 
 /* Archives are kept reachable: they live until the program ends. */
-std::vector<ZOR_ARCHIVE> kept_archives;
+std::vector<ZOR_ARCHIVE> &kept_archives = *new std::vector<ZOR_ARCHIVE>();
 
 ZOR_ARCHIVE ReadArchive(const fs::path &path)
 {

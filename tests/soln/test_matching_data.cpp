@@ -58,8 +58,9 @@ bool PublishedCost(const std::string &file, int index, zor_cost *cost)
   return true;
 }
 
-/* Archives live until the program ends, by design; kept reachable here. */
-std::vector<ZOR_ARCHIVE> kept_archives;
+/* Archives live until the program ends, by design; kept reachable here, in
+   a vector never destroyed, so the leak check at exit still sees them. */
+std::vector<ZOR_ARCHIVE> &kept_archives = *new std::vector<ZOR_ARCHIVE>();
 
 ZOR_ARCHIVE ReadArchive(const std::string &name)
 {

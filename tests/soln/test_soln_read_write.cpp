@@ -618,7 +618,7 @@ std::vector<ZOR_SOLN> Solns(ZOR_ARCHIVE archive)
 }
 
 /* Archives live until the program ends, by design; kept reachable here. */
-std::vector<ZOR_ARCHIVE> kept_archives;
+std::vector<ZOR_ARCHIVE> &kept_archives = *new std::vector<ZOR_ARCHIVE>();
 
 } // namespace
 

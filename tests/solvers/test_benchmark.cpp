@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 /* Archives live until the program ends; kept reachable. */
-std::vector<ZOR_ARCHIVE> kept_archives;
+std::vector<ZOR_ARCHIVE> &kept_archives = *new std::vector<ZOR_ARCHIVE>();
 
 /* a new archive holding the instances of the named data files */
 ZOR_ARCHIVE MakeArchive(const char *id, const std::vector<std::string> &files)

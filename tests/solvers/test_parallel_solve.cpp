@@ -22,8 +22,8 @@
 namespace {
 
 /* Instances and archives live until the program ends; kept reachable. */
-std::vector<ZOR_INSTANCE> kept_instances;
-std::vector<ZOR_ARCHIVE> kept_archives;
+std::vector<ZOR_INSTANCE> &kept_instances = *new std::vector<ZOR_INSTANCE>();
+std::vector<ZOR_ARCHIVE> &kept_archives = *new std::vector<ZOR_ARCHIVE>();
 
 ZOR_INSTANCE MakeInstance(const char *id, int times)
 {

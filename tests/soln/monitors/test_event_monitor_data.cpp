@@ -95,7 +95,7 @@ std::string KindName(int tag)
 }
 
 /* Archives live until the program ends, by design; kept reachable here. */
-std::vector<ZOR_ARCHIVE> kept_archives;
+std::vector<ZOR_ARCHIVE> &kept_archives = *new std::vector<ZOR_ARCHIVE>();
 
 ZOR_ARCHIVE ReadArchive(const std::string &path)
 {

@@ -323,7 +323,7 @@ private:
 };
 
 /* Archives live until the program ends, by design; kept reachable here. */
-std::vector<ZOR_ARCHIVE> kept_archives;
+std::vector<ZOR_ARCHIVE> &kept_archives = *new std::vector<ZOR_ARCHIVE>();
 
 class EventMonitorUndo : public ::testing::TestWithParam<const char *> {};
 
