@@ -110,6 +110,8 @@ struct zor_wmatch_rec {
   int64_t work;                      /* edges looked at by all searches */
   int64_t potential_offset;          /* added to every node's potential */
   MArray(ZOR_WMATCH_NODE) taken_out; /* nodes the search took out, in order */
+  MArray(ZOR_WMATCH_NODE) dirty_supply; /* while cleaning: the dirty supply
+                                           nodes, in list order */
   int32_t demand_count;
   struct zor_wmatch_node_rec demand_nodes; /* list heads */
   int32_t supply_count;
@@ -544,6 +546,7 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   wm->work = 0;
   wm->potential_offset = 0;
   MArrayInit(wm->taken_out);
+  MArrayInit(wm->dirty_supply);
   wm->demand_count = 0;
   NodeListInit(&wm->demand_nodes);
   wm->supply_count = 0;
@@ -596,6 +599,7 @@ void ZorWMatchDelete(ZOR_WMATCH wm)
   MArrayFree(wm->all_hall_sets);
   MArrayFree(wm->heap);
   MArrayFree(wm->taken_out);
+  MArrayFree(wm->dirty_supply);
   MArrayFree(wm->forced_test_nodes);
   MArrayFree(wm->hall_sets);
   free(wm);
@@ -1016,10 +1020,18 @@ static void AddRingEdges(ZOR_WMATCH wm, ZOR_WMATCH_NODE d, ZOR_WMATCH_NODE s)
   }
 }
 
+/* Clean demand nodes are asked only about dirty supply nodes, which are
+   collected first, in list order, so that each clean ring costs the
+   number of dirty supply nodes rather than a walk of the whole list. */
 static void CleanNormal(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE d, s, m;
   int32_t c;
+  int i;
+  MArrayClear(wm->dirty_supply);
+  ForEachNode(&wm->supply_nodes, s)
+    if( s->state == ZOR_WMATCH_DIRTY )
+      MArrayAddLast(wm->dirty_supply, s);
   c = ++wm->search_counter;
   ForEachNode(&wm->demand_nodes, d)
   {
@@ -1034,9 +1046,8 @@ static void CleanNormal(ZOR_WMATCH wm)
     } while( m != d );
     if( d->state == ZOR_WMATCH_CLEAN )
     {
-      ForEachNode(&wm->supply_nodes, s)
-        if( s->state == ZOR_WMATCH_DIRTY )
-          AddRingEdges(wm, d, s);
+      MArrayForEach(wm->dirty_supply, s, i)
+        AddRingEdges(wm, d, s);
     }
     else if( d->state == ZOR_WMATCH_DIRTY )
     {
@@ -1052,12 +1063,12 @@ static void CleanNormal(ZOR_WMATCH wm)
           AddRingEdges(wm, d, s);
     }
   }
-  ForEachNode(&wm->supply_nodes, s)
-    if( s->state == ZOR_WMATCH_DIRTY )
-    {
-      NodeMakeNotDirty(s);
-      InsertEdge(wm, s, wm->sink, 0);
-    }
+  MArrayForEach(wm->dirty_supply, s, i)
+  {
+    NodeMakeNotDirty(s);
+    InsertEdge(wm, s, wm->sink, 0);
+  }
+  MArrayClear(wm->dirty_supply);
   MAssert(wm->dirty_count == 0, "UmatchMakeNodesClean internal error 1");
 }
 
