@@ -95,6 +95,23 @@ struct zor_wmatch_heap_entry_rec {
   ZOR_WMATCH_NODE node;
 };
 
+/* An edge of the path to the node whose edges the search is taking, with
+   its demand end in that node's category: the supply end's category, and
+   what the edge adds to the count and to the strength of the matches
+   between the two categories (forward edges add, reverse ones take). */
+struct zor_wmatch_tabu_step_rec {
+  ZOR_WMATCH_CATEGORY supply_category;
+  int32_t count;
+  int64_t strength;
+};
+
+/* Another member of that node's category, by its strength and the supply
+   node it is matched or fixed to. */
+struct zor_wmatch_tabu_held_rec {
+  int32_t strength;
+  ZOR_WMATCH_NODE supply;
+};
+
 struct zor_wmatch_category_rec {
   uint32_t index;
   ZOR_WMATCH_CATEGORY next;
@@ -132,6 +149,10 @@ struct zor_wmatch_rec {
                                            nodes, in list order */
   MArray(ZOR_WMATCH_EDGE) flowed_edges; /* edges whose flow the augments
                                            changed since the last reset */
+  /* the node whose tabu steps and held supply nodes are gathered below */
+  ZOR_WMATCH_NODE tabu_origin;
+  MArray(struct zor_wmatch_tabu_step_rec) tabu_path;
+  MArray(struct zor_wmatch_tabu_held_rec) tabu_held;
   int32_t demand_count;
   struct zor_wmatch_node_rec demand_nodes; /* list heads */
   int32_t supply_count;
@@ -569,6 +590,9 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   MArrayInit(wm->taken_out);
   MArrayInit(wm->dirty_supply);
   MArrayInit(wm->flowed_edges);
+  wm->tabu_origin = NULL;
+  MArrayInit(wm->tabu_path);
+  MArrayInit(wm->tabu_held);
   wm->demand_count = 0;
   NodeListInit(&wm->demand_nodes);
   wm->supply_count = 0;
@@ -623,6 +647,8 @@ void ZorWMatchDelete(ZOR_WMATCH wm)
   MArrayFree(wm->taken_out);
   MArrayFree(wm->dirty_supply);
   MArrayFree(wm->flowed_edges);
+  MArrayFree(wm->tabu_path);
+  MArrayFree(wm->tabu_held);
   MArrayFree(wm->forced_test_nodes);
   MArrayFree(wm->hall_sets);
   free(wm);
@@ -1308,33 +1334,17 @@ static void HeapClear(ZOR_WMATCH wm)
 /*                                                                           */
 /*****************************************************************************/
 
-/* True when e, leaving a node that the current search reached, would give
-   a category of demand nodes a second match in one category of supply
-   nodes, counting the matches the path so far makes and undoes and the
-   matches the category's other members hold. */
-static bool EdgeIsTabu(ZOR_WMATCH_EDGE e)
+/* Gathers what the tabu test of the forward edges leaving demand node u
+   needs from u's path and u's category, both fixed while the search takes
+   u's edges: the edges of the path from the source to u whose demand end
+   is in u's category, and the supply node held by each other member of
+   u's category, matched or fixed. */
+static void TabuOriginSet(ZOR_WMATCH wm, ZOR_WMATCH_NODE u)
 {
-  ZOR_WMATCH_NODE u = EdgeOrigin(e), v = e->target, n, o, w;
-  ZOR_WMATCH_CATEGORY A, B, dc, sc;
+  ZOR_WMATCH_NODE n, o, w;
+  ZOR_WMATCH_CATEGORY A = u->category, dc, sc;
   ZOR_WMATCH_EDGE p, f;
-  int c;
-  int64_t t;
-  if( NodeAloneInCategory(u) || NodeAloneInCategory(v) )
-    return false;
-  if( e->capacity > 0 )
-  {
-    A = u->category;
-    B = v->category;
-    c = 1;
-    t = u->category_strength;
-  }
-  else
-  {
-    A = v->category;
-    B = u->category;
-    c = -1;
-    t = -u->category_strength;
-  }
+  MArrayClear(wm->tabu_path);
   for( n = u; n->pred != NULL; n = EdgeOrigin(p) )
   {
     p = n->pred;
@@ -1351,40 +1361,75 @@ static bool EdgeIsTabu(ZOR_WMATCH_EDGE e)
       dc = p->target->category;
       sc = o->category;
     }
-    if( dc == A && sc == B )
+    if( dc == A )
     {
       if( p->capacity > 0 )
-      {
-        c++;
-        t += o->category_strength;
-      }
+        MArrayAddLast(wm->tabu_path,
+          zor_wmatch_tabu_step_rec{sc, 1, o->category_strength});
       else
-      {
-        c--;
-        t -= o->category_strength;
-      }
+        MArrayAddLast(wm->tabu_path,
+          zor_wmatch_tabu_step_rec{sc, -1, -(int64_t) o->category_strength});
+    }
+  }
+  MArrayClear(wm->tabu_held);
+  for( w = u->cat_next; w != u; w = w->cat_next )
+  {
+    if( w->state == ZOR_WMATCH_FIXED )
+    {
+      if( w->partner != NULL )
+        MArrayAddLast(wm->tabu_held,
+          zor_wmatch_tabu_held_rec{w->category_strength, w->partner});
+    }
+    else if( w->flow >= 1 )
+    {
+      f = w->out_edge != NULL ? w->out_edge : NodeUsedForwardEdge(w);
+      MAssert(f != NULL, "EdgeIsTabu internal error");
+      MArrayAddLast(wm->tabu_held,
+        zor_wmatch_tabu_held_rec{w->category_strength, f->target});
+    }
+  }
+  wm->tabu_origin = u;
+}
+
+/* True when the forward edge from u to v, leaving a node that the current
+   search took out, would give a category of demand nodes a second match
+   in one category of supply nodes, counting the matches the path so far
+   makes and undoes and the matches the category's other members hold. */
+static bool EdgeIsTabu(ZOR_WMATCH wm, ZOR_WMATCH_NODE u, ZOR_WMATCH_NODE v)
+{
+  ZOR_WMATCH_CATEGORY B;
+  struct zor_wmatch_tabu_step_rec *step;
+  struct zor_wmatch_tabu_held_rec *held;
+  int i, c;
+  int64_t t;
+  if( NodeAloneInCategory(u) || NodeAloneInCategory(v) )
+    return false;
+  if( wm->tabu_origin != u )
+    TabuOriginSet(wm, u);
+  B = v->category;
+  c = 1;
+  t = u->category_strength;
+  for( i = 0; i < MArraySize(wm->tabu_path); i++ )
+  {
+    step = &MArrayGet(wm->tabu_path, i);
+    if( step->supply_category == B )
+    {
+      c += step->count;
+      t += step->strength;
     }
   }
   if( c <= 0 )
     return false;
   if( c != 1 && t > 0 )
     return true;
-  for( w = u->cat_next; w != u; w = w->cat_next )
+  for( i = 0; i < MArraySize(wm->tabu_held); i++ )
   {
-    if( w->category_strength + t < 1 )
+    held = &MArrayGet(wm->tabu_held, i);
+    if( held->strength + t < 1 )
       continue;
-    if( w->state == ZOR_WMATCH_FIXED )
-    {
-      if( w->partner != NULL && w->partner->category == B )
-        return true;
-    }
-    else if( w->flow >= 1 )
-    {
-      f = w->out_edge != NULL ? w->out_edge : NodeUsedForwardEdge(w);
-      MAssert(f != NULL, "EdgeIsTabu internal error");
-      if( f->target->category == B && f->target != v )
-        return true;
-    }
+    /* a fixed member's partner is out of the network, so never v */
+    if( held->supply->category == B && held->supply != v )
+      return true;
   }
   return false;
 }
@@ -1450,7 +1495,7 @@ static inline void SearchRelax(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
   if( w->visit < r )
   {
     w->visit = r;
-    if( wm->use_categories && forward && EdgeIsTabu(e) )
+    if( wm->use_categories && forward && EdgeIsTabu(wm, v, w) )
       cand += wm->category_cost;
     w->distance = cand;
     w->pred = e;
@@ -1458,7 +1503,7 @@ static inline void SearchRelax(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
   }
   else if( w->heap_pos > 0 && cand < w->distance )
   {
-    if( wm->use_categories && forward && EdgeIsTabu(e) )
+    if( wm->use_categories && forward && EdgeIsTabu(wm, v, w) )
       cand += wm->category_cost;
     if( cand < w->distance )
     {
@@ -1490,6 +1535,7 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
   source->distance = 0;
   source->pred = NULL;
   HeapInsert(wm, source);
+  wm->tabu_origin = NULL;
   while( MArraySize(wm->heap) > 1 )
   {
     v = HeapDeleteMin(wm);
