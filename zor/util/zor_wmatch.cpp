@@ -67,6 +67,7 @@ struct zor_wmatch_node_rec {
   /* the ordinary edges in list order, stale after one came or went */
   MArray(struct zor_wmatch_arc_rec) adj;
   bool adj_stale;
+  int32_t source_arc;         /* a demand node's place in the source's copy */
   ZOR_WMATCH_NODE prev, next; /* place in its list (or free list) */
   ZOR_WMATCH wmatch;
   void *back;
@@ -149,6 +150,9 @@ struct zor_wmatch_rec {
                                            nodes, in list order */
   MArray(ZOR_WMATCH_EDGE) flowed_edges; /* edges whose flow the augments
                                            changed since the last reset */
+  /* parallel to the source's copy of its edges: 1 when that edge carries
+     flow, so that the search skips matched demand nodes unvisited */
+  MArray(uint8_t) source_arc_used;
   /* the node whose tabu steps and held supply nodes are gathered below */
   ZOR_WMATCH_NODE tabu_origin;
   MArray(struct zor_wmatch_tabu_step_rec) tabu_path;
@@ -214,10 +218,20 @@ static int EdgeListCount(ZOR_WMATCH_EDGE head)
 }
 
 /* Every edge lies in a list of its origin, the target of its reverse;
-   a change there makes the origin's copy of its edges stale. */
+   a change there makes the origin's copy of its edges stale. A supply
+   node's copy is its edge to the sink alone, so only that edge's coming
+   or going makes it stale, not the many reverse edges of demand nodes
+   that come and go. */
+static void EdgeListNoteChange(ZOR_WMATCH_EDGE e)
+{
+  ZOR_WMATCH_NODE origin = e->reverse->target;
+  if( origin->kind != ZOR_WMATCH_SUPPLY || e->target->kind == ZOR_WMATCH_SINK )
+    origin->adj_stale = true;
+}
+
 static void EdgeListAddLast(ZOR_WMATCH_EDGE head, ZOR_WMATCH_EDGE e)
 {
-  e->reverse->target->adj_stale = true;
+  EdgeListNoteChange(e);
   e->prev = head->prev;
   e->next = head;
   head->prev->next = e;
@@ -228,7 +242,7 @@ static void EdgeListDeleteEdge(ZOR_WMATCH_EDGE e)
 {
   MAssert(e->prev->next == e && e->next->prev == e,
     "EdgeListDeleteEdge internal error");
-  e->reverse->target->adj_stale = true;
+  EdgeListNoteChange(e);
   e->prev->next = e->next;
   e->next->prev = e->prev;
   e->prev = e->next = e;
@@ -590,6 +604,7 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   MArrayInit(wm->taken_out);
   MArrayInit(wm->dirty_supply);
   MArrayInit(wm->flowed_edges);
+  MArrayInit(wm->source_arc_used);
   wm->tabu_origin = NULL;
   MArrayInit(wm->tabu_path);
   MArrayInit(wm->tabu_held);
@@ -647,6 +662,7 @@ void ZorWMatchDelete(ZOR_WMATCH wm)
   MArrayFree(wm->taken_out);
   MArrayFree(wm->dirty_supply);
   MArrayFree(wm->flowed_edges);
+  MArrayFree(wm->source_arc_used);
   MArrayFree(wm->tabu_path);
   MArrayFree(wm->tabu_held);
   MArrayFree(wm->forced_test_nodes);
@@ -1454,6 +1470,9 @@ static void ResetEdgeFlows(ZOR_WMATCH wm)
   MArrayForEach(wm->flowed_edges, e, i)
     e->flow = e->reverse->flow = 0;
   MArrayClear(wm->flowed_edges);
+  if( MArraySize(wm->source_arc_used) > 0 )
+    memset(wm->source_arc_used.items, 0,
+      (size_t) MArraySize(wm->source_arc_used));
 }
 
 /* The copy of v's ordinary edges that the search reads, in the order of
@@ -1481,6 +1500,15 @@ static void NodeAdjUpdate(ZOR_WMATCH wm, ZOR_WMATCH_NODE v)
   {
     ForEachEdge(&v->edges, e)
       MArrayAddLast(v->adj, zor_wmatch_arc_rec{e->target, e, e->cost});
+    if( v == wm->source )
+    {
+      MArrayClear(wm->source_arc_used);
+      ForEachEdge(&v->edges, e)
+      {
+        e->target->source_arc = MArraySize(wm->source_arc_used);
+        MArrayAddLast(wm->source_arc_used, (uint8_t) (e->flow > 0));
+      }
+    }
   }
   v->adj_stale = false;
 }
@@ -1527,6 +1555,7 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
   ZOR_WMATCH_NODE v, w, source = wm->source;
   ZOR_WMATCH_EDGE e;
   struct zor_wmatch_arc_rec *arc, *arc_end;
+  uint8_t *used;
   int32_t r = ++wm->search_counter;
   HeapClear(wm);
   source->visit = r;
@@ -1568,13 +1597,14 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
       wm->work += arc_end - arc;
       if( v == source )
       {
-        for( ; arc < arc_end; arc++ )
-        {
-          w = arc->target;
-          if( w->flow == 0 )
+        used = wm->source_arc_used.items;
+        for( ; arc < arc_end; arc++, used++ )
+          if( !*used )
+          {
+            w = arc->target;
             SearchRelax(wm, v, w, arc->edge, true,
               arc->cost + v->potential - w->potential, r);
-        }
+          }
       }
       else if( v->out_edge == NULL )
       {
@@ -1615,7 +1645,7 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
 static void ZorWMatchAugment(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE n;
-  ZOR_WMATCH_EDGE in, out;
+  ZOR_WMATCH_EDGE in = NULL, out;
   int64_t J, d = wm->sink->distance;
   int i, L;
   MArrayForEach(wm->taken_out, n, i)
@@ -1649,6 +1679,10 @@ static void ZorWMatchAugment(ZOR_WMATCH wm)
     }
     out = in;
   }
+  /* in is the path's first edge, from the source */
+  MAssert(MArrayGet(wm->source->adj, in->target->source_arc).edge == in,
+    "ZorWMatchAugment internal error");
+  MArrayPut(wm->source_arc_used, in->target->source_arc, 1);
   wm->sink->flow += L;
   wm->source->flow += L;
   wm->matched += L;
