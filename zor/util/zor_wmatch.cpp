@@ -153,8 +153,9 @@ struct zor_wmatch_rec {
   /* parallel to the source's copy of its edges: 1 when that edge carries
      flow, so that the search skips matched demand nodes unvisited */
   MArray(uint8_t) source_arc_used;
-  /* the node whose tabu steps and held supply nodes are gathered below */
-  ZOR_WMATCH_NODE tabu_origin;
+  /* the nodes whose tabu steps and held supply nodes are gathered below */
+  ZOR_WMATCH_NODE tabu_path_origin;
+  ZOR_WMATCH_NODE tabu_held_origin;
   MArray(struct zor_wmatch_tabu_step_rec) tabu_path;
   MArray(struct zor_wmatch_tabu_held_rec) tabu_held;
   int32_t demand_count;
@@ -605,7 +606,7 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   MArrayInit(wm->dirty_supply);
   MArrayInit(wm->flowed_edges);
   MArrayInit(wm->source_arc_used);
-  wm->tabu_origin = NULL;
+  wm->tabu_path_origin = wm->tabu_held_origin = NULL;
   MArrayInit(wm->tabu_path);
   MArrayInit(wm->tabu_held);
   wm->demand_count = 0;
@@ -1351,15 +1352,13 @@ static void HeapClear(ZOR_WMATCH wm)
 /*****************************************************************************/
 
 /* Gathers what the tabu test of the forward edges leaving demand node u
-   needs from u's path and u's category, both fixed while the search takes
-   u's edges: the edges of the path from the source to u whose demand end
-   is in u's category, and the supply node held by each other member of
-   u's category, matched or fixed. */
-static void TabuOriginSet(ZOR_WMATCH wm, ZOR_WMATCH_NODE u)
+   needs from u's path, fixed while the search takes u's edges: the edges
+   of the path from the source to u whose demand end is in u's category. */
+static void TabuPathSet(ZOR_WMATCH wm, ZOR_WMATCH_NODE u)
 {
-  ZOR_WMATCH_NODE n, o, w;
+  ZOR_WMATCH_NODE n, o;
   ZOR_WMATCH_CATEGORY A = u->category, dc, sc;
-  ZOR_WMATCH_EDGE p, f;
+  ZOR_WMATCH_EDGE p;
   MArrayClear(wm->tabu_path);
   for( n = u; n->pred != NULL; n = EdgeOrigin(p) )
   {
@@ -1387,6 +1386,15 @@ static void TabuOriginSet(ZOR_WMATCH wm, ZOR_WMATCH_NODE u)
           zor_wmatch_tabu_step_rec{sc, -1, -(int64_t) o->category_strength});
     }
   }
+  wm->tabu_path_origin = u;
+}
+
+/* The same for u's category, fixed while the search runs: the supply node
+   held by each other member of u's category, matched or fixed. */
+static void TabuHeldSet(ZOR_WMATCH wm, ZOR_WMATCH_NODE u)
+{
+  ZOR_WMATCH_NODE w;
+  ZOR_WMATCH_EDGE f;
   MArrayClear(wm->tabu_held);
   for( w = u->cat_next; w != u; w = w->cat_next )
   {
@@ -1404,24 +1412,23 @@ static void TabuOriginSet(ZOR_WMATCH wm, ZOR_WMATCH_NODE u)
         zor_wmatch_tabu_held_rec{w->category_strength, f->target});
     }
   }
-  wm->tabu_origin = u;
+  wm->tabu_held_origin = u;
 }
 
 /* True when the forward edge from u to v, leaving a node that the current
    search took out, would give a category of demand nodes a second match
    in one category of supply nodes, counting the matches the path so far
    makes and undoes and the matches the category's other members hold. */
-static bool EdgeIsTabu(ZOR_WMATCH wm, ZOR_WMATCH_NODE u, ZOR_WMATCH_NODE v)
+static bool EdgeIsTabuInCategories(ZOR_WMATCH wm, ZOR_WMATCH_NODE u,
+  ZOR_WMATCH_NODE v)
 {
   ZOR_WMATCH_CATEGORY B;
   struct zor_wmatch_tabu_step_rec *step;
   struct zor_wmatch_tabu_held_rec *held;
   int i, c;
   int64_t t;
-  if( NodeAloneInCategory(u) || NodeAloneInCategory(v) )
-    return false;
-  if( wm->tabu_origin != u )
-    TabuOriginSet(wm, u);
+  if( wm->tabu_path_origin != u )
+    TabuPathSet(wm, u);
   B = v->category;
   c = 1;
   t = u->category_strength;
@@ -1438,6 +1445,8 @@ static bool EdgeIsTabu(ZOR_WMATCH wm, ZOR_WMATCH_NODE u, ZOR_WMATCH_NODE v)
     return false;
   if( c != 1 && t > 0 )
     return true;
+  if( wm->tabu_held_origin != u )
+    TabuHeldSet(wm, u);
   for( i = 0; i < MArraySize(wm->tabu_held); i++ )
   {
     held = &MArrayGet(wm->tabu_held, i);
@@ -1448,6 +1457,16 @@ static bool EdgeIsTabu(ZOR_WMATCH wm, ZOR_WMATCH_NODE u, ZOR_WMATCH_NODE v)
       return true;
   }
   return false;
+}
+
+/* The test of the forward edge from u to v, quick when either end is
+   alone in its category, as most are. */
+static inline bool EdgeIsTabu(ZOR_WMATCH wm, ZOR_WMATCH_NODE u,
+  ZOR_WMATCH_NODE v)
+{
+  if( NodeAloneInCategory(u) || NodeAloneInCategory(v) )
+    return false;
+  return EdgeIsTabuInCategories(wm, u, v);
 }
 
 /* Resets a node to an empty flow with zero potential. Its edges are
@@ -1564,7 +1583,7 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
   source->distance = 0;
   source->pred = NULL;
   HeapInsert(wm, source);
-  wm->tabu_origin = NULL;
+  wm->tabu_path_origin = wm->tabu_held_origin = NULL;
   while( MArraySize(wm->heap) > 1 )
   {
     v = HeapDeleteMin(wm);
