@@ -20,6 +20,8 @@
  * Records are reused through free lists; every record ever allocated is
  * also kept in a registry, so that deleting the matching frees them all.
  */
+#include <cstddef>
+
 #include "zor/zor.h"
 
 typedef struct zor_wmatch_edge_rec *ZOR_WMATCH_EDGE;
@@ -61,12 +63,11 @@ struct zor_wmatch_node_rec {
   int64_t potential; /* less the matching's potential offset */
   ZOR_WMATCH_EDGE pred;
   int32_t flow;
-  uint32_t kind;
+  uint16_t kind;
+  bool adj_stale; /* an edge of adj came or went since it was copied */
   /* a matched demand node's used forward edge, set by the augment */
   ZOR_WMATCH_EDGE out_edge;
-  /* the ordinary edges in list order, stale after one came or went */
-  MArray(struct zor_wmatch_arc_rec) adj;
-  bool adj_stale;
+  MArray(struct zor_wmatch_arc_rec) adj; /* the ordinary edges, in order */
   int32_t source_arc;         /* a demand node's place in the source's copy */
   ZOR_WMATCH_NODE prev, next; /* place in its list (or free list) */
   ZOR_WMATCH wmatch;
@@ -91,6 +92,11 @@ struct zor_wmatch_node_rec {
 
 /* An entry of the search heap: a node with its distance, so that the
    heap is ordered without visiting the node records. */
+static_assert(offsetof(struct zor_wmatch_node_rec, adj) +
+      sizeof(MArray(struct zor_wmatch_arc_rec)) <=
+    64,
+  "the search's fields of a node fit in one cache line");
+
 struct zor_wmatch_heap_entry_rec {
   int64_t distance;
   ZOR_WMATCH_NODE node;
@@ -1470,12 +1476,15 @@ static inline bool EdgeIsTabu(ZOR_WMATCH wm, ZOR_WMATCH_NODE u,
 }
 
 /* Resets a node to an empty flow with zero potential. Its edges are
-   reset apart, from the list of the edges the augments gave flow to. */
+   reset apart, from the list of the edges the augments gave flow to.
+   A supply node's in_edge is left as it is: it is read only while the
+   node is matched, and the augment that matches it sets it. Leaving it
+   keeps the reset within the node's first cache line and its links. */
 static void NodeResetFlow(ZOR_WMATCH_NODE n)
 {
   n->potential = 0;
   n->flow = 0;
-  n->in_edge = n->out_edge = NULL;
+  n->out_edge = NULL;
 }
 
 /* Gives every edge zero flow. Only the edges recorded by the augments
