@@ -20,6 +20,8 @@
  * Records are reused through free lists; every record ever allocated is
  * also kept in a registry, so that deleting the matching frees them all.
  */
+#include <cstddef>
+
 #include "zor/zor.h"
 
 typedef struct zor_wmatch_edge_rec *ZOR_WMATCH_EDGE;
@@ -43,37 +45,78 @@ struct zor_wmatch_edge_rec {
   int32_t flow;
 };
 
+/* One entry of a node's copy of its ordinary edge list: the edge with
+   its target and cost, so that the search reads them without visiting
+   the edge record. */
+struct zor_wmatch_arc_rec {
+  ZOR_WMATCH_NODE target;
+  ZOR_WMATCH_EDGE edge;
+  int64_t cost;
+};
+
+/* The fields the search reads and writes come first, so that they share
+   one cache line (records are allocated on cache line boundaries). */
 struct zor_wmatch_node_rec {
+  int32_t visit;
+  int32_t heap_pos;
+  int64_t distance;
+  int64_t potential; /* less the matching's potential offset */
+  ZOR_WMATCH_EDGE pred;
+  int32_t flow;
+  uint16_t kind;
+  bool adj_stale; /* an edge of adj came or went since it was copied */
+  /* a matched demand node's used forward edge, set by the augment */
+  ZOR_WMATCH_EDGE out_edge;
+  MArray(struct zor_wmatch_arc_rec) adj; /* the ordinary edges, in order */
+  int32_t source_arc;         /* a demand node's place in the source's copy */
   ZOR_WMATCH_NODE prev, next; /* place in its list (or free list) */
   ZOR_WMATCH wmatch;
   void *back;
   ZOR_WMATCH_CATEGORY category;
   int32_t category_strength;
   ZOR_WMATCH_NODE cat_prev, cat_next;
-  uint32_t kind;
   int32_t state;
-  int32_t heap_pos;
-  int32_t visit;
-  int64_t distance;
-  int64_t potential; /* less the matching's potential offset */
-  int32_t flow;
-  ZOR_WMATCH_EDGE pred;
   struct zor_wmatch_edge_rec edges;     /* head of the ordinary edges */
   struct zor_wmatch_edge_rec set_aside; /* head of the set-aside edges */
   ZOR_WMATCH_NODE partner;
   int64_t forced_mark;
   ZOR_WMATCH_HALL_SET hall_set;
   ZOR_WMATCH_NODE equivalent;
-  bool rebuild;                /* built bare in special mode */
-  bool frozen;                 /* demand node held by a freeze */
-  ZOR_WMATCH_NODE frozen_to;   /* the supply node it is held to */
-  MArray(ZOR_WMATCH_EDGE) adj; /* the ordinary edges in list order */
-  uint64_t adj_version;        /* edge version adj was copied at */
-  ZOR_WMATCH_EDGE end_edge;    /* a supply node's edge to the sink */
-  ZOR_WMATCH_EDGE in_edge;     /* a matched supply node's residual
-                                       reverse edge, set by the augment */
-  ZOR_WMATCH_EDGE out_edge;    /* a matched demand node's used forward
-                                       edge, set by the augment */
+  bool rebuild;              /* built bare in special mode */
+  bool frozen;               /* demand node held by a freeze */
+  ZOR_WMATCH_NODE frozen_to; /* the supply node it is held to */
+  ZOR_WMATCH_EDGE end_edge;  /* a supply node's edge to the sink */
+  /* a matched supply node's residual reverse edge, set by the augment */
+  ZOR_WMATCH_EDGE in_edge;
+};
+
+/* An entry of the search heap: a node with its distance, so that the
+   heap is ordered without visiting the node records. */
+static_assert(offsetof(struct zor_wmatch_node_rec, adj) +
+      sizeof(MArray(struct zor_wmatch_arc_rec)) <=
+    64,
+  "the search's fields of a node fit in one cache line");
+
+struct zor_wmatch_heap_entry_rec {
+  int64_t distance;
+  ZOR_WMATCH_NODE node;
+};
+
+/* An edge of the path to the node whose edges the search is taking, with
+   its demand end in that node's category: the supply end's category, and
+   what the edge adds to the count and to the strength of the matches
+   between the two categories (forward edges add, reverse ones take). */
+struct zor_wmatch_tabu_step_rec {
+  ZOR_WMATCH_CATEGORY supply_category;
+  int32_t count;
+  int64_t strength;
+};
+
+/* Another member of that node's category, by its strength and the supply
+   node it is matched or fixed to. */
+struct zor_wmatch_tabu_held_rec {
+  int32_t strength;
+  ZOR_WMATCH_NODE supply;
 };
 
 struct zor_wmatch_category_rec {
@@ -106,10 +149,21 @@ struct zor_wmatch_rec {
   ZOR_WMATCH_CATEGORY categories;
   uint32_t category_count;
   int32_t search_counter;
-  uint64_t edges_version;            /* changes whenever an edge list does */
   int64_t work;                      /* edges looked at by all searches */
   int64_t potential_offset;          /* added to every node's potential */
   MArray(ZOR_WMATCH_NODE) taken_out; /* nodes the search took out, in order */
+  MArray(ZOR_WMATCH_NODE) dirty_supply; /* while cleaning: the dirty supply
+                                           nodes, in list order */
+  MArray(ZOR_WMATCH_EDGE) flowed_edges; /* edges whose flow the augments
+                                           changed since the last reset */
+  /* parallel to the source's copy of its edges: 1 when that edge carries
+     flow, so that the search skips matched demand nodes unvisited */
+  MArray(uint8_t) source_arc_used;
+  /* the nodes whose tabu steps and held supply nodes are gathered below */
+  ZOR_WMATCH_NODE tabu_path_origin;
+  ZOR_WMATCH_NODE tabu_held_origin;
+  MArray(struct zor_wmatch_tabu_step_rec) tabu_path;
+  MArray(struct zor_wmatch_tabu_held_rec) tabu_held;
   int32_t demand_count;
   struct zor_wmatch_node_rec demand_nodes; /* list heads */
   int32_t supply_count;
@@ -117,7 +171,7 @@ struct zor_wmatch_rec {
   struct zor_wmatch_node_rec fixed_nodes; /* fixed nodes, out of the network */
   int32_t matched;
   int32_t dirty_count;
-  MArray(ZOR_WMATCH_NODE) heap;
+  MArray(struct zor_wmatch_heap_entry_rec) heap;
   ZOR_WMATCH_NODE source, sink;
   bool forced_test_begun;
   MArray(ZOR_WMATCH_NODE) forced_test_nodes;
@@ -170,9 +224,21 @@ static int EdgeListCount(ZOR_WMATCH_EDGE head)
   return res;
 }
 
+/* Every edge lies in a list of its origin, the target of its reverse;
+   a change there makes the origin's copy of its edges stale. A supply
+   node's copy is its edge to the sink alone, so only that edge's coming
+   or going makes it stale, not the many reverse edges of demand nodes
+   that come and go. */
+static void EdgeListNoteChange(ZOR_WMATCH_EDGE e)
+{
+  ZOR_WMATCH_NODE origin = e->reverse->target;
+  if( origin->kind != ZOR_WMATCH_SUPPLY || e->target->kind == ZOR_WMATCH_SINK )
+    origin->adj_stale = true;
+}
+
 static void EdgeListAddLast(ZOR_WMATCH_EDGE head, ZOR_WMATCH_EDGE e)
 {
-  e->target->wmatch->edges_version++;
+  EdgeListNoteChange(e);
   e->prev = head->prev;
   e->next = head;
   head->prev->next = e;
@@ -183,7 +249,7 @@ static void EdgeListDeleteEdge(ZOR_WMATCH_EDGE e)
 {
   MAssert(e->prev->next == e && e->next->prev == e,
     "EdgeListDeleteEdge internal error");
-  e->target->wmatch->edges_version++;
+  EdgeListNoteChange(e);
   e->prev->next = e->next;
   e->next->prev = e->prev;
   e->prev = e->next = e;
@@ -447,7 +513,7 @@ static void NodeMakeNotDirty(ZOR_WMATCH_NODE n)
 static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
 {
   ZOR_WMATCH_NODE n;
-  MArray(ZOR_WMATCH_EDGE) adj;
+  MArray(struct zor_wmatch_arc_rec) adj;
   if( wm->free_nodes != NULL )
   {
     n = wm->free_nodes;
@@ -455,7 +521,7 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
   }
   else
   {
-    n = (ZOR_WMATCH_NODE) malloc(sizeof(*n));
+    n = (ZOR_WMATCH_NODE) aligned_alloc(64, (sizeof(*n) + 63) / 64 * 64);
     MAssert(n != NULL, "ZorWMatch: out of memory");
     MArrayAddLast(wm->all_nodes, n);
     MArrayInit(n->adj);
@@ -464,7 +530,7 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
   NodeListInit(n);
   n->adj = adj;
   MArrayClear(n->adj);
-  n->adj_version = wm->edges_version - 1;
+  n->adj_stale = true;
   n->end_edge = n->in_edge = n->out_edge = NULL;
   n->wmatch = wm;
   n->back = back;
@@ -540,10 +606,15 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   wm->categories = NULL;
   wm->category_count = 0;
   wm->search_counter = 0;
-  wm->edges_version = 1;
   wm->work = 0;
   wm->potential_offset = 0;
   MArrayInit(wm->taken_out);
+  MArrayInit(wm->dirty_supply);
+  MArrayInit(wm->flowed_edges);
+  MArrayInit(wm->source_arc_used);
+  wm->tabu_path_origin = wm->tabu_held_origin = NULL;
+  MArrayInit(wm->tabu_path);
+  MArrayInit(wm->tabu_held);
   wm->demand_count = 0;
   NodeListInit(&wm->demand_nodes);
   wm->supply_count = 0;
@@ -552,7 +623,7 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   wm->matched = 0;
   wm->dirty_count = 0;
   MArrayInit(wm->heap);
-  MArrayAddLast(wm->heap, (ZOR_WMATCH_NODE) NULL);
+  MArrayAddLast(wm->heap, zor_wmatch_heap_entry_rec{0, NULL});
   wm->forced_test_begun = false;
   MArrayInit(wm->forced_test_nodes);
   wm->hall_sets_known = false;
@@ -596,6 +667,11 @@ void ZorWMatchDelete(ZOR_WMATCH wm)
   MArrayFree(wm->all_hall_sets);
   MArrayFree(wm->heap);
   MArrayFree(wm->taken_out);
+  MArrayFree(wm->dirty_supply);
+  MArrayFree(wm->flowed_edges);
+  MArrayFree(wm->source_arc_used);
+  MArrayFree(wm->tabu_path);
+  MArrayFree(wm->tabu_held);
   MArrayFree(wm->forced_test_nodes);
   MArrayFree(wm->hall_sets);
   free(wm);
@@ -1016,10 +1092,18 @@ static void AddRingEdges(ZOR_WMATCH wm, ZOR_WMATCH_NODE d, ZOR_WMATCH_NODE s)
   }
 }
 
+/* Clean demand nodes are asked only about dirty supply nodes, which are
+   collected first, in list order, so that each clean ring costs the
+   number of dirty supply nodes rather than a walk of the whole list. */
 static void CleanNormal(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE d, s, m;
   int32_t c;
+  int i;
+  MArrayClear(wm->dirty_supply);
+  ForEachNode(&wm->supply_nodes, s)
+    if( s->state == ZOR_WMATCH_DIRTY )
+      MArrayAddLast(wm->dirty_supply, s);
   c = ++wm->search_counter;
   ForEachNode(&wm->demand_nodes, d)
   {
@@ -1034,9 +1118,8 @@ static void CleanNormal(ZOR_WMATCH wm)
     } while( m != d );
     if( d->state == ZOR_WMATCH_CLEAN )
     {
-      ForEachNode(&wm->supply_nodes, s)
-        if( s->state == ZOR_WMATCH_DIRTY )
-          AddRingEdges(wm, d, s);
+      MArrayForEach(wm->dirty_supply, s, i)
+        AddRingEdges(wm, d, s);
     }
     else if( d->state == ZOR_WMATCH_DIRTY )
     {
@@ -1052,12 +1135,12 @@ static void CleanNormal(ZOR_WMATCH wm)
           AddRingEdges(wm, d, s);
     }
   }
-  ForEachNode(&wm->supply_nodes, s)
-    if( s->state == ZOR_WMATCH_DIRTY )
-    {
-      NodeMakeNotDirty(s);
-      InsertEdge(wm, s, wm->sink, 0);
-    }
+  MArrayForEach(wm->dirty_supply, s, i)
+  {
+    NodeMakeNotDirty(s);
+    InsertEdge(wm, s, wm->sink, 0);
+  }
+  MArrayClear(wm->dirty_supply);
   MAssert(wm->dirty_count == 0, "UmatchMakeNodesClean internal error 1");
 }
 
@@ -1208,61 +1291,64 @@ void ZorWMatchSpecialModeEnd(ZOR_WMATCH wm)
 
 static void HeapMoveUp(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
 {
-  ZOR_WMATCH_NODE parent;
+  struct zor_wmatch_heap_entry_rec *h = &MArrayGet(wm->heap, 0);
+  int64_t key = n->distance;
   while( i / 2 >= 1 )
   {
-    parent = MArrayGet(wm->heap, i / 2);
-    if( parent->distance <= n->distance )
+    if( h[i / 2].distance <= key )
       break;
-    MArrayPut(wm->heap, i, parent);
-    parent->heap_pos = i;
+    h[i] = h[i / 2];
+    h[i].node->heap_pos = i;
     i = i / 2;
   }
-  MArrayPut(wm->heap, i, n);
+  h[i].distance = key;
+  h[i].node = n;
   n->heap_pos = i;
 }
 
 static void HeapMoveDown(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
 {
+  struct zor_wmatch_heap_entry_rec *h = &MArrayGet(wm->heap, 0);
   int c, size = MArraySize(wm->heap);
-  ZOR_WMATCH_NODE child;
+  int64_t key = n->distance;
   while( 2 * i < size )
   {
     c = 2 * i;
-    if( c + 1 < size &&
-      MArrayGet(wm->heap, c + 1)->distance < MArrayGet(wm->heap, c)->distance )
+    if( c + 1 < size && h[c + 1].distance < h[c].distance )
       c++;
-    child = MArrayGet(wm->heap, c);
-    if( child->distance >= n->distance )
+    if( h[c].distance >= key )
       break;
-    MArrayPut(wm->heap, i, child);
-    child->heap_pos = i;
+    h[i] = h[c];
+    h[i].node->heap_pos = i;
     i = c;
   }
-  MArrayPut(wm->heap, i, n);
+  h[i].distance = key;
+  h[i].node = n;
   n->heap_pos = i;
 }
 
 static void HeapInsert(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
 {
-  MArrayAddLast(wm->heap, n);
+  MArrayAddLast(wm->heap, zor_wmatch_heap_entry_rec{n->distance, n});
   HeapMoveUp(wm, n, MArraySize(wm->heap) - 1);
 }
 
 static ZOR_WMATCH_NODE HeapDeleteMin(ZOR_WMATCH wm)
 {
-  ZOR_WMATCH_NODE res = MArrayGet(wm->heap, 1), last;
+  ZOR_WMATCH_NODE res = MArrayGet(wm->heap, 1).node, last;
   res->heap_pos = 0;
-  last = MArrayRemoveLast(wm->heap);
+  last = MArrayRemoveLast(wm->heap).node;
   if( MArraySize(wm->heap) > 1 )
     HeapMoveDown(wm, last, 1);
   return res;
 }
 
+/* Empties the heap. The nodes left in it keep their positions: a search
+   reads a node's position only after it has reached the node, and that
+   sets the position afresh. */
 static void HeapClear(ZOR_WMATCH wm)
 {
-  while( MArraySize(wm->heap) > 1 )
-    MArrayRemoveLast(wm->heap)->heap_pos = 0;
+  MArrayDropFromEnd(wm->heap, MArraySize(wm->heap) - 1);
 }
 
 /*****************************************************************************/
@@ -1271,33 +1357,15 @@ static void HeapClear(ZOR_WMATCH wm)
 /*                                                                           */
 /*****************************************************************************/
 
-/* True when e, leaving a node that the current search reached, would give
-   a category of demand nodes a second match in one category of supply
-   nodes, counting the matches the path so far makes and undoes and the
-   matches the category's other members hold. */
-static bool EdgeIsTabu(ZOR_WMATCH_EDGE e)
+/* Gathers what the tabu test of the forward edges leaving demand node u
+   needs from u's path, fixed while the search takes u's edges: the edges
+   of the path from the source to u whose demand end is in u's category. */
+static void TabuPathSet(ZOR_WMATCH wm, ZOR_WMATCH_NODE u)
 {
-  ZOR_WMATCH_NODE u = EdgeOrigin(e), v = e->target, n, o, w;
-  ZOR_WMATCH_CATEGORY A, B, dc, sc;
-  ZOR_WMATCH_EDGE p, f;
-  int c;
-  int64_t t;
-  if( NodeAloneInCategory(u) || NodeAloneInCategory(v) )
-    return false;
-  if( e->capacity > 0 )
-  {
-    A = u->category;
-    B = v->category;
-    c = 1;
-    t = u->category_strength;
-  }
-  else
-  {
-    A = v->category;
-    B = u->category;
-    c = -1;
-    t = -u->category_strength;
-  }
+  ZOR_WMATCH_NODE n, o;
+  ZOR_WMATCH_CATEGORY A = u->category, dc, sc;
+  ZOR_WMATCH_EDGE p;
+  MArrayClear(wm->tabu_path);
   for( n = u; n->pred != NULL; n = EdgeOrigin(p) )
   {
     p = n->pred;
@@ -1314,152 +1382,277 @@ static bool EdgeIsTabu(ZOR_WMATCH_EDGE e)
       dc = p->target->category;
       sc = o->category;
     }
-    if( dc == A && sc == B )
+    if( dc == A )
     {
       if( p->capacity > 0 )
-      {
-        c++;
-        t += o->category_strength;
-      }
+        MArrayAddLast(wm->tabu_path,
+          zor_wmatch_tabu_step_rec{sc, 1, o->category_strength});
       else
-      {
-        c--;
-        t -= o->category_strength;
-      }
+        MArrayAddLast(wm->tabu_path,
+          zor_wmatch_tabu_step_rec{sc, -1, -(int64_t) o->category_strength});
+    }
+  }
+  wm->tabu_path_origin = u;
+}
+
+/* The same for u's category, fixed while the search runs: the supply node
+   held by each other member of u's category, matched or fixed. */
+static void TabuHeldSet(ZOR_WMATCH wm, ZOR_WMATCH_NODE u)
+{
+  ZOR_WMATCH_NODE w;
+  ZOR_WMATCH_EDGE f;
+  MArrayClear(wm->tabu_held);
+  for( w = u->cat_next; w != u; w = w->cat_next )
+  {
+    if( w->state == ZOR_WMATCH_FIXED )
+    {
+      if( w->partner != NULL )
+        MArrayAddLast(wm->tabu_held,
+          zor_wmatch_tabu_held_rec{w->category_strength, w->partner});
+    }
+    else if( w->flow >= 1 )
+    {
+      f = w->out_edge != NULL ? w->out_edge : NodeUsedForwardEdge(w);
+      MAssert(f != NULL, "EdgeIsTabu internal error");
+      MArrayAddLast(wm->tabu_held,
+        zor_wmatch_tabu_held_rec{w->category_strength, f->target});
+    }
+  }
+  wm->tabu_held_origin = u;
+}
+
+/* True when the forward edge from u to v, leaving a node that the current
+   search took out, would give a category of demand nodes a second match
+   in one category of supply nodes, counting the matches the path so far
+   makes and undoes and the matches the category's other members hold. */
+static bool EdgeIsTabuInCategories(ZOR_WMATCH wm, ZOR_WMATCH_NODE u,
+  ZOR_WMATCH_NODE v)
+{
+  ZOR_WMATCH_CATEGORY B;
+  struct zor_wmatch_tabu_step_rec *step;
+  struct zor_wmatch_tabu_held_rec *held;
+  int i, c;
+  int64_t t;
+  if( wm->tabu_path_origin != u )
+    TabuPathSet(wm, u);
+  B = v->category;
+  c = 1;
+  t = u->category_strength;
+  for( i = 0; i < MArraySize(wm->tabu_path); i++ )
+  {
+    step = &MArrayGet(wm->tabu_path, i);
+    if( step->supply_category == B )
+    {
+      c += step->count;
+      t += step->strength;
     }
   }
   if( c <= 0 )
     return false;
   if( c != 1 && t > 0 )
     return true;
-  for( w = u->cat_next; w != u; w = w->cat_next )
+  if( wm->tabu_held_origin != u )
+    TabuHeldSet(wm, u);
+  for( i = 0; i < MArraySize(wm->tabu_held); i++ )
   {
-    if( w->category_strength + t < 1 )
+    held = &MArrayGet(wm->tabu_held, i);
+    if( held->strength + t < 1 )
       continue;
-    if( w->state == ZOR_WMATCH_FIXED )
-    {
-      if( w->partner != NULL && w->partner->category == B )
-        return true;
-    }
-    else if( w->flow >= 1 )
-    {
-      f = w->out_edge != NULL ? w->out_edge : NodeUsedForwardEdge(w);
-      MAssert(f != NULL, "EdgeIsTabu internal error");
-      if( f->target->category == B && f->target != v )
-        return true;
-    }
+    /* a fixed member's partner is out of the network, so never v */
+    if( held->supply->category == B && held->supply != v )
+      return true;
   }
   return false;
 }
 
-/* Resets the flow network to an empty flow with zero potentials. */
-static void NodeResetFlow(ZOR_WMATCH_NODE n)
+/* The test of the forward edge from u to v, quick when either end is
+   alone in its category, as most are. */
+static inline bool EdgeIsTabu(ZOR_WMATCH wm, ZOR_WMATCH_NODE u,
+  ZOR_WMATCH_NODE v)
 {
-  ZOR_WMATCH_EDGE e;
-  n->potential = 0;
-  n->flow = 0;
-  n->in_edge = n->out_edge = NULL;
-  ForEachEdge(&n->edges, e)
-    e->flow = 0;
+  if( NodeAloneInCategory(u) || NodeAloneInCategory(v) )
+    return false;
+  return EdgeIsTabuInCategories(wm, u, v);
 }
 
-/* The edges the search must look at when it takes v out of the heap, in
-   the order of v's edge list.  The list is copied into an array whenever
-   some edge list has changed since the last copy, which happens between
-   solves, not within one, so the search reads edges from an array rather
-   than by following list links.
+/* Resets a node to an empty flow with zero potential. Its edges are
+   reset apart, from the list of the edges the augments gave flow to.
+   A supply node's in_edge is left as it is: it is read only while the
+   node is matched, and the augment that matches it sets it. Leaving it
+   keeps the reset within the node's first cache line and its links. */
+static void NodeResetFlow(ZOR_WMATCH_NODE n)
+{
+  n->potential = 0;
+  n->flow = 0;
+  n->out_edge = NULL;
+}
+
+/* Gives every edge zero flow. Only the edges recorded by the augments
+   since the last reset can have any; those among them that are now set
+   aside or deleted are reset too, which nothing can see, since an edge
+   gets zero flow whenever it is made or put back. */
+static void ResetEdgeFlows(ZOR_WMATCH wm)
+{
+  ZOR_WMATCH_EDGE e;
+  int i;
+  MArrayForEach(wm->flowed_edges, e, i)
+    e->flow = e->reverse->flow = 0;
+  MArrayClear(wm->flowed_edges);
+  if( MArraySize(wm->source_arc_used) > 0 )
+    memset(wm->source_arc_used.items, 0,
+      (size_t) MArraySize(wm->source_arc_used));
+}
+
+/* The copy of v's ordinary edges that the search reads, in the order of
+   v's edge list. It is made again only after some edge of v came or
+   went, which happens between solves, not within one.
    A supply node has at most one residual edge: while unmatched, its edge
    to the sink (its reverse edges carry no flow); once matched, the sink
    edge is full and the reverse of its one used edge is the only residual
-   edge, recorded by the augment.  So the search looks at that edge alone. */
+   edge, recorded by the augment. So the search looks at that edge alone,
+   and a supply node's copy holds just its edge to the sink. */
 static void NodeAdjUpdate(ZOR_WMATCH wm, ZOR_WMATCH_NODE v)
 {
   ZOR_WMATCH_EDGE e;
-  if( v->adj_version == wm->edges_version )
+  if( !v->adj_stale )
     return;
   MArrayClear(v->adj);
   v->end_edge = NULL;
-  ForEachEdge(&v->edges, e)
-  {
-    MArrayAddLast(v->adj, e);
-    if( e->target == wm->sink )
-      v->end_edge = e;
-  }
-  v->adj_version = wm->edges_version;
-}
-
-static ZOR_WMATCH_EDGE *NodeSearchEdges(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
-  int *count)
-{
-  NodeAdjUpdate(wm, v);
   if( v->kind == ZOR_WMATCH_SUPPLY )
   {
-    if( v->flow == 0 )
-    {
-      *count = v->end_edge != NULL ? 1 : 0;
-      return &v->end_edge;
-    }
-    MAssert(v->in_edge != NULL && EdgeResidual(v->in_edge) > 0 &&
-        v->in_edge->reverse->target == v,
-      "ZorWMatchSearch internal error");
-    *count = 1;
-    return &v->in_edge;
+    ForEachEdge(&v->edges, e)
+      if( e->target == wm->sink )
+        v->end_edge = e;
   }
-  *count = MArraySize(v->adj);
-  return *count > 0 ? &MArrayGet(v->adj, 0) : NULL;
+  else
+  {
+    ForEachEdge(&v->edges, e)
+      MArrayAddLast(v->adj, zor_wmatch_arc_rec{e->target, e, e->cost});
+    if( v == wm->source )
+    {
+      MArrayClear(wm->source_arc_used);
+      ForEachEdge(&v->edges, e)
+      {
+        e->target->source_arc = MArraySize(wm->source_arc_used);
+        MArrayAddLast(wm->source_arc_used, (uint8_t) (e->flow > 0));
+      }
+    }
+  }
+  v->adj_stale = false;
+}
+
+/* Reaches w from v along e, of reduced cost rc, during search r. */
+static inline void SearchRelax(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
+  ZOR_WMATCH_NODE w, ZOR_WMATCH_EDGE e, bool forward, int64_t rc, int32_t r)
+{
+  int64_t cand;
+  MAssert(wm->use_categories || rc >= 0, "EdgeAdjustedCost internal error");
+  cand = v->distance + rc;
+  if( w->visit < r )
+  {
+    w->visit = r;
+    if( wm->use_categories && forward && EdgeIsTabu(wm, v, w) )
+      cand += wm->category_cost;
+    w->distance = cand;
+    w->pred = e;
+    HeapInsert(wm, w);
+  }
+  else if( w->heap_pos > 0 && cand < w->distance )
+  {
+    if( wm->use_categories && forward && EdgeIsTabu(wm, v, w) )
+      cand += wm->category_cost;
+    if( cand < w->distance )
+    {
+      w->distance = cand;
+      w->pred = e;
+      HeapMoveUp(wm, w, w->heap_pos);
+    }
+  }
 }
 
 /* One shortest-path search from the source over reduced costs; true when
-   it reached the sink. */
+   it reached the sink.
+   The residual capacity of an edge is read from the nodes, not from the
+   edge: the flow is a matching, so an edge from the source to demand node
+   w has room exactly when w is unmatched (w->flow is 0); the reverse edge
+   from demand node v back to the source has room exactly when v is
+   matched; and v's forward edges all have room except the one it is
+   matched along, v->out_edge (NULL while v is unmatched). */
 static bool ZorWMatchSearch(ZOR_WMATCH wm)
 {
-  ZOR_WMATCH_NODE v, w;
-  ZOR_WMATCH_EDGE e, *edges;
-  int64_t cand, rc;
-  int i, count;
+  ZOR_WMATCH_NODE v, w, source = wm->source;
+  ZOR_WMATCH_EDGE e;
+  struct zor_wmatch_arc_rec *arc, *arc_end;
+  uint8_t *used;
   int32_t r = ++wm->search_counter;
   HeapClear(wm);
-  wm->source->visit = r;
-  wm->source->potential = -wm->potential_offset;
+  source->visit = r;
+  source->potential = -wm->potential_offset;
   MArrayClear(wm->taken_out);
-  wm->source->distance = 0;
-  wm->source->pred = NULL;
-  HeapInsert(wm, wm->source);
+  source->distance = 0;
+  source->pred = NULL;
+  HeapInsert(wm, source);
+  wm->tabu_path_origin = wm->tabu_held_origin = NULL;
   while( MArraySize(wm->heap) > 1 )
   {
     v = HeapDeleteMin(wm);
     MArrayAddLast(wm->taken_out, v);
     if( v == wm->sink )
       break;
-    edges = NodeSearchEdges(wm, v, &count);
-    wm->work += count;
-    for( i = 0; i < count; i++ )
+    NodeAdjUpdate(wm, v);
+    if( v->kind == ZOR_WMATCH_SUPPLY )
     {
-      e = edges[i];
-      if( EdgeResidual(e) <= 0 )
-        continue;
-      w = e->target;
-      rc = e->cost + v->potential - w->potential;
-      MAssert(wm->use_categories || rc >= 0, "EdgeAdjustedCost internal error");
-      cand = v->distance + rc;
-      if( w->visit < r )
+      if( v->flow == 0 )
+        e = v->end_edge;
+      else
       {
-        w->visit = r;
-        if( wm->use_categories && e->capacity > 0 && EdgeIsTabu(e) )
-          cand += wm->category_cost;
-        w->distance = cand;
-        w->pred = e;
-        HeapInsert(wm, w);
+        e = v->in_edge;
+        MAssert(e != NULL && EdgeResidual(e) > 0 && e->reverse->target == v,
+          "ZorWMatchSearch internal error");
       }
-      else if( w->heap_pos > 0 && cand < w->distance )
+      if( e != NULL )
       {
-        if( wm->use_categories && e->capacity > 0 && EdgeIsTabu(e) )
-          cand += wm->category_cost;
-        if( cand < w->distance )
+        wm->work += 1;
+        if( EdgeResidual(e) > 0 )
+          SearchRelax(wm, v, e->target, e, e->capacity > 0,
+            e->cost + v->potential - e->target->potential, r);
+      }
+    }
+    else
+    {
+      arc = v->adj.items; /* NULL while v has no edges */
+      arc_end = arc + MArraySize(v->adj);
+      wm->work += arc_end - arc;
+      if( v == source )
+      {
+        used = wm->source_arc_used.items;
+        for( ; arc < arc_end; arc++, used++ )
+          if( !*used )
+          {
+            w = arc->target;
+            SearchRelax(wm, v, w, arc->edge, true,
+              arc->cost + v->potential - w->potential, r);
+          }
+      }
+      else if( v->out_edge == NULL )
+      {
+        /* unmatched: every forward edge has room, the reverse one none */
+        for( ; arc < arc_end; arc++ )
         {
-          w->distance = cand;
-          w->pred = e;
-          HeapMoveUp(wm, w, w->heap_pos);
+          w = arc->target;
+          if( w != source )
+            SearchRelax(wm, v, w, arc->edge, true,
+              arc->cost + v->potential - w->potential, r);
+        }
+      }
+      else
+      {
+        for( ; arc < arc_end; arc++ )
+        {
+          w = arc->target;
+          if( arc->edge != v->out_edge )
+            SearchRelax(wm, v, w, arc->edge, w != source,
+              arc->cost + v->potential - w->potential, r);
         }
       }
     }
@@ -1480,7 +1673,7 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
 static void ZorWMatchAugment(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE n;
-  ZOR_WMATCH_EDGE in, out;
+  ZOR_WMATCH_EDGE in = NULL, out;
   int64_t J, d = wm->sink->distance;
   int i, L;
   MArrayForEach(wm->taken_out, n, i)
@@ -1506,6 +1699,7 @@ static void ZorWMatchAugment(ZOR_WMATCH wm)
     }
     in->flow += L;
     in->reverse->flow -= L;
+    MArrayAddLast(wm->flowed_edges, in);
     if( in->capacity > 0 && in->target->kind == ZOR_WMATCH_SUPPLY )
     {
       in->target->in_edge = in->reverse;
@@ -1513,6 +1707,10 @@ static void ZorWMatchAugment(ZOR_WMATCH wm)
     }
     out = in;
   }
+  /* in is the path's first edge, from the source */
+  MAssert(MArrayGet(wm->source->adj, in->target->source_arc).edge == in,
+    "ZorWMatchAugment internal error");
+  MArrayPut(wm->source_arc_used, in->target->source_arc, 1);
   wm->sink->flow += L;
   wm->source->flow += L;
   wm->matched += L;
@@ -1529,6 +1727,7 @@ static void ZorWMatchSolve(ZOR_WMATCH wm)
     return;
   ZorWMatchMakeNodesClean(wm);
   HallSetsClear(wm);
+  ResetEdgeFlows(wm);
   NodeResetFlow(wm->source);
   NodeResetFlow(wm->sink);
   ForEachNode(&wm->demand_nodes, n)
