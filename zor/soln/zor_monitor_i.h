@@ -63,22 +63,16 @@ struct zor_trace_rec {
   uint32_t seen_stamp;
 };
 
-/* One time of a timetable. */
+/* One time of a timetable; the record is private to the timetable. */
 typedef struct zor_time_cell_rec *ZOR_TIME_CELL;
-
-struct zor_time_cell_rec {
-  ZOR_TIME time;
-  MArray(ZOR_MEET) meets;       /* arrival order, one per arrival */
-  MArray(ZOR_MONITOR) monitors; /* dependents watching this time */
-  ZOR_TIME_CELL copy;           /* while a copy is being made    */
-};
 
 /* A timetable: the meets at each time of one resource or one event. */
 struct zor_timetable_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_RESOURCE_IN_SOLN resource_in_soln;      /* the owner, or NULL           */
   ZOR_EVENT_IN_SOLN event_in_soln;            /* the owner, or NULL           */
-  MArray(struct zor_time_cell_rec) cells;     /* by time index                */
+  ZOR_TIME_CELL cells;                        /* by time index, cell_count    */
+  int32_t cell_count;                         /* the instance's times         */
   MArray(ZOR_MONITOR) avoid_clashes_monitors; /* in attach order        */
   MArray(ZOR_MONITOR) other_dependents;   /* time groups first, then links */
   int32_t time_group_monitor_count;       /* the time groups leading those */
