@@ -218,11 +218,19 @@ void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
   m->back = NULL;
   m->visit_num = 0;
   MArrayInit(m->parent_links);
+  m->own_link.parent = NULL;
+  m->own_link.child = m;
+  m->own_link.child_pos = -1;
+  m->own_link.defect_pos = -1;
+  m->own_link.parent_pos = -1;
+  m->own_link.copy = NULL;
   m->cost = 0;
   m->lower_bound = 0;
 }
 
-/* The parents learn of the change while m still shows its old cost. */
+/* The parents learn of the change while m still shows its old cost. A
+   monitor with one parent whose own link is in use has that parent through
+   it, so its parent links need not be read. */
 void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost)
 {
   ZOR_MONITOR_LINK link;
@@ -230,8 +238,12 @@ void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost)
   MAssert(new_cost >= 0, "ZorMonitorChangeCost internal error");
   if( new_cost == m->cost )
     return;
-  MArrayForEach(m->parent_links, link, i)
-    ZorGroupMonitorChangeCost(link->parent, m, link, m->cost, new_cost);
+  if( MArraySize(m->parent_links) == 1 && m->own_link.parent != NULL )
+    ZorGroupMonitorChangeCost(m->own_link.parent, m, &m->own_link, m->cost,
+      new_cost);
+  else
+    MArrayForEach(m->parent_links, link, i)
+      ZorGroupMonitorChangeCost(link->parent, m, link, m->cost, new_cost);
   m->cost = new_cost;
 }
 
@@ -517,9 +529,13 @@ ZOR_MONITOR ZorGroupMonitorDefect(ZOR_GROUP_MONITOR gm, int i)
   return MArrayGet(gm->defect_links, i)->child;
 }
 
-static ZOR_MONITOR_LINK ZorMonitorLinkMake(ZOR_SOLN soln)
+/* A new link to a parent of m: m's own link when it is free. */
+static ZOR_MONITOR_LINK ZorMonitorLinkMake(ZOR_SOLN soln, ZOR_MONITOR m)
 {
-  ZOR_MONITOR_LINK link = ZorSolnGetMonitorLinkFromFreeList(soln);
+  ZOR_MONITOR_LINK link;
+  if( m->own_link.parent == NULL )
+    return &m->own_link;
+  link = ZorSolnGetMonitorLinkFromFreeList(soln);
   if( link == NULL )
   {
     link = (ZOR_MONITOR_LINK) malloc(sizeof(*link));
@@ -541,7 +557,7 @@ void ZorGroupMonitorAddChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
   MAssert(m->tag != ZOR_GROUP_MONITOR_TAG ||
       ZorMonitorPathCount(ZorMonitorOfGroup(gm), m) == 0,
     "ZorGroupMonitorAddChildMonitor: operation would cause a monitor cycle");
-  link = ZorMonitorLinkMake(gm->head.soln);
+  link = ZorMonitorLinkMake(gm->head.soln, m);
   link->parent = gm;
   link->child = m;
   link->child_pos = MArraySize(gm->child_links);
@@ -576,7 +592,10 @@ void ZorGroupMonitorDeleteChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
   if( pos < MArraySize(gm->child_links) )
     MArrayGet(gm->child_links, pos)->child_pos = pos;
   link->child_pos = -1;
-  ZorSolnAddMonitorLinkToFreeList(gm->head.soln, link);
+  if( link == &m->own_link )
+    link->parent = NULL;
+  else
+    ZorSolnAddMonitorLinkToFreeList(gm->head.soln, link);
 }
 
 /* gm stores its new cost before telling its parents, unlike the leaves. */
@@ -607,9 +626,14 @@ void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
     link->defect_pos = -1;
   }
   gm_new = gm->head.cost;
-  MArrayForEach(gm->head.parent_links, l, i)
-    ZorGroupMonitorChangeCost(l->parent, ZorMonitorOfGroup(gm), l,
-      gm_new - (new_cost - old_cost), gm_new);
+  if( MArraySize(gm->head.parent_links) == 1 &&
+    gm->head.own_link.parent != NULL )
+    ZorGroupMonitorChangeCost(gm->head.own_link.parent, ZorMonitorOfGroup(gm),
+      &gm->head.own_link, gm_new - (new_cost - old_cost), gm_new);
+  else
+    MArrayForEach(gm->head.parent_links, l, i)
+      ZorGroupMonitorChangeCost(l->parent, ZorMonitorOfGroup(gm), l,
+        gm_new - (new_cost - old_cost), gm_new);
 }
 
 void ZorGroupMonitorChangeLowerBound(ZOR_GROUP_MONITOR gm, zor_cost delta)

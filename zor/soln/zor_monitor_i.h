@@ -13,19 +13,6 @@
 
 #include "zor/soln/zor_kernel_i.h"
 
-/* The common head of every monitor. */
-struct zor_monitor_rec {
-  ZOR_SOLN soln;                         /* owning solution               */
-  uint8_t tag;                           /* a zor_monitor_tag             */
-  bool attached;                         /* observing; false for groups   */
-  int32_t soln_index;                    /* position in soln's monitors   */
-  int32_t visit_num;                     /* for solvers                   */
-  void *back;                            /* caller's pointer              */
-  MArray(ZOR_MONITOR_LINK) parent_links; /* one per parent, link order    */
-  zor_cost cost;                         /* current cost, >= 0            */
-  zor_cost lower_bound;                  /* cost never goes below this    */
-};
-
 /* One parent-child pair of the monitor graph. */
 struct zor_monitor_link_rec {
   ZOR_GROUP_MONITOR parent;
@@ -36,12 +23,30 @@ struct zor_monitor_link_rec {
   ZOR_MONITOR_LINK copy; /* while a copy is being made    */
 };
 
+/* The common head of every monitor. A change of cost reads the cost, the
+   parent links and, for nearly every monitor, a link to a single parent,
+   so those come first, with a link record of the monitor's own that
+   serves as the link to one of its parents: the one made while it was
+   free (its parent is NULL while it serves none). */
+struct zor_monitor_rec {
+  zor_cost cost;                         /* current cost, >= 0            */
+  MArray(ZOR_MONITOR_LINK) parent_links; /* one per parent, link order    */
+  struct zor_monitor_link_rec own_link;  /* one of parent_links, or free  */
+  ZOR_SOLN soln;                         /* owning solution               */
+  uint8_t tag;                           /* a zor_monitor_tag             */
+  bool attached;                         /* observing; false for groups   */
+  int32_t soln_index;                    /* position in soln's monitors   */
+  int32_t visit_num;                     /* for solvers                   */
+  void *back;                            /* caller's pointer              */
+  zor_cost lower_bound;                  /* cost never goes below this    */
+};
+
 /* A group monitor: the sum of its children's costs. */
 struct zor_group_monitor_rec {
   struct zor_monitor_rec head;
-  MArray(ZOR_MONITOR_LINK) child_links;  /* in order of adding            */
   MArray(ZOR_MONITOR_LINK) defect_links; /* children of non-zero cost     */
   MArray(ZOR_TRACE) traces;              /* active traces, in begin order */
+  MArray(ZOR_MONITOR_LINK) child_links;  /* in order of adding            */
   int32_t sub_tag;
   const char *sub_tag_label; /* the caller's text, not copied */
   ZOR_GROUP_MONITOR copy;    /* while a copy is being made    */
