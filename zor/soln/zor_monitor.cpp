@@ -223,6 +223,7 @@ void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
   m->own_link.child_pos = -1;
   m->own_link.defect_pos = -1;
   m->own_link.parent_pos = -1;
+  m->own_link.trace_time = 0;
   m->own_link.copy = NULL;
   m->cost = 0;
   m->lower_bound = 0;
@@ -468,6 +469,8 @@ void ZorGroupMonitorInitFields(ZOR_GROUP_MONITOR gm, int sub_tag,
   MArrayInit(gm->child_links);
   MArrayInit(gm->defect_links);
   MArrayInit(gm->traces);
+  gm->trace_clock = 0;
+  gm->trace_start = 0;
   gm->sub_tag = sub_tag;
   gm->sub_tag_label = sub_tag_label;
   gm->copy = NULL;
@@ -563,6 +566,7 @@ void ZorGroupMonitorAddChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
   link->child_pos = MArraySize(gm->child_links);
   MArrayAddLast(gm->child_links, link);
   link->defect_pos = -1;
+  link->trace_time = 0;
   ZorMonitorAddParentLink(m, link);
   link->copy = NULL;
   if( m->lower_bound > 0 )
@@ -598,7 +602,26 @@ void ZorGroupMonitorDeleteChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
     ZorSolnAddMonitorLinkToFreeList(gm->head.soln, link);
 }
 
-/* gm stores its new cost before telling its parents, unlike the leaves. */
+/* The clock of gm's traces ticks; when it would wrap round, every link
+   is taken to be unheard since the latest trace began, which holds. */
+static uint32_t ZorGroupMonitorTraceTick(ZOR_GROUP_MONITOR gm)
+{
+  ZOR_MONITOR_LINK l;
+  int i;
+  if( gm->trace_clock == UINT32_MAX )
+  {
+    MArrayForEach(gm->child_links, l, i)
+      l->trace_time = 0;
+    gm->trace_clock = 0;
+    gm->trace_start = 0;
+  }
+  return ++gm->trace_clock;
+}
+
+/* gm stores its new cost before telling its parents, unlike the leaves.
+   Every active trace of gm began at or before gm->trace_start, so when the
+   traces heard of m through link after that, m is already in all of them
+   and they need not be told again. */
 void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
   ZOR_MONITOR_LINK link, zor_cost old_cost, zor_cost new_cost)
 {
@@ -606,8 +629,12 @@ void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
   ZOR_MONITOR_LINK l;
   int i, pos;
   zor_cost gm_new;
-  MArrayForEach(gm->traces, t, i)
-    ZorTraceChangeCost(t, m, old_cost);
+  if( MArraySize(gm->traces) > 0 && link->trace_time <= gm->trace_start )
+  {
+    MArrayForEach(gm->traces, t, i)
+      ZorTraceChangeCost(t, m, old_cost);
+    link->trace_time = ZorGroupMonitorTraceTick(gm);
+  }
   gm->head.cost += new_cost - old_cost;
   if( old_cost == 0 )
   {
@@ -874,9 +901,11 @@ void ZorSolnEnsureOfficialCost(ZOR_SOLN soln)
 /*                                                                           */
 /*****************************************************************************/
 
+/* Links heard through from now on have times after trace_start. */
 void ZorGroupMonitorBeginTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t)
 {
   MArrayAddLast(gm->traces, t);
+  gm->trace_start = gm->trace_clock;
 }
 
 void ZorGroupMonitorEndTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t)

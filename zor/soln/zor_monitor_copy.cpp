@@ -180,6 +180,7 @@ void ZorMonitorCopyCommonFieldsPhase1(ZOR_MONITOR copy, ZOR_MONITOR m)
     copy->own_link.child_pos = -1;
     copy->own_link.defect_pos = -1;
     copy->own_link.parent_pos = -1;
+    copy->own_link.trace_time = 0;
     copy->own_link.copy = NULL;
   }
   copy->soln = ZorSolnCopyPhase1(m->soln);
@@ -230,6 +231,7 @@ ZOR_MONITOR_LINK ZorMonitorLinkCopyPhase1(ZOR_MONITOR_LINK link)
   copy->child_pos = link->child_pos;
   copy->defect_pos = link->defect_pos;
   copy->parent_pos = link->parent_pos;
+  copy->trace_time = 0;
   return copy;
 }
 

@@ -20,6 +20,9 @@ struct zor_monitor_link_rec {
   int32_t child_pos;     /* in parent's child links       */
   int32_t defect_pos;    /* in parent's defects, or -1    */
   int32_t parent_pos;    /* in child's parent links       */
+  uint32_t trace_time;   /* parent's trace clock when the
+                            parent's traces last heard of
+                            the child through this link  */
   ZOR_MONITOR_LINK copy; /* while a copy is being made    */
 };
 
@@ -46,6 +49,9 @@ struct zor_group_monitor_rec {
   struct zor_monitor_rec head;
   MArray(ZOR_MONITOR_LINK) defect_links; /* children of non-zero cost     */
   MArray(ZOR_TRACE) traces;              /* active traces, in begin order */
+  uint32_t trace_clock;                  /* ticks once per hearing        */
+  uint32_t trace_start;                  /* the clock when the latest of
+                                            the active traces began      */
   MArray(ZOR_MONITOR_LINK) child_links;  /* in order of adding            */
   int32_t sub_tag;
   const char *sub_tag_label; /* the caller's text, not copied */
