@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <deque>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include "zor/zor.h"
@@ -693,6 +695,142 @@ TEST(SolnMonitors, TraceOfManyChildrenRecordsEachOnceAcrossGrowthAndReuse)
     LeafDelete(m);
   ZorSolnDelete(soln);
 }
+
+// Traces checked against a plain record of what reached their group
+// monitor since they began: a random run of cost changes, traces begun and
+// ended (several at once on one group monitor, overlapping) and children
+// added and removed, with one child linked twice to the same parent. Each
+// case may start the group monitor's trace clock near its wrap round.
+struct TraceRunCase {
+  unsigned seed;
+  uint32_t clock;
+};
+
+class TraceRunTest : public ::testing::TestWithParam<TraceRunCase> {};
+
+TEST_P(TraceRunTest, TracesRecordWhatReachedTheirGroupSinceTheyBegan)
+{
+  const TraceRunCase &tc = GetParam();
+  SCOPED_TRACE("seed " + std::to_string(tc.seed));
+  srand(tc.seed);
+  ZOR_SOLN soln = ZorSolnMake(SmallInstance());
+  ZOR_GROUP_MONITOR root = ZorSolnAsGroupMonitor(soln);
+  ZOR_GROUP_MONITOR g = ZorGroupMonitorMake(soln, 0, "g");
+  ZorGroupMonitorAddChildMonitor(root, (ZOR_MONITOR) g);
+  g->trace_clock = tc.clock;
+
+  /* the model: each leaf's parents (a parent twice for a double link),
+     every cost, and what each active trace has recorded */
+  const int n = 6;
+  std::vector<ZOR_MONITOR> leaves;
+  std::vector<std::vector<ZOR_GROUP_MONITOR>> parents(n);
+  std::vector<zor_cost> cost(n, 0);
+  zor_cost g_cost = 0;
+  for( int i = 0; i < n; i++ )
+  {
+    leaves.push_back(LeafMake(soln, ZOR_AVOID_CLASHES_MONITOR_TAG));
+    ZorGroupMonitorAddChildMonitor(g, leaves[i]);
+    parents[i].push_back(g);
+  }
+  ZorGroupMonitorAddChildMonitor(g, leaves[1]);
+  parents[1].push_back(g);
+  ZorGroupMonitorAddChildMonitor(root, leaves[0]);
+  parents[0].push_back(root);
+  struct Rec {
+    ZOR_TRACE t;
+    ZOR_GROUP_MONITOR gm;
+    std::vector<std::pair<ZOR_MONITOR, zor_cost>> seen;
+  };
+  std::vector<Rec> active;
+  auto hear = [&](ZOR_GROUP_MONITOR gm, ZOR_MONITOR m, zor_cost old) {
+    for( Rec &r : active )
+      if( r.gm == gm &&
+        std::find_if(r.seen.begin(), r.seen.end(),
+          [&](const std::pair<ZOR_MONITOR, zor_cost> &x) {
+            return x.first == m;
+          }) == r.seen.end() )
+        r.seen.push_back({m, old});
+  };
+  /* a change of d reaching gm from m, then from g on to the root */
+  auto reach = [&](ZOR_GROUP_MONITOR gm, ZOR_MONITOR m, zor_cost old,
+                 zor_cost d) {
+    hear(gm, m, old);
+    if( gm == g )
+    {
+      hear(root, (ZOR_MONITOR) g, g_cost);
+      g_cost += d;
+    }
+  };
+  auto finish = [&](size_t k) {
+    Rec r = active[k];
+    active.erase(active.begin() + k);
+    ZorTraceEnd(r.t);
+    ASSERT_EQ(ZorTraceMonitorCount(r.t), (int) r.seen.size());
+    for( size_t j = 0; j < r.seen.size(); j++ )
+    {
+      EXPECT_EQ(ZorTraceMonitor(r.t, (int) j), r.seen[j].first) << j;
+      EXPECT_EQ(ZorTraceMonitorInitCost(r.t, (int) j), r.seen[j].second) << j;
+    }
+    ZorTraceDelete(r.t);
+  };
+
+  for( int step = 0; step < 3000; step++ )
+  {
+    SCOPED_TRACE("step " + std::to_string(step));
+    int op = rand() % 10, i = rand() % n;
+    if( op < 5 )
+    { // a leaf's cost changes, perhaps to what it was
+      zor_cost c = rand() % 4;
+      if( c != cost[i] )
+        for( ZOR_GROUP_MONITOR p : parents[i] )
+          reach(p, leaves[i], cost[i], c - cost[i]);
+      ZorMonitorChangeCost(leaves[i], c);
+      cost[i] = c;
+    }
+    else if( op == 5 && active.size() < 4 )
+    { // a trace begins, mostly on g
+      Rec r;
+      r.gm = rand() % 4 == 0 ? root : g;
+      r.t = ZorTraceMake(r.gm);
+      ZorTraceBegin(r.t);
+      active.push_back(r);
+    }
+    else if( op == 6 && !active.empty() )
+      finish(rand() % active.size());
+    else if( op == 7 && i >= 2 )
+    { // a leaf leaves g or joins it again (never the doubly linked one)
+      auto pos = std::find(parents[i].begin(), parents[i].end(), g);
+      if( pos != parents[i].end() )
+      {
+        if( cost[i] > 0 )
+          reach(g, leaves[i], cost[i], -cost[i]);
+        ZorGroupMonitorDeleteChildMonitor(g, leaves[i]);
+        parents[i].erase(pos);
+      }
+      else
+      {
+        ZorGroupMonitorAddChildMonitor(g, leaves[i]);
+        if( cost[i] > 0 )
+          reach(g, leaves[i], 0, cost[i]);
+        parents[i].push_back(g);
+      }
+    }
+    ASSERT_EQ(ZorMonitorCost((ZOR_MONITOR) g), g_cost);
+  }
+  while( !active.empty() )
+    finish(active.size() - 1);
+  for( ZOR_MONITOR m : leaves )
+    LeafDelete(m);
+  ZorSolnDelete(soln);
+}
+
+INSTANTIATE_TEST_SUITE_P(SolnMonitors, TraceRunTest,
+  ::testing::Values(TraceRunCase{1, 0}, TraceRunCase{2, 0},
+    TraceRunCase{3, UINT32_MAX - 40}, TraceRunCase{4, UINT32_MAX - 1}),
+  [](const ::testing::TestParamInfo<TraceRunCase> &info) {
+    return "Seed" + std::to_string(info.param.seed) +
+      (info.param.clock > 0 ? "ClockNearWrap" : "");
+  });
 
 TEST(SolnMonitorsDeathTest, CyclesAndDeletingTheSolutionAreRefused)
 {

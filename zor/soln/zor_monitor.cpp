@@ -218,11 +218,20 @@ void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
   m->back = NULL;
   m->visit_num = 0;
   MArrayInit(m->parent_links);
+  m->own_link.parent = NULL;
+  m->own_link.child = m;
+  m->own_link.child_pos = -1;
+  m->own_link.defect_pos = -1;
+  m->own_link.parent_pos = -1;
+  m->own_link.trace_time = 0;
+  m->own_link.copy = NULL;
   m->cost = 0;
   m->lower_bound = 0;
 }
 
-/* The parents learn of the change while m still shows its old cost. */
+/* The parents learn of the change while m still shows its old cost. A
+   monitor with one parent whose own link is in use has that parent through
+   it, so its parent links need not be read. */
 void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost)
 {
   ZOR_MONITOR_LINK link;
@@ -230,8 +239,12 @@ void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost)
   MAssert(new_cost >= 0, "ZorMonitorChangeCost internal error");
   if( new_cost == m->cost )
     return;
-  MArrayForEach(m->parent_links, link, i)
-    ZorGroupMonitorChangeCost(link->parent, m, link, m->cost, new_cost);
+  if( MArraySize(m->parent_links) == 1 && m->own_link.parent != NULL )
+    ZorGroupMonitorChangeCost(m->own_link.parent, m, &m->own_link, m->cost,
+      new_cost);
+  else
+    MArrayForEach(m->parent_links, link, i)
+      ZorGroupMonitorChangeCost(link->parent, m, link, m->cost, new_cost);
   m->cost = new_cost;
 }
 
@@ -456,6 +469,8 @@ void ZorGroupMonitorInitFields(ZOR_GROUP_MONITOR gm, int sub_tag,
   MArrayInit(gm->child_links);
   MArrayInit(gm->defect_links);
   MArrayInit(gm->traces);
+  gm->trace_clock = 0;
+  gm->trace_start = 0;
   gm->sub_tag = sub_tag;
   gm->sub_tag_label = sub_tag_label;
   gm->copy = NULL;
@@ -517,9 +532,13 @@ ZOR_MONITOR ZorGroupMonitorDefect(ZOR_GROUP_MONITOR gm, int i)
   return MArrayGet(gm->defect_links, i)->child;
 }
 
-static ZOR_MONITOR_LINK ZorMonitorLinkMake(ZOR_SOLN soln)
+/* A new link to a parent of m: m's own link when it is free. */
+static ZOR_MONITOR_LINK ZorMonitorLinkMake(ZOR_SOLN soln, ZOR_MONITOR m)
 {
-  ZOR_MONITOR_LINK link = ZorSolnGetMonitorLinkFromFreeList(soln);
+  ZOR_MONITOR_LINK link;
+  if( m->own_link.parent == NULL )
+    return &m->own_link;
+  link = ZorSolnGetMonitorLinkFromFreeList(soln);
   if( link == NULL )
   {
     link = (ZOR_MONITOR_LINK) malloc(sizeof(*link));
@@ -541,12 +560,13 @@ void ZorGroupMonitorAddChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
   MAssert(m->tag != ZOR_GROUP_MONITOR_TAG ||
       ZorMonitorPathCount(ZorMonitorOfGroup(gm), m) == 0,
     "ZorGroupMonitorAddChildMonitor: operation would cause a monitor cycle");
-  link = ZorMonitorLinkMake(gm->head.soln);
+  link = ZorMonitorLinkMake(gm->head.soln, m);
   link->parent = gm;
   link->child = m;
   link->child_pos = MArraySize(gm->child_links);
   MArrayAddLast(gm->child_links, link);
   link->defect_pos = -1;
+  link->trace_time = 0;
   ZorMonitorAddParentLink(m, link);
   link->copy = NULL;
   if( m->lower_bound > 0 )
@@ -576,10 +596,32 @@ void ZorGroupMonitorDeleteChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m)
   if( pos < MArraySize(gm->child_links) )
     MArrayGet(gm->child_links, pos)->child_pos = pos;
   link->child_pos = -1;
-  ZorSolnAddMonitorLinkToFreeList(gm->head.soln, link);
+  if( link == &m->own_link )
+    link->parent = NULL;
+  else
+    ZorSolnAddMonitorLinkToFreeList(gm->head.soln, link);
 }
 
-/* gm stores its new cost before telling its parents, unlike the leaves. */
+/* The clock of gm's traces ticks; when it would wrap round, every link
+   is taken to be unheard since the latest trace began, which holds. */
+static uint32_t ZorGroupMonitorTraceTick(ZOR_GROUP_MONITOR gm)
+{
+  ZOR_MONITOR_LINK l;
+  int i;
+  if( gm->trace_clock == UINT32_MAX )
+  {
+    MArrayForEach(gm->child_links, l, i)
+      l->trace_time = 0;
+    gm->trace_clock = 0;
+    gm->trace_start = 0;
+  }
+  return ++gm->trace_clock;
+}
+
+/* gm stores its new cost before telling its parents, unlike the leaves.
+   Every active trace of gm began at or before gm->trace_start, so when the
+   traces heard of m through link after that, m is already in all of them
+   and they need not be told again. */
 void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
   ZOR_MONITOR_LINK link, zor_cost old_cost, zor_cost new_cost)
 {
@@ -587,8 +629,12 @@ void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
   ZOR_MONITOR_LINK l;
   int i, pos;
   zor_cost gm_new;
-  MArrayForEach(gm->traces, t, i)
-    ZorTraceChangeCost(t, m, old_cost);
+  if( MArraySize(gm->traces) > 0 && link->trace_time <= gm->trace_start )
+  {
+    MArrayForEach(gm->traces, t, i)
+      ZorTraceChangeCost(t, m, old_cost);
+    link->trace_time = ZorGroupMonitorTraceTick(gm);
+  }
   gm->head.cost += new_cost - old_cost;
   if( old_cost == 0 )
   {
@@ -607,9 +653,14 @@ void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
     link->defect_pos = -1;
   }
   gm_new = gm->head.cost;
-  MArrayForEach(gm->head.parent_links, l, i)
-    ZorGroupMonitorChangeCost(l->parent, ZorMonitorOfGroup(gm), l,
-      gm_new - (new_cost - old_cost), gm_new);
+  if( MArraySize(gm->head.parent_links) == 1 &&
+    gm->head.own_link.parent != NULL )
+    ZorGroupMonitorChangeCost(gm->head.own_link.parent, ZorMonitorOfGroup(gm),
+      &gm->head.own_link, gm_new - (new_cost - old_cost), gm_new);
+  else
+    MArrayForEach(gm->head.parent_links, l, i)
+      ZorGroupMonitorChangeCost(l->parent, ZorMonitorOfGroup(gm), l,
+        gm_new - (new_cost - old_cost), gm_new);
 }
 
 void ZorGroupMonitorChangeLowerBound(ZOR_GROUP_MONITOR gm, zor_cost delta)
@@ -850,9 +901,11 @@ void ZorSolnEnsureOfficialCost(ZOR_SOLN soln)
 /*                                                                           */
 /*****************************************************************************/
 
+/* Links heard through from now on have times after trace_start. */
 void ZorGroupMonitorBeginTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t)
 {
   MArrayAddLast(gm->traces, t);
+  gm->trace_start = gm->trace_clock;
 }
 
 void ZorGroupMonitorEndTrace(ZOR_GROUP_MONITOR gm, ZOR_TRACE t)

@@ -166,11 +166,23 @@ void ZorMonitorCopyPhase2(ZOR_MONITOR m)
 }
 
 /* The kind has already recorded copy as m's copy, so the parent links'
-   copies find it as their child. */
+   copies find it as their child. The copy of m's own link, when that is
+   in use, is the copy's own link, filled in by the link's copy (here, or
+   earlier from the parent's side); otherwise the copy's own link is free. */
 void ZorMonitorCopyCommonFieldsPhase1(ZOR_MONITOR copy, ZOR_MONITOR m)
 {
   ZOR_MONITOR_LINK link;
   int i;
+  if( m->own_link.parent == NULL )
+  {
+    copy->own_link.parent = NULL;
+    copy->own_link.child = copy;
+    copy->own_link.child_pos = -1;
+    copy->own_link.defect_pos = -1;
+    copy->own_link.parent_pos = -1;
+    copy->own_link.trace_time = 0;
+    copy->own_link.copy = NULL;
+  }
   copy->soln = ZorSolnCopyPhase1(m->soln);
   copy->soln_index = m->soln_index;
   copy->tag = m->tag;
@@ -192,13 +204,26 @@ void ZorMonitorCopyCommonFieldsPhase2(ZOR_MONITOR m)
     ZorMonitorLinkCopyPhase2(link);
 }
 
+/* A child's own link is copied into the child's copy's own link, so the
+   child's copy is made first; making it may copy the link itself. */
 ZOR_MONITOR_LINK ZorMonitorLinkCopyPhase1(ZOR_MONITOR_LINK link)
 {
   ZOR_MONITOR_LINK copy;
+  ZOR_MONITOR child_copy;
   if( link->copy != NULL )
     return link->copy;
-  copy = (ZOR_MONITOR_LINK) malloc(sizeof(*copy));
-  MAssert(copy != NULL, "ZorMonitorLinkCopyPhase1: out of memory");
+  if( link == &link->child->own_link )
+  {
+    child_copy = ZorMonitorCopyPhase1(link->child);
+    if( link->copy != NULL )
+      return link->copy;
+    copy = &child_copy->own_link;
+  }
+  else
+  {
+    copy = (ZOR_MONITOR_LINK) malloc(sizeof(*copy));
+    MAssert(copy != NULL, "ZorMonitorLinkCopyPhase1: out of memory");
+  }
   link->copy = copy;
   copy->copy = NULL;
   copy->parent = ZorGroupMonitorCopyPhase1(link->parent);
@@ -206,6 +231,7 @@ ZOR_MONITOR_LINK ZorMonitorLinkCopyPhase1(ZOR_MONITOR_LINK link)
   copy->child_pos = link->child_pos;
   copy->defect_pos = link->defect_pos;
   copy->parent_pos = link->parent_pos;
+  copy->trace_time = 0;
   return copy;
 }
 

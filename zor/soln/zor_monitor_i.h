@@ -13,19 +13,6 @@
 
 #include "zor/soln/zor_kernel_i.h"
 
-/* The common head of every monitor. */
-struct zor_monitor_rec {
-  ZOR_SOLN soln;                         /* owning solution               */
-  uint8_t tag;                           /* a zor_monitor_tag             */
-  bool attached;                         /* observing; false for groups   */
-  int32_t soln_index;                    /* position in soln's monitors   */
-  int32_t visit_num;                     /* for solvers                   */
-  void *back;                            /* caller's pointer              */
-  MArray(ZOR_MONITOR_LINK) parent_links; /* one per parent, link order    */
-  zor_cost cost;                         /* current cost, >= 0            */
-  zor_cost lower_bound;                  /* cost never goes below this    */
-};
-
 /* One parent-child pair of the monitor graph. */
 struct zor_monitor_link_rec {
   ZOR_GROUP_MONITOR parent;
@@ -33,15 +20,39 @@ struct zor_monitor_link_rec {
   int32_t child_pos;     /* in parent's child links       */
   int32_t defect_pos;    /* in parent's defects, or -1    */
   int32_t parent_pos;    /* in child's parent links       */
+  uint32_t trace_time;   /* parent's trace clock when the
+                            parent's traces last heard of
+                            the child through this link  */
   ZOR_MONITOR_LINK copy; /* while a copy is being made    */
+};
+
+/* The common head of every monitor. A change of cost reads the cost, the
+   parent links and, for nearly every monitor, a link to a single parent,
+   so those come first, with a link record of the monitor's own that
+   serves as the link to one of its parents: the one made while it was
+   free (its parent is NULL while it serves none). */
+struct zor_monitor_rec {
+  zor_cost cost;                         /* current cost, >= 0            */
+  MArray(ZOR_MONITOR_LINK) parent_links; /* one per parent, link order    */
+  struct zor_monitor_link_rec own_link;  /* one of parent_links, or free  */
+  ZOR_SOLN soln;                         /* owning solution               */
+  uint8_t tag;                           /* a zor_monitor_tag             */
+  bool attached;                         /* observing; false for groups   */
+  int32_t soln_index;                    /* position in soln's monitors   */
+  int32_t visit_num;                     /* for solvers                   */
+  void *back;                            /* caller's pointer              */
+  zor_cost lower_bound;                  /* cost never goes below this    */
 };
 
 /* A group monitor: the sum of its children's costs. */
 struct zor_group_monitor_rec {
   struct zor_monitor_rec head;
-  MArray(ZOR_MONITOR_LINK) child_links;  /* in order of adding            */
   MArray(ZOR_MONITOR_LINK) defect_links; /* children of non-zero cost     */
   MArray(ZOR_TRACE) traces;              /* active traces, in begin order */
+  uint32_t trace_clock;                  /* ticks once per hearing        */
+  uint32_t trace_start;                  /* the clock when the latest of
+                                            the active traces began      */
+  MArray(ZOR_MONITOR_LINK) child_links;  /* in order of adding            */
   int32_t sub_tag;
   const char *sub_tag_label; /* the caller's text, not copied */
   ZOR_GROUP_MONITOR copy;    /* while a copy is being made    */
@@ -63,22 +74,16 @@ struct zor_trace_rec {
   uint32_t seen_stamp;
 };
 
-/* One time of a timetable. */
+/* One time of a timetable; the record is private to the timetable. */
 typedef struct zor_time_cell_rec *ZOR_TIME_CELL;
-
-struct zor_time_cell_rec {
-  ZOR_TIME time;
-  MArray(ZOR_MEET) meets;       /* arrival order, one per arrival */
-  MArray(ZOR_MONITOR) monitors; /* dependents watching this time */
-  ZOR_TIME_CELL copy;           /* while a copy is being made    */
-};
 
 /* A timetable: the meets at each time of one resource or one event. */
 struct zor_timetable_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_RESOURCE_IN_SOLN resource_in_soln;      /* the owner, or NULL           */
   ZOR_EVENT_IN_SOLN event_in_soln;            /* the owner, or NULL           */
-  MArray(struct zor_time_cell_rec) cells;     /* by time index                */
+  ZOR_TIME_CELL cells;                        /* by time index, cell_count    */
+  int32_t cell_count;                         /* the instance's times         */
   MArray(ZOR_MONITOR) avoid_clashes_monitors; /* in attach order        */
   MArray(ZOR_MONITOR) other_dependents;   /* time groups first, then links */
   int32_t time_group_monitor_count;       /* the time groups leading those */

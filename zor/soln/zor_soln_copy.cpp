@@ -268,6 +268,8 @@ ZOR_SOLN ZorSolnCopyPhase1(ZOR_SOLN soln)
   MArrayForEach(soln->gm.defect_links, link, i)
     MArrayAddLast(copy->gm.defect_links, ZorMonitorLinkCopyPhase1(link));
   MArrayInit(copy->gm.traces);
+  copy->gm.trace_clock = 0;
+  copy->gm.trace_start = 0;
   copy->gm.sub_tag = soln->gm.sub_tag;
   copy->gm.sub_tag_label = soln->gm.sub_tag_label;
   copy->gm.copy = NULL;

@@ -22,6 +22,138 @@
 
 /*****************************************************************************/
 /*                                                                           */
+/*  Cells                                                                    */
+/*                                                                           */
+/*****************************************************************************/
+
+/* A short list kept in the cell itself while it has at most N elements;
+   one that outgrows that room moves to the heap and stays there. */
+template <typename T, int N> struct ZorCellList {
+  int32_t count; /* elements in use                   */
+  int32_t room;  /* N while they are here, else away's */
+  union {
+    T here[N];
+    T *away;
+  };
+};
+
+/* One time of a timetable, in one cache line: the meets, one per arrival
+   in arrival order, and the dependents watching the time. Most times
+   hold at most one meet and are watched by a few time group monitors, so
+   a timetable operation finds everything it needs in the cell. */
+struct alignas(64) zor_time_cell_rec {
+  ZorCellList<ZOR_MEET, 2> meets;
+  ZorCellList<ZOR_MONITOR, 4> monitors;
+};
+
+static_assert(sizeof(struct zor_time_cell_rec) == 64,
+  "a time cell fills one cache line");
+
+template <typename T, int N>
+static inline void ZorCellListInit(ZorCellList<T, N> &l)
+{
+  l.count = 0;
+  l.room = N;
+}
+
+template <typename T, int N>
+static inline T *ZorCellListItems(ZorCellList<T, N> &l)
+{
+  return l.room > N ? l.away : l.here;
+}
+
+template <typename T, int N>
+static inline void ZorCellListFree(ZorCellList<T, N> &l)
+{
+  if( l.room > N )
+    free(l.away);
+  l.count = 0;
+  l.room = N;
+}
+
+template <typename T, int N> static void ZorCellListGrow(ZorCellList<T, N> &l)
+{
+  T *items;
+  int32_t room = 2 * l.room;
+  if( l.room > N )
+    items = (T *) realloc((void *) l.away, (size_t) room * sizeof(T));
+  else
+  {
+    items = (T *) malloc((size_t) room * sizeof(T));
+    if( items != NULL )
+      memcpy((void *) items, (void *) l.here, (size_t) l.count * sizeof(T));
+  }
+  MAssert(items != NULL, "ZorTimetableMonitor: out of memory");
+  l.away = items;
+  l.room = room;
+}
+
+template <typename T, int N>
+static inline void ZorCellListAddLast(ZorCellList<T, N> &l, T x)
+{
+  if( l.count == l.room )
+    ZorCellListGrow(l);
+  ZorCellListItems(l)[l.count++] = x;
+}
+
+/* The position of the first x, or -1. */
+template <typename T, int N>
+static inline int ZorCellListFind(ZorCellList<T, N> &l, T x)
+{
+  T *items = ZorCellListItems(l);
+  int i;
+  for( i = 0; i < l.count; i++ )
+    if( items[i] == x )
+      return i;
+  return -1;
+}
+
+/* Removes the first x, keeping the order of the others; false when x is
+   absent. */
+template <typename T, int N>
+static inline bool ZorCellListRemove(ZorCellList<T, N> &l, T x)
+{
+  T *items = ZorCellListItems(l);
+  int i = ZorCellListFind(l, x);
+  if( i < 0 )
+    return false;
+  for( l.count--; i < l.count; i++ )
+    items[i] = items[i + 1];
+  return true;
+}
+
+/* The cells of a timetable, each alone in its cache line; none when the
+   instance has no times. */
+static ZOR_TIME_CELL ZorTimeCellsMake(int n)
+{
+  ZOR_TIME_CELL cells;
+  int i;
+  if( n == 0 )
+    return NULL;
+  cells = (ZOR_TIME_CELL) aligned_alloc(alignof(struct zor_time_cell_rec),
+    (size_t) n * sizeof(struct zor_time_cell_rec));
+  MAssert(cells != NULL, "ZorTimetableMonitorMake: out of memory");
+  for( i = 0; i < n; i++ )
+  {
+    ZorCellListInit(cells[i].meets);
+    ZorCellListInit(cells[i].monitors);
+  }
+  return cells;
+}
+
+static void ZorTimeCellsFree(ZOR_TIME_CELL cells, int n)
+{
+  int i;
+  for( i = 0; i < n; i++ )
+  {
+    ZorCellListFree(cells[i].meets);
+    ZorCellListFree(cells[i].monitors);
+  }
+  free(cells);
+}
+
+/*****************************************************************************/
+/*                                                                           */
 /*  Making and accessors                                                     */
 /*                                                                           */
 /*****************************************************************************/
@@ -30,26 +162,14 @@ ZOR_TIMETABLE_MONITOR ZorTimetableMonitorMake(ZOR_SOLN soln,
   ZOR_RESOURCE_IN_SOLN rs, ZOR_EVENT_IN_SOLN es)
 {
   ZOR_TIMETABLE_MONITOR tt;
-  ZOR_INSTANCE ins;
-  struct zor_time_cell_rec cell;
-  int i, n;
   tt = (ZOR_TIMETABLE_MONITOR) malloc(sizeof(*tt));
   MAssert(tt != NULL, "ZorTimetableMonitorMake: out of memory");
   ZorMonitorInitCommonFields(ZorMonitorOfTimetable(tt), soln,
     ZOR_TIMETABLE_MONITOR_TAG);
   tt->resource_in_soln = rs;
   tt->event_in_soln = es;
-  ins = ZorSolnInstance(soln);
-  n = ZorInstanceTimeCount(ins);
-  MArrayInit(tt->cells);
-  for( i = 0; i < n; i++ )
-  {
-    cell.time = ZorInstanceTime(ins, i);
-    MArrayInit(cell.meets);
-    MArrayInit(cell.monitors);
-    cell.copy = NULL;
-    MArrayAddLast(tt->cells, cell);
-  }
+  tt->cell_count = ZorInstanceTimeCount(ZorSolnInstance(soln));
+  tt->cells = ZorTimeCellsMake(tt->cell_count);
   MArrayInit(tt->avoid_clashes_monitors);
   MArrayInit(tt->other_dependents);
   tt->time_group_monitor_count = 0;
@@ -71,42 +191,52 @@ ZOR_EVENT_IN_SOLN ZorTimetableMonitorEventInSoln(ZOR_TIMETABLE_MONITOR tt)
   return tt->event_in_soln;
 }
 
-static ZOR_TIME_CELL ZorTimetableCell(ZOR_TIMETABLE_MONITOR tt, int index)
+static inline ZOR_TIME_CELL ZorTimetableCell(ZOR_TIMETABLE_MONITOR tt,
+  int index)
 {
-  return &MArrayGet(tt->cells, index);
+  return &tt->cells[index];
+}
+
+/* The time of the cell at index; cells do not keep it, since it is
+   needed only when a time starts or stops clashing and when printing. */
+static ZOR_TIME ZorTimetableCellTime(ZOR_TIMETABLE_MONITOR tt, int index)
+{
+  return ZorInstanceTime(ZorSolnInstance(tt->head.soln), index);
 }
 
 int ZorTimetableMonitorTimeMeetCount(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t)
 {
-  return MArraySize(ZorTimetableCell(tt, ZorTimeIndex(t))->meets);
+  return ZorTimetableCell(tt, ZorTimeIndex(t))->meets.count;
 }
 
-/* The cell's array has no bounds check of its own, so i is checked here:
+/* The cell's list has no bounds check of its own, so i is checked here:
    an index outside the cell would read another cell's memory or beyond. */
 ZOR_MEET ZorTimetableMonitorTimeMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t,
   int i)
 {
   ZOR_TIME_CELL cell = ZorTimetableCell(tt, ZorTimeIndex(t));
-  MAssert(i >= 0 && i < MArraySize(cell->meets),
+  MAssert(i >= 0 && i < cell->meets.count,
     "ZorTimetableMonitorTimeMeet: i (%d) out of range (0 .. %d)", i,
-    MArraySize(cell->meets) - 1);
-  return MArrayGet(cell->meets, i);
+    cell->meets.count - 1);
+  return ZorCellListItems(cell->meets)[i];
 }
 
 bool ZorTimetableMonitorTimeAvailable(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
   ZOR_TIME t)
 {
   ZOR_TIME_CELL cell;
-  ZOR_MEET m;
-  int index, i, j;
+  ZOR_MEET *meets;
+  int index, i, j, durn;
   index = ZorTimeIndex(t);
-  if( index + ZorMeetDuration(meet) > MArraySize(tt->cells) )
+  durn = ZorMeetDuration(meet);
+  if( index + durn > tt->cell_count )
     return false;
-  for( i = 0; i < ZorMeetDuration(meet); i++ )
+  for( i = 0; i < durn; i++ )
   {
     cell = ZorTimetableCell(tt, index + i);
-    MArrayForEach(cell->meets, m, j)
-      if( m != meet )
+    meets = ZorCellListItems(cell->meets);
+    for( j = 0; j < cell->meets.count; j++ )
+      if( meets[j] != meet )
         return false;
   }
   return true;
@@ -261,11 +391,11 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m)
   {
     case ZOR_LINK_EVENTS_MONITOR_TAG:
       MArrayAddLast(tt->other_dependents, m);
-      for( index = 0; index < MArraySize(tt->cells); index++ )
+      for( index = 0; index < tt->cell_count; index++ )
       {
         cell = ZorTimetableCell(tt, index);
-        MArrayAddLast(cell->monitors, m);
-        if( MArraySize(cell->meets) > 0 )
+        ZorCellListAddLast(cell->monitors, m);
+        if( cell->meets.count > 0 )
           ZorLinkEventsMonitorAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
             index);
       }
@@ -273,12 +403,12 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m)
       break;
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
       MArrayAddLast(tt->avoid_clashes_monitors, m);
-      for( index = 0; index < MArraySize(tt->cells); index++ )
+      for( index = 0; index < tt->cell_count; index++ )
       {
         cell = ZorTimetableCell(tt, index);
-        if( MArraySize(cell->meets) > 1 )
+        if( cell->meets.count > 1 )
           ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
-            0, MArraySize(cell->meets) - 1);
+            0, cell->meets.count - 1);
       }
       ZorAvoidClashesMonitorFlush((ZOR_AVOID_CLASHES_MONITOR) m);
       break;
@@ -314,8 +444,8 @@ void ZorTimetableMonitorAttachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m)
       {
         index = ZorTimeIndex(ZorTimeGroupTime(tgm->time_group, i));
         cell = ZorTimetableCell(tt, index);
-        MArrayAddLast(cell->monitors, m);
-        if( MArraySize(cell->meets) > 0 )
+        ZorCellListAddLast(cell->monitors, m);
+        if( cell->meets.count > 0 )
           ZorTimeGroupMonitorAssignNonClash(tgm, index);
       }
       ZorTimeGroupMonitorFlush(tgm);
@@ -338,12 +468,12 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m)
   switch( m->tag )
   {
     case ZOR_AVOID_CLASHES_MONITOR_TAG:
-      for( index = 0; index < MArraySize(tt->cells); index++ )
+      for( index = 0; index < tt->cell_count; index++ )
       {
         cell = ZorTimetableCell(tt, index);
-        if( MArraySize(cell->meets) > 1 )
+        if( cell->meets.count > 1 )
           ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
-            MArraySize(cell->meets) - 1, 0);
+            cell->meets.count - 1, 0);
       }
       ZorAvoidClashesMonitorFlush((ZOR_AVOID_CLASHES_MONITOR) m);
       MAssert(MArrayRemove(tt->avoid_clashes_monitors, m),
@@ -376,12 +506,12 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m)
     case ZOR_LINK_EVENTS_MONITOR_TAG:
       MAssert(MArrayRemove(tt->other_dependents, m),
         "ZorTimetableMonitorDetachLinkEventsMonitor internal error 1");
-      for( index = 0; index < MArraySize(tt->cells); index++ )
+      for( index = 0; index < tt->cell_count; index++ )
       {
         cell = ZorTimetableCell(tt, index);
-        MAssert(MArrayRemove(cell->monitors, m),
+        MAssert(ZorCellListRemove(cell->monitors, m),
           "ZorTimetableMonitorDetachLinkEventsMonitor internal error 2");
-        if( MArraySize(cell->meets) > 0 )
+        if( cell->meets.count > 0 )
           ZorLinkEventsMonitorUnAssignNonClash((ZOR_LINK_EVENTS_MONITOR) m,
             index);
       }
@@ -396,9 +526,9 @@ void ZorTimetableMonitorDetachMonitor(ZOR_TIMETABLE_MONITOR tt, ZOR_MONITOR m)
       {
         index = ZorTimeIndex(ZorTimeGroupTime(tgm->time_group, i));
         cell = ZorTimetableCell(tt, index);
-        MAssert(MArrayRemove(cell->monitors, m),
+        MAssert(ZorCellListRemove(cell->monitors, m),
           "ZorTimetableMonitorDetachTimeGroupMonitor internal err 2");
-        if( MArraySize(cell->meets) > 0 )
+        if( cell->meets.count > 0 )
           ZorTimeGroupMonitorUnAssignNonClash(tgm, index);
       }
       ZorTimeGroupMonitorFlush(tgm);
@@ -457,34 +587,63 @@ static void ZorTimetableMonitorFlush(ZOR_TIMETABLE_MONITOR tt)
     ZorMonitorFlush(MArrayGet(tt->other_dependents, i));
 }
 
+/* The monitors watching a time hear that it has become busy or free;
+   time group monitors, which nearly all of them are, are called directly. */
+static inline void ZorTimeCellAssignNonClash(ZOR_TIME_CELL cell, int index)
+{
+  ZOR_MONITOR m;
+  int j;
+  for( j = 0; j < cell->monitors.count; j++ )
+  {
+    m = ZorCellListItems(cell->monitors)[j];
+    if( m->tag == ZOR_TIME_GROUP_MONITOR_TAG )
+      ZorTimeGroupMonitorAssignNonClash(ZorTimeGroupMonitorOfMonitor(m), index);
+    else
+      ZorMonitorAssignNonClash(m, index);
+  }
+}
+
+static inline void ZorTimeCellUnAssignNonClash(ZOR_TIME_CELL cell, int index)
+{
+  ZOR_MONITOR m;
+  int j;
+  for( j = 0; j < cell->monitors.count; j++ )
+  {
+    m = ZorCellListItems(cell->monitors)[j];
+    if( m->tag == ZOR_TIME_GROUP_MONITOR_TAG )
+      ZorTimeGroupMonitorUnAssignNonClash(ZorTimeGroupMonitorOfMonitor(m),
+        index);
+    else
+      ZorMonitorUnAssignNonClash(m, index);
+  }
+}
+
 void ZorTimetableMonitorAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
   int assigned_time_index)
 {
   ZOR_TIME_CELL cell;
   ZOR_MONITOR m;
-  int i, j, index, n;
-  for( i = 0; i < ZorMeetDuration(meet); i++ )
+  int i, j, index, n, durn;
+  durn = ZorMeetDuration(meet);
+  for( i = 0; i < durn; i++ )
   {
     index = assigned_time_index + i;
     MAssert(index >= 0, "ZorTimetableMonitorAssignTime internal error 1");
-    MAssert(index < MArraySize(tt->cells),
+    MAssert(index < tt->cell_count,
       "ZorTimetableMonitorAssignTime internal error 2");
     cell = ZorTimetableCell(tt, index);
-    n = MArraySize(cell->meets);
+    n = cell->meets.count;
     if( n == 0 )
-    {
-      MArrayForEach(cell->monitors, m, j)
-        ZorMonitorAssignNonClash(m, index);
-    }
+      ZorTimeCellAssignNonClash(cell, index);
     else
     {
       MArrayForEach(tt->avoid_clashes_monitors, m, j)
         ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m,
           n - 1, n);
       if( n == 1 )
-        MArrayAddLast(tt->clashing_times, cell->time);
+        MArrayAddLast(tt->clashing_times, ZorTimetableCellTime(tt, index));
     }
-    MArrayAddLast(cell->meets, meet);
+    ZorCellListAddLast(cell->meets, meet);
   }
   ZorTimetableMonitorFlush(tt);
 }
@@ -494,28 +653,27 @@ void ZorTimetableMonitorUnAssignTime(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
 {
   ZOR_TIME_CELL cell;
   ZOR_MONITOR m;
-  int i, j, index, n;
-  for( i = 0; i < ZorMeetDuration(meet); i++ )
+  int i, j, index, n, durn;
+  durn = ZorMeetDuration(meet);
+  for( i = 0; i < durn; i++ )
   {
     index = assigned_time_index + i;
-    MAssert(index >= 0 && index < MArraySize(tt->cells),
+    MAssert(index >= 0 && index < tt->cell_count,
       "ZorTimetableMonitorUnAssignTime internal error 1");
     cell = ZorTimetableCell(tt, index);
-    MAssert(MArrayRemove(cell->meets, meet),
+    MAssert(ZorCellListRemove(cell->meets, meet),
       "ZorTimetableMonitorUnAssignTime internal error 1");
-    n = MArraySize(cell->meets);
+    n = cell->meets.count;
     if( n == 0 )
-    {
-      MArrayForEach(cell->monitors, m, j)
-        ZorMonitorUnAssignNonClash(m, index);
-    }
+      ZorTimeCellUnAssignNonClash(cell, index);
     else
     {
       MArrayForEach(tt->avoid_clashes_monitors, m, j)
         ZorAvoidClashesMonitorChangeClashCount((ZOR_AVOID_CLASHES_MONITOR) m, n,
           n - 1);
       if( n == 1 )
-        MAssert(MArrayRemove(tt->clashing_times, cell->time),
+        MAssert(
+          MArrayRemove(tt->clashing_times, ZorTimetableCellTime(tt, index)),
           "ZorTimetableMonitorUnAssignTime internal error 2)");
     }
   }
@@ -582,12 +740,13 @@ static bool ZorTimetableMonitorReplace(ZOR_TIMETABLE_MONITOR tt, int index,
   int i, pos;
   for( i = 0; i < durn; i++ )
   {
-    if( index + i < 0 || index + i >= MArraySize(tt->cells) )
+    if( index + i < 0 || index + i >= tt->cell_count )
       return false;
     cell = ZorTimetableCell(tt, index + i);
-    if( !MArrayContains(cell->meets, from, &pos) )
+    pos = ZorCellListFind(cell->meets, from);
+    if( pos < 0 )
       return false;
-    MArrayPut(cell->meets, pos, to);
+    ZorCellListItems(cell->meets)[pos] = to;
   }
   return true;
 }
@@ -665,41 +824,31 @@ char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt, int i)
 
 static void ZorTimeCellCopyPhase1(ZOR_TIME_CELL copy, ZOR_TIME_CELL cell)
 {
-  ZOR_MEET meet;
-  ZOR_MONITOR m;
+  ZOR_MEET *meets = ZorCellListItems(cell->meets);
+  ZOR_MONITOR *monitors = ZorCellListItems(cell->monitors);
   int i;
-  cell->copy = copy;
-  copy->time = cell->time;
-  MArrayInit(copy->meets);
-  MArrayForEach(cell->meets, meet, i)
-    MArrayAddLast(copy->meets, ZorMeetCopyPhase1(meet));
-  MArrayInit(copy->monitors);
-  MArrayForEach(cell->monitors, m, i)
-    MArrayAddLast(copy->monitors, ZorMonitorCopyPhase1(m));
-  copy->copy = NULL;
+  for( i = 0; i < cell->meets.count; i++ )
+    ZorCellListAddLast(copy->meets, ZorMeetCopyPhase1(meets[i]));
+  for( i = 0; i < cell->monitors.count; i++ )
+    ZorCellListAddLast(copy->monitors, ZorMonitorCopyPhase1(monitors[i]));
 }
 
+/* Called once per cell, by its timetable's phase 2, which runs once. */
 static void ZorTimeCellCopyPhase2(ZOR_TIME_CELL cell)
 {
-  ZOR_MEET meet;
-  ZOR_MONITOR m;
+  ZOR_MEET *meets = ZorCellListItems(cell->meets);
+  ZOR_MONITOR *monitors = ZorCellListItems(cell->monitors);
   int i;
-  if( cell->copy == NULL )
-    return;
-  cell->copy = NULL;
-  MArrayForEach(cell->meets, meet, i)
-    ZorMeetCopyPhase2(meet);
-  MArrayForEach(cell->monitors, m, i)
-    ZorMonitorCopyPhase2(m);
+  for( i = 0; i < cell->meets.count; i++ )
+    ZorMeetCopyPhase2(meets[i]);
+  for( i = 0; i < cell->monitors.count; i++ )
+    ZorMonitorCopyPhase2(monitors[i]);
 }
 
-/* The copy's cells are all in place before any is filled, so the copy
-   links into them stay valid while the copies of the meets and monitors
-   they refer to are made. */
+/* The copy's cells are all in place, empty, before any is filled. */
 ZOR_TIMETABLE_MONITOR ZorTimetableMonitorCopyPhase1(ZOR_TIMETABLE_MONITOR tt)
 {
   ZOR_TIMETABLE_MONITOR copy;
-  struct zor_time_cell_rec blank;
   ZOR_MONITOR m;
   int i;
   if( tt->copy != NULL )
@@ -707,7 +856,8 @@ ZOR_TIMETABLE_MONITOR ZorTimetableMonitorCopyPhase1(ZOR_TIMETABLE_MONITOR tt)
   copy = (ZOR_TIMETABLE_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorTimetableMonitorCopyPhase1: out of memory");
   tt->copy = copy;
-  MArrayInit(copy->cells);
+  copy->cell_count = tt->cell_count;
+  copy->cells = ZorTimeCellsMake(copy->cell_count);
   MArrayInit(copy->avoid_clashes_monitors);
   MArrayInit(copy->other_dependents);
   copy->time_group_monitor_count = tt->time_group_monitor_count;
@@ -723,9 +873,7 @@ ZOR_TIMETABLE_MONITOR ZorTimetableMonitorCopyPhase1(ZOR_TIMETABLE_MONITOR tt)
   copy->event_in_soln = tt->event_in_soln == NULL ?
     NULL :
     ZorEventInSolnCopyPhase1(tt->event_in_soln);
-  memset(&blank, 0, sizeof(blank));
-  MArrayFill(copy->cells, MArraySize(tt->cells), blank);
-  for( i = 0; i < MArraySize(tt->cells); i++ )
+  for( i = 0; i < tt->cell_count; i++ )
     ZorTimeCellCopyPhase1(ZorTimetableCell(copy, i), ZorTimetableCell(tt, i));
   MArrayForEach(tt->avoid_clashes_monitors, m, i)
     MArrayAddLast(copy->avoid_clashes_monitors, ZorMonitorCopyPhase1(m));
@@ -744,7 +892,7 @@ void ZorTimetableMonitorCopyPhase2(ZOR_TIMETABLE_MONITOR tt)
     return;
   tt->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorMonitorOfTimetable(tt));
-  for( i = 0; i < MArraySize(tt->cells); i++ )
+  for( i = 0; i < tt->cell_count; i++ )
     ZorTimeCellCopyPhase2(ZorTimetableCell(tt, i));
   MArrayForEach(tt->avoid_clashes_monitors, m, i)
     ZorMonitorCopyPhase2(m);
@@ -754,19 +902,11 @@ void ZorTimetableMonitorCopyPhase2(ZOR_TIMETABLE_MONITOR tt)
 
 void ZorTimetableMonitorDelete(ZOR_TIMETABLE_MONITOR tt)
 {
-  ZOR_TIME_CELL cell;
-  int i;
   if( tt->head.attached )
     ZorTimetableMonitorDetachFromSoln(tt);
   ZorMonitorDeleteAllParentMonitors(ZorMonitorOfTimetable(tt));
   ZorSolnDeleteMonitor(tt->head.soln, ZorMonitorOfTimetable(tt));
-  for( i = 0; i < MArraySize(tt->cells); i++ )
-  {
-    cell = ZorTimetableCell(tt, i);
-    MArrayFree(cell->meets);
-    MArrayFree(cell->monitors);
-  }
-  MArrayFree(tt->cells);
+  ZorTimeCellsFree(tt->cells, tt->cell_count);
   MArrayFree(tt->avoid_clashes_monitors);
   MArrayFree(tt->other_dependents);
   MArrayFree(tt->touched);
@@ -793,7 +933,7 @@ void ZorTimetableMonitorDebug(ZOR_TIMETABLE_MONITOR tt, int verbosity,
 {
   ZOR_TIME_CELL cell;
   ZOR_MONITOR m;
-  ZOR_MEET meet;
+  ZOR_TIME t;
   int i, j;
   if( indent < 0 || verbosity <= 0 )
     return;
@@ -801,26 +941,28 @@ void ZorTimetableMonitorDebug(ZOR_TIMETABLE_MONITOR tt, int verbosity,
   fprintf(fp, " %s\n", ZorTimetableMonitorOwnerId(tt));
   MArrayForEach(tt->other_dependents, m, i)
     ZorMonitorDebug(m, 1, indent + 2, fp);
-  for( i = 0; i < MArraySize(tt->cells); i++ )
+  for( i = 0; i < tt->cell_count; i++ )
   {
     cell = ZorTimetableCell(tt, i);
-    if( MArraySize(cell->meets) == 0 && verbosity <= 2 )
+    if( cell->meets.count == 0 && verbosity <= 2 )
       continue;
+    t = ZorTimetableCellTime(tt, i);
     fprintf(fp, "%*s[ %s", indent + 2, "",
-      ZorTimeId(cell->time) != NULL ? ZorTimeId(cell->time) : "-");
-    MArrayForEach(cell->meets, meet, j)
+      ZorTimeId(t) != NULL ? ZorTimeId(t) : "-");
+    for( j = 0; j < cell->meets.count; j++ )
     {
       fprintf(fp, j == 0 ? ": " : " ");
-      ZorMeetDebug(meet, 1, -1, fp);
+      ZorMeetDebug(ZorCellListItems(cell->meets)[j], 1, -1, fp);
     }
-    if( MArraySize(cell->monitors) == 0 )
+    if( cell->monitors.count == 0 )
       fprintf(fp, " ]");
     else
     {
       fprintf(fp, "\n");
       if( verbosity > 1 )
-        MArrayForEach(cell->monitors, m, j)
-          ZorMonitorDebug(m, 1, indent + 4, fp);
+        for( j = 0; j < cell->monitors.count; j++ )
+          ZorMonitorDebug(ZorCellListItems(cell->monitors)[j], 1, indent + 4,
+            fp);
       fprintf(fp, "%*s]", indent + 2, "");
     }
     fprintf(fp, "\n");
@@ -852,9 +994,9 @@ static const char *ZorTimetableMonitorEntryText(ZOR_TIMETABLE_MONITOR tt,
   if( r >= ZorTimeGroupTimeCount(day) )
     return "";
   cell = ZorTimetableCell(tt, ZorTimeIndex(ZorTimeGroupTime(day, r)));
-  if( k >= MArraySize(cell->meets) )
+  if( k >= cell->meets.count )
     return "";
-  meet = MArrayGet(cell->meets, k);
+  meet = ZorCellListItems(cell->meets)[k];
   e = ZorMeetEvent(meet);
   if( e == NULL )
     return "?";
@@ -888,7 +1030,7 @@ static void ZorTimetableMonitorPrintWeek(ZOR_TIMETABLE_MONITOR tt,
       if( r < ZorTimeGroupTimeCount(day) )
       {
         cell = ZorTimetableCell(tt, ZorTimeIndex(ZorTimeGroupTime(day, r)));
-        n = MArraySize(cell->meets);
+        n = cell->meets.count;
         if( n > lines )
           lines = n;
       }
