@@ -218,13 +218,7 @@ void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
   m->back = NULL;
   m->visit_num = 0;
   MArrayInit(m->parent_links);
-  m->own_link.parent = NULL;
-  m->own_link.child = m;
-  m->own_link.child_pos = -1;
-  m->own_link.defect_pos = -1;
-  m->own_link.parent_pos = -1;
-  m->own_link.trace_time = 0;
-  m->own_link.copy = NULL;
+  ZorMonitorOwnLinkMakeFree(m);
   m->cost = 0;
   m->lower_bound = 0;
 }

@@ -174,15 +174,7 @@ void ZorMonitorCopyCommonFieldsPhase1(ZOR_MONITOR copy, ZOR_MONITOR m)
   ZOR_MONITOR_LINK link;
   int i;
   if( m->own_link.parent == NULL )
-  {
-    copy->own_link.parent = NULL;
-    copy->own_link.child = copy;
-    copy->own_link.child_pos = -1;
-    copy->own_link.defect_pos = -1;
-    copy->own_link.parent_pos = -1;
-    copy->own_link.trace_time = 0;
-    copy->own_link.copy = NULL;
-  }
+    ZorMonitorOwnLinkMakeFree(copy);
   copy->soln = ZorSolnCopyPhase1(m->soln);
   copy->soln_index = m->soln_index;
   copy->tag = m->tag;

@@ -44,6 +44,18 @@ struct zor_monitor_rec {
   zor_cost lower_bound;                  /* cost never goes below this    */
 };
 
+/* m's own link serves no parent. */
+inline void ZorMonitorOwnLinkMakeFree(ZOR_MONITOR m)
+{
+  m->own_link.parent = NULL;
+  m->own_link.child = m;
+  m->own_link.child_pos = -1;
+  m->own_link.defect_pos = -1;
+  m->own_link.parent_pos = -1;
+  m->own_link.trace_time = 0;
+  m->own_link.copy = NULL;
+}
+
 /* A group monitor: the sum of its children's costs. */
 struct zor_group_monitor_rec {
   struct zor_monitor_rec head;
