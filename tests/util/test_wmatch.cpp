@@ -25,6 +25,7 @@ struct World {
   std::vector<std::vector<int64_t>> row;
   std::vector<std::pair<int, int>> calls; // (demand, supply) asked
   int null_cost_calls = 0;
+  int64_t base = 0; // added to the cost of every edge
 };
 World *g_world;
 
@@ -48,7 +49,9 @@ int SNum(void *back)
 int64_t Cost(int i, int j)
 {
   const auto &r = g_world->row[g_world->cls[i]];
-  return j < (int) r.size() ? r[j] : -1;
+  if( j >= (int) r.size() || r[j] == -1 )
+    return -1;
+  return r[j] + g_world->base;
 }
 
 bool EdgeFn(void *d, void *s, int64_t *cost)
@@ -530,6 +533,51 @@ TEST_F(WMatchTest, AverageEdgeCost)
   Build({{1, 4, 6}, {-1, -1, -1}}, 3);
   EXPECT_EQ(3, ZorWMatchDemandNodeAverageEdgeCost(d[0])); // 11 / 3
   EXPECT_EQ(0, ZorWMatchDemandNodeAverageEdgeCost(d[1]));
+}
+
+// Edge costs anywhere in the int64_t range: the matching sums them along
+// paths and over the matching without overflow, finds the least-cost
+// matching, and reports a cost that does not fit as the top of the range.
+// Every edge is a large base plus a small part, so the best matching is
+// the best one of the small parts; that one needs an augmenting path
+// through matched nodes, which exercises the distances and potentials.
+TEST_F(WMatchTest, EdgeCostsNearTheTopOfTheRangeAreSummedExactly)
+{
+  const std::vector<std::vector<int64_t>> small = {{1, 2, 9, 9}, {1, 9, 9, 9},
+    {9, 1, 2, 9}, {9, 9, 1, 3}};
+  std::vector<std::vector<std::pair<int, int64_t>>> allowed(small.size());
+  for( size_t i = 0; i < small.size(); i++ )
+    for( size_t j = 0; j < small[i].size(); j++ )
+      allowed[i].push_back({(int) j, small[i][j]});
+  std::set<int> used;
+  const int64_t best_small = BruteForce(allowed, 0, used).second;
+  ASSERT_EQ(8, best_small); // d0-s1, d1-s0, d2-s2, d3-s3
+  const int64_t bases[] = {0, (int64_t) 1 << 60, (int64_t) 1 << 62,
+    INT64_MAX - 100};
+  for( int64_t base : bases )
+  {
+    SCOPED_TRACE(base);
+    std::vector<std::vector<int64_t>> rows = small;
+    for( auto &row : rows )
+      for( auto &c : row )
+        c += base;
+    world = World();
+    d.clear();
+    s.clear();
+    if( wm != NULL )
+      ZorWMatchDelete(wm);
+    Build(rows, 4);
+    __extension__ __int128 total = 0, want = (__int128) base * 4 + best_small;
+    for( int i = 0; i < 4; i++ )
+    {
+      int64_t c = -1;
+      ASSERT_NE(-1, AssignedTo(i, &c));
+      total += c;
+    }
+    EXPECT_TRUE(total == want);
+    EXPECT_EQ(0, Eval().first);
+    EXPECT_EQ(want > INT64_MAX ? INT64_MAX : (int64_t) want, Eval().second);
+  }
 }
 
 TEST_F(WMatchTest, ForcedAssignmentTest)
@@ -1072,11 +1120,12 @@ void CheckHallSets(Run &r, std::set<int> &unmatched)
     ASSERT_TRUE(in_sets.count(i)) << "unmatched d" << i;
 }
 
-void RunRandom(unsigned seed, bool categories)
+void RunRandom(unsigned seed, bool categories, int64_t base = 0)
 {
   std::mt19937 rng(seed);
   Run r;
   g_world = &r.world;
+  r.world.base = base;
   r.categories = categories;
   r.wm = MakeWMatch(categories ? 10 : 0);
   if( categories )
@@ -1162,6 +1211,20 @@ TEST(WMatchRandom, AgreesWithBruteForceUnderIncrementalChanges)
   {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RunRandom(seed, false);
+    if( HasFatalFailure() )
+      return;
+  }
+}
+
+// Every edge 2^56 dearer: the solves of the larger networks hold their
+// sums in 128 bits, the smaller ones in 64, through the same incremental
+// changes, with nodes and edges freed and made again.
+TEST(WMatchRandom, LargeCostsAgreeWithBruteForce)
+{
+  for( unsigned seed = 1; seed <= 300; seed++ )
+  {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RunRandom(seed, false, (int64_t) 1 << 56);
     if( HasFatalFailure() )
       return;
   }

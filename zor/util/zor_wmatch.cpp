@@ -36,6 +36,15 @@ typedef struct zor_wmatch_hall_set_rec *ZOR_WMATCH_HALL_SET;
 #define ZOR_WMATCH_DIRTY 1
 #define ZOR_WMATCH_FIXED 2
 
+/* The search's sums (distances, potentials, the potential offset) and the
+   matching's cost add up edge costs along paths and over the matching.
+   While the edge costs are small enough, the sums are held in the nodes'
+   int64_t fields; a solve whose edge costs could take them out of that
+   range holds them in 128 bits instead, in a table beside the nodes,
+   where they cannot overflow. The two kinds of solve do the same
+   arithmetic, exactly, so they find the same matching. */
+__extension__ typedef __int128 zor_wmatch_wide;
+
 struct zor_wmatch_edge_rec {
   ZOR_WMATCH_EDGE prev, next; /* place in a node's edge list */
   ZOR_WMATCH_NODE target;
@@ -79,6 +88,7 @@ struct zor_wmatch_node_rec {
   struct zor_wmatch_edge_rec edges;     /* head of the ordinary edges */
   struct zor_wmatch_edge_rec set_aside; /* head of the set-aside edges */
   ZOR_WMATCH_NODE partner;
+  int32_t index; /* place in all_nodes, and in wide_sums */
   int64_t forced_mark;
   ZOR_WMATCH_HALL_SET hall_set;
   ZOR_WMATCH_NODE equivalent;
@@ -97,9 +107,15 @@ static_assert(offsetof(struct zor_wmatch_node_rec, adj) +
     64,
   "the search's fields of a node fit in one cache line");
 
-struct zor_wmatch_heap_entry_rec {
-  int64_t distance;
+template <typename S> struct zor_wmatch_heap_entry_rec {
+  S distance;
   ZOR_WMATCH_NODE node;
+};
+
+/* a node's distance and potential in a wide solve */
+struct zor_wmatch_wide_sums_rec {
+  zor_wmatch_wide distance;
+  zor_wmatch_wide potential;
 };
 
 /* An edge of the path to the node whose edges the search is taking, with
@@ -140,7 +156,7 @@ struct zor_wmatch_rec {
   ZOR_WMATCH_DEBUG_FN supply_back_debug;
   bool dirty;
   int32_t unmatched;
-  int64_t cost;
+  zor_wmatch_wide cost;
   ZOR_WMATCH_EDGE_FN edge_fn;
   ZOR_WMATCH_COST_DEBUG_FN cost_debug;
   bool special_mode;
@@ -149,8 +165,10 @@ struct zor_wmatch_rec {
   ZOR_WMATCH_CATEGORY categories;
   uint32_t category_count;
   int32_t search_counter;
-  int64_t work;                      /* edges looked at by all searches */
-  int64_t potential_offset;          /* added to every node's potential */
+  int64_t work;                     /* edges looked at by all searches */
+  zor_wmatch_wide potential_offset; /* added to every node's potential */
+  int64_t max_edge_cost;            /* at least every edge's cost */
+  MArray(struct zor_wmatch_wide_sums_rec) wide_sums; /* by node index */
   MArray(ZOR_WMATCH_NODE) taken_out; /* nodes the search took out, in order */
   MArray(ZOR_WMATCH_NODE) dirty_supply; /* while cleaning: the dirty supply
                                            nodes, in list order */
@@ -171,7 +189,8 @@ struct zor_wmatch_rec {
   struct zor_wmatch_node_rec fixed_nodes; /* fixed nodes, out of the network */
   int32_t matched;
   int32_t dirty_count;
-  MArray(struct zor_wmatch_heap_entry_rec) heap;
+  MArray(struct zor_wmatch_heap_entry_rec<int64_t>) heap;
+  MArray(struct zor_wmatch_heap_entry_rec<zor_wmatch_wide>) wide_heap;
   ZOR_WMATCH_NODE source, sink;
   bool forced_test_begun;
   MArray(ZOR_WMATCH_NODE) forced_test_nodes;
@@ -290,6 +309,8 @@ static void InsertEdge(ZOR_WMATCH wm, ZOR_WMATCH_NODE origin,
 {
   ZOR_WMATCH_EDGE fwd, rev;
   MAssert(cost >= 0, "InsertEdge internal error");
+  if( cost > wm->max_edge_cost )
+    wm->max_edge_cost = cost;
   fwd = EdgeGet(wm);
   rev = EdgeGet(wm);
   fwd->target = target;
@@ -514,6 +535,7 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
 {
   ZOR_WMATCH_NODE n;
   MArray(struct zor_wmatch_arc_rec) adj;
+  int32_t index;
   if( wm->free_nodes != NULL )
   {
     n = wm->free_nodes;
@@ -523,12 +545,15 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
   {
     n = (ZOR_WMATCH_NODE) aligned_alloc(64, (sizeof(*n) + 63) / 64 * 64);
     MAssert(n != NULL, "ZorWMatch: out of memory");
+    n->index = MArraySize(wm->all_nodes);
     MArrayAddLast(wm->all_nodes, n);
     MArrayInit(n->adj);
   }
-  adj = n->adj; /* a reused record keeps its array's storage */
+  adj = n->adj;     /* a reused record keeps its array's storage */
+  index = n->index; /* and its place */
   NodeListInit(n);
   n->adj = adj;
+  n->index = index;
   MArrayClear(n->adj);
   n->adj_stale = true;
   n->end_edge = n->in_edge = n->out_edge = NULL;
@@ -608,6 +633,8 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   wm->search_counter = 0;
   wm->work = 0;
   wm->potential_offset = 0;
+  wm->max_edge_cost = 0;
+  MArrayInit(wm->wide_sums);
   MArrayInit(wm->taken_out);
   MArrayInit(wm->dirty_supply);
   MArrayInit(wm->flowed_edges);
@@ -623,7 +650,10 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   wm->matched = 0;
   wm->dirty_count = 0;
   MArrayInit(wm->heap);
-  MArrayAddLast(wm->heap, zor_wmatch_heap_entry_rec{0, NULL});
+  MArrayAddLast(wm->heap, zor_wmatch_heap_entry_rec<int64_t>{0, NULL});
+  MArrayInit(wm->wide_heap);
+  MArrayAddLast(wm->wide_heap,
+    zor_wmatch_heap_entry_rec<zor_wmatch_wide>{0, NULL});
   wm->forced_test_begun = false;
   MArrayInit(wm->forced_test_nodes);
   wm->hall_sets_known = false;
@@ -666,6 +696,8 @@ void ZorWMatchDelete(ZOR_WMATCH wm)
   MArrayFree(wm->all_categories);
   MArrayFree(wm->all_hall_sets);
   MArrayFree(wm->heap);
+  MArrayFree(wm->wide_heap);
+  MArrayFree(wm->wide_sums);
   MArrayFree(wm->taken_out);
   MArrayFree(wm->dirty_supply);
   MArrayFree(wm->flowed_edges);
@@ -848,7 +880,7 @@ void *ZorWMatchDemandNodeAssignedTo(ZOR_WMATCH_NODE node, int64_t *cost)
 int64_t ZorWMatchDemandNodeAverageEdgeCost(ZOR_WMATCH_NODE node)
 {
   ZOR_WMATCH_EDGE e;
-  int64_t total = 0;
+  zor_wmatch_wide total = 0;
   int count = 0;
   ZorWMatchSolve(node->wmatch);
   ForEachEdge(&node->edges, e)
@@ -857,7 +889,7 @@ int64_t ZorWMatchDemandNodeAverageEdgeCost(ZOR_WMATCH_NODE node)
       total += e->cost;
       count++;
     }
-  return count == 0 ? 0 : total / count;
+  return count == 0 ? 0 : (int64_t) (total / count);
 }
 
 ZOR_WMATCH_NODE ZorWMatchSupplyNodeMake(ZOR_WMATCH wm, void *back,
@@ -1289,10 +1321,61 @@ void ZorWMatchSpecialModeEnd(ZOR_WMATCH wm)
 /*                                                                           */
 /*****************************************************************************/
 
+/* A node's distance and potential, and the heap, of a solve whose sums
+   are of type S */
+template <typename S>
+static inline S &NodeDistance(ZOR_WMATCH wm, ZOR_WMATCH_NODE n);
+template <typename S>
+static inline S &NodePotential(ZOR_WMATCH wm, ZOR_WMATCH_NODE n);
+template <typename S>
+  static inline MArray(struct zor_wmatch_heap_entry_rec<S>) &
+  Heap(ZOR_WMATCH wm);
+
+template <>
+inline int64_t &NodeDistance<int64_t>(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
+{
+  return n->distance;
+}
+
+template <>
+inline int64_t &NodePotential<int64_t>(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
+{
+  return n->potential;
+}
+
+template <>
+  inline MArray(struct zor_wmatch_heap_entry_rec<int64_t>) &
+  Heap<int64_t>(ZOR_WMATCH wm)
+{
+  return wm->heap;
+}
+
+template <>
+inline zor_wmatch_wide &NodeDistance<zor_wmatch_wide>(ZOR_WMATCH wm,
+  ZOR_WMATCH_NODE n)
+{
+  return wm->wide_sums.items[n->index].distance;
+}
+
+template <>
+inline zor_wmatch_wide &NodePotential<zor_wmatch_wide>(ZOR_WMATCH wm,
+  ZOR_WMATCH_NODE n)
+{
+  return wm->wide_sums.items[n->index].potential;
+}
+
+template <>
+  inline MArray(struct zor_wmatch_heap_entry_rec<zor_wmatch_wide>) &
+  Heap<zor_wmatch_wide>(ZOR_WMATCH wm)
+{
+  return wm->wide_heap;
+}
+
+template <typename S>
 static void HeapMoveUp(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
 {
-  struct zor_wmatch_heap_entry_rec *h = &MArrayGet(wm->heap, 0);
-  int64_t key = n->distance;
+  struct zor_wmatch_heap_entry_rec<S> *h = &MArrayGet(Heap<S>(wm), 0);
+  S key = NodeDistance<S>(wm, n);
   while( i / 2 >= 1 )
   {
     if( h[i / 2].distance <= key )
@@ -1306,11 +1389,12 @@ static void HeapMoveUp(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
   n->heap_pos = i;
 }
 
+template <typename S>
 static void HeapMoveDown(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
 {
-  struct zor_wmatch_heap_entry_rec *h = &MArrayGet(wm->heap, 0);
-  int c, size = MArraySize(wm->heap);
-  int64_t key = n->distance;
+  struct zor_wmatch_heap_entry_rec<S> *h = &MArrayGet(Heap<S>(wm), 0);
+  int c, size = MArraySize(Heap<S>(wm));
+  S key = NodeDistance<S>(wm, n);
   while( 2 * i < size )
   {
     c = 2 * i;
@@ -1327,28 +1411,29 @@ static void HeapMoveDown(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
   n->heap_pos = i;
 }
 
-static void HeapInsert(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
+template <typename S> static void HeapInsert(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
 {
-  MArrayAddLast(wm->heap, zor_wmatch_heap_entry_rec{n->distance, n});
-  HeapMoveUp(wm, n, MArraySize(wm->heap) - 1);
+  MArrayAddLast(Heap<S>(wm),
+    zor_wmatch_heap_entry_rec<S>{NodeDistance<S>(wm, n), n});
+  HeapMoveUp<S>(wm, n, MArraySize(Heap<S>(wm)) - 1);
 }
 
-static ZOR_WMATCH_NODE HeapDeleteMin(ZOR_WMATCH wm)
+template <typename S> static ZOR_WMATCH_NODE HeapDeleteMin(ZOR_WMATCH wm)
 {
-  ZOR_WMATCH_NODE res = MArrayGet(wm->heap, 1).node, last;
+  ZOR_WMATCH_NODE res = MArrayGet(Heap<S>(wm), 1).node, last;
   res->heap_pos = 0;
-  last = MArrayRemoveLast(wm->heap).node;
-  if( MArraySize(wm->heap) > 1 )
-    HeapMoveDown(wm, last, 1);
+  last = MArrayRemoveLast(Heap<S>(wm)).node;
+  if( MArraySize(Heap<S>(wm)) > 1 )
+    HeapMoveDown<S>(wm, last, 1);
   return res;
 }
 
 /* Empties the heap. The nodes left in it keep their positions: a search
    reads a node's position only after it has reached the node, and that
    sets the position afresh. */
-static void HeapClear(ZOR_WMATCH wm)
+template <typename S> static void HeapClear(ZOR_WMATCH wm)
 {
-  MArrayDropFromEnd(wm->heap, MArraySize(wm->heap) - 1);
+  MArrayDropFromEnd(Heap<S>(wm), MArraySize(Heap<S>(wm)) - 1);
 }
 
 /*****************************************************************************/
@@ -1542,30 +1627,31 @@ static void NodeAdjUpdate(ZOR_WMATCH wm, ZOR_WMATCH_NODE v)
 }
 
 /* Reaches w from v along e, of reduced cost rc, during search r. */
+template <typename S>
 static inline void SearchRelax(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
-  ZOR_WMATCH_NODE w, ZOR_WMATCH_EDGE e, bool forward, int64_t rc, int32_t r)
+  ZOR_WMATCH_NODE w, ZOR_WMATCH_EDGE e, bool forward, S rc, int32_t r)
 {
-  int64_t cand;
+  S cand;
   MAssert(wm->use_categories || rc >= 0, "EdgeAdjustedCost internal error");
-  cand = v->distance + rc;
+  cand = NodeDistance<S>(wm, v) + rc;
   if( w->visit < r )
   {
     w->visit = r;
     if( wm->use_categories && forward && EdgeIsTabu(wm, v, w) )
       cand += wm->category_cost;
-    w->distance = cand;
+    NodeDistance<S>(wm, w) = cand;
     w->pred = e;
-    HeapInsert(wm, w);
+    HeapInsert<S>(wm, w);
   }
-  else if( w->heap_pos > 0 && cand < w->distance )
+  else if( w->heap_pos > 0 && cand < NodeDistance<S>(wm, w) )
   {
     if( wm->use_categories && forward && EdgeIsTabu(wm, v, w) )
       cand += wm->category_cost;
-    if( cand < w->distance )
+    if( cand < NodeDistance<S>(wm, w) )
     {
-      w->distance = cand;
+      NodeDistance<S>(wm, w) = cand;
       w->pred = e;
-      HeapMoveUp(wm, w, w->heap_pos);
+      HeapMoveUp<S>(wm, w, w->heap_pos);
     }
   }
 }
@@ -1578,24 +1664,24 @@ static inline void SearchRelax(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
    from demand node v back to the source has room exactly when v is
    matched; and v's forward edges all have room except the one it is
    matched along, v->out_edge (NULL while v is unmatched). */
-static bool ZorWMatchSearch(ZOR_WMATCH wm)
+template <typename S> static bool ZorWMatchSearch(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE v, w, source = wm->source;
   ZOR_WMATCH_EDGE e;
   struct zor_wmatch_arc_rec *arc, *arc_end;
   uint8_t *used;
   int32_t r = ++wm->search_counter;
-  HeapClear(wm);
+  HeapClear<S>(wm);
   source->visit = r;
-  source->potential = -wm->potential_offset;
+  NodePotential<S>(wm, source) = (S) -wm->potential_offset;
   MArrayClear(wm->taken_out);
-  source->distance = 0;
+  NodeDistance<S>(wm, source) = 0;
   source->pred = NULL;
-  HeapInsert(wm, source);
+  HeapInsert<S>(wm, source);
   wm->tabu_path_origin = wm->tabu_held_origin = NULL;
-  while( MArraySize(wm->heap) > 1 )
+  while( MArraySize(Heap<S>(wm)) > 1 )
   {
-    v = HeapDeleteMin(wm);
+    v = HeapDeleteMin<S>(wm);
     MArrayAddLast(wm->taken_out, v);
     if( v == wm->sink )
       break;
@@ -1614,8 +1700,9 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
       {
         wm->work += 1;
         if( EdgeResidual(e) > 0 )
-          SearchRelax(wm, v, e->target, e, e->capacity > 0,
-            e->cost + v->potential - e->target->potential, r);
+          SearchRelax<S>(wm, v, e->target, e, e->capacity > 0,
+            e->cost + NodePotential<S>(wm, v) - NodePotential<S>(wm, e->target),
+            r);
       }
     }
     else
@@ -1630,8 +1717,8 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
           if( !*used )
           {
             w = arc->target;
-            SearchRelax(wm, v, w, arc->edge, true,
-              arc->cost + v->potential - w->potential, r);
+            SearchRelax<S>(wm, v, w, arc->edge, true,
+              arc->cost + NodePotential<S>(wm, v) - NodePotential<S>(wm, w), r);
           }
       }
       else if( v->out_edge == NULL )
@@ -1641,8 +1728,8 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
         {
           w = arc->target;
           if( w != source )
-            SearchRelax(wm, v, w, arc->edge, true,
-              arc->cost + v->potential - w->potential, r);
+            SearchRelax<S>(wm, v, w, arc->edge, true,
+              arc->cost + NodePotential<S>(wm, v) - NodePotential<S>(wm, w), r);
         }
       }
       else
@@ -1651,8 +1738,8 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
         {
           w = arc->target;
           if( arc->edge != v->out_edge )
-            SearchRelax(wm, v, w, arc->edge, w != source,
-              arc->cost + v->potential - w->potential, r);
+            SearchRelax<S>(wm, v, w, arc->edge, w != source,
+              arc->cost + NodePotential<S>(wm, v) - NodePotential<S>(wm, w), r);
         }
       }
     }
@@ -1670,16 +1757,17 @@ static bool ZorWMatchSearch(ZOR_WMATCH wm)
    The common rise d goes into the matching's potential offset, and the
    nodes taken out are corrected by their distance less d, so the work is
    in proportion to the search, not to the network. */
-static void ZorWMatchAugment(ZOR_WMATCH wm)
+template <typename S> static void ZorWMatchAugment(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE n;
   ZOR_WMATCH_EDGE in = NULL, out;
-  int64_t J, d = wm->sink->distance;
+  S d = NodeDistance<S>(wm, wm->sink);
+  zor_wmatch_wide J;
   int i, L;
   MArrayForEach(wm->taken_out, n, i)
-    n->potential += n->distance - d;
+    NodePotential<S>(wm, n) += NodeDistance<S>(wm, n) - d;
   wm->potential_offset += d;
-  J = wm->sink->potential + wm->potential_offset;
+  J = NodePotential<S>(wm, wm->sink) + wm->potential_offset;
 
   L = INT32_MAX;
   for( n = wm->sink; n != wm->source; n = EdgeOrigin(n->pred) )
@@ -1720,8 +1808,23 @@ static void ZorWMatchAugment(ZOR_WMATCH wm)
 static void HallSetsClear(ZOR_WMATCH wm);
 
 /* Brings the matching up to date. */
+/* Whether this solve's sums may leave the int64_t range. A simple path
+   has fewer edges than the network has nodes, each costing at most the
+   largest edge cost plus the category cost; every sum the search forms
+   stays within a few such path costs, and sixteen of them leave ample
+   room. The largest edge cost is never lowered, so a matching that has
+   once had very dear edges keeps solving wide. */
+static bool SumsNeedWide(ZOR_WMATCH wm)
+{
+  zor_wmatch_wide c = (zor_wmatch_wide) wm->max_edge_cost + wm->category_cost;
+  zor_wmatch_wide nodes =
+    (zor_wmatch_wide) wm->demand_count + wm->supply_count + 2;
+  return c * nodes * 16 > INT64_MAX;
+}
+
 static void ZorWMatchSolve(ZOR_WMATCH wm)
 {
+  int i;
   ZOR_WMATCH_NODE n;
   if( !wm->dirty )
     return;
@@ -1737,8 +1840,20 @@ static void ZorWMatchSolve(ZOR_WMATCH wm)
   wm->matched = 0;
   wm->potential_offset = 0;
   wm->cost = 0;
-  while( ZorWMatchSearch(wm) )
-    ZorWMatchAugment(wm);
+  if( SumsNeedWide(wm) )
+  {
+    /* every node's wide distance and potential start at zero */
+    MArrayClear(wm->wide_sums);
+    for( i = 0; i < MArraySize(wm->all_nodes); i++ )
+      MArrayAddLast(wm->wide_sums, zor_wmatch_wide_sums_rec{0, 0});
+    while( ZorWMatchSearch<zor_wmatch_wide>(wm) )
+      ZorWMatchAugment<zor_wmatch_wide>(wm);
+  }
+  else
+  {
+    while( ZorWMatchSearch<int64_t>(wm) )
+      ZorWMatchAugment<int64_t>(wm);
+  }
   wm->dirty = false;
   wm->unmatched = wm->demand_count - wm->matched;
 }
@@ -1748,17 +1863,26 @@ int64_t ZorWMatchWork(ZOR_WMATCH wm)
   return wm->work;
 }
 
+/* The matching's cost as an int64_t: exact when it fits, else the
+   nearest end of the range, so that order is kept */
+static int64_t SumToCost(zor_wmatch_wide sum)
+{
+  return sum > INT64_MAX ? INT64_MAX :
+    sum < INT64_MIN      ? INT64_MIN :
+                           (int64_t) sum;
+}
+
 void ZorWMatchEval(ZOR_WMATCH wm, int *unmatched, int64_t *cost)
 {
   ZorWMatchSolve(wm);
   *unmatched = wm->demand_count - wm->matched;
-  *cost = wm->cost;
+  *cost = SumToCost(wm->cost);
 }
 
 bool ZorWMatchFullyMatchable(ZOR_WMATCH wm, int64_t *cost)
 {
   ZorWMatchSolve(wm);
-  *cost = wm->cost;
+  *cost = SumToCost(wm->cost);
   return wm->matched == wm->demand_count;
 }
 
@@ -2127,7 +2251,7 @@ void ZorWMatchDebug(ZOR_WMATCH wm, int verbosity, int indent, FILE *fp)
   wm->back_debug(wm->back, 1, -1, fp);
   fprintf(fp, " (%s%si%ds", wm->dirty ? "DIRTY " : "",
     wm->special_mode ? "special_mode " : "", wm->unmatched);
-  CostDebug(wm, wm->cost, fp);
+  CostDebug(wm, SumToCost(wm->cost), fp);
   fprintf(fp, ")");
   if( verbosity == 1 || indent < 0 )
   {

@@ -507,8 +507,6 @@ bool ZorElmDemandGroupContainsZone(ZOR_ELM_DEMAND_GROUP dg, ZOR_ZONE zone)
 
 /* ==== The edge function ================================================== */
 
-#define ZOR_ELM_EDGE_COST_MAX ((int64_t) 1 << 56)
-
 bool ZorElmDemandEdgeFn(void *demand_back, void *supply_back, int64_t *cost)
 {
   ZOR_ELM_DEMAND d = (ZOR_ELM_DEMAND) demand_back;
@@ -532,15 +530,14 @@ bool ZorElmDemandEdgeFn(void *demand_back, void *supply_back, int64_t *cost)
     return ZorMeetAssignCheck(meet, target, s->offset);
   if( !ZorMeetAssign(meet, target, s->offset) )
     return false;
-  /* saturated at ZOR_ELM_EDGE_COST_MAX (hard cost 2^24), far above the
-     cost of any real timetable, so that the sums of edge costs the
-     matching forms stay in range */
+  /* ten times the solution's cost for a childless node; that product
+     saturates at the top of the range, which a hard cost of 2^31 / 10 would
+     reach, far above that of any real timetable (while the meets are being
+     placed, their unassigned-time costs alone may come to millions). The
+     matching sums edge costs in a wider type, so any cost is safe. */
   *cost = ZorSolnCost(ZorMeetSoln(meet));
-  if( *cost > ZOR_ELM_EDGE_COST_MAX )
-    *cost = ZOR_ELM_EDGE_COST_MAX;
   if( ZorNodeChildCount(dg->node) == 0 )
-    *cost =
-      *cost > ZOR_ELM_EDGE_COST_MAX / 10 ? ZOR_ELM_EDGE_COST_MAX : *cost * 10;
+    *cost = *cost > INT64_MAX / 10 ? INT64_MAX : *cost * 10;
   ZorMeetUnAssign(meet);
   return true;
 }

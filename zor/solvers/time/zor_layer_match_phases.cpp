@@ -462,6 +462,13 @@ struct zor_elm_restricted_demand_group_rec {
   int irregularity;
 };
 
+/* a + b for edge costs, which are never negative: the sum saturates at
+   the top of the range, keeping the order */
+static zor_cost CostAdd(zor_cost a, zor_cost b)
+{
+  return b > INT64_MAX - a ? INT64_MAX : a + b;
+}
+
 static bool ZorElmRegularityCostLessThan(ZOR_ELM_REGULARITY_COST *a,
   ZOR_ELM_REGULARITY_COST *b)
 {
@@ -551,9 +558,9 @@ static void ZorElmRestrictedDemandGroupSetRegularityCost(ZOR_ELM elm,
         ZorElmDemandBestSupply(dm, &s, &c) )
       {
         if( ZorNodeChildCount(ZorElmDemandGroupNode(dg)) > 0 )
-          cost->parent_cost += c;
+          cost->parent_cost = CostAdd(cost->parent_cost, c);
         else
-          cost->childless_cost += c;
+          cost->childless_cost = CostAdd(cost->childless_cost, c);
       }
     }
   }
