@@ -12,6 +12,10 @@
  * targets run with leak detection off until the engine can free an
  * archive itself.
  *
+ * Only the thread that runs the input records: the fuzzer's own threads
+ * (its memory watcher, for one) allocate and free at the same time, and
+ * their blocks are theirs to free.
+ *
  * Blocks are freed with free() whatever allocated them, so the targets
  * run with alloc_dealloc_mismatch=0 (run.sh); the engine allocates its
  * records with malloc.
@@ -33,10 +37,13 @@ struct SweepSet {
   uintptr_t *slots;
   size_t cap; /* a power of two */
   size_t count;
-  bool on; /* recording */
 };
 
 static SweepSet sweep_set;
+
+/* whether this thread is recording; static thread-local storage of the
+   program itself, which the hooks may read without allocating */
+static __thread bool sweep_on;
 
 static inline size_t SweepHash(uintptr_t p, size_t cap)
 {
@@ -95,13 +102,13 @@ static void SweepErase(uintptr_t p)
 
 static void SweepMallocHook(const volatile void *p, size_t size)
 {
-  if( sweep_set.on && p != NULL )
+  if( sweep_on && p != NULL )
     SweepInsert((uintptr_t) p);
 }
 
 static void SweepFreeHook(const volatile void *p)
 {
-  if( sweep_set.on && p != NULL )
+  if( sweep_on && p != NULL )
     SweepErase((uintptr_t) p);
 }
 
@@ -115,14 +122,14 @@ static inline void SweepInit()
 static inline void SweepBegin()
 {
   sweep_set.count = 0;
-  sweep_set.on = true;
+  sweep_on = true;
 }
 
 /* Frees every block allocated since SweepBegin and not freed since, and
    empties the set. */
 static inline void SweepEnd()
 {
-  sweep_set.on = false;
+  sweep_on = false;
   for( size_t i = 0; i < sweep_set.cap; i++ )
   {
     if( sweep_set.slots[i] > kSweepGone )
