@@ -391,15 +391,15 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingOffer(ZOR_MATCHING m,
   return MArrayGet(m->supply_nodes, index);
 }
 
-/* The first free supply node offered for the resource dn held last. It
-   reads the flat array of taken flags, not the supply nodes themselves. */
-static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
-  ZOR_DEMAND_MONITOR dn)
+/* The index of the first free supply node offered for the resource dn
+   held last, or -1 when there is none. It reads the flat array of taken
+   flags, not the supply nodes themselves. */
+static int ZorMatchingQuickTry(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
   ZOR_MATCHING_DEMAND_CHUNK dc = dn->chunk;
   int p = dn->domain_position, base, increment, count, index, i;
   if( p >= MArraySize(*dn->domain) )
-    return NULL;
+    return -1;
   base = dc->base + MArrayGet(*dn->domain, p);
   increment = dc->increment;
   count = MArraySize(m->supply_taken);
@@ -409,9 +409,9 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingQuickTry(ZOR_MATCHING m,
     MAssert(index >= 0 && index < count,
       "MakeClean internal error (supply node %d of %d)", index, count);
     if( MArrayGet(m->supply_taken, index) == 0 )
-      return MArrayGet(m->supply_nodes, index);
+      return index;
   }
-  return NULL;
+  return -1;
 }
 
 /* Slots of the table of scanned offer sets; at most half are used by one
@@ -527,7 +527,7 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
              supply node its child held */
           prev = d->demand_asst;
           sn->demand_node = d;
-          MArrayPut(m->supply_taken, sn->index, 1);
+          MArrayPut(m->supply_taken, index, 1);
           d->demand_asst = sn;
           d->domain_position = (int16_t) j;
           while( d->search_parent != NULL )
@@ -557,7 +557,7 @@ static void ZorMatchingMakeClean(ZOR_MATCHING m)
 {
   ZOR_DEMAND_MONITOR dn;
   ZOR_MATCHING_SUPPLY_NODE sn;
-  int i;
+  int i, index;
   if( m->unmatched_lower_bound >= MArraySize(m->unmatched) )
     return;
   if( MArraySize(m->region_parent) >= ZOR_MATCHING_REGION_TABLE_MAX )
@@ -576,11 +576,14 @@ static void ZorMatchingMakeClean(ZOR_MATCHING m)
       }
       dn->dead_region = 0;
     }
-    sn = ZorMatchingQuickTry(m, dn);
-    if( sn != NULL )
+    /* the quick try gives the index, so the supply node's record, which
+       is seldom in the cache, is written but never read */
+    index = ZorMatchingQuickTry(m, dn);
+    if( index >= 0 )
     {
+      sn = MArrayGet(m->supply_nodes, index);
       sn->demand_node = dn;
-      MArrayPut(m->supply_taken, sn->index, 1);
+      MArrayPut(m->supply_taken, index, 1);
       dn->demand_asst = sn;
     }
     else
