@@ -96,6 +96,7 @@ ZOR_MATCHING ZorMatchingMake(void *owner)
   m->demand_node_count = 0;
   m->visit_num = 0;
   MArrayInit(m->unmatched);
+  MArrayInit(m->unmatched_regions);
   m->unmatched_lower_bound = 0;
   m->busy = false;
   MArrayInit(m->mark_stack);
@@ -136,6 +137,7 @@ void ZorMatchingDelete(ZOR_MATCHING m)
   MArrayFree(m->supply_nodes);
   MArrayFree(m->supply_taken);
   MArrayFree(m->unmatched);
+  MArrayFree(m->unmatched_regions);
   MArrayFree(m->mark_stack);
   MArrayFree(m->hall_sets);
   MArrayFree(m->competitors);
@@ -229,6 +231,7 @@ static void AddUnMatchedDemandNode(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
     "AddUnMatchedDemandNode internal error");
   dn->unmatched_position = MArraySize(m->unmatched);
   MArrayAddLast(m->unmatched, dn);
+  MArrayAddLast(m->unmatched_regions, dn->dead_region);
   if( m->weight > 0 )
     ZorMonitorChangeCost(&dn->head, m->weight);
   ZorDemandNodeCheck(m, dn);
@@ -242,6 +245,7 @@ static void RemoveUnMatchedDemandNode(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
       MArrayGet(m->unmatched, pos) == dn,
     "RemoveUnMatchedDemandNode internal error");
   MArrayRemoveFast(m->unmatched, pos);
+  MArrayRemoveFast(m->unmatched_regions, pos);
   if( pos < MArraySize(m->unmatched) )
   {
     last = MArrayGet(m->unmatched, pos);
@@ -346,6 +350,8 @@ static void ZorMatchingRegionsForget(ZOR_MATCHING m)
     MArrayForEach(m->demand_chunks, dc, i)
       MArrayForEach(dc->demand_nodes, dn, j)
         dn->dead_region = 0;
+    for( i = 0; i < MArraySize(m->unmatched_regions); i++ )
+      MArrayPut(m->unmatched_regions, i, 0);
     m->region_base = 1;
   }
 }
@@ -364,6 +370,8 @@ static void ZorMatchingRegionMake(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
     d->dead_region = r;
     if( d->demand_asst != NULL )
       d->demand_asst->dead_region = r;
+    else
+      MArrayPut(m->unmatched_regions, d->unmatched_position, r);
   }
   MArrayForEach(m->region_touched, u, i)
   {
@@ -557,6 +565,7 @@ static void ZorMatchingMakeClean(ZOR_MATCHING m)
 {
   ZOR_DEMAND_MONITOR dn;
   ZOR_MATCHING_SUPPLY_NODE sn;
+  uint32_t region;
   int i, index;
   if( m->unmatched_lower_bound >= MArraySize(m->unmatched) )
     return;
@@ -564,17 +573,21 @@ static void ZorMatchingMakeClean(ZOR_MATCHING m)
     ZorMatchingRegionsForget(m);
   for( i = MArraySize(m->unmatched) - 1; i >= 0; i-- )
   {
+    /* A node whose dead region is still dead has every offer matched
+       within the region, and nothing about it has changed since it was
+       last checked (a change of its offers or match revives its region),
+       so it is passed over without reading it. In a large instance most
+       unmatched nodes are like that at most repairs. */
+    region = MArrayGet(m->unmatched_regions, i);
+    if( region != 0 && ZorMatchingRegionRoot(m, region) != 0 )
+      continue;
     dn = MArrayGet(m->unmatched, i);
-    MAssert(dn->demand_asst == NULL, "MakeClean internal error");
-    if( dn->dead_region != 0 )
+    MAssert(dn->demand_asst == NULL && dn->dead_region == region,
+      "MakeClean internal error");
+    if( region != 0 )
     {
-      if( ZorMatchingRegionRoot(m, dn->dead_region) != 0 )
-      {
-        /* every offer of dn is matched within its dead region */
-        ZorDemandNodeCheck(m, dn);
-        continue;
-      }
       dn->dead_region = 0;
+      MArrayPut(m->unmatched_regions, i, 0);
     }
     /* the quick try gives the index, so the supply node's record, which
        is seldom in the cache, is written but never read */
@@ -1408,8 +1421,12 @@ ZOR_MATCHING ZorMatchingCopyPhase1(ZOR_MATCHING m)
   copy->demand_node_count = m->demand_node_count;
   copy->visit_num = m->visit_num;
   MArrayInit(copy->unmatched);
+  MArrayInit(copy->unmatched_regions);
   MArrayForEach(m->unmatched, dn, i)
+  {
     MArrayAddLast(copy->unmatched, ZorMatchingDemandNodeCopyPhase1(dn));
+    MArrayAddLast(copy->unmatched_regions, 0);
+  }
   copy->unmatched_lower_bound = m->unmatched_lower_bound;
   copy->busy = false;
   MArrayInit(copy->mark_stack);

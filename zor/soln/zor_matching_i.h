@@ -66,6 +66,9 @@ struct zor_matching_rec {
   int32_t demand_node_count;            /* nodes added                   */
   uint32_t visit_num;                   /* of the current search         */
   MArray(ZOR_DEMAND_MONITOR) unmatched; /* each knows its position       */
+  /* Parallel to unmatched: each node's dead region, so that the repair
+     passes over a node still in a dead region without reading it. */
+  MArray(uint32_t) unmatched_regions;
   int32_t unmatched_lower_bound;
   bool busy;                               /* an operation is running       */
   MArray(int32_t) mark_stack;              /* unmatched count at each mark  */
