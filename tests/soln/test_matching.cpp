@@ -293,6 +293,32 @@ TEST(Matching, HallSetsFollowChanges)
   EXPECT_EQ(ZorMatchingHallSetDemandNodeCount(ZorMatchingHallSet(g.m, 0)), 3);
 }
 
+/* A node left unmatched by a failed search is passed over until its
+   region revives, even when the region table fills and starts again in
+   between: tens of thousands of failed searches elsewhere (a node added
+   and deleted beside a matched one) must not lose it. */
+TEST(Matching, DeadNodeOutlivesAFullRegionTable)
+{
+  Graph g(2);
+  ZOR_DEMAND_MONITOR a = g.Node({0});
+  ZOR_DEMAND_MONITOR b = g.Node({0});
+  g.Node({1});
+  ASSERT_EQ(g.Unmatched(), 1);
+  ZOR_DEMAND_MONITOR dead = Graph::Held(a) == -1 ? a : b;
+  ZOR_DEMAND_MONITOR holder = dead == a ? b : a;
+  ZOR_DEMAND_MONITOR c = g.Node({1}, false);
+  for( int round = 0; round < 70000; round++ )
+  {
+    ZorMatchingDemandNodeAdd(c);
+    ASSERT_EQ(g.Unmatched(), 2) << "round " << round;
+    ZorMatchingDemandNodeDelete(c);
+    ASSERT_EQ(g.Unmatched(), 1) << "round " << round;
+  }
+  ZorMatchingDemandNodeDelete(holder);
+  EXPECT_EQ(g.Unmatched(), 0);
+  EXPECT_EQ(Graph::Held(dead), 0);
+}
+
 /* Undo to a mark: the graph of the mark comes back, and so does its
    number of unmatched nodes, exactly. */
 TEST(Matching, UndoneMarkRestoresTheUnmatchedCount)

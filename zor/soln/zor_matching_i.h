@@ -31,19 +31,20 @@ typedef struct zor_demand_monitor_rec *ZOR_DEMAND_MONITOR;
 #define ZOR_MATCHING_DOMAIN_CHANGED 2
 
 /* The demand-node part of a demand monitor, right after the common head.
-   Both demand monitor records begin with this record. */
+   Both demand monitor records begin with this record. The fields that
+   unmatching a node reads and writes come together, after its chunk. */
 struct zor_demand_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_MATCHING_DEMAND_CHUNK chunk;      /* fixed at construction         */
-  ZOR_MATCHING_DOMAIN domain;           /* resource indexes              */
   ZOR_MATCHING_SUPPLY_NODE demand_asst; /* matched to, or NULL           */
+  uint32_t dead_region;                 /* a failed search's, or 0       */
+  int32_t unmatched_position;           /* in unmatched nodes, or -1     */
   int16_t domain_position;              /* of the resource held last     */
   bool in_matching;                     /* added and not deleted since   */
-  int32_t unmatched_position;           /* in unmatched nodes, or -1     */
+  ZOR_MATCHING_DOMAIN domain;           /* resource indexes              */
   ZOR_DEMAND_MONITOR search_next;       /* queue link of a search        */
   ZOR_DEMAND_MONITOR search_parent;     /* reached from, in a search     */
   ZOR_MATCHING_HALL_SET hall_set;
-  uint32_t dead_region; /* a failed search's, or 0       */
 };
 
 /* The offers of one demand node, which are fixed by its chunk's base,
