@@ -1807,7 +1807,6 @@ template <typename S> static void ZorWMatchAugment(ZOR_WMATCH wm)
 
 static void HallSetsClear(ZOR_WMATCH wm);
 
-/* Brings the matching up to date. */
 /* Whether this solve's sums may leave the int64_t range. A simple path
    has fewer edges than the network has nodes, each costing at most the
    largest edge cost plus the category cost; every sum the search forms
@@ -1822,9 +1821,9 @@ static bool SumsNeedWide(ZOR_WMATCH wm)
   return c * nodes * 16 > INT64_MAX;
 }
 
+/* Brings the matching up to date. */
 static void ZorWMatchSolve(ZOR_WMATCH wm)
 {
-  int i;
   ZOR_WMATCH_NODE n;
   if( !wm->dirty )
     return;
@@ -1844,8 +1843,8 @@ static void ZorWMatchSolve(ZOR_WMATCH wm)
   {
     /* every node's wide distance and potential start at zero */
     MArrayClear(wm->wide_sums);
-    for( i = 0; i < MArraySize(wm->all_nodes); i++ )
-      MArrayAddLast(wm->wide_sums, zor_wmatch_wide_sums_rec{0, 0});
+    MArrayFill(wm->wide_sums, MArraySize(wm->all_nodes),
+      zor_wmatch_wide_sums_rec{0, 0});
     while( ZorWMatchSearch<zor_wmatch_wide>(wm) )
       ZorWMatchAugment<zor_wmatch_wide>(wm);
   }
