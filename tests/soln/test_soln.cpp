@@ -832,6 +832,78 @@ INSTANTIATE_TEST_SUITE_P(SolnMonitors, TraceRunTest,
       (info.param.clock > 0 ? "ClockNearWrap" : "");
   });
 
+// Defect lists and costs checked against a plain model along a chain of
+// groups: leaves under g1, g1 under g2 through its own link, g2 under the
+// solution, and g1 also straight under the solution, so that a change
+// climbs one parent at a time and also fans out. Many leaves make g1's
+// defect list grow while changes are under way, and a trace on g2 is
+// begun and ended along the run.
+TEST(SolnMonitors, DefectListsFollowEveryChangeAlongAChainOfGroups)
+{
+  srand(7);
+  ZOR_SOLN soln = ZorSolnMake(SmallInstance());
+  ZOR_GROUP_MONITOR root = ZorSolnAsGroupMonitor(soln);
+  ZOR_GROUP_MONITOR g1 = ZorGroupMonitorMake(soln, 0, "g1");
+  ZOR_GROUP_MONITOR g2 = ZorGroupMonitorMake(soln, 0, "g2");
+  ZorGroupMonitorAddChildMonitor(g2, (ZOR_MONITOR) g1);
+  ZorGroupMonitorAddChildMonitor(root, (ZOR_MONITOR) g2);
+  ZorGroupMonitorAddChildMonitor(root, (ZOR_MONITOR) g1);
+  const int n = 60;
+  std::vector<ZOR_MONITOR> leaves;
+  std::vector<zor_cost> cost(n, 0);
+  std::vector<ZOR_MONITOR> defects; // g1's, as the list keeps them
+  for( int i = 0; i < n; i++ )
+  {
+    leaves.push_back(LeafMake(soln, ZOR_AVOID_CLASHES_MONITOR_TAG));
+    ZorGroupMonitorAddChildMonitor(g1, leaves[i]);
+  }
+  ZOR_TRACE t = NULL;
+  for( int step = 0; step < 3000; step++ )
+  {
+    int i = rand() % n;
+    zor_cost c = rand() % 3 == 0 ? 0 : 1 + rand() % 4;
+    if( step % 500 == 100 )
+    {
+      t = ZorTraceMake(g2);
+      ZorTraceBegin(t);
+    }
+    else if( step % 500 == 400 )
+    {
+      ZorTraceEnd(t);
+      ZorTraceDelete(t);
+      t = NULL;
+    }
+    ZorMonitorChangeCost(leaves[i], c);
+    if( cost[i] == 0 && c > 0 )
+      defects.push_back(leaves[i]);
+    else if( cost[i] > 0 && c == 0 )
+    {
+      auto pos = std::find(defects.begin(), defects.end(), leaves[i]);
+      *pos = defects.back();
+      defects.pop_back();
+    }
+    cost[i] = c;
+    zor_cost sum = 0;
+    for( zor_cost x : cost )
+      sum += x;
+    ASSERT_EQ(ZorMonitorCost((ZOR_MONITOR) g1), sum);
+    ASSERT_EQ(ZorMonitorCost((ZOR_MONITOR) g2), sum);
+    ASSERT_EQ(ZorSolnCost(soln), 2 * sum);
+    ASSERT_EQ(ZorSolnDefectCount(soln), sum > 0 ? 2 : 0);
+    ASSERT_EQ(ZorGroupMonitorDefectCount(g1), (int) defects.size());
+    for( int j = 0; j < (int) defects.size(); j++ )
+      ASSERT_EQ(ZorGroupMonitorDefect(g1, j), defects[j]) << "step " << step;
+  }
+  if( t != NULL )
+  {
+    ZorTraceEnd(t);
+    ZorTraceDelete(t);
+  }
+  for( ZOR_MONITOR m : leaves )
+    LeafDelete(m);
+  ZorSolnDelete(soln);
+}
+
 TEST(SolnMonitorsDeathTest, CyclesAndDeletingTheSolutionAreRefused)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());

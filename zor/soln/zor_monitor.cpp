@@ -223,23 +223,26 @@ void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
   m->lower_bound = 0;
 }
 
-/* The parents learn of the change while m still shows its old cost. A
-   monitor with one parent whose own link is in use has that parent through
-   it, so its parent links need not be read. */
+/* The parents are told the old and the new cost and never read m's, so m
+   stores its new cost first and the call to its one parent can be its
+   last act. A monitor with one parent whose own link is in use has that
+   parent through it, so its parent links need not be read. */
 void ZorMonitorChangeCost(ZOR_MONITOR m, zor_cost new_cost)
 {
   ZOR_MONITOR_LINK link;
+  zor_cost old_cost;
   int i;
   MAssert(new_cost >= 0, "ZorMonitorChangeCost internal error");
-  if( new_cost == m->cost )
+  old_cost = m->cost;
+  if( new_cost == old_cost )
     return;
+  m->cost = new_cost;
   if( MArraySize(m->parent_links) == 1 && m->own_link.parent != NULL )
-    ZorGroupMonitorChangeCost(m->own_link.parent, m, &m->own_link, m->cost,
+    ZorGroupMonitorChangeCost(m->own_link.parent, m, &m->own_link, old_cost,
       new_cost);
   else
     MArrayForEach(m->parent_links, link, i)
-      ZorGroupMonitorChangeCost(link->parent, m, link, m->cost, new_cost);
-  m->cost = new_cost;
+      ZorGroupMonitorChangeCost(link->parent, m, link, old_cost, new_cost);
 }
 
 void ZorMonitorDelete(ZOR_MONITOR m)
@@ -612,17 +615,40 @@ static uint32_t ZorGroupMonitorTraceTick(ZOR_GROUP_MONITOR gm)
   return ++gm->trace_clock;
 }
 
-/* gm stores its new cost before telling its parents, unlike the leaves.
-   Every active trace of gm began at or before gm->trace_start, so when the
-   traces heard of m through link after that, m is already in all of them
-   and they need not be told again. */
-void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
+/* Takes link, a child's link to gm, off gm's list of defects. */
+static void ZorGroupMonitorDeleteDefect(ZOR_GROUP_MONITOR gm,
+  ZOR_MONITOR_LINK link)
+{
+  int pos = link->defect_pos;
+  MAssert(pos >= 0 && pos < MArraySize(gm->defect_links) &&
+      MArrayGet(gm->defect_links, pos) == link,
+    "ZorGroupMonitorDeleteDefect internal error 1");
+  MArrayRemoveFast(gm->defect_links, pos);
+  if( pos < MArraySize(gm->defect_links) )
+    MArrayGet(gm->defect_links, pos)->defect_pos = pos;
+  link->defect_pos = -1;
+}
+
+/* Tells every parent of gm that gm's cost, now stored, changed by delta. */
+static void __attribute__((noinline))
+ZorGroupMonitorTellParents(ZOR_GROUP_MONITOR gm, zor_cost delta)
+{
+  ZOR_MONITOR_LINK l;
+  int i;
+  MArrayForEach(gm->head.parent_links, l, i)
+    ZorGroupMonitorChangeCost(l->parent, ZorMonitorOfGroup(gm), l,
+      gm->head.cost - delta, gm->head.cost);
+}
+
+/* Every case of a cost change at gm: the traces that have not yet heard
+   of m through link hear of it, gm's cost and defects change, and the
+   parents are told. */
+static void __attribute__((noinline))
+ZorGroupMonitorChangeCostInFull(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
   ZOR_MONITOR_LINK link, zor_cost old_cost, zor_cost new_cost)
 {
   ZOR_TRACE t;
-  ZOR_MONITOR_LINK l;
-  int i, pos;
-  zor_cost gm_new;
+  int i;
   if( MArraySize(gm->traces) > 0 && link->trace_time <= gm->trace_start )
   {
     MArrayForEach(gm->traces, t, i)
@@ -636,25 +662,56 @@ void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
     MArrayAddLast(gm->defect_links, link);
   }
   else if( new_cost == 0 )
+    ZorGroupMonitorDeleteDefect(gm, link);
+  if( MArraySize(gm->head.parent_links) > 0 )
+    ZorGroupMonitorTellParents(gm, new_cost - old_cost);
+}
+
+/* gm stores its new cost before telling its parents, unlike the leaves.
+   Every active trace of gm began at or before gm->trace_start, so when the
+   traces heard of m through link after that, m is already in all of them
+   and they need not be told again.
+
+   This is the path of nearly every change, so it is written to call
+   nothing it must come back from: a change that a trace must hear of, or
+   that needs a larger list of defects, is handed whole to the full
+   version; the climb through single parents reached by their own links
+   is a loop; and several parents are told by a last call. */
+void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
+  ZOR_MONITOR_LINK link, zor_cost old_cost, zor_cost new_cost)
+{
+  zor_cost delta;
+  for( ;; )
   {
-    pos = link->defect_pos;
-    MAssert(pos >= 0 && pos < MArraySize(gm->defect_links) &&
-        MArrayGet(gm->defect_links, pos) == link,
-      "ZorGroupMonitorDeleteDefect internal error 1");
-    MArrayRemoveFast(gm->defect_links, pos);
-    if( pos < MArraySize(gm->defect_links) )
-      MArrayGet(gm->defect_links, pos)->defect_pos = pos;
-    link->defect_pos = -1;
+    if( (MArraySize(gm->traces) > 0 && link->trace_time <= gm->trace_start) ||
+      (old_cost == 0 && gm->defect_links.csize == gm->defect_links.asize) )
+    {
+      ZorGroupMonitorChangeCostInFull(gm, m, link, old_cost, new_cost);
+      return;
+    }
+    delta = new_cost - old_cost;
+    gm->head.cost += delta;
+    if( old_cost == 0 )
+    {
+      MArrayAddLast(gm->defect_links, link);
+      link->defect_pos = MArraySize(gm->defect_links) - 1;
+    }
+    else if( new_cost == 0 )
+      ZorGroupMonitorDeleteDefect(gm, link);
+    if( MArraySize(gm->head.parent_links) == 0 )
+      return;
+    if( MArraySize(gm->head.parent_links) > 1 ||
+      gm->head.own_link.parent == NULL )
+    {
+      ZorGroupMonitorTellParents(gm, delta);
+      return;
+    }
+    m = ZorMonitorOfGroup(gm);
+    link = &gm->head.own_link;
+    new_cost = gm->head.cost;
+    old_cost = new_cost - delta;
+    gm = link->parent;
   }
-  gm_new = gm->head.cost;
-  if( MArraySize(gm->head.parent_links) == 1 &&
-    gm->head.own_link.parent != NULL )
-    ZorGroupMonitorChangeCost(gm->head.own_link.parent, ZorMonitorOfGroup(gm),
-      &gm->head.own_link, gm_new - (new_cost - old_cost), gm_new);
-  else
-    MArrayForEach(gm->head.parent_links, l, i)
-      ZorGroupMonitorChangeCost(l->parent, ZorMonitorOfGroup(gm), l,
-        gm_new - (new_cost - old_cost), gm_new);
 }
 
 void ZorGroupMonitorChangeLowerBound(ZOR_GROUP_MONITOR gm, zor_cost delta)
