@@ -880,12 +880,14 @@ bool ZorNodeRegular(ZOR_NODE node1, ZOR_NODE node2, int *regular_count)
 
 int ZorNodeIrregularity(ZOR_NODE node)
 {
-  std::vector<ZOR_ZONE> seen;
+  /* kept from call to call, so that a count allocates nothing */
+  static thread_local std::vector<ZOR_ZONE> seen;
   ZOR_MEET meet, target;
   ZOR_ZONE z;
   int i, o, off;
   if( node->parent == NULL || MArraySize(node->parent->zones) < 2 )
     return 0;
+  seen.clear();
   MArrayForEach(node->meets, meet, i)
   {
     target = ZorMeetAsst(meet);
