@@ -2321,6 +2321,7 @@ int ZorLimitWorkloadMonitorDeviation(ZOR_LIMIT_WORKLOAD_MONITOR m);
    one unit (offset) of a task's meet, a workload one for one free time
    that a workload requirement asks of a resource within a time group */
 ZOR_TASK ZorOrdinaryDemandMonitorTask(ZOR_ORDINARY_DEMAND_MONITOR m);
+bool ZorOrdinaryDemandMonitorTaskIsPreassigned(ZOR_ORDINARY_DEMAND_MONITOR m);
 int ZorOrdinaryDemandMonitorOffset(ZOR_ORDINARY_DEMAND_MONITOR m);
 ZOR_RESOURCE ZorWorkloadDemandMonitorResource(ZOR_WORKLOAD_DEMAND_MONITOR m);
 ZOR_TIME_GROUP ZorWorkloadDemandMonitorTimeGroup(ZOR_WORKLOAD_DEMAND_MONITOR m);

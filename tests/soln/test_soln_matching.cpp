@@ -436,6 +436,48 @@ TEST_F(SolnMatchingTest, UndoneTaskDeletionLeavesItsMonitorsDetached)
   EXPECT_EQ(ZorSolnMatchingDefectCount(soln), 2);
 }
 
+/* Each ordinary demand monitor knows, from its own record, whether its
+   task is preassigned: for tasks of E (preassigned X) and of F (free),
+   made before and after the matching begins, carried through a split and
+   a merge, and brought back by undoing a deletion. */
+TEST_F(SolnMatchingTest, DemandMonitorsKnowWhetherTheirTaskIsPreassigned)
+{
+  auto check = [&](ZOR_TASK task, bool preassigned, const char *when) {
+    SCOPED_TRACE(when);
+    ASSERT_GT(ZorTaskDemandMonitorCount(task), 0);
+    for( int i = 0; i < ZorTaskDemandMonitorCount(task); i++ )
+      EXPECT_EQ(ZorOrdinaryDemandMonitorTaskIsPreassigned(
+                  (ZOR_ORDINARY_DEMAND_MONITOR) ZorTaskDemandMonitor(task, i)),
+        preassigned);
+  };
+  ZOR_MEET e1 = MeetOfE(4);
+  ZOR_MEET f1 = ZorMeetMake(soln, 4, f.f);
+  ZOR_TASK ft1 = ZorTaskMake(soln, f.teacher, f1, f.ft);
+  MatchingOn();
+  ZOR_MEET e2 = MeetOfE(12);
+  check(ZorMeetTask(e1, 0), true, "E, made before the matching");
+  check(ft1, false, "F, made before the matching");
+  check(ZorMeetTask(e2, 0), true, "E, made after the matching");
+
+  ZOR_MEET m1, m2, res;
+  ASSERT_TRUE(ZorMeetAssignTime(f1, f.times[20]));
+  ASSERT_TRUE(ZorMeetSplit(f1, 1, false, &m1, &m2));
+  check(ZorMeetTask(m1, 0), false, "F, first half of a split");
+  check(ZorMeetTask(m2, 0), false, "F, second half of a split");
+  ASSERT_TRUE(ZorMeetMerge(m1, m2, false, &res));
+  check(ZorMeetTask(res, 0), false, "F, merged again");
+  ASSERT_TRUE(ZorMeetSplit(e2, 1, false, &m1, &m2));
+  check(ZorMeetTask(m2, 0), true, "E, second half of a split");
+  ASSERT_TRUE(ZorMeetMerge(m1, m2, false, &res));
+  check(ZorMeetTask(res, 0), true, "E, merged again");
+
+  ZOR_MARK mark = ZorMarkBegin(soln);
+  ZorTaskDelete(ZorMeetTask(e1, 0));
+  ZorMarkEnd(mark, true);
+  check(ZorMeetTask(e1, 0), true, "E, its deletion undone");
+  ZorSolnMatchingAttachAllOrdinaryDemandMonitors(soln);
+}
+
 /* A meet whose domain is automatic still asks for the supply of the times
    its chain of targets gives it. */
 TEST_F(SolnMatchingTest, AutomaticDomainMeetAsksForItsTimes)

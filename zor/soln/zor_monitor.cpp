@@ -215,6 +215,7 @@ void ZorMonitorInitCommonFields(ZOR_MONITOR m, ZOR_SOLN soln,
   ZorSolnAddMonitor(soln, m);
   m->tag = (uint8_t) tag;
   m->attached = false;
+  m->task_preassigned = false;
   m->back = NULL;
   m->visit_num = 0;
   MArrayInit(m->parent_links);

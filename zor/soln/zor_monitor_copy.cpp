@@ -179,6 +179,7 @@ void ZorMonitorCopyCommonFieldsPhase1(ZOR_MONITOR copy, ZOR_MONITOR m)
   copy->soln_index = m->soln_index;
   copy->tag = m->tag;
   copy->attached = m->attached;
+  copy->task_preassigned = m->task_preassigned;
   copy->back = m->back;
   copy->visit_num = m->visit_num;
   copy->cost = m->cost;

@@ -38,6 +38,11 @@ struct zor_monitor_rec {
   ZOR_SOLN soln;                         /* owning solution               */
   uint8_t tag;                           /* a zor_monitor_tag             */
   bool attached;                         /* observing; false for groups   */
+  bool task_preassigned;                 /* an ordinary demand monitor's
+                                            task has a preassigned
+                                            resource; beside the tag, so
+                                            that a scan of competitors
+                                            reads one line of each      */
   int32_t soln_index;                    /* position in soln's monitors   */
   int32_t visit_num;                     /* for solvers                   */
   void *back;                            /* caller's pointer              */

@@ -38,6 +38,7 @@ ZOR_ORDINARY_DEMAND_MONITOR ZorOrdinaryDemandMonitorMake(ZOR_SOLN soln,
     ZOR_ORDINARY_DEMAND_MONITOR_TAG);
   ZorMatchingDemandNodeInit(&m->dn, dc, &soln->matching_zero_domain);
   m->task = task;
+  m->dn.head.task_preassigned = ZorTaskIsPreassigned(task, NULL);
   m->offset = offset;
   m->domain_group = NULL;
   m->copy = NULL;
@@ -50,6 +51,13 @@ ZOR_TASK ZorOrdinaryDemandMonitorTask(ZOR_ORDINARY_DEMAND_MONITOR m)
   return m->task;
 }
 
+/* Read from m's own record, beside its tag: a task's preassignment is
+   fixed before its demand monitors are made or handed to it. */
+bool ZorOrdinaryDemandMonitorTaskIsPreassigned(ZOR_ORDINARY_DEMAND_MONITOR m)
+{
+  return m->dn.head.task_preassigned;
+}
+
 int ZorOrdinaryDemandMonitorOffset(ZOR_ORDINARY_DEMAND_MONITOR m)
 {
   return m->offset;
@@ -59,6 +67,7 @@ void ZorOrdinaryDemandMonitorSetTaskAndOffset(ZOR_ORDINARY_DEMAND_MONITOR m,
   ZOR_TASK task, int offset)
 {
   m->task = task;
+  m->dn.head.task_preassigned = ZorTaskIsPreassigned(task, NULL);
   m->offset = offset;
 }
 
@@ -70,6 +79,8 @@ ZOR_RESOURCE_GROUP ZorOrdinaryDemandMonitorDomain(ZOR_ORDINARY_DEMAND_MONITOR m)
 void ZorOrdinaryDemandMonitorAttachToSoln(ZOR_ORDINARY_DEMAND_MONITOR m)
 {
   ZOR_RESOURCE_GROUP rg;
+  MAssert(m->dn.head.task_preassigned == ZorTaskIsPreassigned(m->task, NULL),
+    "ZorOrdinaryDemandMonitorAttachToSoln internal error");
   ZorTaskAttachDemandMonitor(m->task, ZorOrdinaryMonitor(m));
   rg = ZorTaskMatchingDomain(m->task);
   m->domain_group = rg;

@@ -362,6 +362,7 @@ static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   }
   MArrayClear(task->task_bounds);
   r = er != NULL ? ZorEventResourcePreassignedResource(er) : NULL;
+  task->preassigned_resource = r; /* before its demand monitors are made */
   task->domain = r != NULL ? ZorResourceSingletonResourceGroup(r) :
                              ZorResourceTypeFullResourceGroup(rt);
   task->tasking = NULL;
@@ -383,7 +384,6 @@ static void ZorTaskDoAdd(ZOR_TASK task, ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
   }
   else
     task->event_resource_in_soln = NULL;
-  task->preassigned_resource = r;
   task->copy = NULL;
 }
 
@@ -1216,13 +1216,13 @@ static void ZorTaskDoSplit(ZOR_TASK t, ZOR_TASK n, int durn1, ZOR_MEET meet)
   MArrayClear(n->task_bounds);
   MArrayClear(n->demand_monitors);
   MArrayClear(n->attached_demand_monitors);
+  n->preassigned_resource = t->preassigned_resource; /* before n's monitors */
   if( MArraySize(t->demand_monitors) > 0 )
     ZorTaskSplitDemandMonitors(t, n, durn1);
   n->resource_in_soln = t->resource_in_soln;
   if( n->resource_in_soln != NULL )
     ZorResourceInSolnSplitTask(n->resource_in_soln, t, n);
   n->event_resource_in_soln = t->event_resource_in_soln;
-  n->preassigned_resource = t->preassigned_resource;
   if( n->event_resource_in_soln != NULL )
     ZorEventResourceInSolnSplitTask(n->event_resource_in_soln, t, n);
   if( t->tasking != NULL )

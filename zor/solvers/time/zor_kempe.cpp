@@ -296,7 +296,6 @@ bool ZorEjectingMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
   ZOR_MONITOR m, c;
   ZOR_MEET cmeet;
   ZOR_SOLN soln;
-  ZOR_RESOURCE r;
   MArray(ZOR_MEET) collected;
   int i, j, pos, irr = 0;
   bool res;
@@ -351,10 +350,11 @@ bool ZorEjectingMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
           break;
 
         case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
-          ctask = ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) c);
-          if( !ZorTaskIsPreassigned(ctask, &r) )
+          if( !ZorOrdinaryDemandMonitorTaskIsPreassigned(
+                (ZOR_ORDINARY_DEMAND_MONITOR) c) )
             break;
           *basic = false;
+          ctask = ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) c);
           cmeet = ZorTaskMeet(ctask);
           MAssert(cmeet != NULL, "ZorEjectingMeetMove internal error 5");
           if( ZorMeetUpToHasPreassignedTime(cmeet, target_meet) )
@@ -391,7 +391,6 @@ bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) * meets,
   ZOR_TASK ctask;
   ZOR_MEET cmeet;
   ZOR_SOLN soln;
-  ZOR_RESOURCE r;
   int i, j, pos, n;
   n = MArraySize(*meets);
   soln = ZorMonitorSoln((ZOR_MONITOR) ZorTraceGroupMonitor(trace));
@@ -409,10 +408,11 @@ bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) * meets,
       switch( ZorMonitorTag(c) )
       {
         case ZOR_ORDINARY_DEMAND_MONITOR_TAG:
-          ctask = ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) c);
-          if( !ZorTaskIsPreassigned(ctask, &r) )
+          if( !ZorOrdinaryDemandMonitorTaskIsPreassigned(
+                (ZOR_ORDINARY_DEMAND_MONITOR) c) )
             break;
           *basic = false;
+          ctask = ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) c);
           cmeet = ZorTaskMeet(ctask);
           MAssert(cmeet != NULL, "ZorFindCompetitorMeets internal error 2");
           cmeet = ZorMeetUpTo(cmeet, target_meet);
