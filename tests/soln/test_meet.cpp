@@ -15,11 +15,12 @@ namespace {
 using zor_test::kTimeIds;
 
 /* Six times T0 .. T5; events E2 (duration 2), E1 (duration 1), P
-   (duration 1, preassigned T3) and L (duration 6). */
+   (duration 1, preassigned T3), L (duration 6) and Q (duration 2,
+   preassigned T1). */
 struct Fixture {
   ZOR_INSTANCE ins;
   ZOR_TIME t[6];
-  ZOR_EVENT e2, e1, p, l;
+  ZOR_EVENT e2, e1, p, l, q;
 };
 
 void Build(Fixture &f)
@@ -34,6 +35,7 @@ void Build(Fixture &f)
   EXPECT_TRUE(ZorEventMake(f.ins, "E1", NULL, NULL, 1, 1, NULL, &f.e1));
   EXPECT_TRUE(ZorEventMake(f.ins, "P", NULL, NULL, 1, 1, f.t[3], &f.p));
   EXPECT_TRUE(ZorEventMake(f.ins, "L", NULL, NULL, 6, 6, NULL, &f.l));
+  EXPECT_TRUE(ZorEventMake(f.ins, "Q", NULL, NULL, 2, 2, f.t[1], &f.q));
   ZorInstanceMakeEnd(f.ins, false);
 }
 
@@ -247,6 +249,43 @@ TEST_F(MeetTest, PreassignedEventGetsSingletonDomainThroughABound)
   EXPECT_TRUE(ZorMeetAssignTime(m, f.t[3]));
   ZOR_MEET n = ZorMeetMake(soln, 1, f.e1);
   EXPECT_FALSE(ZorMeetIsPreassigned(n, NULL));
+}
+
+/* A meet knows from its own record whether its event's time is
+   preassigned: both halves of a split know it, copies know it, and a
+   recycled record is told afresh. */
+TEST_F(MeetTest, PreassignedTimeFollowsSplitsCopiesAndRecycledRecords)
+{
+  ZOR_MEET q = ZorMeetMake(soln, 2, f.q), l = ZorMeetMake(soln, 6, f.l);
+  ZOR_MEET a, b, c, d;
+  ZOR_TIME t;
+  ASSERT_TRUE(ZorMeetSplit(q, 1, false, &a, &b));
+  ASSERT_TRUE(ZorMeetSplit(l, 2, false, &c, &d));
+  const struct {
+    ZOR_MEET meet;
+    ZOR_TIME time;
+  } cases[] = {{a, f.t[1]}, {b, f.t[1]}, {c, NULL}, {d, NULL}};
+  for( auto &k : cases )
+  {
+    EXPECT_EQ(ZorMeetIsPreassigned(k.meet, &t), k.time != NULL);
+    EXPECT_EQ(t, k.time);
+  }
+
+  ZOR_SOLN copy = ZorSolnCopy(soln);
+  ASSERT_EQ(ZorSolnMeetCount(copy), ZorSolnMeetCount(soln));
+  for( int i = 0; i < ZorSolnMeetCount(soln); i++ )
+  {
+    ZOR_TIME t2;
+    EXPECT_EQ(ZorMeetIsPreassigned(ZorSolnMeet(copy, i), &t2),
+      ZorMeetIsPreassigned(ZorSolnMeet(soln, i), &t));
+    EXPECT_EQ(t2 == NULL, t == NULL);
+  }
+  ZorSolnDelete(copy);
+
+  ZorMeetDelete(b);
+  ZOR_MEET e = ZorMeetMake(soln, 1, f.e1);
+  EXPECT_FALSE(ZorMeetIsPreassigned(e, &t));
+  EXPECT_EQ(t, (ZOR_TIME) NULL);
 }
 
 TEST_F(MeetTest, FixingStopsMovesAndDeleteUnfixesFirst)

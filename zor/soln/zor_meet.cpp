@@ -343,6 +343,7 @@ static void ZorMeetDoAdd(ZOR_MEET meet, ZOR_SOLN soln, int duration,
   }
   else
     meet->event_in_soln = NULL;
+  meet->time_preassigned = e != NULL && ZorEventPreassignedTime(e) != NULL;
   meet->copy = NULL;
 }
 
@@ -476,10 +477,13 @@ ZOR_EVENT_IN_SOLN ZorMeetEventInSoln(ZOR_MEET meet)
   return meet->event_in_soln;
 }
 
+/* Most meets have no preassigned time, and their flag says so without
+   the event being read. */
 bool ZorMeetIsPreassigned(ZOR_MEET meet, ZOR_TIME *time)
 {
-  ZOR_EVENT e = ZorMeetEvent(meet);
-  ZOR_TIME t = e != NULL ? ZorEventPreassignedTime(e) : NULL;
+  ZOR_TIME t = NULL;
+  if( meet->time_preassigned )
+    t = ZorEventPreassignedTime(ZorMeetEvent(meet));
   if( time != NULL )
     *time = t;
   return t != NULL;

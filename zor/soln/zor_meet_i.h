@@ -21,6 +21,8 @@ struct zor_meet_rec {
   int32_t target_offset;           /* -1 when unassigned        */
   int32_t assigned_time_index;     /* -1 when not at a time     */
   bool fixed;
+  bool time_preassigned; /* its event has a preassigned time: read
+                            beside the target when a chain is walked */
   MArray(ZOR_MEET_BOUND) meet_bounds;
   ZOR_TIME_GROUP domain; /* NULL: automatic domain    */
   MArray(ZOR_TASK) tasks;

@@ -87,6 +87,7 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
   n->visit_num = m->visit_num;
   n->reference_count++;
   n->event_in_soln = NULL;
+  n->time_preassigned = false;
   ZorSolnAddMeet(soln, n);
   MArrayClear(n->tasks);
   MArrayClear(n->assigned_meets);
@@ -188,6 +189,7 @@ static void ZorMeetDoSplit(ZOR_MEET m, ZOR_MEET n, int durn1)
 
   /* the event's record */
   n->event_in_soln = m->event_in_soln;
+  n->time_preassigned = m->time_preassigned;
   if( n->event_in_soln != NULL )
     ZorEventInSolnSplitMeet(n->event_in_soln, m, n);
   n->copy = NULL;

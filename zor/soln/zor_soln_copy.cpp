@@ -106,6 +106,7 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet)
   copy->event_in_soln = meet->event_in_soln == NULL ?
     NULL :
     ZorEventInSolnCopyPhase1(meet->event_in_soln);
+  copy->time_preassigned = meet->time_preassigned;
   copy->copy = NULL;
   return copy;
 }

@@ -261,8 +261,7 @@ static ZOR_MEET ZorMeetUpTo(ZOR_MEET meet, ZOR_MEET target_meet)
 static bool ZorMeetUpToHasPreassignedTime(ZOR_MEET meet, ZOR_MEET target_meet)
 {
   for( ; meet != NULL && meet != target_meet; meet = ZorMeetAsst(meet) )
-    if( ZorMeetEvent(meet) != NULL &&
-      ZorEventPreassignedTime(ZorMeetEvent(meet)) != NULL )
+    if( ZorMeetIsPreassigned(meet, NULL) )
       return true;
   return false;
 }
