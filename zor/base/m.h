@@ -106,11 +106,17 @@ template <typename T> inline int MArraySize(const MArrayT<T> &a)
   return a.csize;
 }
 
+/* true when the next add must grow the array */
+template <typename T> inline bool MArrayIsFull(const MArrayT<T> &a)
+{
+  return a.csize == a.asize;
+}
+
 template <typename T, typename X>
 inline void MArrayAddLast(MArrayT<T> &a, const X &x)
 {
   T v = (T) x; /* converted first: x may be an element of a itself */
-  if( a.csize == a.asize )
+  if( MArrayIsFull(a) )
     MArrayImplGrow(a);
   a.items[a.csize++] = v;
 }

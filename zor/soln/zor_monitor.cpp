@@ -685,7 +685,7 @@ void ZorGroupMonitorChangeCost(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m,
   for( ;; )
   {
     if( (MArraySize(gm->traces) > 0 && link->trace_time <= gm->trace_start) ||
-      (old_cost == 0 && gm->defect_links.csize == gm->defect_links.asize) )
+      (old_cost == 0 && MArrayIsFull(gm->defect_links)) )
     {
       ZorGroupMonitorChangeCostInFull(gm, m, link, old_cost, new_cost);
       return;
