@@ -213,6 +213,31 @@ struct zor_wmatch_rec {
 
 static void ZorWMatchSolve(ZOR_WMATCH wm);
 
+/* The lowest and highest values of a solve's sums, which the search heap
+   keeps as sentinels at its two ends. */
+template <typename S> static inline S HeapLowest(void);
+template <typename S> static inline S HeapHighest(void);
+
+template <> inline int64_t HeapLowest<int64_t>(void)
+{
+  return INT64_MIN;
+}
+
+template <> inline int64_t HeapHighest<int64_t>(void)
+{
+  return INT64_MAX;
+}
+
+template <> inline zor_wmatch_wide HeapHighest<zor_wmatch_wide>(void)
+{
+  return (zor_wmatch_wide) (~(unsigned __int128) 0 >> 1);
+}
+
+template <> inline zor_wmatch_wide HeapLowest<zor_wmatch_wide>(void)
+{
+  return -HeapHighest<zor_wmatch_wide>() - 1;
+}
+
 /*****************************************************************************/
 /*                                                                           */
 /*  Edges                                                                    */
@@ -650,10 +675,12 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   wm->matched = 0;
   wm->dirty_count = 0;
   MArrayInit(wm->heap);
-  MArrayAddLast(wm->heap, zor_wmatch_heap_entry_rec<int64_t>{0, NULL});
+  MArrayAddLast(wm->heap,
+    zor_wmatch_heap_entry_rec<int64_t>{HeapLowest<int64_t>(), NULL});
   MArrayInit(wm->wide_heap);
   MArrayAddLast(wm->wide_heap,
-    zor_wmatch_heap_entry_rec<zor_wmatch_wide>{0, NULL});
+    zor_wmatch_heap_entry_rec<zor_wmatch_wide>{HeapLowest<zor_wmatch_wide>(),
+      NULL});
   wm->forced_test_begun = false;
   MArrayInit(wm->forced_test_nodes);
   wm->hall_sets_known = false;
@@ -1371,15 +1398,16 @@ template <>
   return wm->wide_heap;
 }
 
+/* Entry 0 of the heap, which holds no node, has the lowest distance of
+   all, so that a node moving up stops below it without a test of its
+   place. */
 template <typename S>
 static void HeapMoveUp(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
 {
   struct zor_wmatch_heap_entry_rec<S> *h = &MArrayGet(Heap<S>(wm), 0);
   S key = NodeDistance<S>(wm, n);
-  while( i / 2 >= 1 )
+  while( h[i / 2].distance > key )
   {
-    if( h[i / 2].distance <= key )
-      break;
     h[i] = h[i / 2];
     h[i].node->heap_pos = i;
     i = i / 2;
@@ -1389,6 +1417,9 @@ static void HeapMoveUp(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
   n->heap_pos = i;
 }
 
+/* The slot just past the last entry holds the highest distance (see
+   HeapDeleteMin), so that a last entry without a right sibling is never
+   passed over for that sibling, without a test of its place. */
 template <typename S>
 static void HeapMoveDown(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
 {
@@ -1398,7 +1429,7 @@ static void HeapMoveDown(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
   while( 2 * i < size )
   {
     c = 2 * i;
-    if( c + 1 < size && h[c + 1].distance < h[c].distance )
+    if( h[c + 1].distance < h[c].distance )
       c++;
     if( h[c].distance >= key )
       break;
@@ -1411,20 +1442,29 @@ static void HeapMoveDown(ZOR_WMATCH wm, ZOR_WMATCH_NODE n, int i)
   n->heap_pos = i;
 }
 
-template <typename S> static void HeapInsert(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
+template <typename S>
+static inline __attribute__((always_inline)) void HeapInsert(ZOR_WMATCH wm,
+  ZOR_WMATCH_NODE n)
 {
   MArrayAddLast(Heap<S>(wm),
     zor_wmatch_heap_entry_rec<S>{NodeDistance<S>(wm, n), n});
   HeapMoveUp<S>(wm, n, MArraySize(Heap<S>(wm)) - 1);
 }
 
-template <typename S> static ZOR_WMATCH_NODE HeapDeleteMin(ZOR_WMATCH wm)
+template <typename S>
+static inline __attribute__((always_inline)) ZOR_WMATCH_NODE HeapDeleteMin(
+  ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE res = MArrayGet(Heap<S>(wm), 1).node, last;
   res->heap_pos = 0;
   last = MArrayRemoveLast(Heap<S>(wm)).node;
   if( MArraySize(Heap<S>(wm)) > 1 )
+  {
+    /* the slot of the entry just removed, still within the array's
+       storage, becomes the highest-distance sentinel */
+    MArrayGet(Heap<S>(wm), MArraySize(Heap<S>(wm))).distance = HeapHighest<S>();
     HeapMoveDown<S>(wm, last, 1);
+  }
   return res;
 }
 
@@ -1626,18 +1666,25 @@ static void NodeAdjUpdate(ZOR_WMATCH wm, ZOR_WMATCH_NODE v)
   v->adj_stale = false;
 }
 
-/* Reaches w from v along e, of reduced cost rc, during search r. */
-template <typename S>
+/* Reaches w from v along e during search r. The reduced cost of e is
+   its cost plus v's potential less w's, and w's distance through e is
+   v's distance plus that: base, which is v's distance plus v's potential,
+   is fixed while v's edges are taken, so the caller works it out once
+   and gives base plus e's cost. C is whether the matching uses
+   categories, fixed for the whole solve; without them no reduced cost is
+   negative. */
+template <typename S, bool C>
 static inline void SearchRelax(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
-  ZOR_WMATCH_NODE w, ZOR_WMATCH_EDGE e, bool forward, S rc, int32_t r)
+  ZOR_WMATCH_NODE w, ZOR_WMATCH_EDGE e, bool forward, S base_plus_cost,
+  int32_t r)
 {
-  S cand;
-  MAssert(wm->use_categories || rc >= 0, "EdgeAdjustedCost internal error");
-  cand = NodeDistance<S>(wm, v) + rc;
+  S cand = base_plus_cost - NodePotential<S>(wm, w);
+  MAssert(C || cand >= NodeDistance<S>(wm, v),
+    "EdgeAdjustedCost internal error");
   if( w->visit < r )
   {
     w->visit = r;
-    if( wm->use_categories && forward && EdgeIsTabu(wm, v, w) )
+    if( C && forward && EdgeIsTabu(wm, v, w) )
       cand += wm->category_cost;
     NodeDistance<S>(wm, w) = cand;
     w->pred = e;
@@ -1645,7 +1692,7 @@ static inline void SearchRelax(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
   }
   else if( w->heap_pos > 0 && cand < NodeDistance<S>(wm, w) )
   {
-    if( wm->use_categories && forward && EdgeIsTabu(wm, v, w) )
+    if( C && forward && EdgeIsTabu(wm, v, w) )
       cand += wm->category_cost;
     if( cand < NodeDistance<S>(wm, w) )
     {
@@ -1663,13 +1710,15 @@ static inline void SearchRelax(ZOR_WMATCH wm, ZOR_WMATCH_NODE v,
    w has room exactly when w is unmatched (w->flow is 0); the reverse edge
    from demand node v back to the source has room exactly when v is
    matched; and v's forward edges all have room except the one it is
-   matched along, v->out_edge (NULL while v is unmatched). */
-template <typename S> static bool ZorWMatchSearch(ZOR_WMATCH wm)
+   matched along, v->out_edge (NULL while v is unmatched). C is whether
+   the matching uses categories. */
+template <typename S, bool C> static bool ZorWMatchSearch(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE v, w, source = wm->source;
   ZOR_WMATCH_EDGE e;
   struct zor_wmatch_arc_rec *arc, *arc_end;
   uint8_t *used;
+  S base;
   int32_t r = ++wm->search_counter;
   HeapClear<S>(wm);
   source->visit = r;
@@ -1700,9 +1749,8 @@ template <typename S> static bool ZorWMatchSearch(ZOR_WMATCH wm)
       {
         wm->work += 1;
         if( EdgeResidual(e) > 0 )
-          SearchRelax<S>(wm, v, e->target, e, e->capacity > 0,
-            e->cost + NodePotential<S>(wm, v) - NodePotential<S>(wm, e->target),
-            r);
+          SearchRelax<S, C>(wm, v, e->target, e, e->capacity > 0,
+            NodeDistance<S>(wm, v) + NodePotential<S>(wm, v) + e->cost, r);
       }
     }
     else
@@ -1710,6 +1758,7 @@ template <typename S> static bool ZorWMatchSearch(ZOR_WMATCH wm)
       arc = v->adj.items; /* NULL while v has no edges */
       arc_end = arc + MArraySize(v->adj);
       wm->work += arc_end - arc;
+      base = NodeDistance<S>(wm, v) + NodePotential<S>(wm, v);
       if( v == source )
       {
         used = wm->source_arc_used.items;
@@ -1717,8 +1766,7 @@ template <typename S> static bool ZorWMatchSearch(ZOR_WMATCH wm)
           if( !*used )
           {
             w = arc->target;
-            SearchRelax<S>(wm, v, w, arc->edge, true,
-              arc->cost + NodePotential<S>(wm, v) - NodePotential<S>(wm, w), r);
+            SearchRelax<S, C>(wm, v, w, arc->edge, true, base + arc->cost, r);
           }
       }
       else if( v->out_edge == NULL )
@@ -1728,8 +1776,7 @@ template <typename S> static bool ZorWMatchSearch(ZOR_WMATCH wm)
         {
           w = arc->target;
           if( w != source )
-            SearchRelax<S>(wm, v, w, arc->edge, true,
-              arc->cost + NodePotential<S>(wm, v) - NodePotential<S>(wm, w), r);
+            SearchRelax<S, C>(wm, v, w, arc->edge, true, base + arc->cost, r);
         }
       }
       else
@@ -1738,8 +1785,8 @@ template <typename S> static bool ZorWMatchSearch(ZOR_WMATCH wm)
         {
           w = arc->target;
           if( arc->edge != v->out_edge )
-            SearchRelax<S>(wm, v, w, arc->edge, w != source,
-              arc->cost + NodePotential<S>(wm, v) - NodePotential<S>(wm, w), r);
+            SearchRelax<S, C>(wm, v, w, arc->edge, w != source,
+              base + arc->cost, r);
         }
       }
     }
@@ -1845,12 +1892,21 @@ static void ZorWMatchSolve(ZOR_WMATCH wm)
     MArrayClear(wm->wide_sums);
     MArrayFill(wm->wide_sums, MArraySize(wm->all_nodes),
       zor_wmatch_wide_sums_rec{0, 0});
-    while( ZorWMatchSearch<zor_wmatch_wide>(wm) )
-      ZorWMatchAugment<zor_wmatch_wide>(wm);
+    if( wm->use_categories )
+      while( ZorWMatchSearch<zor_wmatch_wide, true>(wm) )
+        ZorWMatchAugment<zor_wmatch_wide>(wm);
+    else
+      while( ZorWMatchSearch<zor_wmatch_wide, false>(wm) )
+        ZorWMatchAugment<zor_wmatch_wide>(wm);
+  }
+  else if( wm->use_categories )
+  {
+    while( ZorWMatchSearch<int64_t, true>(wm) )
+      ZorWMatchAugment<int64_t>(wm);
   }
   else
   {
-    while( ZorWMatchSearch<int64_t>(wm) )
+    while( ZorWMatchSearch<int64_t, false>(wm) )
       ZorWMatchAugment<int64_t>(wm);
   }
   wm->dirty = false;
