@@ -112,12 +112,9 @@ ZOR_MATCHING ZorMatchingMake(void *owner)
   return m;
 }
 
+/* Its supply nodes are freed with the matching's blocks. */
 static void ZorMatchingSupplyChunkFree(ZOR_MATCHING_SUPPLY_CHUNK sc)
 {
-  ZOR_MATCHING_SUPPLY_NODE sn;
-  int i;
-  MArrayForEach(sc->supply_nodes, sn, i)
-    free(sn);
   MArrayFree(sc->supply_nodes);
   free(sc);
 }
@@ -132,6 +129,8 @@ void ZorMatchingDelete(ZOR_MATCHING m)
   ZorMatchingHallSetsClear(m);
   MArrayForEach(m->supply_chunks, sc, i)
     ZorMatchingSupplyChunkFree(sc);
+  for( i = 0; i < ZOR_MATCHING_SUPPLY_BLOCK_COUNT; i++ )
+    free(m->supply_blocks[i]);
   MArrayFree(m->supply_chunks);
   MArrayFree(m->demand_chunks);
   MArrayFree(m->supply_nodes);
@@ -325,12 +324,17 @@ static void ZorMatchingRegionRevive(ZOR_MATCHING m, uint32_t id)
 }
 
 /* Dn's offers or match are about to change: its region revives, and so
-   does that of its supply node. */
+   does that of its supply node, which is the same region. A matched pair
+   always has the same region id, or two ids of which neither is still
+   dead: a pair is made only from nodes outside every dead region (a
+   repair's node is outside, or it would have been passed over, and so is
+   every node a search reaches), and a failed search gives its new id to
+   each node it reached and to that node's supply node together. So
+   reviving dn's region revives its supply node's as well, and the supply
+   node's record, seldom in the cache when a meet moves, is not read. */
 static void ZorMatchingDemandNodeRevive(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
   ZorMatchingRegionRevive(m, dn->dead_region);
-  if( dn->demand_asst != NULL )
-    ZorMatchingRegionRevive(m, dn->demand_asst->dead_region);
 }
 
 /* Every region revives and the table starts again, beyond every id handed
@@ -387,6 +391,42 @@ static void ZorMatchingRegionMake(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 /*  Making the matching maximum                                              */
 /*                                                                           */
 /*****************************************************************************/
+
+/* The block of supply node index, and the node's place in it. */
+static inline int ZorMatchingSupplyBlock(int index, int *offset)
+{
+  unsigned q = ((unsigned) index >> ZOR_MATCHING_SUPPLY_BLOCK_SHIFT) + 1;
+  int b = 31 - __builtin_clz(q);
+  *offset = index - (((1 << b) - 1) << ZOR_MATCHING_SUPPLY_BLOCK_SHIFT);
+  return b;
+}
+
+/* The record of supply node index, which must exist. */
+static inline ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeAt(ZOR_MATCHING m,
+  int index)
+{
+  int offset, b = ZorMatchingSupplyBlock(index, &offset);
+  return &m->supply_blocks[b][offset];
+}
+
+/* The record of supply node index, its block made when it is the first
+   of its block; its fields are zero until its maker sets them. */
+static ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeSlot(ZOR_MATCHING m,
+  int index)
+{
+  int offset, b = ZorMatchingSupplyBlock(index, &offset);
+  MAssert(b < ZOR_MATCHING_SUPPLY_BLOCK_COUNT,
+    "ZorMatchingSupplyNodeMake: too many supply nodes");
+  if( m->supply_blocks[b] == NULL )
+  {
+    m->supply_blocks[b] = (ZOR_MATCHING_SUPPLY_NODE) calloc((size_t) 1
+        << (b + ZOR_MATCHING_SUPPLY_BLOCK_SHIFT),
+      sizeof(struct zor_matching_supply_node_rec));
+    MAssert(m->supply_blocks[b] != NULL,
+      "ZorMatchingSupplyNodeMake: out of memory");
+  }
+  return &m->supply_blocks[b][offset];
+}
 
 /* The supply node offered for chunk-domain element t and resource r. */
 static ZOR_MATCHING_SUPPLY_NODE ZorMatchingOffer(ZOR_MATCHING m,
@@ -485,11 +525,10 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
   ZOR_DEMAND_MONITOR d, tail, x, p;
   ZOR_MATCHING_DEMAND_CHUNK dc;
   ZOR_MATCHING_SUPPLY_NODE sn, prev, held;
-  ZOR_MATCHING_SUPPLY_NODE *supply = m->supply_nodes.items;
   const int16_t *times, *resources;
   const uint32_t visit_num = m->visit_num;
   const int count = MArraySize(m->supply_nodes);
-  int i, j, time_count, resource_count, offset, index;
+  int i, j, time_count, resource_count, offset, index, prev_index, held_index;
   uint32_t root;
   dn->search_next = NULL;
   dn->search_parent = NULL;
@@ -511,7 +550,7 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
         index = offset + resources[j];
         MAssert(index >= 0 && index < count,
           "MakeClean internal error (supply node %d of %d)", index, count);
-        sn = supply[index];
+        sn = ZorMatchingSupplyNodeAt(m, index);
         if( sn->visit_num >= visit_num )
           continue;
         sn->visit_num = visit_num;
@@ -520,6 +559,12 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
           root = ZorMatchingRegionRoot(m, sn->dead_region);
           if( root != 0 )
           {
+            /* a free supply node is never in a dead region, or a search
+               could pass over the augmenting path that it ends */
+            MAssert(sn->demand_node != NULL,
+              "MakeClean internal error (free supply node %d in a dead "
+              "region)",
+              index);
             if( MArraySize(m->region_touched) == 0 ||
               MArrayLast(m->region_touched) != root )
               MArrayAddLast(m->region_touched, root);
@@ -534,17 +579,22 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
           /* augment: d takes sn, and each node on the way back takes the
              supply node its child held */
           prev = d->demand_asst;
+          prev_index = d->asst_index;
           sn->demand_node = d;
           MArrayPut(m->supply_taken, index, 1);
           d->demand_asst = sn;
+          d->asst_index = index;
           d->domain_position = (int16_t) j;
           while( d->search_parent != NULL )
           {
             p = d->search_parent;
             held = prev;
+            held_index = prev_index;
             prev = p->demand_asst;
+            prev_index = p->asst_index;
             held->demand_node = p;
             p->demand_asst = held;
+            p->asst_index = held_index;
             p->domain_position = held->domain_position;
             d = p;
           }
@@ -590,14 +640,16 @@ static void ZorMatchingMakeClean(ZOR_MATCHING m)
       MArrayPut(m->unmatched_regions, i, 0);
     }
     /* the quick try gives the index, so the supply node's record, which
-       is seldom in the cache, is written but never read */
+       is seldom in the cache, is written but never read, and its address
+       follows from the index */
     index = ZorMatchingQuickTry(m, dn);
     if( index >= 0 )
     {
-      sn = MArrayGet(m->supply_nodes, index);
+      sn = ZorMatchingSupplyNodeAt(m, index);
       sn->demand_node = dn;
       MArrayPut(m->supply_taken, index, 1);
       dn->demand_asst = sn;
+      dn->asst_index = index;
     }
     else
     {
@@ -737,8 +789,7 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeMake(ZOR_MATCHING_SUPPLY_CHUNK sc,
   MAssert(sc->base + MArraySize(sc->supply_nodes) ==
       MArraySize(m->supply_nodes),
     "ZorMatchingSupplyNodeMake: chunk's nodes would not be consecutive");
-  sn = (ZOR_MATCHING_SUPPLY_NODE) calloc(1, sizeof(*sn));
-  MAssert(sn != NULL, "ZorMatchingSupplyNodeMake: out of memory");
+  sn = ZorMatchingSupplyNodeSlot(m, MArraySize(m->supply_nodes));
   sn->chunk = sc;
   sn->owner = owner;
   sn->index = MArraySize(m->supply_nodes);
@@ -884,8 +935,9 @@ static void ZorMatchingDemandNodeDomainHasChanged(ZOR_MATCHING m,
   if( change_type != ZOR_MATCHING_DOMAIN_GREW && dn->demand_asst != NULL )
   {
     dn->demand_asst->demand_node = NULL;
-    MArrayPut(m->supply_taken, dn->demand_asst->index, 0);
+    MArrayPut(m->supply_taken, dn->asst_index, 0);
     dn->demand_asst = NULL;
+    dn->asst_index = -1;
     AddUnMatchedDemandNode(m, dn);
   }
 }
@@ -947,6 +999,7 @@ void ZorMatchingDemandNodeInit(ZOR_DEMAND_MONITOR dn,
   dn->chunk = dc;
   dn->domain = domain;
   dn->demand_asst = NULL;
+  dn->asst_index = -1;
   dn->domain_position = INT16_MAX;
   dn->in_matching = false;
   dn->unmatched_position = -1;
@@ -1015,8 +1068,9 @@ void ZorMatchingDemandNodeDelete(ZOR_DEMAND_MONITOR dn)
   if( dn->demand_asst != NULL )
   {
     dn->demand_asst->demand_node = NULL;
-    MArrayPut(m->supply_taken, dn->demand_asst->index, 0);
+    MArrayPut(m->supply_taken, dn->asst_index, 0);
     dn->demand_asst = NULL;
+    dn->asst_index = -1;
   }
   else
     RemoveUnMatchedDemandNode(m, dn);
@@ -1509,10 +1563,15 @@ ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeCopyPhase1(
   ZOR_MATCHING_SUPPLY_NODE sn)
 {
   ZOR_MATCHING_SUPPLY_NODE copy;
+  ZOR_MATCHING mc;
   if( sn->copy != NULL )
     return sn->copy;
-  copy = (ZOR_MATCHING_SUPPLY_NODE) calloc(1, sizeof(*copy));
-  MAssert(copy != NULL, "ZorMatchingSupplyNodeCopyPhase1: out of memory");
+  /* the copy's record lies in its matching's blocks, at the same index;
+     copying the matching may copy sn itself */
+  mc = ZorMatchingCopyPhase1(sn->chunk->matching);
+  if( sn->copy != NULL )
+    return sn->copy;
+  copy = ZorMatchingSupplyNodeSlot(mc, sn->index);
   sn->copy = copy;
   copy->chunk = ZorMatchingSupplyChunkCopyPhase1(sn->chunk);
   copy->owner = sn->owner;
@@ -1620,6 +1679,7 @@ void ZorMatchingDemandNodeCopyFields(ZOR_DEMAND_MONITOR copy,
   copy->demand_asst = dn->demand_asst == NULL ?
     NULL :
     ZorMatchingSupplyNodeCopyPhase1(dn->demand_asst);
+  copy->asst_index = dn->asst_index;
   copy->domain_position = dn->domain_position;
   copy->in_matching = dn->in_matching;
   copy->unmatched_position = dn->unmatched_position;

@@ -41,6 +41,7 @@ struct zor_demand_monitor_rec {
   int32_t unmatched_position;           /* in unmatched nodes, or -1     */
   int16_t domain_position;              /* of the resource held last     */
   bool in_matching;                     /* added and not deleted since   */
+  int32_t asst_index;                   /* demand_asst's index, or -1    */
   ZOR_MATCHING_DOMAIN domain;           /* resource indexes              */
   ZOR_DEMAND_MONITOR search_next;       /* queue link of a search        */
   ZOR_DEMAND_MONITOR search_parent;     /* reached from, in a search     */
@@ -57,12 +58,20 @@ struct zor_matching_offer_set_rec {
   ZOR_MATCHING_DOMAIN chunk_domain;
   ZOR_MATCHING_DOMAIN domain;
 };
+/* Supply node records live in blocks that never move: block b holds the
+   256 << b records from index 256 * (2^b - 1) on, so that a record's
+   address follows from its index without reading an array of pointers
+   as large as the matching. */
+#define ZOR_MATCHING_SUPPLY_BLOCK_SHIFT 8
+#define ZOR_MATCHING_SUPPLY_BLOCK_COUNT 24
+
 struct zor_matching_rec {
   void *owner;     /* the solution, or NULL         */
   zor_cost weight; /* cost of an unmatched node     */
   MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks; /* creation order     */
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks; /* each knows its index */
   MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;   /* by index           */
+  ZOR_MATCHING_SUPPLY_NODE supply_blocks[ZOR_MATCHING_SUPPLY_BLOCK_COUNT];
   MArray(uint8_t) supply_taken;         /* by index: 1 when matched      */
   int32_t demand_node_count;            /* nodes added                   */
   uint32_t visit_num;                   /* of the current search         */
