@@ -337,6 +337,55 @@ TEST(Matching, UndoneMarkRestoresTheUnmatchedCount)
   EXPECT_EQ(g.Unmatched(), 1);
 }
 
+/* Supply node records live in blocks of growing size, found from the
+   index. Three nodes compete for two supply nodes on both sides of each
+   of the first block boundaries: each trio leaves one node unmatched
+   after a failed search, and once a holder is deleted, its dead region
+   revives and the waiting node takes the freed supply node. */
+TEST(Matching, SupplyNodesAcrossBlockBoundariesMatchLikeTheFirst)
+{
+  const int boundaries[] = {256, 768, 1792, 3840};
+  Graph g(4000);
+  for( int i = 0; i < ZorMatchingSupplyNodeCount(g.m); i++ )
+  {
+    ZOR_MATCHING_SUPPLY_NODE sn = ZorMatchingSupplyNode(g.m, i);
+    ASSERT_EQ(ZorMatchingSupplyNodeIndex(sn), i);
+    ASSERT_EQ(ZorMatchingSupplyNodeDemandNode(sn), (ZOR_DEMAND_MONITOR) NULL);
+  }
+  std::vector<std::vector<ZOR_DEMAND_MONITOR>> trios;
+  for( int b : boundaries )
+    trios.push_back({g.Node({b - 1, b}), g.Node({b - 1}), g.Node({b})});
+  EXPECT_EQ(g.Unmatched(), 4);
+  for( size_t t = 0; t < trios.size(); t++ )
+  {
+    const std::vector<ZOR_DEMAND_MONITOR> &trio = trios[t];
+    int b = boundaries[t];
+    std::set<int> held;
+    ZOR_DEMAND_MONITOR waiting = NULL;
+    for( ZOR_DEMAND_MONITOR dn : trio )
+    {
+      int h = Graph::Held(dn);
+      if( h == -1 )
+        waiting = dn;
+      else
+      {
+        EXPECT_TRUE(h == b - 1 || h == b) << "boundary " << b;
+        EXPECT_TRUE(held.insert(h).second) << "boundary " << b;
+        EXPECT_EQ(
+          ZorMatchingSupplyNodeDemandNode(ZorMatchingSupplyNode(g.m, h)), dn);
+        EXPECT_NE(MArrayGet(g.m->supply_taken, h), 0);
+      }
+    }
+    ASSERT_NE(waiting, (ZOR_DEMAND_MONITOR) NULL) << "boundary " << b;
+    ZOR_DEMAND_MONITOR holder = trio[0] == waiting ? trio[1] : trio[0];
+    int freed = Graph::Held(holder);
+    ZorMatchingDemandNodeDelete(holder);
+    EXPECT_EQ(MArrayGet(g.m->supply_taken, freed), 0);
+    EXPECT_EQ(g.Unmatched(), (int) (trios.size() - t - 1)) << "boundary " << b;
+    EXPECT_NE(Graph::Held(waiting), -1) << "boundary " << b;
+  }
+}
+
 TEST(MatchingDeathTest, DeletingAChunkWithNodes)
 {
   EXPECT_DEATH(
