@@ -37,11 +37,11 @@ struct zor_demand_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_MATCHING_DEMAND_CHUNK chunk;      /* fixed at construction         */
   ZOR_MATCHING_SUPPLY_NODE demand_asst; /* matched to, or NULL           */
+  int32_t asst_index;                   /* demand_asst's index, or -1    */
   uint32_t dead_region;                 /* a failed search's, or 0       */
   int32_t unmatched_position;           /* in unmatched nodes, or -1     */
   int16_t domain_position;              /* of the resource held last     */
   bool in_matching;                     /* added and not deleted since   */
-  int32_t asst_index;                   /* demand_asst's index, or -1    */
   ZOR_MATCHING_DOMAIN domain;           /* resource indexes              */
   ZOR_DEMAND_MONITOR search_next;       /* queue link of a search        */
   ZOR_DEMAND_MONITOR search_parent;     /* reached from, in a search     */

@@ -7,12 +7,11 @@
 
 #include "zor/soln/zor_kernel_i.h"
 
+/* The fields that moving a meet and changing its time read come first
+   and together, so that a move touches as few of its cache lines as
+   possible. */
 struct zor_meet_rec {
-  void *back; /* caller's pointer          */
-  int32_t visit_num;
-  int32_t reference_count; /* 1 in soln + path holds    */
   ZOR_SOLN soln;
-  int32_t soln_index;              /* in soln's meets           */
   int32_t duration;                /* >= 1                      */
   int32_t demand;                  /* own tasks + meets below   */
   MArray(ZOR_MEET) assigned_meets; /* meets whose target is this */
@@ -21,20 +20,25 @@ struct zor_meet_rec {
   int32_t target_offset;           /* -1 when unassigned        */
   int32_t assigned_time_index;     /* -1 when not at a time     */
   bool fixed;
-  bool time_preassigned; /* its event has a preassigned time: read
-                            beside the target when a chain is walked */
-  MArray(ZOR_MEET_BOUND) meet_bounds;
-  ZOR_TIME_GROUP domain; /* NULL: automatic domain    */
+  /* its event has a preassigned time: read beside the target when a
+     chain is walked */
+  bool time_preassigned;
+  ZOR_EVENT_IN_SOLN event_in_soln; /* NULL: meet without event  */
   MArray(ZOR_TASK) tasks;
-  ZOR_NODE node;
-  int32_t node_index;
-  MArray(ZOR_ZONE) zones; /* one slot per offset       */
-  MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks;
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks;
+  MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks;
+  ZOR_TIME_GROUP domain; /* NULL: automatic domain    */
+  void *back;            /* caller's pointer          */
+  int32_t visit_num;
+  int32_t reference_count; /* 1 in soln + path holds    */
+  int32_t soln_index;      /* in soln's meets           */
+  int32_t node_index;
+  MArray(ZOR_MEET_BOUND) meet_bounds;
+  ZOR_NODE node;
+  MArray(ZOR_ZONE) zones;             /* one slot per offset       */
   ZOR_TIME_GROUP demand_chunk_domain; /* whose time indexes the
-                                                 demand chunks' domains hold;
-                                                 NULL: the zero domain     */
-  ZOR_EVENT_IN_SOLN event_in_soln;    /* NULL: meet without event  */
+                                         demand chunks' domains hold;
+                                         NULL: the zero domain     */
   ZOR_MEET copy;
 };
 
