@@ -7,12 +7,14 @@
 
 #include "zor/soln/zor_kernel_i.h"
 
+/* The fields that a change of the meet's time reads come first. */
 struct zor_task_rec {
-  void *back; /* caller's pointer          */
   ZOR_SOLN soln;
-  int32_t soln_index; /* in soln's tasks           */
-  int32_t meet_index; /* in meet's tasks, or -1    */
-  ZOR_MEET meet;      /* NULL for cycle tasks      */
+  ZOR_RESOURCE_IN_SOLN resource_in_soln; /* the held resource's       */
+  ZOR_MEET meet;                         /* NULL for cycle tasks      */
+  int32_t soln_index;                    /* in soln's tasks           */
+  int32_t meet_index;                    /* in meet's tasks, or -1    */
+  void *back;                            /* caller's pointer          */
   MArray(ZOR_TASK_BOUND) task_bounds;
   ZOR_RESOURCE_GROUP domain; /* never NULL while live     */
   ZOR_TASKING tasking;       /* or NULL                   */
@@ -24,7 +26,6 @@ struct zor_task_rec {
   int32_t reference_count;             /* 1 in soln + path holds    */
   MArray(ZOR_MONITOR) demand_monitors; /* one per offset, matching  */
   MArray(ZOR_MONITOR) attached_demand_monitors;
-  ZOR_RESOURCE_IN_SOLN resource_in_soln; /* the held resource's       */
   ZOR_EVENT_RESOURCE_IN_SOLN event_resource_in_soln;
   ZOR_RESOURCE preassigned_resource; /* its event resource's, kept
                                                  here for the searches    */
