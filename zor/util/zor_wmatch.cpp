@@ -1781,10 +1781,13 @@ template <typename S, bool C> static bool ZorWMatchSearch(ZOR_WMATCH wm)
       }
       else
       {
+        /* v's used edge, read once: the relaxations write only to
+           other nodes */
+        e = v->out_edge;
         for( ; arc < arc_end; arc++ )
         {
           w = arc->target;
-          if( arc->edge != v->out_edge )
+          if( arc->edge != e )
             SearchRelax<S, C>(wm, v, w, arc->edge, w != source,
               base + arc->cost, r);
         }

@@ -11,6 +11,7 @@
  * of the repair.
  */
 #include <climits>
+#include <vector>
 #include "zor/zor.h"
 #include "zor/solvers/zor_solvers_i.h"
 
@@ -83,11 +84,40 @@ typedef struct zor_classes_rec {
   MArray(ZOR_CLASS) class_of; /* indexed by item index                  */
 } ZOR_CLASSES;
 
+/* Class records, with their item arrays, are kept from one preparation
+   to the next, one pool per thread: the monitors are prepared before every
+   repair, and each preparation would otherwise allocate a record and an
+   array for every event and every event resource. The pool frees them
+   when its thread ends. */
+struct zor_class_pool_rec {
+  std::vector<ZOR_CLASS> free_classes;
+  ~zor_class_pool_rec()
+  {
+    for( ZOR_CLASS c : free_classes )
+    {
+      MArrayFree(c->items);
+      free(c);
+    }
+  }
+};
+
+static thread_local struct zor_class_pool_rec zor_class_pool;
+
 static ZOR_CLASS ZorClassMake(ZOR_CLASSES &cs)
 {
-  ZOR_CLASS c = (ZOR_CLASS) calloc(1, sizeof(struct zor_class_rec));
-  MAssert(c != NULL, "ZOR error: ZorClassMake: out of memory");
-  MArrayInit(c->items);
+  ZOR_CLASS c;
+  if( !zor_class_pool.free_classes.empty() )
+  {
+    c = zor_class_pool.free_classes.back();
+    zor_class_pool.free_classes.pop_back();
+    MArrayClear(c->items);
+  }
+  else
+  {
+    c = (ZOR_CLASS) calloc(1, sizeof(struct zor_class_rec));
+    MAssert(c != NULL, "ZOR error: ZorClassMake: out of memory");
+    MArrayInit(c->items);
+  }
   c->removed = false;
   MArrayAddLast(cs.classes, c);
   return c;
@@ -107,15 +137,13 @@ static void ZorClassesInit(ZOR_CLASSES &cs, int item_count)
   }
 }
 
+/* The classes go back to this thread's pool. */
 static void ZorClassesFree(ZOR_CLASSES &cs)
 {
   ZOR_CLASS c;
   int i;
   MArrayForEach(cs.classes, c, i)
-  {
-    MArrayFree(c->items);
-    free(c);
-  }
+    zor_class_pool.free_classes.push_back(c);
   MArrayFree(cs.classes);
   MArrayFree(cs.class_of);
 }
