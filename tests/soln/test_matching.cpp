@@ -337,14 +337,14 @@ TEST(Matching, UndoneMarkRestoresTheUnmatchedCount)
   EXPECT_EQ(g.Unmatched(), 1);
 }
 
-/* Supply node records live in blocks of growing size, found from the
-   index. Three nodes compete for two supply nodes on both sides of each
-   of the first block boundaries: each trio leaves one node unmatched
+/* Supply node records live in blocks of 1024, found from the index.
+   Three nodes compete for two supply nodes on both sides of each block
+   boundary: each trio leaves one node unmatched
    after a failed search, and once a holder is deleted, its dead region
    revives and the waiting node takes the freed supply node. */
 TEST(Matching, SupplyNodesAcrossBlockBoundariesMatchLikeTheFirst)
 {
-  const int boundaries[] = {256, 768, 1792, 3840};
+  const int boundaries[] = {1024, 2048, 3072};
   Graph g(4000);
   for( int i = 0; i < ZorMatchingSupplyNodeCount(g.m); i++ )
   {
@@ -355,7 +355,7 @@ TEST(Matching, SupplyNodesAcrossBlockBoundariesMatchLikeTheFirst)
   std::vector<std::vector<ZOR_DEMAND_MONITOR>> trios;
   for( int b : boundaries )
     trios.push_back({g.Node({b - 1, b}), g.Node({b - 1}), g.Node({b})});
-  EXPECT_EQ(g.Unmatched(), 4);
+  EXPECT_EQ(g.Unmatched(), 3);
   for( size_t t = 0; t < trios.size(); t++ )
   {
     const std::vector<ZOR_DEMAND_MONITOR> &trio = trios[t];

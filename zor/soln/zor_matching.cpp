@@ -92,6 +92,7 @@ ZOR_MATCHING ZorMatchingMake(void *owner)
   MArrayInit(m->supply_chunks);
   MArrayInit(m->demand_chunks);
   MArrayInit(m->supply_nodes);
+  MArrayInit(m->supply_blocks);
   MArrayInit(m->supply_taken);
   m->demand_node_count = 0;
   m->visit_num = 0;
@@ -129,8 +130,9 @@ void ZorMatchingDelete(ZOR_MATCHING m)
   ZorMatchingHallSetsClear(m);
   MArrayForEach(m->supply_chunks, sc, i)
     ZorMatchingSupplyChunkFree(sc);
-  for( i = 0; i < ZOR_MATCHING_SUPPLY_BLOCK_COUNT; i++ )
-    free(m->supply_blocks[i]);
+  for( i = 0; i < MArraySize(m->supply_blocks); i++ )
+    free(MArrayGet(m->supply_blocks, i));
+  MArrayFree(m->supply_blocks);
   MArrayFree(m->supply_chunks);
   MArrayFree(m->demand_chunks);
   MArrayFree(m->supply_nodes);
@@ -392,40 +394,32 @@ static void ZorMatchingRegionMake(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 /*                                                                           */
 /*****************************************************************************/
 
-/* The block of supply node index, and the node's place in it. */
-static inline int ZorMatchingSupplyBlock(int index, int *offset)
-{
-  unsigned q = ((unsigned) index >> ZOR_MATCHING_SUPPLY_BLOCK_SHIFT) + 1;
-  int b = 31 - __builtin_clz(q);
-  *offset = index - (((1 << b) - 1) << ZOR_MATCHING_SUPPLY_BLOCK_SHIFT);
-  return b;
-}
-
 /* The record of supply node index, which must exist. */
 static inline ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeAt(ZOR_MATCHING m,
   int index)
 {
-  int offset, b = ZorMatchingSupplyBlock(index, &offset);
-  return &m->supply_blocks[b][offset];
+  return &MArrayGet(m->supply_blocks,
+    index >> ZOR_MATCHING_SUPPLY_BLOCK_SHIFT)[index &
+    ((1 << ZOR_MATCHING_SUPPLY_BLOCK_SHIFT) - 1)];
 }
 
 /* The record of supply node index, its block made when it is the first
-   of its block; its fields are zero until its maker sets them. */
+   of its block; its fields are zero until its maker sets them. Indexes
+   are made in order, so a new block is always the next one. */
 static ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeSlot(ZOR_MATCHING m,
   int index)
 {
-  int offset, b = ZorMatchingSupplyBlock(index, &offset);
-  MAssert(b < ZOR_MATCHING_SUPPLY_BLOCK_COUNT,
-    "ZorMatchingSupplyNodeMake: too many supply nodes");
-  if( m->supply_blocks[b] == NULL )
+  ZOR_MATCHING_SUPPLY_NODE block;
+  while(
+    MArraySize(m->supply_blocks) <= (index >> ZOR_MATCHING_SUPPLY_BLOCK_SHIFT) )
   {
-    m->supply_blocks[b] = (ZOR_MATCHING_SUPPLY_NODE) calloc((size_t) 1
-        << (b + ZOR_MATCHING_SUPPLY_BLOCK_SHIFT),
+    block = (ZOR_MATCHING_SUPPLY_NODE) calloc((size_t) 1
+        << ZOR_MATCHING_SUPPLY_BLOCK_SHIFT,
       sizeof(struct zor_matching_supply_node_rec));
-    MAssert(m->supply_blocks[b] != NULL,
-      "ZorMatchingSupplyNodeMake: out of memory");
+    MAssert(block != NULL, "ZorMatchingSupplyNodeMake: out of memory");
+    MArrayAddLast(m->supply_blocks, block);
   }
-  return &m->supply_blocks[b][offset];
+  return ZorMatchingSupplyNodeAt(m, index);
 }
 
 /* The supply node offered for chunk-domain element t and resource r. */
@@ -1458,6 +1452,9 @@ ZOR_MATCHING ZorMatchingCopyPhase1(ZOR_MATCHING m)
   copy = (ZOR_MATCHING) calloc(1, sizeof(*copy));
   MAssert(copy != NULL, "ZorMatchingCopyPhase1: out of memory");
   m->copy = copy;
+  /* first of all: copying the supply chunks below makes supply node
+     copies, which take their places in these blocks */
+  MArrayInit(copy->supply_blocks);
   copy->owner =
     m->owner == NULL ? NULL : (void *) ZorSolnCopyPhase1((ZOR_SOLN) m->owner);
   copy->weight = m->weight;

@@ -58,12 +58,11 @@ struct zor_matching_offer_set_rec {
   ZOR_MATCHING_DOMAIN chunk_domain;
   ZOR_MATCHING_DOMAIN domain;
 };
-/* Supply node records live in blocks that never move: block b holds the
-   256 << b records from index 256 * (2^b - 1) on, so that a record's
-   address follows from its index without reading an array of pointers
-   as large as the matching. */
-#define ZOR_MATCHING_SUPPLY_BLOCK_SHIFT 8
-#define ZOR_MATCHING_SUPPLY_BLOCK_COUNT 24
+/* Supply node records live in blocks of 1024 that never move, so that a
+   record's address follows from its index through a table of blocks a
+   thousand times smaller than the matching, not through an array of
+   pointers as large as it. */
+#define ZOR_MATCHING_SUPPLY_BLOCK_SHIFT 10
 
 struct zor_matching_rec {
   void *owner;     /* the solution, or NULL         */
@@ -71,7 +70,7 @@ struct zor_matching_rec {
   MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks; /* creation order     */
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks; /* each knows its index */
   MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;   /* by index           */
-  ZOR_MATCHING_SUPPLY_NODE supply_blocks[ZOR_MATCHING_SUPPLY_BLOCK_COUNT];
+  MArray(ZOR_MATCHING_SUPPLY_NODE) supply_blocks;  /* by index >> shift */
   MArray(uint8_t) supply_taken;         /* by index: 1 when matched      */
   int32_t demand_node_count;            /* nodes added                   */
   uint32_t visit_num;                   /* of the current search         */
