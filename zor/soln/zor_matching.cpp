@@ -403,9 +403,10 @@ static inline ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeAt(ZOR_MATCHING m,
     ((1 << ZOR_MATCHING_SUPPLY_BLOCK_SHIFT) - 1)];
 }
 
-/* The record of supply node index, its block made when it is the first
-   of its block; its fields are zero until its maker sets them. Indexes
-   are made in order, so a new block is always the next one. */
+/* The record of supply node index, with its block and every block
+   before it made when missing: a matching makes its nodes in index order,
+   but a solution copy may copy them in any order. Its fields are zero
+   until its maker sets them. */
 static ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeSlot(ZOR_MATCHING m,
   int index)
 {
