@@ -431,7 +431,7 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingOffer(ZOR_MATCHING m,
   MAssert(index >= 0 && index < MArraySize(m->supply_nodes),
     "MakeClean internal error (supply node %d of %d)", index,
     MArraySize(m->supply_nodes));
-  return MArrayGet(m->supply_nodes, index);
+  return ZorMatchingSupplyNodeAt(m, index);
 }
 
 /* The index of the first free supply node offered for the resource dn
