@@ -4,40 +4,41 @@
  * time group of the constraint's time spread lies outside its limits.
  *
  * The monitor keeps one entry per limited time group (its incidences:
- * the watched meets starting at its times) and, per time of the instance,
- * the entries whose time group holds that time, so a meet's assignment
- * costs one step per limited time group containing its start. A meet
+ * the watched meets starting at its times), all in one array, and, per
+ * time of the instance, the places of the entries whose time group holds
+ * that time, all in one table, so a meet's assignment costs one step per
+ * limited time group containing its start, over a few cache lines. A meet
  * counts once, whatever its duration. The monitor is registered with the
  * record of every event of the group and, while attached, hears of their
  * meets and times; an event named twice in the group is heard twice.
  */
+#include <algorithm>
+#include <cstring>
+
 #include "zor/zor.h"
 #include "zor/soln/zor_monitor_i.h"
 
 typedef struct zor_spread_time_group_rec *ZOR_SPREAD_TIME_GROUP;
 
-/* One limited time group, shared by the monitor's list and the time
-   entries of its times. */
+/* One limited time group: an entry of the monitor's array. */
 struct zor_spread_time_group_rec {
   ZOR_TIME_GROUP time_group;
   int32_t minimum, maximum;
-  int32_t incidences;         /* meets starting in it      */
-  ZOR_SPREAD_TIME_GROUP copy; /* while a copy is made      */
+  int32_t incidences; /* meets starting in it      */
 };
 
-/* One time: the entries whose time group holds it, in the spread's
-   order. The time entries live in the monitor's array, one per time. */
-struct zor_spread_time_rec {
-  ZOR_TIME time;
-  MArray(ZOR_SPREAD_TIME_GROUP) time_groups;
-};
-
+/* The time table: for each time t, entries time_table[t] up to
+   time_table[t + 1] of the same table are the places in time_groups of
+   the entries whose time group holds t, in the spread's order; the first
+   time_count + 1 entries are those bounds. */
 struct zor_spread_events_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_SPREAD_EVENTS_CONSTRAINT constraint;
   ZOR_EVENT_GROUP event_group;
-  MArray(struct zor_spread_time_rec) times;  /* by time index             */
-  MArray(ZOR_SPREAD_TIME_GROUP) time_groups; /* in the spread's order     */
+  int32_t time_count;
+  int32_t time_group_count;
+  int32_t *time_table;               /* by time index, as above    */
+  ZOR_SPREAD_TIME_GROUP time_groups; /* in the spread's order      */
   int32_t deviation;
   ZOR_SPREAD_EVENTS_MONITOR copy; /* while a copy is made      */
 };
@@ -62,40 +63,57 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorMake(ZOR_SOLN soln,
   ZOR_TIME_SPREAD ts;
   ZOR_LIMITED_TIME_GROUP ltg;
   ZOR_SPREAD_TIME_GROUP stg;
-  struct zor_spread_time_rec st;
-  int i, j;
+  int32_t *table;
+  int i, j, t, total;
   m = (ZOR_SPREAD_EVENTS_MONITOR) malloc(sizeof(*m));
   MAssert(m != NULL, "ZorSpreadEventsMonitorMake: out of memory");
   ZorMonitorInitCommonFields(ZorAsMonitor(m), soln,
     ZOR_SPREAD_EVENTS_MONITOR_TAG);
   m->constraint = c;
   m->event_group = eg;
-  MArrayInit(m->times);
-  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
-  {
-    st.time = ZorInstanceTime(ins, i);
-    MArrayInit(st.time_groups);
-    MArrayAddLast(m->times, st);
-  }
-  MArrayInit(m->time_groups);
   ts = ZorSpreadEventsConstraintTimeSpread(c);
-  for( i = 0; i < ZorTimeSpreadLimitedTimeGroupCount(ts); i++ )
+  m->time_count = ZorInstanceTimeCount(ins);
+  m->time_group_count = ZorTimeSpreadLimitedTimeGroupCount(ts);
+  m->time_groups = (ZOR_SPREAD_TIME_GROUP) malloc(
+    (size_t) std::max(m->time_group_count, 1) * sizeof(*m->time_groups));
+  MAssert(m->time_groups != NULL, "ZorSpreadEventsMonitorMake: out of memory");
+  total = 0;
+  for( i = 0; i < m->time_group_count; i++ )
   {
     ltg = ZorTimeSpreadLimitedTimeGroup(ts, i);
-    stg = (ZOR_SPREAD_TIME_GROUP) malloc(sizeof(*stg));
-    MAssert(stg != NULL, "ZorSpreadEventsMonitorMake: out of memory");
+    stg = &m->time_groups[i];
     stg->time_group = ZorLimitedTimeGroupTimeGroup(ltg);
     stg->minimum = ZorLimitedTimeGroupMinimum(ltg);
     stg->maximum = ZorLimitedTimeGroupMaximum(ltg);
     stg->incidences = 0;
-    stg->copy = NULL;
-    MArrayAddLast(m->time_groups, stg);
-    for( j = 0; j < ZorTimeGroupTimeCount(stg->time_group); j++ )
-      MArrayAddLast(
-        MArrayGet(m->times, ZorTimeIndex(ZorTimeGroupTime(stg->time_group, j)))
-          .time_groups,
-        stg);
+    total += ZorTimeGroupTimeCount(stg->time_group);
   }
+
+  /* the time table: count each time's entries, turn the counts into
+     bounds, then fill each time's entries in the spread's order */
+  table = (int32_t *) calloc((size_t) m->time_count + 1 + (size_t) total,
+    sizeof(int32_t));
+  MAssert(table != NULL, "ZorSpreadEventsMonitorMake: out of memory");
+  for( i = 0; i < m->time_group_count; i++ )
+  {
+    stg = &m->time_groups[i];
+    for( j = 0; j < ZorTimeGroupTimeCount(stg->time_group); j++ )
+      table[ZorTimeIndex(ZorTimeGroupTime(stg->time_group, j)) + 1]++;
+  }
+  table[0] = m->time_count + 1;
+  for( t = 0; t < m->time_count; t++ )
+    table[t + 1] += table[t];
+  for( i = 0; i < m->time_group_count; i++ )
+  {
+    stg = &m->time_groups[i];
+    for( j = 0; j < ZorTimeGroupTimeCount(stg->time_group); j++ )
+      table[table[ZorTimeIndex(ZorTimeGroupTime(stg->time_group, j))]++] = i;
+  }
+  /* filling moved each time's start to the next time's: move them back */
+  for( t = m->time_count; t > 0; t-- )
+    table[t] = table[t - 1];
+  table[0] = m->time_count + 1;
+  m->time_table = table;
   m->deviation = 0;
   m->copy = NULL;
   for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
@@ -117,13 +135,16 @@ ZOR_EVENT_GROUP ZorSpreadEventsMonitorEventGroup(ZOR_SPREAD_EVENTS_MONITOR m)
 
 int ZorSpreadEventsMonitorTimeGroupCount(ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  return MArraySize(m->time_groups);
+  return m->time_group_count;
 }
 
 void ZorSpreadEventsMonitorTimeGroup(ZOR_SPREAD_EVENTS_MONITOR m, int i,
   ZOR_TIME_GROUP *tg, int *minimum, int *maximum, int *incidences)
 {
-  ZOR_SPREAD_TIME_GROUP stg = MArrayGet(m->time_groups, i);
+  ZOR_SPREAD_TIME_GROUP stg;
+  MAssert(i >= 0 && i < m->time_group_count,
+    "ZorSpreadEventsMonitorTimeGroup: i out of range");
+  stg = &m->time_groups[i];
   *tg = stg->time_group;
   *minimum = stg->minimum;
   *maximum = stg->maximum;
@@ -156,8 +177,9 @@ void ZorSpreadEventsMonitorAttachToSoln(ZOR_SPREAD_EVENTS_MONITOR m)
   int i;
   m->head.attached = true;
   m->deviation = 0;
-  MArrayForEach(m->time_groups, stg, i)
+  for( i = 0; i < m->time_group_count; i++ )
   {
+    stg = &m->time_groups[i];
     stg->incidences = 0;
     if( stg->minimum > 0 )
       m->deviation += stg->minimum;
@@ -181,7 +203,6 @@ void ZorSpreadEventsMonitorDetachFromSoln(ZOR_SPREAD_EVENTS_MONITOR m)
 
 void ZorSpreadEventsMonitorDelete(ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  ZOR_SPREAD_TIME_GROUP stg;
   int i;
   if( m->head.attached )
     ZorMonitorDetachFromSoln(ZorAsMonitor(m));
@@ -191,12 +212,8 @@ void ZorSpreadEventsMonitorDelete(ZOR_SPREAD_EVENTS_MONITOR m)
       ZorAsMonitor(m));
   ZorSolnDeleteMonitor(m->head.soln, ZorAsMonitor(m));
   MArrayFree(m->head.parent_links);
-  for( i = 0; i < MArraySize(m->times); i++ )
-    MArrayFree(MArrayGet(m->times, i).time_groups);
-  MArrayFree(m->times);
-  MArrayForEach(m->time_groups, stg, i)
-    free(stg);
-  MArrayFree(m->time_groups);
+  free(m->time_table);
+  free(m->time_groups);
   free(m);
 }
 
@@ -212,9 +229,13 @@ void ZorSpreadEventsMonitorAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
   ZOR_MEET meet, int time_index)
 {
   ZOR_SPREAD_TIME_GROUP stg;
+  const int32_t *table = m->time_table;
   int i, change = 0;
-  MArrayForEach(MArrayGet(m->times, time_index).time_groups, stg, i)
+  MAssert(time_index >= 0 && time_index < m->time_count,
+    "ZorSpreadEventsMonitorAssignTime: time_index out of range");
+  for( i = table[time_index]; i < table[time_index + 1]; i++ )
   {
+    stg = &m->time_groups[table[i]];
     stg->incidences++;
     if( stg->incidences <= stg->minimum )
       change--;
@@ -232,9 +253,13 @@ void ZorSpreadEventsMonitorUnAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
   ZOR_MEET meet, int time_index)
 {
   ZOR_SPREAD_TIME_GROUP stg;
+  const int32_t *table = m->time_table;
   int i, change = 0;
-  MArrayForEach(MArrayGet(m->times, time_index).time_groups, stg, i)
+  MAssert(time_index >= 0 && time_index < m->time_count,
+    "ZorSpreadEventsMonitorUnAssignTime: time_index out of range");
+  for( i = table[time_index]; i < table[time_index + 1]; i++ )
   {
+    stg = &m->time_groups[table[i]];
     stg->incidences--;
     if( stg->incidences < stg->minimum )
       change++;
@@ -296,8 +321,9 @@ char *ZorSpreadEventsMonitorDeviationDescription(ZOR_SPREAD_EVENTS_MONITOR m)
   }
   MStringPrintf(ms, 30, "%d: ", m->deviation);
   count = 0;
-  MArrayForEach(m->time_groups, stg, i)
+  for( i = 0; i < m->time_group_count; i++ )
   {
+    stg = &m->time_groups[i];
     name = ZorTimeGroupName(stg->time_group);
     if( name == NULL )
       name = "?";
@@ -337,64 +363,41 @@ void ZorSpreadEventsMonitorDebug(ZOR_SPREAD_EVENTS_MONITOR m, int verbosity,
 /*                                                                           */
 /*****************************************************************************/
 
-/* A time group entry shared by several times has one copy. */
-static ZOR_SPREAD_TIME_GROUP ZorSpreadTimeGroupCopyPhase1(
-  ZOR_SPREAD_TIME_GROUP stg)
-{
-  ZOR_SPREAD_TIME_GROUP copy;
-  if( stg->copy != NULL )
-    return stg->copy;
-  copy = (ZOR_SPREAD_TIME_GROUP) malloc(sizeof(*copy));
-  MAssert(copy != NULL, "ZorSpreadTimeGroupCopyPhase1: out of memory");
-  stg->copy = copy;
-  copy->time_group = stg->time_group;
-  copy->minimum = stg->minimum;
-  copy->maximum = stg->maximum;
-  copy->incidences = stg->incidences;
-  copy->copy = NULL;
-  return copy;
-}
-
 ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorCopyPhase1(
   ZOR_SPREAD_EVENTS_MONITOR m)
 {
   ZOR_SPREAD_EVENTS_MONITOR copy;
-  ZOR_SPREAD_TIME_GROUP stg;
-  struct zor_spread_time_rec st;
-  int i, j;
+  size_t table_size;
   if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_SPREAD_EVENTS_MONITOR) malloc(sizeof(*copy));
   MAssert(copy != NULL, "ZorSpreadEventsMonitorCopyPhase1: out of memory");
   m->copy = copy;
   copy->copy = NULL;
-  MArrayInit(copy->times);
-  MArrayInit(copy->time_groups);
   ZorMonitorCopyCommonFieldsPhase1(ZorAsMonitor(copy), ZorAsMonitor(m));
   copy->constraint = m->constraint;
   copy->event_group = m->event_group;
-  MArrayForEach(m->time_groups, stg, i)
-    MArrayAddLast(copy->time_groups, ZorSpreadTimeGroupCopyPhase1(stg));
-  for( i = 0; i < MArraySize(m->times); i++ )
-  {
-    st.time = MArrayGet(m->times, i).time;
-    MArrayInit(st.time_groups);
-    MArrayForEach(MArrayGet(m->times, i).time_groups, stg, j)
-      MArrayAddLast(st.time_groups, ZorSpreadTimeGroupCopyPhase1(stg));
-    MArrayAddLast(copy->times, st);
-  }
+  copy->time_count = m->time_count;
+  copy->time_group_count = m->time_group_count;
+  copy->time_groups = (ZOR_SPREAD_TIME_GROUP) malloc(
+    (size_t) std::max(m->time_group_count, 1) * sizeof(*m->time_groups));
+  MAssert(copy->time_groups != NULL,
+    "ZorSpreadEventsMonitorCopyPhase1: out of memory");
+  memcpy(copy->time_groups, m->time_groups,
+    (size_t) m->time_group_count * sizeof(*m->time_groups));
+  table_size = (size_t) m->time_table[m->time_count] * sizeof(int32_t);
+  copy->time_table = (int32_t *) malloc(table_size);
+  MAssert(copy->time_table != NULL,
+    "ZorSpreadEventsMonitorCopyPhase1: out of memory");
+  memcpy(copy->time_table, m->time_table, table_size);
   copy->deviation = m->deviation;
   return copy;
 }
 
 void ZorSpreadEventsMonitorCopyPhase2(ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  ZOR_SPREAD_TIME_GROUP stg;
-  int i;
   if( m->copy == NULL )
     return;
   m->copy = NULL;
   ZorMonitorCopyCommonFieldsPhase2(ZorAsMonitor(m));
-  MArrayForEach(m->time_groups, stg, i)
-    stg->copy = NULL;
 }
