@@ -225,9 +225,22 @@ static void ZorDemandNodeCheck(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
     ZorCostShow(m->weight), matched ? "!=" : "==", ZorCostShow(dn->head.cost));
 }
 
+/* Brings dn's copy of its chunk's offer fields up to date. */
+static inline void ZorDemandNodeTakeOffers(ZOR_DEMAND_MONITOR dn,
+  ZOR_MATCHING_DEMAND_CHUNK dc)
+{
+  dn->offer_base = dc->base;
+  dn->offer_increment = dc->increment;
+  dn->offer_times = dc->domain;
+}
+
 static void AddUnMatchedDemandNode(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
-  MAssert(dn->chunk->matching == m, "AddUnMatchedDemandNode sanity");
+  ZOR_MATCHING_DEMAND_CHUNK dc = dn->chunk;
+  MAssert(dc->matching == m, "AddUnMatchedDemandNode sanity");
+  MAssert(dn->offer_base == dc->base && dn->offer_increment == dc->increment &&
+      dn->offer_times == dc->domain,
+    "AddUnMatchedDemandNode: the node's offers are not its chunk's");
   MAssert(dn->demand_asst == NULL && dn->head.cost == 0,
     "AddUnMatchedDemandNode internal error");
   dn->unmatched_position = MArraySize(m->unmatched);
@@ -423,11 +436,12 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeSlot(ZOR_MATCHING m,
   return ZorMatchingSupplyNodeAt(m, index);
 }
 
-/* The supply node offered for chunk-domain element t and resource r. */
+/* The supply node offered to dn for chunk-domain element t and resource
+   r. */
 static ZOR_MATCHING_SUPPLY_NODE ZorMatchingOffer(ZOR_MATCHING m,
-  ZOR_MATCHING_DEMAND_CHUNK dc, int t, int r)
+  ZOR_DEMAND_MONITOR dn, int t, int r)
 {
-  int index = dc->base + dc->increment * t + r;
+  int index = dn->offer_base + dn->offer_increment * t + r;
   MAssert(index >= 0 && index < MArraySize(m->supply_nodes),
     "MakeClean internal error (supply node %d of %d)", index,
     MArraySize(m->supply_nodes));
@@ -439,16 +453,16 @@ static ZOR_MATCHING_SUPPLY_NODE ZorMatchingOffer(ZOR_MATCHING m,
    flags, not the supply nodes themselves. */
 static int ZorMatchingQuickTry(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
-  ZOR_MATCHING_DEMAND_CHUNK dc = dn->chunk;
+  ZOR_MATCHING_DOMAIN times = dn->offer_times;
   int p = dn->domain_position, base, increment, count, index, i;
   if( p >= MArraySize(*dn->domain) )
     return -1;
-  base = dc->base + MArrayGet(*dn->domain, p);
-  increment = dc->increment;
+  base = dn->offer_base + MArrayGet(*dn->domain, p);
+  increment = dn->offer_increment;
   count = MArraySize(m->supply_taken);
-  for( i = 0; i < MArraySize(*dc->domain); i++ )
+  for( i = 0; i < MArraySize(*times); i++ )
   {
-    index = base + increment * MArrayGet(*dc->domain, i);
+    index = base + increment * MArrayGet(*times, i);
     MAssert(index >= 0 && index < count,
       "MakeClean internal error (supply node %d of %d)", index, count);
     if( MArrayGet(m->supply_taken, index) == 0 )
@@ -471,11 +485,10 @@ static int ZorMatchingQuickTry(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
    to look up, and are not recorded. */
 static bool ZorMatchingOffersScanned(ZOR_MATCHING m, ZOR_DEMAND_MONITOR d)
 {
-  ZOR_MATCHING_DEMAND_CHUNK dc = d->chunk;
   struct zor_matching_offer_set_rec *e;
   uint64_t h;
   int slot;
-  if( MArraySize(*dc->domain) * MArraySize(*d->domain) < 4 )
+  if( MArraySize(*d->offer_times) * MArraySize(*d->domain) < 4 )
     return false;
   if( MArraySize(m->scanned) == 0 )
   {
@@ -487,9 +500,9 @@ static bool ZorMatchingOffersScanned(ZOR_MATCHING m, ZOR_DEMAND_MONITOR d)
     m->scanned_visit_num = m->visit_num;
     m->scanned_count = 0;
   }
-  h = (uint64_t) (uint32_t) dc->base * 0x9E3779B97F4A7C15ULL;
-  h ^= (uint64_t) (uint32_t) dc->increment * 0xC2B2AE3D27D4EB4FULL;
-  h ^= (uint64_t) (uintptr_t) dc->domain * 0x165667B19E3779F9ULL;
+  h = (uint64_t) (uint32_t) d->offer_base * 0x9E3779B97F4A7C15ULL;
+  h ^= (uint64_t) (uint32_t) d->offer_increment * 0xC2B2AE3D27D4EB4FULL;
+  h ^= (uint64_t) (uintptr_t) d->offer_times * 0x165667B19E3779F9ULL;
   h ^= (uint64_t) (uintptr_t) d->domain * 0x27D4EB2F165667C5ULL;
   slot = (int) ((h >> 32) & (ZOR_MATCHING_SCANNED_SLOTS - 1));
   for( ;; )
@@ -497,8 +510,8 @@ static bool ZorMatchingOffersScanned(ZOR_MATCHING m, ZOR_DEMAND_MONITOR d)
     e = &MArrayGet(m->scanned, slot);
     if( e->visit_num != m->visit_num )
       break;
-    if( e->base == dc->base && e->increment == dc->increment &&
-      e->chunk_domain == dc->domain && e->domain == d->domain )
+    if( e->base == d->offer_base && e->increment == d->offer_increment &&
+      e->chunk_domain == d->offer_times && e->domain == d->domain )
       return true;
     slot = (slot + 1) & (ZOR_MATCHING_SCANNED_SLOTS - 1);
   }
@@ -506,9 +519,9 @@ static bool ZorMatchingOffersScanned(ZOR_MATCHING m, ZOR_DEMAND_MONITOR d)
     return false;
   m->scanned_count++;
   e->visit_num = m->visit_num;
-  e->base = dc->base;
-  e->increment = dc->increment;
-  e->chunk_domain = dc->domain;
+  e->base = d->offer_base;
+  e->increment = d->offer_increment;
+  e->chunk_domain = d->offer_times;
   e->domain = d->domain;
   return false;
 }
@@ -518,7 +531,6 @@ static bool ZorMatchingOffersScanned(ZOR_MATCHING m, ZOR_DEMAND_MONITOR d)
 static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
   ZOR_DEMAND_MONITOR d, tail, x, p;
-  ZOR_MATCHING_DEMAND_CHUNK dc;
   ZOR_MATCHING_SUPPLY_NODE sn, prev, held;
   const int16_t *times, *resources;
   const uint32_t visit_num = m->visit_num;
@@ -532,14 +544,13 @@ static bool ZorMatchingSearch(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
   {
     if( ZorMatchingOffersScanned(m, d) )
       continue;
-    dc = d->chunk;
-    times = dc->domain->items;
-    time_count = MArraySize(*dc->domain);
+    times = d->offer_times->items;
+    time_count = MArraySize(*d->offer_times);
     resources = d->domain->items;
     resource_count = MArraySize(*d->domain);
     for( i = 0; i < time_count; i++ )
     {
-      offset = dc->base + dc->increment * times[i];
+      offset = d->offer_base + d->offer_increment * times[i];
       for( j = 0; j < resource_count; j++ )
       {
         index = offset + resources[j];
@@ -943,7 +954,10 @@ static void ZorMatchingDemandChunkNodesHaveChanged(ZOR_MATCHING_DEMAND_CHUNK dc,
   ZOR_DEMAND_MONITOR dn;
   int i;
   MArrayForEach(dc->demand_nodes, dn, i)
+  {
+    ZorDemandNodeTakeOffers(dn, dc);
     ZorMatchingDemandNodeDomainHasChanged(dc->matching, dn, change_type);
+  }
 }
 
 void ZorMatchingDemandChunkSetBase(ZOR_MATCHING_DEMAND_CHUNK dc, int base)
@@ -979,7 +993,11 @@ void ZorMatchingDemandChunkSetDomain(ZOR_MATCHING_DEMAND_CHUNK dc,
 void ZorMatchingDemandChunkCopySetDomain(ZOR_MATCHING_DEMAND_CHUNK copy,
   ZOR_MATCHING_DOMAIN domain)
 {
+  ZOR_DEMAND_MONITOR dn;
+  int i;
   copy->domain = domain;
+  MArrayForEach(copy->demand_nodes, dn, i)
+    ZorDemandNodeTakeOffers(dn, copy);
 }
 
 /*****************************************************************************/
@@ -992,6 +1010,7 @@ void ZorMatchingDemandNodeInit(ZOR_DEMAND_MONITOR dn,
   ZOR_MATCHING_DEMAND_CHUNK dc, ZOR_MATCHING_DOMAIN domain)
 {
   dn->chunk = dc;
+  ZorDemandNodeTakeOffers(dn, dc);
   dn->domain = domain;
   dn->demand_asst = NULL;
   dn->asst_index = -1;
@@ -1041,6 +1060,7 @@ void ZorMatchingDemandNodeAdd(ZOR_DEMAND_MONITOR dn)
   MAssert(!dn->in_matching, "ZorMatchingDemandNodeAdd: node already added");
   ZorMatchingEnter(m, "ZorMatchingDemandNodeAdd");
   ZorMatchingHallSetsClear(m);
+  ZorDemandNodeTakeOffers(dn, dn->chunk);
   MArrayAddLast(dn->chunk->demand_nodes, dn);
   m->demand_node_count++;
   dn->in_matching = true;
@@ -1128,7 +1148,6 @@ static void HallSetAssign(ZOR_MATCHING m, ZOR_DEMAND_MONITOR start,
 {
   MArray(ZOR_DEMAND_MONITOR) stack;
   ZOR_DEMAND_MONITOR dn;
-  ZOR_MATCHING_DEMAND_CHUNK dc;
   ZOR_MATCHING_SUPPLY_NODE sn;
   int i, j;
   MArrayInit(stack);
@@ -1137,11 +1156,10 @@ static void HallSetAssign(ZOR_MATCHING m, ZOR_DEMAND_MONITOR start,
   while( MArraySize(stack) > 0 )
   {
     dn = MArrayRemoveLast(stack);
-    dc = dn->chunk;
-    for( i = 0; i < MArraySize(*dc->domain); i++ )
+    for( i = 0; i < MArraySize(*dn->offer_times); i++ )
       for( j = 0; j < MArraySize(*dn->domain); j++ )
       {
-        sn = ZorMatchingOffer(m, dc, MArrayGet(*dc->domain, i),
+        sn = ZorMatchingOffer(m, dn, MArrayGet(*dn->offer_times, i),
           MArrayGet(*dn->domain, j));
         MAssert(sn->demand_node != NULL, "HallSetAssign internal error");
         if( sn->hall_set != NULL )
@@ -1274,7 +1292,6 @@ ZOR_DEMAND_MONITOR ZorMatchingHallSetDemandNode(ZOR_MATCHING_HALL_SET hs, int i)
 void ZorMatchingSetCompetitors(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
 {
   ZOR_DEMAND_MONITOR d;
-  ZOR_MATCHING_DEMAND_CHUNK dc;
   ZOR_MATCHING_SUPPLY_NODE sn;
   int k, i, j;
   ZorMatchingEnter(m, "ZorMatchingSetCompetitors");
@@ -1289,11 +1306,10 @@ void ZorMatchingSetCompetitors(ZOR_MATCHING m, ZOR_DEMAND_MONITOR dn)
     d = MArrayGet(m->competitors, k);
     if( ZorMatchingOffersScanned(m, d) )
       continue;
-    dc = d->chunk;
-    for( i = 0; i < MArraySize(*dc->domain); i++ )
+    for( i = 0; i < MArraySize(*d->offer_times); i++ )
       for( j = 0; j < MArraySize(*d->domain); j++ )
       {
-        sn = ZorMatchingOffer(m, dc, MArrayGet(*dc->domain, i),
+        sn = ZorMatchingOffer(m, d, MArrayGet(*d->offer_times, i),
           MArrayGet(*d->domain, j));
         if( sn->visit_num >= m->visit_num )
           continue;
@@ -1628,6 +1644,9 @@ void ZorMatchingDemandChunkCopyPhase2(ZOR_MATCHING_DEMAND_CHUNK dc)
   int i;
   if( dc->copy == NULL )
     return;
+  /* the copy's fields are final now: its nodes take them */
+  MArrayForEach(dc->copy->demand_nodes, dn, i)
+    ZorDemandNodeTakeOffers(dn, dc->copy);
   dc->copy = NULL;
   ZorMatchingCopyPhase2(dc->matching);
   MArrayForEach(dc->demand_nodes, dn, i)
@@ -1673,6 +1692,7 @@ void ZorMatchingDemandNodeCopyFields(ZOR_DEMAND_MONITOR copy,
   ZOR_DEMAND_MONITOR dn)
 {
   copy->chunk = ZorMatchingDemandChunkCopyPhase1(dn->chunk);
+  ZorDemandNodeTakeOffers(copy, copy->chunk);
   copy->domain = dn->domain;
   copy->demand_asst = dn->demand_asst == NULL ?
     NULL :
