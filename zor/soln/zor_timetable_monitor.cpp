@@ -587,12 +587,27 @@ static void ZorTimetableMonitorFlush(ZOR_TIMETABLE_MONITOR tt)
     ZorMonitorFlush(MArrayGet(tt->other_dependents, i));
 }
 
+/* Asks for the records of the monitors watching cell before any is
+   read: each is seldom in the cache, and they are then fetched together
+   rather than one after another. */
+static inline void ZorTimeCellPrefetchMonitors(ZOR_TIME_CELL cell)
+{
+  ZOR_MONITOR *items = ZorCellListItems(cell->monitors);
+  int j;
+  for( j = 0; j < cell->monitors.count; j++ )
+  {
+    __builtin_prefetch(&items[j]->tag, 1);
+    __builtin_prefetch((char *) items[j] + sizeof(struct zor_monitor_rec), 1);
+  }
+}
+
 /* The monitors watching a time hear that it has become busy or free;
    time group monitors, which nearly all of them are, are called directly. */
 static inline void ZorTimeCellAssignNonClash(ZOR_TIME_CELL cell, int index)
 {
   ZOR_MONITOR m;
   int j;
+  ZorTimeCellPrefetchMonitors(cell);
   for( j = 0; j < cell->monitors.count; j++ )
   {
     m = ZorCellListItems(cell->monitors)[j];
@@ -607,6 +622,7 @@ static inline void ZorTimeCellUnAssignNonClash(ZOR_TIME_CELL cell, int index)
 {
   ZOR_MONITOR m;
   int j;
+  ZorTimeCellPrefetchMonitors(cell);
   for( j = 0; j < cell->monitors.count; j++ )
   {
     m = ZorCellListItems(cell->monitors)[j];
