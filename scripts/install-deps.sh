@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-pkgs=(cmake g++ make libexpat1-dev libgtest-dev coinor-libcbc-dev pkg-config clang libclang-rt-dev clang-format)
+pkgs=(cmake g++ make libexpat1-dev libgtest-dev coinor-libcbc-dev libjemalloc-dev pkg-config clang libclang-rt-dev clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
