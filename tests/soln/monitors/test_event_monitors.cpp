@@ -46,6 +46,11 @@ struct Fixture {
      GE without events */
   ZOR_EVENT s1, s2, s3;
   ZOR_EVENT_GROUP gs, ge;
+  /* spread events over GO = {SO1 (1), SO2 (1)} with overlapping limited
+     time groups: Early = {T1, T4} and Monday, each at most 1; T1 lies in
+     both, T4 in Early alone, T2 in Monday alone, T6 in neither */
+  ZOR_EVENT so1, so2;
+  ZOR_EVENT_GROUP go;
   /* link events over GL = {L1, L2} and over GL1 = {L1}, each of 2 times */
   ZOR_EVENT l1, l2;
   ZOR_EVENT_GROUP gl, gl1;
@@ -119,6 +124,9 @@ void Build(Fixture &f)
   f.gl1 = MakeGroup(ins, "GL1", {f.l1});
   f.o1 = MakeEvent(ins, "O1", 2);
   f.o2 = MakeEvent(ins, "O2", 1);
+  f.so1 = MakeEvent(ins, "SO1", 1);
+  f.so2 = MakeEvent(ins, "SO2", 1);
+  f.go = MakeGroup(ins, "GO", {f.so1, f.so2});
   f.o3 = MakeEvent(ins, "O3", 2);
   f.o4 = MakeEvent(ins, "O4", 1);
 
@@ -170,6 +178,19 @@ void Build(Fixture &f)
     ts, &spc));
   ZorSpreadEventsConstraintAddEventGroup(spc, f.gs);
   ZorSpreadEventsConstraintAddEventGroup(spc, f.ge);
+  ZOR_TIME_GROUP early;
+  EXPECT_TRUE(ZorTimeGroupMake(ins, ZOR_TIME_GROUP_KIND_ORDINARY, "Early",
+    "Early", &early));
+  ZorTimeGroupAddTime(early, f.t[1]);
+  ZorTimeGroupAddTime(early, f.t[4]);
+  ZOR_TIME_SPREAD ts2 = ZorTimeSpreadMake(ins);
+  ZorTimeSpreadAddLimitedTimeGroup(ts2, ZorLimitedTimeGroupMake(early, 0, 1));
+  ZorTimeSpreadAddLimitedTimeGroup(ts2,
+    ZorLimitedTimeGroupMake(f.monday, 0, 1));
+  ZOR_SPREAD_EVENTS_CONSTRAINT spc2;
+  EXPECT_TRUE(ZorSpreadEventsConstraintMake(ins, "SP2", "SP2", false, 1,
+    kLinear, ts2, &spc2));
+  ZorSpreadEventsConstraintAddEventGroup(spc2, f.go);
   ZOR_LINK_EVENTS_CONSTRAINT lec;
   EXPECT_TRUE(
     ZorLinkEventsConstraintMake(ins, "LE", "LE", false, 1, kLinear, &lec));
@@ -295,7 +316,7 @@ TEST_F(EventMonitorTest, NewSolutionHasEveryMonitorAttached)
     EXPECT_TRUE(ZorMonitorAttachedToSoln(m));
     EXPECT_TRUE(ZorGroupMonitorHasChildMonitor(ZorSolnAsGroupMonitor(soln), m));
   }
-  const int expected[10] = {3, 1, 2, 1, 1, 2, 1, 2, 2, 2};
+  const int expected[10] = {3, 1, 2, 1, 1, 2, 1, 3, 2, 2};
   for( i = 0; i < 10; i++ )
     EXPECT_EQ(counts[i], expected[i]) << ZorMonitorTagShow((zor_monitor_tag) i);
   EXPECT_EQ(ZorSolnCost(soln), ZorCost(0, 11));
@@ -584,6 +605,42 @@ TEST_F(EventMonitorTest, SpreadEventsCountsMeetsStartingInEachDay)
   ZOR_MONITOR spe = GroupMonitor(f.ge, ZOR_SPREAD_EVENTS_MONITOR_TAG);
   EXPECT_EQ(ZorMonitorCost(spe), ZorCost(0, 2));
   EXPECT_EQ(Desc(spe), "2: 1 too few in Monday; 1 too few in Tuesday");
+}
+
+/* A start in two limited time groups counts in both, one in neither in
+   none; a copy counts the same and apart. */
+TEST_F(EventMonitorTest, SpreadEventsCountsAStartInEveryGroupHoldingIt)
+{
+  ZOR_MONITOR sp = GroupMonitor(f.go, ZOR_SPREAD_EVENTS_MONITOR_TAG);
+  EXPECT_EQ(Dev(sp), 0);
+  ZOR_MEET m1 = Meet(f.so1, 1, 1), m2 = Meet(f.so2, 1, 1);
+  EXPECT_EQ(Dev(sp), 2); /* T1 twice: Early and Monday each one over */
+  EXPECT_EQ(Desc(sp), "2: 1 too many in Early; 1 too many in Monday");
+  struct {
+    int time, deviation;
+  } cases[] = {{4, 1}, {6, 0}, {2, 1}, {1, 2}, {5, 0}};
+  for( const auto &c : cases )
+  {
+    ASSERT_TRUE(ZorMeetMoveTime(m2, f.t[c.time])) << "T" << c.time;
+    EXPECT_EQ(Dev(sp), c.deviation) << "T" << c.time;
+  }
+  ASSERT_TRUE(ZorMeetMoveTime(m2, f.t[4]));
+  EXPECT_EQ(Dev(sp), 1); /* Early holds T1 and T4 */
+
+  ZOR_SOLN copy = ZorSolnCopy(soln);
+  ZOR_MONITOR cp = NULL;
+  for( int i = 0; i < ZorSolnMonitorCount(copy); i++ )
+    if( ZorMonitorTag(ZorSolnMonitor(copy, i)) ==
+        ZOR_SPREAD_EVENTS_MONITOR_TAG &&
+      ZorSpreadEventsMonitorEventGroup(
+        (ZOR_SPREAD_EVENTS_MONITOR) ZorSolnMonitor(copy, i)) == f.go )
+      cp = ZorSolnMonitor(copy, i);
+  ASSERT_NE(cp, nullptr);
+  EXPECT_EQ(Dev(cp), 1);
+  ZorMeetUnAssignTime(m1);
+  EXPECT_EQ(Dev(sp), 0);
+  EXPECT_EQ(Dev(cp), 1);
+  ZorSolnDelete(copy);
 }
 
 TEST_F(EventMonitorTest, LinkEventsCountsTimesWhereOnlySomeAreBusy)
