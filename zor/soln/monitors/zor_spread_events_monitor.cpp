@@ -12,9 +12,6 @@
  * record of every event of the group and, while attached, hears of their
  * meets and times; an event named twice in the group is heard twice.
  */
-#include <algorithm>
-#include <cstring>
-
 #include "zor/zor.h"
 #include "zor/soln/zor_monitor_i.h"
 
@@ -36,9 +33,8 @@ struct zor_spread_events_monitor_rec {
   ZOR_SPREAD_EVENTS_CONSTRAINT constraint;
   ZOR_EVENT_GROUP event_group;
   int32_t time_count;
-  int32_t time_group_count;
-  int32_t *time_table;               /* by time index, as above    */
-  ZOR_SPREAD_TIME_GROUP time_groups; /* in the spread's order      */
+  MArray(int32_t) time_table; /* by time index, as above    */
+  MArray(struct zor_spread_time_group_rec) time_groups; /* spread's order */
   int32_t deviation;
   ZOR_SPREAD_EVENTS_MONITOR copy; /* while a copy is made      */
 };
@@ -64,7 +60,7 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorMake(ZOR_SOLN soln,
   ZOR_LIMITED_TIME_GROUP ltg;
   ZOR_SPREAD_TIME_GROUP stg;
   int32_t *table;
-  int i, j, t, total;
+  int i, j, t, total, count;
   m = (ZOR_SPREAD_EVENTS_MONITOR) malloc(sizeof(*m));
   MAssert(m != NULL, "ZorSpreadEventsMonitorMake: out of memory");
   ZorMonitorInitCommonFields(ZorAsMonitor(m), soln,
@@ -73,39 +69,35 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorMake(ZOR_SOLN soln,
   m->event_group = eg;
   ts = ZorSpreadEventsConstraintTimeSpread(c);
   m->time_count = ZorInstanceTimeCount(ins);
-  m->time_group_count = ZorTimeSpreadLimitedTimeGroupCount(ts);
-  m->time_groups = (ZOR_SPREAD_TIME_GROUP) malloc(
-    (size_t) std::max(m->time_group_count, 1) * sizeof(*m->time_groups));
-  MAssert(m->time_groups != NULL, "ZorSpreadEventsMonitorMake: out of memory");
+  MArrayInit(m->time_groups);
   total = 0;
-  for( i = 0; i < m->time_group_count; i++ )
+  for( i = 0; i < ZorTimeSpreadLimitedTimeGroupCount(ts); i++ )
   {
     ltg = ZorTimeSpreadLimitedTimeGroup(ts, i);
-    stg = &m->time_groups[i];
-    stg->time_group = ZorLimitedTimeGroupTimeGroup(ltg);
-    stg->minimum = ZorLimitedTimeGroupMinimum(ltg);
-    stg->maximum = ZorLimitedTimeGroupMaximum(ltg);
-    stg->incidences = 0;
-    total += ZorTimeGroupTimeCount(stg->time_group);
+    MArrayAddLast(m->time_groups,
+      zor_spread_time_group_rec{ZorLimitedTimeGroupTimeGroup(ltg),
+        ZorLimitedTimeGroupMinimum(ltg), ZorLimitedTimeGroupMaximum(ltg), 0});
+    total += ZorTimeGroupTimeCount(ZorLimitedTimeGroupTimeGroup(ltg));
   }
+  count = MArraySize(m->time_groups);
 
   /* the time table: count each time's entries, turn the counts into
      bounds, then fill each time's entries in the spread's order */
-  table = (int32_t *) calloc((size_t) m->time_count + 1 + (size_t) total,
-    sizeof(int32_t));
-  MAssert(table != NULL, "ZorSpreadEventsMonitorMake: out of memory");
-  for( i = 0; i < m->time_group_count; i++ )
+  MArrayInit(m->time_table);
+  MArrayFill(m->time_table, m->time_count + 1 + total, 0);
+  table = m->time_table.items;
+  for( i = 0; i < count; i++ )
   {
-    stg = &m->time_groups[i];
+    stg = &MArrayGet(m->time_groups, i);
     for( j = 0; j < ZorTimeGroupTimeCount(stg->time_group); j++ )
       table[ZorTimeIndex(ZorTimeGroupTime(stg->time_group, j)) + 1]++;
   }
   table[0] = m->time_count + 1;
   for( t = 0; t < m->time_count; t++ )
     table[t + 1] += table[t];
-  for( i = 0; i < m->time_group_count; i++ )
+  for( i = 0; i < count; i++ )
   {
-    stg = &m->time_groups[i];
+    stg = &MArrayGet(m->time_groups, i);
     for( j = 0; j < ZorTimeGroupTimeCount(stg->time_group); j++ )
       table[table[ZorTimeIndex(ZorTimeGroupTime(stg->time_group, j))]++] = i;
   }
@@ -113,7 +105,6 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorMake(ZOR_SOLN soln,
   for( t = m->time_count; t > 0; t-- )
     table[t] = table[t - 1];
   table[0] = m->time_count + 1;
-  m->time_table = table;
   m->deviation = 0;
   m->copy = NULL;
   for( i = 0; i < ZorEventGroupEventCount(eg); i++ )
@@ -135,16 +126,16 @@ ZOR_EVENT_GROUP ZorSpreadEventsMonitorEventGroup(ZOR_SPREAD_EVENTS_MONITOR m)
 
 int ZorSpreadEventsMonitorTimeGroupCount(ZOR_SPREAD_EVENTS_MONITOR m)
 {
-  return m->time_group_count;
+  return MArraySize(m->time_groups);
 }
 
 void ZorSpreadEventsMonitorTimeGroup(ZOR_SPREAD_EVENTS_MONITOR m, int i,
   ZOR_TIME_GROUP *tg, int *minimum, int *maximum, int *incidences)
 {
   ZOR_SPREAD_TIME_GROUP stg;
-  MAssert(i >= 0 && i < m->time_group_count,
+  MAssert(i >= 0 && i < MArraySize(m->time_groups),
     "ZorSpreadEventsMonitorTimeGroup: i out of range");
-  stg = &m->time_groups[i];
+  stg = &MArrayGet(m->time_groups, i);
   *tg = stg->time_group;
   *minimum = stg->minimum;
   *maximum = stg->maximum;
@@ -177,9 +168,9 @@ void ZorSpreadEventsMonitorAttachToSoln(ZOR_SPREAD_EVENTS_MONITOR m)
   int i;
   m->head.attached = true;
   m->deviation = 0;
-  for( i = 0; i < m->time_group_count; i++ )
+  for( i = 0; i < MArraySize(m->time_groups); i++ )
   {
-    stg = &m->time_groups[i];
+    stg = &MArrayGet(m->time_groups, i);
     stg->incidences = 0;
     if( stg->minimum > 0 )
       m->deviation += stg->minimum;
@@ -212,8 +203,8 @@ void ZorSpreadEventsMonitorDelete(ZOR_SPREAD_EVENTS_MONITOR m)
       ZorAsMonitor(m));
   ZorSolnDeleteMonitor(m->head.soln, ZorAsMonitor(m));
   MArrayFree(m->head.parent_links);
-  free(m->time_table);
-  free(m->time_groups);
+  MArrayFree(m->time_table);
+  MArrayFree(m->time_groups);
   free(m);
 }
 
@@ -229,13 +220,13 @@ void ZorSpreadEventsMonitorAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
   ZOR_MEET meet, int time_index)
 {
   ZOR_SPREAD_TIME_GROUP stg;
-  const int32_t *table = m->time_table;
+  const int32_t *table = m->time_table.items;
   int i, change = 0;
   MAssert(time_index >= 0 && time_index < m->time_count,
     "ZorSpreadEventsMonitorAssignTime: time_index out of range");
   for( i = table[time_index]; i < table[time_index + 1]; i++ )
   {
-    stg = &m->time_groups[table[i]];
+    stg = &MArrayGet(m->time_groups, table[i]);
     stg->incidences++;
     if( stg->incidences <= stg->minimum )
       change--;
@@ -253,13 +244,13 @@ void ZorSpreadEventsMonitorUnAssignTime(ZOR_SPREAD_EVENTS_MONITOR m,
   ZOR_MEET meet, int time_index)
 {
   ZOR_SPREAD_TIME_GROUP stg;
-  const int32_t *table = m->time_table;
+  const int32_t *table = m->time_table.items;
   int i, change = 0;
   MAssert(time_index >= 0 && time_index < m->time_count,
     "ZorSpreadEventsMonitorUnAssignTime: time_index out of range");
   for( i = table[time_index]; i < table[time_index + 1]; i++ )
   {
-    stg = &m->time_groups[table[i]];
+    stg = &MArrayGet(m->time_groups, table[i]);
     stg->incidences--;
     if( stg->incidences < stg->minimum )
       change++;
@@ -321,9 +312,9 @@ char *ZorSpreadEventsMonitorDeviationDescription(ZOR_SPREAD_EVENTS_MONITOR m)
   }
   MStringPrintf(ms, 30, "%d: ", m->deviation);
   count = 0;
-  for( i = 0; i < m->time_group_count; i++ )
+  for( i = 0; i < MArraySize(m->time_groups); i++ )
   {
-    stg = &m->time_groups[i];
+    stg = &MArrayGet(m->time_groups, i);
     name = ZorTimeGroupName(stg->time_group);
     if( name == NULL )
       name = "?";
@@ -367,7 +358,6 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorCopyPhase1(
   ZOR_SPREAD_EVENTS_MONITOR m)
 {
   ZOR_SPREAD_EVENTS_MONITOR copy;
-  size_t table_size;
   if( m->copy != NULL )
     return m->copy;
   copy = (ZOR_SPREAD_EVENTS_MONITOR) malloc(sizeof(*copy));
@@ -378,18 +368,10 @@ ZOR_SPREAD_EVENTS_MONITOR ZorSpreadEventsMonitorCopyPhase1(
   copy->constraint = m->constraint;
   copy->event_group = m->event_group;
   copy->time_count = m->time_count;
-  copy->time_group_count = m->time_group_count;
-  copy->time_groups = (ZOR_SPREAD_TIME_GROUP) malloc(
-    (size_t) std::max(m->time_group_count, 1) * sizeof(*m->time_groups));
-  MAssert(copy->time_groups != NULL,
-    "ZorSpreadEventsMonitorCopyPhase1: out of memory");
-  memcpy(copy->time_groups, m->time_groups,
-    (size_t) m->time_group_count * sizeof(*m->time_groups));
-  table_size = (size_t) m->time_table[m->time_count] * sizeof(int32_t);
-  copy->time_table = (int32_t *) malloc(table_size);
-  MAssert(copy->time_table != NULL,
-    "ZorSpreadEventsMonitorCopyPhase1: out of memory");
-  memcpy(copy->time_table, m->time_table, table_size);
+  MArrayInit(copy->time_table);
+  MArrayAppend(copy->time_table, m->time_table);
+  MArrayInit(copy->time_groups);
+  MArrayAppend(copy->time_groups, m->time_groups);
   copy->deviation = m->deviation;
   return copy;
 }
