@@ -1,11 +1,15 @@
 # Makes the profile that guides the optimisation of a Release build
 # (CMakeLists.txt runs it with cmake -P before compiling the program):
 # builds the program with profiling instrumentation in PGO_DIR/build,
-# without link-time optimisation, tests or benchmarks, and runs it on a copy
-# of the example instance, which leaves the counts in PGO_DIR/profile. The
-# run builds four timetables on four threads (diversifiers 0 to 3) and then
-# improves the best with the skewed search for about two seconds, so the
-# general solver, its repairs and the moves of the search are all counted.
+# without link-time optimisation, tests or benchmarks, and runs it on copies
+# of two instances, which leaves the counts in PGO_DIR/profile. On the
+# example the run builds four timetables on four threads (diversifiers 0 to
+# 3) and then improves the best with the skewed search for about two
+# seconds, so the general solver, its repairs and the moves of the search
+# are all counted. The example has no resources to assign, so a second run
+# builds one timetable of AustraliaTES99, whose constraints on resources
+# (assignment, preferred resources, workloads, split assignments) bring in
+# the resource stages and their monitors.
 #
 #   cmake -DSOURCE_DIR=... -DPGO_DIR=... -DCXX_COMPILER=... -DSTAMP=... \
 #     -P scripts/profile-training.cmake
@@ -48,4 +52,8 @@ configure_file(${SOURCE_DIR}/data/example.xml ${PGO_DIR}/train.xml COPYONLY)
 zor_profile_step(train.log ${PGO_DIR}/build/zor -xml=${PGO_DIR}/train.xml
   -sol=${PGO_DIR}/trainSoln.xml -seed=1 -threads=4 -algorithm=SVNS
   -alg_timelimit=2 -time_limit=4 -formulation=NONE)
+configure_file(${SOURCE_DIR}/data/AustraliaTES99.xml ${PGO_DIR}/train2.xml COPYONLY)
+zor_profile_step(train2.log ${PGO_DIR}/build/zor -xml=${PGO_DIR}/train2.xml
+  -sol=${PGO_DIR}/train2Soln.xml -seed=1 -threads=1 -algorithm=NONE
+  -formulation=NONE)
 file(TOUCH ${STAMP})
