@@ -710,7 +710,8 @@ struct Run {
   std::vector<ZOR_WMATCH_CATEGORY> dcats, scats;
   bool special = false;
   std::vector<std::vector<int64_t>>
-    row_at_begin; // rows when special mode began
+    row_at_begin;         // rows when special mode began
+  int last_notified = -1; // the demand object last told it is dirty
 
   bool DLive(int i) const { return dn[i] != NULL; }
   bool DFree(int i) const { return dn[i] != NULL && dfix[i] < 0; }
@@ -730,6 +731,7 @@ struct Run {
   }
   void Notified(int i)
   { // demand node i told it is dirty
+    last_notified = i;
     if( DFree(i) )
     {
       dirty_d.insert(i);
@@ -843,7 +845,7 @@ void RandomChange(Run &r, std::mt19937 &rng)
   for( size_t j = 0; j < r.sn.size(); j++ )
     if( r.SFree((int) j) )
       free_s.push_back((int) j);
-  int op = (int) (rng() % 12);
+  int op = (int) (rng() % 13);
   if( r.special && op <= 3 )
     return; // no nodes are made or deleted in special mode
   if( r.special && (op == 4 || op == 5) )
@@ -1042,6 +1044,29 @@ void RandomChange(Run &r, std::mt19937 &rng)
         ZorWMatchEdgeUnFreeze(r.dn[i]);
         r.frozen[i] = false;
         r.frozen_to[i] = -1;
+      }
+      break;
+    case 12:
+      // a node told it is dirty although nothing behind it changed, as
+      // callers often do: when it is the node told last time, its edges
+      // come back in the same places and the network is the last solve's
+      if( !free_d.empty() && rng() % 2 == 0 )
+      {
+        int i = r.last_notified >= 0 && r.DFree(r.last_notified) ?
+          r.last_notified :
+          free_d[rng() % free_d.size()];
+        for( int k : r.RingOf(i) )
+        {
+          ZorWMatchDemandNodeNotifyDirty(r.dn[k]);
+          r.Notified(k);
+        }
+        r.last_notified = i;
+      }
+      else if( !free_s.empty() )
+      {
+        int j = free_s[rng() % free_s.size()];
+        ZorWMatchSupplyNodeNotifyDirty(r.sn[j]);
+        r.dirty_s.insert(j);
       }
       break;
   }
@@ -1266,6 +1291,100 @@ TEST_F(WMatchTest, WorkCountsTheEdgesOfEachSolve)
   ZorWMatchSupplyNodeDelete(s[2]);
   s[2] = ZorWMatchSupplyNodeMake(wm, SBack(2), NULL);
   EXPECT_EQ(best, Eval());
+}
+
+// Nodes told they are dirty whose edges come back the same, in the same
+// places, leave the network of the last solve: the next solve gives the
+// same matching, with the same work, and what is read from it afterwards
+// (assignments, Hall sets, the forced-assignment test, the next real
+// change) agrees with it.
+TEST_F(WMatchTest, UnchangedNetworkGivesTheSameMatchingAndWork)
+{
+  // d2 may take only s1 or s2, and s3 is a spare that d1 alone may take
+  Build({{1, 2, 3, -1}, {4, -1, 6, 7}, {-1, 8, 9, -1}, {5, 5, -1, -1}}, 4);
+  const std::pair<int, int64_t> best = Eval();
+  auto assignment = [&]() {
+    std::vector<std::pair<int, int64_t>> res;
+    for( int i = 0; i < (int) d.size(); i++ )
+    {
+      int64_t c = -1;
+      int j = AssignedTo(i, &c);
+      res.push_back({j, c});
+    }
+    return res;
+  };
+  const auto first = assignment();
+  const int64_t work = ZorWMatchWork(wm);
+  ASSERT_GT(work, 0);
+
+  struct Case {
+    const char *name;
+    std::vector<int> demands, supplies; // told they are dirty
+  };
+  // each demand node's edges lie in the order of the supply nodes, and its
+  // edge from the source in the order of the demand nodes; a rebuilt edge
+  // goes to the end of its lists, so these changes keep every place
+  const std::vector<Case> cases = {
+    {"the last demand node", {3}, {}},
+    {"the same again", {3}, {}},
+    {"the last supply node", {}, {3}},
+    {"every supply node", {}, {0, 1, 2, 3}},
+    {"both kinds", {3}, {3}},
+  };
+  int64_t before = work;
+  for( const Case &c : cases )
+  {
+    SCOPED_TRACE(c.name);
+    for( int i : c.demands )
+      ZorWMatchDemandNodeNotifyDirty(d[i]);
+    for( int j : c.supplies )
+      ZorWMatchSupplyNodeNotifyDirty(s[j]);
+    EXPECT_EQ(best, Eval());
+    EXPECT_EQ(first, assignment());
+    EXPECT_EQ(work, ZorWMatchWork(wm) - before);
+    before = ZorWMatchWork(wm);
+    EXPECT_EQ(0, ZorWMatchHallSetCount(wm));
+  }
+
+  // the forced-assignment test reads the matching given back
+  ZorWMatchForcedAsstTestBegin(wm);
+  for( size_t i = 0; i < d.size(); i++ )
+    ZorWMatchForcedAsstTestAddNode(wm, d[i]);
+  bool forced = ZorWMatchForcedAsstTestEnd(wm);
+  ZorWMatchDemandNodeNotifyDirty(d[3]);
+  ZorWMatchForcedAsstTestBegin(wm);
+  for( size_t i = 0; i < d.size(); i++ )
+    ZorWMatchForcedAsstTestAddNode(wm, d[i]);
+  EXPECT_EQ(forced, ZorWMatchForcedAsstTestEnd(wm));
+
+  // a real change after matchings given back: d3 loses s0, and the least
+  // cost is found on the matching's flow as it stands
+  world.row[3] = {-1, 5, -1, -1};
+  ZorWMatchDemandNodeNotifyDirty(d[3]);
+  std::vector<std::vector<std::pair<int, int64_t>>> allowed;
+  for( int i = 0; i < (int) d.size(); i++ )
+  {
+    std::vector<std::pair<int, int64_t>> a;
+    for( int j = 0; j < (int) s.size(); j++ )
+      if( Cost(i, j) >= 0 )
+        a.push_back({j, Cost(i, j)});
+    allowed.push_back(a);
+  }
+  std::set<int> used;
+  std::pair<int, int64_t> ref = BruteForce(allowed, 0, used);
+  EXPECT_EQ(std::make_pair((int) d.size() - ref.first, ref.second), Eval());
+  used.clear();
+  int64_t total = 0;
+  for( int i = 0; i < (int) d.size(); i++ )
+  {
+    int64_t c = -1;
+    int j = AssignedTo(i, &c);
+    ASSERT_GE(j, 0);
+    EXPECT_TRUE(used.insert(j).second);
+    EXPECT_EQ(Cost(i, j), c);
+    total += c;
+  }
+  EXPECT_EQ(ref.second, total);
 }
 
 } // namespace

@@ -17,6 +17,13 @@
  * Special mode keeps edges of dirty nodes aside instead of deleting them,
  * and puts back those that edge_fn still accepts, at their old costs.
  *
+ * A solve whose network turns out, once cleaned, to be the one the last
+ * solve ran on (the same edges in the same order at the same costs, and
+ * the same nodes, categories and fixes) gives that solve's matching back
+ * without searching: the searches are deterministic, so they would find
+ * it again. Callers often make nodes dirty whose edges then come back
+ * unchanged.
+ *
  * Records are reused through free lists; every record ever allocated is
  * also kept in a registry, so that deleting the matching frees them all.
  */
@@ -106,6 +113,15 @@ static_assert(offsetof(struct zor_wmatch_node_rec, adj) +
       sizeof(MArray(struct zor_wmatch_arc_rec)) <=
     64,
   "the search's fields of a node fit in one cache line");
+
+/* A match of the last solve: the demand node's place in the source's
+   copy of its edges, and the place of the edge it is matched along in the
+   demand node's own copy. Places rather than records, since a node made
+   dirty gets new edge records even when its edges come back the same. */
+struct zor_wmatch_last_match_rec {
+  int32_t source_arc;
+  int32_t arc;
+};
 
 template <typename S> struct zor_wmatch_heap_entry_rec {
   S distance;
@@ -204,6 +220,19 @@ struct zor_wmatch_rec {
   MArray(ZOR_WMATCH_EDGE) all_edges;
   MArray(ZOR_WMATCH_CATEGORY) all_categories;
   MArray(ZOR_WMATCH_HALL_SET) all_hall_sets;
+  /* The last solve, to be given back when the next one has its network.
+     Every node whose copy of its edges is stale is in stale_nodes, so
+     only they need comparing; a change that the copies do not show (a
+     node made or deleted, a category, an equivalence, a fix or a freeze)
+     sets shape_changed, and the next solve searches. */
+  MArray(ZOR_WMATCH_NODE) stale_nodes;
+  MArray(struct zor_wmatch_arc_rec) old_adj; /* scratch, for comparing */
+  bool shape_changed;
+  bool last_known; /* the fields below hold the last solve */
+  MArray(struct zor_wmatch_last_match_rec) last_matches;
+  zor_wmatch_wide last_cost;
+  int32_t last_searches; /* the searches it made, and their work */
+  int64_t last_work;
 };
 
 #define ForEachNode(head, n)                                                   \
@@ -268,6 +297,16 @@ static int EdgeListCount(ZOR_WMATCH_EDGE head)
   return res;
 }
 
+/* Marks n's copy of its edges stale, listing n the first time. */
+static void NodeMarkAdjStale(ZOR_WMATCH_NODE n)
+{
+  if( !n->adj_stale )
+  {
+    n->adj_stale = true;
+    MArrayAddLast(n->wmatch->stale_nodes, n);
+  }
+}
+
 /* Every edge lies in a list of its origin, the target of its reverse;
    a change there makes the origin's copy of its edges stale. A supply
    node's copy is its edge to the sink alone, so only that edge's coming
@@ -277,7 +316,7 @@ static void EdgeListNoteChange(ZOR_WMATCH_EDGE e)
 {
   ZOR_WMATCH_NODE origin = e->reverse->target;
   if( origin->kind != ZOR_WMATCH_SUPPLY || e->target->kind == ZOR_WMATCH_SINK )
-    origin->adj_stale = true;
+    NodeMarkAdjStale(origin);
 }
 
 static void EdgeListAddLast(ZOR_WMATCH_EDGE head, ZOR_WMATCH_EDGE e)
@@ -443,6 +482,7 @@ static void CategoryAddNode(ZOR_WMATCH_CATEGORY cat, ZOR_WMATCH_NODE n)
   MAssert(n->cat_next == n && n->cat_prev == n,
     "CategoryAddNode internal error 1");
   MAssert(n->category == NULL, "CategoryAddNode internal error 2");
+  cat->wmatch->shape_changed = true;
   n->category = cat;
   if( cat->nodes == NULL )
     cat->nodes = n;
@@ -463,6 +503,7 @@ static void CategoryDeleteNode(ZOR_WMATCH_NODE n)
     "CategoryDeleteNode internal error 1");
   MAssert(n->cat_prev->cat_next == n && n->cat_next->cat_prev == n,
     "CategoryDeleteNode internal error 2");
+  cat->wmatch->shape_changed = true;
   if( n->cat_next == n )
   {
     MAssert(cat->nodes == n, "CategoryDeleteNode internal error 3");
@@ -580,9 +621,10 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
   n->adj = adj;
   n->index = index;
   MArrayClear(n->adj);
-  n->adj_stale = true;
   n->end_edge = n->in_edge = n->out_edge = NULL;
   n->wmatch = wm;
+  NodeMarkAdjStale(n); /* a reused record may be listed twice: no harm */
+  wm->shape_changed = true;
   n->back = back;
   n->category = NULL;
   n->category_strength = 0;
@@ -605,6 +647,7 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
 
 static void NodePut(ZOR_WMATCH wm, ZOR_WMATCH_NODE n)
 {
+  wm->shape_changed = true;
   n->state = ZOR_WMATCH_FIXED; /* the mark of a deleted record */
   n->next = wm->free_nodes;
   wm->free_nodes = n;
@@ -693,6 +736,14 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   MArrayInit(wm->all_edges);
   MArrayInit(wm->all_categories);
   MArrayInit(wm->all_hall_sets);
+  MArrayInit(wm->stale_nodes);
+  MArrayInit(wm->old_adj);
+  wm->shape_changed = true;
+  wm->last_known = false;
+  MArrayInit(wm->last_matches);
+  wm->last_cost = 0;
+  wm->last_searches = 0;
+  wm->last_work = 0;
   wm->source = NodeMake(wm, NULL, ZOR_WMATCH_SOURCE);
   wm->sink = NodeMake(wm, NULL, ZOR_WMATCH_SINK);
   return wm;
@@ -733,6 +784,9 @@ void ZorWMatchDelete(ZOR_WMATCH wm)
   MArrayFree(wm->tabu_held);
   MArrayFree(wm->forced_test_nodes);
   MArrayFree(wm->hall_sets);
+  MArrayFree(wm->stale_nodes);
+  MArrayFree(wm->old_adj);
+  MArrayFree(wm->last_matches);
   free(wm);
 }
 
@@ -758,6 +812,7 @@ ZOR_WMATCH_CATEGORY ZorWMatchNewCategory(ZOR_WMATCH wm)
   }
   cat->index = wm->category_count++;
   cat->wmatch = wm;
+  wm->shape_changed = true;
   cat->nodes = NULL;
   cat->next = wm->categories;
   wm->categories = cat;
@@ -777,6 +832,7 @@ void ZorWMatchCategoryDelete(ZOR_WMATCH_CATEGORY cat)
   wm->free_categories = cat;
   /* tabu steps depend on the categories */
   wm->dirty = true;
+  wm->shape_changed = true;
 }
 
 ZOR_WMATCH ZorWMatchCategoryWMatch(ZOR_WMATCH_CATEGORY cat)
@@ -866,6 +922,7 @@ void ZorWMatchDemandNodeEquivalent(ZOR_WMATCH_NODE node1, ZOR_WMATCH_NODE node2)
 {
   ZOR_WMATCH_NODE tmp;
   MAssert(node1 != node2, "ZorWMatchDemandNodeEquivalent internal error");
+  node1->wmatch->shape_changed = true;
   if( !EquivalentRingContains(node1, node2) )
   {
     /* swapping the successors of members of two rings joins them */
@@ -880,6 +937,7 @@ void ZorWMatchDemandNodeDeleteEquivalent(ZOR_WMATCH_NODE node)
   ZOR_WMATCH_NODE pred;
   if( node->equivalent == node )
     return;
+  node->wmatch->shape_changed = true;
   for( pred = node; pred->equivalent != node; pred = pred->equivalent )
     ;
   pred->equivalent = node->equivalent;
@@ -1003,6 +1061,7 @@ void ZorWMatchSupplyNodeDeleteFromCategory(ZOR_WMATCH_NODE node)
 static void NodeFix(ZOR_WMATCH_NODE n, ZOR_WMATCH_NODE partner)
 {
   ZOR_WMATCH wm = n->wmatch;
+  wm->shape_changed = true;
   NodeMakeNotDirty(n);
   if( wm->special_mode )
     NodeSetAsideAllEdges(n);
@@ -1039,6 +1098,7 @@ void ZorWMatchEdgeFix(ZOR_WMATCH_NODE demand_node, ZOR_WMATCH_NODE supply_node)
 static void NodeUnFix(ZOR_WMATCH_NODE n, const char *msg)
 {
   ZOR_WMATCH wm = n->wmatch;
+  wm->shape_changed = true;
   NodeListDeleteNode(n);
   MAssert(EdgeListEmpty(&n->edges), "%s", msg);
   if( wm->special_mode )
@@ -1088,6 +1148,7 @@ bool ZorWMatchEdgeFreeze(ZOR_WMATCH_NODE demand_node,
   if( to_supply == NULL || to_source == NULL )
     return false;
   wm->dirty = true;
+  wm->shape_changed = true;
   NodeMakeNotDirty(demand_node);
   NodeMakeNotDirty(supply_node);
   NodeSetAsideAllEdges(demand_node);
@@ -1112,6 +1173,7 @@ void ZorWMatchEdgeUnFreeze(ZOR_WMATCH_NODE demand_node)
   MAssert(demand_node->state != ZOR_WMATCH_FIXED,
     "MakeNotDirty internal error");
   wm->dirty = true;
+  wm->shape_changed = true;
   demand_node->frozen = false;
   demand_node->frozen_to = NULL;
   /* a dirty node keeps its state: its edges are rebuilt when it is cleaned */
@@ -1314,6 +1376,7 @@ void ZorWMatchSpecialModeBegin(ZOR_WMATCH wm)
     "ZorWMatchSpecialModeBegin: already in special mode");
   ZorWMatchMakeNodesClean(wm);
   wm->special_mode = true;
+  wm->shape_changed = true;
 }
 
 void ZorWMatchSpecialModeEnd(ZOR_WMATCH wm)
@@ -1322,6 +1385,7 @@ void ZorWMatchSpecialModeEnd(ZOR_WMATCH wm)
   MAssert(wm->special_mode, "ZorWMatchSpecialModeEnd: not in special mode");
   ZorWMatchMakeNodesClean(wm);
   wm->special_mode = false;
+  wm->shape_changed = true;
   /* nodes built bare in special mode get the edges refused then */
   ForEachNode(&wm->demand_nodes, n)
     if( n->rebuild )
@@ -1857,6 +1921,121 @@ template <typename S> static void ZorWMatchAugment(ZOR_WMATCH wm)
 
 static void HallSetsClear(ZOR_WMATCH wm);
 
+/* Brings every stale copy of a node's edges up to date. When compare is
+   true, the result is whether each copy came out as it was (the same
+   targets at the same costs in the same order), that is, whether the
+   network is the one the last solve ran on; a supply node's copy is its
+   edge to the sink, which always costs 0, so only its presence counts.
+   The sink's edges are never searched, so its copy is left alone. */
+static bool RefreshStaleCopies(ZOR_WMATCH wm, bool compare)
+{
+  ZOR_WMATCH_NODE n;
+  struct zor_wmatch_arc_rec *a, *b;
+  MArray(struct zor_wmatch_arc_rec) tmp;
+  bool same = compare, had;
+  int i, j;
+  MArrayForEach(wm->stale_nodes, n, i)
+  {
+    if( !n->adj_stale || n->kind == ZOR_WMATCH_SINK )
+      continue;
+    if( !same )
+      NodeAdjUpdate(wm, n);
+    else if( n->kind == ZOR_WMATCH_SUPPLY )
+    {
+      had = n->end_edge != NULL;
+      NodeAdjUpdate(wm, n);
+      same = had == (n->end_edge != NULL);
+    }
+    else
+    {
+      /* the old copy goes to old_adj, and old_adj's storage to the node */
+      tmp = n->adj;
+      n->adj = wm->old_adj;
+      wm->old_adj = tmp;
+      NodeAdjUpdate(wm, n);
+      if( MArraySize(n->adj) != MArraySize(wm->old_adj) )
+        same = false;
+      else
+      {
+        a = n->adj.items;
+        b = wm->old_adj.items;
+        for( j = 0; j < MArraySize(n->adj) && same; j++ )
+          same = a[j].target == b[j].target && a[j].cost == b[j].cost;
+      }
+    }
+  }
+  MArrayClear(wm->stale_nodes);
+  return same;
+}
+
+/* Records the matching just found, by places in the copies of the edges,
+   with its cost and the searches and work it took. */
+static void LastSolveRecord(ZOR_WMATCH wm, int32_t searches, int64_t work)
+{
+  ZOR_WMATCH_NODE d;
+  int i, j;
+  MArrayClear(wm->last_matches);
+  for( i = 0; i < MArraySize(wm->source->adj); i++ )
+  {
+    d = MArrayGet(wm->source->adj, i).target;
+    if( d->out_edge == NULL )
+      continue;
+    for( j = 0; MArrayGet(d->adj, j).edge != d->out_edge; j++ )
+      MAssert(j + 1 < MArraySize(d->adj), "LastSolveRecord internal error");
+    MArrayAddLast(wm->last_matches, zor_wmatch_last_match_rec{i, j});
+  }
+  MAssert(MArraySize(wm->last_matches) == wm->matched,
+    "LastSolveRecord internal error 2");
+  wm->last_cost = wm->cost;
+  wm->last_searches = searches;
+  wm->last_work = work;
+  wm->last_known = true;
+  wm->shape_changed = false;
+}
+
+/* Gives e one unit of flow, as an augment along it does. */
+static void EdgeSetFlow(ZOR_WMATCH wm, ZOR_WMATCH_EDGE e)
+{
+  e->flow = 1;
+  e->reverse->flow = -1;
+  MArrayAddLast(wm->flowed_edges, e);
+}
+
+/* Sets up, on the network of the last solve, the flow that solve ended
+   with, as its searches would find it again: each matched demand node
+   carries one unit from the source to its supply node and on to the sink.
+   The counts of searches and work advance as if they had run. The nodes'
+   potentials stay at zero; nothing reads them between solves. */
+static void LastSolveRestore(ZOR_WMATCH wm)
+{
+  struct zor_wmatch_last_match_rec lm;
+  struct zor_wmatch_arc_rec *from_source;
+  ZOR_WMATCH_NODE d, s;
+  ZOR_WMATCH_EDGE e;
+  int i;
+  MArrayForEach(wm->last_matches, lm, i)
+  {
+    from_source = &MArrayGet(wm->source->adj, lm.source_arc);
+    d = from_source->target;
+    e = MArrayGet(d->adj, lm.arc).edge;
+    s = e->target;
+    MAssert(s->kind == ZOR_WMATCH_SUPPLY && s->end_edge != NULL,
+      "LastSolveRestore internal error");
+    EdgeSetFlow(wm, from_source->edge);
+    EdgeSetFlow(wm, e);
+    EdgeSetFlow(wm, s->end_edge);
+    d->flow = s->flow = 1;
+    d->out_edge = e;
+    s->in_edge = e->reverse;
+    MArrayPut(wm->source_arc_used, lm.source_arc, 1);
+  }
+  wm->matched = MArraySize(wm->last_matches);
+  wm->source->flow = wm->sink->flow = wm->matched;
+  wm->cost = wm->last_cost;
+  wm->search_counter += wm->last_searches;
+  wm->work += wm->last_work;
+}
+
 /* Whether this solve's sums may leave the int64_t range. A simple path
    has fewer edges than the network has nodes, each costing at most the
    largest edge cost plus the category cost; every sum the search forms
@@ -1872,9 +2051,13 @@ static bool SumsNeedWide(ZOR_WMATCH wm)
 }
 
 /* Brings the matching up to date. */
+static void ZorWMatchSearchAll(ZOR_WMATCH wm);
+
 static void ZorWMatchSolve(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE n;
+  int32_t searches;
+  int64_t work;
   if( !wm->dirty )
     return;
   ZorWMatchMakeNodesClean(wm);
@@ -1889,6 +2072,22 @@ static void ZorWMatchSolve(ZOR_WMATCH wm)
   wm->matched = 0;
   wm->potential_offset = 0;
   wm->cost = 0;
+  if( RefreshStaleCopies(wm, wm->last_known && !wm->shape_changed) )
+    LastSolveRestore(wm);
+  else
+  {
+    searches = wm->search_counter;
+    work = wm->work;
+    ZorWMatchSearchAll(wm);
+    LastSolveRecord(wm, wm->search_counter - searches, wm->work - work);
+  }
+  wm->dirty = false;
+  wm->unmatched = wm->demand_count - wm->matched;
+}
+
+/* The searches and augments of a solve, from an empty flow. */
+static void ZorWMatchSearchAll(ZOR_WMATCH wm)
+{
   if( SumsNeedWide(wm) )
   {
     /* every node's wide distance and potential start at zero */
@@ -1912,8 +2111,6 @@ static void ZorWMatchSolve(ZOR_WMATCH wm)
     while( ZorWMatchSearch<int64_t, false>(wm) )
       ZorWMatchAugment<int64_t>(wm);
   }
-  wm->dirty = false;
-  wm->unmatched = wm->demand_count - wm->matched;
 }
 
 int64_t ZorWMatchWork(ZOR_WMATCH wm)
