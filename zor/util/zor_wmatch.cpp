@@ -602,6 +602,7 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
   ZOR_WMATCH_NODE n;
   MArray(struct zor_wmatch_arc_rec) adj;
   int32_t index;
+  bool stale;
   if( wm->free_nodes != NULL )
   {
     n = wm->free_nodes;
@@ -614,16 +615,19 @@ static ZOR_WMATCH_NODE NodeMake(ZOR_WMATCH wm, void *back, uint32_t kind)
     n->index = MArraySize(wm->all_nodes);
     MArrayAddLast(wm->all_nodes, n);
     MArrayInit(n->adj);
+    n->adj_stale = false;
   }
-  adj = n->adj;     /* a reused record keeps its array's storage */
-  index = n->index; /* and its place */
+  adj = n->adj;         /* a reused record keeps its array's storage */
+  index = n->index;     /* and its place */
+  stale = n->adj_stale; /* and whether it is in the list of stale copies */
   NodeListInit(n);
   n->adj = adj;
   n->index = index;
+  n->adj_stale = stale;
   MArrayClear(n->adj);
   n->end_edge = n->in_edge = n->out_edge = NULL;
   n->wmatch = wm;
-  NodeMarkAdjStale(n); /* a reused record may be listed twice: no harm */
+  NodeMarkAdjStale(n);
   wm->shape_changed = true;
   n->back = back;
   n->category = NULL;
@@ -2050,9 +2054,9 @@ static bool SumsNeedWide(ZOR_WMATCH wm)
   return c * nodes * 16 > INT64_MAX;
 }
 
-/* Brings the matching up to date. */
 static void ZorWMatchSearchAll(ZOR_WMATCH wm);
 
+/* Brings the matching up to date. */
 static void ZorWMatchSolve(ZOR_WMATCH wm)
 {
   ZOR_WMATCH_NODE n;
