@@ -35,7 +35,7 @@ typedef struct zor_demand_monitor_rec *ZOR_DEMAND_MONITOR;
    unmatching a node reads and writes come together, after its chunk. */
 struct zor_demand_monitor_rec {
   struct zor_monitor_rec head;
-  ZOR_MATCHING_DEMAND_CHUNK chunk; /* fixed at construction         */
+  ZOR_MATCHING_DEMAND_CHUNK chunk; /* fixed at construction */
   /* The chunk's base, increment and domain, which fix the node's offers
      with its own domain. The chunk keeps them up to date in each node in
      the matching (a node is brought up to date when it is added), so

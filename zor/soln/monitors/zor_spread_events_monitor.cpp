@@ -33,10 +33,10 @@ struct zor_spread_events_monitor_rec {
   ZOR_SPREAD_EVENTS_CONSTRAINT constraint;
   ZOR_EVENT_GROUP event_group;
   int32_t time_count;
-  MArray(int32_t) time_table; /* by time index, as above    */
+  MArray(int32_t) time_table; /* by time index, as above */
   MArray(struct zor_spread_time_group_rec) time_groups; /* spread's order */
   int32_t deviation;
-  ZOR_SPREAD_EVENTS_MONITOR copy; /* while a copy is made      */
+  ZOR_SPREAD_EVENTS_MONITOR copy; /* while a copy is made */
 };
 
 static ZOR_MONITOR ZorAsMonitor(ZOR_SPREAD_EVENTS_MONITOR m)
