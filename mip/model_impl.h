@@ -104,8 +104,9 @@ extern bool hangInSolverProcess;
 // empty or always satisfied, unless this is unset (for the tests that
 // compare the two).
 extern bool reduceProblems;
-// The size of the problem CBC would be given for m as it stands: false
-// when the reduction finds m infeasible.
+// The size of the problem CBC would be given for m as it stands, less the
+// objective columns taken out: false when the reduction finds m
+// infeasible.
 bool ReducedSize(const ModelImpl &m, int &rows, int &cols);
 
 VarRec *LiveVar(VarRec *rec);

@@ -875,6 +875,10 @@ Reduction Reduce(const Problem &p)
 // is taken out and the row's other terms carry its cost.  The row keeps
 // the bounds that the column's own bounds put on them.  An integer column
 // is taken out only when the rest of its row takes whole values alone.
+// A row with one other term stays: taking the column out would only move
+// the whole objective onto that term, and when it is an integer column
+// (a pricing model's cost column, say) CBC would then branch on the
+// objective value, which is what the substitution is for avoiding.
 struct Substitution {
   struct Gone {
     int col, row;
@@ -909,7 +913,7 @@ Substitution SubstituteObjectiveColumns(const Problem &p)
     size_t k = static_cast<size_t>(p.start[j]);
     size_t i = static_cast<size_t>(p.index[k]);
     double a = p.value[k], rhs = p.rowlb[i];
-    if( rowTaken[i] || rowTerms[i] < 2 || a == 0.0 ||
+    if( rowTaken[i] || rowTerms[i] < 3 || a == 0.0 ||
       p.rowlb[i] != p.rowub[i] || std::fabs(rhs) >= COIN_DBL_MAX )
       continue;
     if( p.isInt[j] &&
@@ -1440,6 +1444,13 @@ bool detail::ReducedSize(const ModelImpl &m, int &rows, int &cols)
     return false;
   rows = r.q.m;
   cols = r.q.n;
+  if( r.q.n > 0 && r.q.m > 0 )
+  {
+    // the objective columns taken out are not given to CBC either
+    Substitution sub = SubstituteObjectiveColumns(r.q);
+    if( !sub.gone.empty() )
+      cols = sub.q.n;
+  }
   return true;
 }
 

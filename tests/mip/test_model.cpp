@@ -1373,7 +1373,8 @@ TEST(ModelReduction, SameResultAsTheWholeModel)
 
 // The reduction follows fixed columns through the rows: a fixed x fixes
 // the columns tied to it, whose rows then drop out, while continuous
-// columns and columns the rows leave free stay.
+// columns and columns the rows leave free stay; an objective column goes
+// only when its row has at least two other terms.
 TEST(ModelReduction, RowsFixTheColumnsThatFollow)
 {
   struct Case {
@@ -1423,6 +1424,28 @@ TEST(ModelReduction, RowsFixTheColumnsThatFollow)
       2, 2},
     {"the chain y >= x, z >= y, z + u <= 1, u >= z is infeasible",
       BuildContradictingChain, -1, -1},
+    {"an objective column that is a sum of other columns goes",
+      [](Model &m) {
+        Var a = m.addVar(0, 1, 0, BINARY, "a");
+        Var b = m.addVar(0, 1, 0, BINARY, "b");
+        Var c = m.addVar(0, 1, 0, BINARY, "c");
+        Var z = m.addVar(0, 1e100, 1, INTEGER, "z");
+        m.addConstr(a + b + c - z == 0);
+        m.addConstr(a + b >= 1);
+      },
+      2, 3},
+    /* a pricing model's shape: the free reduced cost z is the integer cost
+       column k less a constant; taking z out would make k the objective */
+    {"an objective column that is one other column plus a constant stays",
+      [](Model &m) {
+        Var a = m.addVar(0, 1, 0, BINARY, "a");
+        Var b = m.addVar(0, 1, 0, BINARY, "b");
+        Var k = m.addVar(0, 1e100, 0, INTEGER, "k");
+        Var z = m.addVar(-1e100, 1e100, 1, CONTINUOUS, "z");
+        m.addConstr(a + b - k == 0);
+        m.addConstr(k - z == 12);
+      },
+      2, 4},
   };
   for( const Case &c : cases )
   {
