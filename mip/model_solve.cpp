@@ -878,7 +878,7 @@ Reduction Reduce(const Problem &p)
 // A row with one other term stays: taking the column out would only move
 // the whole objective onto that term, and when it is an integer column
 // (a pricing model's cost column, say) CBC would then branch on the
-// objective value, which is what the substitution is for avoiding.
+// objective value, which the substitution is there to avoid.
 struct Substitution {
   struct Gone {
     int col, row;
