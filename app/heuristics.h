@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "app/moves.h"
 #include "zor/base/mrand.h"
 #include "zor/zor.h"

@@ -4,7 +4,7 @@
 #ifndef ZOR_HEURISTICS_I_HEADER_FILE
 #define ZOR_HEURISTICS_I_HEADER_FILE
 
-#include "app/config.h"
+#include "config/config.h"
 
 /* Writes text to the standard output in one call, so that lines of
    several search threads never interleave. */

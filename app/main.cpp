@@ -27,7 +27,7 @@
 #include <new>
 #include <string>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "app/heuristics.h"
 #include "ip/mipModel.h"
 #include "zor/zor.h"

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "app/heuristics.h"
 #include "zor/zor.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 #include <unistd.h>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "app/heuristics.h"
 #include "bench/bench_support.h"
 #include "zor/zor.h"

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "mip/model.h"
 #include "zor/zor.h"
 

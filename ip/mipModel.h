@@ -13,7 +13,7 @@
 #ifndef ZOR_MIP_MODEL_ENTRY_HEADER_FILE
 #define ZOR_MIP_MODEL_ENTRY_HEADER_FILE
 
-#include "app/config.h"
+#include "config/config.h"
 #include "mip/model.h"
 #include "zor/zor.h"
 

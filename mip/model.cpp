@@ -3,11 +3,28 @@
 // model_solve.cpp, the model files in model_write.cpp.
 #include "mip/model_impl.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
 
 namespace mip {
+
+namespace {
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free,
+  "RequestStop must be safe in a signal handler");
+} // namespace
+
+void RequestStop() noexcept
+{
+  stopRequested.store(true);
+}
+
+bool StopRequested() noexcept
+{
+  return stopRequested.load();
+}
 
 SolverError::SolverError(const std::string &message, int code)
   : message_(message),

@@ -108,6 +108,14 @@ enum class CharAttr {
   Sense
 };
 
+// Asks the solve in progress, and every later one, to end as at its time
+// limit, keeping the best solution it has found.  The program calls it when
+// it is told to stop (an interrupt or a termination signal): it only stores
+// to a lock-free atomic flag, so a signal handler may call it.
+void RequestStop() noexcept;
+// Whether RequestStop has been called.
+bool StopRequested() noexcept;
+
 class SolverError : public std::exception {
 public:
   SolverError(const std::string &message, int code);

@@ -11,6 +11,6 @@ if [ "${1:-}" = "--check" ]; then
   shift
 fi
 dirs=("$@")
-[ ${#dirs[@]} -eq 0 ] && dirs=(zor app mip ip tests bench fuzz)
+[ ${#dirs[@]} -eq 0 ] && dirs=(zor config app mip ip tests bench fuzz)
 find "${dirs[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
   xargs -0 -r clang-format --style=file "${mode[@]}"

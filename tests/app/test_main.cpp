@@ -32,7 +32,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "zor/zor.h"
 #include "tests/support/xhstt_data.h"
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "app/heuristics.h"
 #include "tests/app/search_fixture.h"
 

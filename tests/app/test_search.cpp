@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "app/heuristics.h"
 #include "tests/app/search_fixture.h"
 

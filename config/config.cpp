@@ -11,7 +11,7 @@
  * without its value variables) are refused like any other invalid
  * parameter.
  */
-#include "app/config.h"
+#include "config/config.h"
 
 #include <ctype.h>
 #include <errno.h>
