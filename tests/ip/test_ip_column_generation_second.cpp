@@ -374,7 +374,8 @@ TEST_F(IpColumnGenerationSecondPasses, ColumnsJoinTheMasterAndTheValueFalls)
     EXPECT_EQ(n, 0u);
 
   /* pass by pass, on a master of this test's own, from an empty store
-     as the loop starts */
+     as the loop starts; the whole run converged, so the scheme was left
+     unstopped and its passes price every resource */
   ResetIp();
   ip::xPARAM.clear();
   ip::cPARAM2.clear();
