@@ -2219,20 +2219,29 @@ TEST_F(HardeningRunTest, SignalDuringTheWriteLeavesNoTemporaryFile)
 
 /* Running out of memory prints the allocator's message and exits 1; the
    old output stays.  The address sanitizer cannot run under a small
-   address space limit, so this runs in the other builds only. */
-TEST_F(HardeningRunTest, OutOfMemoryExitsOneAndKeepsTheOldOutput)
-{
+   address space limit: there its own allocator is told to refuse every
+   block above a megabyte and to return null instead of ending the
+   program, so that the program's own check meets the failure. */
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space";
+#define ZOR_TEST_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer needs more address space";
+#define ZOR_TEST_ASAN 1
 #endif
 #endif
+TEST_F(HardeningRunTest, OutOfMemoryExitsOneAndKeepsTheOldOutput)
+{
   const std::string archive = "ArtificialAll15.xml";
   ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
   WriteWholeFile(dir / "out.xml", "old\n");
-  RunResult r = Finish(Spawn("ulimit -v 120000; exec " + std::string(kZor) +
+#ifdef ZOR_TEST_ASAN
+  const std::string limit = "ASAN_OPTIONS=\"$ASAN_OPTIONS\":"
+                            "allocator_may_return_null=1:"
+                            "max_allocation_size_mb=1 ";
+#else
+  const std::string limit = "ulimit -v 120000; ";
+#endif
+  RunResult r = Finish(Spawn(limit + "exec " + std::string(kZor) +
     " -xml=" + zor_test::XhsttPath(archive) +
     " -sol=out.xml "
     "-algorithm=NONE -formulation=NONE -threads=1"));

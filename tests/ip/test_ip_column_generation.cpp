@@ -2,7 +2,8 @@
  * test_ip_column_generation.cpp - the first column-generation scheme:
  * the program running it, its bound, its stop by time, the costs of its
  * initial columns, the pricing files' names, the module vectors around
- * its models, and the small rules of pricing and listing.
+ * its models, passes that find columns, and the small rules of pricing
+ * and listing.
  */
 #include <gtest/gtest.h>
 
@@ -319,6 +320,140 @@ TEST_F(IpColumnGenerationFirst, InitialColumnCosts)
     swapped.replace(fb, lb, na);
   }
   EXPECT_EQ(plain, costs(swapped));
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Passes that find columns                                                 */
+/*                                                                           */
+/*****************************************************************************/
+
+/* The scheme on the three days' first timetable. */
+class IpColumnGenerationFirstPasses : public ThreeDaysFixture {};
+
+/* The master's rows that tie the columns to the busy times:
+   "linkLambdaQ(R,t)", the columns of R busy at t == q(R,t). */
+void ExpectLinkLambdaQ(const mip::Model &master,
+  const std::vector<std::vector<std::vector<int>>> &columns)
+{
+  ZOR_INSTANCE ins = ip::instance;
+  std::vector<std::string> repeated;
+  std::map<std::string, mip::Constr> rows = RowsByName(master, &repeated);
+  size_t links = 0;
+  for( const auto &e : rows )
+    links += e.first.rfind("linkLambdaQ(", 0) == 0;
+  EXPECT_EQ(links,
+    (size_t) (ZorInstanceResourceCount(ins) * ZorInstanceTimeCount(ins)));
+  for( int ri = 0; ri < ZorInstanceResourceCount(ins); ri++ )
+  {
+    std::string R = ZorResourceId(ZorInstanceResource(ins, ri));
+    for( int ti = 0; ti < ZorInstanceTimeCount(ins); ti++ )
+    {
+      std::string T = ZorTimeId(ZorInstanceTime(ins, ti));
+      std::map<std::string, double> want = {{ip::varName("q", {R, T}), -1.0}};
+      for( size_t k = 0; k < columns[ri].size(); k++ )
+        if( columns[ri][k][ti] != 0 )
+          want[ip::varName("lambda", {R, std::to_string(k)})] = 1.0;
+      std::string name = ip::varName("linkLambdaQ", {R, T});
+      ASSERT_TRUE(rows.count(name)) << name;
+      EXPECT_EQ(RowTerms(master, rows.at(name)), want) << name;
+    }
+  }
+}
+
+/* A whole run converges after passes that found columns, to a value
+   between 0 and the cost of the best known timetable, and hands back its
+   start untouched.  Run pass by pass, the scheme adds each pass's columns
+   to the master, rebuilds the column rows around them, and its value
+   never rises from one master to the next; it ends where the whole run
+   ended. */
+TEST_F(IpColumnGenerationFirstPasses, ColumnsJoinTheMasterAndTheValueFalls)
+{
+  ZOR_INSTANCE ins = ZorSolnInstance(start);
+  int known = ZorSoftCost(ZorSolnCost(best));
+  ASSERT_EQ(ZorHardCost(ZorSolnCost(best)), 0);
+  ASSERT_GT(known, 0);
+  ASSERT_GT(ZorSoftCost(ZorSolnCost(start)), known);
+
+  ZOR_SOLN soln = ZorSolnCopy(start);
+  std::vector<ZOR_TIME> times;
+  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
+    times.push_back(ZorMeetAsstTime(ZorSolnMeet(soln, mi)));
+  Config cfg = Settings();
+  ZOR_SOLN res = NULL;
+  std::string out =
+    StdoutOf([&] { EXPECT_NO_THROW(res = columnGeneration(ins, soln, cfg)); });
+  EXPECT_EQ(res, soln);
+  EXPECT_EQ(ZorSolnCost(soln), ZorSolnCost(start));
+  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
+    EXPECT_EQ(ZorMeetAsstTime(ZorSolnMeet(soln, mi)), times[mi]) << mi;
+  ZorSolnDelete(soln);
+  const ip::ColumnGenerationRun whole = ip::lastColumnGeneration;
+  ASSERT_TRUE(whole.converged) << out;
+  EXPECT_GE(whole.passes, 2);
+  EXPECT_EQ(whole.status, mip::STATUS_OPTIMAL);
+  EXPECT_GE(whole.objective, -1e-6);
+  EXPECT_LE(whole.objective, known + 1e-6);
+  EXPECT_EQ(Count(out, "Resource: "),
+    (size_t) (whole.passes * ZorInstanceResourceCount(ins)));
+  for( size_t n : ip::moduleVectorSizes() )
+    EXPECT_EQ(n, 0u);
+
+  /* pass by pass, on a master of this test's own, from an empty store
+     as the loop starts; the whole run converged, so the scheme was left
+     unstopped and its passes price every resource */
+  ResetIp();
+  ip::qPARAM.clear();
+  ip::cPARAM.clear();
+  ip::qNEW.clear();
+  ip::cNEW.clear();
+  ip::piAlpha.clear();
+  ip::piBeta.clear();
+  ip::enterStrategy(ins, start, cfg);
+  ip::alternativeAC = ip::alternativeACApplies();
+  mip::Model master(QuietEnv());
+  /* both resources attend the three lessons at t1, t3 and t5; only the
+     teacher's day limit costs: 2 */
+  std::vector<std::vector<std::vector<int>>> columns = {{{1, 0, 1, 0, 1, 0}},
+    {{1, 0, 1, 0, 1, 0}}};
+  std::vector<std::vector<int>> costs = {{2}, {0}};
+  double last = 0.0;
+  bool found = true;
+  int iteration = 0, added = 0;
+  for( ; found && iteration < 20; iteration++ )
+  {
+    SCOPED_TRACE("iteration " + std::to_string(iteration));
+    bool solved = false;
+    StdoutOf(
+      [&] { EXPECT_NO_THROW(solved = ip::masterProblem(&master, iteration)); });
+    ASSERT_TRUE(solved);
+    ASSERT_EQ(master.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
+    double value = master.get(mip::DoubleAttr::ObjVal);
+    if( iteration > 0 )
+    {
+      EXPECT_LE(value, last + 1e-9);
+    }
+    last = value;
+    ExpectColumnRows(master, costs);
+    ExpectLinkLambdaQ(master, columns);
+
+    found = false;
+    StdoutOf([&] { EXPECT_NO_THROW(found = ip::pricing()); });
+    ASSERT_EQ(ip::qNEW.size(), columns.size());
+    for( size_t ri = 0; ri < ip::qNEW.size(); ri++ )
+      for( const std::vector<int> &pattern : ip::qNEW[ri] )
+      {
+        ASSERT_EQ(pattern.size(), columns[ri][0].size());
+        columns[ri].push_back(pattern);
+        costs[ri].push_back(ip::cNEW[ri][0]);
+        added++;
+      }
+  }
+  EXPECT_FALSE(found);
+  EXPECT_GT(added, 0);
+  EXPECT_EQ(iteration, whole.passes);
+  EXPECT_NEAR(last, whole.objective, 1e-9);
+  ip::clearStructures();
 }
 
 /*****************************************************************************/

@@ -1,9 +1,9 @@
 /*
  * test_ip_column_generation_second.cpp - the second column-generation
  * scheme: the program running it, its stop by time and at a solution
- * without meets, the costs and names of its initial columns, the fixX
- * rows, the pricing objective's duals, the listings, and the module
- * vectors and index maps around its models.
+ * without meets, passes that find columns, the costs and names of its
+ * initial columns, the fixX rows, the pricing objective's duals, the
+ * listings, and the module vectors and index maps around its models.
  */
 #include <gtest/gtest.h>
 
@@ -297,6 +297,147 @@ TEST_F(IpColumnGenerationSecond, StopsWhenNoSecondIsLeft)
     for( size_t n : ip::moduleVectorSizes() )
       EXPECT_EQ(n, 0u);
   }
+}
+
+/*****************************************************************************/
+/*                                                                           */
+/*  Passes that find columns                                                 */
+/*                                                                           */
+/*****************************************************************************/
+
+/* The scheme on the three days' first timetable. */
+class IpColumnGenerationSecondPasses : public ThreeDaysFixture {};
+
+/* The master's rows that tie the columns to the starts:
+   "linkLambdaX(s,t,K,R)", the columns of R that start s at t ==
+   x(s,t,K,R); their names into *names. */
+void ExpectLinkLambdaX(const mip::Model &master,
+  const std::vector<std::vector<std::vector<std::string>>> &columns,
+  std::set<std::string> *names)
+{
+  ZOR_INSTANCE ins = ip::instance;
+  std::map<std::string, int> resourceAt, timeAt;
+  for( int ri = 0; ri < ZorInstanceResourceCount(ins); ri++ )
+    resourceAt[ZorResourceId(ZorInstanceResource(ins, ri))] = ri;
+  for( int ti = 0; ti < ZorInstanceTimeCount(ins); ti++ )
+    timeAt[ZorTimeId(ZorInstanceTime(ins, ti))] = ti;
+  const std::string head = "linkLambdaX(";
+  names->clear();
+  for( const mip::Constr &c : master.getConstrs() )
+  {
+    std::string name = c.get(mip::StringAttr::ConstrName);
+    if( name.rfind(head, 0) != 0 )
+      continue;
+    names->insert(name);
+    std::vector<std::string> fields =
+      ip::split(name.substr(head.size(), name.size() - head.size() - 1), ',');
+    ASSERT_EQ(fields.size(), 4u) << name;
+    ASSERT_TRUE(resourceAt.count(fields[3]) && timeAt.count(fields[1])) << name;
+    int ri = resourceAt[fields[3]], ti = timeAt[fields[1]];
+    std::map<std::string, double> want = {{ip::varName("x", fields), -1.0}};
+    for( size_t k = 0; k < columns[ri].size(); k++ )
+      if( columns[ri][k][ti] == fields[0] )
+        want[ip::varName("lambda", {fields[3], std::to_string(k)})] = 1.0;
+    EXPECT_EQ(RowTerms(master, c), want) << name;
+  }
+}
+
+/* A whole run converges after passes that found columns and hands back
+   its start untouched.  Run pass by pass, the scheme adds each pass's
+   columns to the master, rebuilds the column rows around them (the same
+   linkLambdaX rows each time), and its value never rises from one
+   master to the next; it ends where the whole run ended. */
+TEST_F(IpColumnGenerationSecondPasses, ColumnsJoinTheMasterAndTheValueFalls)
+{
+  ZOR_INSTANCE ins = ZorSolnInstance(start);
+  ZOR_SOLN soln = ZorSolnCopy(start);
+  std::vector<ZOR_TIME> times;
+  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
+    times.push_back(ZorMeetAsstTime(ZorSolnMeet(soln, mi)));
+  Config cfg = Settings();
+  ZOR_SOLN res = NULL;
+  std::string out =
+    StdoutOf([&] { EXPECT_NO_THROW(res = columnGeneration2(ins, soln, cfg)); });
+  EXPECT_EQ(res, soln);
+  EXPECT_EQ(ZorSolnCost(soln), ZorSolnCost(start));
+  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
+    EXPECT_EQ(ZorMeetAsstTime(ZorSolnMeet(soln, mi)), times[mi]) << mi;
+  ZorSolnDelete(soln);
+  const ip::ColumnGenerationRun whole = ip::lastColumnGeneration;
+  ASSERT_TRUE(whole.converged) << out;
+  EXPECT_GE(whole.passes, 2);
+  EXPECT_EQ(whole.status, mip::STATUS_OPTIMAL);
+  EXPECT_EQ(Count(out, "ITER = "), (size_t) whole.passes);
+  EXPECT_EQ(Count(out, "Resource: "),
+    (size_t) (whole.passes * ZorInstanceResourceCount(ins)));
+  for( size_t n : ip::moduleVectorSizes() )
+    EXPECT_EQ(n, 0u);
+
+  /* pass by pass, on a master of this test's own, from an empty store
+     as the loop starts; the whole run converged, so the scheme was left
+     unstopped and its passes price every resource */
+  ResetIp();
+  ip::xPARAM.clear();
+  ip::cPARAM2.clear();
+  ip::xNEW.clear();
+  ip::cNEW2.clear();
+  ip::piAlpha.clear();
+  ip::piBeta.clear();
+  ip::piBetaAux.clear();
+  ip::enterStrategy(ins, start, cfg);
+  ip::alternativeAC = ip::alternativeACApplies();
+  mip::Model master(QuietEnv());
+  /* both resources start the three lessons at t1, t3 and t5; only the
+     teacher's day limit costs: 2 */
+  std::vector<std::string> first = {"E1|1|1", "", "E2|1|1", "", "E3|1|1", ""};
+  std::vector<std::vector<std::vector<std::string>>> columns = {{first},
+    {first}};
+  std::vector<std::vector<int>> costs = {{2}, {0}};
+  std::set<std::string> links0, links;
+  double last = 0.0;
+  bool found = true;
+  int iteration = 0, added = 0;
+  for( ; found && iteration < 20; iteration++ )
+  {
+    SCOPED_TRACE("iteration " + std::to_string(iteration));
+    bool solved = false;
+    StdoutOf([&] {
+      EXPECT_NO_THROW(solved = ip::masterProblem2(&master, iteration));
+    });
+    ASSERT_TRUE(solved);
+    ASSERT_EQ(master.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
+    EXPECT_TRUE(fs::exists(
+      dir / "data" / ("three-master" + std::to_string(iteration) + ".lp")));
+    double value = master.get(mip::DoubleAttr::ObjVal);
+    if( iteration > 0 )
+    {
+      EXPECT_LE(value, last + 1e-9);
+    }
+    last = value;
+    ExpectColumnRows(master, costs);
+    ExpectLinkLambdaX(master, columns, &links);
+    if( iteration == 0 )
+      links0 = links;
+    EXPECT_FALSE(links.empty());
+    EXPECT_EQ(links, links0);
+
+    found = false;
+    StdoutOf([&] { EXPECT_NO_THROW(found = ip::pricing2(iteration)); });
+    ASSERT_EQ(ip::xNEW.size(), columns.size());
+    for( size_t ri = 0; ri < ip::xNEW.size(); ri++ )
+      for( const std::vector<std::string> &column : ip::xNEW[ri] )
+      {
+        ASSERT_EQ(column.size(), first.size());
+        columns[ri].push_back(column);
+        costs[ri].push_back(ip::cNEW2[ri][0]);
+        added++;
+      }
+  }
+  EXPECT_FALSE(found);
+  EXPECT_GT(added, 0);
+  EXPECT_EQ(iteration, whole.passes);
+  EXPECT_NEAR(last, whole.objective, 1e-9);
+  ip::clearStructures();
 }
 
 /*****************************************************************************/

@@ -3,7 +3,8 @@
  * the copy's random start, the move of the copy's answer back into the
  * model, fix-and-optimize on a copy that lacks some x, the driver's
  * presolve path with its ways out, whole runs on BrazilInstance1 within
- * their limits; and the older model driver.
+ * their limits and fix-and-optimize run on a small copy; and the older
+ * model driver.
  */
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -18,6 +19,7 @@
 
 #include "ip/ip_i.h"
 #include "ip/mipModel.h"
+#include "tests/ip/ip_column_generation_support.h"
 #include "tests/ip/ip_linking_support.h"
 #include "tests/ip/ip_run_support.h"
 #include "tests/ip/ip_test_support.h"
@@ -804,6 +806,42 @@ TEST_F(IpPresolveRuns, FixoptOnTheCopy)
   EXPECT_NE(r.out.find("#Vars(x): "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("FORMULATION SOLN: (0, "), std::string::npos) << r.out;
+}
+
+/* The (hard, soft) of a "(h, s)" text; {-1, -1} when it is none. */
+std::pair<int, int> HardSoft(const std::string &text)
+{
+  int h = -1, sc = -1;
+  if( sscanf(text.c_str(), "(%d, %d)", &h, &sc) != 2 )
+    return {-1, -1};
+  return {h, sc};
+}
+
+/* Fix-and-optimize on the copy of the three days' first timetable: it
+   ends by itself, nothing raised, a cost no worse than the start's, and
+   the solution written costs what the last line says. */
+TEST_F(IpPresolveRuns, FixoptOnTheCopyOfASmallInstance)
+{
+  Put("three.xml", FirstGroupOnly(ReadFile(ThreeDaysPath())));
+  ZorRun r = Zor("three.xml",
+    {"-initial_soln=LOAD", "-form_presolve=1", "-formulation=FIXOPT",
+      "-form_timelimit=10", "-time_limit=600", "-seed=1"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("#Vars(x): "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos) << r.out;
+  std::pair<int, int> start = HardSoft(CostOf(r.out, "INITIAL SOLN: "));
+  std::pair<int, int> end = HardSoft(CostOf(r.out, "FORMULATION SOLN: "));
+  ASSERT_EQ(start, std::make_pair(0, 2)) << r.out;
+  ASSERT_NE(end.first, -1) << r.out;
+  EXPECT_LE(end, start);
+
+  ZOR_ARCHIVE written = ReadKept((dir / "data" / "out.xml").string());
+  ASSERT_NE(written, nullptr);
+  ASSERT_EQ(ZorArchiveSolnGroupCount(written), 1);
+  ZOR_SOLN_GROUP group = ZorArchiveSolnGroup(written, 0);
+  ASSERT_EQ(ZorSolnGroupSolnCount(group), 1);
+  zor_cost cost = ZorSolnCost(ZorSolnGroupSoln(group, 0));
+  EXPECT_EQ(std::make_pair(ZorHardCost(cost), ZorSoftCost(cost)), end);
 }
 
 /* ---- the older model driver -------------------------------------------- */

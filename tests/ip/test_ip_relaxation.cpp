@@ -14,6 +14,7 @@
 
 #include "ip/ip_i.h"
 #include "ip/mipModel.h"
+#include "tests/ip/ip_column_generation_support.h"
 #include "tests/ip/ip_event_rows_support.h"
 #include "tests/ip/ip_linking_support.h"
 #include "tests/ip/ip_run_support.h"
@@ -150,6 +151,45 @@ protected:
     ip::alternativeAC = ip::alternativeACApplies();
   }
 
+  /* The integer program and the relaxation of ins, built over both
+     phases and both formulations of idle times and of link events: the
+     same variables in the same order with the same names, bounds and
+     objective; every one continuous in the relaxation, some integer in
+     the integer program. */
+  void ExpectTwinsOf(const std::string &name, ZOR_INSTANCE ins)
+  {
+    for( int feasible : {0, 1} )
+      for( int lit : {0, 1} )
+        for( int le : {0, 1} )
+        {
+          SCOPED_TRACE(name + " feasible " + std::to_string(feasible) +
+            " alternativeLIT " + std::to_string(lit) + " alternativeLE " +
+            std::to_string(le));
+          Config cfg;
+          cfg.isFeasible = feasible;
+          cfg.formAlternativeLIT = lit;
+          cfg.formAlternativeLE = le;
+          cfg.formNetworkflow = 1;
+          cfg.setPresenceFlags(ins);
+          Enter(ins, cfg);
+          mip::Model integer(QuietEnv());
+          StdoutOf([&] { ip::buildModel(&integer); });
+          std::vector<VarShape> want = Shapes(integer);
+          size_t notContinuous = 0;
+          for( const mip::Var &v : integer.getVars() )
+            notContinuous += v.get(mip::CharAttr::VType) != mip::CONTINUOUS;
+
+          Enter(ins, cfg);
+          mip::Model relaxed(QuietEnv());
+          StdoutOf([&] { ip::buildRelaxation(&relaxed); });
+          EXPECT_EQ(want, Shapes(relaxed));
+          EXPECT_GT(notContinuous, 0u);
+          for( const mip::Var &v : relaxed.getVars() )
+            ASSERT_EQ(v.get(mip::CharAttr::VType), mip::CONTINUOUS)
+              << v.get(mip::StringAttr::VarName);
+        }
+  }
+
   void TearDown() override
   {
     ip::clearStructures();
@@ -165,45 +205,23 @@ protected:
    quadratic costs and the network's lookups meet their gates. */
 TEST_F(IpRelaxationTwins, SameVariablesAllContinuous)
 {
-  struct Case {
-    std::string name;
-    ZOR_INSTANCE ins;
-  };
-  std::vector<Case> cases = {{"every kind", EveryKind()}};
+  ExpectTwinsOf("every kind", EveryKind());
   if( zor_test::XhsttFileAbsentReason("BrazilInstance1.xml").empty() )
-    cases.push_back(
-      {"BrazilInstance1", zor_test::XhsttInstance("BrazilInstance1.xml")});
-  for( const Case &c : cases )
-    for( int feasible : {0, 1} )
-      for( int lit : {0, 1} )
-        for( int le : {0, 1} )
-        {
-          SCOPED_TRACE(c.name + " feasible " + std::to_string(feasible) +
-            " alternativeLIT " + std::to_string(lit) + " alternativeLE " +
-            std::to_string(le));
-          Config cfg;
-          cfg.isFeasible = feasible;
-          cfg.formAlternativeLIT = lit;
-          cfg.formAlternativeLE = le;
-          cfg.formNetworkflow = 1;
-          cfg.setPresenceFlags(c.ins);
-          Enter(c.ins, cfg);
-          mip::Model integer(QuietEnv());
-          StdoutOf([&] { ip::buildModel(&integer); });
-          std::vector<VarShape> want = Shapes(integer);
-          size_t notContinuous = 0;
-          for( const mip::Var &v : integer.getVars() )
-            notContinuous += v.get(mip::CharAttr::VType) != mip::CONTINUOUS;
+    ExpectTwinsOf("BrazilInstance1",
+      zor_test::XhsttInstance("BrazilInstance1.xml"));
+}
 
-          Enter(c.ins, cfg);
-          mip::Model relaxed(QuietEnv());
-          StdoutOf([&] { ip::buildRelaxation(&relaxed); });
-          EXPECT_EQ(want, Shapes(relaxed));
-          EXPECT_GT(notContinuous, 0u);
-          for( const mip::Var &v : relaxed.getVars() )
-            ASSERT_EQ(v.get(mip::CharAttr::VType), mip::CONTINUOUS)
-              << v.get(mip::StringAttr::VarName);
-        }
+/* The same on the small instances alone: every kind, the three days and
+   the Sudoku. */
+TEST_F(IpRelaxationTwins, SameVariablesAllContinuousOnSmallArchives)
+{
+  ExpectTwinsOf("every kind", EveryKind());
+  ZOR_ARCHIVE archive = ReadKept(ThreeDaysPath());
+  ASSERT_NE(archive, nullptr);
+  ExpectTwinsOf("three days", ZorArchiveInstance(archive, 0));
+  const char *file = "ArtificialSudoku4x4.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
+  ExpectTwinsOf("ArtificialSudoku4x4", zor_test::XhsttInstance(file));
 }
 
 /* The fixture's families are there at all: a comparison of two empty
@@ -387,6 +405,34 @@ INSTANTIATE_TEST_SUITE_P(Archives, IpRelaxationKnownCosts,
         ch = '_';
     return name;
   });
+
+/* The three days' best known timetable costs 1 (soft): the bound lies
+   between 0 and that, with the cut and without it, under both
+   formulations of idle times. */
+TEST_F(IpRelaxationBounds, BoundBetweenZeroAndAKnownSoftCost)
+{
+  ZOR_ARCHIVE archive = ReadKept(ThreeDaysPath());
+  ASSERT_NE(archive, nullptr);
+  ASSERT_EQ(ZorArchiveSolnGroupCount(archive), 2);
+  ZOR_SOLN best = ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 1), 0);
+  ASSERT_EQ(ZorHardCost(ZorSolnCost(best)), 0);
+  int known = ZorSoftCost(ZorSolnCost(best));
+  ASSERT_GT(known, 0);
+  const double eps = 1e-6;
+  for( int cuts : {0, 1} )
+    for( int lit : {0, 1} )
+    {
+      SCOPED_TRACE("cuts " + std::to_string(cuts) + " alternativeLIT " +
+        std::to_string(lit));
+      Config cfg;
+      cfg.formCuts = cuts;
+      cfg.formAlternativeLIT = lit;
+      ip::RelaxationSolve r = Bound(ZorSolnInstance(best), cfg);
+      ASSERT_EQ(r.status, mip::STATUS_OPTIMAL);
+      EXPECT_GE(r.objective, -eps);
+      EXPECT_LE(r.objective, known + eps);
+    }
+}
 
 /* A solve limited to one second returns, optimal or stopped, and raises
    nothing; with no second at all the driver stops without values, tears
