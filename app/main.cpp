@@ -12,14 +12,19 @@
  * output counts as the input when it is the same file (device and inode,
  * or the resolved path when the output does not exist yet), however the
  * two paths are spelled; then the whole archive, the input's solution
- * groups included, is written back.
+ * groups included, is written back, a solution that did not read as the
+ * text it was read from.  Such a run holds a lock on the input from
+ * before it is read until after the rename, so that a second in-place run
+ * on the same file is refused rather than losing the first run's group.
  */
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -106,6 +111,77 @@ static std::string OutputTarget(const std::string &sol)
   if( stat(sol.c_str(), &ss) == 0 && realpath(sol.c_str(), buf) != NULL )
     return buf;
   return sol;
+}
+
+/* The descriptor that holds an in-place run's lock on its input, open
+   until the program ends, which releases the lock. */
+static int in_place_lock_fd = -1;
+
+[[noreturn]] static void UpdatedByAnotherRun(const std::string &xml)
+{
+  fprintf(stderr, "zor: \"%s\" is being updated by another run\n", xml.c_str());
+  exit(1);
+}
+
+/* The input of an in-place run, opened for reading and locked (flock)
+   against other in-place runs until the program ends: a run that finds
+   it locked is refused at once, since a run may take hours.  The lock
+   is on the file itself; the run that holds it renames a new file over
+   it at its end, so a lock won on a file that the path no longer names
+   is given up and the new file is locked instead. */
+static FILE *OpenLockedInput(const std::string &xml)
+{
+  struct stat fs, ps;
+  for( int tries = 0; tries < 100; tries++ )
+  {
+    int fd = open(xml.c_str(), O_RDONLY | O_CLOEXEC);
+    if( fd < 0 )
+      CannotRead(xml);
+    if( flock(fd, LOCK_EX | LOCK_NB) != 0 )
+    {
+      if( errno == EWOULDBLOCK )
+        UpdatedByAnotherRun(xml);
+      fprintf(stderr, "zor: cannot lock file \"%s\": %s\n", xml.c_str(),
+        strerror(errno));
+      exit(1);
+    }
+    if( fstat(fd, &fs) == 0 && stat(xml.c_str(), &ps) == 0 &&
+      fs.st_dev == ps.st_dev && fs.st_ino == ps.st_ino )
+    {
+      int rfd = dup(fd);
+      FILE *fp = rfd >= 0 ? fdopen(rfd, "r") : NULL;
+      if( fp == NULL )
+        CannotRead(xml);
+      in_place_lock_fd = fd;
+      return fp;
+    }
+    close(fd);
+  }
+  UpdatedByAnotherRun(xml);
+}
+
+/* Refuses an in-place run on an archive holding a solution that did not
+   read and whose text the reader could not keep: writing the archive
+   back would drop what that solution holds. */
+static void CheckInvalidSolnsKept(ZOR_ARCHIVE archive, const std::string &xml)
+{
+  for( int i = 0; i < ZorArchiveSolnGroupCount(archive); i++ )
+  {
+    ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, i);
+    for( int j = 0; j < ZorSolnGroupSolnCount(sg); j++ )
+    {
+      ZOR_SOLN soln = ZorSolnGroupSoln(sg, j);
+      if( !ZorSolnIsInvalid(soln) || ZorSolnInvalidText(soln) != NULL )
+        continue;
+      YatErrorRecord ke = ZorSolnInvalidError(soln);
+      fprintf(stderr,
+        "zor: cannot update \"%s\" in place: solution %d of solution group "
+        "\"%s\" does not read (%s:%d:%d: %s) and its text cannot be kept\n",
+        xml.c_str(), j + 1, ZorSolnGroupId(sg), xml.c_str(),
+        YatErrorLineNum(ke), YatErrorColNum(ke), YatErrorString(ke));
+      exit(1);
+    }
+  }
 }
 
 /* Checks, before any solving, that the output can be written: its
@@ -457,8 +533,10 @@ int main(int argc, char *argv[])
   config.setParameters(argc, argv);
   const std::string &xml = config.xml, &sol = config.sol;
 
-  /* the input, read-only; a directory is no input */
-  FILE *fp = fopen(xml.c_str(), "r");
+  /* the input, read-only (and locked when the run is in place); a
+     directory is no input */
+  bool in_place = SameFile(xml, sol);
+  FILE *fp = in_place ? OpenLockedInput(xml) : fopen(xml.c_str(), "r");
   struct stat xs;
   if( fp == NULL || fstat(fileno(fp), &xs) != 0 || S_ISDIR(xs.st_mode) )
     CannotRead(xml);
@@ -480,9 +558,11 @@ int main(int argc, char *argv[])
   printf("INSTANCE: %s\n", ZorInstanceName(ins));
   fflush(stdout);
 
-  /* the output must be writable before any work is done */
-  bool in_place = SameFile(xml, sol);
+  /* the output must be writable before any work is done, and in place
+     every input solution must be written back as it was read */
   CheckWritable(sol);
+  if( in_place )
+    CheckInvalidSolnsKept(archive, xml);
   config.setPresenceFlags(ins);
 
   /* the new solution group, named and described by the local time */

@@ -1327,6 +1327,12 @@ bool ZorSolnIsPlaceholder(ZOR_SOLN soln);
 void ZorSolnReduceToInvalid(ZOR_SOLN soln, YatErrorRecord ke);
 bool ZorSolnIsInvalid(ZOR_SOLN soln);
 YatErrorRecord ZorSolnInvalidError(ZOR_SOLN soln);
+/* The text of the Solution element an invalid solution was read from,
+   byte for byte (len bytes, copied; the text returned is the
+   solution's), which the archive writer writes in its place; NULL when
+   the reader did not keep it */
+void ZorSolnSetInvalidText(ZOR_SOLN soln, const char *text, size_t len);
+const char *ZorSolnInvalidText(ZOR_SOLN soln);
 
 /* Identity and settings; the description is copied and owned by the
    solution, and the text returned is the solution's */

@@ -68,12 +68,15 @@ std::string Group(const std::string &meet)
     meet + "</Event></Events></Solution></SolutionGroup>";
 }
 
-/* Reads xml, invalid solutions not allowed; "" or "line:col: message". */
-std::string Read(const std::string &xml, ZOR_ARCHIVE *archive)
+/* Reads xml, invalid solutions not allowed unless asked for; "" or
+   "line:col: message". */
+std::string Read(const std::string &xml, ZOR_ARCHIVE *archive,
+  bool allow_invalid = false)
 {
   YatErrorRecord ke = NULL;
   *archive = NULL;
-  if( !ZorArchiveReadFromString(xml.c_str(), archive, &ke, true, false) )
+  if( !ZorArchiveReadFromString(xml.c_str(), archive, &ke, true,
+        allow_invalid) )
   {
     std::string res = ErrorText(ke);
     YatErrorFree(ke);
@@ -277,5 +280,147 @@ TEST(Hardening, SolutionRunningTimes)
     std::string text(buf, len);
     free(buf);
     EXPECT_NE(text.find(t.written), std::string::npos) << text;
+  }
+}
+
+namespace {
+
+/* Reads xml as the program reads its input (the incremental file reader,
+   from the start of a file, to its end, invalid solutions kept); the
+   archive, or NULL with *error set. */
+ZOR_ARCHIVE ReadAsProgram(const std::string &xml, std::string *error)
+{
+  FILE *fp = fmemopen((void *) xml.data(), xml.size(), "r");
+  EXPECT_NE(fp, nullptr);
+  ZOR_ARCHIVE archive = NULL;
+  YatErrorRecord ke = NULL;
+  bool ok = ZorArchiveRead(fp, &archive, &ke, true, true, NULL, NULL, NULL);
+  fclose(fp);
+  *error = ok ? "" : ErrorText(ke);
+  if( !ok )
+    YatErrorFree(ke);
+  return archive;
+}
+
+std::string WriteArchive(ZOR_ARCHIVE archive)
+{
+  char *buf = NULL;
+  size_t len = 0;
+  FILE *fp = open_memstream(&buf, &len);
+  EXPECT_NE(fp, nullptr);
+  ZorArchiveWrite(archive, true, fp);
+  fclose(fp);
+  std::string text(buf, len);
+  free(buf);
+  return text;
+}
+
+} /* namespace */
+
+/* A solution that does not read (it names an unknown event, time or role)
+   holds nothing of what it says, so writing the archive again wrote it
+   without its events.  The archive writer now puts its element back as
+   it stood in the file, whatever its layout, beside the solutions that
+   read; read again, it fails with the same message.  The text reader and
+   the file reader keep the same.  Where the element's
+   text alone would not give the element that was read (an entity of the
+   document type, non-ASCII text in an encoding other than UTF-8), nothing
+   is kept and the solution is written as before. */
+TEST(Hardening, SolutionsThatDoNotReadAreWrittenBackAsRead)
+{
+  const std::string valid = "<Solution Reference=\"I\"><Events><Event "
+                            "Reference=\"E2\"><Time Reference=\"T1\"/>"
+                            "</Event></Events></Solution>";
+  const struct {
+    const char *name;
+    const char *prolog;   /* before the archive element */
+    const char *solution; /* the solution that does not read */
+    const char *error;
+    bool kept;
+  } cases[] = {
+    {"unknown event", "",
+      "<Solution Reference=\"I\"><Events><Event Reference=\"X\"/></Events>"
+      "</Solution>",
+      "<Event> Reference \"X\" unknown", true},
+    {"unknown time", "",
+      "<Solution Reference=\"I\"><Events><Event Reference=\"E2\">"
+      "<Time Reference=\"T9\"/></Event></Events></Solution>",
+      "<Time> Reference \"T9\" unknown", true},
+    {"unknown role", "",
+      "<Solution Reference=\"I\"><Events><Event Reference=\"E2\"><Resources>"
+      "<Resource Reference=\"A\"><Role>Q</Role></Resource></Resources>"
+      "</Event></Events></Solution>",
+      "<Role> \"Q\" unknown in <Event> \"E2\"", true},
+    {"another writer's layout", "",
+      "<Solution Reference=\"I\">\r\n\t<Description>caf\xc3\xa9 &amp; "
+      "<![CDATA[x<y]]></Description>\r\n\t<Events>\r\n\t\t<!-- moved -->"
+      "\r\n\t\t<Event Reference=\"E2\">\r\n\t\t\t<Time Reference='T0' />"
+      "\r\n\t\t</Event>\r\n\t\t<Event Reference=\"E2\"><Duration>1"
+      "</Duration></Event>\r\n\t</Events>\r\n\t<Report><Infeasibility"
+      "Value>3</InfeasibilityValue><ObjectiveValue>0</ObjectiveValue>"
+      "</Report>\r\n</Solution>",
+      "<Solution> invalid total duration of meets of event \"E2\"", true},
+    {"declared ISO-8859-1, ASCII only",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+      "<Solution Reference=\"I\"><Events><Event Reference=\"X\"/></Events>"
+      "</Solution>",
+      "<Event> Reference \"X\" unknown", true},
+    {"ISO-8859-1 text", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+      "<Solution Reference=\"I\"><Description>caf\xe9</Description><Events>"
+      "<Event Reference=\"X\"/></Events></Solution>",
+      "<Event> Reference \"X\" unknown", false},
+    {"entity of the document type",
+      "<!DOCTYPE HighSchoolTimetableArchive [<!ENTITY t \"T9\">]>\n",
+      "<Solution Reference=\"I\"><Events><Event Reference=\"E2\">"
+      "<Time Reference=\"&t;\"/></Event></Events></Solution>",
+      "<Time> Reference \"T9\" unknown", false},
+  };
+  for( const auto &t : cases )
+  {
+    const std::string group =
+      "<SolutionGroup Id=\"G\"><MetaData><Contributor>C</Contributor>"
+      "<Date>D</Date><Description>E</Description></MetaData>\n" +
+      valid + "\n" + t.solution + "\n" + valid + "</SolutionGroup>";
+    std::string error;
+    ZOR_ARCHIVE archive =
+      ReadAsProgram(t.prolog + Archive("1", "1", group), &error);
+    ASSERT_NE(archive, nullptr) << t.name << ": " << error;
+    ZOR_SOLN_GROUP sg = ZorArchiveSolnGroup(archive, 0);
+    ASSERT_EQ(ZorSolnGroupSolnCount(sg), 3) << t.name;
+    ZOR_SOLN bad = ZorSolnGroupSoln(sg, 1);
+    ASSERT_TRUE(ZorSolnIsInvalid(bad)) << t.name;
+    EXPECT_STREQ(YatErrorString(ZorSolnInvalidError(bad)), t.error) << t.name;
+    EXPECT_FALSE(ZorSolnIsInvalid(ZorSolnGroupSoln(sg, 0))) << t.name;
+    EXPECT_EQ(ZorSolnInvalidText(bad) != NULL, t.kept) << t.name;
+
+    std::string written = WriteArchive(archive);
+
+    /* the text reader keeps the same */
+    ZOR_ARCHIVE from_text = NULL;
+    ASSERT_EQ(Read(t.prolog + Archive("1", "1", group), &from_text, true), "")
+      << t.name;
+    EXPECT_EQ(WriteArchive(from_text), written) << t.name;
+
+    size_t at = written.find(t.solution);
+    if( !t.kept )
+    {
+      EXPECT_EQ(at, std::string::npos) << t.name;
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos) << t.name << "\n" << written;
+    EXPECT_EQ(written.substr(at - 7, 7), "\n      ") << t.name;
+    EXPECT_EQ(written[at + strlen(t.solution)], '\n') << t.name;
+
+    /* read again: the same three solutions, and the same text written */
+    ZOR_ARCHIVE again = ReadAsProgram(written, &error);
+    ASSERT_NE(again, nullptr) << t.name << ": " << error << "\n" << written;
+    sg = ZorArchiveSolnGroup(again, 0);
+    ASSERT_EQ(ZorSolnGroupSolnCount(sg), 3) << t.name;
+    EXPECT_FALSE(ZorSolnIsInvalid(ZorSolnGroupSoln(sg, 0))) << t.name;
+    EXPECT_FALSE(ZorSolnIsInvalid(ZorSolnGroupSoln(sg, 2))) << t.name;
+    bad = ZorSolnGroupSoln(sg, 1);
+    ASSERT_TRUE(ZorSolnIsInvalid(bad)) << t.name;
+    EXPECT_STREQ(YatErrorString(ZorSolnInvalidError(bad)), t.error) << t.name;
+    EXPECT_EQ(WriteArchive(again), written) << t.name;
   }
 }

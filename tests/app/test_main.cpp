@@ -16,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1155,6 +1156,197 @@ TEST_F(MainTest, TwoInPlaceRunsInOneSecond)
   EXPECT_TRUE(base == first_id || taken.count(base) == 1) << second_id;
   for( int i : {1, (int) ids.size() - 1} )
     EXPECT_EQ(ZorSolnGroupSolnCount(ZorArchiveSolnGroup(out, i)), 1);
+}
+
+namespace {
+
+/* A solution group "Old" holding the given solution text and then one
+   that reads (E1 at T2). */
+std::string GroupWithSolnText(const std::string &soln)
+{
+  return "    <SolutionGroup Id=\"Old\">\n"
+         "      <MetaData>\n"
+         "        <Contributor>Tester</Contributor>\n"
+         "        <Date>2026</Date>\n"
+         "        <Description>two solutions</Description>\n"
+         "      </MetaData>\n"
+         "      " +
+    soln +
+    "\n"
+    "      <Solution Reference=\"Tiny\">\n"
+    "        <Events>\n"
+    "          <Event Reference=\"E1\"><Time Reference=\"T2\"/></Event>\n"
+    "        </Events>\n"
+    "      </Solution>\n"
+    "    </SolutionGroup>\n";
+}
+
+const std::vector<std::string> kInPlaceArgs = {"-xml=in.xml", "-sol=in.xml",
+  "-initial_soln=NONE", "-algorithm=NONE", "-formulation=NONE"};
+
+} /* namespace */
+
+/* An in-place run writes back, byte for byte, an input solution that does
+   not read (an unknown event, time or role: the engine holds nothing of
+   it), whatever its layout; the solution that reads beside it keeps its
+   timetable, and a second run keeps both again. */
+TEST_F(MainTest, InPlaceKeepsSolutionsThatDoNotRead)
+{
+  const struct {
+    const char *name;
+    const char *solution;
+  } cases[] = {
+    {"unknown event",
+      "<Solution Reference=\"Tiny\"><Events><Event Reference=\"E9\">"
+      "<Time Reference=\"T1\"/></Event></Events></Solution>"},
+    {"unknown time",
+      "<Solution Reference=\"Tiny\">\n"
+      "        <Events>\n"
+      "          <Event Reference=\"E1\"><Time Reference=\"T9\"/></Event>\n"
+      "        </Events>\n"
+      "      </Solution>"},
+    {"unknown role",
+      "<Solution Reference=\"Tiny\"><Events><Event Reference=\"E1\">"
+      "<Resources><Resource Reference=\"R1\"><Role>X</Role></Resource>"
+      "</Resources></Event></Events></Solution>"},
+    {"tabs and a report",
+      "<Solution Reference=\"Tiny\">\n\t\t\t\t<Events>\n\t\t\t\t\t<Event "
+      "Reference=\"E1\">\n\t\t\t\t\t\t<Time Reference=\"T9\" />\n\t\t\t\t\t"
+      "</Event>\n\t\t\t\t</Events>\n\t\t\t\t<Report><InfeasibilityValue>0"
+      "</InfeasibilityValue><ObjectiveValue>0</ObjectiveValue></Report>\n"
+      "\t\t\t</Solution>"},
+  };
+  for( const auto &t : cases )
+  {
+    WriteWholeFile(dir / "in.xml", TinyArchive(GroupWithSolnText(t.solution)));
+    for( int run = 1; run <= 2; run++ )
+    {
+      RunResult r = Run(kInPlaceArgs);
+      ASSERT_EQ(r.status, 0) << t.name << " " << run << ": " << r.err;
+      EXPECT_EQ(r.err, "") << t.name;
+      EXPECT_EQ(FilesIn(dir), std::set<std::string>{"in.xml"}) << t.name;
+      std::string text = ReadWholeFile(dir / "in.xml");
+      size_t at = text.find(t.solution);
+      ASSERT_NE(at, std::string::npos) << t.name << " " << run << "\n" << text;
+      EXPECT_EQ(text.find(t.solution, at + 1), std::string::npos) << t.name;
+
+      ZOR_ARCHIVE a = ReadArchive(dir / "in.xml");
+      ASSERT_NE(a, nullptr) << t.name;
+      ASSERT_EQ(ZorArchiveSolnGroupCount(a), 1 + run) << t.name;
+      ZOR_SOLN_GROUP old = ZorArchiveSolnGroup(a, 0);
+      ASSERT_EQ(ZorSolnGroupSolnCount(old), 2) << t.name;
+      EXPECT_TRUE(ZorSolnIsInvalid(ZorSolnGroupSoln(old, 0))) << t.name;
+      EXPECT_EQ(SolnSignature(ZorSolnGroupSoln(old, 1)),
+        (std::vector<std::string>{"meet E1 1 T2", "task meet E1 1 T2 R1"}))
+        << t.name;
+    }
+  }
+}
+
+/* A solution that does not read, whose text alone would not give back the
+   element read (it uses an entity of the document type), cannot be kept:
+   the in-place run is refused before any work, naming it, and the file
+   is left as it was.  A run writing elsewhere is not concerned. */
+TEST_F(MainTest, InPlaceRefusesASolutionItCannotKeep)
+{
+  const std::string soln =
+    "<Solution Reference=\"Tiny\"><Events><Event Reference=\"E1\">"
+    "<Time Reference=\"&t;\"/></Event></Events></Solution>";
+  std::string text = TinyArchive(GroupWithSolnText(soln));
+  text.insert(text.find("<HighSchoolTimetableArchive"),
+    "<!DOCTYPE HighSchoolTimetableArchive [<!ENTITY t \"T9\">]>\n");
+  WriteWholeFile(dir / "in.xml", text);
+  RunResult r = Run(kInPlaceArgs);
+  EXPECT_EQ(r.status, 1);
+  const std::string prefix =
+    "zor: cannot update \"in.xml\" in place: solution 1 of solution group "
+    "\"Old\" does not read (in.xml:";
+  EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+  const std::string suffix =
+    ": <Time> Reference \"T9\" unknown) and its text cannot be kept\n";
+  ASSERT_GT(r.err.size(), suffix.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - suffix.size()), suffix) << r.err;
+  EXPECT_EQ(ReadWholeFile(dir / "in.xml"), text);
+  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"in.xml"});
+
+  r = Run({"-xml=in.xml", "-sol=out.xml", "-initial_soln=NONE",
+    "-algorithm=NONE", "-formulation=NONE"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+/* While the archive is locked, as an in-place run locks it from before it
+   reads until after it has renamed its output into place, a second
+   in-place run is refused at once and writes nothing; once the lock is
+   given up, a run goes through. */
+TEST_F(MainTest, InPlaceRunRefusedWhileTheFileIsLocked)
+{
+  const std::string text = TinyArchive(TinySolnGroupText("Old"));
+  WriteWholeFile(dir / "in.xml", text);
+  int fd = open((dir / "in.xml").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0) << strerror(errno);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << strerror(errno);
+  RunResult r = Run(kInPlaceArgs);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zor: \"in.xml\" is being updated by another run\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadWholeFile(dir / "in.xml"), text);
+  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"in.xml"});
+
+  /* a run writing elsewhere only reads the file */
+  r = Run({"-xml=in.xml", "-sol=out.xml", "-initial_soln=NONE",
+    "-algorithm=NONE", "-formulation=NONE"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  close(fd);
+
+  r = Run(kInPlaceArgs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ZOR_ARCHIVE a = ReadArchive(dir / "in.xml");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(GroupIds(a).size(), 2u);
+}
+
+/* Two in-place runs started together on one archive: each either adds its
+   group or is refused as the other holds the file, and the file ends with
+   the groups of all that succeeded; none is lost, however the two runs
+   meet. */
+TEST_F(MainTest, TwoInPlaceRunsAtOnceLoseNoGroup)
+{
+  std::string run = std::string(kZor);
+  for( const std::string &a : kInPlaceArgs )
+    run += " " + a;
+  const std::string refused =
+    "zor: \"in.xml\" is being updated by another run\n";
+  for( int round = 0; round < 4; round++ )
+  {
+    WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
+    RunResult r = Finish(Spawn(run + " >o1 2>e1 & p1=$!; " + run +
+      " >o2 2>e2 & p2=$!; wait $p1; echo $? >s1; wait $p2; echo $? >s2"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    int succeeded = 0;
+    for( const char *k : {"1", "2"} )
+    {
+      std::string status = ReadWholeFile(dir / (std::string("s") + k));
+      std::string err = ReadWholeFile(dir / (std::string("e") + k));
+      if( status == "0\n" )
+      {
+        succeeded++;
+        EXPECT_EQ(err, "") << round << " " << k;
+      }
+      else
+      {
+        EXPECT_EQ(status, "1\n") << round << " " << k << ": " << err;
+        EXPECT_EQ(err, refused) << round << " " << k;
+      }
+    }
+    EXPECT_GE(succeeded, 1) << round;
+    ZOR_ARCHIVE a = ReadArchive(dir / "in.xml");
+    ASSERT_NE(a, nullptr) << round;
+    std::vector<std::string> ids = GroupIds(a);
+    ASSERT_EQ(ids.size(), 1u + succeeded) << round;
+    EXPECT_EQ(ids[0], "Old") << round;
+    for( const std::string &f : FilesIn(dir) )
+      EXPECT_TRUE(f == "in.xml" || f.size() == 2) << f;
+  }
 }
 
 /* The integer-programming stage frees every solution it replaces, under

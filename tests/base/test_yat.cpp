@@ -553,6 +553,60 @@ TEST(YatReadIncremental, FailureStopsTheReadWithTheCallbacksError)
   }
 }
 
+// Each element's bytes as the reader has them when it ends.
+void RecordSource(YatElt elt, YatReadInfo ri)
+{
+  auto *seen = (std::vector<std::string> *) YatReadImpl(ri);
+  size_t len = 0;
+  const char *text = YatSourceText(elt, &len);
+  seen->push_back(std::string(YatLabel(elt)) + "=" +
+    (text != NULL ? std::string(text, len) : "(none)"));
+}
+
+/* In a callback an element's bytes are those of the input, from its start
+   tag to its end tag, untouched: entities, comments, line ends and all.
+   A read in blocks has them while they lie in the block being parsed;
+   after a read only the input noted for the tree gives them. */
+TEST(YatReadIncremental, SourceTextOfEachElement)
+{
+  const std::string doc = "<?xml version=\"1.0\"?>\n<R a='1'>\r\n"
+                          "\t<S>x &amp; <![CDATA[<y>]]></S><!-- c -->\n"
+                          "\t<T b=\"&#65;\" />\n</R>\n";
+  const std::vector<std::string> expected = {"S=<S>x &amp; <![CDATA[<y>]]></S>",
+    "T=<T b=\"&#65;\" />",
+    "R=<R a='1'>\r\n\t<S>x &amp; <![CDATA[<y>]]></S><!-- c -->\n"
+    "\t<T b=\"&#65;\" />\n</R>"};
+  for( const char *end_label : {(const char *) NULL, "</R>"} )
+  {
+    std::vector<std::string> seen;
+    FileRead r = ReadFileBytes(doc, end_label, &RecordSource, &seen, 1);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(seen, expected) << (end_label != NULL);
+    size_t len = 0;
+    EXPECT_EQ(YatSourceText(r.elt, &len), nullptr);
+    YatSetSourceText(r.elt, doc.c_str(), doc.size());
+    const char *text = YatSourceText(YatChild(r.elt, 1), &len);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, len), "<T b=\"&#65;\" />");
+    YatFree(r.elt, true, true);
+  }
+
+  // an element that began in an earlier block has none
+  std::string pad(100 * 1024, 'p');
+  const std::string big = "<R><S><!--" + pad + "--></S><T/></R>";
+  std::vector<std::string> seen;
+  FileRead r = ReadFileBytes(big, "</R>", &RecordSource, &seen, 1);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(seen, (std::vector<std::string>{"S=(none)", "T=<T/>", "R=(none)"}));
+  YatFree(r.elt, true, true);
+
+  // nor does an element made by hand
+  YatElt made = YatMakeElt(1, 1, "M");
+  size_t len = 0;
+  EXPECT_EQ(YatSourceText(made, &len), nullptr);
+  YatFree(made, false, false);
+}
+
 /* Every benchmark archive reads, stopping at the archive's end tag with
    little left over. */
 class YatArchiveTest : public zor_test::XhsttArchiveTest {};
@@ -744,6 +798,28 @@ TEST(YatWriter, IndentationAndShortcuts)
     "    <T>text</T>\n"
     "    <F><raw></F>\n"
     "  </C>\n"
+    "</A>\n");
+}
+
+/* Verbatim text is the next child at the current indent, closing an open
+   start tag first, and is written as it is. */
+TEST(YatWriter, VerbatimText)
+{
+  std::string out = Capture([](FILE *fp) {
+    YatFile kf = YatMakeFile(fp, 0, 2);
+    YatBegin(kf, "A");
+    YatAttribute(kf, "Id", "a");
+    YatVerbatim(kf, "<S>\r\n\t<T x='&amp;'/>\r\n</S>");
+    YatEltPlainText(kf, "B", "b");
+    YatVerbatim(kf, "<U/>");
+    YatEnd(kf, "A");
+    YatFileFree(kf);
+  });
+  EXPECT_EQ(out,
+    "<A Id=\"a\">\n"
+    "  <S>\r\n\t<T x='&amp;'/>\r\n</S>\n"
+    "  <B>b</B>\n"
+    "  <U/>\n"
     "</A>\n");
 }
 

@@ -27,6 +27,12 @@
 struct yat_pool {
   MArray(char *) strings;
   bool read_done;
+
+  /* while the parser works: the input it is being given, when that is in
+     memory, and the stream offset of its first byte (see YatSourceText) */
+  const char *input;
+  size_t input_len;
+  long long input_start;
 };
 
 struct yat_elt_rec {
@@ -44,6 +50,8 @@ struct yat_elt_rec {
   int raw_len;
   struct yat_pool *pool; /* non-NULL only for a reader's pseudo-root */
   bool had_child;        /* the reader gave it a child (since freed?) */
+  long long byte_start;  /* stream offsets of a read element's start tag */
+  long long byte_end;    /* and of the end of its end tag; -1 when unknown */
 };
 
 struct yat_error_rec {
@@ -230,6 +238,8 @@ YatElt YatMakeElt(int line, int column, const char *label)
   res->raw_len = 0;
   res->had_child = false;
   res->pool = NULL;
+  res->byte_start = -1;
+  res->byte_end = -1;
   return res;
 }
 
@@ -493,6 +503,7 @@ static void StartHandler(void *data, const XML_Char *name,
 
   elt = YatMakeElt((int) XML_GetCurrentLineNumber(ri->parser),
     (int) XML_GetCurrentColumnNumber(ri->parser) + 1, Intern(ri, name));
+  elt->byte_start = (long long) XML_GetCurrentByteIndex(ri->parser);
   YatAddChild(cur, elt);
   cur->had_child = true;
   for( i = 0; atts[i] != NULL; i += 2 )
@@ -542,6 +553,8 @@ static void EndHandler(void *data, const XML_Char *name)
   MAssert(elt != ri->root, "YatRead: end tag </%s> with no open element", name);
   ri->curr = elt->parent;
   FinishText(elt);
+  elt->byte_end = (long long) XML_GetCurrentByteIndex(ri->parser) +
+    XML_GetCurrentByteCount(ri->parser);
   if( ri->curr_depth == 0 && ri->stop_at_doc_end )
   {
     ri->doc_ended = true;
@@ -577,6 +590,9 @@ static void ReadBegin(YatReadInfo ri, YatReadCallback callback, void *impl,
   MAssert(ri->root->pool != NULL, "YatRead: out of memory");
   MArrayInit(ri->root->pool->strings);
   ri->root->pool->read_done = false;
+  ri->root->pool->input = NULL;
+  ri->root->pool->input_len = 0;
+  ri->root->pool->input_start = 0;
   ri->curr = ri->root;
   ri->ok = true;
   MTableInit(ri->label_table);
@@ -591,6 +607,16 @@ static void ReadBegin(YatReadInfo ri, YatReadCallback callback, void *impl,
   ri->doc_end_byte = 0;
 }
 
+/* notes the input the parser is about to be given: len bytes at text,
+   the first at stream offset start (NULL when it is not in memory) */
+static void SetInput(YatReadInfo ri, const char *text, size_t len,
+  long long start)
+{
+  ri->root->pool->input = text;
+  ri->root->pool->input_len = len;
+  ri->root->pool->input_start = start;
+}
+
 /* ends the read: false with *ke set (the tree read so far is freed), or
    true with *elt the document element */
 static bool ReadEnd(YatReadInfo ri, YatElt *elt, YatErrorRecord *ke,
@@ -599,6 +625,7 @@ static bool ReadEnd(YatReadInfo ri, YatElt *elt, YatErrorRecord *ke,
   MTableFree(ri->label_table);
   XML_ParserFree(ri->parser);
   ri->parser = NULL;
+  SetInput(ri, NULL, 0, 0);
   if( err != NULL )
   {
     FreeSubtree(ri->root, true, true);
@@ -646,6 +673,7 @@ bool YatReadString(const char *str, YatElt *elt, YatErrorRecord *ke)
   bool final;
   ReadBegin(&ri, NULL, NULL, -1, false);
   *elt = NULL;
+  SetInput(&ri, str, len, 0);
   do
   {
     piece = len - off > max_piece ? max_piece : len - off;
@@ -678,6 +706,7 @@ static bool ReadWholeFile(YatReadInfo ri, FILE *fp, YatElt *elt,
 {
   size_t len = 0, cap = YAT_BLOCK, n, off = 0, piece;
   const size_t max_piece = (size_t) 1 << 30;
+  long long start = 0; /* the stream offset of buf's first byte */
   char *buf, *b;
   bool final;
   struct stat st;
@@ -697,12 +726,14 @@ static bool ReadWholeFile(YatReadInfo ri, FILE *fp, YatElt *elt,
     if( ferror(fp) )
       return ReadEnd(ri, elt, ke, YatErrorMake(1, 0, "cannot read input file"));
     final = len < want;
+    SetInput(ri, b, len, 0);
     if( XML_ParseBuffer(ri->parser, (int) len, final) == XML_STATUS_ERROR )
       return ReadEnd(ri, elt, ke, ParseError(ri));
     if( final )
       return ReadEnd(ri, elt, ke,
         FinalError(ri, "XML terminated early",
           "%d outer elements in input file"));
+    start = (long long) len;
     len = 0;
   }
   buf = (char *) malloc(cap);
@@ -728,6 +759,7 @@ static bool ReadWholeFile(YatReadInfo ri, FILE *fp, YatElt *elt,
     if( n == 0 || feof(fp) )
       break;
   }
+  SetInput(ri, buf, len, start);
   do
   {
     piece = len - off > max_piece ? max_piece : len - off;
@@ -792,6 +824,7 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
           (int) XML_GetCurrentColumnNumber(ri.parser),
           "cannot read input file"));
     }
+    SetInput(&ri, buf, n, block_start);
     if( XML_Parse(ri.parser, buf, (int) n, n == 0) == XML_STATUS_ERROR &&
       !(ri.ok && ri.doc_ended) )
     {
@@ -849,6 +882,38 @@ bool YatReadFile(FILE *fp, YatElt *elt, YatErrorRecord *ke,
 {
   return YatReadFileIncremental(fp, elt, ke, end_label, leftover, leftover_len,
     echo_fp, NULL, NULL, -1);
+}
+
+const char *YatSourceText(YatElt elt, size_t *len)
+{
+  YatElt root = elt;
+  struct yat_pool *pool;
+  long long from, to;
+  while( root->parent != NULL )
+    root = root->parent;
+  pool = root->pool;
+  if( pool == NULL || pool->input == NULL || elt->byte_start < 0 ||
+    elt->byte_end < elt->byte_start )
+    return NULL;
+  from = elt->byte_start - pool->input_start;
+  to = elt->byte_end - pool->input_start;
+  if( from < 0 || to > (long long) pool->input_len )
+    return NULL;
+  *len = (size_t) (to - from);
+  return pool->input + from;
+}
+
+void YatSetSourceText(YatElt elt, const char *text, size_t len)
+{
+  YatElt root = elt;
+  while( root->parent != NULL )
+    root = root->parent;
+  MAssert(root->pool != NULL && root->pool->read_done,
+    "YatSetSourceText: <%s> is not in the tree of a finished read",
+    elt->label != NULL ? elt->label : "?");
+  root->pool->input = text;
+  root->pool->input_len = text != NULL ? len : 0;
+  root->pool->input_start = 0;
 }
 
 void *YatReadImpl(YatReadInfo ri)
@@ -1311,6 +1376,16 @@ void YatEltAttributeEltFmtText(YatFile kf, const char *label, const char *name,
   Out(kf, "</%s></%s>\n", label2, label);
   kf->curr_indent -= kf->indent_step;
   kf->attribute_allowed = false;
+}
+
+void YatVerbatim(YatFile kf, const char *text)
+{
+  if( kf->attribute_allowed )
+    Out(kf, ">\n");
+  kf->attribute_allowed = false;
+  Out(kf, "%*s", kf->curr_indent, "");
+  fputs(text, kf->fp);
+  Out(kf, "\n");
 }
 
 void YatWrite(YatElt elt, YatFile kf)

@@ -120,6 +120,23 @@ void *YatReadImpl(YatReadInfo ri);
 int YatReadMaxDepth(YatReadInfo ri);
 int YatReadCurrDepth(YatReadInfo ri);
 
+/* During a read (in a callback), the bytes of the input from the start of
+   elt's start tag to the end of its end tag, as they stand in the file,
+   with *len their number; not NUL-terminated, and valid only until the
+   callback returns.  NULL when the reader does not hold them in memory:
+   for an element that was not read, after the read (unless the input is
+   noted with YatSetSourceText), or when the element began in an earlier
+   block of a read in blocks (end_label non-NULL).
+   The bytes are in the input's own encoding, with its entity references
+   unexpanded. */
+const char *YatSourceText(YatElt elt, size_t *len);
+
+/* Notes that the tree elt lies in, which a read has finished, was read
+   from text (len bytes, the whole input), so that YatSourceText gives its
+   elements' bytes from then on; the caller keeps text alive until the
+   tree is freed or NULL is noted instead. */
+void YatSetSourceText(YatElt elt, const char *text, size_t len);
+
 /* Ends the read: stores ke as its error and stops the parser. It returns,
    and the callback must then return at once; the read returns false with
    ke. */
@@ -163,6 +180,10 @@ void YatEltAttributeEltPlainText(YatFile kf, const char *label,
 void YatEltAttributeEltFmtText(YatFile kf, const char *label, const char *name,
   const char *value, const char *label2, const char *fmt, ...)
   __attribute__((format(printf, 6, 7)));
+
+/* Writes text as it is, as the next child at the current indent, and a
+   line end; text must be well-formed XML content. */
+void YatVerbatim(YatFile kf, const char *text);
 
 void YatWrite(YatElt elt, YatFile kf);
 

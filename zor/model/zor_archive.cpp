@@ -8,7 +8,8 @@
  * that a large archive is never held whole as a tree.
  *
  * Solution elements are read by the solution reader (ZorSolnMakeFromYat)
- * and written by the solution writer (ZorSolnWrite).
+ * and written by the solution writer (ZorSolnWrite), but for one that did
+ * not read, which is written back as the text the reader kept of it.
  */
 #include <string.h>
 #include "zor/zor.h"
@@ -725,6 +726,10 @@ bool ZorArchiveReadFromString(const char *str, ZOR_ARCHIVE *archive,
   *archive = NULL;
   if( !YatReadString(str, &elt, ke) )
     return false;
+
+  /* str lives while the archive is built: a solution that does not read
+     can keep its text */
+  YatSetSourceText(elt, str, strlen(str));
   res = ZorArchiveEltToArchive(elt, archive, infer_resource_partitions,
     allow_invalid_solns, ke);
   YatFree(elt, true, true);
@@ -782,8 +787,11 @@ void ZorSolnGroupMetaDataWrite(ZOR_SOLN_GROUP_METADATA md, YatFile kf)
   YatEnd(kf, "MetaData");
 }
 
+/* A solution that did not read goes back as the text it was read from,
+   when the reader kept it: the engine holds nothing of its meets. */
 void ZorSolnGroupWrite(ZOR_SOLN_GROUP soln_group, bool with_reports, YatFile kf)
 {
+  ZOR_SOLN soln;
   int i;
   YatBegin(kf, "SolutionGroup");
   MAssert(ZorSolnGroupId(soln_group) != NULL,
@@ -793,7 +801,13 @@ void ZorSolnGroupWrite(ZOR_SOLN_GROUP soln_group, bool with_reports, YatFile kf)
     "ZorArchiveWrite: MetaData missing in SolutionGroup");
   ZorSolnGroupMetaDataWrite(ZorSolnGroupMetaData(soln_group), kf);
   for( i = 0; i < ZorSolnGroupSolnCount(soln_group); i++ )
-    ZorSolnWrite(ZorSolnGroupSoln(soln_group, i), with_reports, kf);
+  {
+    soln = ZorSolnGroupSoln(soln_group, i);
+    if( ZorSolnIsInvalid(soln) && ZorSolnInvalidText(soln) != NULL )
+      YatVerbatim(kf, ZorSolnInvalidText(soln));
+    else
+      ZorSolnWrite(soln, with_reports, kf);
+  }
   YatEnd(kf, "SolutionGroup");
 }
 

@@ -17,6 +17,7 @@
 #include "zor/soln/zor_node_i.h"
 #include "zor/soln/zor_monitor_i.h"
 #include <limits.h>
+#include <string.h>
 
 /*****************************************************************************/
 /*                                                                           */
@@ -493,6 +494,7 @@ ZOR_SOLN ZorSolnMake(ZOR_INSTANCE ins)
   soln->instance = ins;
   MArrayInit(soln->soln_groups);
   soln->invalid_error = NULL;
+  soln->invalid_text = NULL;
   soln->description = NULL;
   soln->running_time = -1.0;
   soln->evenness_handler = NULL;
@@ -735,6 +737,7 @@ void ZorSolnDelete(ZOR_SOLN soln)
   ZorSolnDeleteContents(soln);
   if( soln->invalid_error != NULL )
     YatErrorFree(soln->invalid_error);
+  free(soln->invalid_text);
   free(soln->description);
   MArrayFree(soln->monitors);
   MArrayFree(soln->gm.head.parent_links);
@@ -777,6 +780,22 @@ bool ZorSolnIsInvalid(ZOR_SOLN soln)
 YatErrorRecord ZorSolnInvalidError(ZOR_SOLN soln)
 {
   return soln->invalid_error;
+}
+
+void ZorSolnSetInvalidText(ZOR_SOLN soln, const char *text, size_t len)
+{
+  MAssert(soln->invalid_error != NULL,
+    "ZorSolnSetInvalidText:  soln is not invalid");
+  free(soln->invalid_text);
+  soln->invalid_text = (char *) malloc(len + 1);
+  MAssert(soln->invalid_text != NULL, "ZorSolnSetInvalidText: out of memory");
+  memcpy(soln->invalid_text, text, len);
+  soln->invalid_text[len] = '\0';
+}
+
+const char *ZorSolnInvalidText(ZOR_SOLN soln)
+{
+  return soln->invalid_text;
 }
 
 /*****************************************************************************/

@@ -181,6 +181,7 @@ static void ZorSolnCopyPlainFields(ZOR_SOLN soln, ZOR_SOLN copy)
   copy->instance = soln->instance;
   MArrayInit(copy->soln_groups);
   copy->invalid_error = NULL;
+  copy->invalid_text = NULL;
   copy->description = NULL;
   if( soln->description != NULL )
     ZorSolnSetDescription(copy, soln->description);

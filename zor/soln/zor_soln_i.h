@@ -20,6 +20,8 @@ struct zor_soln_rec {
   ZOR_INSTANCE instance;
   MArray(ZOR_SOLN_GROUP) soln_groups; /* in order of taking        */
   YatErrorRecord invalid_error;       /* owned; NULL unless invalid */
+  char *invalid_text;                 /* owned; the Solution element
+                                         an invalid one was read from */
   char *description;                  /* owned copy, or NULL       */
   float running_time;                 /* -1 when unset             */
   ZOR_EVENNESS_HANDLER evenness_handler;

@@ -11,7 +11,8 @@
  * Every fault of the file is reported through the error record at the
  * element the fault lies in; the first one ends the reading of that
  * solution. With invalid solutions allowed, a solution that fails after it
- * was made is kept as an invalid solution owning the error.
+ * was made is kept as an invalid solution owning the error and, when the
+ * reader still holds it, the element's text as it stands in the file.
  */
 #include <errno.h>
 #include <stdarg.h>
@@ -19,6 +20,11 @@
 #include <stdlib.h>
 #include <math.h>
 #include <string.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "zor/zor.h"
 
 /*****************************************************************************/
@@ -322,6 +328,64 @@ static bool ZorSolnReadContents(YatElt soln_elt, ZOR_SOLN soln,
   return true;
 }
 
+/* Whether two element trees hold the same labels, attributes, texts and
+   children, in the same order (iteratively: a Report is not checked, and
+   may nest as deep as the file likes). */
+static bool ZorSameText(const char *a, const char *b)
+{
+  return a == NULL ? b == NULL : b != NULL && strcmp(a, b) == 0;
+}
+
+static bool ZorSameTree(YatElt a, YatElt b)
+{
+  std::vector<std::pair<YatElt, YatElt>> todo;
+  int i;
+  todo.emplace_back(a, b);
+  while( !todo.empty() )
+  {
+    a = todo.back().first;
+    b = todo.back().second;
+    todo.pop_back();
+    if( !ZorSameText(YatLabel(a), YatLabel(b)) ||
+      YatAttributeCount(a) != YatAttributeCount(b) ||
+      YatChildCount(a) != YatChildCount(b) )
+      return false;
+    for( i = 0; i < YatAttributeCount(a); i++ )
+      if( !ZorSameText(YatAttributeName(a, i), YatAttributeName(b, i)) ||
+        !ZorSameText(YatAttributeValue(a, i), YatAttributeValue(b, i)) )
+        return false;
+    if( !ZorSameText(YatText(a), YatText(b)) )
+      return false;
+    for( i = 0; i < YatChildCount(a); i++ )
+      todo.emplace_back(YatChild(a, i), YatChild(b, i));
+  }
+  return true;
+}
+
+/* Gives an invalid solution the text of the element it was read from, so
+   that writing the archive again puts the element back as it was.  The
+   text is kept only when, read on its own, it gives the element that was
+   read: not when it needs what lies outside it (entities declared in the
+   document type, an encoding other than UTF-8, attribute defaults). */
+static void ZorSolnKeepInvalidText(ZOR_SOLN soln, YatElt soln_elt)
+{
+  YatErrorRecord ke = NULL;
+  YatElt again;
+  size_t len;
+  const char *text = YatSourceText(soln_elt, &len);
+  if( text == NULL || memchr(text, '\0', len) != NULL )
+    return;
+  std::string copy(text, len);
+  if( !YatReadString(copy.c_str(), &again, &ke) )
+  {
+    YatErrorFree(ke);
+    return;
+  }
+  if( ZorSameTree(again, soln_elt) )
+    ZorSolnSetInvalidText(soln, copy.data(), copy.size());
+  YatFree(again, true, true);
+}
+
 bool ZorSolnMakeFromYat(YatElt soln_elt, ZOR_ARCHIVE archive,
   bool allow_invalid, ZOR_SOLN *soln, YatErrorRecord *ke)
 {
@@ -347,6 +411,7 @@ bool ZorSolnMakeFromYat(YatElt soln_elt, ZOR_ARCHIVE archive,
   if( allow_invalid )
   {
     ZorSolnReduceToInvalid(*soln, *ke);
+    ZorSolnKeepInvalidText(*soln, soln_elt);
     *ke = NULL;
     return true;
   }
