@@ -7,6 +7,11 @@
  * begins with a zor_group_monitor_rec, being the root group monitor. The
  * timetable and time group monitors, which other monitors depend on, are
  * here too.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_MONITOR_I_HEADER_FILE
 #define ZOR_MONITOR_I_HEADER_FILE
@@ -169,7 +174,8 @@ void ZorEvennessHandlerDelete(ZOR_EVENNESS_HANDLER h);
 ZOR_EVENNESS_HANDLER ZorEvennessHandlerCopyPhase1(ZOR_EVENNESS_HANDLER h);
 void ZorEvennessHandlerCopyPhase2(ZOR_EVENNESS_HANDLER h);
 void ZorEvennessHandlerAttachAllEvennessMonitors(ZOR_EVENNESS_HANDLER h);
-void ZorEvennessHandlerDetachAllEvennessMonitors(ZOR_EVENNESS_HANDLER h);
+void ZorEvennessHandlerDetachAllEvennessMonitors(
+  ZOR_EVENNESS_HANDLER h); /* unreached */
 void ZorEvennessHandleSetAllEvennessMonitorWeights(ZOR_EVENNESS_HANDLER h,
   zor_cost weight);
 void ZorEvennessHandlerMonitorAttach(ZOR_EVENNESS_HANDLER h);
