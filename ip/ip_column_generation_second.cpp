@@ -138,7 +138,7 @@ void fixXConstr(mip::Model *model)
         {
           ZOR_RESOURCE r1 = ZorEventResourcePreassignedResource(ers[j1]);
           /* an open slot's candidates take the slot only where the later
-	     preassigned slot starts */
+             preassigned slot starts */
           std::vector<ZOR_RESOURCE> cands = slotCandidates(ers[j1]);
           for( int j2 = j1 + 1; j2 < n; j2++ )
           {

@@ -629,10 +629,10 @@ void zConstr(mip::Model *model);
    constraint is strict, deviation (sense) the point's slack while it is
    priced. */
 struct PenaltyRow {
-  std::string name;               /* the whole row name                    */
-  mip::LinExpr deviation;         /* D                                     */
-  char sense;                     /* mip::EQUAL or mip::LESS_EQUAL         */
-  std::vector<mip::Constr> *rows; /* the row family's vector           */
+  std::string name;               /* the whole row name */
+  mip::LinExpr deviation;         /* D */
+  char sense;                     /* mip::EQUAL or mip::LESS_EQUAL */
+  std::vector<mip::Constr> *rows; /* the row family's vector */
 };
 
 /* How every row family prices one constraint c.  Made per constraint

@@ -216,7 +216,7 @@ ZOR_SOLN Drive(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config,
         std::min((double) ip::config.formTimelimit,
           RemainingLimit(ip::config)));
       /* no solve found anything: the start, as it completed the input,
-	 is all there is */
+         is all there is */
       if( !ip::resourceNeighborhoodIlimitedSmart(&model) )
         return soln;
     }

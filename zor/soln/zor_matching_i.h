@@ -78,30 +78,30 @@ struct zor_matching_offer_set_rec {
 #define ZOR_MATCHING_SUPPLY_BLOCK_SHIFT 10
 
 struct zor_matching_rec {
-  void *owner;     /* the solution, or NULL         */
-  zor_cost weight; /* cost of an unmatched node     */
-  MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks; /* creation order     */
+  void *owner;     /* the solution, or NULL */
+  zor_cost weight; /* cost of an unmatched node */
+  MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks; /* creation order */
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks; /* each knows its index */
-  MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;   /* by index           */
+  MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;   /* by index */
   MArray(ZOR_MATCHING_SUPPLY_NODE) supply_blocks;  /* by index >> shift */
-  MArray(uint8_t) supply_taken;         /* by index: 1 when matched      */
-  int32_t demand_node_count;            /* nodes added                   */
-  uint32_t visit_num;                   /* of the current search         */
-  MArray(ZOR_DEMAND_MONITOR) unmatched; /* each knows its position       */
+  MArray(uint8_t) supply_taken;         /* by index: 1 when matched */
+  int32_t demand_node_count;            /* nodes added */
+  uint32_t visit_num;                   /* of the current search */
+  MArray(ZOR_DEMAND_MONITOR) unmatched; /* each knows its position */
   /* Parallel to unmatched: each node's dead region, so that the repair
      passes over a node still in a dead region without reading it. */
   MArray(uint32_t) unmatched_regions;
   int32_t unmatched_lower_bound;
-  bool busy;                               /* an operation is running       */
-  MArray(int32_t) mark_stack;              /* unmatched count at each mark  */
+  bool busy;                               /* an operation is running */
+  MArray(int32_t) mark_stack;              /* unmatched count at each mark */
   MArray(ZOR_MATCHING_HALL_SET) hall_sets; /* cache, empty after changes */
-  MArray(ZOR_DEMAND_MONITOR) competitors;  /* the last competitor set       */
-  uint32_t region_base;                    /* id of dead region 0           */
-  MArray(uint32_t) region_parent;          /* by id - base; 0 when revived  */
+  MArray(ZOR_DEMAND_MONITOR) competitors;  /* the last competitor set */
+  uint32_t region_base;                    /* id of dead region 0 */
+  MArray(uint32_t) region_parent;          /* by id - base; 0 when revived */
   MArray(uint32_t) region_touched;         /* dead regions a search skipped */
-  MArray(struct zor_matching_offer_set_rec) scanned; /* hash table        */
-  uint32_t scanned_visit_num; /* search the count is for       */
-  int32_t scanned_count;      /* offer sets it recorded        */
+  MArray(struct zor_matching_offer_set_rec) scanned; /* hash table */
+  uint32_t scanned_visit_num; /* search the count is for */
+  int32_t scanned_count;      /* offer sets it recorded */
   ZOR_MATCHING copy;
 };
 
@@ -115,10 +115,10 @@ struct zor_matching_supply_chunk_rec {
 
 struct zor_matching_supply_node_rec {
   ZOR_MATCHING_SUPPLY_CHUNK chunk;
-  void *owner;                    /* the resource                  */
+  void *owner;                    /* the resource */
   int32_t index;                  /* in the matching's supply nodes */
-  uint32_t visit_num;             /* the search that reached it    */
-  ZOR_DEMAND_MONITOR demand_node; /* matched to, or NULL           */
+  uint32_t visit_num;             /* the search that reached it */
+  ZOR_DEMAND_MONITOR demand_node; /* matched to, or NULL */
   ZOR_MATCHING_HALL_SET hall_set;
   int16_t domain_position; /* reached through, in a search  */
   uint32_t dead_region;    /* a failed search's, or 0       */
@@ -128,11 +128,11 @@ struct zor_matching_supply_node_rec {
 struct zor_matching_demand_chunk_rec {
   ZOR_MATCHING matching;
   int32_t index; /* in the matching's demand chunks */
-  void *owner;   /* the caller's pointer          */
+  void *owner;   /* the caller's pointer */
   int32_t base;
   int32_t increment;
-  ZOR_MATCHING_DOMAIN domain;              /* chunk domain                  */
-  MArray(ZOR_DEMAND_MONITOR) demand_nodes; /* added nodes, order added   */
+  ZOR_MATCHING_DOMAIN domain;              /* chunk domain */
+  MArray(ZOR_DEMAND_MONITOR) demand_nodes; /* added nodes, order added */
   ZOR_MATCHING_DEMAND_CHUNK copy;
 };
 

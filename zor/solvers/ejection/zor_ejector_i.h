@@ -122,9 +122,9 @@ struct zor_ejector_rec {
   ZOR_STATS_TIMER timer;
   zor_cost initial_cost;
   int initial_defects;
-  MArray(int) repair_histo;               /* entry k: chains of k+1 repairs   */
-  MArray(int) augment_histo;              /* entry k: chains of k+1 augments  */
-  MArray(ZOR_AUGMENT_STATS) repair_stats; /* by augment type            */
+  MArray(int) repair_histo;               /* entry k: chains of k+1 repairs */
+  MArray(int) augment_histo;              /* entry k: chains of k+1 augments */
+  MArray(ZOR_AUGMENT_STATS) repair_stats; /* by augment type */
 
   /* the current solve */
   ZOR_GROUP_MONITOR start_gm;
