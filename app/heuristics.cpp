@@ -100,6 +100,10 @@ void quickSort(int count, ZOR_SOLN *solns)
 /*                                                                           */
 /*****************************************************************************/
 
+/* The default of -sa_reheats, which the hybrids read as "not given" and
+   replace with their own number of reheats. */
+static const int kSaReheatsUnset = 99999999;
+
 /* The hybrids start with annealing, which must hand over after a bounded
    number of reheats unless the command line chose a number. */
 static bool IsHybrid(const std::string &algorithm)
@@ -112,7 +116,7 @@ ZOR_SOLN runAlgorithm(const std::string &algorithm, ZOR_SOLN soln,
   Config &config)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(soln);
-  if( IsHybrid(algorithm) && config.saReheats == 99999999 )
+  if( IsHybrid(algorithm) && config.saReheats == kSaReheatsUnset )
     config.saReheats = 5;
   if( algorithm == "DM" )
     return descent(soln, soln, ins, config.blMax, config);

@@ -7,6 +7,11 @@
  * may have deleted).  A trial move is made inside a mark by
  * generateNeighbor; the caller reads the cost and ends the mark with or
  * without undo.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_HEURISTICS_HEADER_FILE
 #define ZOR_HEURISTICS_HEADER_FILE
@@ -34,6 +39,19 @@
    Each thread has its own set: a search thread starts from a copy of the
    set of the thread that started it (adoptMoves), so no thread draws
    from another's and a trial move takes no lock. */
+
+/* The neighbourhood kinds by name, numbered as the thresholds, the
+   generators and generateNeighbor number them. */
+const int kKindSwapMeets = 1;
+const int kKindSwapTasks = 2;
+const int kKindMoveTaskResource = 3;
+const int kKindBlockSwapMeets = 4;
+const int kKindMoveMeetTime = 5;
+const int kKindPermuteResource = 6; /* changes nothing */
+const int kKindKempeTimes = 7;
+const int kFirstKind = kKindSwapMeets;
+const int kLastKind = kKindKempeTimes;
+
 extern thread_local MoveSwap swapMeet;
 extern thread_local MoveSwap swapTask;
 extern thread_local MoveRealloc reallocTaskResource;
@@ -69,7 +87,8 @@ extern thread_local long long trialMoves;
    it, and sizes the seven generators for soln.  configureMoves2 does the
    same. */
 void configureMoves(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
-void configureMoves2(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+void configureMoves2(ZOR_SOLN soln, ZOR_INSTANCE ins,
+  Config &config); /* unreached */
 
 /* Restarts all seven generators. */
 void restartMoves();
@@ -114,7 +133,8 @@ extern thread_local long conflictsSearchCalls;
 /* Tries orderings of the times of the meets of r's assigned tasks and
    ends with the cheapest one found (the ordering it started from unless
    another is strictly cheaper).  Returns soln. */
-ZOR_SOLN permutResource(ZOR_SOLN soln, ZOR_INSTANCE ins, ZOR_RESOURCE r);
+ZOR_SOLN permutResource(ZOR_SOLN soln, ZOR_INSTANCE ins,
+  ZOR_RESOURCE r); /* unreached */
 
 /*****************************************************************************/
 /*                                                                           */
@@ -125,7 +145,7 @@ ZOR_SOLN permutResource(ZOR_SOLN soln, ZOR_INSTANCE ins, ZOR_RESOURCE r);
 /* Lower hard cost, or equal hard cost and lower soft cost. */
 bool isBetterSolution(zor_cost a, zor_cost b);
 bool isBetterSolution(ZOR_SOLN a, ZOR_SOLN b);
-bool isBetterSolution(ZOR_SOLN a, zor_cost b);
+bool isBetterSolution(ZOR_SOLN a, zor_cost b); /* unreached */
 
 /* The progress line of a new best, written in one call:
    "*** time: %-6d fo: %2d, %-6d n: %-6d it: %-6d", then
@@ -140,7 +160,7 @@ void printToLog(ZOR_SOLN soln, Config &config, int kind, int it, double temp);
 ZOR_SOLN descent(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins, int maxFails,
   Config &config);
 ZOR_SOLN descent2(ZOR_SOLN soln, ZOR_SOLN ref, ZOR_INSTANCE ins, int maxFails,
-  Config &config);
+  Config &config); /* unreached */
 
 /* Simulated annealing with reheats; deletes soln and returns a copy of
    the best solution found. */
@@ -214,8 +234,8 @@ extern std::atomic<long long> svnsTrialMoves;
 /* Single-threaded skewed searches on the caller's settings.  svns accepts
    by the trend of the costs, svnsH by svnsH2's test.  Each deletes soln
    and returns a copy of the best solution found. */
-ZOR_SOLN svns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
-ZOR_SOLN svnsH(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+ZOR_SOLN svns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);  /* unreached */
+ZOR_SOLN svnsH(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config); /* unreached */
 
 /*****************************************************************************/
 /*                                                                           */
@@ -236,16 +256,19 @@ ZOR_SOLN sfLahc(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
 
 /* lahc accepting equal hard cost only with a strictly lower soft cost
    than the history, and rewriting the history only downwards. */
-ZOR_SOLN asLahc(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+ZOR_SOLN asLahc(ZOR_SOLN soln, ZOR_INSTANCE ins,
+  Config &config); /* unreached */
 
 /* lahc whose history position counts the steps since the last new best,
    and which stops after lahcMax of them. */
-ZOR_SOLN unknownLahcTry2(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+ZOR_SOLN unknownLahcTry2(ZOR_SOLN soln, ZOR_INSTANCE ins,
+  Config &config); /* unreached */
 
 /* lahc with a history seeded by single random moves from the start; after
    lahcMax steps without a new best it descends, prints "Recalculou vetor"
    and puts the seeded history back. */
-ZOR_SOLN unknownLahcTry(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config);
+ZOR_SOLN unknownLahcTry(ZOR_SOLN soln, ZOR_INSTANCE ins,
+  Config &config); /* unreached */
 
 /*****************************************************************************/
 /*                                                                           */
@@ -291,11 +314,12 @@ void printPopulation(ZOR_SOLN *pop, int n);
    generation (up to 1000 generations); esSelection only compares costs
    and leaves the population unchanged.  Returns place 0. */
 ZOR_SOLN evolutionaryStrategies(ZOR_SOLN *pop, ZOR_INSTANCE ins,
-  Config &config);
-void esSelection(ZOR_SOLN *pop, ZOR_SOLN *offspring, int mu, int lambda);
+  Config &config); /* unreached */
+void esSelection(ZOR_SOLN *pop, ZOR_SOLN *offspring, int mu,
+  int lambda); /* unreached */
 
 /* Sorts solns[0 .. count - 1] by (hard cost, soft cost), ascending. */
-void quickSort(int count, ZOR_SOLN *solns);
+void quickSort(int count, ZOR_SOLN *solns); /* unreached */
 
 /* Runs the metaheuristic named algorithm (exact name) from soln and
    returns the solution that replaces soln (soln itself when the name

@@ -12,6 +12,11 @@
  *
  * A pair is packed in one 64-bit integer: the first index in the low 32
  * bits, the second index in the high 32 bits.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_MOVES_HEADER_FILE
 #define ZOR_MOVES_HEADER_FILE
@@ -86,7 +91,7 @@ protected:
 class MoveSwap : public Move {
 public:
   MoveSwap();
-  explicit MoveSwap(int n);
+  explicit MoveSwap(int n); /* unreached */
 
   void configure(int n);
 
@@ -104,7 +109,7 @@ public:
 class MoveRealloc : public Move {
 public:
   MoveRealloc();
-  MoveRealloc(int n, int m);
+  MoveRealloc(int n, int m); /* unreached */
 
   void configure(int n, int m);
 

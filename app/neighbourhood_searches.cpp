@@ -27,9 +27,10 @@
    nothing), and the task moves only when tasks must get resources. */
 static bool KindInWalk(int k, const Config &config)
 {
-  if( k == 6 )
+  if( k == kKindPermuteResource )
     return false;
-  if( (k == 2 || k == 3) && config.hasAssignResource != 1 )
+  if( (k == kKindSwapTasks || k == kKindMoveTaskResource) &&
+    config.hasAssignResource != 1 )
     return false;
   return true;
 }
@@ -41,7 +42,7 @@ ZOR_SOLN rvns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   {
     /* one pass of the walk; an improvement starts the next at kind 1 */
     restartMoves();
-    for( int k = 1; k <= 7; k++ )
+    for( int k = kFirstKind; k <= kLastKind; k++ )
     {
       if( !KindInWalk(k, config) )
         continue;
@@ -69,7 +70,7 @@ ZOR_SOLN vns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   while( TimeGatesOpen(config) )
   {
     restartMoves();
-    for( int k = 1; k <= 7; k++ )
+    for( int k = kFirstKind; k <= kLastKind; k++ )
     {
       if( !KindInWalk(k, config) )
         continue;
@@ -98,18 +99,19 @@ ZOR_SOLN vns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
 ZOR_SOLN svnd(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
 {
   zor_cost best = ZorSolnCost(soln);
-  int k = 1;
+  int k = kFirstKind;
   while( TimeGatesOpen(config) )
   {
     restartMoves();
 
     /* kind 6 marks the wrap, so kind 7 is never tried */
-    if( k == 6 )
+    if( k == kKindPermuteResource )
     {
-      k = 1;
+      k = kFirstKind;
       continue;
     }
-    if( (k == 2 || k == 3) && config.hasAssignResource != 1 )
+    if( (k == kKindSwapTasks || k == kKindMoveTaskResource) &&
+      config.hasAssignResource != 1 )
     {
       k++;
       continue;
@@ -137,7 +139,7 @@ ZOR_SOLN svnd(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
       if( !ok )
         break;
     }
-    k = improved ? 1 : k + 1;
+    k = improved ? kFirstKind : k + 1;
   }
   return soln;
 }
@@ -178,7 +180,7 @@ static ZOR_SOLN SkewedSearch(ZOR_SOLN cur, ZOR_INSTANCE ins, Config &config,
   while( TimeGatesOpen(config) )
   {
     restartMoves();
-    for( int k = 1; k <= 7; k++ )
+    for( int k = kFirstKind; k <= kLastKind; k++ )
     {
       if( !KindInWalk(k, config) )
         continue;
@@ -351,7 +353,7 @@ ZOR_SOLN svns(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   while( TimeGatesOpen(config) )
   {
     restartMoves();
-    for( int k = 1; k <= 7; k++ )
+    for( int k = kFirstKind; k <= kLastKind; k++ )
     {
       if( !KindInWalk(k, config) )
         continue;

@@ -70,7 +70,8 @@ static void ConfigureMovesFor(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
 {
   config.hasAssignResource = 0;
   for( int i = 0; i < ZorInstanceConstraintCount(ins); i++ )
-    if( ZorConstraintTag(ZorInstanceConstraint(ins, i)) == 0 )
+    if( ZorConstraintTag(ZorInstanceConstraint(ins, i)) ==
+      ZOR_ASSIGN_RESOURCE_CONSTRAINT_TAG )
       config.hasAssignResource = 1;
   const int *table =
     config.hasAssignResource ? kNeighborsWithTasks : kNeighborsWithoutTasks;

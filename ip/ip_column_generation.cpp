@@ -39,11 +39,6 @@ int passesDone = 0;
 /* Every pricing solve of the last pass ended optimal. */
 bool passAllOptimal = true;
 
-int Remaining()
-{
-  return remainingSeconds(passesDone);
-}
-
 const char *ResourceIdAt(int i)
 {
   return ZorResourceId(ZorInstanceResource(instance, i));
@@ -120,15 +115,7 @@ void loadLambdaAndPARAM(ZOR_SOLN s, mip::Model *model)
 
 void convexityConstr(mip::Model *model)
 {
-  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
-  {
-    const char *rId = ResourceIdAt(ri);
-    mip::LinExpr sum;
-    for( int k = 0; k < ColumnCount(ri); k++ )
-      sum.addTerm(1.0, columnVar(model, rId, k));
-    convexity.push_back(
-      model->addConstr(sum == mip::LinExpr(1.0), varName("convexity", {rId})));
-  }
+  convexityRows(model, ColumnCount);
 }
 
 void linkLambdaQConstr(mip::Model *model)
@@ -283,42 +270,12 @@ void buildPricingModel(mip::Model *model, int ri)
   std::string R = ResourceIdAt(ri);
   qVar(model);
   pVar(model);
-  s12Var(model);
-  s13Var(model);
-  if( config.formAlternativeLIT != 0 )
-    hRTGTVar(model);
-  else
-    hRTGVar(model);
-  s14Var(model);
-  s15Var(model);
-  s16Var(model);
-  s17Var(model);
-  networkArcsVar(model);
-  fVar(model);
-  zVarUnbounded(model);
-  model->update();
+  pricingCostVariables(model);
 
   zConstrCGPricing(model, R);
   qCutConstrForR(model, ri);
   /* no avoid clashes rows: a busy pattern holds no clash */
-  avoidUnavailableTimesConstrP(model, R);
-  linkQPBusyGroupsConstrP(model, R);
-  clusterBusyTimesConstrP(model, R);
-  if( config.formAlternativeLIT != 0 )
-  {
-    linkQHRTGTOutsideDaysConstrP(model, R);
-    limitIdleTimes2ConstrP(model, R);
-  }
-  else
-  {
-    linkQHfirstRTGConstrP(model, R);
-    linkQHlastRTGConstrP(model, R);
-    linkHRTGHfisrtHlastConstrP(model, R);
-    limitIdleTimesConstrP(model, R);
-  }
-  limitBusyTimesConstrP(model, R);
-  limitWorkloadConstrP(model, R, true);
-  networkFlowConsevationConstrP(model, R);
+  pricingResourceRows(model, R, true);
 }
 
 namespace {
@@ -329,13 +286,8 @@ namespace {
 bool PriceResource(int ri, const std::string &stem)
 {
   std::string R = ResourceIdAt(ri);
-  printf("Resource: %s\n", R.c_str());
-  fflush(stdout);
-  if( Remaining() < 1 )
-  {
-    stopped = true;
+  if( !startPricing(R, passesDone, &stopped) )
     return false;
-  }
 
   PricingModelScope scope;
   mip::Env env;
@@ -386,11 +338,7 @@ bool PriceResource(int ri, const std::string &stem)
     line += " " + std::to_string(pattern.back());
   }
   qNEW.back().push_back(pattern);
-  char buf[64];
-  snprintf(buf, sizeof buf, " = %d (%g)\n", cost, obj);
-  line += buf;
-  fputs(line.c_str(), stdout);
-  fflush(stdout);
+  printColumnLine(line, cost, obj);
   return true;
 }
 
@@ -421,10 +369,7 @@ namespace {
 /* Sets the limit and solves; false when no time was left. */
 bool SolveMaster(mip::Model *model)
 {
-  if( !limitToTimeLeft(model, passesDone, &stopped) )
-    return false;
-  model->optimize();
-  return true;
+  return solveWithinTimeLeft(model, passesDone, &stopped);
 }
 
 /* The master's event side and first columns, as built at iteration 0. */
@@ -556,15 +501,8 @@ void columnGenerationLoop(mip::Model *master)
     if( !masterProblem(master, iteration) )
       break;
     bool found = pricing();
-    lastColumnGeneration.passes = passesDone;
-    if( stopped )
+    if( passEndsScheme(found, passesDone, stopped, passAllOptimal) )
       break;
-    if( !found )
-    {
-      lastColumnGeneration.converged =
-        passAllOptimal && lastColumnGeneration.status == mip::STATUS_OPTIMAL;
-      break;
-    }
   }
 }
 

@@ -38,11 +38,6 @@ int passesDone = 0;
 /* Every pricing solve of the last pass ended optimal. */
 bool passAllOptimal = true;
 
-int Remaining()
-{
-  return remainingSeconds(passesDone);
-}
-
 const char *ResourceIdAt(int i)
 {
   return ZorResourceId(ZorInstanceResource(instance, i));
@@ -143,7 +138,7 @@ void fixXConstr(mip::Model *model)
         {
           ZOR_RESOURCE r1 = ZorEventResourcePreassignedResource(ers[j1]);
           /* an open slot's candidates take the slot only where the later
-	     preassigned slot starts */
+             preassigned slot starts */
           std::vector<ZOR_RESOURCE> cands = slotCandidates(ers[j1]);
           for( int j2 = j1 + 1; j2 < n; j2++ )
           {
@@ -265,17 +260,10 @@ void loadLambdaAndPARAM2(ZOR_SOLN s, mip::Model *model)
   }
 }
 
+/* The first scheme's rows, over this scheme's columns. */
 void convexityConstr2(mip::Model *model)
 {
-  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
-  {
-    const char *rId = ResourceIdAt(ri);
-    mip::LinExpr sum;
-    for( int k = 0; k < ColumnCount(ri); k++ )
-      sum.addTerm(1.0, columnVar(model, rId, k));
-    convexity.push_back(
-      model->addConstr(sum == mip::LinExpr(1.0), varName("convexity", {rId})));
-  }
+  convexityRows(model, ColumnCount);
 }
 
 void linkLambdaXConstr(mip::Model *model)
@@ -476,20 +464,7 @@ void buildPricingModel2(mip::Model *model, int ri)
   s10Var(model);
   s11Var(model);
   hlastEhfirstE2Var(model);
-  s12Var(model);
-  s13Var(model);
-  if( config.formAlternativeLIT != 0 )
-    hRTGTVar(model);
-  else
-    hRTGVar(model);
-  s14Var(model);
-  s15Var(model);
-  s16Var(model);
-  s17Var(model);
-  networkArcsVar(model);
-  fVar(model);
-  zVarUnbounded(model);
-  model->update();
+  pricingCostVariables(model);
 
   zConstrCGPricing2(model, R);
   qCutConstrForR(model, ri);
@@ -532,24 +507,7 @@ void buildPricingModel2(mip::Model *model, int ri)
 
   if( !alternativeAC )
     avoidClashesConstrP(model, R);
-  avoidUnavailableTimesConstrP(model, R);
-  linkQPBusyGroupsConstrP(model, R);
-  clusterBusyTimesConstrP(model, R);
-  if( config.formAlternativeLIT != 0 )
-  {
-    linkQHRTGTOutsideDaysConstrP(model, R);
-    limitIdleTimes2ConstrP(model, R);
-  }
-  else
-  {
-    linkQHfirstRTGConstrP(model, R);
-    linkQHlastRTGConstrP(model, R);
-    linkHRTGHfisrtHlastConstrP(model, R);
-    limitIdleTimesConstrP(model, R);
-  }
-  limitBusyTimesConstrP(model, R);
-  limitWorkloadConstrP(model, R);
-  networkFlowConsevationConstrP(model, R);
+  pricingResourceRows(model, R, false);
 }
 
 std::vector<std::string> pricedColumn(int ri, size_t xFrom)
@@ -592,13 +550,8 @@ namespace {
 bool PriceResource2(int ri, const std::string &stem, int iteration)
 {
   std::string R = ResourceIdAt(ri);
-  printf("Resource: %s\n", R.c_str());
-  fflush(stdout);
-  if( Remaining() < 1 )
-  {
-    stopped = true;
+  if( !startPricing(R, passesDone, &stopped) )
     return false;
-  }
 
   PricingModelScope scope;
   size_t xFrom = x.size();
@@ -639,11 +592,7 @@ bool PriceResource2(int ri, const std::string &stem, int iteration)
   std::string line;
   for( const std::string &slot : column )
     line += " " + slot;
-  char buf[64];
-  snprintf(buf, sizeof buf, " = %d (%g)\n", cost, obj);
-  line += buf;
-  fputs(line.c_str(), stdout);
-  fflush(stdout);
+  printColumnLine(line, cost, obj);
   xNEW.back().push_back(column);
   return true;
 }
@@ -675,10 +624,7 @@ namespace {
 /* Sets the limit and solves; false when no time was left. */
 bool SolveMaster(mip::Model *model)
 {
-  if( !limitToTimeLeft(model, passesDone, &stopped) )
-    return false;
-  model->optimize();
-  return true;
+  return solveWithinTimeLeft(model, passesDone, &stopped);
 }
 
 /* The master's listings and duals after a solve, and the record; false
@@ -804,15 +750,8 @@ void columnGenerationLoop2(mip::Model *master)
     if( !masterProblem2(master, iteration) )
       break;
     bool found = pricing2(iteration);
-    lastColumnGeneration.passes = passesDone;
-    if( stopped )
+    if( passEndsScheme(found, passesDone, stopped, passAllOptimal) )
       break;
-    if( !found )
-    {
-      lastColumnGeneration.converged =
-        passAllOptimal && lastColumnGeneration.status == mip::STATUS_OPTIMAL;
-      break;
-    }
   }
 }
 

@@ -1,11 +1,14 @@
 /*
  * ip_column_generation_shared.cpp - what the two column-generation
  * schemes share: the remaining-time read, the resource of a resource
- * monitor, the column variables and the duals of a family of rows, the
- * pricing files' names, the scope of a pricing model over the module
- * vectors and index maps, and the parts of the two masters that are built
- * alike (the variables, the linking rows of the event side, the link
- * events and order events rows).
+ * monitor, the column variables, the convexity rows over either scheme's
+ * columns, the pricing models' cost variables and resource rows, the
+ * start of a pricing solve, the master's solve within the time left, a
+ * column's progress line, the end of a pass, the duals of a family of
+ * rows, the pricing files' names, the scope of a pricing model over the
+ * module vectors and index maps, and the parts of the two masters that
+ * are built alike (the variables, the linking rows of the event side, the
+ * link events and order events rows).
  */
 #include <ctype.h>
 #include <stdio.h>
@@ -64,6 +67,104 @@ mip::Var columnVar(mip::Model *model, const char *resourceId, int k)
 {
   return model->getVarByName(
     varName("lambda", {resourceId, std::to_string(k)}));
+}
+
+void convexityRows(mip::Model *model, int (*columnCount)(int ri))
+{
+  for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
+  {
+    const char *rId = ZorResourceId(ZorInstanceResource(instance, ri));
+    mip::LinExpr sum;
+    for( int k = 0; k < columnCount(ri); k++ )
+      sum.addTerm(1.0, columnVar(model, rId, k));
+    convexity.push_back(
+      model->addConstr(sum == mip::LinExpr(1.0), varName("convexity", {rId})));
+  }
+}
+
+void pricingCostVariables(mip::Model *model)
+{
+  s12Var(model);
+  s13Var(model);
+  if( config.formAlternativeLIT != 0 )
+    hRTGTVar(model);
+  else
+    hRTGVar(model);
+  s14Var(model);
+  s15Var(model);
+  s16Var(model);
+  s17Var(model);
+  networkArcsVar(model);
+  fVar(model);
+  zVarUnbounded(model);
+  model->update();
+}
+
+void pricingResourceRows(mip::Model *model, const std::string &R,
+  bool workloadFromBusy)
+{
+  avoidUnavailableTimesConstrP(model, R);
+  linkQPBusyGroupsConstrP(model, R);
+  clusterBusyTimesConstrP(model, R);
+  if( config.formAlternativeLIT != 0 )
+  {
+    linkQHRTGTOutsideDaysConstrP(model, R);
+    limitIdleTimes2ConstrP(model, R);
+  }
+  else
+  {
+    linkQHfirstRTGConstrP(model, R);
+    linkQHlastRTGConstrP(model, R);
+    linkHRTGHfisrtHlastConstrP(model, R);
+    limitIdleTimesConstrP(model, R);
+  }
+  limitBusyTimesConstrP(model, R);
+  limitWorkloadConstrP(model, R, workloadFromBusy);
+  networkFlowConsevationConstrP(model, R);
+}
+
+bool startPricing(const std::string &R, int passesDone, bool *stopped)
+{
+  printf("Resource: %s\n", R.c_str());
+  fflush(stdout);
+  if( remainingSeconds(passesDone) < 1 )
+  {
+    *stopped = true;
+    return false;
+  }
+  return true;
+}
+
+bool solveWithinTimeLeft(mip::Model *model, int passesDone, bool *stopped)
+{
+  if( !limitToTimeLeft(model, passesDone, stopped) )
+    return false;
+  model->optimize();
+  return true;
+}
+
+bool passEndsScheme(bool found, int passesDone, bool stopped,
+  bool passAllOptimal)
+{
+  lastColumnGeneration.passes = passesDone;
+  if( stopped )
+    return true;
+  if( !found )
+  {
+    lastColumnGeneration.converged =
+      passAllOptimal && lastColumnGeneration.status == mip::STATUS_OPTIMAL;
+    return true;
+  }
+  return false;
+}
+
+void printColumnLine(std::string line, int cost, double obj)
+{
+  char buf[64];
+  snprintf(buf, sizeof buf, " = %d (%g)\n", cost, obj);
+  line += buf;
+  fputs(line.c_str(), stdout);
+  fflush(stdout);
 }
 
 void updateDuals(mip::Model *model, const char *text,

@@ -10,7 +10,41 @@
  * passed either: a user rebuilds a variable's name with varName and asks
  * the model for it.  Exactly one model is built at a time, on one thread.
  *
- * Private to ip/ and its tests; the run driver calls ip/mipModel.h only.
+ * Private to ip/, its tests and the ip_* benchmark programs of bench/ (which
+ * build and solve single models); the run driver calls ip/mipModel.h only.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
+ *
+ * Contents, by section ("==== <title>"), with the files that define them:
+ *   Module data                 ip_data.cpp, ip_teardown.cpp
+ *   Subevents                   ip_subevents.cpp
+ *   Names                       ip_names.cpp
+ *   Variables                   ip_variables.cpp (x, y, v, w, u, q, p)
+ *   Penalty variables           ip_penalty_variables.cpp (s2 .. s17)
+ *   Auxiliary variables         ip_aux_variables.cpp (k, o, l, h, f, arcs)
+ *   Decoding                    ip_decode.cpp
+ *   Linking rows                ip_linking_rows.cpp, ip_occupancy_rows.cpp
+ *   Cuts                        ip_cuts.cpp, ip_cluster_busy_times_cut.cpp
+ *   MIP start                   (declared under Model build)
+ *   Objective                   ip_objective.cpp
+ *   Penalty template            ip_penalty_template.cpp
+ *   Constraint rows             ip_*_rows.cpp of the sixteen kinds,
+ *                               ip_flow_network_rows.cpp
+ *   Fix-and-optimize            ip_fix_and_optimize.cpp,
+ *                               ip_resource_choice.cpp, ip_release_steps.cpp
+ *   Model build                 ip_model_build.cpp, ip_mip_start.cpp,
+ *                               ip_presolved_model.cpp, mipModel.cpp
+ *   Operations without a caller ip_release_steps.cpp,
+ *                               ip_event_neighbourhoods.cpp,
+ *                               ip_time_neighbourhoods.cpp, ip_listings.cpp,
+ *                               ip_pattern_rows.cpp, ip_cg_start.cpp
+ *   Column generation           ip_column_generation.cpp,
+ *                               ip_column_generation_shared.cpp
+ *   The second column-generation scheme
+ *                               ip_column_generation_second.cpp
  */
 #ifndef ZOR_IP_I_HEADER_FILE
 #define ZOR_IP_I_HEADER_FILE
@@ -467,7 +501,7 @@ void decodeXVar2();
      times the u of E's subevents == E's duration. */
 void preassignedConstr(mip::Model *model);
 void onlyOneStartingTimeConstr(mip::Model *model);
-void preassignedWCutConstr(mip::Model *model);
+void preassignedWCutConstr(mip::Model *model); /* unreached */
 void startingTimesConstr(mip::Model *model);
 void linkXYConstr(mip::Model *model);
 void linkXWConstr(mip::Model *model);
@@ -545,8 +579,9 @@ void linkXYCutConstr(mip::Model *model);
    same points (where some open slot has a candidate), right sides
    unchanged, with the x terms of the candidate of Id resourceId alone;
    where it is no candidate the row reads 0 == (open slots) * y(s,t). */
-void linkXYCutConstrP(mip::Model *model, std::string resourceId);
-void linkXYCut2Constr(mip::Model *model);
+void linkXYCutConstrP(mip::Model *model,
+  std::string resourceId);                /* unreached */
+void linkXYCut2Constr(mip::Model *model); /* unreached */
 void qCutConstr(mip::Model *model);
 void qCutConstrForR(mip::Model *model, int resourceIndex);
 
@@ -566,9 +601,13 @@ void qCutConstrForR(mip::Model *model, int resourceIndex);
    clusterBusyTimesCutConstrP: the same, whatever the flag and the phase,
    for the resource of Id resourceId alone. */
 void clusterBusyTimesCutConstr(mip::Model *model);
-void clusterBusyTimesCutConstrP(mip::Model *model, std::string resourceId);
+void clusterBusyTimesCutConstrP(mip::Model *model,
+  std::string resourceId); /* unreached */
 
 /* ==== MIP start =========================================================== */
+
+/* loadSolution, loadSolution2 and the presolved copy's start are declared
+   with the model build below, beside the drivers that call them. */
 
 /* ==== Objective ========================================================== */
 
@@ -580,8 +619,8 @@ void clusterBusyTimesCutConstrP(mip::Model *model, std::string resourceId);
    it runs after fVar, zVar and an update. */
 void zVar(mip::Model *model);
 void zVarR(mip::Model *model);
-void zHardVar(mip::Model *model);
-void zHardVarR(mip::Model *model);
+void zHardVar(mip::Model *model);  /* unreached */
+void zHardVarR(mip::Model *model); /* unreached */
 void zConstr(mip::Model *model);
 
 /* ==== Penalty template ==================================================== */
@@ -590,10 +629,10 @@ void zConstr(mip::Model *model);
    constraint is strict, deviation (sense) the point's slack while it is
    priced. */
 struct PenaltyRow {
-  std::string name;               /* the whole row name                    */
-  mip::LinExpr deviation;         /* D                                     */
-  char sense;                     /* mip::EQUAL or mip::LESS_EQUAL         */
-  std::vector<mip::Constr> *rows; /* the row family's vector           */
+  std::string name;               /* the whole row name */
+  mip::LinExpr deviation;         /* D */
+  char sense;                     /* mip::EQUAL or mip::LESS_EQUAL */
+  std::vector<mip::Constr> *rows; /* the row family's vector */
 };
 
 /* How every row family prices one constraint c.  Made per constraint
@@ -889,7 +928,8 @@ void linkHRTGHfisrtHlastConstrP(mip::Model *model, std::string resourceId);
 void limitIdleTimesConstr(mip::Model *model);
 void limitIdleTimesConstrP(mip::Model *model, std::string resourceId);
 void linkQHRTGTConstr(mip::Model *model);
-void linkQHRTGTConstrP(mip::Model *model, std::string resourceId);
+void linkQHRTGTConstrP(mip::Model *model,
+  std::string resourceId); /* unreached */
 void linkQHRTGTOutsideDaysConstr(mip::Model *model);
 void linkQHRTGTOutsideDaysConstrP(mip::Model *model, std::string resourceId);
 void limitIdleTimes2Constr(mip::Model *model);
@@ -913,9 +953,10 @@ void limitIdleTimes2ConstrP(mip::Model *model, std::string resourceId);
      they end within d (start form).
    The P forms build the network of the resource of Id resourceId alone. */
 void networkFlowConsevationConstr(mip::Model *model);
-void networkFlowConsevationConstr2(mip::Model *model);
+void networkFlowConsevationConstr2(mip::Model *model); /* unreached */
 void networkFlowConsevationConstrP(mip::Model *model, std::string resourceId);
-void networkFlowConsevationConstrP2(mip::Model *model, std::string resourceId);
+void networkFlowConsevationConstrP2(mip::Model *model,
+  std::string resourceId); /* unreached */
 
 /* ==== Fix-and-optimize =================================================== */
 
@@ -941,7 +982,7 @@ void generateResourcesGraph();
 int getResourceIndex(const std::string &id);
 void gatherViolations();
 void generateProbabilities();
-void generateProbabilities2(const std::vector<double> &values);
+void generateProbabilities2(const std::vector<double> &values); /* unreached */
 
 /* The neighbourhood loop on model, which holds the whole program with
    the start loaded.  Runs until less than a second of the run remains, a
@@ -981,7 +1022,7 @@ void buildModel(mip::Model *model);
    config.hasClusterBusyTimes) before the cluster busy times rows, and the
    idle-time triples over every time group.  It reads not alternativeAC,
    which the older driver keeps false. */
-void buildModelOld(mip::Model *model);
+void buildModelOld(mip::Model *model); /* unreached */
 
 /* The same for the linear relaxation, with the same progress lines: the
    continuous twins of every variable builder; the valid subevents for
@@ -1013,7 +1054,8 @@ extern double relaxationLimitCap;
    lastRelaxation (status 0 when ins cannot be modelled or no time was
    left).  For benchmarks and tests, to bound instances without a
    published solution too. */
-RelaxationSolve relaxationBound(ZOR_INSTANCE ins, const Config &cfg);
+RelaxationSolve relaxationBound(ZOR_INSTANCE ins,
+  const Config &cfg); /* unreached */
 
 /* The path of the model files less their suffix: xml less a final
    ".xml". */
@@ -1268,6 +1310,26 @@ extern int (*columnGenerationRemaining)(int passesDone);
    monitorOfResource: whether m is a resource monitor (avoid clashes to
      limit workload) of r itself.
    columnVar: the column variable "lambda(R,k)" of model.
+   convexityRows: per resource R of instance index ri "convexity(R)":
+     R's columns 0 .. columnCount(ri) - 1 sum to 1; each row joins
+     convexity.
+   pricingCostVariables: the pricing models' deviation, idle, network and
+     cost variables (s12 to s17, h over the resource's time groups or
+     their triples under config.formAlternativeLIT, the arcs, f), "zAUX"
+     and "z"; updates.
+   pricingResourceRows: the pricing models' rows of the resource of Id R,
+     avoid unavailable times to the flow network (limit workload by busy
+     times with workloadFromBusy).
+   startPricing: "Resource: " and R on standard output; false, with
+     *stopped set, when less than a second is left.
+   solveWithinTimeLeft: limitToTimeLeft, then solves; false when no time
+     was left.
+   printColumnLine: line, " = ", cost and " (%g)" of obj, and a newline on
+     standard output, flushed.
+   passEndsScheme: after a pricing pass, records the passes done; true
+     when the scheme ends there: stopped, or no column found (then the
+     scheme converged when every pricing solve of the pass and the last
+     master solve ended optimal).
    updateDuals: the duals of the rows whose names contain text, in row
      order, into duals, and the rows themselves into rows when it is not
      NULL; a row whose dual cannot be read is skipped.
@@ -1283,6 +1345,15 @@ int remainingSeconds(int passesDone);
 bool limitToTimeLeft(mip::Model *model, int passesDone, bool *stopped);
 bool monitorOfResource(ZOR_MONITOR m, ZOR_RESOURCE r);
 mip::Var columnVar(mip::Model *model, const char *resourceId, int k);
+void convexityRows(mip::Model *model, int (*columnCount)(int ri));
+void pricingCostVariables(mip::Model *model);
+void pricingResourceRows(mip::Model *model, const std::string &R,
+  bool workloadFromBusy);
+bool startPricing(const std::string &R, int passesDone, bool *stopped);
+bool solveWithinTimeLeft(mip::Model *model, int passesDone, bool *stopped);
+void printColumnLine(std::string line, int cost, double obj);
+bool passEndsScheme(bool found, int passesDone, bool stopped,
+  bool passAllOptimal);
 void updateDuals(mip::Model *model, const char *text,
   std::vector<double> *duals, std::vector<mip::Constr> *rows = NULL);
 void progressLine(const char *line);

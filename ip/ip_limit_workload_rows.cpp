@@ -67,7 +67,7 @@ void LimitWorkloadRows(mip::Model *model, const std::string *only,
       if( fromBusy )
       {
         /* a busy pattern cannot tell what such a resource's work weighs:
-	   no rows, so that a column never costs more than its timetable */
+           no rows, so that a column never costs more than its timetable */
         if( !WorkloadIsBusyTime(r) )
           continue;
         for( int ti = 0; ti < ZorInstanceTimeCount(instance); ti++ )

@@ -6,8 +6,9 @@
  *
  * The pattern table eventsPossibleSubevents holds per entry an event Id
  * followed by the durations of the pattern's pieces; an event's patterns
- * are numbered 1, 2, ... in table order.  Nothing fills the table yet, so
- * these builders serve whoever does.
+ * are numbered 1, 2, ... in table order.  The program never fills the
+ * table (the tests do), so these builders are not on its path; they are
+ * kept for a caller that supplies patterns.
  */
 #include <errno.h>
 #include <stdlib.h>

@@ -216,7 +216,7 @@ ZOR_SOLN Drive(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config,
         std::min((double) ip::config.formTimelimit,
           RemainingLimit(ip::config)));
       /* no solve found anything: the start, as it completed the input,
-	 is all there is */
+         is all there is */
       if( !ip::resourceNeighborhoodIlimitedSmart(&model) )
         return soln;
     }
@@ -232,6 +232,14 @@ ZOR_SOLN Drive(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config,
      nothing */
   if( !ip::decodeFromKept )
     ip::z.get(mip::DoubleAttr::X);
+  /* decodeXVar2 differs from decodeXVar in two ways: a later x of a
+     subevent adds its resource to a meet of the event and duration only
+     where the meet lacks it and the slot is unfilled, and an event that no
+     x gave a meet gets its meets from y.  The Australia archives and
+     NetherlandsKottenpark2008 are decoded with it by their file names, as
+     the program always has: choosing by the model instead would change
+     their timetables.  Elsewhere it is needed when an event without event
+     resources has a subevent, since only y can give that event meets. */
   if( ip::config.xml.find("Australia") != std::string::npos ||
     ip::config.xml.find("NetherlandsKottenpark2008") != std::string::npos ||
     ip::slotlessEventHasSubevent() )

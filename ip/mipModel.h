@@ -9,6 +9,11 @@
  * both and deletes the one it no longer needs.  Each may raise
  * mip::SolverError (mip/model.h), which the run driver catches and
  * reports; the solution given is then still the caller's.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_MIP_MODEL_ENTRY_HEADER_FILE
 #define ZOR_MIP_MODEL_ENTRY_HEADER_FILE
@@ -30,7 +35,7 @@ ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config);
 /* mipModel on the older form of the model (buildModelOld), which writes
    no model file but the presolved copy's.  Nothing calls it. */
 ZOR_SOLN mipModelOld(ZOR_INSTANCE instance, ZOR_SOLN soln,
-  const Config &config);
+  const Config &config); /* unreached */
 
 /* The linear relaxation of the model, for a bound: built as mipModel
    builds the model but with every variable continuous, written to

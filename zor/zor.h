@@ -7,6 +7,11 @@
  *
  * The base layer (assertions, growable arrays, strings and hash tables,
  * bit sets and the XML element tree) has headers of its own, included here.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_HEADER_FILE
 #define ZOR_HEADER_FILE
@@ -272,16 +277,17 @@ void ZorStatsTimerDelete(ZOR_STATS_TIMER st);
 ZOR_INSTANCE ZorInstanceMakeBegin(const char *id, ZOR_INSTANCE_METADATA md);
 void ZorInstanceMakeEnd(ZOR_INSTANCE ins, bool infer_resource_partitions);
 bool ZorInstanceComplete(ZOR_INSTANCE ins);
-void ZorInstanceSetBack(ZOR_INSTANCE ins, void *back);
-void *ZorInstanceBack(ZOR_INSTANCE ins);
+void ZorInstanceSetBack(ZOR_INSTANCE ins, void *back); /* unreached */
+void *ZorInstanceBack(ZOR_INSTANCE ins);               /* unreached */
 const char *ZorInstanceId(ZOR_INSTANCE ins);
 const char *ZorInstanceName(ZOR_INSTANCE ins);
-ZOR_INSTANCE_METADATA ZorInstanceMetaData(ZOR_INSTANCE ins);
+ZOR_INSTANCE_METADATA ZorInstanceMetaData(ZOR_INSTANCE ins); /* unreached */
 void ZorInstanceSetMetaData(ZOR_INSTANCE ins, ZOR_INSTANCE_METADATA md);
 void ZorInstanceAddArchive(ZOR_INSTANCE ins, ZOR_ARCHIVE archive);
-void ZorInstanceDeleteArchive(ZOR_INSTANCE ins, ZOR_ARCHIVE archive);
-int ZorInstanceArchiveCount(ZOR_INSTANCE ins);
-ZOR_ARCHIVE ZorInstanceArchive(ZOR_INSTANCE ins, int i);
+void ZorInstanceDeleteArchive(ZOR_INSTANCE ins,
+  ZOR_ARCHIVE archive);                                  /* unreached */
+int ZorInstanceArchiveCount(ZOR_INSTANCE ins);           /* unreached */
+ZOR_ARCHIVE ZorInstanceArchive(ZOR_INSTANCE ins, int i); /* unreached */
 
 /* queries; a Retrieve leaves its out-parameter meaningless on false */
 int ZorInstanceTimeGroupCount(ZOR_INSTANCE ins);
@@ -290,9 +296,10 @@ bool ZorInstanceRetrieveTimeGroup(ZOR_INSTANCE ins, const char *id,
   ZOR_TIME_GROUP *tg);
 ZOR_TIME_GROUP ZorInstanceEmptyTimeGroup(ZOR_INSTANCE ins);
 ZOR_TIME_GROUP ZorInstanceFullTimeGroup(ZOR_INSTANCE ins);
-ZOR_TIME_GROUP ZorInstanceFullTimeGroupInternal(ZOR_INSTANCE ins);
+ZOR_TIME_GROUP ZorInstanceFullTimeGroupInternal(
+  ZOR_INSTANCE ins); /* unreached */
 ZOR_TIME_GROUP_NHOOD ZorInstanceSingletonTimeGroupNeighbourhood(
-  ZOR_INSTANCE ins);
+  ZOR_INSTANCE ins); /* unreached */
 int ZorInstanceTimeCount(ZOR_INSTANCE ins);
 ZOR_TIME ZorInstanceTime(ZOR_INSTANCE ins, int i);
 bool ZorInstanceRetrieveTime(ZOR_INSTANCE ins, const char *id, ZOR_TIME *t);
@@ -313,12 +320,12 @@ ZOR_EVENT_GROUP ZorInstanceEventGroup(ZOR_INSTANCE ins, int i);
 bool ZorInstanceRetrieveEventGroup(ZOR_INSTANCE ins, const char *id,
   ZOR_EVENT_GROUP *eg);
 ZOR_EVENT_GROUP ZorInstanceFullEventGroup(ZOR_INSTANCE ins);
-ZOR_EVENT_GROUP ZorInstanceEmptyEventGroup(ZOR_INSTANCE ins);
+ZOR_EVENT_GROUP ZorInstanceEmptyEventGroup(ZOR_INSTANCE ins); /* unreached */
 int ZorInstanceEventCount(ZOR_INSTANCE ins);
 ZOR_EVENT ZorInstanceEvent(ZOR_INSTANCE ins, int i);
 bool ZorInstanceRetrieveEvent(ZOR_INSTANCE ins, const char *id, ZOR_EVENT *e);
-MArrayT<ZOR_EVENT> *ZorInstanceEventsArray(ZOR_INSTANCE ins);
-int ZorInstanceMaxEventDuration(ZOR_INSTANCE ins);
+MArrayT<ZOR_EVENT> *ZorInstanceEventsArray(ZOR_INSTANCE ins); /* unreached */
+int ZorInstanceMaxEventDuration(ZOR_INSTANCE ins);            /* unreached */
 int ZorInstanceEventResourceCount(ZOR_INSTANCE ins);
 ZOR_EVENT_RESOURCE ZorInstanceEventResource(ZOR_INSTANCE ins, int i);
 int ZorInstanceConstraintCount(ZOR_INSTANCE ins);
@@ -327,8 +334,10 @@ bool ZorInstanceRetrieveConstraint(ZOR_INSTANCE ins, const char *id,
   ZOR_CONSTRAINT *c);
 /* tag is a zor_constraint_tag (0 .. 15); filled on first use, after
    ZorInstanceMakeEnd, from one thread */
-int ZorInstanceConstraintDensityCount(ZOR_INSTANCE ins, int tag);
-int ZorInstanceConstraintDensityTotal(ZOR_INSTANCE ins, int tag);
+int ZorInstanceConstraintDensityCount(ZOR_INSTANCE ins,
+  int tag); /* unreached */
+int ZorInstanceConstraintDensityTotal(ZOR_INSTANCE ins,
+  int tag); /* unreached */
 
 /* XHSTT */
 bool ZorInstanceMakeFromYat(YatElt elt, bool infer_resource_partitions,
@@ -339,12 +348,16 @@ void ZorInstanceWrite(ZOR_INSTANCE ins, YatFile kf);
 ZOR_INSTANCE_METADATA ZorInstanceMetaDataMake(const char *name,
   const char *contributor, const char *date, const char *country,
   const char *description, const char *remarks);
-const char *ZorInstanceMetaDataName(ZOR_INSTANCE_METADATA md);
-const char *ZorInstanceMetaDataContributor(ZOR_INSTANCE_METADATA md);
-const char *ZorInstanceMetaDataDate(ZOR_INSTANCE_METADATA md);
-const char *ZorInstanceMetaDataCountry(ZOR_INSTANCE_METADATA md);
-const char *ZorInstanceMetaDataDescription(ZOR_INSTANCE_METADATA md);
-const char *ZorInstanceMetaDataRemarks(ZOR_INSTANCE_METADATA md);
+const char *ZorInstanceMetaDataName(ZOR_INSTANCE_METADATA md); /* unreached */
+const char *ZorInstanceMetaDataContributor(
+  ZOR_INSTANCE_METADATA md);                                   /* unreached */
+const char *ZorInstanceMetaDataDate(ZOR_INSTANCE_METADATA md); /* unreached */
+const char *ZorInstanceMetaDataCountry(
+  ZOR_INSTANCE_METADATA md); /* unreached */
+const char *ZorInstanceMetaDataDescription(
+  ZOR_INSTANCE_METADATA md); /* unreached */
+const char *ZorInstanceMetaDataRemarks(
+  ZOR_INSTANCE_METADATA md); /* unreached */
 bool ZorInstanceMetaDataMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorInstanceMetaDataWrite(ZOR_INSTANCE_METADATA md, YatFile kf);
@@ -353,25 +366,25 @@ void ZorInstanceMetaDataWrite(ZOR_INSTANCE_METADATA md, YatFile kf);
 
 bool ZorTimeMake(ZOR_INSTANCE ins, const char *id, const char *name,
   bool break_after, ZOR_TIME *t);
-void ZorTimeSetBack(ZOR_TIME t, void *back);
-void *ZorTimeBack(ZOR_TIME t);
-ZOR_INSTANCE ZorTimeInstance(ZOR_TIME t);
+void ZorTimeSetBack(ZOR_TIME t, void *back); /* unreached */
+void *ZorTimeBack(ZOR_TIME t);               /* unreached */
+ZOR_INSTANCE ZorTimeInstance(ZOR_TIME t);    /* unreached */
 const char *ZorTimeId(ZOR_TIME t);
 const char *ZorTimeName(ZOR_TIME t);
-bool ZorTimeBreakAfter(ZOR_TIME t);
+bool ZorTimeBreakAfter(ZOR_TIME t); /* unreached */
 int ZorTimeIndex(ZOR_TIME t);
 ZOR_TIME_GROUP ZorTimeSingletonTimeGroup(ZOR_TIME t);
 bool ZorTimeHasNeighbour(ZOR_TIME t, int d);
 ZOR_TIME ZorTimeNeighbour(ZOR_TIME t, int d);
-bool ZorTimeLE(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2);
-bool ZorTimeLT(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2);
-bool ZorTimeGT(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2);
-bool ZorTimeGE(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2);
-bool ZorTimeEQ(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2);
-bool ZorTimeNE(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2);
+bool ZorTimeLE(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2); /* unreached */
+bool ZorTimeLT(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2); /* unreached */
+bool ZorTimeGT(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2); /* unreached */
+bool ZorTimeGE(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2); /* unreached */
+bool ZorTimeEQ(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2); /* unreached */
+bool ZorTimeNE(ZOR_TIME t1, int d1, ZOR_TIME t2, int d2); /* unreached */
 int ZorTimeIntervalsOverlap(ZOR_TIME t1, int dur1, ZOR_TIME t2, int dur2);
 bool ZorTimeIntervalsOverlapInterval(ZOR_TIME t1, int dur1, ZOR_TIME t2,
-  int dur2, ZOR_TIME *t, int *len);
+  int dur2, ZOR_TIME *t, int *len); /* unreached */
 bool ZorTimeMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke);
 void ZorTimeWrite(ZOR_TIME t, YatFile kf);
 
@@ -380,14 +393,16 @@ void ZorTimeWrite(ZOR_TIME t, YatFile kf);
 bool ZorTimeGroupMake(ZOR_INSTANCE ins, zor_time_group_kind kind,
   const char *id, const char *name, ZOR_TIME_GROUP *tg);
 void ZorTimeGroupAddTime(ZOR_TIME_GROUP tg, ZOR_TIME t);
-void ZorTimeGroupSubTime(ZOR_TIME_GROUP tg, ZOR_TIME t);
-void ZorTimeGroupUnion(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
-void ZorTimeGroupIntersect(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
-void ZorTimeGroupDifference(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
-void ZorTimeGroupSetBack(ZOR_TIME_GROUP tg, void *back);
-void *ZorTimeGroupBack(ZOR_TIME_GROUP tg);
-ZOR_INSTANCE ZorTimeGroupInstance(ZOR_TIME_GROUP tg);
-zor_time_group_type ZorTimeGroupType(ZOR_TIME_GROUP tg);
+void ZorTimeGroupSubTime(ZOR_TIME_GROUP tg, ZOR_TIME t);       /* unreached */
+void ZorTimeGroupUnion(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2); /* unreached */
+void ZorTimeGroupIntersect(ZOR_TIME_GROUP tg,
+  ZOR_TIME_GROUP tg2); /* unreached */
+void ZorTimeGroupDifference(ZOR_TIME_GROUP tg,
+  ZOR_TIME_GROUP tg2);                                   /* unreached */
+void ZorTimeGroupSetBack(ZOR_TIME_GROUP tg, void *back); /* unreached */
+void *ZorTimeGroupBack(ZOR_TIME_GROUP tg);               /* unreached */
+ZOR_INSTANCE ZorTimeGroupInstance(ZOR_TIME_GROUP tg);    /* unreached */
+zor_time_group_type ZorTimeGroupType(ZOR_TIME_GROUP tg); /* unreached */
 zor_time_group_kind ZorTimeGroupKind(ZOR_TIME_GROUP tg);
 const char *ZorTimeGroupId(ZOR_TIME_GROUP tg);
 const char *ZorTimeGroupName(ZOR_TIME_GROUP tg);
@@ -417,8 +432,8 @@ void ZorTimeGroupDebug(ZOR_TIME_GROUP tg, int verbosity, int indent, FILE *fp);
 /* Resource types */
 bool ZorResourceTypeMake(ZOR_INSTANCE ins, const char *id, const char *name,
   bool has_partitions, ZOR_RESOURCE_TYPE *rt);
-void ZorResourceTypeSetBack(ZOR_RESOURCE_TYPE rt, void *back);
-void *ZorResourceTypeBack(ZOR_RESOURCE_TYPE rt);
+void ZorResourceTypeSetBack(ZOR_RESOURCE_TYPE rt, void *back); /* unreached */
+void *ZorResourceTypeBack(ZOR_RESOURCE_TYPE rt);               /* unreached */
 ZOR_INSTANCE ZorResourceTypeInstance(ZOR_RESOURCE_TYPE rt);
 int ZorResourceTypeIndex(ZOR_RESOURCE_TYPE rt);
 const char *ZorResourceTypeId(ZOR_RESOURCE_TYPE rt);
@@ -431,7 +446,8 @@ bool ZorResourceTypeRetrieveResourceGroup(ZOR_RESOURCE_TYPE rt, const char *id,
 int ZorResourceTypePartitionCount(ZOR_RESOURCE_TYPE rt);
 ZOR_RESOURCE_GROUP ZorResourceTypePartition(ZOR_RESOURCE_TYPE rt, int i);
 ZOR_RESOURCE_GROUP ZorResourceTypeFullResourceGroup(ZOR_RESOURCE_TYPE rt);
-ZOR_RESOURCE_GROUP ZorResourceTypeEmptyResourceGroup(ZOR_RESOURCE_TYPE rt);
+ZOR_RESOURCE_GROUP ZorResourceTypeEmptyResourceGroup(
+  ZOR_RESOURCE_TYPE rt); /* unreached */
 int ZorResourceTypeResourceCount(ZOR_RESOURCE_TYPE rt);
 ZOR_RESOURCE ZorResourceTypeResource(ZOR_RESOURCE_TYPE rt, int i);
 bool ZorResourceTypeRetrieveResource(ZOR_RESOURCE_TYPE rt, const char *id,
@@ -455,8 +471,8 @@ void ZorResourceTypeWriteResources(ZOR_RESOURCE_TYPE rt, YatFile kf);
 /* Resources */
 bool ZorResourceMake(ZOR_RESOURCE_TYPE rt, const char *id, const char *name,
   ZOR_RESOURCE_GROUP partition, ZOR_RESOURCE *r);
-void ZorResourceSetBack(ZOR_RESOURCE r, void *back);
-void *ZorResourceBack(ZOR_RESOURCE r);
+void ZorResourceSetBack(ZOR_RESOURCE r, void *back); /* unreached */
+void *ZorResourceBack(ZOR_RESOURCE r);               /* unreached */
 ZOR_INSTANCE ZorResourceInstance(ZOR_RESOURCE r);
 int ZorResourceInstanceIndex(ZOR_RESOURCE r);
 ZOR_RESOURCE_TYPE ZorResourceResourceType(ZOR_RESOURCE r);
@@ -468,8 +484,9 @@ ZOR_RESOURCE_GROUP ZorResourceSingletonResourceGroup(ZOR_RESOURCE r);
 void ZorResourceSetPartition(ZOR_RESOURCE r, ZOR_RESOURCE_GROUP rg);
 void ZorResourceAddUserResourceGroup(ZOR_RESOURCE r, ZOR_RESOURCE_GROUP rg);
 /* the user groups holding r, in the order their member arrays were built */
-int ZorResourceUserResourceGroupCount(ZOR_RESOURCE r);
-ZOR_RESOURCE_GROUP ZorResourceUserResourceGroup(ZOR_RESOURCE r, int i);
+int ZorResourceUserResourceGroupCount(ZOR_RESOURCE r); /* unreached */
+ZOR_RESOURCE_GROUP ZorResourceUserResourceGroup(ZOR_RESOURCE r,
+  int i); /* unreached */
 void ZorResourceAddPreassignedEventResource(ZOR_RESOURCE r,
   ZOR_EVENT_RESOURCE er);
 int ZorResourcePreassignedEventResourceCount(ZOR_RESOURCE r);
@@ -478,8 +495,8 @@ int ZorResourceLayerEventCount(ZOR_RESOURCE r);
 ZOR_EVENT ZorResourceLayerEvent(ZOR_RESOURCE r, int i);
 int ZorResourceLayerDuration(ZOR_RESOURCE r);
 void ZorResourceAddConstraint(ZOR_RESOURCE r, ZOR_CONSTRAINT c);
-int ZorResourceConstraintCount(ZOR_RESOURCE r);
-ZOR_CONSTRAINT ZorResourceConstraint(ZOR_RESOURCE r, int i);
+int ZorResourceConstraintCount(ZOR_RESOURCE r);              /* unreached */
+ZOR_CONSTRAINT ZorResourceConstraint(ZOR_RESOURCE r, int i); /* unreached */
 bool ZorResourceHasAvoidClashesConstraint(ZOR_RESOURCE r, zor_cost cost);
 int ZorResourcePreassignedEventsDuration(ZOR_RESOURCE r, zor_cost cost);
 bool ZorResourceSimilar(ZOR_RESOURCE r1, ZOR_RESOURCE r2);
@@ -494,17 +511,21 @@ void ZorResourceDebug(ZOR_RESOURCE r, int verbosity, int indent, FILE *fp);
 bool ZorResourceGroupMake(ZOR_RESOURCE_TYPE rt, const char *id,
   const char *name, bool is_partition, ZOR_RESOURCE_GROUP *rg);
 void ZorResourceGroupAddResource(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r);
-void ZorResourceGroupSubResource(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r);
-void ZorResourceGroupUnion(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE_GROUP rg2);
-void ZorResourceGroupIntersect(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE_GROUP rg2);
-void ZorResourceGroupDifference(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE_GROUP rg2);
-void ZorResourceGroupSetBack(ZOR_RESOURCE_GROUP rg, void *back);
-void *ZorResourceGroupBack(ZOR_RESOURCE_GROUP rg);
+void ZorResourceGroupSubResource(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE r); /* unreached */
+void ZorResourceGroupUnion(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE_GROUP rg2); /* unreached */
+void ZorResourceGroupIntersect(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE_GROUP rg2); /* unreached */
+void ZorResourceGroupDifference(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE_GROUP rg2);                                       /* unreached */
+void ZorResourceGroupSetBack(ZOR_RESOURCE_GROUP rg, void *back); /* unreached */
+void *ZorResourceGroupBack(ZOR_RESOURCE_GROUP rg);               /* unreached */
 zor_resource_group_type ZorResourceGroupType(ZOR_RESOURCE_GROUP rg);
 ZOR_RESOURCE_TYPE ZorResourceGroupResourceType(ZOR_RESOURCE_GROUP rg);
-ZOR_INSTANCE ZorResourceGroupInstance(ZOR_RESOURCE_GROUP rg);
+ZOR_INSTANCE ZorResourceGroupInstance(ZOR_RESOURCE_GROUP rg); /* unreached */
 const char *ZorResourceGroupId(ZOR_RESOURCE_GROUP rg);
-const char *ZorResourceGroupName(ZOR_RESOURCE_GROUP rg);
+const char *ZorResourceGroupName(ZOR_RESOURCE_GROUP rg); /* unreached */
 bool ZorResourceGroupIsPartition(ZOR_RESOURCE_GROUP rg);
 int ZorResourceGroupPartitionIndex(ZOR_RESOURCE_GROUP rg);
 ZOR_RESOURCE_GROUP ZorResourceGroupPartition(ZOR_RESOURCE_GROUP rg);
@@ -534,30 +555,31 @@ void ZorResourceGroupDebug(ZOR_RESOURCE_GROUP rg, int verbosity, int indent,
 bool ZorEventMake(ZOR_INSTANCE ins, const char *id, const char *name,
   const char *color, int duration, int workload, ZOR_TIME preassigned_time,
   ZOR_EVENT *e);
-void ZorEventSetBack(ZOR_EVENT e, void *back);
-void *ZorEventBack(ZOR_EVENT e);
+void ZorEventSetBack(ZOR_EVENT e, void *back); /* unreached */
+void *ZorEventBack(ZOR_EVENT e);               /* unreached */
 ZOR_INSTANCE ZorEventInstance(ZOR_EVENT e);
 const char *ZorEventId(ZOR_EVENT e);
 const char *ZorEventName(ZOR_EVENT e);
-const char *ZorEventColor(ZOR_EVENT e);
+const char *ZorEventColor(ZOR_EVENT e); /* unreached */
 int ZorEventDuration(ZOR_EVENT e);
 int ZorEventWorkload(ZOR_EVENT e);
 ZOR_TIME ZorEventPreassignedTime(ZOR_EVENT e);
 int ZorEventIndex(ZOR_EVENT e);
 ZOR_EVENT_GROUP ZorEventSingletonEventGroup(ZOR_EVENT e);
-int ZorEventDemand(ZOR_EVENT e);
+int ZorEventDemand(ZOR_EVENT e); /* unreached */
 void ZorEventAddEventResource(ZOR_EVENT e, ZOR_EVENT_RESOURCE er, int *index);
 int ZorEventResourceCount(ZOR_EVENT e);
 ZOR_EVENT_RESOURCE ZorEventResource(ZOR_EVENT e, int i);
 bool ZorEventRetrieveEventResource(ZOR_EVENT e, const char *role,
   ZOR_EVENT_RESOURCE *er);
 void ZorEventAddEventResourceGroup(ZOR_EVENT e, ZOR_EVENT_RESOURCE_GROUP erg);
-int ZorEventResourceGroupCount(ZOR_EVENT e);
-ZOR_EVENT_RESOURCE_GROUP ZorEventResourceGroup(ZOR_EVENT e, int i);
+int ZorEventResourceGroupCount(ZOR_EVENT e); /* unreached */
+ZOR_EVENT_RESOURCE_GROUP ZorEventResourceGroup(ZOR_EVENT e,
+  int i); /* unreached */
 void ZorEventAddUserEventGroup(ZOR_EVENT e, ZOR_EVENT_GROUP eg);
 /* the user groups holding e, in the order their member arrays were built */
-int ZorEventUserEventGroupCount(ZOR_EVENT e);
-ZOR_EVENT_GROUP ZorEventUserEventGroup(ZOR_EVENT e, int i);
+int ZorEventUserEventGroupCount(ZOR_EVENT e);               /* unreached */
+ZOR_EVENT_GROUP ZorEventUserEventGroup(ZOR_EVENT e, int i); /* unreached */
 void ZorEventAddConstraint(ZOR_EVENT e, ZOR_CONSTRAINT c);
 int ZorEventConstraintCount(ZOR_EVENT e);
 ZOR_CONSTRAINT ZorEventConstraint(ZOR_EVENT e, int i);
@@ -566,10 +588,10 @@ void ZorEventPartitionSetAdmissible(ZOR_EVENT e);
 bool ZorEventPartitionAdmissible(ZOR_EVENT e);
 bool ZorEventPartitionSimilar(ZOR_EVENT e1, ZOR_EVENT e2,
   MArray(ZOR_RESOURCE_GROUP) * scratch1, MArray(ZOR_RESOURCE_GROUP) * scratch2);
-bool ZorEventSimilar(ZOR_EVENT e1, ZOR_EVENT e2);
-bool ZorEventMergeable(ZOR_EVENT e1, ZOR_EVENT e2, int slack);
+bool ZorEventSimilar(ZOR_EVENT e1, ZOR_EVENT e2);              /* unreached */
+bool ZorEventMergeable(ZOR_EVENT e1, ZOR_EVENT e2, int slack); /* unreached */
 bool ZorEventSharePreassignedResource(ZOR_EVENT e1, ZOR_EVENT e2,
-  ZOR_RESOURCE *r);
+  ZOR_RESOURCE *r); /* unreached */
 bool ZorEventMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke);
 void ZorEventWrite(ZOR_EVENT e, YatFile kf);
 void ZorEventDebug(ZOR_EVENT e, int verbosity, int indent, FILE *fp);
@@ -578,39 +600,45 @@ void ZorEventDebug(ZOR_EVENT e, int verbosity, int indent, FILE *fp);
 bool ZorEventGroupMake(ZOR_INSTANCE ins, zor_event_group_kind kind,
   const char *id, const char *name, ZOR_EVENT_GROUP *eg);
 void ZorEventGroupAddEvent(ZOR_EVENT_GROUP eg, ZOR_EVENT e);
-void ZorEventGroupSubEvent(ZOR_EVENT_GROUP eg, ZOR_EVENT e);
-void ZorEventGroupUnion(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
-void ZorEventGroupIntersect(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
-void ZorEventGroupDifference(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
-void ZorEventGroupSetBack(ZOR_EVENT_GROUP eg, void *back);
-void *ZorEventGroupBack(ZOR_EVENT_GROUP eg);
-ZOR_INSTANCE ZorEventGroupInstance(ZOR_EVENT_GROUP eg);
+void ZorEventGroupSubEvent(ZOR_EVENT_GROUP eg, ZOR_EVENT e); /* unreached */
+void ZorEventGroupUnion(ZOR_EVENT_GROUP eg,
+  ZOR_EVENT_GROUP eg2); /* unreached */
+void ZorEventGroupIntersect(ZOR_EVENT_GROUP eg,
+  ZOR_EVENT_GROUP eg2); /* unreached */
+void ZorEventGroupDifference(ZOR_EVENT_GROUP eg,
+  ZOR_EVENT_GROUP eg2);                                     /* unreached */
+void ZorEventGroupSetBack(ZOR_EVENT_GROUP eg, void *back);  /* unreached */
+void *ZorEventGroupBack(ZOR_EVENT_GROUP eg);                /* unreached */
+ZOR_INSTANCE ZorEventGroupInstance(ZOR_EVENT_GROUP eg);     /* unreached */
 zor_event_group_type ZorEventGroupType(ZOR_EVENT_GROUP eg); /* origin */
-zor_event_group_kind ZorEventGroupKind(ZOR_EVENT_GROUP eg);
+zor_event_group_kind ZorEventGroupKind(ZOR_EVENT_GROUP eg); /* unreached */
 const char *ZorEventGroupId(ZOR_EVENT_GROUP eg);
 const char *ZorEventGroupName(ZOR_EVENT_GROUP eg);
 int ZorEventGroupEventCount(ZOR_EVENT_GROUP eg);
 ZOR_EVENT ZorEventGroupEvent(ZOR_EVENT_GROUP eg, int i);
-bool ZorEventGroupContains(ZOR_EVENT_GROUP eg, ZOR_EVENT e);
+bool ZorEventGroupContains(ZOR_EVENT_GROUP eg, ZOR_EVENT e); /* unreached */
 bool ZorEventGroupEqual(ZOR_EVENT_GROUP eg1, ZOR_EVENT_GROUP eg2);
-bool ZorEventGroupSubset(ZOR_EVENT_GROUP eg1, ZOR_EVENT_GROUP eg2);
-bool ZorEventGroupDisjoint(ZOR_EVENT_GROUP eg1, ZOR_EVENT_GROUP eg2);
+bool ZorEventGroupSubset(ZOR_EVENT_GROUP eg1,
+  ZOR_EVENT_GROUP eg2); /* unreached */
+bool ZorEventGroupDisjoint(ZOR_EVENT_GROUP eg1,
+  ZOR_EVENT_GROUP eg2); /* unreached */
 /* the group's set of event indexes */
-LSet ZorEventGroupEventSet(ZOR_EVENT_GROUP eg);
+LSet ZorEventGroupEventSet(ZOR_EVENT_GROUP eg); /* unreached */
 void ZorEventGroupAddConstraint(ZOR_EVENT_GROUP eg, ZOR_CONSTRAINT c);
-int ZorEventGroupConstraintCount(ZOR_EVENT_GROUP eg);
-ZOR_CONSTRAINT ZorEventGroupConstraint(ZOR_EVENT_GROUP eg, int i);
+int ZorEventGroupConstraintCount(ZOR_EVENT_GROUP eg); /* unreached */
+ZOR_CONSTRAINT ZorEventGroupConstraint(ZOR_EVENT_GROUP eg,
+  int i); /* unreached */
 bool ZorEventGroupMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke);
 void ZorEventGroupWrite(ZOR_EVENT_GROUP eg, YatFile kf);
 void ZorEventGroupDebug(ZOR_EVENT_GROUP eg, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 
 /* Event resources */
 bool ZorEventResourceMake(ZOR_EVENT e, ZOR_RESOURCE_TYPE rt,
   ZOR_RESOURCE preassigned_resource, const char *role, int workload,
   ZOR_EVENT_RESOURCE *er);
-void ZorEventResourceSetBack(ZOR_EVENT_RESOURCE er, void *back);
-void *ZorEventResourceBack(ZOR_EVENT_RESOURCE er);
+void ZorEventResourceSetBack(ZOR_EVENT_RESOURCE er, void *back); /* unreached */
+void *ZorEventResourceBack(ZOR_EVENT_RESOURCE er);               /* unreached */
 ZOR_EVENT ZorEventResourceEvent(ZOR_EVENT_RESOURCE er);
 ZOR_RESOURCE_TYPE ZorEventResourceResourceType(ZOR_EVENT_RESOURCE er);
 ZOR_RESOURCE ZorEventResourcePreassignedResource(ZOR_EVENT_RESOURCE er);
@@ -627,10 +655,12 @@ void ZorEventResourceAddConstraint(ZOR_EVENT_RESOURCE er, ZOR_CONSTRAINT c,
   int eg_index);
 int ZorEventResourceConstraintCount(ZOR_EVENT_RESOURCE er);
 ZOR_CONSTRAINT ZorEventResourceConstraint(ZOR_EVENT_RESOURCE er, int i);
-int ZorEventResourceConstraintEventGroupIndex(ZOR_EVENT_RESOURCE er, int i);
+int ZorEventResourceConstraintEventGroupIndex(ZOR_EVENT_RESOURCE er,
+  int i); /* unreached */
 void ZorEventResourceFinalize(ZOR_EVENT_RESOURCE er);
 ZOR_RESOURCE_GROUP ZorEventResourceHardDomain(ZOR_EVENT_RESOURCE er);
-ZOR_RESOURCE_GROUP ZorEventResourceHardAndSoftDomain(ZOR_EVENT_RESOURCE er);
+ZOR_RESOURCE_GROUP ZorEventResourceHardAndSoftDomain(
+  ZOR_EVENT_RESOURCE er); /* unreached */
 bool ZorEventResourceMakeFromYat(YatElt elt, ZOR_EVENT e, YatErrorRecord *ke);
 void ZorEventResourceWrite(ZOR_EVENT_RESOURCE er, YatFile kf);
 void ZorEventResourceDebug(ZOR_EVENT_RESOURCE er, int verbosity, int indent,
@@ -639,18 +669,19 @@ void ZorEventResourceDebug(ZOR_EVENT_RESOURCE er, int verbosity, int indent,
 /* Event resource groups */
 ZOR_EVENT_RESOURCE_GROUP ZorEventResourceGroupMake(ZOR_EVENT e,
   ZOR_RESOURCE_GROUP rg);
-ZOR_EVENT ZorEventResourceGroupEvent(ZOR_EVENT_RESOURCE_GROUP erg);
+ZOR_EVENT ZorEventResourceGroupEvent(
+  ZOR_EVENT_RESOURCE_GROUP erg); /* unreached */
 ZOR_RESOURCE_GROUP ZorEventResourceGroupResourceGroup(
   ZOR_EVENT_RESOURCE_GROUP erg);
 void ZorEventResourceGroupDebug(ZOR_EVENT_RESOURCE_GROUP erg, int verbosity,
-  int indent, FILE *fp);
+  int indent, FILE *fp); /* unreached */
 
 /* The common head of every constraint. */
-void ZorConstraintSetBack(ZOR_CONSTRAINT c, void *back);
-void *ZorConstraintBack(ZOR_CONSTRAINT c);
-ZOR_INSTANCE ZorConstraintInstance(ZOR_CONSTRAINT c);
+void ZorConstraintSetBack(ZOR_CONSTRAINT c, void *back); /* unreached */
+void *ZorConstraintBack(ZOR_CONSTRAINT c);               /* unreached */
+ZOR_INSTANCE ZorConstraintInstance(ZOR_CONSTRAINT c);    /* unreached */
 const char *ZorConstraintId(ZOR_CONSTRAINT c);
-const char *ZorConstraintName(ZOR_CONSTRAINT c);
+const char *ZorConstraintName(ZOR_CONSTRAINT c); /* unreached */
 bool ZorConstraintRequired(ZOR_CONSTRAINT c);
 int ZorConstraintWeight(ZOR_CONSTRAINT c);
 zor_cost ZorConstraintCombinedWeight(ZOR_CONSTRAINT c);
@@ -659,10 +690,11 @@ int ZorConstraintIndex(ZOR_CONSTRAINT c);
 zor_constraint_tag ZorConstraintTag(ZOR_CONSTRAINT c);
 zor_cost ZorConstraintCost(ZOR_CONSTRAINT c, int dev);
 const char *ZorConstraintTagShow(zor_constraint_tag tag);
-const char *ZorConstraintTagShowSpaced(zor_constraint_tag tag);
+const char *ZorConstraintTagShowSpaced(zor_constraint_tag tag); /* unreached */
 zor_constraint_tag ZorStringToConstraintTag(const char *str);
 const char *ZorCostFunctionShow(zor_cost_function cf);
-void ZorConstraintDebug(ZOR_CONSTRAINT c, int verbosity, int indent, FILE *fp);
+void ZorConstraintDebug(ZOR_CONSTRAINT c, int verbosity, int indent,
+  FILE *fp); /* unreached */
 
 /* Upcasts (no check) and downcasts (abort on a wrong tag). */
 ZOR_CONSTRAINT ZorFromAssignResourceConstraint(
@@ -714,7 +746,7 @@ ZOR_LIMIT_WORKLOAD_CONSTRAINT ZorToLimitWorkloadConstraint(ZOR_CONSTRAINT c);
 
 /* Dispatch by tag. */
 void ZorConstraintFinalize(ZOR_CONSTRAINT c);
-int ZorConstraintDensityCount(ZOR_CONSTRAINT c);
+int ZorConstraintDensityCount(ZOR_CONSTRAINT c); /* unreached */
 int ZorConstraintAppliesToCount(ZOR_CONSTRAINT c);
 bool ZorConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke);
 void ZorConstraintWrite(ZOR_CONSTRAINT c, YatFile kf);
@@ -760,7 +792,8 @@ ZOR_EVENT_RESOURCE ZorAssignResourceConstraintEventResource(
   ZOR_ASSIGN_RESOURCE_CONSTRAINT c, int i);
 int ZorAssignResourceConstraintAppliesToCount(ZOR_ASSIGN_RESOURCE_CONSTRAINT c);
 int ZorAssignResourceConstraintDensityCount(ZOR_ASSIGN_RESOURCE_CONSTRAINT c);
-void ZorAssignResourceConstraintFinalize(ZOR_ASSIGN_RESOURCE_CONSTRAINT c);
+void ZorAssignResourceConstraintFinalize(
+  ZOR_ASSIGN_RESOURCE_CONSTRAINT c); /* unreached */
 bool ZorAssignResourceConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorAssignResourceConstraintWrite(ZOR_ASSIGN_RESOURCE_CONSTRAINT c,
@@ -780,7 +813,8 @@ ZOR_EVENT_GROUP ZorAssignTimeConstraintEventGroup(ZOR_ASSIGN_TIME_CONSTRAINT c,
   int i);
 int ZorAssignTimeConstraintAppliesToCount(ZOR_ASSIGN_TIME_CONSTRAINT c);
 int ZorAssignTimeConstraintDensityCount(ZOR_ASSIGN_TIME_CONSTRAINT c);
-void ZorAssignTimeConstraintFinalize(ZOR_ASSIGN_TIME_CONSTRAINT c);
+void ZorAssignTimeConstraintFinalize(
+  ZOR_ASSIGN_TIME_CONSTRAINT c); /* unreached */
 bool ZorAssignTimeConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorAssignTimeConstraintWrite(ZOR_ASSIGN_TIME_CONSTRAINT c, YatFile kf);
@@ -805,12 +839,13 @@ ZOR_EVENT_GROUP ZorSplitEventsConstraintEventGroup(
   ZOR_SPLIT_EVENTS_CONSTRAINT c, int i);
 int ZorSplitEventsConstraintAppliesToCount(ZOR_SPLIT_EVENTS_CONSTRAINT c);
 int ZorSplitEventsConstraintDensityCount(ZOR_SPLIT_EVENTS_CONSTRAINT c);
-void ZorSplitEventsConstraintFinalize(ZOR_SPLIT_EVENTS_CONSTRAINT c);
+void ZorSplitEventsConstraintFinalize(
+  ZOR_SPLIT_EVENTS_CONSTRAINT c); /* unreached */
 bool ZorSplitEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorSplitEventsConstraintWrite(ZOR_SPLIT_EVENTS_CONSTRAINT c, YatFile kf);
 void ZorSplitEventsConstraintDebug(ZOR_SPLIT_EVENTS_CONSTRAINT c, int verbosity,
-  int indent, FILE *fp);
+  int indent, FILE *fp); /* unreached */
 
 /* Distribute split events constraints. */
 bool ZorDistributeSplitEventsConstraintMake(ZOR_INSTANCE ins, const char *id,
@@ -840,14 +875,14 @@ int ZorDistributeSplitEventsConstraintAppliesToCount(
 int ZorDistributeSplitEventsConstraintDensityCount(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c);
 void ZorDistributeSplitEventsConstraintFinalize(
-  ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c);
+  ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c); /* unreached */
 bool ZorDistributeSplitEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorDistributeSplitEventsConstraintWrite(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c, YatFile kf);
 void ZorDistributeSplitEventsConstraintDebug(
   ZOR_DISTRIBUTE_SPLIT_EVENTS_CONSTRAINT c, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 
 /* Prefer resources constraints. ZorPreferResourcesConstraintEventCount and
    ZorPreferResourcesConstraintEvent list only the directly named events
@@ -950,7 +985,7 @@ int ZorAvoidSplitAssignmentsConstraintAppliesToCount(
 int ZorAvoidSplitAssignmentsConstraintDensityCount(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c);
 void ZorAvoidSplitAssignmentsConstraintFinalize(
-  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c);
+  ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT c); /* unreached */
 bool ZorAvoidSplitAssignmentsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorAvoidSplitAssignmentsConstraintWrite(
@@ -988,7 +1023,7 @@ bool ZorSpreadEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorSpreadEventsConstraintWrite(ZOR_SPREAD_EVENTS_CONSTRAINT c, YatFile kf);
 void ZorSpreadEventsConstraintDebug(ZOR_SPREAD_EVENTS_CONSTRAINT c,
-  int verbosity, int indent, FILE *fp);
+  int verbosity, int indent, FILE *fp); /* unreached */
 
 /* Link events constraints. */
 bool ZorLinkEventsConstraintMake(ZOR_INSTANCE ins, const char *id,
@@ -1001,7 +1036,8 @@ ZOR_EVENT_GROUP ZorLinkEventsConstraintEventGroup(ZOR_LINK_EVENTS_CONSTRAINT c,
   int i);
 int ZorLinkEventsConstraintAppliesToCount(ZOR_LINK_EVENTS_CONSTRAINT c);
 int ZorLinkEventsConstraintDensityCount(ZOR_LINK_EVENTS_CONSTRAINT c);
-void ZorLinkEventsConstraintFinalize(ZOR_LINK_EVENTS_CONSTRAINT c);
+void ZorLinkEventsConstraintFinalize(
+  ZOR_LINK_EVENTS_CONSTRAINT c); /* unreached */
 bool ZorLinkEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorLinkEventsConstraintWrite(ZOR_LINK_EVENTS_CONSTRAINT c, YatFile kf);
@@ -1022,7 +1058,8 @@ int ZorOrderEventsConstraintMinSeparation(ZOR_ORDER_EVENTS_CONSTRAINT c, int i);
 int ZorOrderEventsConstraintMaxSeparation(ZOR_ORDER_EVENTS_CONSTRAINT c, int i);
 int ZorOrderEventsConstraintAppliesToCount(ZOR_ORDER_EVENTS_CONSTRAINT c);
 int ZorOrderEventsConstraintDensityCount(ZOR_ORDER_EVENTS_CONSTRAINT c);
-void ZorOrderEventsConstraintFinalize(ZOR_ORDER_EVENTS_CONSTRAINT c);
+void ZorOrderEventsConstraintFinalize(
+  ZOR_ORDER_EVENTS_CONSTRAINT c); /* unreached */
 bool ZorOrderEventsConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorOrderEventsConstraintWrite(ZOR_ORDER_EVENTS_CONSTRAINT c, YatFile kf);
@@ -1043,7 +1080,8 @@ ZOR_RESOURCE ZorAvoidClashesConstraintResource(ZOR_AVOID_CLASHES_CONSTRAINT c,
   int i);
 int ZorAvoidClashesConstraintAppliesToCount(ZOR_AVOID_CLASHES_CONSTRAINT c);
 int ZorAvoidClashesConstraintDensityCount(ZOR_AVOID_CLASHES_CONSTRAINT c);
-void ZorAvoidClashesConstraintFinalize(ZOR_AVOID_CLASHES_CONSTRAINT c);
+void ZorAvoidClashesConstraintFinalize(
+  ZOR_AVOID_CLASHES_CONSTRAINT c); /* unreached */
 bool ZorAvoidClashesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorAvoidClashesConstraintWrite(ZOR_AVOID_CLASHES_CONSTRAINT c, YatFile kf);
@@ -1079,7 +1117,7 @@ ZOR_TIME ZorAvoidUnavailableTimesConstraintTime(
 ZOR_TIME_GROUP ZorAvoidUnavailableTimesConstraintUnavailableTimes(
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c);
 ZOR_TIME_GROUP ZorAvoidUnavailableTimesConstraintAvailableTimes(
-  ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c);
+  ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c); /* unreached */
 int ZorAvoidUnavailableTimesConstraintAppliesToCount(
   ZOR_AVOID_UNAVAILABLE_TIMES_CONSTRAINT c);
 int ZorAvoidUnavailableTimesConstraintDensityCount(
@@ -1117,7 +1155,7 @@ int ZorLimitIdleTimesConstraintMaximum(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c);
 bool ZorLimitIdleTimesConstraintTimeGroupsDisjoint(
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c);
 bool ZorLimitIdleTimesConstraintTimeGroupsCoverWholeCycle(
-  ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c);
+  ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c); /* unreached */
 int ZorLimitIdleTimesConstraintAppliesToCount(
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c);
 int ZorLimitIdleTimesConstraintDensityCount(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c);
@@ -1155,7 +1193,8 @@ int ZorClusterBusyTimesConstraintAppliesToCount(
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c);
 int ZorClusterBusyTimesConstraintDensityCount(
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c);
-void ZorClusterBusyTimesConstraintFinalize(ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c);
+void ZorClusterBusyTimesConstraintFinalize(
+  ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c); /* unreached */
 bool ZorClusterBusyTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorClusterBusyTimesConstraintWrite(ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c,
@@ -1214,7 +1253,8 @@ int ZorLimitWorkloadConstraintMinimum(ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
 int ZorLimitWorkloadConstraintMaximum(ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
 int ZorLimitWorkloadConstraintAppliesToCount(ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
 int ZorLimitWorkloadConstraintDensityCount(ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
-void ZorLimitWorkloadConstraintFinalize(ZOR_LIMIT_WORKLOAD_CONSTRAINT c);
+void ZorLimitWorkloadConstraintFinalize(
+  ZOR_LIMIT_WORKLOAD_CONSTRAINT c); /* unreached */
 bool ZorLimitWorkloadConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   YatErrorRecord *ke);
 void ZorLimitWorkloadConstraintWrite(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
@@ -1225,13 +1265,14 @@ void ZorLimitWorkloadConstraintWrite(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
 /* ---- archives ----------------------------------------------------------- */
 
 ZOR_ARCHIVE ZorArchiveMake(const char *id, ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveId(ZOR_ARCHIVE archive);
-void ZorArchiveSetBack(ZOR_ARCHIVE archive, void *back);
-void *ZorArchiveBack(ZOR_ARCHIVE archive);
-ZOR_ARCHIVE_METADATA ZorArchiveMetaData(ZOR_ARCHIVE archive);
+const char *ZorArchiveId(ZOR_ARCHIVE archive);                /* unreached */
+void ZorArchiveSetBack(ZOR_ARCHIVE archive, void *back);      /* unreached */
+void *ZorArchiveBack(ZOR_ARCHIVE archive);                    /* unreached */
+ZOR_ARCHIVE_METADATA ZorArchiveMetaData(ZOR_ARCHIVE archive); /* unreached */
 void ZorArchiveSetMetaData(ZOR_ARCHIVE archive, ZOR_ARCHIVE_METADATA md);
 bool ZorArchiveAddInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins);
-void ZorArchiveDeleteInstance(ZOR_ARCHIVE archive, ZOR_INSTANCE ins);
+void ZorArchiveDeleteInstance(ZOR_ARCHIVE archive,
+  ZOR_INSTANCE ins); /* unreached */
 int ZorArchiveInstanceCount(ZOR_ARCHIVE archive);
 ZOR_INSTANCE ZorArchiveInstance(ZOR_ARCHIVE archive, int i);
 bool ZorArchiveRetrieveInstance(ZOR_ARCHIVE archive, const char *id,
@@ -1245,18 +1286,20 @@ bool ZorArchiveRetrieveSolnGroup(ZOR_ARCHIVE archive, const char *id,
 ZOR_ARCHIVE_METADATA ZorArchiveMetaDataMake(const char *name,
   const char *contributor, const char *date, const char *description,
   const char *remarks);
-const char *ZorArchiveMetaDataName(ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveMetaDataContributor(ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveMetaDataDate(ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveMetaDataDescription(ZOR_ARCHIVE_METADATA md);
-const char *ZorArchiveMetaDataRemarks(ZOR_ARCHIVE_METADATA md);
+const char *ZorArchiveMetaDataName(ZOR_ARCHIVE_METADATA md); /* unreached */
+const char *ZorArchiveMetaDataContributor(
+  ZOR_ARCHIVE_METADATA md);                                  /* unreached */
+const char *ZorArchiveMetaDataDate(ZOR_ARCHIVE_METADATA md); /* unreached */
+const char *ZorArchiveMetaDataDescription(
+  ZOR_ARCHIVE_METADATA md);                                     /* unreached */
+const char *ZorArchiveMetaDataRemarks(ZOR_ARCHIVE_METADATA md); /* unreached */
 
 /* ---- solution groups ---------------------------------------------------- */
 
 bool ZorSolnGroupMake(ZOR_ARCHIVE archive, const char *id,
   ZOR_SOLN_GROUP_METADATA md, ZOR_SOLN_GROUP *soln_group);
-void ZorSolnGroupSetBack(ZOR_SOLN_GROUP soln_group, void *back);
-void *ZorSolnGroupBack(ZOR_SOLN_GROUP soln_group);
+void ZorSolnGroupSetBack(ZOR_SOLN_GROUP soln_group, void *back); /* unreached */
+void *ZorSolnGroupBack(ZOR_SOLN_GROUP soln_group);               /* unreached */
 ZOR_ARCHIVE ZorSolnGroupArchive(ZOR_SOLN_GROUP soln_group);
 const char *ZorSolnGroupId(ZOR_SOLN_GROUP soln_group);
 ZOR_SOLN_GROUP_METADATA ZorSolnGroupMetaData(ZOR_SOLN_GROUP soln_group);
@@ -1267,7 +1310,7 @@ void ZorSolnGroupDeleteSoln(ZOR_SOLN_GROUP soln_group, ZOR_SOLN soln);
 int ZorSolnGroupSolnCount(ZOR_SOLN_GROUP soln_group);
 ZOR_SOLN ZorSolnGroupSoln(ZOR_SOLN_GROUP soln_group, int i);
 void SolnGroupDeleteSolnsForInstance(ZOR_SOLN_GROUP soln_group,
-  ZOR_INSTANCE ins);
+  ZOR_INSTANCE ins); /* unreached */
 
 /* publication and remarks may be NULL */
 ZOR_SOLN_GROUP_METADATA ZorSolnGroupMetaDataMake(const char *contributor,
@@ -1298,13 +1341,15 @@ bool ZorArchiveReadIncremental(FILE *fp, ZOR_ARCHIVE *archive,
   ZOR_SOLN_GROUP_FN soln_group_begin_fn, ZOR_SOLN_GROUP_FN soln_group_end_fn,
   ZOR_SOLN_FN soln_fn, void *impl);
 bool ZorArchiveReadFromString(const char *str, ZOR_ARCHIVE *archive,
-  YatErrorRecord *ke, bool infer_resource_partitions, bool allow_invalid_solns);
+  YatErrorRecord *ke, bool infer_resource_partitions,
+  bool allow_invalid_solns); /* unreached */
 bool ZorArchiveEltToArchive(YatElt archive_elt, ZOR_ARCHIVE *archive,
   bool infer_resource_partitions, bool allow_invalid_solns, YatErrorRecord *ke);
 void ZorArchiveWrite(ZOR_ARCHIVE archive, bool with_reports, FILE *fp);
 void ZorArchiveWriteSolnGroup(ZOR_ARCHIVE archive, ZOR_SOLN_GROUP soln_group,
   bool with_reports, FILE *fp);
-void ZorArchiveWriteWithoutSolnGroups(ZOR_ARCHIVE archive, FILE *fp);
+void ZorArchiveWriteWithoutSolnGroups(ZOR_ARCHIVE archive,
+  FILE *fp); /* unreached */
 
 bool ZorArchiveMetaDataMakeFromYat(YatElt elt, ZOR_ARCHIVE archive,
   YatErrorRecord *ke);
@@ -1341,36 +1386,37 @@ void ZorSolnSetDescription(ZOR_SOLN soln, const char *description);
 const char *ZorSolnDescription(ZOR_SOLN soln);
 void ZorSolnSetRunningTime(ZOR_SOLN soln, float running_time);
 float ZorSolnRunningTime(ZOR_SOLN soln);
-void ZorSolnSetBack(ZOR_SOLN soln, void *back);
-void *ZorSolnBack(ZOR_SOLN soln);
-int ZorSolnSolnGroupCount(ZOR_SOLN soln);
-ZOR_SOLN_GROUP ZorSolnSolnGroup(ZOR_SOLN soln, int i);
+void ZorSolnSetBack(ZOR_SOLN soln, void *back);        /* unreached */
+void *ZorSolnBack(ZOR_SOLN soln);                      /* unreached */
+int ZorSolnSolnGroupCount(ZOR_SOLN soln);              /* unreached */
+ZOR_SOLN_GROUP ZorSolnSolnGroup(ZOR_SOLN soln, int i); /* unreached */
 void ZorSolnAddSolnGroup(ZOR_SOLN soln, ZOR_SOLN_GROUP soln_group);
 void ZorSolnDeleteSolnGroup(ZOR_SOLN soln, ZOR_SOLN_GROUP soln_group);
 
 /* Time */
 float ZorSolnTimeNow(ZOR_SOLN soln);
 void ZorSolnSetTimeLimit(ZOR_SOLN soln, float limit_in_secs);
-float ZorSolnTimeLimit(ZOR_SOLN soln);
+float ZorSolnTimeLimit(ZOR_SOLN soln); /* unreached */
 bool ZorSolnTimeLimitReached(ZOR_SOLN soln);
-ZOR_STATS_TIMER ZorSolnTimer(ZOR_SOLN soln);
+ZOR_STATS_TIMER ZorSolnTimer(ZOR_SOLN soln); /* unreached */
 
 /* Diversifier and visits */
 void ZorSolnSetDiversifier(ZOR_SOLN soln, int div);
 int ZorSolnDiversifier(ZOR_SOLN soln);
 int ZorSolnDiversifierChoose(ZOR_SOLN soln, int n);
-void ZorSolnSetGlobalVisitNum(ZOR_SOLN soln, int num);
+void ZorSolnSetGlobalVisitNum(ZOR_SOLN soln, int num); /* unreached */
 int ZorSolnGlobalVisitNum(ZOR_SOLN soln);
 void ZorSolnNewGlobalVisit(ZOR_SOLN soln);
 
 /* Cost */
 zor_cost ZorSolnCost(ZOR_SOLN soln);
 void ZorSolnMatchingUpdate(ZOR_SOLN soln);
-int ZorSolnChildMonitorCount(ZOR_SOLN soln);
-ZOR_MONITOR ZorSolnChildMonitor(ZOR_SOLN soln, int i);
+int ZorSolnChildMonitorCount(ZOR_SOLN soln);           /* unreached */
+ZOR_MONITOR ZorSolnChildMonitor(ZOR_SOLN soln, int i); /* unreached */
 int ZorSolnDefectCount(ZOR_SOLN soln);
 ZOR_MONITOR ZorSolnDefect(ZOR_SOLN soln, int i);
-zor_cost ZorSolnCostByType(ZOR_SOLN soln, zor_monitor_tag tag, int *count);
+zor_cost ZorSolnCostByType(ZOR_SOLN soln, zor_monitor_tag tag,
+  int *count); /* unreached */
 void ZorSolnCostByTypeDebug(ZOR_SOLN soln, int verbosity, int indent, FILE *fp);
 
 /* Monitors of the solution */
@@ -1378,15 +1424,15 @@ void ZorSolnAddMonitor(ZOR_SOLN soln, ZOR_MONITOR m);
 void ZorSolnDeleteMonitor(ZOR_SOLN soln, ZOR_MONITOR m);
 int ZorSolnMonitorCount(ZOR_SOLN soln);
 ZOR_MONITOR ZorSolnMonitor(ZOR_SOLN soln, int i);
-void ZorSolnBypassAndDeleteAllGroupMonitors(ZOR_SOLN soln);
+void ZorSolnBypassAndDeleteAllGroupMonitors(ZOR_SOLN soln); /* unreached */
 
 /* Evenness monitoring (the handler is built with the evenness monitors) */
 void ZorSolnEvennessBegin(ZOR_SOLN soln);
-void ZorSolnEvennessEnd(ZOR_SOLN soln);
-bool ZorSolnHasEvenness(ZOR_SOLN soln);
+void ZorSolnEvennessEnd(ZOR_SOLN soln); /* unreached */
+bool ZorSolnHasEvenness(ZOR_SOLN soln); /* unreached */
 ZOR_EVENNESS_HANDLER ZorSolnEvennessHandler(ZOR_SOLN soln);
 void ZorSolnAttachAllEvennessMonitors(ZOR_SOLN soln);
-void ZorSolnDetachAllEvennessMonitors(ZOR_SOLN soln);
+void ZorSolnDetachAllEvennessMonitors(ZOR_SOLN soln); /* unreached */
 void ZorSolnSetAllEvennessMonitorWeights(ZOR_SOLN soln, zor_cost weight);
 
 /* Per-entity records and accessors */
@@ -1405,16 +1451,18 @@ ZOR_MONITOR ZorSolnEventResourceMonitor(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er,
   int i);
 int ZorSolnResourceMonitorCount(ZOR_SOLN soln, ZOR_RESOURCE r);
 ZOR_MONITOR ZorSolnResourceMonitor(ZOR_SOLN soln, ZOR_RESOURCE r, int i);
-zor_cost ZorSolnEventCost(ZOR_SOLN soln, ZOR_EVENT e);
+zor_cost ZorSolnEventCost(ZOR_SOLN soln, ZOR_EVENT e); /* unreached */
 zor_cost ZorSolnEventMonitorCost(ZOR_SOLN soln, ZOR_EVENT e,
-  zor_monitor_tag tag);
-zor_cost ZorSolnEventResourceCost(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er);
+  zor_monitor_tag tag); /* unreached */
+zor_cost ZorSolnEventResourceCost(ZOR_SOLN soln,
+  ZOR_EVENT_RESOURCE er); /* unreached */
 zor_cost ZorSolnEventResourceMonitorCost(ZOR_SOLN soln, ZOR_EVENT_RESOURCE er,
-  zor_monitor_tag tag);
-zor_cost ZorSolnResourceCost(ZOR_SOLN soln, ZOR_RESOURCE r);
+  zor_monitor_tag tag);                                      /* unreached */
+zor_cost ZorSolnResourceCost(ZOR_SOLN soln, ZOR_RESOURCE r); /* unreached */
 zor_cost ZorSolnResourceMonitorCost(ZOR_SOLN soln, ZOR_RESOURCE r,
-  zor_monitor_tag tag);
-ZOR_TIMETABLE_MONITOR ZorEventTimetableMonitor(ZOR_SOLN soln, ZOR_EVENT e);
+  zor_monitor_tag tag); /* unreached */
+ZOR_TIMETABLE_MONITOR ZorEventTimetableMonitor(ZOR_SOLN soln,
+  ZOR_EVENT e); /* unreached */
 ZOR_TIMETABLE_MONITOR ZorResourceTimetableMonitor(ZOR_SOLN soln,
   ZOR_RESOURCE r);
 
@@ -1426,11 +1474,11 @@ ZOR_TASK ZorSolnTask(ZOR_SOLN soln, int i);
 int ZorSolnTaskingCount(ZOR_SOLN soln);
 ZOR_TASKING ZorSolnTasking(ZOR_SOLN soln, int i);
 int ZorSolnNodeCount(ZOR_SOLN soln);
-ZOR_NODE ZorSolnNode(ZOR_SOLN soln, int i);
+ZOR_NODE ZorSolnNode(ZOR_SOLN soln, int i); /* unreached */
 
 /* Representation (defined with the solution reader) */
 bool ZorSolnMakeCompleteRepresentation(ZOR_SOLN soln, ZOR_EVENT *problem_event);
-void ZorSolnAssignPreassignedTimes(ZOR_SOLN soln);
+void ZorSolnAssignPreassignedTimes(ZOR_SOLN soln); /* unreached */
 void ZorSolnAssignPreassignedResources(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt);
 
 /* Debug */
@@ -1440,7 +1488,7 @@ void ZorSolnDebug(ZOR_SOLN soln, int verbosity, int indent, FILE *fp);
    the solution; equal time or resource sets give the same group. */
 void ZorSolnTimeGroupBegin(ZOR_SOLN soln);
 void ZorSolnTimeGroupAddTime(ZOR_SOLN soln, ZOR_TIME t);
-void ZorSolnTimeGroupSubTime(ZOR_SOLN soln, ZOR_TIME t);
+void ZorSolnTimeGroupSubTime(ZOR_SOLN soln, ZOR_TIME t); /* unreached */
 void ZorSolnTimeGroupUnion(ZOR_SOLN soln, ZOR_TIME_GROUP tg);
 void ZorSolnTimeGroupIntersect(ZOR_SOLN soln, ZOR_TIME_GROUP tg);
 void ZorSolnTimeGroupDifference(ZOR_SOLN soln, ZOR_TIME_GROUP tg);
@@ -1448,23 +1496,27 @@ ZOR_TIME_GROUP ZorSolnTimeGroupEnd(ZOR_SOLN soln);
 
 void ZorSolnResourceGroupBegin(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt);
 void ZorSolnResourceGroupAddResource(ZOR_SOLN soln, ZOR_RESOURCE r);
-void ZorSolnResourceGroupSubResource(ZOR_SOLN soln, ZOR_RESOURCE r);
+void ZorSolnResourceGroupSubResource(ZOR_SOLN soln,
+  ZOR_RESOURCE r); /* unreached */
 void ZorSolnResourceGroupUnion(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg);
 void ZorSolnResourceGroupIntersect(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg);
-void ZorSolnResourceGroupDifference(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg);
+void ZorSolnResourceGroupDifference(ZOR_SOLN soln,
+  ZOR_RESOURCE_GROUP rg); /* unreached */
 ZOR_RESOURCE_GROUP ZorSolnResourceGroupEnd(ZOR_SOLN soln);
 
 void ZorSolnEventGroupBegin(ZOR_SOLN soln);
 void ZorSolnEventGroupAddEvent(ZOR_SOLN soln, ZOR_EVENT e);
-void ZorSolnEventGroupSubEvent(ZOR_SOLN soln, ZOR_EVENT e);
+void ZorSolnEventGroupSubEvent(ZOR_SOLN soln, ZOR_EVENT e); /* unreached */
 void ZorSolnEventGroupUnion(ZOR_SOLN soln, ZOR_EVENT_GROUP eg);
-void ZorSolnEventGroupIntersect(ZOR_SOLN soln, ZOR_EVENT_GROUP eg);
-void ZorSolnEventGroupDifference(ZOR_SOLN soln, ZOR_EVENT_GROUP eg);
+void ZorSolnEventGroupIntersect(ZOR_SOLN soln,
+  ZOR_EVENT_GROUP eg); /* unreached */
+void ZorSolnEventGroupDifference(ZOR_SOLN soln,
+  ZOR_EVENT_GROUP eg); /* unreached */
 ZOR_EVENT_GROUP ZorSolnEventGroupEnd(ZOR_SOLN soln);
 
 /* The times at which a meet of duration d (d >= 1) can start and lie
    wholly inside the cycle meet holding its first time */
-ZOR_TIME_GROUP ZorSolnPackingTimeGroup(ZOR_SOLN soln, int d);
+ZOR_TIME_GROUP ZorSolnPackingTimeGroup(ZOR_SOLN soln, int d); /* unreached */
 
 /* In-solution records of events and resources */
 void ZorEventInSolnDebug(ZOR_EVENT_IN_SOLN es, int verbosity, int indent,
@@ -1479,16 +1531,19 @@ ZOR_EVENT ZorEventInSolnEvent(ZOR_EVENT_IN_SOLN es);
 const char *ZorEventInSolnId(ZOR_EVENT_IN_SOLN es);
 int ZorEventInSolnMeetCount(ZOR_EVENT_IN_SOLN es);
 ZOR_MEET ZorEventInSolnMeet(ZOR_EVENT_IN_SOLN es, int i);
-int ZorEventInSolnEventResourceInSolnCount(ZOR_EVENT_IN_SOLN es);
+int ZorEventInSolnEventResourceInSolnCount(
+  ZOR_EVENT_IN_SOLN es); /* unreached */
 ZOR_EVENT_RESOURCE_IN_SOLN ZorEventInSolnEventResourceInSoln(
   ZOR_EVENT_IN_SOLN es, int i);
 int ZorEventInSolnMinTimeIndex(ZOR_EVENT_IN_SOLN es);
 int ZorEventInSolnMaxTimeIndexPlusDuration(ZOR_EVENT_IN_SOLN es);
-ZOR_TIMETABLE_MONITOR ZorEventInSolnTimetableMonitor(ZOR_EVENT_IN_SOLN es);
+ZOR_TIMETABLE_MONITOR ZorEventInSolnTimetableMonitor(
+  ZOR_EVENT_IN_SOLN es); /* unreached */
 int ZorEventInSolnMonitorCount(ZOR_EVENT_IN_SOLN es);
 ZOR_MONITOR ZorEventInSolnMonitor(ZOR_EVENT_IN_SOLN es, int i);
-zor_cost ZorEventInSolnCost(ZOR_EVENT_IN_SOLN es);
-zor_cost ZorEventInSolnMonitorCost(ZOR_EVENT_IN_SOLN es, zor_monitor_tag tag);
+zor_cost ZorEventInSolnCost(ZOR_EVENT_IN_SOLN es); /* unreached */
+zor_cost ZorEventInSolnMonitorCost(ZOR_EVENT_IN_SOLN es,
+  zor_monitor_tag tag); /* unreached */
 
 /* The solution's record of one resource: the tasks assigned to it
    (directly or through a chain of tasks), in the order kept by the task
@@ -1500,11 +1555,12 @@ int ZorResourceInSolnAssignedTaskCount(ZOR_RESOURCE_IN_SOLN rs);
 ZOR_TASK ZorResourceInSolnAssignedTask(ZOR_RESOURCE_IN_SOLN rs, int i);
 ZOR_TIMETABLE_MONITOR ZorResourceInSolnTimetableMonitor(
   ZOR_RESOURCE_IN_SOLN rs);
-int ZorResourceInSolnMonitorCount(ZOR_RESOURCE_IN_SOLN rs);
-ZOR_MONITOR ZorResourceInSolnMonitor(ZOR_RESOURCE_IN_SOLN rs, int i);
-zor_cost ZorResourceInSolnCost(ZOR_RESOURCE_IN_SOLN rs);
+int ZorResourceInSolnMonitorCount(ZOR_RESOURCE_IN_SOLN rs); /* unreached */
+ZOR_MONITOR ZorResourceInSolnMonitor(ZOR_RESOURCE_IN_SOLN rs,
+  int i);                                                /* unreached */
+zor_cost ZorResourceInSolnCost(ZOR_RESOURCE_IN_SOLN rs); /* unreached */
 zor_cost ZorResourceInSolnMonitorCost(ZOR_RESOURCE_IN_SOLN rs,
-  zor_monitor_tag tag);
+  zor_monitor_tag tag); /* unreached */
 
 /* The solution's record of one event resource (owned by the event's
    record): its tasks and the monitors that watch it */
@@ -1514,13 +1570,16 @@ ZOR_EVENT_RESOURCE ZorEventResourceInSolnEventResource(
   ZOR_EVENT_RESOURCE_IN_SOLN ers);
 int ZorEventResourceInSolnTaskCount(ZOR_EVENT_RESOURCE_IN_SOLN ers);
 ZOR_TASK ZorEventResourceInSolnTask(ZOR_EVENT_RESOURCE_IN_SOLN ers, int i);
-int ZorEventResourceInSolnMonitorCount(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+int ZorEventResourceInSolnMonitorCount(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers); /* unreached */
 ZOR_MONITOR ZorEventResourceInSolnMonitor(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  int i);
-zor_cost ZorEventResourceInSolnCost(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+  int i); /* unreached */
+zor_cost ZorEventResourceInSolnCost(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers); /* unreached */
 zor_cost ZorEventResourceInSolnMonitorCost(ZOR_EVENT_RESOURCE_IN_SOLN ers,
-  zor_monitor_tag tag);
-const char *ZorEventResourceInSolnEventInSolnId(ZOR_EVENT_RESOURCE_IN_SOLN ers);
+  zor_monitor_tag tag); /* unreached */
+const char *ZorEventResourceInSolnEventInSolnId(
+  ZOR_EVENT_RESOURCE_IN_SOLN ers); /* unreached */
 void ZorEventResourceInSolnDebug(ZOR_EVENT_RESOURCE_IN_SOLN ers, int verbosity,
   int indent, FILE *fp);
 
@@ -1558,19 +1617,20 @@ void ZorSolnWrite(ZOR_SOLN soln, bool with_report, YatFile kf);
    matching costs the matching weight. The matching is brought up to date
    lazily, whenever a cost or a count that depends on it is read. */
 void ZorSolnMatchingBegin(ZOR_SOLN soln);
-void ZorSolnMatchingEnd(ZOR_SOLN soln);
+void ZorSolnMatchingEnd(ZOR_SOLN soln); /* unreached */
 bool ZorSolnHasMatching(ZOR_SOLN soln);
-ZOR_MATCHING ZorSolnMatching(ZOR_SOLN soln);
+ZOR_MATCHING ZorSolnMatching(ZOR_SOLN soln); /* unreached */
 
 /* Settings: the cost of an unmatched demand node, how meets and tasks
    describe their demand, and the domain {0} of demand chunks that find
    their supply through the root meet */
 void ZorSolnMatchingSetWeight(ZOR_SOLN soln, zor_cost weight);
-zor_cost ZorSolnMatchingWeight(ZOR_SOLN soln);
-zor_matching_type ZorSolnMatchingType(ZOR_SOLN soln);
-void ZorSolnMatchingSetType(ZOR_SOLN soln, zor_matching_type mt);
-zor_cost ZorSolnMinMatchingWeight(ZOR_SOLN soln);
-MArray(int16_t) * ZorSolnMatchingZeroDomain(ZOR_SOLN soln);
+zor_cost ZorSolnMatchingWeight(ZOR_SOLN soln);        /* unreached */
+zor_matching_type ZorSolnMatchingType(ZOR_SOLN soln); /* unreached */
+void ZorSolnMatchingSetType(ZOR_SOLN soln,
+  zor_matching_type mt);                                    /* unreached */
+zor_cost ZorSolnMinMatchingWeight(ZOR_SOLN soln);           /* unreached */
+MArray(int16_t) * ZorSolnMatchingZeroDomain(ZOR_SOLN soln); /* unreached */
 
 /* The supply chunks of meets (one per unit of a meet's duration, one
    supply node per resource), recycled through a free list */
@@ -1585,7 +1645,8 @@ void ZorSolnMatchingMarkEnd(ZOR_SOLN soln, bool undo);
 
 /* Attaching and detaching every ordinary demand monitor */
 void ZorSolnMatchingAttachAllOrdinaryDemandMonitors(ZOR_SOLN soln);
-void ZorSolnMatchingDetachAllOrdinaryDemandMonitors(ZOR_SOLN soln);
+void ZorSolnMatchingDetachAllOrdinaryDemandMonitors(
+  ZOR_SOLN soln); /* unreached */
 
 /* Workload requirements of a resource: at most num busy times in tg,
    given between a Begin and an End call; End rebuilds the resource's
@@ -1595,29 +1656,33 @@ void ZorSolnMatchingBeginWorkloadRequirements(ZOR_SOLN soln, ZOR_RESOURCE r);
 void ZorSolnMatchingAddWorkloadRequirement(ZOR_SOLN soln, ZOR_RESOURCE r,
   int num, ZOR_TIME_GROUP tg, ZOR_MONITOR originating_monitor);
 void ZorSolnMatchingEndWorkloadRequirements(ZOR_SOLN soln, ZOR_RESOURCE r);
-int ZorSolnMatchingWorkloadRequirementCount(ZOR_SOLN soln, ZOR_RESOURCE r);
+int ZorSolnMatchingWorkloadRequirementCount(ZOR_SOLN soln,
+  ZOR_RESOURCE r); /* unreached */
 void ZorSolnMatchingWorkloadRequirement(ZOR_SOLN soln, ZOR_RESOURCE r, int i,
-  int *num, ZOR_TIME_GROUP *tg, ZOR_MONITOR *originating_monitor);
+  int *num, ZOR_TIME_GROUP *tg,
+  ZOR_MONITOR *originating_monitor); /* unreached */
 
 /* Defects (the unmatched demand monitors), Hall sets (demand monitors
    that together reach fewer supply nodes than they number) and
    competitors (the demand monitors an unmatched one competes with) */
 int ZorSolnMatchingDefectCount(ZOR_SOLN soln);
-ZOR_MONITOR ZorSolnMatchingDefect(ZOR_SOLN soln, int i);
-int ZorSolnMatchingHallSetCount(ZOR_SOLN soln);
-int ZorSolnMatchingHallSetSupplyNodeCount(ZOR_SOLN soln, int i);
-int ZorSolnMatchingHallSetDemandNodeCount(ZOR_SOLN soln, int i);
-ZOR_MONITOR ZorSolnMatchingHallSetDemandNode(ZOR_SOLN soln, int i, int j);
+ZOR_MONITOR ZorSolnMatchingDefect(ZOR_SOLN soln, int i);         /* unreached */
+int ZorSolnMatchingHallSetCount(ZOR_SOLN soln);                  /* unreached */
+int ZorSolnMatchingHallSetSupplyNodeCount(ZOR_SOLN soln, int i); /* unreached */
+int ZorSolnMatchingHallSetDemandNodeCount(ZOR_SOLN soln, int i); /* unreached */
+ZOR_MONITOR ZorSolnMatchingHallSetDemandNode(ZOR_SOLN soln, int i,
+  int j); /* unreached */
 bool ZorSolnMatchingHallSetSupplyNodeIsOrdinary(ZOR_SOLN soln, int i, int j,
-  ZOR_MEET *meet, int *offset, ZOR_RESOURCE *r);
+  ZOR_MEET *meet, int *offset, ZOR_RESOURCE *r); /* unreached */
 void ZorSolnMatchingSetCompetitors(ZOR_SOLN soln, ZOR_MONITOR m);
 int ZorSolnMatchingCompetitorCount(ZOR_SOLN soln);
 ZOR_MONITOR ZorSolnMatchingCompetitor(ZOR_SOLN soln, int i);
 
 /* Debug */
-void ZorSolnMatchingDebug(ZOR_SOLN soln, int verbosity, int indent, FILE *fp);
+void ZorSolnMatchingDebug(ZOR_SOLN soln, int verbosity, int indent,
+  FILE *fp); /* unreached */
 void ZorSolnMatchingHallSetsDebug(ZOR_SOLN soln, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 
 /* ==== Meets ============================================================== */
 
@@ -1647,21 +1712,22 @@ int ZorMeetNodeIndex(ZOR_MEET meet);
 int ZorMeetTaskCount(ZOR_MEET meet);
 ZOR_TASK ZorMeetTask(ZOR_MEET meet, int i);
 bool ZorMeetAssignIsFixed(ZOR_MEET meet);
-void *ZorMeetBack(ZOR_MEET meet);
-int ZorMeetVisitNum(ZOR_MEET meet);
+void *ZorMeetBack(ZOR_MEET meet);   /* unreached */
+int ZorMeetVisitNum(ZOR_MEET meet); /* unreached */
 
 /* Meets: visits (not logged) and the back pointer (logged) */
-void ZorMeetSetVisitNum(ZOR_MEET meet, int num);
+void ZorMeetSetVisitNum(ZOR_MEET meet, int num); /* unreached */
 void ZorMeetVisit(ZOR_MEET meet);
 void ZorMeetUnVisit(ZOR_MEET meet);
 bool ZorMeetVisited(ZOR_MEET meet, int slack);
-void ZorMeetSetBack(ZOR_MEET meet, void *back);
+void ZorMeetSetBack(ZOR_MEET meet, void *back); /* unreached */
 
 /* Meets: chain queries */
 ZOR_MEET ZorMeetRoot(ZOR_MEET meet, int *offset_in_root);
-bool ZorMeetOverlap(ZOR_MEET meet1, ZOR_MEET meet2);
-bool ZorMeetAdjacent(ZOR_MEET meet1, ZOR_MEET meet2, bool *swap);
-bool ZorMeetIsMovable(ZOR_MEET meet);
+bool ZorMeetOverlap(ZOR_MEET meet1, ZOR_MEET meet2); /* unreached */
+bool ZorMeetAdjacent(ZOR_MEET meet1, ZOR_MEET meet2,
+  bool *swap);                        /* unreached */
+bool ZorMeetIsMovable(ZOR_MEET meet); /* unreached */
 ZOR_MEET ZorMeetFirstMovable(ZOR_MEET meet, int *offset);
 ZOR_MEET ZorMeetLastFixed(ZOR_MEET meet, int *offset);
 
@@ -1670,13 +1736,13 @@ bool ZorMeetMoveCheck(ZOR_MEET meet, ZOR_MEET target_meet, int offset);
 bool ZorMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset);
 bool ZorMeetAssignCheck(ZOR_MEET meet, ZOR_MEET target_meet, int offset);
 bool ZorMeetAssign(ZOR_MEET meet, ZOR_MEET target_meet, int offset);
-bool ZorMeetUnAssignCheck(ZOR_MEET meet);
+bool ZorMeetUnAssignCheck(ZOR_MEET meet); /* unreached */
 bool ZorMeetUnAssign(ZOR_MEET meet);
 bool ZorMeetMoveTimeCheck(ZOR_MEET meet, ZOR_TIME t);
 bool ZorMeetMoveTime(ZOR_MEET meet, ZOR_TIME t);
 bool ZorMeetAssignTimeCheck(ZOR_MEET meet, ZOR_TIME t);
 bool ZorMeetAssignTime(ZOR_MEET meet, ZOR_TIME t);
-bool ZorMeetUnAssignTimeCheck(ZOR_MEET meet);
+bool ZorMeetUnAssignTimeCheck(ZOR_MEET meet); /* unreached */
 void ZorMeetUnAssignTime(ZOR_MEET meet);
 
 /* Meets: fixing and automatic domains */
@@ -1709,9 +1775,11 @@ void ZorMeetMatchingBegin(ZOR_MEET meet);
 void ZorMeetMatchingEnd(ZOR_MEET meet);
 void ZorMeetMatchingReset(ZOR_MEET meet);
 ZOR_MATCHING_DEMAND_CHUNK ZorMeetDemandChunk(ZOR_MEET meet, int offset);
-int ZorMeetSupplyNodeOffset(ZOR_MEET meet, int supply_node_index);
+int ZorMeetSupplyNodeOffset(ZOR_MEET meet,
+  int supply_node_index); /* unreached */
 void ZorMeetMatchingAttachAllOrdinaryDemandMonitors(ZOR_MEET meet);
-void ZorMeetMatchingDetachAllOrdinaryDemandMonitors(ZOR_MEET meet);
+void ZorMeetMatchingDetachAllOrdinaryDemandMonitors(
+  ZOR_MEET meet); /* unreached */
 void ZorMeetMatchingSetWeight(ZOR_MEET meet, zor_cost weight);
 
 /* Meets: copying and writing (defined with the solution copy and
@@ -1726,7 +1794,7 @@ void ZorMeetDebug(ZOR_MEET meet, int verbosity, int indent, FILE *fp);
 void ZorMeetAssignedDurationDebug(ZOR_MEET meet, int verbosity, int indent,
   FILE *fp);
 void ZorMeetPartitionTaskDebug(ZOR_MEET meet, int offset,
-  ZOR_RESOURCE_GROUP partition, int indent, FILE *fp);
+  ZOR_RESOURCE_GROUP partition, int indent, FILE *fp); /* unreached */
 int ZorMeetAssignedTimeCmp(const void *t1, const void *t2);
 
 /* Meet split, merge and swaps; each refused call changes nothing */
@@ -1738,7 +1806,7 @@ bool ZorMeetMerge(ZOR_MEET meet1, ZOR_MEET meet2, bool recursive,
   ZOR_MEET *res);
 bool ZorMeetSwapCheck(ZOR_MEET meet1, ZOR_MEET meet2);
 bool ZorMeetSwap(ZOR_MEET meet1, ZOR_MEET meet2);
-bool ZorMeetBlockSwapCheck(ZOR_MEET meet1, ZOR_MEET meet2);
+bool ZorMeetBlockSwapCheck(ZOR_MEET meet1, ZOR_MEET meet2); /* unreached */
 bool ZorMeetBlockSwap(ZOR_MEET meet1, ZOR_MEET meet2);
 
 /* ==== Tasks and taskings ================================================= */
@@ -1754,15 +1822,16 @@ ZOR_TASK ZorSolnResourceCycleTask(ZOR_SOLN soln, ZOR_RESOURCE r);
 ZOR_SOLN ZorTaskSoln(ZOR_TASK task);
 int ZorTaskSolnIndex(ZOR_TASK task);
 ZOR_MEET ZorTaskMeet(ZOR_TASK task);
-int ZorTaskMeetIndex(ZOR_TASK task);
+int ZorTaskMeetIndex(ZOR_TASK task); /* unreached */
 int ZorTaskDuration(ZOR_TASK task);
 ZOR_RESOURCE_TYPE ZorTaskResourceType(ZOR_TASK task);
 ZOR_EVENT_RESOURCE ZorTaskEventResource(ZOR_TASK task);
-ZOR_EVENT_RESOURCE_IN_SOLN ZorTaskEventResourceInSoln(ZOR_TASK task);
-ZOR_RESOURCE_IN_SOLN ZorTaskResourceInSoln(ZOR_TASK task);
+ZOR_EVENT_RESOURCE_IN_SOLN ZorTaskEventResourceInSoln(
+  ZOR_TASK task);                                          /* unreached */
+ZOR_RESOURCE_IN_SOLN ZorTaskResourceInSoln(ZOR_TASK task); /* unreached */
 bool ZorTaskIsPreassigned(ZOR_TASK task, ZOR_RESOURCE *r);
 ZOR_TASKING ZorTaskTasking(ZOR_TASK task);
-int ZorTaskTaskingIndex(ZOR_TASK task);
+int ZorTaskTaskingIndex(ZOR_TASK task); /* unreached */
 ZOR_TASK ZorTaskAsst(ZOR_TASK task);
 int ZorTaskAssignedToCount(ZOR_TASK task);
 ZOR_TASK ZorTaskAssignedTo(ZOR_TASK task, int i);
@@ -1773,27 +1842,27 @@ ZOR_RESOURCE ZorTaskAsstResource(ZOR_TASK task);
 ZOR_RESOURCE_GROUP ZorTaskDomain(ZOR_TASK task);
 int ZorTaskDemandMonitorCount(ZOR_TASK task);
 ZOR_MONITOR ZorTaskDemandMonitor(ZOR_TASK task, int i);
-void *ZorTaskBack(ZOR_TASK task);
-int ZorTaskVisitNum(ZOR_TASK task);
+void *ZorTaskBack(ZOR_TASK task);   /* unreached */
+int ZorTaskVisitNum(ZOR_TASK task); /* unreached */
 ZOR_TASK ZorTaskFirstUnFixed(ZOR_TASK task);
 float ZorTaskWorkload(ZOR_TASK task);
 int ZorTaskTotalDuration(ZOR_TASK task);
 float ZorTaskTotalWorkload(ZOR_TASK task);
 
 /* Tasks: visits (not logged) and the back pointer (logged) */
-void ZorTaskSetVisitNum(ZOR_TASK task, int num);
+void ZorTaskSetVisitNum(ZOR_TASK task, int num); /* unreached */
 void ZorTaskVisit(ZOR_TASK task);
 void ZorTaskUnVisit(ZOR_TASK task);
 bool ZorTaskVisited(ZOR_TASK task, int slack);
-void ZorTaskSetBack(ZOR_TASK task, void *back);
+void ZorTaskSetBack(ZOR_TASK task, void *back); /* unreached */
 
 /* Tasks: moving and assigning; each refused call changes nothing. A task
    must never be moved below itself: such a move is refused. */
 bool ZorTaskMoveCheck(ZOR_TASK task, ZOR_TASK target_task);
 bool ZorTaskMove(ZOR_TASK task, ZOR_TASK target_task);
-bool ZorTaskAssignCheck(ZOR_TASK task, ZOR_TASK target_task);
+bool ZorTaskAssignCheck(ZOR_TASK task, ZOR_TASK target_task); /* unreached */
 bool ZorTaskAssign(ZOR_TASK task, ZOR_TASK target_task);
-bool ZorTaskUnAssignCheck(ZOR_TASK task);
+bool ZorTaskUnAssignCheck(ZOR_TASK task); /* unreached */
 bool ZorTaskUnAssign(ZOR_TASK task);
 bool ZorTaskSwapCheck(ZOR_TASK task1, ZOR_TASK task2);
 bool ZorTaskSwap(ZOR_TASK task1, ZOR_TASK task2);
@@ -1801,7 +1870,7 @@ bool ZorTaskMoveResourceCheck(ZOR_TASK task, ZOR_RESOURCE r);
 bool ZorTaskMoveResource(ZOR_TASK task, ZOR_RESOURCE r);
 bool ZorTaskAssignResourceCheck(ZOR_TASK task, ZOR_RESOURCE r);
 bool ZorTaskAssignResource(ZOR_TASK task, ZOR_RESOURCE r);
-bool ZorTaskUnAssignResourceCheck(ZOR_TASK task);
+bool ZorTaskUnAssignResourceCheck(ZOR_TASK task); /* unreached */
 bool ZorTaskUnAssignResource(ZOR_TASK task);
 
 /* Tasks: fixing (logged) */
@@ -1813,10 +1882,11 @@ bool ZorTaskMergeCheck(ZOR_TASK task1, ZOR_TASK task2);
 
 /* Tasks: their demand monitors in the resource matching */
 void ZorTaskMatchingBegin(ZOR_TASK task);
-void ZorTaskMatchingEnd(ZOR_TASK task);
-void ZorTaskMatchingReset(ZOR_TASK task);
+void ZorTaskMatchingEnd(ZOR_TASK task);   /* unreached */
+void ZorTaskMatchingReset(ZOR_TASK task); /* unreached */
 void ZorTaskMatchingAttachAllOrdinaryDemandMonitors(ZOR_TASK task);
-void ZorTaskMatchingDetachAllOrdinaryDemandMonitors(ZOR_TASK task);
+void ZorTaskMatchingDetachAllOrdinaryDemandMonitors(
+  ZOR_TASK task); /* unreached */
 void ZorTaskMatchingSetWeight(ZOR_TASK task, zor_cost weight);
 ZOR_RESOURCE_GROUP ZorTaskMatchingDomain(ZOR_TASK task);
 void ZorTaskAddDemandMonitor(ZOR_TASK task, ZOR_MONITOR m);
@@ -1839,8 +1909,9 @@ ZOR_SOLN ZorTaskingSoln(ZOR_TASKING tasking);
 ZOR_RESOURCE_TYPE ZorTaskingResourceType(ZOR_TASKING tasking);
 int ZorTaskingTaskCount(ZOR_TASKING tasking);
 ZOR_TASK ZorTaskingTask(ZOR_TASKING tasking, int i);
-int ZorTaskingSolnIndex(ZOR_TASKING tasking);
-void ZorTaskingDebug(ZOR_TASKING tasking, int verbosity, int indent, FILE *fp);
+int ZorTaskingSolnIndex(ZOR_TASKING tasking); /* unreached */
+void ZorTaskingDebug(ZOR_TASKING tasking, int verbosity, int indent,
+  FILE *fp); /* unreached */
 
 /* ==== Meet bounds and task bounds ======================================== */
 
@@ -1854,14 +1925,15 @@ void ZorMeetBoundAddTimeGroup(ZOR_MEET_BOUND mb, int duration,
 ZOR_TIME_GROUP ZorMeetBoundTimeGroup(ZOR_MEET_BOUND mb, int duration);
 ZOR_TIME_GROUP ZorSolnStartingTimeGroup(ZOR_SOLN soln, int duration,
   ZOR_TIME_GROUP tg);
-ZOR_SOLN ZorMeetBoundSoln(ZOR_MEET_BOUND mb);
-int ZorMeetBoundSolnIndex(ZOR_MEET_BOUND mb);
-bool ZorMeetBoundOccupancy(ZOR_MEET_BOUND mb);
-ZOR_TIME_GROUP ZorMeetBoundDefaultTimeGroup(ZOR_MEET_BOUND mb);
+ZOR_SOLN ZorMeetBoundSoln(ZOR_MEET_BOUND mb);                   /* unreached */
+int ZorMeetBoundSolnIndex(ZOR_MEET_BOUND mb);                   /* unreached */
+bool ZorMeetBoundOccupancy(ZOR_MEET_BOUND mb);                  /* unreached */
+ZOR_TIME_GROUP ZorMeetBoundDefaultTimeGroup(ZOR_MEET_BOUND mb); /* unreached */
 int ZorMeetBoundMeetCount(ZOR_MEET_BOUND mb);
 ZOR_MEET ZorMeetBoundMeet(ZOR_MEET_BOUND mb, int i);
-int ZorMeetBoundTimeGroupSlotCount(ZOR_MEET_BOUND mb);
-void ZorMeetBoundDebug(ZOR_MEET_BOUND mb, int verbosity, int indent, FILE *fp);
+int ZorMeetBoundTimeGroupSlotCount(ZOR_MEET_BOUND mb); /* unreached */
+void ZorMeetBoundDebug(ZOR_MEET_BOUND mb, int verbosity, int indent,
+  FILE *fp); /* unreached */
 
 /* Bounds of a meet, and its revised domain for a duration leaving out one
    bound (or none) */
@@ -1878,11 +1950,11 @@ ZOR_TIME_GROUP ZorMeetRevisedDomain(ZOR_MEET meet, int duration,
 ZOR_TASK_BOUND ZorTaskBoundMake(ZOR_SOLN soln, ZOR_RESOURCE_GROUP rg);
 bool ZorTaskBoundDeleteCheck(ZOR_TASK_BOUND tb);
 bool ZorTaskBoundDelete(ZOR_TASK_BOUND tb);
-ZOR_SOLN ZorTaskBoundSoln(ZOR_TASK_BOUND tb);
-int ZorTaskBoundSolnIndex(ZOR_TASK_BOUND tb);
-ZOR_RESOURCE_GROUP ZorTaskBoundResourceGroup(ZOR_TASK_BOUND tb);
-int ZorTaskBoundTaskCount(ZOR_TASK_BOUND tb);
-ZOR_TASK ZorTaskBoundTask(ZOR_TASK_BOUND tb, int i);
+ZOR_SOLN ZorTaskBoundSoln(ZOR_TASK_BOUND tb);                    /* unreached */
+int ZorTaskBoundSolnIndex(ZOR_TASK_BOUND tb);                    /* unreached */
+ZOR_RESOURCE_GROUP ZorTaskBoundResourceGroup(ZOR_TASK_BOUND tb); /* unreached */
+int ZorTaskBoundTaskCount(ZOR_TASK_BOUND tb);                    /* unreached */
+ZOR_TASK ZorTaskBoundTask(ZOR_TASK_BOUND tb, int i);             /* unreached */
 
 /* Bounds of a task */
 bool ZorTaskAddTaskBoundCheck(ZOR_TASK task, ZOR_TASK_BOUND tb);
@@ -1901,18 +1973,18 @@ void ZorZoneAddMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset);
 void ZorZoneDeleteMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset);
 int ZorZoneMeetOffsetCount(ZOR_ZONE zone);
 void ZorZoneMeetOffset(ZOR_ZONE zone, int i, ZOR_MEET *meet, int *offset);
-ZOR_NODE ZorZoneNode(ZOR_ZONE zone);
+ZOR_NODE ZorZoneNode(ZOR_ZONE zone); /* unreached */
 int ZorZoneNodeIndex(ZOR_ZONE zone);
-ZOR_SOLN ZorZoneSoln(ZOR_ZONE zone);
+ZOR_SOLN ZorZoneSoln(ZOR_ZONE zone); /* unreached */
 void ZorZoneSetBack(ZOR_ZONE zone, void *back);
-void *ZorZoneBack(ZOR_ZONE zone);
-void ZorZoneVisit(ZOR_ZONE zone);
-void ZorZoneUnVisit(ZOR_ZONE zone);
-bool ZorZoneVisited(ZOR_ZONE zone, int slack);
-int ZorZoneVisitNum(ZOR_ZONE zone);
-void ZorZoneSetVisitNum(ZOR_ZONE zone, int num);
+void *ZorZoneBack(ZOR_ZONE zone);                /* unreached */
+void ZorZoneVisit(ZOR_ZONE zone);                /* unreached */
+void ZorZoneUnVisit(ZOR_ZONE zone);              /* unreached */
+bool ZorZoneVisited(ZOR_ZONE zone, int slack);   /* unreached */
+int ZorZoneVisitNum(ZOR_ZONE zone);              /* unreached */
+void ZorZoneSetVisitNum(ZOR_ZONE zone, int num); /* unreached */
 bool ZorMeetMovePreservesZones(ZOR_MEET meet1, int offset1, ZOR_MEET meet2,
-  int offset2, int durn);
+  int offset2, int durn); /* unreached */
 void ZorZoneDebug(ZOR_ZONE zone, int verbosity, int indent, FILE *fp);
 
 /* Nodes: making and deleting; a refused delete changes nothing */
@@ -1923,9 +1995,9 @@ bool ZorNodeDelete(ZOR_NODE node);
 /* Nodes: accessors */
 ZOR_SOLN ZorNodeSoln(ZOR_NODE node);
 int ZorNodeSolnIndex(ZOR_NODE node);
-void *ZorNodeBack(ZOR_NODE node);
-void ZorNodeSetVisitNum(ZOR_NODE node, int num);
-int ZorNodeVisitNum(ZOR_NODE node);
+void *ZorNodeBack(ZOR_NODE node);                /* unreached */
+void ZorNodeSetVisitNum(ZOR_NODE node, int num); /* unreached */
+int ZorNodeVisitNum(ZOR_NODE node);              /* unreached */
 void ZorNodeVisit(ZOR_NODE node);
 void ZorNodeUnVisit(ZOR_NODE node);
 bool ZorNodeVisited(ZOR_NODE node, int slack);
@@ -1966,32 +2038,36 @@ void ZorNodeDeleteZones(ZOR_NODE node);
 
 /* Nodes: sorting (stable, so comparators need not be total orders); the
    comparators compare two ZOR_MEET, ZOR_NODE or ZOR_LAYER pointers */
-void ZorNodeMeetSort(ZOR_NODE node, int (*cmp)(const void *, const void *));
+void ZorNodeMeetSort(ZOR_NODE node,
+  int (*cmp)(const void *, const void *)); /* unreached */
 void ZorNodeChildLayersSort(ZOR_NODE node,
   int (*cmp)(const void *, const void *));
-int ZorMeetDecreasingDurationCmp(const void *t1, const void *t2);
-int ZorMeetIncreasingAsstCmp(const void *t1, const void *t2);
+int ZorMeetDecreasingDurationCmp(const void *t1,
+  const void *t2);                                            /* unreached */
+int ZorMeetIncreasingAsstCmp(const void *t1, const void *t2); /* unreached */
 int ZorNodeDecreasingDurationCmp(const void *t1, const void *t2);
 
 /* Nodes: measures, debug and printing */
 bool ZorNodeSimilar(ZOR_NODE node1, ZOR_NODE node2);
-bool ZorNodeRegular(ZOR_NODE node1, ZOR_NODE node2, int *regular_count);
+bool ZorNodeRegular(ZOR_NODE node1, ZOR_NODE node2,
+  int *regular_count); /* unreached */
 int ZorNodeIrregularity(ZOR_NODE node);
 ZOR_MEET ZorMeetNamedMeet(ZOR_MEET meet);
 void ZorNodeAssignedDurationDebug(ZOR_NODE node, int verbosity, int indent,
   FILE *fp);
 void ZorNodeDebug(ZOR_NODE node, int verbosity, int indent, FILE *fp);
-void ZorNodePrintTimetable(ZOR_NODE node, int cell_width, int indent, FILE *fp);
+void ZorNodePrintTimetable(ZOR_NODE node, int cell_width, int indent,
+  FILE *fp); /* unreached */
 
 /* Layers: making, deleting and accessors */
 ZOR_LAYER ZorLayerMake(ZOR_NODE parent_node);
 void ZorLayerDelete(ZOR_LAYER layer);
-void *ZorLayerBack(ZOR_LAYER layer);
+void *ZorLayerBack(ZOR_LAYER layer); /* unreached */
 void ZorLayerSetVisitNum(ZOR_LAYER layer, int num);
 int ZorLayerVisitNum(ZOR_LAYER layer);
-void ZorLayerVisit(ZOR_LAYER layer);
-void ZorLayerUnVisit(ZOR_LAYER layer);
-bool ZorLayerVisited(ZOR_LAYER layer, int slack);
+void ZorLayerVisit(ZOR_LAYER layer);              /* unreached */
+void ZorLayerUnVisit(ZOR_LAYER layer);            /* unreached */
+bool ZorLayerVisited(ZOR_LAYER layer, int slack); /* unreached */
 ZOR_NODE ZorLayerParentNode(ZOR_LAYER layer);
 int ZorLayerParentNodeIndex(ZOR_LAYER layer);
 ZOR_SOLN ZorLayerSoln(ZOR_LAYER layer);
@@ -2005,9 +2081,9 @@ int ZorLayerAssignedDuration(ZOR_LAYER layer);
 int ZorLayerDemand(ZOR_LAYER layer);
 
 /* Layers: set tests by their child nodes */
-bool ZorLayerEqual(ZOR_LAYER layer1, ZOR_LAYER layer2);
+bool ZorLayerEqual(ZOR_LAYER layer1, ZOR_LAYER layer2); /* unreached */
 bool ZorLayerSubset(ZOR_LAYER layer1, ZOR_LAYER layer2);
-bool ZorLayerDisjoint(ZOR_LAYER layer1, ZOR_LAYER layer2);
+bool ZorLayerDisjoint(ZOR_LAYER layer1, ZOR_LAYER layer2); /* unreached */
 bool ZorLayerContains(ZOR_LAYER layer, ZOR_NODE node);
 
 /* Layers: changes (recorded, except the sort) */
@@ -2015,7 +2091,7 @@ void ZorLayerSetBack(ZOR_LAYER layer, void *back);
 void ZorLayerAddChildNode(ZOR_LAYER layer, ZOR_NODE child_node);
 void ZorLayerDeleteChildNode(ZOR_LAYER layer, ZOR_NODE child_node);
 void ZorLayerAddResource(ZOR_LAYER layer, ZOR_RESOURCE r);
-void ZorLayerDeleteResource(ZOR_LAYER layer, ZOR_RESOURCE r);
+void ZorLayerDeleteResource(ZOR_LAYER layer, ZOR_RESOURCE r); /* unreached */
 void ZorLayerChildNodesSort(ZOR_LAYER layer,
   int (*cmp)(const void *, const void *));
 void ZorLayerMerge(ZOR_LAYER layer1, ZOR_LAYER layer2, ZOR_LAYER *res);
@@ -2024,9 +2100,11 @@ void ZorLayerMerge(ZOR_LAYER layer1, ZOR_LAYER layer2, ZOR_LAYER *res);
 typedef bool (*ZOR_NODE_PAIR_FN)(ZOR_NODE node1, ZOR_NODE node2);
 bool ZorLayerAlign(ZOR_LAYER layer1, ZOR_LAYER layer2, ZOR_NODE_PAIR_FN pair,
   int *count);
-bool ZorLayerSame(ZOR_LAYER layer1, ZOR_LAYER layer2, int *count);
+bool ZorLayerSame(ZOR_LAYER layer1, ZOR_LAYER layer2,
+  int *count); /* unreached */
 bool ZorLayerSimilar(ZOR_LAYER layer1, ZOR_LAYER layer2, int *count);
-bool ZorLayerRegular(ZOR_LAYER layer1, ZOR_LAYER layer2, int *count);
+bool ZorLayerRegular(ZOR_LAYER layer1, ZOR_LAYER layer2,
+  int *count); /* unreached */
 
 /* Layers built from the resources' layer events (by the time solvers):
    one child layer of node for r, and a node's whole set of child layers */
@@ -2040,18 +2118,21 @@ void ZorLayerAssignedDurationDebug(ZOR_LAYER layer, int verbosity, int indent,
 
 /* Evenness monitors (tag 20): per partition and time, the tasks running
    then whose domains lie within the partition */
-ZOR_RESOURCE_GROUP ZorEvennessMonitorPartition(ZOR_EVENNESS_MONITOR m);
-ZOR_TIME ZorEvennessMonitorTime(ZOR_EVENNESS_MONITOR m);
-int ZorEvennessMonitorCount(ZOR_EVENNESS_MONITOR m);
-int ZorEvennessMonitorLimit(ZOR_EVENNESS_MONITOR m);
-zor_cost ZorEvennessMonitorWeight(ZOR_EVENNESS_MONITOR m);
-void ZorEvennessMonitorSetLimit(ZOR_EVENNESS_MONITOR m, int limit);
+ZOR_RESOURCE_GROUP ZorEvennessMonitorPartition(
+  ZOR_EVENNESS_MONITOR m);                                 /* unreached */
+ZOR_TIME ZorEvennessMonitorTime(ZOR_EVENNESS_MONITOR m);   /* unreached */
+int ZorEvennessMonitorCount(ZOR_EVENNESS_MONITOR m);       /* unreached */
+int ZorEvennessMonitorLimit(ZOR_EVENNESS_MONITOR m);       /* unreached */
+zor_cost ZorEvennessMonitorWeight(ZOR_EVENNESS_MONITOR m); /* unreached */
+void ZorEvennessMonitorSetLimit(ZOR_EVENNESS_MONITOR m,
+  int limit); /* unreached */
 void ZorEvennessMonitorSetWeight(ZOR_EVENNESS_MONITOR m, zor_cost weight);
-int ZorEvennessHandlerPartitionHandlerCount(ZOR_EVENNESS_HANDLER h);
+int ZorEvennessHandlerPartitionHandlerCount(
+  ZOR_EVENNESS_HANDLER h); /* unreached */
 ZOR_EVENNESS_MONITOR ZorEvennessHandlerMonitor(ZOR_EVENNESS_HANDLER h,
-  int partition_index, int time_index);
+  int partition_index, int time_index); /* unreached */
 void ZorEvennessHandlerDebug(ZOR_EVENNESS_HANDLER h, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 void ZorEvennessMonitorDebug(ZOR_EVENNESS_MONITOR m, int verbosity, int indent,
   FILE *fp);
 
@@ -2061,25 +2142,27 @@ void ZorEvennessMonitorDebug(ZOR_EVENNESS_MONITOR m, int verbosity, int indent,
 ZOR_MARK ZorMarkBegin(ZOR_SOLN soln);
 void ZorMarkEnd(ZOR_MARK mark, bool undo);
 void ZorMarkUndo(ZOR_MARK mark);
-ZOR_SOLN ZorMarkSoln(ZOR_MARK mark);
-zor_cost ZorMarkSolnCost(ZOR_MARK mark);
+ZOR_SOLN ZorMarkSoln(ZOR_MARK mark);     /* unreached */
+zor_cost ZorMarkSolnCost(ZOR_MARK mark); /* unreached */
 bool ZorMarkIsCurrent(ZOR_MARK mark);
 ZOR_PATH ZorMarkAddPath(ZOR_MARK mark);
 ZOR_PATH ZorMarkAddBestPath(ZOR_MARK mark, int k);
 int ZorMarkPathCount(ZOR_MARK mark);
 ZOR_PATH ZorMarkPath(ZOR_MARK mark, int i);
 void ZorMarkPathSort(ZOR_MARK mark, int (*compar)(const void *, const void *));
-void ZorMarkDebug(ZOR_MARK mark, int verbosity, int indent, FILE *fp);
+void ZorMarkDebug(ZOR_MARK mark, int verbosity, int indent,
+  FILE *fp); /* unreached */
 
 /* Paths; ZorPathIncreasingSolnCostCmp compares two ZOR_PATH pointers */
-ZOR_SOLN ZorPathSoln(ZOR_PATH path);
-ZOR_MARK ZorPathMark(ZOR_PATH path);
+ZOR_SOLN ZorPathSoln(ZOR_PATH path); /* unreached */
+ZOR_MARK ZorPathMark(ZOR_PATH path); /* unreached */
 zor_cost ZorPathSolnCost(ZOR_PATH path);
 int ZorPathCount(ZOR_PATH path);
 int ZorPathIncreasingSolnCostCmp(const void *t1, const void *t2);
 void ZorPathRedo(ZOR_PATH path);
 void ZorPathDelete(ZOR_PATH path);
-void ZorPathDebug(ZOR_PATH path, int verbosity, int indent, FILE *fp);
+void ZorPathDebug(ZOR_PATH path, int verbosity, int indent,
+  FILE *fp); /* unreached */
 
 /* ==== Monitors =========================================================== */
 
@@ -2088,18 +2171,18 @@ ZOR_SOLN ZorMonitorSoln(ZOR_MONITOR m);
 zor_monitor_tag ZorMonitorTag(ZOR_MONITOR m);
 int ZorMonitorSolnIndex(ZOR_MONITOR m);
 void ZorMonitorSetSolnIndex(ZOR_MONITOR m, int soln_index);
-void *ZorMonitorBack(ZOR_MONITOR m);
-void ZorMonitorSetBack(ZOR_MONITOR m, void *back);
+void *ZorMonitorBack(ZOR_MONITOR m);               /* unreached */
+void ZorMonitorSetBack(ZOR_MONITOR m, void *back); /* unreached */
 zor_cost ZorMonitorLowerBound(ZOR_MONITOR m);
 zor_cost ZorMonitorCost(ZOR_MONITOR m);
 bool ZorMonitorAttachedToSoln(ZOR_MONITOR m);
 void ZorMonitorSetVisitNum(ZOR_MONITOR m, int num);
 int ZorMonitorVisitNum(ZOR_MONITOR m);
-void ZorMonitorVisit(ZOR_MONITOR m);
-void ZorMonitorUnVisit(ZOR_MONITOR m);
-bool ZorMonitorVisited(ZOR_MONITOR m, int slack);
+void ZorMonitorVisit(ZOR_MONITOR m);              /* unreached */
+void ZorMonitorUnVisit(ZOR_MONITOR m);            /* unreached */
+bool ZorMonitorVisited(ZOR_MONITOR m, int slack); /* unreached */
 const char *ZorMonitorTagShow(zor_monitor_tag tag);
-const char *ZorMonitorLabel(ZOR_MONITOR m);
+const char *ZorMonitorLabel(ZOR_MONITOR m); /* unreached */
 int ZorMonitorParentMonitorCount(ZOR_MONITOR m);
 ZOR_GROUP_MONITOR ZorMonitorParentMonitor(ZOR_MONITOR m, int i);
 int ZorMonitorPathCount(ZOR_MONITOR m, ZOR_MONITOR target);
@@ -2141,9 +2224,10 @@ typedef enum {
 ZOR_GROUP_MONITOR ZorGroupMonitorMake(ZOR_SOLN soln, int sub_tag,
   const char *sub_tag_label);
 int ZorGroupMonitorSubTag(ZOR_GROUP_MONITOR gm);
-const char *ZorGroupMonitorSubTagLabel(ZOR_GROUP_MONITOR gm);
+const char *ZorGroupMonitorSubTagLabel(ZOR_GROUP_MONITOR gm); /* unreached */
 int ZorGroupMonitorChildMonitorCount(ZOR_GROUP_MONITOR gm);
-ZOR_MONITOR ZorGroupMonitorChildMonitor(ZOR_GROUP_MONITOR gm, int i);
+ZOR_MONITOR ZorGroupMonitorChildMonitor(ZOR_GROUP_MONITOR gm,
+  int i); /* unreached */
 bool ZorGroupMonitorHasChildMonitor(ZOR_GROUP_MONITOR gm, ZOR_MONITOR m);
 int ZorGroupMonitorDefectCount(ZOR_GROUP_MONITOR gm);
 ZOR_MONITOR ZorGroupMonitorDefect(ZOR_GROUP_MONITOR gm, int i);
@@ -2165,7 +2249,7 @@ ZOR_GROUP_MONITOR ZorTraceGroupMonitor(ZOR_TRACE t);
 void ZorTraceBegin(ZOR_TRACE t);
 void ZorTraceEnd(ZOR_TRACE t);
 void ZorTraceDelete(ZOR_TRACE t);
-zor_cost ZorTraceInitCost(ZOR_TRACE t);
+zor_cost ZorTraceInitCost(ZOR_TRACE t); /* unreached */
 int ZorTraceMonitorCount(ZOR_TRACE t);
 ZOR_MONITOR ZorTraceMonitor(ZOR_TRACE t, int i);
 zor_cost ZorTraceMonitorInitCost(ZOR_TRACE t, int i);
@@ -2181,9 +2265,10 @@ void ZorMonitorDetachFromSoln(ZOR_MONITOR m);
 const char *ZorMonitorAppliesToName(ZOR_MONITOR m);
 int ZorMonitorDeviation(ZOR_MONITOR m);
 char *ZorMonitorDeviationDescription(ZOR_MONITOR m);
-int ZorGroupMonitorDeviationCount(ZOR_GROUP_MONITOR gm);
-int ZorGroupMonitorDeviation(ZOR_GROUP_MONITOR gm, int i);
-char *ZorGroupMonitorDeviationDescription(ZOR_GROUP_MONITOR gm, int i);
+int ZorGroupMonitorDeviationCount(ZOR_GROUP_MONITOR gm);   /* unreached */
+int ZorGroupMonitorDeviation(ZOR_GROUP_MONITOR gm, int i); /* unreached */
+char *ZorGroupMonitorDeviationDescription(ZOR_GROUP_MONITOR gm,
+  int i); /* unreached */
 
 /* The solution's cost as the constraints define it: demand and evenness
    monitors detached, every constraint monitor attached once */
@@ -2201,8 +2286,10 @@ ZOR_PREFER_RESOURCES_CONSTRAINT ZorPreferResourcesMonitorConstraint(
 ZOR_EVENT_RESOURCE ZorPreferResourcesMonitorEventResource(
   ZOR_PREFER_RESOURCES_MONITOR m);
 int ZorPreferResourcesMonitorDeviation(ZOR_PREFER_RESOURCES_MONITOR m);
-void ZorPreferResourcesMonitorTaskDomainFix(ZOR_PREFER_RESOURCES_MONITOR m);
-void ZorPreferResourcesMonitorTaskDomainUnFix(ZOR_PREFER_RESOURCES_MONITOR m);
+void ZorPreferResourcesMonitorTaskDomainFix(
+  ZOR_PREFER_RESOURCES_MONITOR m); /* unreached */
+void ZorPreferResourcesMonitorTaskDomainUnFix(
+  ZOR_PREFER_RESOURCES_MONITOR m); /* unreached */
 ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT
 ZorAvoidSplitAssignmentsMonitorConstraint(
   ZOR_AVOID_SPLIT_ASSIGNMENTS_MONITOR m);
@@ -2259,8 +2346,10 @@ ZOR_ORDER_EVENTS_CONSTRAINT ZorOrderEventsMonitorConstraint(
   ZOR_ORDER_EVENTS_MONITOR m);
 ZOR_EVENT ZorOrderEventsMonitorFirstEvent(ZOR_ORDER_EVENTS_MONITOR m);
 ZOR_EVENT ZorOrderEventsMonitorSecondEvent(ZOR_ORDER_EVENTS_MONITOR m);
-int ZorOrderEventsMonitorMinSeparation(ZOR_ORDER_EVENTS_MONITOR m);
-int ZorOrderEventsMonitorMaxSeparation(ZOR_ORDER_EVENTS_MONITOR m);
+int ZorOrderEventsMonitorMinSeparation(
+  ZOR_ORDER_EVENTS_MONITOR m); /* unreached */
+int ZorOrderEventsMonitorMaxSeparation(
+  ZOR_ORDER_EVENTS_MONITOR m); /* unreached */
 int ZorOrderEventsMonitorDeviation(ZOR_ORDER_EVENTS_MONITOR m);
 
 /* Resource monitors: avoid clashes, avoid unavailable times, limit idle
@@ -2280,7 +2369,7 @@ ZOR_LIMIT_IDLE_TIMES_CONSTRAINT ZorLimitIdleTimesMonitorConstraint(
   ZOR_LIMIT_IDLE_TIMES_MONITOR m);
 ZOR_RESOURCE ZorLimitIdleTimesMonitorResource(ZOR_LIMIT_IDLE_TIMES_MONITOR m);
 ZOR_RESOURCE_IN_SOLN ZorLimitIdleTimesMonitorResourceInSoln(
-  ZOR_LIMIT_IDLE_TIMES_MONITOR m);
+  ZOR_LIMIT_IDLE_TIMES_MONITOR m); /* unreached */
 int ZorLimitIdleTimesMonitorTimeGroupMonitorCount(
   ZOR_LIMIT_IDLE_TIMES_MONITOR m);
 ZOR_TIME_GROUP_MONITOR ZorLimitIdleTimesMonitorTimeGroupMonitor(
@@ -2291,7 +2380,7 @@ ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT ZorClusterBusyTimesMonitorConstraint(
 ZOR_RESOURCE ZorClusterBusyTimesMonitorResource(
   ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
 ZOR_RESOURCE_IN_SOLN ZorClusterBusyTimesMonitorResourceInSoln(
-  ZOR_CLUSTER_BUSY_TIMES_MONITOR m);
+  ZOR_CLUSTER_BUSY_TIMES_MONITOR m); /* unreached */
 void ZorClusterBusyTimesMonitorBusyGroupCount(ZOR_CLUSTER_BUSY_TIMES_MONITOR m,
   int *busy_count, int *minimum, int *maximum);
 int ZorClusterBusyTimesMonitorTimeGroupMonitorCount(
@@ -2303,10 +2392,11 @@ ZOR_LIMIT_BUSY_TIMES_CONSTRAINT ZorLimitBusyTimesMonitorConstraint(
   ZOR_LIMIT_BUSY_TIMES_MONITOR m);
 ZOR_RESOURCE ZorLimitBusyTimesMonitorResource(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
 ZOR_RESOURCE_IN_SOLN ZorLimitBusyTimesMonitorResourceInSoln(
-  ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+  ZOR_LIMIT_BUSY_TIMES_MONITOR m); /* unreached */
 void ZorLimitBusyTimesMonitorSetCeiling(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
   int ceiling);
-int ZorLimitBusyTimesMonitorCeiling(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
+int ZorLimitBusyTimesMonitorCeiling(
+  ZOR_LIMIT_BUSY_TIMES_MONITOR m); /* unreached */
 int ZorLimitBusyTimesMonitorDefectiveTimeGroupCount(
   ZOR_LIMIT_BUSY_TIMES_MONITOR m);
 void ZorLimitBusyTimesMonitorDefectiveTimeGroup(ZOR_LIMIT_BUSY_TIMES_MONITOR m,
@@ -2315,12 +2405,14 @@ int ZorLimitBusyTimesMonitorDeviation(ZOR_LIMIT_BUSY_TIMES_MONITOR m);
 ZOR_LIMIT_WORKLOAD_CONSTRAINT ZorLimitWorkloadMonitorConstraint(
   ZOR_LIMIT_WORKLOAD_MONITOR m);
 ZOR_RESOURCE ZorLimitWorkloadMonitorResource(ZOR_LIMIT_WORKLOAD_MONITOR m);
-float ZorLimitWorkloadMonitorWorkload(ZOR_LIMIT_WORKLOAD_MONITOR m);
+float ZorLimitWorkloadMonitorWorkload(
+  ZOR_LIMIT_WORKLOAD_MONITOR m); /* unreached */
 void ZorLimitWorkloadMonitorWorkloadAndLimits(ZOR_LIMIT_WORKLOAD_MONITOR m,
   float *workload, int *minimum, int *maximum);
 void ZorLimitWorkloadMonitorSetCeiling(ZOR_LIMIT_WORKLOAD_MONITOR m,
   int ceiling);
-int ZorLimitWorkloadMonitorCeiling(ZOR_LIMIT_WORKLOAD_MONITOR m);
+int ZorLimitWorkloadMonitorCeiling(
+  ZOR_LIMIT_WORKLOAD_MONITOR m); /* unreached */
 int ZorLimitWorkloadMonitorDeviation(ZOR_LIMIT_WORKLOAD_MONITOR m);
 
 /* Demand monitors of the resource matching: an ordinary one stands for
@@ -2328,7 +2420,8 @@ int ZorLimitWorkloadMonitorDeviation(ZOR_LIMIT_WORKLOAD_MONITOR m);
    that a workload requirement asks of a resource within a time group */
 ZOR_TASK ZorOrdinaryDemandMonitorTask(ZOR_ORDINARY_DEMAND_MONITOR m);
 bool ZorOrdinaryDemandMonitorTaskIsPreassigned(ZOR_ORDINARY_DEMAND_MONITOR m);
-int ZorOrdinaryDemandMonitorOffset(ZOR_ORDINARY_DEMAND_MONITOR m);
+int ZorOrdinaryDemandMonitorOffset(
+  ZOR_ORDINARY_DEMAND_MONITOR m); /* unreached */
 ZOR_RESOURCE ZorWorkloadDemandMonitorResource(ZOR_WORKLOAD_DEMAND_MONITOR m);
 ZOR_TIME_GROUP ZorWorkloadDemandMonitorTimeGroup(ZOR_WORKLOAD_DEMAND_MONITOR m);
 ZOR_MONITOR ZorWorkloadDemandMonitorOriginatingMonitor(
@@ -2338,27 +2431,33 @@ ZOR_MONITOR ZorWorkloadDemandMonitorOriginatingMonitor(
    resource's or an event's timetable. Made detached with the resource's or
    event's record; attached while some monitor depends on them. */
 ZOR_RESOURCE_IN_SOLN ZorTimetableMonitorResourceInSoln(
-  ZOR_TIMETABLE_MONITOR tt);
-ZOR_EVENT_IN_SOLN ZorTimetableMonitorEventInSoln(ZOR_TIMETABLE_MONITOR tt);
+  ZOR_TIMETABLE_MONITOR tt); /* unreached */
+ZOR_EVENT_IN_SOLN ZorTimetableMonitorEventInSoln(
+  ZOR_TIMETABLE_MONITOR tt); /* unreached */
 int ZorTimetableMonitorTimeMeetCount(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t);
 ZOR_MEET ZorTimetableMonitorTimeMeet(ZOR_TIMETABLE_MONITOR tt, ZOR_TIME t,
   int i);
 bool ZorTimetableMonitorTimeAvailable(ZOR_TIMETABLE_MONITOR tt, ZOR_MEET meet,
-  ZOR_TIME t);
-int ZorTimetableMonitorClashingTimeCount(ZOR_TIMETABLE_MONITOR tt);
-ZOR_TIME ZorTimetableMonitorClashingTime(ZOR_TIMETABLE_MONITOR tt, int i);
+  ZOR_TIME t); /* unreached */
+int ZorTimetableMonitorClashingTimeCount(
+  ZOR_TIMETABLE_MONITOR tt); /* unreached */
+ZOR_TIME ZorTimetableMonitorClashingTime(ZOR_TIMETABLE_MONITOR tt,
+  int i); /* unreached */
 bool ZorTimetableMonitorContainsTimeGroupMonitor(ZOR_TIMETABLE_MONITOR tt,
   ZOR_TIME_GROUP tg, ZOR_TIME_GROUP_MONITOR *tgm);
 void ZorTimetableMonitorAttachToSoln(ZOR_TIMETABLE_MONITOR tt);
 void ZorTimetableMonitorDetachFromSoln(ZOR_TIMETABLE_MONITOR tt);
-int ZorTimetableMonitorDeviationCount(ZOR_TIMETABLE_MONITOR tt);
-int ZorTimetableMonitorDeviation(ZOR_TIMETABLE_MONITOR tt, int i);
-char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt, int i);
+int ZorTimetableMonitorDeviationCount(ZOR_TIMETABLE_MONITOR tt); /* unreached */
+int ZorTimetableMonitorDeviation(ZOR_TIMETABLE_MONITOR tt,
+  int i); /* unreached */
+char *ZorTimetableMonitorDeviationDescription(ZOR_TIMETABLE_MONITOR tt,
+  int i); /* unreached */
 void ZorTimetableMonitorDebug(ZOR_TIMETABLE_MONITOR tt, int verbosity,
   int indent, FILE *fp);
 void ZorTimetableMonitorPrintTimetable(ZOR_TIMETABLE_MONITOR tt, int cell_width,
-  int indent, FILE *fp);
-void ZorPrintRuleLine(int cols, int cell_width, int indent, FILE *fp);
+  int indent, FILE *fp); /* unreached */
+void ZorPrintRuleLine(int cols, int cell_width, int indent,
+  FILE *fp); /* unreached */
 
 /* Time group monitors: the busy and idle counts of one set of times in one
    timetable, shared by the monitors that need those times; times of
@@ -2366,7 +2465,7 @@ void ZorPrintRuleLine(int cols, int cell_width, int indent, FILE *fp);
 ZOR_TIME_GROUP_MONITOR ZorTimeGroupMonitorMake(ZOR_TIMETABLE_MONITOR tt,
   ZOR_TIME_GROUP tg);
 ZOR_TIMETABLE_MONITOR ZorTimeGroupMonitorTimetableMonitor(
-  ZOR_TIME_GROUP_MONITOR tgm);
+  ZOR_TIME_GROUP_MONITOR tgm); /* unreached */
 ZOR_TIME_GROUP ZorTimeGroupMonitorTimeGroup(ZOR_TIME_GROUP_MONITOR tgm);
 int ZorTimeGroupMonitorBusyCount(ZOR_TIME_GROUP_MONITOR tgm);
 int ZorTimeGroupMonitorIdleCount(ZOR_TIME_GROUP_MONITOR tgm);
@@ -2374,10 +2473,12 @@ void ZorTimeGroupMonitorFirstAndLastBusyTimes(ZOR_TIME_GROUP_MONITOR tgm,
   ZOR_TIME times[2], int *count);
 void ZorTimeGroupMonitorAttachToSoln(ZOR_TIME_GROUP_MONITOR tgm);
 void ZorTimeGroupMonitorDetachFromSoln(ZOR_TIME_GROUP_MONITOR tgm);
-int ZorTimeGroupMonitorDeviationCount(ZOR_TIME_GROUP_MONITOR tgm);
-int ZorTimeGroupMonitorDeviation(ZOR_TIME_GROUP_MONITOR tgm, int i);
+int ZorTimeGroupMonitorDeviationCount(
+  ZOR_TIME_GROUP_MONITOR tgm); /* unreached */
+int ZorTimeGroupMonitorDeviation(ZOR_TIME_GROUP_MONITOR tgm,
+  int i); /* unreached */
 char *ZorTimeGroupMonitorDeviationDescription(ZOR_TIME_GROUP_MONITOR tgm,
-  int i);
+  int i); /* unreached */
 void ZorTimeGroupMonitorDebug(ZOR_TIME_GROUP_MONITOR tgm, int verbosity,
   int indent, FILE *fp);
 
@@ -2405,10 +2506,10 @@ void ZorPriQueueDeleteEntry(ZOR_PRIQUEUE p, void *entry);
 void ZorPriQueueNotifyKeyChange(ZOR_PRIQUEUE p, void *entry);
 
 /* The self-test and the entry functions of its test entries */
-int64_t ZorPriQueueTestKey(void *entry);
-int ZorPriQueueTestIndex(void *entry);
-void ZorPriQueueTestIndexSet(void *entry, int index);
-void ZorPriQueueTest(FILE *fp);
+int64_t ZorPriQueueTestKey(void *entry);              /* unreached */
+int ZorPriQueueTestIndex(void *entry);                /* unreached */
+void ZorPriQueueTestIndexSet(void *entry, int index); /* unreached */
+void ZorPriQueueTest(FILE *fp);                       /* unreached */
 
 /* Integer partitions: multisets of part sizes, held as a count per size.
    Part sizes and the count of each size are at most 65535; an operation
@@ -2423,46 +2524,49 @@ ZOR_PARTITION ZorPartitionCopy(ZOR_PARTITION p);
 void ZorPartitionAssign(ZOR_PARTITION p1, ZOR_PARTITION p2);
 bool ZorPartitionEqual(ZOR_PARTITION p1, ZOR_PARTITION p2);
 bool ZorPartitionListEqual(MArray(ZOR_PARTITION) * a1,
-  MArray(ZOR_PARTITION) * a2);
+  MArray(ZOR_PARTITION) * a2); /* unreached */
 bool ZorPartitionIsEmpty(ZOR_PARTITION p);
 int ZorPartitionSize(ZOR_PARTITION p);
 int ZorPartitionParts(ZOR_PARTITION p);
 int ZorPartitionPartsWithSize(ZOR_PARTITION p, int i);
 int ZorPartitionMax(ZOR_PARTITION p);
-int ZorPartitionMin(ZOR_PARTITION p);
+int ZorPartitionMin(ZOR_PARTITION p); /* unreached */
 bool ZorPartitionContains(ZOR_PARTITION p, int i);
-bool ZorPartitionContainsAtLeast(ZOR_PARTITION p, int i, int *j);
-bool ZorPartitionContainsAtMost(ZOR_PARTITION p, int i, int *j);
-bool ZorPartitionCovers(ZOR_PARTITION p1, ZOR_PARTITION p2);
+bool ZorPartitionContainsAtLeast(ZOR_PARTITION p, int i,
+  int *j);                                                       /* unreached */
+bool ZorPartitionContainsAtMost(ZOR_PARTITION p, int i, int *j); /* unreached */
+bool ZorPartitionCovers(ZOR_PARTITION p1, ZOR_PARTITION p2);     /* unreached */
 void ZorPartitionAdd(ZOR_PARTITION p, int i);
 void ZorPartitionSub(ZOR_PARTITION p, int i);
 void ZorPartitionSum(ZOR_PARTITION p1, ZOR_PARTITION p2);
 void ZorPartitionDifference(ZOR_PARTITION p1, ZOR_PARTITION p2);
-void ZorPartitionMul(ZOR_PARTITION p, int i);
-void ZorPartitionDiv(ZOR_PARTITION p, int i);
-void ZorPartitionDivAndRound(ZOR_PARTITION p, int i);
-void ZorPartitionDivAndRoundUp(ZOR_PARTITION p, int i);
-void ZorPartitionReduce(ZOR_PARTITION p, int i);
-void ZorPartitionMaxToLimit(ZOR_PARTITION p1, ZOR_PARTITION p2, int limit);
+void ZorPartitionMul(ZOR_PARTITION p, int i);           /* unreached */
+void ZorPartitionDiv(ZOR_PARTITION p, int i);           /* unreached */
+void ZorPartitionDivAndRound(ZOR_PARTITION p, int i);   /* unreached */
+void ZorPartitionDivAndRoundUp(ZOR_PARTITION p, int i); /* unreached */
+void ZorPartitionReduce(ZOR_PARTITION p, int i);        /* unreached */
+void ZorPartitionMaxToLimit(ZOR_PARTITION p1, ZOR_PARTITION p2,
+  int limit); /* unreached */
 ZOR_PARTITION ZorPartitionUnitary(int n);
-ZOR_PARTITION ZorPartitionMake4(int a, int b, int c, int d);
+ZOR_PARTITION ZorPartitionMake4(int a, int b, int c, int d); /* unreached */
 
 /* Generation: each appends newly made partitions to *res */
-void ZorPartitionsOf(int n, int m, MArray(ZOR_PARTITION) * res);
-void ZorPartitionsUpTo(int n, int m, MArray(ZOR_PARTITION) * res);
+void ZorPartitionsOf(int n, int m, MArray(ZOR_PARTITION) * res); /* unreached */
+void ZorPartitionsUpTo(int n, int m,
+  MArray(ZOR_PARTITION) * res); /* unreached */
 
 /* Texts. Each show function returns a new string, also for the empty
    partition ("()" or "None"); the caller frees it. */
 char *ZorPartitionShow(ZOR_PARTITION p);
-char *ZorPartitionShowRaw(ZOR_PARTITION p);
-char *ZorPartitionShowBrief(ZOR_PARTITION p);
+char *ZorPartitionShowRaw(ZOR_PARTITION p);   /* unreached */
+char *ZorPartitionShowBrief(ZOR_PARTITION p); /* unreached */
 
 /* Reads blank-separated part sizes ("" and "None" give the empty
    partition). *p is always a new partition (the caller frees it); on
    false *error is a constant message and *p holds the parts read so
    far. Numbers above max, or above 65535, are oversize. */
 bool ZorPartitionFromString(const char *str, int max, ZOR_PARTITION *p,
-  const char **error);
+  const char **error); /* unreached */
 
 /* Bin packing. ZorPartitionBinPack leaves items and bins as they were.
    ZorPartitionBinPackAndHow clears *how (without freeing what it held)
@@ -2472,8 +2576,9 @@ bool ZorPartitionFromString(const char *str, int max, ZOR_PARTITION *p,
 bool ZorPartitionBinPack(ZOR_PARTITION items, ZOR_PARTITION bins);
 bool ZorPartitionBinPackAndHow(ZOR_PARTITION items, ZOR_PARTITION bins,
   MArray(ZOR_PARTITION) * how);
-void ZorPartitionBinPackTest(ZOR_PARTITION items, ZOR_PARTITION bins, FILE *fp);
-void ZorPartitionTest(FILE *fp);
+void ZorPartitionBinPackTest(ZOR_PARTITION items, ZOR_PARTITION bins,
+  FILE *fp);                     /* unreached */
+void ZorPartitionTest(FILE *fp); /* unreached */
 
 /* Part graphs: the caller's nodes, a relation between any two of them,
    connected components, and a split of each component into two parts
@@ -2492,18 +2597,20 @@ typedef zor_part_graph_rel (*ZOR_PART_GRAPH_REL_FN)(void *node1, void *node2);
 ZOR_PART_GRAPH ZorPartGraphMake(ZOR_PART_GRAPH_REL_FN rel_fn);
 void ZorPartGraphDelete(ZOR_PART_GRAPH graph);
 void ZorPartGraphAddNode(ZOR_PART_GRAPH graph, void *node);
-int ZorPartGraphNodeCount(ZOR_PART_GRAPH graph);
-void *ZorPartGraphNode(ZOR_PART_GRAPH graph, int i);
+int ZorPartGraphNodeCount(ZOR_PART_GRAPH graph);     /* unreached */
+void *ZorPartGraphNode(ZOR_PART_GRAPH graph, int i); /* unreached */
 void ZorPartGraphFindConnectedComponents(ZOR_PART_GRAPH graph);
 int ZorPartGraphComponentCount(ZOR_PART_GRAPH graph);
 ZOR_PART_GRAPH_COMPONENT ZorPartGraphComponent(ZOR_PART_GRAPH graph, int i);
-ZOR_PART_GRAPH ZorPartGraphComponentGraph(ZOR_PART_GRAPH_COMPONENT comp);
+ZOR_PART_GRAPH ZorPartGraphComponentGraph(
+  ZOR_PART_GRAPH_COMPONENT comp); /* unreached */
 int ZorPartGraphComponentNodeCount(ZOR_PART_GRAPH_COMPONENT comp);
 void *ZorPartGraphComponentNode(ZOR_PART_GRAPH_COMPONENT comp, int i);
 void ZorPartGraphComponentFindParts(ZOR_PART_GRAPH_COMPONENT comp);
 bool ZorPartGraphComponentParts(ZOR_PART_GRAPH_COMPONENT comp,
   ZOR_PART_GRAPH_PART *part1, ZOR_PART_GRAPH_PART *part2);
-ZOR_PART_GRAPH_COMPONENT ZorPartGraphPartComponent(ZOR_PART_GRAPH_PART part);
+ZOR_PART_GRAPH_COMPONENT ZorPartGraphPartComponent(
+  ZOR_PART_GRAPH_PART part); /* unreached */
 int ZorPartGraphPartNodeCount(ZOR_PART_GRAPH_PART part);
 void *ZorPartGraphPartNode(ZOR_PART_GRAPH_PART part, int i);
 
@@ -2528,41 +2635,46 @@ ZOR_WMATCH ZorWMatchMake(void *back, ZOR_WMATCH_DEBUG_FN back_debug,
   ZOR_WMATCH_EDGE_FN edge_fn, ZOR_WMATCH_COST_DEBUG_FN cost_debug,
   int64_t category_cost);
 void ZorWMatchDelete(ZOR_WMATCH wm);
-bool ZorWMatchUseCategories(ZOR_WMATCH wm);
+bool ZorWMatchUseCategories(ZOR_WMATCH wm); /* unreached */
 ZOR_WMATCH_CATEGORY ZorWMatchNewCategory(ZOR_WMATCH wm);
-void ZorWMatchCategoryDelete(ZOR_WMATCH_CATEGORY cat);
-ZOR_WMATCH ZorWMatchCategoryWMatch(ZOR_WMATCH_CATEGORY cat);
+void ZorWMatchCategoryDelete(ZOR_WMATCH_CATEGORY cat);       /* unreached */
+ZOR_WMATCH ZorWMatchCategoryWMatch(ZOR_WMATCH_CATEGORY cat); /* unreached */
 
 ZOR_WMATCH_NODE ZorWMatchDemandNodeMake(ZOR_WMATCH wm, void *back,
   ZOR_WMATCH_CATEGORY cat, int category_strength);
-ZOR_WMATCH ZorWMatchDemandNodeWMatch(ZOR_WMATCH_NODE node);
-void *ZorWMatchDemandNodeBack(ZOR_WMATCH_NODE node);
-ZOR_WMATCH_CATEGORY ZorWMatchDemandNodeCategory(ZOR_WMATCH_NODE node);
-int ZorWMatchDemandNodeCategoryStrength(ZOR_WMATCH_NODE node);
+ZOR_WMATCH ZorWMatchDemandNodeWMatch(ZOR_WMATCH_NODE node); /* unreached */
+void *ZorWMatchDemandNodeBack(ZOR_WMATCH_NODE node);        /* unreached */
+ZOR_WMATCH_CATEGORY ZorWMatchDemandNodeCategory(
+  ZOR_WMATCH_NODE node);                                       /* unreached */
+int ZorWMatchDemandNodeCategoryStrength(ZOR_WMATCH_NODE node); /* unreached */
 void ZorWMatchDemandNodeNotifyDirty(ZOR_WMATCH_NODE node);
-void ZorWMatchDemandNodeDelete(ZOR_WMATCH_NODE node);
+void ZorWMatchDemandNodeDelete(ZOR_WMATCH_NODE node); /* unreached */
 void ZorWMatchDemandNodeAddToCategory(ZOR_WMATCH_NODE node,
-  ZOR_WMATCH_CATEGORY cat, int category_strength);
-void ZorWMatchDemandNodeDeleteFromCategory(ZOR_WMATCH_NODE node);
+  ZOR_WMATCH_CATEGORY cat, int category_strength); /* unreached */
+void ZorWMatchDemandNodeDeleteFromCategory(
+  ZOR_WMATCH_NODE node); /* unreached */
 void ZorWMatchDemandNodeEquivalent(ZOR_WMATCH_NODE node1,
-  ZOR_WMATCH_NODE node2);
-void ZorWMatchDemandNodeDeleteEquivalent(ZOR_WMATCH_NODE node);
+  ZOR_WMATCH_NODE node2);                                       /* unreached */
+void ZorWMatchDemandNodeDeleteEquivalent(ZOR_WMATCH_NODE node); /* unreached */
 void *ZorWMatchDemandNodeAssignedTo(ZOR_WMATCH_NODE node, int64_t *cost);
-int64_t ZorWMatchDemandNodeAverageEdgeCost(ZOR_WMATCH_NODE node);
+int64_t ZorWMatchDemandNodeAverageEdgeCost(
+  ZOR_WMATCH_NODE node); /* unreached */
 
 ZOR_WMATCH_NODE ZorWMatchSupplyNodeMake(ZOR_WMATCH wm, void *back,
   ZOR_WMATCH_CATEGORY cat);
-ZOR_WMATCH ZorWMatchSupplyNodeWMatch(ZOR_WMATCH_NODE node);
-void *ZorWMatchSupplyNodeBack(ZOR_WMATCH_NODE node);
-ZOR_WMATCH_CATEGORY ZorWMatchSupplyNodeCategory(ZOR_WMATCH_NODE node);
+ZOR_WMATCH ZorWMatchSupplyNodeWMatch(ZOR_WMATCH_NODE node); /* unreached */
+void *ZorWMatchSupplyNodeBack(ZOR_WMATCH_NODE node);        /* unreached */
+ZOR_WMATCH_CATEGORY ZorWMatchSupplyNodeCategory(
+  ZOR_WMATCH_NODE node); /* unreached */
 void ZorWMatchSupplyNodeNotifyDirty(ZOR_WMATCH_NODE node);
 void ZorWMatchSupplyNodeDelete(ZOR_WMATCH_NODE node);
 void ZorWMatchSupplyNodeAddToCategory(ZOR_WMATCH_NODE node,
-  ZOR_WMATCH_CATEGORY cat);
-void ZorWMatchSupplyNodeDeleteFromCategory(ZOR_WMATCH_NODE node);
+  ZOR_WMATCH_CATEGORY cat); /* unreached */
+void ZorWMatchSupplyNodeDeleteFromCategory(
+  ZOR_WMATCH_NODE node); /* unreached */
 
 void ZorWMatchEval(ZOR_WMATCH wm, int *unmatched, int64_t *cost);
-bool ZorWMatchFullyMatchable(ZOR_WMATCH wm, int64_t *cost);
+bool ZorWMatchFullyMatchable(ZOR_WMATCH wm, int64_t *cost); /* unreached */
 
 /* The number of edges all solves of wm have looked at so far: a measure
    of the work spent on it that does not depend on the machine */
@@ -2573,30 +2685,34 @@ int64_t ZorWMatchWork(ZOR_WMATCH wm);
    other supply nodes, old or new, wait set aside until the unfreeze. A
    frozen node made dirty outside special mode is rebuilt from edge_fn and
    no longer frozen. */
-void ZorWMatchEdgeFix(ZOR_WMATCH_NODE demand_node, ZOR_WMATCH_NODE supply_node);
+void ZorWMatchEdgeFix(ZOR_WMATCH_NODE demand_node,
+  ZOR_WMATCH_NODE supply_node); /* unreached */
 void ZorWMatchEdgeUnFix(ZOR_WMATCH_NODE demand_node);
 bool ZorWMatchEdgeFreeze(ZOR_WMATCH_NODE demand_node,
-  ZOR_WMATCH_NODE supply_node);
-void ZorWMatchEdgeUnFreeze(ZOR_WMATCH_NODE demand_node);
+  ZOR_WMATCH_NODE supply_node);                          /* unreached */
+void ZorWMatchEdgeUnFreeze(ZOR_WMATCH_NODE demand_node); /* unreached */
 
 void ZorWMatchSpecialModeBegin(ZOR_WMATCH wm);
 void ZorWMatchSpecialModeEnd(ZOR_WMATCH wm);
 
 /* Diagnostics: the forced-assignment test, Hall sets (objects, not
    nodes), debug printing and the self-tests */
-void ZorWMatchForcedAsstTestBegin(ZOR_WMATCH wm);
-void ZorWMatchForcedAsstTestAddNode(ZOR_WMATCH wm, ZOR_WMATCH_NODE node);
-bool ZorWMatchForcedAsstTestEnd(ZOR_WMATCH wm);
+void ZorWMatchForcedAsstTestBegin(ZOR_WMATCH wm); /* unreached */
+void ZorWMatchForcedAsstTestAddNode(ZOR_WMATCH wm,
+  ZOR_WMATCH_NODE node);                        /* unreached */
+bool ZorWMatchForcedAsstTestEnd(ZOR_WMATCH wm); /* unreached */
 
-int ZorWMatchHallSetCount(ZOR_WMATCH wm);
-int ZorWMatchHallSetDemandNodeCount(ZOR_WMATCH wm, int i);
-void *ZorWMatchHallSetDemandNode(ZOR_WMATCH wm, int i, int j);
-int ZorWMatchHallSetSupplyNodeCount(ZOR_WMATCH wm, int i);
-void *ZorWMatchHallSetSupplyNode(ZOR_WMATCH wm, int i, int j);
-void ZorWMatchHallSetDebug(ZOR_WMATCH wm, int verbosity, int indent, FILE *fp);
+int ZorWMatchHallSetCount(ZOR_WMATCH wm);                      /* unreached */
+int ZorWMatchHallSetDemandNodeCount(ZOR_WMATCH wm, int i);     /* unreached */
+void *ZorWMatchHallSetDemandNode(ZOR_WMATCH wm, int i, int j); /* unreached */
+int ZorWMatchHallSetSupplyNodeCount(ZOR_WMATCH wm, int i);     /* unreached */
+void *ZorWMatchHallSetSupplyNode(ZOR_WMATCH wm, int i, int j); /* unreached */
+void ZorWMatchHallSetDebug(ZOR_WMATCH wm, int verbosity, int indent,
+  FILE *fp); /* unreached */
 
-void ZorWMatchDebug(ZOR_WMATCH wm, int verbosity, int indent, FILE *fp);
-bool ZorWMatchTest(FILE *fp);
-void ZorWMatchTest2(void);
+void ZorWMatchDebug(ZOR_WMATCH wm, int verbosity, int indent,
+  FILE *fp);                  /* unreached */
+bool ZorWMatchTest(FILE *fp); /* unreached */
+void ZorWMatchTest2(void);    /* unreached */
 
 #endif

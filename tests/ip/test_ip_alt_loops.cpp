@@ -307,7 +307,7 @@ TEST_F(IpAltLoops, PerSolveLimitNearTheEndOfTheRun)
       model.getEnv().set(mip::DoubleParam::TimeLimit, 30.0);
       srand(1);
       /* a run of 100 seconds with 1 second left, or all of it; the loop
-	 ends within 2 seconds either way */
+         ends within 2 seconds either way */
       Run(100, 2);
       ip::config.startTime -= nearEnd ? 99 : 0;
       StdoutOf(c.run);

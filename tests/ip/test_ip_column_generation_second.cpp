@@ -475,7 +475,7 @@ protected:
     if( engineCost != NULL )
     {
       /* the kinds a column is charged: the event kinds that a pricing
-	 model's zAUX counts and the resource kinds */
+         model's zAUX counts and the resource kinds */
       *engineCost = 0;
       for( int tag = 0; tag <= 15; tag++ )
         if( tag <= 5 || tag >= 10 )

@@ -52,18 +52,18 @@ std::string Spread(const std::vector<std::string> &limits)
      E4  duration 1, two slots preassigned R2 (roles A and B).
    Constraints, in this order:
      SE  split events, required, linear: E2, then G (E2 again, E3);
-	 durations 2..2, amounts 1..1;
+         durations 2..2, amounts 1..1;
      SQ  split events, soft, quadratic, weight 2: E1; durations 2..1
-	 (the minimum above the maximum), amounts 0..1;
+         (the minimum above the maximum), amounts 0..1;
      DS  distribute split events, required, step, weight 3: E3, E2, E4;
-	 duration 2, 1..1;
+         duration 2, 1..1;
      PT  prefer times, soft, linear: E2, then G (E2 again, E3); TG12 and
-	 t3, duration 2;
+         t3, duration 2;
      PN  prefer times, required: E1, no times at all;
      PW  prefer times, required: E1, ALL;
      AS  avoid split assignments, required, linear, role T: G;
      SP  spread events, soft, quadratic: G, H; TG12 0..1, TGE 1..2,
-	 TG34 1..1. */
+         TG34 1..1. */
 ZOR_INSTANCE EventRowsFixture()
 {
   static ZOR_INSTANCE ins = NULL;
@@ -409,7 +409,7 @@ TEST_F(IpEventRows, PreferTimesRowsInEachPhase)
     if( feasible )
       expected = {
         /* PT: only pieces of duration 2 count, each start at t4 adds 2;
-	   E2 is a point twice */
+           E2 is a point twice */
         "preferTimes(PT,E2): +2 y(E2|2|1,t4) -1 s7(PT,E2) = 0",
         "preferTimes(PT,E2): +2 y(E2|2|1,t4) -1 s7(PT,E2) = 0",
         "preferTimes(PT,E3): +2 y(E3|2|1,t4) -1 s7(PT,E3) = 0",

@@ -62,7 +62,7 @@ std::string Separation(int min, int max)
      LS  link events, soft, step, weight 2: G3;
      LA  link events, required, linear: GQP, GPR, GPW, GZA;
      OR  order events, required, linear: (Z, A1) 0..0, then (Z, B1) with
-	 a minimum of 1 and no maximum;
+         a minimum of 1 and no maximum;
      OS  order events, soft, linear: (A2, B2) 0..1. */
 ZOR_INSTANCE RowsFixture()
 {
@@ -240,7 +240,7 @@ TEST_F(IpEventRowsLinkOrder, IndicatorRowsInEachPhase)
         std::vector<std::string>{"linkEvents(LR,G2,A2,t1): +1 l(LR,G2,t1) "
                                  "-1 o(LR,A2,t1) -1 s10(LR,G2,t1) <= 0"});
       /* each of G2's two visits of a time adds half its slack; a group
-	 of one event its whole slack */
+         of one event its whole slack */
       EXPECT_EQ(All(model, ip::linkS10F)[0],
         "linkS10F(LR): +1 s10(LR,G2,t1) "
         "+1 s10(LR,G2,t2) +1 s10(LR,G2,t3) +1 s10(LR,G1,t1) +1 "
@@ -252,7 +252,7 @@ TEST_F(IpEventRowsLinkOrder, IndicatorRowsInEachPhase)
     else
     {
       /* LR and LA strict, no cost link; LS priced with one step over the
-	 slacks of all its times, added once for its three events */
+         slacks of all its times, added once for its three events */
       EXPECT_EQ(RowsNamed(model, ip::linkEvents, "linkEvents(LR,G2,A2,t1)"),
         std::vector<std::string>{"linkEvents(LR,G2,A2,t1): +1 l(LR,G2,t1) "
                                  "-1 o(LR,A2,t1) <= 0"});

@@ -824,6 +824,34 @@ bool ZorConstraintAddResourceGroupsFromYat(ZOR_CONSTRAINT c, YatElt elt,
   return true;
 }
 
+bool ZorConstraintCheckLimitsYat(YatElt elt, char **id, char **name,
+  bool *required, int *weight, zor_cost_function *cf, int *minimum,
+  int *maximum, YatErrorRecord *ke)
+{
+  return ZorConstraintReadIntChild(elt, "Minimum", minimum, ke) &&
+    ZorConstraintReadIntChild(elt, "Maximum", maximum, ke) &&
+    ZorConstraintCheckYat(elt, id, name, required, weight, cf, ke);
+}
+
+bool ZorConstraintReadResourceAppliesTo(ZOR_CONSTRAINT c, YatElt elt,
+  const char *label, const MArray(ZOR_RESOURCE_GROUP) & resource_groups,
+  const MArray(ZOR_RESOURCE) & resources, YatErrorRecord *ke)
+{
+  YatElt applies_to = YatChild(elt, 4);
+  int i, count;
+  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
+    !ZorConstraintAddResourceGroupsFromYat(c, applies_to, ke) ||
+    !ZorConstraintAddResourcesFromYat(c, applies_to, ke) )
+    return false;
+  count = MArraySize(resources);
+  for( i = 0; i < MArraySize(resource_groups); i++ )
+    count += ZorResourceGroupResourceCount(MArrayGet(resource_groups, i));
+  if( count == 0 )
+    return YatError(ke, YatLineNum(elt), YatColNum(elt),
+      "<%s> applies to 0 resources", label);
+  return true;
+}
+
 bool ZorConstraintAddResourcesFromYat(ZOR_CONSTRAINT c, YatElt elt,
   YatErrorRecord *ke)
 {
@@ -1078,6 +1106,16 @@ void ZorConstraintWriteResources(ZOR_CONSTRAINT c,
 {
   if( MArraySize(rs) > 0 )
     ZorConstraintWriteRefs(c, rs, "Resources", "Resource", &ZorResourceId, kf);
+}
+
+void ZorConstraintWriteResourceAppliesTo(ZOR_CONSTRAINT c,
+  const MArray(ZOR_RESOURCE_GROUP) & resource_groups,
+  const MArray(ZOR_RESOURCE) & resources, YatFile kf)
+{
+  YatBegin(kf, "AppliesTo");
+  ZorConstraintWriteResourceGroups(c, resource_groups, kf);
+  ZorConstraintWriteResources(c, resources, kf);
+  YatEnd(kf, "AppliesTo");
 }
 
 void ZorConstraintWriteTimeGroups(ZOR_CONSTRAINT c,

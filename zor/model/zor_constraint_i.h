@@ -36,6 +36,26 @@ void ZorConstraintAddResourceGroupTo(ZOR_CONSTRAINT c,
 void ZorConstraintAddResourceTo(ZOR_CONSTRAINT c,
   MArray(ZOR_RESOURCE) & resources, ZOR_RESOURCE r);
 
+/* The children that the resource kinds with limits share: Minimum and
+   Maximum of elt into *minimum and *maximum, then what every constraint
+   element has (ZorConstraintCheckYat); false with an error at the first
+   that fails. */
+bool ZorConstraintCheckLimitsYat(YatElt elt, char **id, char **name,
+  bool *required, int *weight, zor_cost_function *cf, int *minimum,
+  int *maximum, YatErrorRecord *ke);
+
+/* The AppliesTo child of a resource kind's element elt (its fifth child):
+   the reader adds its resource groups and resources to c, whose lists
+   are resource_groups and resources, and fails, naming label (the
+   element's label), when they hold no resource at all; the writer writes
+   the element from those lists. */
+bool ZorConstraintReadResourceAppliesTo(ZOR_CONSTRAINT c, YatElt elt,
+  const char *label, const MArray(ZOR_RESOURCE_GROUP) & resource_groups,
+  const MArray(ZOR_RESOURCE) & resources, YatErrorRecord *ke);
+void ZorConstraintWriteResourceAppliesTo(ZOR_CONSTRAINT c,
+  const MArray(ZOR_RESOURCE_GROUP) & resource_groups,
+  const MArray(ZOR_RESOURCE) & resources, YatFile kf);
+
 /* The first half of every constructor: aborts with make_name followed by
    " called after ZorInstanceMakeEnd" once ins is complete; false when id
    is non-NULL and already names a constraint of ins. */

@@ -793,7 +793,7 @@ static bool ReadEvents(YatElt elt, ZOR_INSTANCE ins, YatErrorRecord *ke)
         return false;
 
       /* the solution's demand counts, meets and tasks summed over the
-	 whole instance, are ints: their sum must fit one */
+         whole instance, are ints: their sum must fit one */
       e = ZorInstanceEvent(ins, ZorInstanceEventCount(ins) - 1);
       demand += (int64_t) ZorEventDuration(e) * ZorEventResourceCount(e);
       if( demand > INT_MAX )

@@ -3,6 +3,11 @@
  * registration of new records with their instance, and the unchecked
  * group builders that the instance and solutions use for groups they make
  * themselves.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_MODEL_I_HEADER_FILE
 #define ZOR_MODEL_I_HEADER_FILE
@@ -45,9 +50,10 @@ ZOR_TIME_GROUP ZorTimeGroupMakeInternal(ZOR_INSTANCE ins,
   zor_time_group_type origin, ZOR_SOLN soln, zor_time_group_kind kind,
   const char *id, const char *name, LSet set);
 void ZorTimeGroupAddTimeInternal(ZOR_TIME_GROUP tg, ZOR_TIME t);
-void ZorTimeGroupSubTimeInternal(ZOR_TIME_GROUP tg, ZOR_TIME t);
+void ZorTimeGroupSubTimeInternal(ZOR_TIME_GROUP tg, ZOR_TIME t); /* unreached */
 void ZorTimeGroupUnionInternal(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
-void ZorTimeGroupIntersectInternal(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
+void ZorTimeGroupIntersectInternal(ZOR_TIME_GROUP tg,
+  ZOR_TIME_GROUP tg2); /* unreached */
 void ZorTimeGroupDifferenceInternal(ZOR_TIME_GROUP tg, ZOR_TIME_GROUP tg2);
 void ZorTimeGroupSetTimesArrayInternal(ZOR_TIME_GROUP tg);
 void ZorTimeGroupFinalize(ZOR_TIME_GROUP tg, ZOR_SOLN soln,
@@ -66,13 +72,14 @@ ZOR_RESOURCE_GROUP ZorResourceGroupMakeInternal(ZOR_RESOURCE_TYPE rt,
   zor_resource_group_type origin, ZOR_SOLN soln, const char *id,
   const char *name, LSet set);
 void ZorResourceGroupAddResourceInternal(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r);
-void ZorResourceGroupSubResourceInternal(ZOR_RESOURCE_GROUP rg, ZOR_RESOURCE r);
+void ZorResourceGroupSubResourceInternal(ZOR_RESOURCE_GROUP rg,
+  ZOR_RESOURCE r); /* unreached */
 void ZorResourceGroupUnionInternal(ZOR_RESOURCE_GROUP rg,
   ZOR_RESOURCE_GROUP rg2);
 void ZorResourceGroupIntersectInternal(ZOR_RESOURCE_GROUP rg,
   ZOR_RESOURCE_GROUP rg2);
 void ZorResourceGroupDifferenceInternal(ZOR_RESOURCE_GROUP rg,
-  ZOR_RESOURCE_GROUP rg2);
+  ZOR_RESOURCE_GROUP rg2); /* unreached */
 void ZorResourceGroupSetResourcesArrayInternal(ZOR_RESOURCE_GROUP rg);
 void ZorResourceGroupSetPartition(ZOR_RESOURCE_GROUP rg);
 bool ZorResourceGroupEqualsCluster(ZOR_RESOURCE_GROUP rg,
@@ -84,10 +91,13 @@ ZOR_EVENT_GROUP ZorEventGroupMakeInternal(ZOR_INSTANCE ins,
   zor_event_group_type origin, ZOR_SOLN soln, zor_event_group_kind kind,
   const char *id, const char *name);
 void ZorEventGroupAddEventInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT e);
-void ZorEventGroupSubEventInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT e);
+void ZorEventGroupSubEventInternal(ZOR_EVENT_GROUP eg,
+  ZOR_EVENT e); /* unreached */
 void ZorEventGroupUnionInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
-void ZorEventGroupIntersectInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
-void ZorEventGroupDifferenceInternal(ZOR_EVENT_GROUP eg, ZOR_EVENT_GROUP eg2);
+void ZorEventGroupIntersectInternal(ZOR_EVENT_GROUP eg,
+  ZOR_EVENT_GROUP eg2); /* unreached */
+void ZorEventGroupDifferenceInternal(ZOR_EVENT_GROUP eg,
+  ZOR_EVENT_GROUP eg2); /* unreached */
 void ZorEventGroupSetEventsArrayInternal(ZOR_EVENT_GROUP eg);
 void ZorEventGroupDelete(ZOR_EVENT_GROUP eg);
 

@@ -8,13 +8,13 @@
 
 struct zor_event_in_soln_rec {
   ZOR_SOLN soln;
-  ZOR_EVENT event;        /* never NULL                */
-  MArray(ZOR_MEET) meets; /* in order of arrival       */
-  MArray(ZOR_EVENT_RESOURCE_IN_SOLN) event_resources; /* event's order   */
-  ZOR_TIMETABLE_MONITOR timetable;   /* the event's timetable     */
-  MArray(ZOR_MONITOR) monitors;      /* registered, making order  */
-  MArray(ZOR_MONITOR) meet_monitors; /* attached, told of meets   */
-  MArray(ZOR_MONITOR) time_monitors; /* attached, told of times   */
+  ZOR_EVENT event;                                    /* never NULL */
+  MArray(ZOR_MEET) meets;                             /* in order of arrival */
+  MArray(ZOR_EVENT_RESOURCE_IN_SOLN) event_resources; /* event's order */
+  ZOR_TIMETABLE_MONITOR timetable;   /* the event's timetable */
+  MArray(ZOR_MONITOR) monitors;      /* registered, making order */
+  MArray(ZOR_MONITOR) meet_monitors; /* attached, told of meets */
+  MArray(ZOR_MONITOR) time_monitors; /* attached, told of times */
   ZOR_EVENT_IN_SOLN copy;
 };
 

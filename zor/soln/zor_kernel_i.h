@@ -6,6 +6,11 @@
  * two-phase copy and the notifications that the per-event and
  * per-resource records receive. Solvers and the program never call these:
  * they change a solution through the operations of zor/zor.h.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_KERNEL_I_HEADER_FILE
 #define ZOR_KERNEL_I_HEADER_FILE
@@ -356,7 +361,8 @@ void ZorSolnAddTraceToFreeList(ZOR_SOLN soln, ZOR_TRACE t);
 ZOR_TIME_GROUP ZorSolnTimeGroupCopyPhase1(ZOR_SOLN soln, ZOR_TIME_GROUP tg);
 ZOR_RESOURCE_GROUP ZorSolnResourceGroupCopyPhase1(ZOR_SOLN soln,
   ZOR_RESOURCE_GROUP rg);
-ZOR_EVENT_GROUP ZorSolnEventGroupCopyPhase1(ZOR_SOLN soln, ZOR_EVENT_GROUP eg);
+ZOR_EVENT_GROUP ZorSolnEventGroupCopyPhase1(ZOR_SOLN soln,
+  ZOR_EVENT_GROUP eg); /* unreached */
 void ZorSolnGroupsCopyPhase2(ZOR_SOLN soln);
 
 /* The per-event and per-resource records, made and deleted with their
@@ -373,9 +379,11 @@ void ZorResourceInSolnDelete(ZOR_RESOURCE_IN_SOLN rs);
    workload demand monitors and demand chunks, keeping the requirements,
    for the end of the matching. */
 typedef struct zor_workload_requirement_rec *ZOR_WORKLOAD_REQUIREMENT;
-int ZorResourceInSolnWorkloadRequirementCount(ZOR_RESOURCE_IN_SOLN rs);
+int ZorResourceInSolnWorkloadRequirementCount(
+  ZOR_RESOURCE_IN_SOLN rs); /* unreached */
 void ZorResourceInSolnWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs, int i,
-  int *num, ZOR_TIME_GROUP *tg, ZOR_MONITOR *originating_monitor);
+  int *num, ZOR_TIME_GROUP *tg,
+  ZOR_MONITOR *originating_monitor); /* unreached */
 void ZorResourceInSolnBeginWorkloadRequirements(ZOR_RESOURCE_IN_SOLN rs);
 void ZorResourceInSolnAddWorkloadRequirement(ZOR_RESOURCE_IN_SOLN rs, int num,
   ZOR_TIME_GROUP tg, ZOR_MONITOR originating_monitor);
@@ -477,8 +485,8 @@ ZOR_MEET ZorMeetCopyPhase1(ZOR_MEET meet);
 void ZorMeetCopyPhase2(ZOR_MEET meet);
 
 /* Meets: internal record operations (solution, paths, copy) */
-void ZorMeetSetSoln(ZOR_MEET meet, ZOR_SOLN soln);
-void ZorMeetSetSolnIndex(ZOR_MEET meet, int soln_index);
+void ZorMeetSetSoln(ZOR_MEET meet, ZOR_SOLN soln);       /* unreached */
+void ZorMeetSetSolnIndex(ZOR_MEET meet, int soln_index); /* unreached */
 void ZorMeetReferenceCountIncrement(ZOR_MEET meet);
 void ZorMeetReferenceCountDecrement(ZOR_MEET meet);
 void ZorMeetUnMake(ZOR_MEET meet);
@@ -519,20 +527,22 @@ void ZorTaskAssignTime(ZOR_TASK task, int assigned_time_index);
 void ZorTaskUnAssignTime(ZOR_TASK task, int assigned_time_index);
 
 /* Tasks: internal record operations (meets, taskings, paths) */
-void ZorTaskSetMeet(ZOR_TASK task, ZOR_MEET meet);
-void ZorTaskSetMeetIndex(ZOR_TASK task, int meet_index);
-void ZorTaskSetSolnIndex(ZOR_TASK task, int soln_index);
-void ZorTaskSetTasking(ZOR_TASK task, ZOR_TASKING tasking);
-void ZorTaskSetTaskingIndex(ZOR_TASK task, int tasking_index);
+void ZorTaskSetMeet(ZOR_TASK task, ZOR_MEET meet);             /* unreached */
+void ZorTaskSetMeetIndex(ZOR_TASK task, int meet_index);       /* unreached */
+void ZorTaskSetSolnIndex(ZOR_TASK task, int soln_index);       /* unreached */
+void ZorTaskSetTasking(ZOR_TASK task, ZOR_TASKING tasking);    /* unreached */
+void ZorTaskSetTaskingIndex(ZOR_TASK task, int tasking_index); /* unreached */
 void ZorTaskUnMake(ZOR_TASK task);
 
 /* Taskings (not logged) */
-void ZorTaskingSetSolnIndex(ZOR_TASKING tasking, int soln_index);
+void ZorTaskingSetSolnIndex(ZOR_TASKING tasking,
+  int soln_index); /* unreached */
 void ZorTaskingFree(ZOR_TASKING tasking);
 
 /* Meet bounds */
-void ZorMeetBoundSetSoln(ZOR_MEET_BOUND mb, ZOR_SOLN soln);
-void ZorMeetBoundSetSolnIndex(ZOR_MEET_BOUND mb, int soln_index);
+void ZorMeetBoundSetSoln(ZOR_MEET_BOUND mb, ZOR_SOLN soln); /* unreached */
+void ZorMeetBoundSetSolnIndex(ZOR_MEET_BOUND mb,
+  int soln_index); /* unreached */
 void ZorMeetBoundReferenceCountIncrement(ZOR_MEET_BOUND mb);
 void ZorMeetBoundReferenceCountDecrement(ZOR_MEET_BOUND mb);
 void ZorMeetBoundUnMake(ZOR_MEET_BOUND mb);
@@ -562,8 +572,9 @@ void ZorMeetBoundKernelDeleteTimeGroupUndo(ZOR_MEET_BOUND mb, int duration,
   ZOR_TIME_GROUP tg);
 
 /* Task bounds */
-void ZorTaskBoundSetSoln(ZOR_TASK_BOUND tb, ZOR_SOLN soln);
-void ZorTaskBoundSetSolnIndex(ZOR_TASK_BOUND tb, int soln_index);
+void ZorTaskBoundSetSoln(ZOR_TASK_BOUND tb, ZOR_SOLN soln); /* unreached */
+void ZorTaskBoundSetSolnIndex(ZOR_TASK_BOUND tb,
+  int soln_index); /* unreached */
 void ZorTaskBoundUnMake(ZOR_TASK_BOUND tb);
 void ZorTaskBoundAddTask(ZOR_TASK_BOUND tb, ZOR_TASK task);
 void ZorTaskBoundDeleteTask(ZOR_TASK_BOUND tb, ZOR_TASK task);
@@ -582,7 +593,7 @@ void ZorPathUndo(ZOR_PATH path, int position);
    step of deleting a solution's contents: it releases every reference held
    by the main path and by the open marks' paths, then frees the marks, the
    free marks, the free paths and the main path. */
-ZOR_PATH ZorSolnMainPath(ZOR_SOLN soln);
+ZOR_PATH ZorSolnMainPath(ZOR_SOLN soln); /* unreached */
 void ZorSolnMarkBegin(ZOR_SOLN soln, ZOR_MARK mark, int *index, int *start);
 void ZorSolnMarkEnd(ZOR_SOLN soln, ZOR_MARK mark);
 bool ZorSolnMarkOnTop(ZOR_SOLN soln, ZOR_MARK mark);
@@ -595,10 +606,10 @@ void ZorSolnUndoLogFree(ZOR_SOLN soln);
 void ZorTraceFree(ZOR_TRACE t);
 
 /* Reference counts: a record held by a path outlives its deletion */
-int ZorMeetReferenceCount(ZOR_MEET meet);
-int ZorTaskReferenceCount(ZOR_TASK task);
-int ZorMeetBoundReferenceCount(ZOR_MEET_BOUND mb);
-int ZorTaskBoundReferenceCount(ZOR_TASK_BOUND tb);
+int ZorMeetReferenceCount(ZOR_MEET meet);          /* unreached */
+int ZorTaskReferenceCount(ZOR_TASK task);          /* unreached */
+int ZorMeetBoundReferenceCount(ZOR_MEET_BOUND mb); /* unreached */
+int ZorTaskBoundReferenceCount(ZOR_TASK_BOUND tb); /* unreached */
 
 /* The monitor lists of the per-event, per-event-resource and per-resource
    records */

@@ -14,6 +14,11 @@
  * The matching is lazy: changes only mark nodes unmatched and adjust a
  * lower bound on the number of unmatched nodes; the augmenting-path search
  * runs when a count or a node that depends on it is read.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_MATCHING_I_HEADER_FILE
 #define ZOR_MATCHING_I_HEADER_FILE
@@ -73,30 +78,30 @@ struct zor_matching_offer_set_rec {
 #define ZOR_MATCHING_SUPPLY_BLOCK_SHIFT 10
 
 struct zor_matching_rec {
-  void *owner;     /* the solution, or NULL         */
-  zor_cost weight; /* cost of an unmatched node     */
-  MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks; /* creation order     */
+  void *owner;     /* the solution, or NULL */
+  zor_cost weight; /* cost of an unmatched node */
+  MArray(ZOR_MATCHING_SUPPLY_CHUNK) supply_chunks; /* creation order */
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks; /* each knows its index */
-  MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;   /* by index           */
+  MArray(ZOR_MATCHING_SUPPLY_NODE) supply_nodes;   /* by index */
   MArray(ZOR_MATCHING_SUPPLY_NODE) supply_blocks;  /* by index >> shift */
-  MArray(uint8_t) supply_taken;         /* by index: 1 when matched      */
-  int32_t demand_node_count;            /* nodes added                   */
-  uint32_t visit_num;                   /* of the current search         */
-  MArray(ZOR_DEMAND_MONITOR) unmatched; /* each knows its position       */
+  MArray(uint8_t) supply_taken;         /* by index: 1 when matched */
+  int32_t demand_node_count;            /* nodes added */
+  uint32_t visit_num;                   /* of the current search */
+  MArray(ZOR_DEMAND_MONITOR) unmatched; /* each knows its position */
   /* Parallel to unmatched: each node's dead region, so that the repair
      passes over a node still in a dead region without reading it. */
   MArray(uint32_t) unmatched_regions;
   int32_t unmatched_lower_bound;
-  bool busy;                               /* an operation is running       */
-  MArray(int32_t) mark_stack;              /* unmatched count at each mark  */
+  bool busy;                               /* an operation is running */
+  MArray(int32_t) mark_stack;              /* unmatched count at each mark */
   MArray(ZOR_MATCHING_HALL_SET) hall_sets; /* cache, empty after changes */
-  MArray(ZOR_DEMAND_MONITOR) competitors;  /* the last competitor set       */
-  uint32_t region_base;                    /* id of dead region 0           */
-  MArray(uint32_t) region_parent;          /* by id - base; 0 when revived  */
+  MArray(ZOR_DEMAND_MONITOR) competitors;  /* the last competitor set */
+  uint32_t region_base;                    /* id of dead region 0 */
+  MArray(uint32_t) region_parent;          /* by id - base; 0 when revived */
   MArray(uint32_t) region_touched;         /* dead regions a search skipped */
-  MArray(struct zor_matching_offer_set_rec) scanned; /* hash table        */
-  uint32_t scanned_visit_num; /* search the count is for       */
-  int32_t scanned_count;      /* offer sets it recorded        */
+  MArray(struct zor_matching_offer_set_rec) scanned; /* hash table */
+  uint32_t scanned_visit_num; /* search the count is for */
+  int32_t scanned_count;      /* offer sets it recorded */
   ZOR_MATCHING copy;
 };
 
@@ -110,10 +115,10 @@ struct zor_matching_supply_chunk_rec {
 
 struct zor_matching_supply_node_rec {
   ZOR_MATCHING_SUPPLY_CHUNK chunk;
-  void *owner;                    /* the resource                  */
+  void *owner;                    /* the resource */
   int32_t index;                  /* in the matching's supply nodes */
-  uint32_t visit_num;             /* the search that reached it    */
-  ZOR_DEMAND_MONITOR demand_node; /* matched to, or NULL           */
+  uint32_t visit_num;             /* the search that reached it */
+  ZOR_DEMAND_MONITOR demand_node; /* matched to, or NULL */
   ZOR_MATCHING_HALL_SET hall_set;
   int16_t domain_position; /* reached through, in a search  */
   uint32_t dead_region;    /* a failed search's, or 0       */
@@ -123,11 +128,11 @@ struct zor_matching_supply_node_rec {
 struct zor_matching_demand_chunk_rec {
   ZOR_MATCHING matching;
   int32_t index; /* in the matching's demand chunks */
-  void *owner;   /* the caller's pointer          */
+  void *owner;   /* the caller's pointer */
   int32_t base;
   int32_t increment;
-  ZOR_MATCHING_DOMAIN domain;              /* chunk domain                  */
-  MArray(ZOR_DEMAND_MONITOR) demand_nodes; /* added nodes, order added   */
+  ZOR_MATCHING_DOMAIN domain;              /* chunk domain */
+  MArray(ZOR_DEMAND_MONITOR) demand_nodes; /* added nodes, order added */
   ZOR_MATCHING_DEMAND_CHUNK copy;
 };
 
@@ -159,20 +164,24 @@ typedef void (*ZOR_MATCHING_DEMAND_NODE_DEBUG_FN)(ZOR_DEMAND_MONITOR dn,
 /* The matching */
 ZOR_MATCHING ZorMatchingMake(void *owner);
 void ZorMatchingDelete(ZOR_MATCHING m);
-void *ZorMatchingImpl(ZOR_MATCHING m);
-void ZorMatchingSetImpl(ZOR_MATCHING m, void *owner);
+void *ZorMatchingImpl(ZOR_MATCHING m);                /* unreached */
+void ZorMatchingSetImpl(ZOR_MATCHING m, void *owner); /* unreached */
 void ZorMatchingSetWeight(ZOR_MATCHING m, zor_cost weight);
-zor_cost ZorMatchingWeight(ZOR_MATCHING m);
-int ZorMatchingSupplyNodeCount(ZOR_MATCHING m);
-ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNode(ZOR_MATCHING m, int i);
-int ZorMatchingDemandNodeCount(ZOR_MATCHING m);
-int ZorMatchingSupplyChunkCount(ZOR_MATCHING m);
-ZOR_MATCHING_SUPPLY_CHUNK ZorMatchingSupplyChunk(ZOR_MATCHING m, int i);
-int ZorMatchingDemandChunkCount(ZOR_MATCHING m);
-ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandChunk(ZOR_MATCHING m, int i);
+zor_cost ZorMatchingWeight(ZOR_MATCHING m);     /* unreached */
+int ZorMatchingSupplyNodeCount(ZOR_MATCHING m); /* unreached */
+ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNode(ZOR_MATCHING m,
+  int i);                                        /* unreached */
+int ZorMatchingDemandNodeCount(ZOR_MATCHING m);  /* unreached */
+int ZorMatchingSupplyChunkCount(ZOR_MATCHING m); /* unreached */
+ZOR_MATCHING_SUPPLY_CHUNK ZorMatchingSupplyChunk(ZOR_MATCHING m,
+  int i);                                        /* unreached */
+int ZorMatchingDemandChunkCount(ZOR_MATCHING m); /* unreached */
+ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandChunk(ZOR_MATCHING m,
+  int i); /* unreached */
 int ZorMatchingUnmatchedDemandNodeCount(ZOR_MATCHING m);
-ZOR_DEMAND_MONITOR ZorMatchingUnmatchedDemandNode(ZOR_MATCHING m, int i);
-int ZorMatchingUnmatchedLowerBound(ZOR_MATCHING m);
+ZOR_DEMAND_MONITOR ZorMatchingUnmatchedDemandNode(ZOR_MATCHING m,
+  int i);                                           /* unreached */
+int ZorMatchingUnmatchedLowerBound(ZOR_MATCHING m); /* unreached */
 
 /* Marks, opened and closed with the solution's marks */
 void ZorMatchingMarkBegin(ZOR_MATCHING m);
@@ -180,15 +189,15 @@ void ZorMatchingMarkEnd(ZOR_MATCHING m, bool undo);
 
 /* Hall sets: each a set of demand nodes that together reach fewer supply
    nodes than they number, with those supply nodes */
-void ZorMatchingEnsureHallSetsUpToDate(ZOR_MATCHING m);
-int ZorMatchingHallSetCount(ZOR_MATCHING m);
-ZOR_MATCHING_HALL_SET ZorMatchingHallSet(ZOR_MATCHING m, int i);
-int ZorMatchingHallSetSupplyNodeCount(ZOR_MATCHING_HALL_SET hs);
+void ZorMatchingEnsureHallSetsUpToDate(ZOR_MATCHING m);          /* unreached */
+int ZorMatchingHallSetCount(ZOR_MATCHING m);                     /* unreached */
+ZOR_MATCHING_HALL_SET ZorMatchingHallSet(ZOR_MATCHING m, int i); /* unreached */
+int ZorMatchingHallSetSupplyNodeCount(ZOR_MATCHING_HALL_SET hs); /* unreached */
 ZOR_MATCHING_SUPPLY_NODE ZorMatchingHallSetSupplyNode(ZOR_MATCHING_HALL_SET hs,
-  int i);
-int ZorMatchingHallSetDemandNodeCount(ZOR_MATCHING_HALL_SET hs);
+  int i);                                                        /* unreached */
+int ZorMatchingHallSetDemandNodeCount(ZOR_MATCHING_HALL_SET hs); /* unreached */
 ZOR_DEMAND_MONITOR ZorMatchingHallSetDemandNode(ZOR_MATCHING_HALL_SET hs,
-  int i);
+  int i); /* unreached */
 
 /* Competitors: an unmatched node and every node reachable from it by
    alternating paths, breadth first */
@@ -197,50 +206,59 @@ int ZorMatchingCompetitorCount(ZOR_MATCHING m);
 ZOR_DEMAND_MONITOR ZorMatchingCompetitor(ZOR_MATCHING m, int i);
 
 /* Debug */
-void ZorMatchingDebugBegin(ZOR_MATCHING m, int verbosity, int indent, FILE *fp);
+void ZorMatchingDebugBegin(ZOR_MATCHING m, int verbosity, int indent,
+  FILE *fp); /* unreached */
 void ZorMatchingDebugDemandChunk(ZOR_MATCHING_DEMAND_CHUNK dc,
   ZOR_MATCHING_SUPPLY_NODE_DEBUG_FN supply_debug,
   ZOR_MATCHING_DEMAND_NODE_DEBUG_FN demand_debug, int verbosity, int indent,
-  FILE *fp);
-void ZorMatchingDebugEnd(ZOR_MATCHING m, int verbosity, int indent, FILE *fp);
+  FILE *fp); /* unreached */
+void ZorMatchingDebugEnd(ZOR_MATCHING m, int verbosity, int indent,
+  FILE *fp); /* unreached */
 void ZorMatchingDebug(ZOR_MATCHING m,
   ZOR_MATCHING_SUPPLY_NODE_DEBUG_FN supply_debug,
   ZOR_MATCHING_DEMAND_NODE_DEBUG_FN demand_debug, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 void ZorMatchingHallSetDebug(ZOR_MATCHING_HALL_SET hs,
   ZOR_MATCHING_SUPPLY_NODE_DEBUG_FN supply_debug,
   ZOR_MATCHING_DEMAND_NODE_DEBUG_FN demand_debug, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 
 /* Supply */
 ZOR_MATCHING_SUPPLY_CHUNK ZorMatchingSupplyChunkMake(ZOR_MATCHING m,
   void *owner);
-ZOR_MATCHING ZorMatchingSupplyChunkMatching(ZOR_MATCHING_SUPPLY_CHUNK sc);
-void *ZorMatchingSupplyChunkImpl(ZOR_MATCHING_SUPPLY_CHUNK sc);
+ZOR_MATCHING ZorMatchingSupplyChunkMatching(
+  ZOR_MATCHING_SUPPLY_CHUNK sc);                                /* unreached */
+void *ZorMatchingSupplyChunkImpl(ZOR_MATCHING_SUPPLY_CHUNK sc); /* unreached */
 void ZorMatchingSupplyChunkSetImpl(ZOR_MATCHING_SUPPLY_CHUNK sc, void *owner);
 int ZorMatchingSupplyChunkBase(ZOR_MATCHING_SUPPLY_CHUNK sc);
-int ZorMatchingSupplyChunkSupplyNodeCount(ZOR_MATCHING_SUPPLY_CHUNK sc);
+int ZorMatchingSupplyChunkSupplyNodeCount(
+  ZOR_MATCHING_SUPPLY_CHUNK sc); /* unreached */
 ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyChunkSupplyNode(
-  ZOR_MATCHING_SUPPLY_CHUNK sc, int i);
+  ZOR_MATCHING_SUPPLY_CHUNK sc, int i); /* unreached */
 ZOR_MATCHING_SUPPLY_NODE ZorMatchingSupplyNodeMake(ZOR_MATCHING_SUPPLY_CHUNK sc,
   void *owner);
 ZOR_MATCHING_SUPPLY_CHUNK ZorMatchingSupplyNodeChunk(
-  ZOR_MATCHING_SUPPLY_NODE sn);
-ZOR_MATCHING ZorMatchingSupplyNodeMatching(ZOR_MATCHING_SUPPLY_NODE sn);
-void *ZorMatchingSupplyNodeImpl(ZOR_MATCHING_SUPPLY_NODE sn);
-void ZorMatchingSupplyNodeSetImpl(ZOR_MATCHING_SUPPLY_NODE sn, void *owner);
-int ZorMatchingSupplyNodeIndex(ZOR_MATCHING_SUPPLY_NODE sn);
-ZOR_DEMAND_MONITOR ZorMatchingSupplyNodeDemandNode(ZOR_MATCHING_SUPPLY_NODE sn);
+  ZOR_MATCHING_SUPPLY_NODE sn); /* unreached */
+ZOR_MATCHING ZorMatchingSupplyNodeMatching(
+  ZOR_MATCHING_SUPPLY_NODE sn);                               /* unreached */
+void *ZorMatchingSupplyNodeImpl(ZOR_MATCHING_SUPPLY_NODE sn); /* unreached */
+void ZorMatchingSupplyNodeSetImpl(ZOR_MATCHING_SUPPLY_NODE sn,
+  void *owner);                                              /* unreached */
+int ZorMatchingSupplyNodeIndex(ZOR_MATCHING_SUPPLY_NODE sn); /* unreached */
+ZOR_DEMAND_MONITOR ZorMatchingSupplyNodeDemandNode(
+  ZOR_MATCHING_SUPPLY_NODE sn); /* unreached */
 
 /* Demand chunks */
 ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandChunkMake(ZOR_MATCHING m,
   void *owner, int base, int increment, ZOR_MATCHING_DOMAIN domain);
 void ZorMatchingDemandChunkDelete(ZOR_MATCHING_DEMAND_CHUNK dc);
 ZOR_MATCHING ZorMatchingDemandChunkMatching(ZOR_MATCHING_DEMAND_CHUNK dc);
-void *ZorMatchingDemandChunkImpl(ZOR_MATCHING_DEMAND_CHUNK dc);
-void ZorMatchingDemandChunkSetImpl(ZOR_MATCHING_DEMAND_CHUNK dc, void *owner);
-int ZorMatchingDemandChunkBase(ZOR_MATCHING_DEMAND_CHUNK dc);
-int ZorMatchingDemandChunkIncrement(ZOR_MATCHING_DEMAND_CHUNK dc);
+void *ZorMatchingDemandChunkImpl(ZOR_MATCHING_DEMAND_CHUNK dc); /* unreached */
+void ZorMatchingDemandChunkSetImpl(ZOR_MATCHING_DEMAND_CHUNK dc,
+  void *owner);                                               /* unreached */
+int ZorMatchingDemandChunkBase(ZOR_MATCHING_DEMAND_CHUNK dc); /* unreached */
+int ZorMatchingDemandChunkIncrement(
+  ZOR_MATCHING_DEMAND_CHUNK dc); /* unreached */
 ZOR_MATCHING_DOMAIN ZorMatchingDemandChunkDomain(ZOR_MATCHING_DEMAND_CHUNK dc);
 int ZorMatchingDemandChunkNodeCount(ZOR_MATCHING_DEMAND_CHUNK dc);
 ZOR_DEMAND_MONITOR ZorMatchingDemandChunkNode(ZOR_MATCHING_DEMAND_CHUNK dc,
@@ -255,13 +273,16 @@ void ZorMatchingDemandChunkSetDomain(ZOR_MATCHING_DEMAND_CHUNK dc,
    a new demand monitor (not in the matching, domain position 32767). */
 void ZorMatchingDemandNodeInit(ZOR_DEMAND_MONITOR dn,
   ZOR_MATCHING_DEMAND_CHUNK dc, ZOR_MATCHING_DOMAIN domain);
-ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandNodeChunk(ZOR_DEMAND_MONITOR dn);
-ZOR_MATCHING_DOMAIN ZorMatchingDemandNodeDomain(ZOR_DEMAND_MONITOR dn);
+ZOR_MATCHING_DEMAND_CHUNK ZorMatchingDemandNodeChunk(
+  ZOR_DEMAND_MONITOR dn); /* unreached */
+ZOR_MATCHING_DOMAIN ZorMatchingDemandNodeDomain(
+  ZOR_DEMAND_MONITOR dn); /* unreached */
 void ZorMatchingDemandNodeSetDomain(ZOR_DEMAND_MONITOR dn,
   ZOR_MATCHING_DOMAIN domain, int change_type);
 void ZorMatchingDemandNodeAdd(ZOR_DEMAND_MONITOR dn);
 void ZorMatchingDemandNodeDelete(ZOR_DEMAND_MONITOR dn);
-ZOR_MATCHING_SUPPLY_NODE ZorMatchingDemandNodeAsst(ZOR_DEMAND_MONITOR dn);
+ZOR_MATCHING_SUPPLY_NODE ZorMatchingDemandNodeAsst(
+  ZOR_DEMAND_MONITOR dn); /* unreached */
 bool ZorMatchingDemandNodeIsUnmatched(ZOR_DEMAND_MONITOR dn);
 void ZorMatchingDemandNodeSetWeight(ZOR_DEMAND_MONITOR dn, zor_cost weight);
 

@@ -12,13 +12,13 @@
    possible. */
 struct zor_meet_rec {
   ZOR_SOLN soln;
-  int32_t duration;                /* >= 1                      */
-  int32_t demand;                  /* own tasks + meets below   */
+  int32_t duration;                /* >= 1 */
+  int32_t demand;                  /* own tasks + meets below */
   MArray(ZOR_MEET) assigned_meets; /* meets whose target is this */
-  ZOR_MEET target_meet;            /* or NULL                   */
+  ZOR_MEET target_meet;            /* or NULL */
   int32_t target_index;            /* in target's assigned_meets */
-  int32_t target_offset;           /* -1 when unassigned        */
-  int32_t assigned_time_index;     /* -1 when not at a time     */
+  int32_t target_offset;           /* -1 when unassigned */
+  int32_t assigned_time_index;     /* -1 when not at a time */
   bool fixed;
   /* its event has a preassigned time: read beside the target when a
      chain is walked */

@@ -4,8 +4,8 @@
  * is the root one), their defects and traces; the solution's official
  * cost.
  *
- * The kinds of monitors dispatch by tag. A kind whose module is not part of
- * the engine yet falls into the default case of each switch, which is the
+ * The kinds of monitors dispatch by tag. Every kind has its case; a tag
+ * outside them falls into the default case of each switch, which is the
  * fatal "invalid monitor type tag" error.
  */
 #include <climits>

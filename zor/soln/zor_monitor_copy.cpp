@@ -4,9 +4,8 @@
  * monitor link or a group monitor, with copies of everything it refers to;
  * phase 2 clears the copy links again.
  *
- * The kinds of monitors dispatch by tag; a kind whose module is not part of
- * the engine yet falls into the default case, the fatal "invalid monitor
- * type tag" error.
+ * The kinds of monitors dispatch by tag; a tag outside the known kinds
+ * falls into the default case, the fatal "invalid monitor type tag" error.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_monitor_i.h"

@@ -6,9 +6,8 @@
  *
  * Each operation switches on the monitor's tag. A tag that the operation
  * ignores returns at once; a tag whose kind receives the event goes to that
- * kind's handler. A kind whose module is not part of the engine yet falls
- * into the default case, the fatal "invalid monitor type tag" error naming
- * the operation.
+ * kind's handler. A tag outside the known kinds falls into the default
+ * case, the fatal "invalid monitor type tag" error naming the operation.
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_monitor_i.h"

@@ -7,6 +7,11 @@
  * begins with a zor_group_monitor_rec, being the root group monitor. The
  * timetable and time group monitors, which other monitors depend on, are
  * here too.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_MONITOR_I_HEADER_FILE
 #define ZOR_MONITOR_I_HEADER_FILE
@@ -97,20 +102,20 @@ typedef struct zor_time_cell_rec *ZOR_TIME_CELL;
 /* A timetable: the meets at each time of one resource or one event. */
 struct zor_timetable_monitor_rec {
   struct zor_monitor_rec head;
-  ZOR_RESOURCE_IN_SOLN resource_in_soln;      /* the owner, or NULL           */
-  ZOR_EVENT_IN_SOLN event_in_soln;            /* the owner, or NULL           */
-  ZOR_TIME_CELL cells;                        /* by time index, cell_count    */
-  int32_t cell_count;                         /* the instance's times         */
-  MArray(ZOR_MONITOR) avoid_clashes_monitors; /* in attach order        */
+  ZOR_RESOURCE_IN_SOLN resource_in_soln;      /* the owner, or NULL */
+  ZOR_EVENT_IN_SOLN event_in_soln;            /* the owner, or NULL */
+  ZOR_TIME_CELL cells;                        /* by time index, cell_count */
+  int32_t cell_count;                         /* the instance's times */
+  MArray(ZOR_MONITOR) avoid_clashes_monitors; /* in attach order */
   MArray(ZOR_MONITOR) other_dependents;   /* time groups first, then links */
   int32_t time_group_monitor_count;       /* the time groups leading those */
   uint32_t time_group_attach_count;       /* time groups ever attached: the
                                              latest leads other_dependents */
   MArray(ZOR_TIME_GROUP_MONITOR) touched; /* told of a busy time since the
                                              last flush                   */
-  MArray(ZOR_TIME) clashing_times;        /* in order of becoming so      */
+  MArray(ZOR_TIME) clashing_times;        /* in order of becoming so */
   int32_t dependent_count;                /* attached dependents of all kinds */
-  ZOR_TIMETABLE_MONITOR copy;             /* while a copy is being made    */
+  ZOR_TIMETABLE_MONITOR copy;             /* while a copy is being made */
 };
 
 /* The busy and idle counts of one set of times within one timetable. */
@@ -118,10 +123,10 @@ struct zor_time_group_monitor_rec {
   struct zor_monitor_rec head;
   ZOR_TIMETABLE_MONITOR timetable;
   ZOR_TIME_GROUP time_group;
-  MArray(ZOR_MONITOR) dependents; /* in attach order              */
-  int32_t reported_busy_count;    /* as last passed on            */
-  int32_t current_busy_count;     /* times holding a meet         */
-  int32_t reported_idle_count;    /* 0 unless idle is monitored   */
+  MArray(ZOR_MONITOR) dependents; /* in attach order */
+  int32_t reported_busy_count;    /* as last passed on */
+  int32_t current_busy_count;     /* times holding a meet */
+  int32_t reported_idle_count;    /* 0 unless idle is monitored */
   LSet busy_positions;            /* while idle is monitored, else NULL */
   bool changed;                   /* busy times or idle keeping changed
                                              since the last flush          */
@@ -169,7 +174,8 @@ void ZorEvennessHandlerDelete(ZOR_EVENNESS_HANDLER h);
 ZOR_EVENNESS_HANDLER ZorEvennessHandlerCopyPhase1(ZOR_EVENNESS_HANDLER h);
 void ZorEvennessHandlerCopyPhase2(ZOR_EVENNESS_HANDLER h);
 void ZorEvennessHandlerAttachAllEvennessMonitors(ZOR_EVENNESS_HANDLER h);
-void ZorEvennessHandlerDetachAllEvennessMonitors(ZOR_EVENNESS_HANDLER h);
+void ZorEvennessHandlerDetachAllEvennessMonitors(
+  ZOR_EVENNESS_HANDLER h); /* unreached */
 void ZorEvennessHandleSetAllEvennessMonitorWeights(ZOR_EVENNESS_HANDLER h,
   zor_cost weight);
 void ZorEvennessHandlerMonitorAttach(ZOR_EVENNESS_HANDLER h);

@@ -1,6 +1,11 @@
 /*
  * zor_node_i.h - the records of the layer tree (nodes, layers and zones),
  * shared by their three modules, the solution's copy and their tests.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_NODE_I_HEADER_FILE
 #define ZOR_NODE_I_HEADER_FILE
@@ -49,7 +54,7 @@ struct zor_zone_rec {
 };
 
 /* Nodes: bookkeeping called by meets, layers, zones and the solution */
-void ZorNodeSetSoln(ZOR_NODE node, ZOR_SOLN soln);
+void ZorNodeSetSoln(ZOR_NODE node, ZOR_SOLN soln); /* unreached */
 void ZorNodeSetSolnIndex(ZOR_NODE node, int soln_index);
 void ZorNodeAddSplitMeet(ZOR_NODE node, ZOR_MEET meet);
 void ZorNodeDeleteSplitMeet(ZOR_NODE node, ZOR_MEET meet);
@@ -60,7 +65,7 @@ void ZorNodeDeleteChildLayer(ZOR_NODE node, ZOR_LAYER layer);
 void ZorNodeAddZone(ZOR_NODE node, ZOR_ZONE zone);
 void ZorNodeDeleteZone(ZOR_NODE node, ZOR_ZONE zone);
 void ZorNodeUnMake(ZOR_NODE node);
-int ZorNodeReferenceCount(ZOR_NODE node);
+int ZorNodeReferenceCount(ZOR_NODE node); /* unreached */
 ZOR_NODE ZorNodeCopyPhase1(ZOR_NODE node);
 void ZorNodeCopyPhase2(ZOR_NODE node);
 
@@ -72,7 +77,7 @@ void ZorLayerSubtractDuration(ZOR_LAYER layer, int durn);
 void ZorLayerChangeChildNodeIndex(ZOR_LAYER layer, int old_index,
   int new_index);
 void ZorLayerUnMake(ZOR_LAYER layer);
-int ZorLayerReferenceCount(ZOR_LAYER layer);
+int ZorLayerReferenceCount(ZOR_LAYER layer); /* unreached */
 ZOR_LAYER ZorLayerCopyPhase1(ZOR_LAYER layer);
 void ZorLayerCopyPhase2(ZOR_LAYER layer);
 
@@ -82,7 +87,7 @@ void ZorZoneSetNodeIndex(ZOR_ZONE zone, int node_index);
 void ZorZoneUpdateMeetOffset(ZOR_ZONE zone, ZOR_MEET meet, int offset,
   ZOR_MEET new_meet, int new_offset);
 void ZorZoneUnMake(ZOR_ZONE zone);
-int ZorZoneReferenceCount(ZOR_ZONE zone);
+int ZorZoneReferenceCount(ZOR_ZONE zone); /* unreached */
 ZOR_ZONE ZorZoneCopyPhase1(ZOR_ZONE zone);
 void ZorZoneCopyPhase2(ZOR_ZONE zone);
 

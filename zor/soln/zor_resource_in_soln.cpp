@@ -21,14 +21,14 @@
 struct zor_resource_in_soln_rec {
   ZOR_SOLN soln;
   ZOR_RESOURCE resource;
-  MArray(ZOR_TASK) assigned_tasks; /* see the removal rules     */
-  ZOR_TIMETABLE_MONITOR timetable; /* the resource's timetable  */
+  MArray(ZOR_TASK) assigned_tasks; /* see the removal rules */
+  ZOR_TIMETABLE_MONITOR timetable; /* the resource's timetable */
   MArray(ZOR_MONITOR) monitors;    /* registered, in that order */
   MArray(ZOR_MONITOR) attached;    /* told of tasks, attach order */
   MArray(ZOR_WORKLOAD_REQUIREMENT) workload_requirements; /* order added */
   MArray(ZOR_MATCHING_DEMAND_CHUNK) demand_chunks; /* of workload demand */
-  bool adding;         /* between Begin and End     */
-  bool demand_dropped; /* requirements kept, their
+  bool adding;                                     /* between Begin and End */
+  bool demand_dropped;                             /* requirements kept, their
                                                  demand dropped with the
                                                  matching                  */
   ZOR_RESOURCE_IN_SOLN copy;

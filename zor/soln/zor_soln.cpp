@@ -8,8 +8,9 @@
  * resource matching and the evenness handler are records of their own
  * modules; the solution keeps their lists here. The steps of making and
  * deleting a solution that touch those records belong to their modules and
- * are entered here as each module joins the engine: today a solution has
- * the constraint monitors of the event kinds (tags 0 to 9) only.
+ * are called from here. Making a solution makes the constraint monitors of
+ * all sixteen kinds (the functions further down, one switch per family of
+ * kinds).
  */
 #include "zor/zor.h"
 #include "zor/soln/zor_soln_i.h"

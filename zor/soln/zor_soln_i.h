@@ -18,12 +18,12 @@ struct zor_soln_rec {
 
   bool placeholder;
   ZOR_INSTANCE instance;
-  MArray(ZOR_SOLN_GROUP) soln_groups; /* in order of taking        */
+  MArray(ZOR_SOLN_GROUP) soln_groups; /* in order of taking */
   YatErrorRecord invalid_error;       /* owned; NULL unless invalid */
   char *invalid_text;                 /* owned; the Solution element
                                          an invalid one was read from */
-  char *description;                  /* owned copy, or NULL       */
-  float running_time;                 /* -1 when unset             */
+  char *description;                  /* owned copy, or NULL */
+  float running_time;                 /* -1 when unset */
   ZOR_EVENNESS_HANDLER evenness_handler;
   MArray(ZOR_MONITOR_LINK) free_monitor_links;
   MArray(ZOR_TRACE) free_traces;
@@ -48,9 +48,9 @@ struct zor_soln_rec {
 
   MArray(ZOR_MEET_BOUND) meet_bounds;
   MArray(ZOR_TASK_BOUND) task_bounds;
-  MArray(ZOR_RESOURCE_IN_SOLN) resources_in_soln; /* by resource index  */
-  MArray(ZOR_EVENT_IN_SOLN) events_in_soln;       /* by event index     */
-  MArray(ZOR_MONITOR) monitors; /* the solution is entry 0   */
+  MArray(ZOR_RESOURCE_IN_SOLN) resources_in_soln; /* by resource index */
+  MArray(ZOR_EVENT_IN_SOLN) events_in_soln;       /* by event index */
+  MArray(ZOR_MONITOR) monitors;                   /* the solution is entry 0 */
   MArray(ZOR_MEET) meets;
   MArray(ZOR_MEET) free_meets;
   MArray(ZOR_MEET_BOUND) free_meet_bounds;
@@ -77,7 +77,7 @@ struct zor_soln_rec {
   int32_t diversifier;
   int32_t global_visit_num;
   ZOR_STATS_TIMER timer;
-  float time_limit; /* -1 for none               */
+  float time_limit; /* -1 for none */
   ZOR_SOLN copy;    /* while a copy is being made */
 };
 

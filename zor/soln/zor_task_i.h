@@ -20,7 +20,7 @@ struct zor_task_rec {
   ZOR_TASKING tasking;       /* or NULL                   */
   int32_t tasking_index;     /* -1 when no tasking        */
   bool fixed;
-  ZOR_TASK target_task;            /* or NULL                   */
+  ZOR_TASK target_task;            /* or NULL */
   MArray(ZOR_TASK) assigned_tasks; /* tasks whose target is this */
   int32_t visit_num;
   int32_t reference_count;             /* 1 in soln + path holds    */

@@ -29,7 +29,7 @@
 /* A short list kept in the cell itself while it has at most N elements;
    one that outgrows that room moves to the heap and stays there. */
 template <typename T, int N> struct ZorCellList {
-  int32_t count; /* elements in use                   */
+  int32_t count; /* elements in use */
   int32_t room;  /* N while they are here, else away's */
   union {
     T here[N];

@@ -13,10 +13,11 @@
  * is a private copy, duplicated by ZorOptionsCopy and freed by
  * ZorOptionsDelete, so a copy never depends on its source's lifetime.
  *
- * The split analyser, time equivalence and Kempe statistics records are,
- * for now, empty records made and freed here; their modules will take
- * these functions over with their full contents.  Ejectors are made,
- * copied and deleted by their own module (solvers/ejection).
+ * The split analyser, time equivalence and Kempe statistics records are
+ * made and freed by their own modules (solvers/time: zor_split_analyser,
+ * zor_time_equiv, zor_kempe); the options record only calls them.
+ * Ejectors are made, copied and deleted by their own module
+ * (solvers/ejection).
  */
 #include <limits.h>
 #include <stdlib.h>

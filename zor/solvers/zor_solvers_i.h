@@ -7,6 +7,11 @@
  * resource invariant, the backoff and the ejection-chain ejector with its
  * monitor groups and augment functions.  The program and the integer
  * program use only zor_solvers.h.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_SOLVERS_I_HEADER_FILE
 #define ZOR_SOLVERS_I_HEADER_FILE
@@ -70,8 +75,9 @@ int ZorResourceGroupDurationSupply(ZOR_RESOURCE_GROUP rg, ZOR_SOLN soln);
    solution, stopping at the first refusal (the result is then false) */
 ZOR_TASK_BOUND_GROUP ZorTaskBoundGroupMake(void);
 void ZorTaskBoundGroupAddTaskBound(ZOR_TASK_BOUND_GROUP tbg, ZOR_TASK_BOUND tb);
-int ZorTaskBoundGroupTaskBoundCount(ZOR_TASK_BOUND_GROUP tbg);
-ZOR_TASK_BOUND ZorTaskBoundGroupTaskBound(ZOR_TASK_BOUND_GROUP tbg, int i);
+int ZorTaskBoundGroupTaskBoundCount(ZOR_TASK_BOUND_GROUP tbg); /* unreached */
+ZOR_TASK_BOUND ZorTaskBoundGroupTaskBound(ZOR_TASK_BOUND_GROUP tbg,
+  int i); /* unreached */
 bool ZorTaskBoundGroupDelete(ZOR_TASK_BOUND_GROUP tbg);
 
 /* Task groups: the interchangeable tasks of a tasking.  A group's tasks
@@ -84,18 +90,20 @@ ZOR_TASK_GROUP ZorTaskGroupsTaskGroup(ZOR_TASK_GROUPS task_groups, int i);
 int ZorTaskGroupTaskCount(ZOR_TASK_GROUP task_group);
 ZOR_TASK ZorTaskGroupTask(ZOR_TASK_GROUP task_group, int i);
 int ZorTaskGroupTotalDuration(ZOR_TASK_GROUP task_group);
-float ZorTaskGroupTotalWorkload(ZOR_TASK_GROUP task_group);
+float ZorTaskGroupTotalWorkload(ZOR_TASK_GROUP task_group); /* unreached */
 ZOR_RESOURCE_GROUP ZorTaskGroupDomain(ZOR_TASK_GROUP task_group);
 int ZorTaskGroupUnassignedTaskCount(ZOR_TASK_GROUP task_group);
-bool ZorTaskGroupAssignCheck(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r);
+bool ZorTaskGroupAssignCheck(ZOR_TASK_GROUP task_group,
+  ZOR_RESOURCE r); /* unreached */
 bool ZorTaskGroupAssign(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r);
 void ZorTaskGroupUnAssign(ZOR_TASK_GROUP task_group, ZOR_RESOURCE r);
-int ZorTaskGroupDecreasingDurationCmp(const void *t1, const void *t2);
+int ZorTaskGroupDecreasingDurationCmp(const void *t1,
+  const void *t2); /* unreached */
 int ZorTaskAssignedTimeCmp(const void *t1, const void *t2);
 void ZorTaskGroupDebug(ZOR_TASK_GROUP task_group, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 void ZorTaskGroupsDebug(ZOR_TASK_GROUPS task_groups, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 
 /* Resource solvers over task groups, each always returning true:
    most-constrained-first assignment (for types without avoid split
@@ -108,7 +116,8 @@ bool ZorResourcePackAssignResources(ZOR_TASKING tasking);
 bool ZorTaskingAssignResourcesStage1(ZOR_TASKING tasking, ZOR_OPTIONS options);
 bool ZorTaskingAssignResourcesStage2(ZOR_TASKING tasking, ZOR_OPTIONS options);
 bool ZorTaskingAssignResourcesStage3(ZOR_TASKING tasking, ZOR_OPTIONS options);
-bool ZorTaskingAssignResources(ZOR_TASKING tasking, ZOR_OPTIONS options);
+bool ZorTaskingAssignResources(ZOR_TASKING tasking,
+  ZOR_OPTIONS options); /* unreached */
 bool ZorSolnTryTaskUnAssignments(ZOR_SOLN soln);
 
 /* Split assignments: each unassigned task of the tasking with its
@@ -140,7 +149,7 @@ bool ZorResourceGroupResourcePairRepairAll(ZOR_RESOURCE_GROUP rg, ZOR_SOLN soln,
 bool ZorResourcePairDoReassign(ZOR_SOLN soln, ZOR_RESOURCE r1, ZOR_RESOURCE r2,
   bool resource_invariant, bool join, bool *truncated);
 bool ZorResourcePairReassign(ZOR_SOLN soln, ZOR_RESOURCE r1, ZOR_RESOURCE r2,
-  bool resource_invariant, bool join);
+  bool resource_invariant, bool join); /* unreached */
 void ZorIncStats(ZOR_OPTIONS options, bool success, bool truncated);
 
 /* Ejection-chain repairs: true when the solution's cost fell */
@@ -153,12 +162,13 @@ bool ZorEjectionChainRepairResources(ZOR_TASKING tasking, ZOR_OPTIONS options);
 /* Node operations and their layer twins (the layer's child nodes are
    the children, its parent node's meets the targets) */
 bool ZorNodeUnAssignTimes(ZOR_NODE node);
-bool ZorLayerUnAssignTimes(ZOR_LAYER layer);
-bool ZorLayerSimpleAssignTimes(ZOR_LAYER layer, ZOR_OPTIONS options);
+bool ZorLayerUnAssignTimes(ZOR_LAYER layer); /* unreached */
+bool ZorLayerSimpleAssignTimes(ZOR_LAYER layer,
+  ZOR_OPTIONS options); /* unreached */
 bool ZorNodeAllChildMeetsAssigned(ZOR_NODE node);
-bool ZorLayerAllChildMeetsAssigned(ZOR_LAYER layer);
+bool ZorLayerAllChildMeetsAssigned(ZOR_LAYER layer); /* unreached */
 bool ZorNodePreassignedAssignTimes(ZOR_NODE node);
-bool ZorLayerPreassignedAssignTimes(ZOR_LAYER layer);
+bool ZorLayerPreassignedAssignTimes(ZOR_LAYER layer); /* unreached */
 
 /* ==== Meet bound groups and narrowed meet domains ======================== */
 
@@ -167,8 +177,9 @@ bool ZorLayerPreassignedAssignTimes(ZOR_LAYER layer);
    solution, stopping at the first refusal (the result is then false) */
 ZOR_MEET_BOUND_GROUP ZorMeetBoundGroupMake(void);
 void ZorMeetBoundGroupAddMeetBound(ZOR_MEET_BOUND_GROUP mbg, ZOR_MEET_BOUND mb);
-int ZorMeetBoundGroupMeetBoundCount(ZOR_MEET_BOUND_GROUP mbg);
-ZOR_MEET_BOUND ZorMeetBoundGroupMeetBound(ZOR_MEET_BOUND_GROUP mbg, int i);
+int ZorMeetBoundGroupMeetBoundCount(ZOR_MEET_BOUND_GROUP mbg); /* unreached */
+ZOR_MEET_BOUND ZorMeetBoundGroupMeetBound(ZOR_MEET_BOUND_GROUP mbg,
+  int i); /* unreached */
 bool ZorMeetBoundGroupDelete(ZOR_MEET_BOUND_GROUP mbg);
 
 /* Occupancy bounds keeping meets off the unavailable times (of combined
@@ -192,14 +203,17 @@ void ZorSolnClusterAndLimitMeetDomains(ZOR_SOLN soln,
 /* The events tied together by fixed assignments at identical places, and
    the interchangeable resources of fully preassigned types, as groups
    with an index per event and per resource; rebuilt by each solve */
-int ZorTimeEquivEventGroupCount(ZOR_TIME_EQUIV te);
-ZOR_EVENT_GROUP ZorTimeEquivEventGroup(ZOR_TIME_EQUIV te, int i);
-ZOR_EVENT_GROUP ZorTimeEquivEventEventGroup(ZOR_TIME_EQUIV te, ZOR_EVENT e);
-int ZorTimeEquivEventEventGroupIndex(ZOR_TIME_EQUIV te, ZOR_EVENT e);
+int ZorTimeEquivEventGroupCount(ZOR_TIME_EQUIV te); /* unreached */
+ZOR_EVENT_GROUP ZorTimeEquivEventGroup(ZOR_TIME_EQUIV te,
+  int i); /* unreached */
+ZOR_EVENT_GROUP ZorTimeEquivEventEventGroup(ZOR_TIME_EQUIV te,
+  ZOR_EVENT e); /* unreached */
+int ZorTimeEquivEventEventGroupIndex(ZOR_TIME_EQUIV te,
+  ZOR_EVENT e); /* unreached */
 int ZorTimeEquivResourceGroupCount(ZOR_TIME_EQUIV te);
 ZOR_RESOURCE_GROUP ZorTimeEquivResourceGroup(ZOR_TIME_EQUIV te, int i);
 ZOR_RESOURCE_GROUP ZorTimeEquivResourceResourceGroup(ZOR_TIME_EQUIV te,
-  ZOR_RESOURCE r);
+  ZOR_RESOURCE r); /* unreached */
 int ZorTimeEquivResourceResourceGroupIndex(ZOR_TIME_EQUIV te, ZOR_RESOURCE r);
 
 /* ==== Split analyser ===================================================== */
@@ -217,14 +231,14 @@ int ZorSplitAnalyserMergeSuggestionCount(ZOR_SPLIT_ANALYSER sa);
 void ZorSplitAnalyserMergeSuggestion(ZOR_SPLIT_ANALYSER sa, int i,
   int *split1_durn, int *split2_durn);
 void ZorSplitAnalyserDebug(ZOR_SPLIT_ANALYSER sa, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 
 /* ==== Layer coordination ================================================= */
 
 /* Layer pruning: a child layer whose nodes all lie in earlier layers is
    merged into the latest of their first layers */
-void ZorNodeChildLayersReduce(ZOR_NODE node);
-ZOR_LAYER ZorNodeFirstAssignedLayer(ZOR_NODE node);
+void ZorNodeChildLayersReduce(ZOR_NODE node);       /* unreached */
+ZOR_LAYER ZorNodeFirstAssignedLayer(ZOR_NODE node); /* unreached */
 /* ==== Sub-tags and monitor grouping ====================================== */
 
 const char *ZorSubTagLabel(int sub_tag);
@@ -246,11 +260,11 @@ bool ZorKempeMeetMove(ZOR_MEET meet, ZOR_MEET target_meet, int offset,
   bool preserve_regularity, int *demand, bool *basic,
   ZOR_KEMPE_STATS kempe_stats);
 bool ZorBasicMeetMoveTime(ZOR_MEET meet, ZOR_TIME t, bool preserve_regularity,
-  int *demand);
+  int *demand); /* unreached */
 bool ZorEjectingMeetMoveTime(ZOR_MEET meet, ZOR_TIME t,
-  bool preserve_regularity, int *demand, bool *basic);
+  bool preserve_regularity, int *demand, bool *basic); /* unreached */
 bool ZorKempeMeetMoveTime(ZOR_MEET meet, ZOR_TIME t, bool preserve_regularity,
-  int *demand, bool *basic, ZOR_KEMPE_STATS kempe_stats);
+  int *demand, bool *basic, ZOR_KEMPE_STATS kempe_stats); /* unreached */
 bool ZorMeetHasPreassignedTask(ZOR_MEET meet, ZOR_TASK *task);
 bool ZorFindCompetitorMeets(ZOR_TRACE trace, MArray(ZOR_MEET) * meets,
   int *start, ZOR_MEET target_meet, bool *basic);
@@ -268,22 +282,25 @@ bool ZorKempeFramesOverlap(ZOR_KEMPE_FRAME f1, ZOR_KEMPE_FRAME f2);
 
 /* Kempe move statistics: histograms by steps and by phases */
 void ZorKempeStatsOneEntry(ZOR_KEMPE_STATS ks, int steps, int phases);
-int ZorKempeStatsStepHistoMax(ZOR_KEMPE_STATS ks);
-int ZorKempeStatsStepHistoFrequency(ZOR_KEMPE_STATS ks, int step_count);
-int ZorKempeStatsStepHistoTotal(ZOR_KEMPE_STATS ks);
-float ZorKempeStatsStepHistoAverage(ZOR_KEMPE_STATS ks);
-int ZorKempeStatsPhaseHistoMax(ZOR_KEMPE_STATS ks);
-int ZorKempeStatsPhaseHistoFrequency(ZOR_KEMPE_STATS ks, int phase_count);
-int ZorKempeStatsPhaseHistoTotal(ZOR_KEMPE_STATS ks);
-float ZorKempeStatsPhaseHistoAverage(ZOR_KEMPE_STATS ks);
+int ZorKempeStatsStepHistoMax(ZOR_KEMPE_STATS ks); /* unreached */
+int ZorKempeStatsStepHistoFrequency(ZOR_KEMPE_STATS ks,
+  int step_count);                                       /* unreached */
+int ZorKempeStatsStepHistoTotal(ZOR_KEMPE_STATS ks);     /* unreached */
+float ZorKempeStatsStepHistoAverage(ZOR_KEMPE_STATS ks); /* unreached */
+int ZorKempeStatsPhaseHistoMax(ZOR_KEMPE_STATS ks);      /* unreached */
+int ZorKempeStatsPhaseHistoFrequency(ZOR_KEMPE_STATS ks,
+  int phase_count);                                       /* unreached */
+int ZorKempeStatsPhaseHistoTotal(ZOR_KEMPE_STATS ks);     /* unreached */
+float ZorKempeStatsPhaseHistoAverage(ZOR_KEMPE_STATS ks); /* unreached */
 
 /* ==== Node meet swaps and regular assignment ============================= */
 
 bool ZorNodeMeetSwapCheck(ZOR_NODE node1, ZOR_NODE node2);
 bool ZorNodeMeetSwap(ZOR_NODE node1, ZOR_NODE node2);
-bool ZorNodeMeetRegularAssignCheck(ZOR_NODE node, ZOR_NODE sibling);
-bool ZorNodeMeetRegularAssign(ZOR_NODE node, ZOR_NODE sibling);
-void ZorNodeMeetUnAssign(ZOR_NODE node);
+bool ZorNodeMeetRegularAssignCheck(ZOR_NODE node,
+  ZOR_NODE sibling);                                            /* unreached */
+bool ZorNodeMeetRegularAssign(ZOR_NODE node, ZOR_NODE sibling); /* unreached */
+void ZorNodeMeetUnAssign(ZOR_NODE node);                        /* unreached */
 
 /* ==== Meet set repair and fuzzy meet moves =============================== */
 
@@ -315,15 +332,16 @@ void ZorNodeTemplateAddNode(ZOR_NODE_TEMPLATE nt, ZOR_NODE node);
 void ZorNodeTemplateDelete(ZOR_NODE_TEMPLATE nt);
 ZOR_NODE ZorNodeMakeFromTemplate(ZOR_NODE_TEMPLATE nt, ZOR_SOLN soln);
 void ZorNodeTemplateDebug(ZOR_NODE_TEMPLATE nt, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 
 /* ==== Time repairs without callers ======================================= */
 
-bool ZorLayerNodeMatchingNodeRepairTimes(ZOR_NODE parent_node);
-bool ZorLayerNodeMatchingLayerRepairTimes(ZOR_LAYER layer);
+bool ZorLayerNodeMatchingNodeRepairTimes(ZOR_NODE parent_node); /* unreached */
+bool ZorLayerNodeMatchingLayerRepairTimes(ZOR_LAYER layer);     /* unreached */
 bool ZorTreeSearchRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE_TYPE rt,
-  bool only_defective);
-bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln, ZOR_RESOURCE r);
+  bool only_defective); /* unreached */
+bool ZorTreeSearchLayerRepairTimes(ZOR_SOLN soln,
+  ZOR_RESOURCE r); /* unreached */
 
 /* ==== Node operations ==================================================== */
 
@@ -339,12 +357,12 @@ void ZorMeetAsstSaveFull(MArray(ZOR_MEET_ASST) * list, ZOR_MEET meet,
 void ZorMeetAsstsRestore(MArray(ZOR_MEET_ASST) * list);
 
 /* node2 merged into node1 when both have the same parent */
-bool ZorNodeMergeCheck(ZOR_NODE node1, ZOR_NODE node2);
+bool ZorNodeMergeCheck(ZOR_NODE node1, ZOR_NODE node2); /* unreached */
 bool ZorNodeMerge(ZOR_NODE node1, ZOR_NODE node2, ZOR_NODE *res);
 
 /* child moved below parent: up keeps every time, sideways or down
    unassigns the child's meets */
-bool ZorNodeMoveCheck(ZOR_NODE child, ZOR_NODE parent);
+bool ZorNodeMoveCheck(ZOR_NODE child, ZOR_NODE parent); /* unreached */
 bool ZorNodeMove(ZOR_NODE child, ZOR_NODE parent);
 
 /* a vizier node between node and its children, and its removal */
@@ -354,7 +372,7 @@ void ZorNodeVizierDelete(ZOR_NODE node);
 void ZorNodeBypass(ZOR_NODE node);
 void ZorNodeFlatten(ZOR_NODE node);
 void ZorNodeMeetSplit(ZOR_NODE node, bool recursive);
-void ZorNodeMeetMerge(ZOR_NODE node, bool recursive);
+void ZorNodeMeetMerge(ZOR_NODE node, bool recursive); /* unreached */
 
 /* ==== Workload requirements ============================================== */
 
@@ -395,9 +413,10 @@ ZOR_BACKOFF ZorBackoffBegin(zor_backoff_type type);
 bool ZorBackoffAcceptOpportunity(ZOR_BACKOFF bk);
 void ZorBackoffResult(ZOR_BACKOFF bk, bool success);
 void ZorBackoffEnd(ZOR_BACKOFF bk);
-const char *ZorBackoffShowNextDecision(ZOR_BACKOFF bk);
-void ZorBackoffDebug(ZOR_BACKOFF bk, int verbosity, int indent, FILE *fp);
-void ZorBackoffTest(FILE *fp);
+const char *ZorBackoffShowNextDecision(ZOR_BACKOFF bk); /* unreached */
+void ZorBackoffDebug(ZOR_BACKOFF bk, int verbosity, int indent,
+  FILE *fp);                   /* unreached */
+void ZorBackoffTest(FILE *fp); /* unreached */
 
 /* ==== Ejection-chain ejector ============================================= */
 
@@ -417,7 +436,7 @@ void ZorEjectorMajorScheduleBegin(ZOR_EJECTOR ej);
 void ZorEjectorMinorScheduleAdd(ZOR_EJECTOR ej, int max_depth,
   bool may_revisit);
 void ZorEjectorMajorScheduleEnd(ZOR_EJECTOR ej);
-void ZorEjectorAddDefaultSchedules(ZOR_EJECTOR ej);
+void ZorEjectorAddDefaultSchedules(ZOR_EJECTOR ej); /* unreached */
 void ZorEjectorSetSchedulesFromString(ZOR_EJECTOR ej, const char *str);
 void ZorEjectorAddAugment(ZOR_EJECTOR ej, zor_monitor_tag tag,
   zor_augment_fn fn, int augment_type);
@@ -432,35 +451,42 @@ ZOR_EJECTOR ZorEjectorCopy(ZOR_EJECTOR ej);
 void ZorEjectorDelete(ZOR_EJECTOR ej);
 
 /* Schedules; a max_depth of INT_MAX stands for no depth limit */
-int ZorEjectorMajorScheduleCount(ZOR_EJECTOR ej);
-ZOR_EJECTOR_MAJOR_SCHEDULE ZorEjectorMajorSchedule(ZOR_EJECTOR ej, int i);
-int ZorEjectorMajorScheduleMinorScheduleCount(ZOR_EJECTOR_MAJOR_SCHEDULE ejm);
+int ZorEjectorMajorScheduleCount(ZOR_EJECTOR ej); /* unreached */
+ZOR_EJECTOR_MAJOR_SCHEDULE ZorEjectorMajorSchedule(ZOR_EJECTOR ej,
+  int i); /* unreached */
+int ZorEjectorMajorScheduleMinorScheduleCount(
+  ZOR_EJECTOR_MAJOR_SCHEDULE ejm); /* unreached */
 ZOR_EJECTOR_MINOR_SCHEDULE ZorEjectorMajorScheduleMinorSchedule(
-  ZOR_EJECTOR_MAJOR_SCHEDULE ejm, int i);
-int ZorEjectorMinorScheduleMaxDepth(ZOR_EJECTOR_MINOR_SCHEDULE ejms);
-bool ZorEjectorScheduleMayRevisit(ZOR_EJECTOR_MINOR_SCHEDULE ejms);
+  ZOR_EJECTOR_MAJOR_SCHEDULE ejm, int i); /* unreached */
+int ZorEjectorMinorScheduleMaxDepth(
+  ZOR_EJECTOR_MINOR_SCHEDULE ejms); /* unreached */
+bool ZorEjectorScheduleMayRevisit(
+  ZOR_EJECTOR_MINOR_SCHEDULE ejms); /* unreached */
 
 /* Solving: the passes over the start group monitor's defects */
 void ZorEjectorSolveBegin(ZOR_EJECTOR ej, ZOR_GROUP_MONITOR start_gm,
   ZOR_GROUP_MONITOR continue_gm, ZOR_OPTIONS options);
 void ZorEjectorAddMonitorCostLimit(ZOR_EJECTOR ej, ZOR_MONITOR m,
-  zor_cost cost_limit);
+  zor_cost cost_limit); /* unreached */
 void ZorEjectorAddMonitorCostLimitReducing(ZOR_EJECTOR ej, ZOR_MONITOR m);
-int ZorEjectorMonitorCostLimitCount(ZOR_EJECTOR ej);
+int ZorEjectorMonitorCostLimitCount(ZOR_EJECTOR ej); /* unreached */
 void ZorEjectorMonitorCostLimit(ZOR_EJECTOR ej, int i, ZOR_MONITOR *m,
-  zor_cost *cost_limit, bool *reducing);
+  zor_cost *cost_limit, bool *reducing); /* unreached */
 bool ZorEjectorSolveEnd(ZOR_EJECTOR ej);
 bool ZorEjectorSolve(ZOR_EJECTOR ej, ZOR_GROUP_MONITOR start_gm,
-  ZOR_GROUP_MONITOR continue_gm, ZOR_OPTIONS options);
+  ZOR_GROUP_MONITOR continue_gm, ZOR_OPTIONS options); /* unreached */
 
 /* What augment functions use while a solve runs */
-ZOR_GROUP_MONITOR ZorEjectorStartGroupMonitor(ZOR_EJECTOR ej);
-ZOR_GROUP_MONITOR ZorEjectorContinueGroupMonitor(ZOR_EJECTOR ej);
+ZOR_GROUP_MONITOR ZorEjectorStartGroupMonitor(ZOR_EJECTOR ej); /* unreached */
+ZOR_GROUP_MONITOR ZorEjectorContinueGroupMonitor(
+  ZOR_EJECTOR ej); /* unreached */
 ZOR_OPTIONS ZorEjectorOptions(ZOR_EJECTOR ej);
 ZOR_SOLN ZorEjectorSoln(ZOR_EJECTOR ej);
-zor_cost ZorEjectorTargetCost(ZOR_EJECTOR ej);
-ZOR_EJECTOR_MAJOR_SCHEDULE ZorEjectorCurrMajorSchedule(ZOR_EJECTOR ej);
-ZOR_EJECTOR_MINOR_SCHEDULE ZorEjectorCurrMinorSchedule(ZOR_EJECTOR ej);
+zor_cost ZorEjectorTargetCost(ZOR_EJECTOR ej); /* unreached */
+ZOR_EJECTOR_MAJOR_SCHEDULE ZorEjectorCurrMajorSchedule(
+  ZOR_EJECTOR ej); /* unreached */
+ZOR_EJECTOR_MINOR_SCHEDULE ZorEjectorCurrMinorSchedule(
+  ZOR_EJECTOR ej); /* unreached */
 bool ZorEjectorCurrMayRevisit(ZOR_EJECTOR ej);
 int ZorEjectorCurrDepth(ZOR_EJECTOR ej);
 int ZorEjectorCurrAugmentCount(ZOR_EJECTOR ej);
@@ -472,39 +498,43 @@ bool ZorEjectorRepairEnd(ZOR_EJECTOR ej, int repair_type, bool success);
 
 /* Statistics: improvements of the last solve, histograms over every
    successful chain so far, and repair counts by augment and repair type */
-int ZorEjectorImprovementCount(ZOR_EJECTOR ej);
-int ZorEjectorImprovementNumberOfRepairs(ZOR_EJECTOR ej, int i);
-float ZorEjectorImprovementTime(ZOR_EJECTOR ej, int i);
-zor_cost ZorEjectorImprovementCost(ZOR_EJECTOR ej, int i);
-int ZorEjectorImprovementDefects(ZOR_EJECTOR ej, int i);
-zor_cost ZorEjectorInitCost(ZOR_EJECTOR ej);
-int ZorEjectorInitDefects(ZOR_EJECTOR ej);
+int ZorEjectorImprovementCount(ZOR_EJECTOR ej);                  /* unreached */
+int ZorEjectorImprovementNumberOfRepairs(ZOR_EJECTOR ej, int i); /* unreached */
+float ZorEjectorImprovementTime(ZOR_EJECTOR ej, int i);          /* unreached */
+zor_cost ZorEjectorImprovementCost(ZOR_EJECTOR ej, int i);       /* unreached */
+int ZorEjectorImprovementDefects(ZOR_EJECTOR ej, int i);         /* unreached */
+zor_cost ZorEjectorInitCost(ZOR_EJECTOR ej);                     /* unreached */
+int ZorEjectorInitDefects(ZOR_EJECTOR ej);                       /* unreached */
 
-int ZorEjectorImprovementRepairHistoMax(ZOR_EJECTOR ej);
-int ZorEjectorImprovementRepairHistoFrequency(ZOR_EJECTOR ej, int repair_count);
-int ZorEjectorImprovementRepairHistoTotal(ZOR_EJECTOR ej);
-float ZorEjectorImprovementRepairHistoAverage(ZOR_EJECTOR ej);
-int ZorEjectorImprovementAugmentHistoMax(ZOR_EJECTOR ej);
+int ZorEjectorImprovementRepairHistoMax(ZOR_EJECTOR ej); /* unreached */
+int ZorEjectorImprovementRepairHistoFrequency(ZOR_EJECTOR ej,
+  int repair_count);                                           /* unreached */
+int ZorEjectorImprovementRepairHistoTotal(ZOR_EJECTOR ej);     /* unreached */
+float ZorEjectorImprovementRepairHistoAverage(ZOR_EJECTOR ej); /* unreached */
+int ZorEjectorImprovementAugmentHistoMax(ZOR_EJECTOR ej);      /* unreached */
 int ZorEjectorImprovementAugmentHistoFrequency(ZOR_EJECTOR ej,
-  int augment_count);
-int ZorEjectorImprovementAugmentHistoTotal(ZOR_EJECTOR ej);
-float ZorEjectorImprovementAugmentHistoAverage(ZOR_EJECTOR ej);
+  int augment_count);                                           /* unreached */
+int ZorEjectorImprovementAugmentHistoTotal(ZOR_EJECTOR ej);     /* unreached */
+float ZorEjectorImprovementAugmentHistoAverage(ZOR_EJECTOR ej); /* unreached */
 
-int ZorEjectorTotalRepairs(ZOR_EJECTOR ej, int augment_type);
-int ZorEjectorSuccessfulRepairs(ZOR_EJECTOR ej, int augment_type);
+int ZorEjectorTotalRepairs(ZOR_EJECTOR ej, int augment_type); /* unreached */
+int ZorEjectorSuccessfulRepairs(ZOR_EJECTOR ej,
+  int augment_type); /* unreached */
 int ZorEjectorTotalRepairsByType(ZOR_EJECTOR ej, int augment_type,
-  int repair_type);
+  int repair_type); /* unreached */
 int ZorEjectorSuccessfulRepairsByType(ZOR_EJECTOR ej, int augment_type,
-  int repair_type);
+  int repair_type); /* unreached */
 
 /* Declared types and their labels, in declaration order; the labels are
    the ejector's own copies */
-int ZorEjectorAugmentTypeCount(ZOR_EJECTOR ej);
-int ZorEjectorAugmentType(ZOR_EJECTOR ej, int i);
-const char *ZorEjectorAugmentTypeLabel(ZOR_EJECTOR ej, int augment_type);
-int ZorEjectorRepairTypeCount(ZOR_EJECTOR ej);
-int ZorEjectorRepairType(ZOR_EJECTOR ej, int i);
-const char *ZorEjectorRepairTypeLabel(ZOR_EJECTOR ej, int repair_type);
+int ZorEjectorAugmentTypeCount(ZOR_EJECTOR ej);   /* unreached */
+int ZorEjectorAugmentType(ZOR_EJECTOR ej, int i); /* unreached */
+const char *ZorEjectorAugmentTypeLabel(ZOR_EJECTOR ej,
+  int augment_type);                             /* unreached */
+int ZorEjectorRepairTypeCount(ZOR_EJECTOR ej);   /* unreached */
+int ZorEjectorRepairType(ZOR_EJECTOR ej, int i); /* unreached */
+const char *ZorEjectorRepairTypeLabel(ZOR_EJECTOR ej,
+  int repair_type); /* unreached */
 
 /* ==== Ejection-chain monitor groups ====================================== */
 

@@ -67,8 +67,8 @@ typedef enum {
 } ZOR_STATS_KIND;
 
 typedef struct {
-  int kind;        /* a ZOR_STATS_KIND                       */
-  bool rule_after; /* header row: a rule after this column    */
+  int kind;        /* a ZOR_STATS_KIND */
+  bool rule_after; /* header row: a rule after this column */
   bool highlight;
   char *str_val; /* owned, kind ZOR_STATS_STRING            */
   zor_cost cost_val;
@@ -101,15 +101,15 @@ typedef struct zor_stats_dataset_rec {
 } * ZOR_STATS_DATASET;
 
 typedef struct zor_stats_graph_rec {
-  float width, height, xmax, ymax;    /* -1 when unset                      */
-  char *above, *below, *left, *right; /* owned, NULL when unset           */
+  float width, height, xmax, ymax;    /* -1 when unset */
+  char *above, *below, *left, *right; /* owned, NULL when unset */
   MArray(ZOR_STATS_DATASET) datasets;
   MArray(char *) caption;
 } * ZOR_STATS_GRAPH;
 
 typedef struct zor_stats_file_rec {
-  char *name;      /* owned; also the key in the table       */
-  char *path;      /* "stats/" and the name                   */
+  char *name;      /* owned; also the key in the table */
+  char *path;      /* "stats/" and the name */
   char *temp_path; /* where the file is written until its end */
   FILE *fp;
   ZOR_STATS_TABLE table; /* the table in progress, or NULL          */

@@ -134,16 +134,13 @@ bool ZorClusterBusyTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   int weight, minimum, maximum;
   zor_cost_function cf;
   ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c;
-  YatElt applies_to;
   if( !YatCheck(elt,
         "Id : $Name $Required #Weight $CostFunction AppliesTo "
         "TimeGroups #Minimum #Maximum",
         ke) )
     return false;
-  if( !ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
-    !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke) )
-    return false;
-  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
+  if( !ZorConstraintCheckLimitsYat(elt, &id, &name, &required, &weight, &cf,
+        &minimum, &maximum, ke) )
     return false;
   if( !ZorClusterBusyTimesConstraintMake(ins, id, name, required, weight, cf,
         minimum, maximum, &c) )
@@ -153,25 +150,18 @@ bool ZorClusterBusyTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
     free(id), free(name);
     return false;
   }
-  applies_to = YatChild(elt, 4);
-  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
-    !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
-    !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke) )
-    return false;
-  if( ZorClusterBusyTimesConstraintAppliesToCount(c) == 0 )
-    return YatError(ke, YatLineNum(elt), YatColNum(elt),
-      "<ClusterBusyTimesConstraint> applies to 0 resources");
-  return ZorConstraintAddTimeGroupsFromYat(&c->head, elt, ke);
+  return ZorConstraintReadResourceAppliesTo(&c->head, elt,
+           "ClusterBusyTimesConstraint", c->resource_groups, c->resources,
+           ke) &&
+    ZorConstraintAddTimeGroupsFromYat(&c->head, elt, ke);
 }
 
 void ZorClusterBusyTimesConstraintWrite(ZOR_CLUSTER_BUSY_TIMES_CONSTRAINT c,
   YatFile kf)
 {
   ZorConstraintWriteBegin(&c->head, kf);
-  YatBegin(kf, "AppliesTo");
-  ZorConstraintWriteResourceGroups(&c->head, c->resource_groups, kf);
-  ZorConstraintWriteResources(&c->head, c->resources, kf);
-  YatEnd(kf, "AppliesTo");
+  ZorConstraintWriteResourceAppliesTo(&c->head, c->resource_groups,
+    c->resources, kf);
   ZorConstraintWriteTimeGroups(&c->head, c->time_groups, true, kf);
   YatEltFmtText(kf, "Minimum", "%d", c->minimum);
   YatEltFmtText(kf, "Maximum", "%d", c->maximum);

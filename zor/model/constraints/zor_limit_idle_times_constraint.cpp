@@ -184,16 +184,13 @@ bool ZorLimitIdleTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   int weight, minimum, maximum;
   zor_cost_function cf;
   ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c;
-  YatElt applies_to;
   if( !YatCheck(elt,
         "Id : $Name $Required #Weight $CostFunction AppliesTo "
         "TimeGroups #Minimum #Maximum",
         ke) )
     return false;
-  if( !ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
-    !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke) )
-    return false;
-  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
+  if( !ZorConstraintCheckLimitsYat(elt, &id, &name, &required, &weight, &cf,
+        &minimum, &maximum, ke) )
     return false;
   if( !ZorLimitIdleTimesConstraintMake(ins, id, name, required, weight, cf,
         minimum, maximum, &c) )
@@ -203,25 +200,17 @@ bool ZorLimitIdleTimesConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
     free(id), free(name);
     return false;
   }
-  applies_to = YatChild(elt, 4);
-  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
-    !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
-    !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke) )
-    return false;
-  if( ZorLimitIdleTimesConstraintAppliesToCount(c) == 0 )
-    return YatError(ke, YatLineNum(elt), YatColNum(elt),
-      "<LimitIdleTimesConstraint> applies to 0 resources");
-  return ZorConstraintAddTimeGroupsFromYat(&c->head, elt, ke);
+  return ZorConstraintReadResourceAppliesTo(&c->head, elt,
+           "LimitIdleTimesConstraint", c->resource_groups, c->resources, ke) &&
+    ZorConstraintAddTimeGroupsFromYat(&c->head, elt, ke);
 }
 
 void ZorLimitIdleTimesConstraintWrite(ZOR_LIMIT_IDLE_TIMES_CONSTRAINT c,
   YatFile kf)
 {
   ZorConstraintWriteBegin(&c->head, kf);
-  YatBegin(kf, "AppliesTo");
-  ZorConstraintWriteResourceGroups(&c->head, c->resource_groups, kf);
-  ZorConstraintWriteResources(&c->head, c->resources, kf);
-  YatEnd(kf, "AppliesTo");
+  ZorConstraintWriteResourceAppliesTo(&c->head, c->resource_groups,
+    c->resources, kf);
   ZorConstraintWriteTimeGroups(&c->head, c->time_groups, true, kf);
   YatEltFmtText(kf, "Minimum", "%d", c->minimum);
   YatEltFmtText(kf, "Maximum", "%d", c->maximum);

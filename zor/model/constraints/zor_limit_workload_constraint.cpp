@@ -111,16 +111,13 @@ bool ZorLimitWorkloadConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
   int weight, minimum, maximum;
   zor_cost_function cf;
   ZOR_LIMIT_WORKLOAD_CONSTRAINT c;
-  YatElt applies_to;
   if( !YatCheck(elt,
         "Id : $Name $Required #Weight $CostFunction AppliesTo "
         "#Minimum #Maximum",
         ke) )
     return false;
-  if( !ZorConstraintReadIntChild(elt, "Minimum", &minimum, ke) ||
-    !ZorConstraintReadIntChild(elt, "Maximum", &maximum, ke) )
-    return false;
-  if( !ZorConstraintCheckYat(elt, &id, &name, &required, &weight, &cf, ke) )
+  if( !ZorConstraintCheckLimitsYat(elt, &id, &name, &required, &weight, &cf,
+        &minimum, &maximum, ke) )
     return false;
   if( !ZorLimitWorkloadConstraintMake(ins, id, name, required, weight, cf,
         minimum, maximum, &c) )
@@ -130,25 +127,16 @@ bool ZorLimitWorkloadConstraintMakeFromYat(YatElt elt, ZOR_INSTANCE ins,
     free(id), free(name);
     return false;
   }
-  applies_to = YatChild(elt, 4);
-  if( !YatCheck(applies_to, ": +ResourceGroups +Resources", ke) ||
-    !ZorConstraintAddResourceGroupsFromYat(&c->head, applies_to, ke) ||
-    !ZorConstraintAddResourcesFromYat(&c->head, applies_to, ke) )
-    return false;
-  if( ZorLimitWorkloadConstraintAppliesToCount(c) == 0 )
-    return YatError(ke, YatLineNum(elt), YatColNum(elt),
-      "<LimitWorkloadConstraint> applies to 0 resources");
-  return true;
+  return ZorConstraintReadResourceAppliesTo(&c->head, elt,
+    "LimitWorkloadConstraint", c->resource_groups, c->resources, ke);
 }
 
 void ZorLimitWorkloadConstraintWrite(ZOR_LIMIT_WORKLOAD_CONSTRAINT c,
   YatFile kf)
 {
   ZorConstraintWriteBegin(&c->head, kf);
-  YatBegin(kf, "AppliesTo");
-  ZorConstraintWriteResourceGroups(&c->head, c->resource_groups, kf);
-  ZorConstraintWriteResources(&c->head, c->resources, kf);
-  YatEnd(kf, "AppliesTo");
+  ZorConstraintWriteResourceAppliesTo(&c->head, c->resource_groups,
+    c->resources, kf);
   YatEltFmtText(kf, "Minimum", "%d", c->minimum);
   YatEltFmtText(kf, "Maximum", "%d", c->maximum);
   ZorConstraintWriteEnd(&c->head, kf);

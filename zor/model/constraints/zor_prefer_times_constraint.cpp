@@ -14,7 +14,7 @@ struct zor_prefer_times_constraint_rec {
   struct zor_constraint_rec head;
   MArray(ZOR_TIME_GROUP) time_groups;
   MArray(ZOR_TIME) times;
-  ZOR_TIME_GROUP domain; /* NULL until finalised      */
+  ZOR_TIME_GROUP domain; /* NULL until finalised */
   int32_t duration;      /* meets of any duration when 0 */
   MArray(ZOR_EVENT) events;
   MArray(ZOR_EVENT_GROUP) event_groups;

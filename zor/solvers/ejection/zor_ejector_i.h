@@ -2,6 +2,11 @@
  * zor_ejector_i.h - the ejector's records, shared by the ejector
  * (zor_ejector.cpp), its statistics (zor_ejector_stats.cpp) and their
  * tests.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_EJECTOR_I_HEADER_FILE
 #define ZOR_EJECTOR_I_HEADER_FILE
@@ -117,9 +122,9 @@ struct zor_ejector_rec {
   ZOR_STATS_TIMER timer;
   zor_cost initial_cost;
   int initial_defects;
-  MArray(int) repair_histo;               /* entry k: chains of k+1 repairs   */
-  MArray(int) augment_histo;              /* entry k: chains of k+1 augments  */
-  MArray(ZOR_AUGMENT_STATS) repair_stats; /* by augment type            */
+  MArray(int) repair_histo;               /* entry k: chains of k+1 repairs */
+  MArray(int) augment_histo;              /* entry k: chains of k+1 augments */
+  MArray(ZOR_AUGMENT_STATS) repair_stats; /* by augment type */
 
   /* the current solve */
   ZOR_GROUP_MONITOR start_gm;
@@ -137,8 +142,8 @@ struct zor_ejector_rec {
 
 /* The ejector's state, and the number of repairs its innermost open
    augment has saved (0 when no augment is open). */
-zor_ejector_state ZorEjectorState(ZOR_EJECTOR ej);
-int ZorEjectorCurrSavedRepairCount(ZOR_EJECTOR ej);
+zor_ejector_state ZorEjectorState(ZOR_EJECTOR ej);  /* unreached */
+int ZorEjectorCurrSavedRepairCount(ZOR_EJECTOR ej); /* unreached */
 
 /* Statistics kept as the solve runs (zor_ejector_stats.cpp) */
 void ZorEjectorStatsInit(ZOR_EJECTOR ej);

@@ -4,6 +4,11 @@
  * weighted bipartite matching between them.  Holds construction, the edge
  * function, the operations on supplies and demand groups, unevenness, the
  * assignment of the best matching and the debug printers.
+ *
+ * ELM, in the names of the records and functions (ZOR_ELM, ZorElm...), is
+ * this module's short name for a layer matching: one lives for one call
+ * of ZorElmLayerAssign, which makes it, shapes its supplies, assigns meets
+ * from its best matching and deletes it.
  */
 #include <limits.h>
 #include <stdio.h>
@@ -13,61 +18,83 @@
 #include "zor/solvers/zor_solvers_i.h"
 #include "zor/solvers/time/zor_layer_tree_i.h"
 
+/* A layer matching.  The matching is re-solved lazily: a change of a
+   supply's run or removed mark, or of a demand group's zones, marks its
+   matching nodes dirty, and the queries of the best matching bring it up
+   to date first. */
 struct zor_elm_rec {
-  ZOR_LAYER layer;
-  ZOR_OPTIONS options;
+  ZOR_LAYER layer;     /* borrowed */
+  ZOR_OPTIONS options; /* borrowed */
+  /* the attached limit idle times, cluster busy times and limit busy
+     times monitors of the layer's resources, fixed when made; detached
+     while the supplies are shaped */
   MArray(ZOR_MONITOR) irregular_monitors;
-  MArray(ZOR_ELM_SUPPLY_GROUP) supply_groups;
-  MArray(ZOR_ELM_DEMAND_GROUP) demand_groups;
+  MArray(ZOR_ELM_SUPPLY_GROUP) supply_groups; /* one per parent meet */
+  MArray(ZOR_ELM_DEMAND_GROUP) demand_groups; /* one per child node */
   MArray(ZOR_ELM_EVEN_TIME_GROUP) even_time_groups;
-  MArray(ZOR_ELM_TIME) times;
+  MArray(ZOR_ELM_TIME) times; /* one per time, by the time's index */
+  /* the sum of n(n+1)/2 over the even time groups, n their supply
+     counts; kept up to date as supplies change */
   int unevenness;
-  ZOR_WMATCH wmatch;
+  ZOR_WMATCH wmatch; /* owned */
 };
 
+/* The supplies cut from one meet of the parent node. */
 struct zor_elm_supply_group_rec {
   ZOR_ELM elm;
   ZOR_MEET meet;
-  MArray(ZOR_ELM_SUPPLY) supplies;
+  MArray(ZOR_ELM_SUPPLY) supplies; /* owned */
   ZOR_WMATCH_CATEGORY category;
 };
 
+/* One run [offset, offset + durn) of its group's meet. */
 struct zor_elm_supply_rec {
   ZOR_ELM_SUPPLY_GROUP supply_group;
-  bool removed;
+  bool removed; /* a removed supply takes no demand */
   int offset;
   int durn;
+  /* the zones the run covers, each once in the order of first offset,
+     NULL for offsets in no zone; zone_keys holds their keys (a zone's
+     index in its node plus 1, 0 for no zone) */
   MArray(ZOR_ZONE) zones;
   LSet zone_keys;
   ZOR_WMATCH_NODE wnode;
+  /* the demand whose meet already sits exactly on this run, or NULL; such
+     a supply is never split, merged or repaired */
   ZOR_ELM_DEMAND fixed_demand;
 };
 
+/* The demands of one child node of the layer. */
 struct zor_elm_demand_group_rec {
   ZOR_ELM elm;
   ZOR_NODE node;
-  MArray(ZOR_ELM_DEMAND) demands;
+  MArray(ZOR_ELM_DEMAND) demands; /* owned */
+  /* the zones the group's unassigned meets are restricted to (empty: no
+     restriction), with their keys as in a supply */
   MArray(ZOR_ZONE) zones;
   LSet zone_keys;
   ZOR_WMATCH_CATEGORY category;
 };
 
+/* One meet of a demand group's node. */
 struct zor_elm_demand_rec {
   ZOR_ELM_DEMAND_GROUP demand_group;
   ZOR_MEET meet;
   ZOR_WMATCH_NODE wnode;
 };
 
+/* A time group whose supplies should be spread evenly. */
 struct zor_elm_even_time_group_rec {
   ZOR_ELM elm;
   ZOR_TIME_GROUP time_group;
-  int count;
+  int count; /* the supplies that start at a time of the group */
 };
 
+/* One time of the instance. */
 struct zor_elm_time_rec {
   ZOR_TIME time;
-  int supply_count;
-  MArray(ZOR_ELM_EVEN_TIME_GROUP) even_time_groups;
+  int supply_count; /* the supplies that start at this time */
+  MArray(ZOR_ELM_EVEN_TIME_GROUP) even_time_groups; /* holding the time */
 };
 
 /* ==== Accessors ========================================================== */

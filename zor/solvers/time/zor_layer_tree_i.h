@@ -2,6 +2,11 @@
  * zor_layer_tree_i.h - the private records of the layer-tree builder:
  * split classes, the split forest with its split layers, and split jobs.
  * Only the builder and its tests use them.
+ *
+ * A declaration that ends in an "unreached" comment names a function the
+ * program never reaches (nothing reachable from app/main.cpp calls it);
+ * it is kept for the design's other callers, the tests and the benchmark
+ * programs.
  */
 #ifndef ZOR_LAYER_TREE_I_HEADER_FILE
 #define ZOR_LAYER_TREE_I_HEADER_FILE
@@ -37,17 +42,18 @@ int ZorSplitClassChildClassCount(ZOR_SPLIT_CLASS sc);
 ZOR_SPLIT_CLASS ZorSplitClassChildClass(ZOR_SPLIT_CLASS sc, int i);
 int ZorSplitClassEventCount(ZOR_SPLIT_CLASS sc);
 ZOR_EVENT ZorSplitClassEvent(ZOR_SPLIT_CLASS sc, int i);
-ZOR_EVENT ZorSplitClassLeader(ZOR_SPLIT_CLASS sc);
-int ZorSplitClassDuration(ZOR_SPLIT_CLASS sc);
+ZOR_EVENT ZorSplitClassLeader(ZOR_SPLIT_CLASS sc); /* unreached */
+int ZorSplitClassDuration(ZOR_SPLIT_CLASS sc);     /* unreached */
 int ZorSplitClassMinTotalAmount(ZOR_SPLIT_CLASS sc);
 int ZorSplitClassMaxTotalAmount(ZOR_SPLIT_CLASS sc);
-int ZorSplitClassMinAmount(ZOR_SPLIT_CLASS sc, int durn);
-int ZorSplitClassMaxAmount(ZOR_SPLIT_CLASS sc, int durn);
-ZOR_TIME_GROUP ZorSplitClassDomain(ZOR_SPLIT_CLASS sc, int durn);
+int ZorSplitClassMinAmount(ZOR_SPLIT_CLASS sc, int durn); /* unreached */
+int ZorSplitClassMaxAmount(ZOR_SPLIT_CLASS sc, int durn); /* unreached */
+ZOR_TIME_GROUP ZorSplitClassDomain(ZOR_SPLIT_CLASS sc,
+  int durn); /* unreached */
 ZOR_PARTITION ZorSplitClassMinPartition(ZOR_SPLIT_CLASS sc);
 int ZorSplitClassSplitLayerCount(ZOR_SPLIT_CLASS sc);
 ZOR_SPLIT_LAYER ZorSplitClassSplitLayer(ZOR_SPLIT_CLASS sc, int i);
-bool ZorSplitClassInTrial(ZOR_SPLIT_CLASS sc);
+bool ZorSplitClassInTrial(ZOR_SPLIT_CLASS sc); /* unreached */
 
 void ZorSplitClassTryBegin(ZOR_SPLIT_CLASS sc);
 bool ZorSplitClassTryAlive(ZOR_SPLIT_CLASS sc);
@@ -67,8 +73,9 @@ void ZorSplitClassTryAssign(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_CLASS target);
 
 ZOR_NODE ZorSplitClassFinalize(ZOR_SPLIT_CLASS sc, ZOR_NODE parent_node);
 
-void ZorSplitClassDebug(ZOR_SPLIT_CLASS sc, int indent, FILE *fp);
-void ZorSplitClassDebugBrief(ZOR_SPLIT_CLASS sc, FILE *fp);
+void ZorSplitClassDebug(ZOR_SPLIT_CLASS sc, int indent,
+  FILE *fp);                                                /* unreached */
+void ZorSplitClassDebugBrief(ZOR_SPLIT_CLASS sc, FILE *fp); /* unreached */
 
 /* what a class's split layers tell their class while a trial is open:
    a layer made, emptied or absorbed by a merge */
@@ -79,7 +86,8 @@ void ZorSplitClassNoteLayerMade(ZOR_SPLIT_CLASS sc, ZOR_SPLIT_LAYER sl);
 ZOR_SPLIT_FOREST ZorSplitForestMake(ZOR_SOLN soln);
 void ZorSplitForestFree(ZOR_SPLIT_FOREST forest);
 ZOR_SOLN ZorSplitForestSoln(ZOR_SPLIT_FOREST forest);
-ZOR_SPLIT_CLASS ZorSplitForestRootClass(ZOR_SPLIT_FOREST forest);
+ZOR_SPLIT_CLASS ZorSplitForestRootClass(
+  ZOR_SPLIT_FOREST forest); /* unreached */
 ZOR_SPLIT_CLASS ZorSplitForestEventClass(ZOR_SPLIT_FOREST forest, ZOR_EVENT e);
 void ZorSplitForestSetEventClass(ZOR_SPLIT_FOREST forest, ZOR_EVENT e,
   ZOR_SPLIT_CLASS sc);
@@ -105,7 +113,8 @@ bool ZorSplitForestTrySpread(ZOR_SPLIT_FOREST forest, ZOR_EVENT_GROUP eg,
 
 ZOR_NODE ZorSplitForestFinalize(ZOR_SPLIT_FOREST forest);
 void ZorSplitForestMakeTrivialAssignmentsOrLayers(ZOR_NODE node);
-void ZorSplitForestDebug(ZOR_SPLIT_FOREST forest, int indent, FILE *fp);
+void ZorSplitForestDebug(ZOR_SPLIT_FOREST forest, int indent,
+  FILE *fp); /* unreached */
 
 /* ==== Split layers ======================================================= */
 
@@ -117,8 +126,9 @@ void ZorSplitLayerAddSplitClass(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_CLASS sc);
 void ZorSplitLayerDeleteSplitClass(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_CLASS sc);
 bool ZorSplitLayerContainsSplitClass(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_CLASS sc);
 int ZorSplitLayerSplitClassCount(ZOR_SPLIT_LAYER sl);
-ZOR_SPLIT_CLASS ZorSplitLayerSplitClass(ZOR_SPLIT_LAYER sl, int i);
-bool ZorSplitLayerInTrial(ZOR_SPLIT_LAYER sl);
+ZOR_SPLIT_CLASS ZorSplitLayerSplitClass(ZOR_SPLIT_LAYER sl,
+  int i);                                      /* unreached */
+bool ZorSplitLayerInTrial(ZOR_SPLIT_LAYER sl); /* unreached */
 
 void ZorSplitLayerTryBegin(ZOR_SPLIT_LAYER sl);
 void ZorSplitLayerTryMinPartitionChange(ZOR_SPLIT_LAYER sl, ZOR_PARTITION old_p,
@@ -126,8 +136,10 @@ void ZorSplitLayerTryMinPartitionChange(ZOR_SPLIT_LAYER sl, ZOR_PARTITION old_p,
 void ZorSplitLayerTryMerge(ZOR_SPLIT_LAYER sl, ZOR_SPLIT_LAYER other);
 void ZorSplitLayerTryEnd(ZOR_SPLIT_LAYER sl, bool success);
 
-void ZorSplitLayerDebug(ZOR_SPLIT_LAYER sl, int indent, FILE *fp);
-void ZorSplitLayerDebugBrief(ZOR_SPLIT_LAYER sl, int indent, FILE *fp);
+void ZorSplitLayerDebug(ZOR_SPLIT_LAYER sl, int indent,
+  FILE *fp); /* unreached */
+void ZorSplitLayerDebugBrief(ZOR_SPLIT_LAYER sl, int indent,
+  FILE *fp); /* unreached */
 
 /* ==== Split jobs ========================================================= */
 
@@ -156,8 +168,8 @@ ZOR_SPLIT_JOB ZorDomainSplitJobMake(ZOR_CONSTRAINT c);
 zor_split_job_tag ZorSplitJobTag(ZOR_SPLIT_JOB job);
 zor_cost ZorSplitJobPriority(ZOR_SPLIT_JOB job);
 ZOR_PARTITION ZorPackSplitJobPartition(ZOR_SPLIT_JOB job);
-ZOR_EVENT ZorSplitJobEvent(ZOR_SPLIT_JOB job);
-ZOR_CONSTRAINT ZorSplitJobConstraint(ZOR_SPLIT_JOB job);
+ZOR_EVENT ZorSplitJobEvent(ZOR_SPLIT_JOB job);           /* unreached */
+ZOR_CONSTRAINT ZorSplitJobConstraint(ZOR_SPLIT_JOB job); /* unreached */
 int ZorSplitJobDecreasingPriorityCmp(const void *t1, const void *t2);
 
 void ZorAvoidClashesSplitJobTry(MArray(ZOR_SPLIT_JOB) * jobs, int start,
@@ -240,11 +252,11 @@ int ZorElmSupplyGroupCount(ZOR_ELM elm);
 ZOR_ELM_SUPPLY_GROUP ZorElmSupplyGroup(ZOR_ELM elm, int i);
 int ZorElmDemandGroupCount(ZOR_ELM elm);
 ZOR_ELM_DEMAND_GROUP ZorElmDemandGroup(ZOR_ELM elm, int i);
-ZOR_ELM ZorElmSupplyGroupElm(ZOR_ELM_SUPPLY_GROUP sg);
+ZOR_ELM ZorElmSupplyGroupElm(ZOR_ELM_SUPPLY_GROUP sg); /* unreached */
 ZOR_MEET ZorElmSupplyGroupMeet(ZOR_ELM_SUPPLY_GROUP sg);
 int ZorElmSupplyGroupSupplyCount(ZOR_ELM_SUPPLY_GROUP sg);
 ZOR_ELM_SUPPLY ZorElmSupplyGroupSupply(ZOR_ELM_SUPPLY_GROUP sg, int i);
-ZOR_ELM_SUPPLY_GROUP ZorElmSupplySupplyGroup(ZOR_ELM_SUPPLY s);
+ZOR_ELM_SUPPLY_GROUP ZorElmSupplySupplyGroup(ZOR_ELM_SUPPLY s); /* unreached */
 ZOR_MEET ZorElmSupplyMeet(ZOR_ELM_SUPPLY s);
 int ZorElmSupplyOffset(ZOR_ELM_SUPPLY s);
 int ZorElmSupplyDuration(ZOR_ELM_SUPPLY s);
@@ -252,23 +264,23 @@ int ZorElmSupplyZoneCount(ZOR_ELM_SUPPLY s);
 ZOR_ZONE ZorElmSupplyZone(ZOR_ELM_SUPPLY s, int i);
 ZOR_ELM_DEMAND ZorElmSupplyFixedDemand(ZOR_ELM_SUPPLY s);
 bool ZorElmSupplyIsRemoved(ZOR_ELM_SUPPLY s);
-ZOR_ELM ZorElmDemandGroupElm(ZOR_ELM_DEMAND_GROUP dg);
+ZOR_ELM ZorElmDemandGroupElm(ZOR_ELM_DEMAND_GROUP dg); /* unreached */
 ZOR_NODE ZorElmDemandGroupNode(ZOR_ELM_DEMAND_GROUP dg);
 int ZorElmDemandGroupDemandCount(ZOR_ELM_DEMAND_GROUP dg);
 ZOR_ELM_DEMAND ZorElmDemandGroupDemand(ZOR_ELM_DEMAND_GROUP dg, int i);
 int ZorElmDemandGroupZoneCount(ZOR_ELM_DEMAND_GROUP dg);
 ZOR_ZONE ZorElmDemandGroupZone(ZOR_ELM_DEMAND_GROUP dg, int i);
-ZOR_ELM_DEMAND_GROUP ZorElmDemandDemandGroup(ZOR_ELM_DEMAND d);
+ZOR_ELM_DEMAND_GROUP ZorElmDemandDemandGroup(ZOR_ELM_DEMAND d); /* unreached */
 ZOR_MEET ZorElmDemandMeet(ZOR_ELM_DEMAND d);
 int ZorElmUnevenness(ZOR_ELM elm);
 
 int ZorElmIrregularMonitorCount(ZOR_ELM elm);
-ZOR_MONITOR ZorElmIrregularMonitor(ZOR_ELM elm, int i);
+ZOR_MONITOR ZorElmIrregularMonitor(ZOR_ELM elm, int i); /* unreached */
 bool ZorElmIrregularMonitorsAttached(ZOR_ELM elm);
 void ZorElmDetachIrregularMonitors(ZOR_ELM elm);
 void ZorElmAttachIrregularMonitors(ZOR_ELM elm);
 void ZorElmSortIrregularMonitors(ZOR_ELM elm,
-  int (*cmp)(const void *, const void *));
+  int (*cmp)(const void *, const void *)); /* unreached */
 
 bool ZorElmDemandEdgeFn(void *demand_back, void *supply_back, int64_t *cost);
 
@@ -300,12 +312,13 @@ void ZorElmSpecialModeEnd(ZOR_ELM elm);
 void ZorElmSupplyDebug(void *back, int verbosity, int indent, FILE *fp);
 void ZorElmDemandDebug(void *back, int verbosity, int indent, FILE *fp);
 void ZorElmSupplyGroupDebug(ZOR_ELM_SUPPLY_GROUP sg, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 void ZorElmDemandGroupDebug(ZOR_ELM_DEMAND_GROUP dg, int verbosity, int indent,
-  FILE *fp);
+  FILE *fp); /* unreached */
 void ZorElmBestCostDebug(int64_t cost, FILE *fp);
-void ZorElmDebug(ZOR_ELM elm, int verbosity, int indent, FILE *fp);
-void ZorElmDebugSegmentation(ZOR_ELM elm, int indent);
+void ZorElmDebug(ZOR_ELM elm, int verbosity, int indent,
+  FILE *fp);                                           /* unreached */
+void ZorElmDebugSegmentation(ZOR_ELM elm, int indent); /* unreached */
 
 /* the phases and the entry point */
 bool ZorElmLayerAssign(ZOR_LAYER layer, ZOR_CONSTRAINT spread,
@@ -332,8 +345,9 @@ void ZorLayerAsstBegin(ZOR_LAYER_ASST la, ZOR_LAYER layer);
 void ZorLayerAsstEnd(ZOR_LAYER_ASST la);
 void ZorLayerAsstUndo(ZOR_LAYER_ASST la);
 void ZorLayerAsstRedo(ZOR_LAYER_ASST la);
-int ZorLayerAsstItemCount(ZOR_LAYER_ASST la);
-void ZorLayerAsstDebug(ZOR_LAYER_ASST la, int verbosity, int indent, FILE *fp);
+int ZorLayerAsstItemCount(ZOR_LAYER_ASST la); /* unreached */
+void ZorLayerAsstDebug(ZOR_LAYER_ASST la, int verbosity, int indent,
+  FILE *fp); /* unreached */
 
 /* ==== Layered time assignment ============================================ */
 
