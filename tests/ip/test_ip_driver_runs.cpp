@@ -13,7 +13,10 @@ namespace {
 using namespace ip_test;
 namespace fs = std::filesystem;
 
-class IpDriverRuns : public IpRunFixture {};
+class IpDriverRuns : public IpRunFixture {
+protected:
+  void RunsAndDecodes(const char *file, const char *encoded);
+};
 
 /* A published optimal solution, solved in full: one build, decoded, the
    cost kept; the model file beside the input, nothing in the working
@@ -233,6 +236,78 @@ TEST_F(IpDriverRuns, SlotsOfOneKeyAreModelled)
   EXPECT_NE(lp.find("x(E|1|1,T1,Teacher|,R1)"), std::string::npos);
   EXPECT_NE(lp.find("x(E|1|1,T1,Teacher||2,R1)"), std::string::npos);
   EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
+}
+
+/* The "(hard, soft)" of the line of out that starts with label; "" when
+   there is none. */
+std::string CostAfter(const std::string &out, const std::string &label)
+{
+  size_t at = out.find("\n" + label);
+  if( at == std::string::npos )
+    return "";
+  at += label.size() + 1;
+  return out.substr(at, out.find(')', at) + 1 - at);
+}
+
+/* An archive of the data folder with the times of the first three meets
+   of its solutions taken out, so that the start costs and the stage has
+   something to decode. */
+std::string WithoutThreeTimes(const std::string &file)
+{
+  std::string text = ReadFile(zor_test::XhsttPath(file));
+  size_t at = text.find("<SolutionGroups>");
+  for( int i = 0; i < 3 && at != std::string::npos; i++ )
+  {
+    at = text.find("<Time Reference=\"", at);
+    if( at != std::string::npos )
+      text.erase(at, text.find("/>", at) + 2 - at);
+  }
+  return at == std::string::npos ? "" : text;
+}
+
+/* Ids holding ',' (Greece's events) and blanks (Denmark's times): both
+   solving formulations run from a start with three meets without a time,
+   decode, and write the timetable whose cost they print; the model file
+   holds the encoded byte. */
+void IpDriverRuns::RunsAndDecodes(const char *file, const char *encoded)
+{
+  std::string text = WithoutThreeTimes(file);
+  ASSERT_NE(text, "");
+  Put("copy.xml", text);
+  for( const char *form : {"FIXOPT", "FULL"} )
+  {
+    SCOPED_TRACE(form);
+    ZorRun r = Zor("copy.xml",
+      {"-initial_soln=LOAD", std::string("-formulation=") + form,
+        "-time_limit=120", "-form_timelimit=10"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("skipped"), std::string::npos);
+    EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("INITIAL SOLN: (0,"), std::string::npos);
+    EXPECT_GE(Count(r.out, "Decoding soln... \n"), 1u);
+    std::string printed = CostAfter(r.out, "FORMULATION SOLN: ");
+    ASSERT_NE(printed, "") << r.out;
+    std::string lp = ReadFile(dir / "data" / "copy.lp");
+    EXPECT_NE(lp.find(encoded), std::string::npos) << encoded;
+
+    /* the file written costs what was printed */
+    ZorRun back =
+      Zor("out.xml", {"-initial_soln=LOAD", "-formulation=NONE"}, "-back");
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(CostAfter("\n" + back.out, "INITIAL SOLN: "), printed);
+  }
+}
+
+TEST_F(IpDriverRuns, BlankIdsOfDenmarkRunAndDecode)
+{
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("DenmarkSmallSchool.xml");
+  RunsAndDecodes("DenmarkSmallSchool.xml", "%20");
+}
+
+TEST_F(IpDriverRuns, CommaIdsOfGreeceRunAndDecode)
+{
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("GreeceHighSchool1.xml");
+  RunsAndDecodes("GreeceHighSchool1.xml", "AGG-A1_AGG1%2CA2_AGG1");
 }
 
 /* The only event needs a room and there is none: the model has no
