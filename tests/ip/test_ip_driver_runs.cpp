@@ -310,6 +310,40 @@ TEST_F(IpDriverRuns, CommaIdsOfGreeceRunAndDecode)
   RunsAndDecodes("GreeceHighSchool1.xml", "AGG-A1_AGG1%2CA2_AGG1");
 }
 
+/* The model file's path is a folder (which stops root as well as anyone):
+   the program warns, naming the file and the reason, and fix-and-optimize
+   runs all the same: it repairs the start, decodes it and writes it. */
+TEST_F(IpDriverRuns, UnwritableModelFileIsAWarning)
+{
+  const char *file = "DenmarkSmallSchool.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
+  std::string text = WithoutThreeTimes(file);
+  ASSERT_NE(text, "");
+  Put("copy.xml", text);
+  fs::create_directory(dir / "data" / "copy.lp");
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=FIXOPT", "-time_limit=120",
+      "-form_timelimit=10"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  /* one warning per phase, nothing else */
+  const std::string warning = "zor: warning: cannot write model file "
+                              "\"data/copy.lp\": Is a directory; the solve "
+                              "goes on\n";
+  EXPECT_GE(Count(r.err, warning), 1u);
+  EXPECT_EQ(Count(r.err, warning), Count(r.err, "\n")) << r.err;
+  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos);
+  std::string initial = CostAfter(r.out, "INITIAL SOLN: ");
+  std::string found = CostAfter(r.out, "FORMULATION* SOLN: ");
+  ASSERT_NE(initial, "");
+  ASSERT_NE(found, "");
+  /* the start lacks three times; the solves put some back */
+  EXPECT_LT(std::stoi(found.substr(1)), std::stoi(initial.substr(1))) << r.out;
+  EXPECT_GE(Count(r.out, "Decoding soln... \n"), 1u);
+  EXPECT_LT(r.out.find("Decoding soln"), r.out.find("FORMULATION SOLN"));
+  EXPECT_TRUE(fs::is_directory(dir / "data" / "copy.lp"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "data" / "out.xml"));
+}
+
 /* The only event needs a room and there is none: the model has no
    solution, its irreducible infeasible subset lands beside the copy, and
    decoding fails as the solver's failure, which the program reports and
