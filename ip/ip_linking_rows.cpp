@@ -289,8 +289,10 @@ void preassignedConstr(mip::Model *model)
         std::string xName = varName("x",
           {rec[0], ZorTimeId(t), eventResourceKey(er), ZorResourceId(r)});
         mip::LinExpr lhs(model->getVarByName(xName));
+        /* the row's one field is the x name, whose Ids are encoded
+           already: it goes in as it is */
         preassigned.push_back(
-          model->addConstr(lhs == 1.0, varName("preassigned", {xName})));
+          model->addConstr(lhs == 1.0, "preassigned(" + xName + ")"));
       }
     }
   }
