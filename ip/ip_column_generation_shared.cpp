@@ -66,18 +66,6 @@ mip::Var columnVar(mip::Model *model, const char *resourceId, int k)
     varName("lambda", {resourceId, std::to_string(k)}));
 }
 
-namespace {
-
-/* Whether name is a row of the family: the family's name and "(".  An Id
-   inside a name may spell a family's name, so no other match will do. */
-bool OfFamily(const std::string &name, const char *family)
-{
-  size_t n = strlen(family);
-  return name.size() > n && name.compare(0, n, family) == 0 && name[n] == '(';
-}
-
-} // namespace
-
 void updateDuals(mip::Model *model, const char *text,
   std::vector<double> *duals, std::vector<mip::Constr> *rows)
 {
@@ -89,7 +77,7 @@ void updateDuals(mip::Model *model, const char *text,
     try
     {
       mip::Constr c = model->getConstr(i);
-      if( OfFamily(c.get(mip::StringAttr::ConstrName), text) )
+      if( c.get(mip::StringAttr::ConstrName).find(text) != std::string::npos )
       {
         duals->push_back(c.get(mip::DoubleAttr::Pi));
         if( rows != NULL )
@@ -275,7 +263,8 @@ void removeColumnRows(mip::Model *model, const char *linkText)
   {
     mip::Constr c = model->getConstr(i);
     std::string name = c.get(mip::StringAttr::ConstrName);
-    if( OfFamily(name, "convexity") || OfFamily(name, linkText) || name == "z" )
+    if( name.find("convexity") != std::string::npos ||
+      name.find(linkText) != std::string::npos || name == "z" )
       model->remove(c);
   }
 }

@@ -1291,8 +1291,8 @@ extern int (*columnGenerationRemaining)(int passesDone);
    monitorOfResource: whether m is a resource monitor (avoid clashes to
      limit workload) of r itself.
    columnVar: the column variable "lambda(R,k)" of model.
-   updateDuals: the duals of the rows of the family text (names text,
-     "(" and fields), in row order, into duals, and the rows themselves into rows when it is not
+   updateDuals: the duals of the rows whose names contain text, in row
+     order, into duals, and the rows themselves into rows when it is not
      NULL; a row whose dual cannot be read is skipped.
    progressLine: line and a newline on standard output, flushed.
    columnMasterVariables: a master's subevent tables and variables, every
@@ -1300,8 +1300,8 @@ extern int (*columnGenerationRemaining)(int passesDone);
    columnMasterLinkingRows: onlyOneStartingTime to the busy-time cut, with
      the progress lines "19" to "23".
    columnMasterLinkEventsRows: the link events and order events rows.
-   removeColumnRows: removes (at the next update) every row of the
-     families "convexity" and linkText, and the row "z". */
+   removeColumnRows: removes (at the next update) every row whose name
+     contains "convexity" or linkText, and the row "z". */
 int remainingSeconds(int passesDone);
 bool limitToTimeLeft(mip::Model *model, int passesDone, bool *stopped);
 bool monitorOfResource(ZOR_MONITOR m, ZOR_RESOURCE r);

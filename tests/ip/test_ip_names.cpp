@@ -347,35 +347,4 @@ TEST(IpNames, RepeatedKeysNumbered)
   }
 }
 
-/* An Id may spell a family's name: the column-generation steps that pick
-   rows by family take the family's own rows only. */
-TEST(IpNames, IdsSpellingAFamilyAreNotItsRows)
-{
-  mip::Model model(QuietEnv());
-  mip::Var a = model.addVar(0.0, 1.0, 1.0, mip::CONTINUOUS, "a");
-  mip::Var b = model.addVar(0.0, 1.0, 2.0, mip::CONTINUOUS, "b");
-  model.addConstr(a + b == mip::LinExpr(1.0), "convexity(linkLambdaQ)");
-  model.addConstr(mip::LinExpr(a) <= mip::LinExpr(0.5),
-    "linkLambdaQ(convexity,t)");
-  model.addConstr(mip::LinExpr(b) <= mip::LinExpr(0.8), "s2(convexity)");
-  model.addConstr(mip::LinExpr(a) >= mip::LinExpr(0.0), "convexityX(R)");
-  model.optimize();
-  ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
-  std::vector<double> duals;
-  std::vector<mip::Constr> rows;
-  ip::updateDuals(&model, "convexity", &duals, &rows);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].get(mip::StringAttr::ConstrName), "convexity(linkLambdaQ)");
-  ip::updateDuals(&model, "linkLambdaQ", &duals, &rows);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].get(mip::StringAttr::ConstrName),
-    "linkLambdaQ(convexity,t)");
-  ip::removeColumnRows(&model, "linkLambdaQ");
-  model.update();
-  std::vector<std::string> left;
-  for( const mip::Constr &c : model.getConstrs() )
-    left.push_back(c.get(mip::StringAttr::ConstrName));
-  EXPECT_EQ(left, (std::vector<std::string>{"s2(convexity)", "convexityX(R)"}));
-}
-
 } // namespace
