@@ -153,12 +153,6 @@ int main(int argc, char **argv)
       continue;
     }
     ZOR_SOLN start = ZorSolnGroupSoln(ZorArchiveSolnGroup(archive, 0), 0);
-    std::string reason = ip::ipUnsupportedReason(ZorSolnInstance(start));
-    if( !reason.empty() )
-    {
-      printf("%-44s skipped: %s\n", path, reason.c_str());
-      continue;
-    }
     for( bool feasible : {false, true} )
     {
       try

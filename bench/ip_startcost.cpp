@@ -257,13 +257,6 @@ int main(int argc, char **argv)
       differing++;
       continue;
     }
-    std::string reason =
-      ip::ipUnsupportedReason(ZorArchiveInstance(archive, 0));
-    if( !reason.empty() )
-    {
-      printf("%-44s skipped: %s\n", argv[i], reason.c_str());
-      continue;
-    }
     int index = 0;
     for( int g = 0; g < ZorArchiveSolnGroupCount(archive); g++ )
     {

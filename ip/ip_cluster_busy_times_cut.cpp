@@ -95,11 +95,10 @@ WorkTerms GatherWorkTerms()
   for( const mip::Var &wv : w )
   {
     std::string name = wv.get(mip::StringAttr::VarName);
-    std::vector<std::string> pieces =
-      split(name.substr(2, name.size() - 3), ',');
+    std::vector<std::string> pieces = nameFields(name);
     if( pieces.size() < 3 )
       continue;
-    std::vector<std::string> sub = split(pieces[0], '|');
+    std::vector<std::string> sub = nameParts(pieces[0]);
     if( sub.size() < 3 || !PreassignedSlot(sub[0], pieces[1], pieces[2]) )
       continue;
     res[pieces[2]].push_back({pieces[0], strtod(sub[1].c_str(), NULL)});

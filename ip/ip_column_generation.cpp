@@ -299,7 +299,7 @@ bool PriceResource(int ri, const std::string &stem)
   model.update();
   if( !limitToTimeLeft(&model, passesDone, &stopped) )
     return false;
-  model.write(pricingFileName(stem, R));
+  writeModelFile(&model, pricingFileName(stem, R));
   model.optimize();
   int status = model.get(mip::IntAttr::Status);
   if( status != mip::STATUS_OPTIMAL )
@@ -444,13 +444,13 @@ bool masterProblem(mip::Model *model, int iteration)
     BuildMaster(model);
     model->getEnv().set(mip::IntParam::Threads, config.threads);
     model->update();
-    model->write(stem + "-master.lp");
+    writeModelFile(model, stem + "-master.lp");
     if( !SolveMaster(model) )
       return false;
     if( model->get(mip::IntAttr::Status) == mip::STATUS_INFEASIBLE )
     {
       model->computeIIS();
-      model->write(stem + ".ilp");
+      writeModelFile(model, stem + ".ilp");
     }
     return AfterMasterSolve(model, true);
   }

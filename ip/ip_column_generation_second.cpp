@@ -207,8 +207,8 @@ void loadLambdaAndPARAM2(ZOR_SOLN s, mip::Model *model)
       ZOR_TIME t = ZorMeetAsstTime(meet);
       if( e == NULL || t == NULL )
         continue;
-      std::string prefix = std::string(ZorEventId(e)) + "|" +
-        std::to_string(ZorMeetDuration(meet)) + "|";
+      std::string prefix =
+        subeventName(ZorEventId(e), ZorMeetDuration(meet), 0);
       for( int ti = 0; ti < ZorMeetTaskCount(meet); ti++ )
         if( ZorTaskAsstResource(ZorMeetTask(meet, ti)) == r )
         {
@@ -216,7 +216,8 @@ void loadLambdaAndPARAM2(ZOR_SOLN s, mip::Model *model)
           for( const std::string &p : seen )
             if( p == prefix )
               k++;
-          column[ZorTimeIndex(t)] = prefix + std::to_string(k);
+          column[ZorTimeIndex(t)] =
+            subeventName(ZorEventId(e), ZorMeetDuration(meet), k);
           seen.push_back(prefix);
         }
     }
@@ -424,13 +425,12 @@ void zConstrCGPricing2(mip::Model *model, std::string resourceId)
     std::string name = piBetaAux[j].get(mip::StringAttr::ConstrName);
     if( name.compare(0, head.size(), head) != 0 || name.back() != ')' )
       continue;
-    std::string inner = name.substr(head.size(), name.size() - head.size() - 1);
-    std::vector<std::string> fields = split(inner, ',');
+    std::vector<std::string> fields = nameFields(name);
     if( fields.size() != 4 || fields[3] != resourceId )
       continue;
     printf("%s\n", name.c_str());
     fflush(stdout);
-    reduced.addTerm(-piBeta[j], model->getVarByName("x(" + inner + ")"));
+    reduced.addTerm(-piBeta[j], model->getVarByName(varName("x", fields)));
   }
   zCon =
     model->addConstr(reduced == mip::LinExpr(model->getVarByName("z")), "z");
@@ -564,7 +564,7 @@ bool PriceResource2(int ri, const std::string &stem, int iteration)
   model.update();
   if( !limitToTimeLeft(&model, passesDone, &stopped) )
     return false;
-  model.write(pricingFileName(stem, R, iteration));
+  writeModelFile(&model, pricingFileName(stem, R, iteration));
   model.optimize();
   int status = model.get(mip::IntAttr::Status);
   if( status != mip::STATUS_OPTIMAL )
@@ -572,7 +572,7 @@ bool PriceResource2(int ri, const std::string &stem, int iteration)
   if( status == mip::STATUS_INFEASIBLE )
   {
     model.computeIIS();
-    model.write(stem + ".ilp");
+    writeModelFile(&model, stem + ".ilp");
   }
   else if( status == mip::STATUS_TIME_LIMIT && !HasValues(&model) )
   {
@@ -689,13 +689,13 @@ bool masterProblem2(mip::Model *model, int iteration)
     BuildMaster2(model);
     model->getEnv().set(mip::IntParam::Threads, config.threads);
     model->update();
-    model->write(file);
+    writeModelFile(model, file);
     if( !SolveMaster(model) )
       return false;
     if( model->get(mip::IntAttr::Status) == mip::STATUS_INFEASIBLE )
     {
       model->computeIIS();
-      model->write(stem + ".ilp");
+      writeModelFile(model, stem + ".ilp");
     }
     return AfterMasterSolve(model);
   }
@@ -725,7 +725,7 @@ bool masterProblem2(mip::Model *model, int iteration)
   linkLambdaXConstr(model);
   zConstrCGMaster2(model);
   model->update();
-  model->write(file);
+  writeModelFile(model, file);
   if( !SolveMaster(model) )
     return false;
   return AfterMasterSolve(model);

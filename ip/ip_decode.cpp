@@ -13,17 +13,18 @@
  * value has been read, so a model without a solution (the layer raises on
  * the first value) leaves soln as it was.
  *
- * Two slots of one event may share a key (the same resource type and no
- * role), in which case one x name stands for both.  An x of such a key
- * serves one slot: the first whose preassigned resource is the x's
- * resource, else the first without a preassigned resource that has no
- * task in that meet yet, so that each slot gets one task with its own
- * resource.
+ * Two slots of one event share a key (the same resource type and role)
+ * when no resource can fill both, in which case one x name stands for
+ * both.  An x of such a key serves one slot: the first whose preassigned
+ * resource is the x's resource, else the first without a preassigned
+ * resource that has no task in that meet yet, so that each slot gets one
+ * task with its own resource.
  */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "ip/ip_i.h"
@@ -38,20 +39,18 @@ struct ParsedName {
   int d;
   std::string subevent;
   std::string timeId;
-  std::string typeId;     /* x only */
-  std::string role;       /* x only; empty when the key has none */
+  std::string key;        /* x only; as eventResourceKey makes it */
   std::string resourceId; /* x only */
 };
 
 ParsedName Parse(const std::string &name, bool isX)
 {
   ParsedName res;
-  std::vector<std::string> fields, sub, key;
+  std::vector<std::string> fields = nameFields(name), sub;
   char *end;
-  split(name.substr(2, name.size() - 3), ',', &fields);
   MAssert(fields.size() == (isX ? 4u : 2u),
     "decoding: variable name %s has the wrong number of fields", name.c_str());
-  split(fields[0], '|', &sub);
+  sub = nameParts(fields[0]);
   MAssert(sub.size() == 3, "decoding: variable name %s has a bad subevent",
     name.c_str());
   res.subevent = fields[0];
@@ -62,21 +61,20 @@ ParsedName Parse(const std::string &name, bool isX)
   res.timeId = fields[1];
   if( isX )
   {
-    split(fields[2], '|', &key);
-    MAssert(key.size() == 1 || key.size() == 2,
-      "decoding: variable name %s has a bad key", name.c_str());
-    res.typeId = key[0];
-    res.role = key.size() == 2 ? key[1] : "";
+    size_t bars = std::count(fields[2].begin(), fields[2].end(), '|');
+    MAssert(bars == 1 || bars == 2, "decoding: variable name %s has a bad key",
+      name.c_str());
+    res.key = fields[2];
     res.resourceId = fields[3];
   }
   return res;
 }
 
+/* Keys are compared as the names hold them: a key with a number serves
+   the one slot it was made for. */
 bool MatchesKey(ZOR_EVENT_RESOURCE er, const ParsedName &pn)
 {
-  const char *role = ZorEventResourceRole(er);
-  return pn.typeId == ZorResourceTypeId(ZorEventResourceResourceType(er)) &&
-    pn.role == (role != NULL ? role : "");
+  return pn.key == eventResourceKey(er);
 }
 
 bool MeetHasTaskFor(ZOR_MEET meet, ZOR_EVENT_RESOURCE er)

@@ -252,8 +252,7 @@ std::vector<std::string> addResourcesFromEventGroups(ZOR_EVENT e)
         continue;
       std::string name = v.get(mip::StringAttr::VarName);
       MAssert(name.size() > skip, "slack name %s is too short", name.c_str());
-      std::vector<std::string> fields =
-        split(name.substr(skip, name.size() - skip - 1), ',');
+      std::vector<std::string> fields = nameFields(name);
       MAssert(fields.size() >= 2, "slack name %s names no event group",
         name.c_str());
       ZOR_EVENT_GROUP eg = NULL;

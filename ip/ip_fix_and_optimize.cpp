@@ -416,7 +416,7 @@ bool resourceNeighborhoodIlimitedSmart(mip::Model *model)
     if( status == mip::STATUS_INFEASIBLE )
     {
       model->computeIIS();
-      model->write(modelFileStem(config.xml) + ".ilp");
+      writeModelFile(model, modelFileStem(config.xml) + ".ilp");
     }
     bool improved = false;
     if( solved )

@@ -255,10 +255,17 @@ void generateOnlyValidSubevents();
 void generateOnlyValidSubeventsTimeStarts();
 
 /* The name of the k-th subevent of duration d of the event with Id
-   eventId: eventId|d|k. */
+   eventId: eventId|d|k, the Id's '%' and '|' encoded (see Names). */
 std::string subeventName(std::string_view eventId, int d, int k);
 
 /* ==== Names =============================================================== */
+
+/* Ids enter names here only, and are read back by nameFields and
+   nameParts: a subevent name or key joins its parts by '|' with each
+   part's '%' and '|' written as "%25" and "%7C"; a name joins its fields
+   by ',' with each field's '%', ',', ':', blanks and other control bytes
+   written as '%' and two upper-case hex digits.  An Id without such
+   bytes is written as it is. */
 
 /* A variable or row name: prefix, "(", the fields joined by ",", ")". */
 std::string varName(std::string_view prefix,
@@ -267,8 +274,28 @@ std::string varName(std::string_view prefix,
   const std::vector<std::string> &fields);
 
 /* The key of an event resource: its resource type's Id, "|", and its role
-   (nothing when it has none). */
+   (nothing when it has none); then, when an earlier slot of its event has
+   the same type and role and the two can take one resource, "|" and its
+   number among the event's slots of that type and role (2 for the
+   second), so that the two slots' names differ. */
 std::string eventResourceKey(ZOR_EVENT_RESOURCE er);
+
+/* The fields of a name "prefix(f1,...,fn)" as they were given to
+   varName: Ids as the instance has them, subevent names and keys as
+   subeventName and eventResourceKey make them, every one kept (n commas
+   give n + 1 fields); none when the name has no "(" or does not end in
+   ")". */
+std::vector<std::string> nameFields(const std::string &name);
+
+/* The parts of a subevent name (event Id, duration, serial) or key
+   (resource type Id, role, and the number when it has one) as the
+   instance has them.  Unlike split, every piece is kept: "T|" gives T
+   and an empty role. */
+std::vector<std::string> nameParts(const std::string &field);
+
+/* text with every '%' followed by two hex digits turned back into the
+   byte they give. */
+std::string restoredText(std::string_view text);
 
 /* The pieces of text between occurrences of delim.  Empty pieces between
    two delimiters and a leading empty piece are kept; an empty last piece
@@ -277,16 +304,6 @@ std::string eventResourceKey(ZOR_EVENT_RESOURCE er);
 std::vector<std::string> split(const std::string &text, char delim);
 void split(const std::string &text, char delim,
   std::vector<std::string> *pieces);
-
-/* "" when ins can be modelled, else the first reason why not: an Id (of an
-   event, time, time group, resource, resource type or constraint, or of
-   an event group that an avoid split assignments, spread events or link
-   events constraint names, the only ones whose Ids enter names) or an
-   event resource's role containing ',' or '|', which the names cannot
-   carry; or an event with two resource slots of one key
-   that can take the same resource, whose x, w and row names would
-   coincide. */
-std::string ipUnsupportedReason(ZOR_INSTANCE ins);
 
 /* ==== Variables =========================================================== */
 
@@ -1051,15 +1068,21 @@ extern double relaxationLimitCap;
 /* Builds and solves the linear relaxation of ins without a start, in the
    phase of cfg.isFeasible, with cfg's settings and the presence flags of
    ins, writing "<stem>.lp" beside cfg.xml as the driver does; returns
-   lastRelaxation (status 0 when ins cannot be modelled or no time was
-   left).  For benchmarks and tests, to bound instances without a
-   published solution too. */
+   lastRelaxation (status 0 when no time was left).  For benchmarks and
+   tests, to bound instances without a published solution too. */
 RelaxationSolve relaxationBound(ZOR_INSTANCE ins,
   const Config &cfg); /* unreached */
 
 /* The path of the model files less their suffix: xml less a final
    ".xml". */
 std::string modelFileStem(const std::string &xml);
+
+/* Writes model to path (".lp" or ".ilp").  A file that cannot be written
+   is no reason to stop: the warning "zor: warning: cannot write model
+   file", the path in quotes, ": ", the reason and "; the solve goes on"
+   goes to standard error and the caller carries on.  Other errors of the
+   layer pass on. */
+void writeModelFile(mip::Model *model, const std::string &path);
 
 /* True when some event without event resources has a subevent: its meets
    come from its y variables alone, so decoding needs decodeXVar2. */

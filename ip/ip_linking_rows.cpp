@@ -48,14 +48,6 @@ std::vector<ZOR_RESOURCE> ResourcesOfType(std::string_view typeId)
   return res;
 }
 
-/* The key of slot k of event e as the activity rows form it: the type Id
-   the subevent record holds for the slot, "|", and the slot's role. */
-std::string RecordKey(const std::vector<std::string> &rec, ZOR_EVENT e, int k)
-{
-  const char *role = ZorEventResourceRole(ZorEventResource(e, k));
-  return rec[3 + k] + "|" + (role != NULL ? role : "");
-}
-
 /* The keys and candidates of the slots of e. */
 struct Slots {
   std::vector<std::string> keys;
@@ -202,7 +194,7 @@ void LinkWURows(mip::Model *model, const std::string *only)
         if( ZorEventResourcePreassignedResource(ZorEventResource(e, k)) !=
           NULL )
           continue;
-        std::string key = RecordKey(rec, e, k);
+        std::string key = eventResourceKey(ZorEventResource(e, k));
         mip::LinExpr sum;
         for( ZOR_RESOURCE r : ResourcesOfType(rec[3 + k]) )
           if( only == NULL || *only == ZorResourceId(r) )
@@ -243,7 +235,7 @@ void SubeventsNotActiveRows(mip::Model *model, int ei)
     {
       if( ZorEventResourcePreassignedResource(ZorEventResource(e, k)) != NULL )
         continue;
-      std::string key = RecordKey(rec, e, k);
+      std::string key = eventResourceKey(ZorEventResource(e, k));
       for( ZOR_RESOURCE r : ResourcesOfType(rec[3 + k]) )
         sum += Find(model, "w", {rec[0], key, ZorResourceId(r)});
     }
@@ -297,8 +289,10 @@ void preassignedConstr(mip::Model *model)
         std::string xName = varName("x",
           {rec[0], ZorTimeId(t), eventResourceKey(er), ZorResourceId(r)});
         mip::LinExpr lhs(model->getVarByName(xName));
+        /* the row's one field is the x name, whose Ids are encoded
+           already: it goes in as it is */
         preassigned.push_back(
-          model->addConstr(lhs == 1.0, varName("preassigned", {xName})));
+          model->addConstr(lhs == 1.0, "preassigned(" + xName + ")"));
       }
     }
   }

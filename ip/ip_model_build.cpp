@@ -1,6 +1,6 @@
 /*
  * ip_model_build.cpp - building the whole integer program of the module
- * data on one model, and the names of its files.
+ * data on one model, and the names and the writing of its files.
  *
  * The variable builders run first, x before any other so that the x
  * variables take the model's first positions; every row builder finds
@@ -271,6 +271,29 @@ std::string modelFileStem(const std::string &xml)
     xml.compare(xml.size() - suffix.size(), suffix.size(), suffix) == 0 )
     return xml.substr(0, xml.size() - suffix.size());
   return xml;
+}
+
+void writeModelFile(mip::Model *model, const std::string &path)
+{
+  try
+  {
+    model->write(path);
+  }
+  catch( const mip::SolverError &err )
+  {
+    if( err.getErrorCode() != mip::ERROR_FILE_WRITE )
+      throw;
+    /* the layer's message names the file, then gives the reason */
+    std::string reason = err.getMessage();
+    const std::string head = "Unable to write file '" + path + "': ";
+    if( reason.compare(0, head.size(), head) == 0 )
+      reason.erase(0, head.size());
+    fprintf(stderr,
+      "zor: warning: cannot write model file \"%s\": %s; the solve goes "
+      "on\n",
+      path.c_str(), reason.c_str());
+    fflush(stderr);
+  }
 }
 
 bool slotlessEventHasSubevent()

@@ -4,10 +4,21 @@
  * Variables are not passed between the parts that build the model: each
  * is created under a name made of instance Ids, and every user builds the
  * same name again and asks the model for it.  Every name is made by
- * varName, every event-resource key by eventResourceKey, so that a format
- * is spelled in one place.  Names are taken apart again with split, at
- * "," between fields and at "|" inside subevent names and keys, which is
- * why an Id holding either character cannot be modelled.
+ * varName, every event-resource key by eventResourceKey and every
+ * subevent name by subeventName, so that a format is spelled in one
+ * place, and names are taken apart again by nameFields and nameParts.
+ *
+ * A name carries any Id.  Two joins build names: the parts of a subevent
+ * name or key are joined by '|', the fields of a name by ','.  Each join
+ * writes the bytes of its pieces that would break it as '%' and two
+ * upper-case hex digits: a part its '%' and '|', a field its '%', ',' and
+ * the bytes the model files cannot hold (blanks and other control bytes,
+ * which end a name there, and ':', two of which in one name make the LP
+ * reader take it for a row label).  A part is encoded again as a field,
+ * so an Id holding '%' or '|' is encoded twice inside a subevent name or
+ * key and once elsewhere.  An Id without any of those bytes is written
+ * as it is.  Bytes above 127 are kept: the LP reader takes them as part
+ * of a name.
  */
 #include <string.h>
 
@@ -16,6 +27,36 @@
 namespace ip {
 
 namespace {
+
+/* The bytes a join of parts escapes. */
+bool PartByte(unsigned char ch)
+{
+  return ch == '%' || ch == '|';
+}
+
+/* The bytes a join of fields escapes. */
+bool FieldByte(unsigned char ch)
+{
+  return ch == '%' || ch == ',' || ch == ':' || ch <= ' ' || ch == 0x7f;
+}
+
+void AppendEncoded(std::string *res, std::string_view text,
+  bool (*special)(unsigned char))
+{
+  static const char hex[] = "0123456789ABCDEF";
+  for( char c : text )
+  {
+    unsigned char ch = (unsigned char) c;
+    if( special(ch) )
+    {
+      *res += '%';
+      *res += hex[ch >> 4];
+      *res += hex[ch & 15];
+    }
+    else
+      *res += c;
+  }
+}
 
 template <typename Fields>
 std::string JoinName(std::string_view prefix, const Fields &fields)
@@ -27,11 +68,48 @@ std::string JoinName(std::string_view prefix, const Fields &fields)
   {
     if( !first )
       res += ',';
-    res += field;
+    AppendEncoded(&res, field, FieldByte);
     first = false;
   }
   res += ')';
   return res;
+}
+
+int HexValue(char c)
+{
+  if( c >= '0' && c <= '9' )
+    return c - '0';
+  if( c >= 'A' && c <= 'F' )
+    return c - 'A' + 10;
+  if( c >= 'a' && c <= 'f' )
+    return c - 'a' + 10;
+  return -1;
+}
+
+/* True when two slots of one resource type can take one resource. */
+bool ShareResource(ZOR_EVENT_RESOURCE a, ZOR_EVENT_RESOURCE b)
+{
+  ZOR_RESOURCE pa = ZorEventResourcePreassignedResource(a);
+  ZOR_RESOURCE pb = ZorEventResourcePreassignedResource(b);
+  if( pa == NULL && pb == NULL )
+    return ZorResourceTypeResourceCount(ZorEventResourceResourceType(a)) > 0;
+  return pa == NULL || pb == NULL || pa == pb;
+}
+
+/* The restored pieces of text between occurrences of delim, every one
+   kept: n delimiters give n + 1 pieces. */
+std::vector<std::string> Pieces(std::string_view text, char delim)
+{
+  std::vector<std::string> res;
+  size_t start = 0;
+  for( ;; )
+  {
+    size_t pos = text.find(delim, start);
+    res.push_back(restoredText(text.substr(start, pos - start)));
+    if( pos == std::string_view::npos )
+      return res;
+    start = pos + 1;
+  }
 }
 
 } // namespace
@@ -48,14 +126,86 @@ std::string varName(std::string_view prefix,
   return JoinName(prefix, fields);
 }
 
+std::string subeventName(std::string_view eventId, int d, int k)
+{
+  std::string res;
+  AppendEncoded(&res, eventId, PartByte);
+  res += '|';
+  res += std::to_string(d);
+  res += '|';
+  res += std::to_string(k);
+  return res;
+}
+
 std::string eventResourceKey(ZOR_EVENT_RESOURCE er)
 {
   const char *role = ZorEventResourceRole(er);
-  std::string res(ZorResourceTypeId(ZorEventResourceResourceType(er)));
+  std::string res;
+  AppendEncoded(&res, ZorResourceTypeId(ZorEventResourceResourceType(er)),
+    PartByte);
   res += '|';
   if( role != NULL )
-    res += role;
+    AppendEncoded(&res, role, PartByte);
+
+  /* a slot that can take a resource an earlier slot of the same type and
+     role can take would share that slot's names; its number among the
+     event's slots of that type and role keeps them apart */
+  ZOR_EVENT e = ZorEventResourceEvent(er);
+  int index = ZorEventResourceEventIndex(er), number = 1;
+  bool collides = false;
+  for( int j = 0; j < index; j++ )
+  {
+    ZOR_EVENT_RESOURCE other = ZorEventResource(e, j);
+    const char *r2 = ZorEventResourceRole(other);
+    if( ZorEventResourceResourceType(other) ==
+        ZorEventResourceResourceType(er) &&
+      strcmp(role != NULL ? role : "", r2 != NULL ? r2 : "") == 0 )
+    {
+      number++;
+      collides = collides || ShareResource(other, er);
+    }
+  }
+  if( collides )
+  {
+    res += '|';
+    res += std::to_string(number);
+  }
   return res;
+}
+
+std::string restoredText(std::string_view text)
+{
+  std::string res;
+  res.reserve(text.size());
+  for( size_t i = 0; i < text.size(); i++ )
+  {
+    int hi, lo;
+    if( text[i] == '%' && i + 2 < text.size() &&
+      (hi = HexValue(text[i + 1])) >= 0 && (lo = HexValue(text[i + 2])) >= 0 )
+    {
+      res += (char) (hi * 16 + lo);
+      i += 2;
+    }
+    else
+      res += text[i];
+  }
+  return res;
+}
+
+std::vector<std::string> nameFields(const std::string &name)
+{
+  std::vector<std::string> res;
+  size_t open = name.find('(');
+  if( open == std::string::npos || name.size() < open + 2 ||
+    name.back() != ')' )
+    return res;
+  return Pieces(std::string_view(name).substr(open + 1, name.size() - open - 2),
+    ',');
+}
+
+std::vector<std::string> nameParts(const std::string &field)
+{
+  return Pieces(field, '|');
 }
 
 void split(const std::string &text, char delim,
@@ -80,123 +230,6 @@ std::vector<std::string> split(const std::string &text, char delim)
   std::vector<std::string> res;
   split(text, delim, &res);
   return res;
-}
-
-namespace {
-
-bool BadId(const char *id, std::string *reason)
-{
-  if( id == NULL || id[strcspn(id, ",|")] == '\0' )
-    return false;
-  *reason = std::string("Id \"") + id + "\" contains ',' or '|'";
-  return true;
-}
-
-/* True when an avoid split assignments, spread events or link events
-   constraint names eg: only those put an event group's Id into a name. */
-bool NamedEventGroup(ZOR_INSTANCE ins, ZOR_EVENT_GROUP eg)
-{
-  for( int i = 0; i < ZorInstanceConstraintCount(ins); i++ )
-  {
-    ZOR_CONSTRAINT c = ZorInstanceConstraint(ins, i);
-    int j;
-    switch( ZorConstraintTag(c) )
-    {
-      case ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT_TAG:
-      {
-        ZOR_AVOID_SPLIT_ASSIGNMENTS_CONSTRAINT ac =
-          ZorToAvoidSplitAssignmentsConstraint(c);
-        for( j = 0; j < ZorAvoidSplitAssignmentsConstraintEventGroupCount(ac);
-             j++ )
-          if( ZorAvoidSplitAssignmentsConstraintEventGroup(ac, j) == eg )
-            return true;
-        break;
-      }
-      case ZOR_SPREAD_EVENTS_CONSTRAINT_TAG:
-      {
-        ZOR_SPREAD_EVENTS_CONSTRAINT sc = ZorToSpreadEventsConstraint(c);
-        for( j = 0; j < ZorSpreadEventsConstraintEventGroupCount(sc); j++ )
-          if( ZorSpreadEventsConstraintEventGroup(sc, j) == eg )
-            return true;
-        break;
-      }
-      case ZOR_LINK_EVENTS_CONSTRAINT_TAG:
-      {
-        ZOR_LINK_EVENTS_CONSTRAINT lc = ZorToLinkEventsConstraint(c);
-        for( j = 0; j < ZorLinkEventsConstraintEventGroupCount(lc); j++ )
-          if( ZorLinkEventsConstraintEventGroup(lc, j) == eg )
-            return true;
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  return false;
-}
-
-/* True when two candidate lists share a resource. */
-bool ShareResource(const std::vector<ZOR_RESOURCE> &c1,
-  const std::vector<ZOR_RESOURCE> &c2)
-{
-  for( ZOR_RESOURCE r1 : c1 )
-    for( ZOR_RESOURCE r2 : c2 )
-      if( r1 == r2 )
-        return true;
-  return false;
-}
-
-} // namespace
-
-std::string ipUnsupportedReason(ZOR_INSTANCE ins)
-{
-  std::string reason;
-  int i, j;
-  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
-    if( BadId(ZorEventId(ZorInstanceEvent(ins, i)), &reason) )
-      return reason;
-  for( i = 0; i < ZorInstanceEventGroupCount(ins); i++ )
-    if( NamedEventGroup(ins, ZorInstanceEventGroup(ins, i)) &&
-      BadId(ZorEventGroupId(ZorInstanceEventGroup(ins, i)), &reason) )
-      return reason;
-  for( i = 0; i < ZorInstanceTimeCount(ins); i++ )
-    if( BadId(ZorTimeId(ZorInstanceTime(ins, i)), &reason) )
-      return reason;
-  for( i = 0; i < ZorInstanceTimeGroupCount(ins); i++ )
-    if( BadId(ZorTimeGroupId(ZorInstanceTimeGroup(ins, i)), &reason) )
-      return reason;
-  for( i = 0; i < ZorInstanceResourceCount(ins); i++ )
-    if( BadId(ZorResourceId(ZorInstanceResource(ins, i)), &reason) )
-      return reason;
-  for( i = 0; i < ZorInstanceResourceTypeCount(ins); i++ )
-    if( BadId(ZorResourceTypeId(ZorInstanceResourceType(ins, i)), &reason) )
-      return reason;
-  for( i = 0; i < ZorInstanceConstraintCount(ins); i++ )
-    if( BadId(ZorConstraintId(ZorInstanceConstraint(ins, i)), &reason) )
-      return reason;
-  for( i = 0; i < ZorInstanceEventResourceCount(ins); i++ )
-    if( BadId(ZorEventResourceRole(ZorInstanceEventResource(ins, i)), &reason) )
-      return reason;
-
-  /* Two slots of one key share their x, w and row names; that is harmless
-     only when no resource can fill both. */
-  for( i = 0; i < ZorInstanceEventCount(ins); i++ )
-  {
-    ZOR_EVENT e = ZorInstanceEvent(ins, i);
-    int n = ZorEventResourceCount(e);
-    std::vector<std::string> keys;
-    for( j = 0; j < n; j++ )
-      keys.push_back(eventResourceKey(ZorEventResource(e, j)));
-    for( j = 0; j < n; j++ )
-      for( int j2 = j + 1; j2 < n; j2++ )
-        if( keys[j] == keys[j2] &&
-          ShareResource(slotCandidates(ZorEventResource(e, j)),
-            slotCandidates(ZorEventResource(e, j2))) )
-          return std::string("event \"") + ZorEventId(e) +
-            "\" has two resource slots with key \"" + keys[j] +
-            "\" that can take the same resource";
-  }
-  return "";
 }
 
 } // namespace ip

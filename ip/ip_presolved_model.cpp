@@ -138,12 +138,13 @@ bool NameMeet(mip::Model *model, ZOR_EVENT e, ZOR_MEET m,
    belongs to an event marked in startlessEvents. */
 bool OfStartlessEvent(const std::string &name)
 {
-  size_t open = name.find('('), bar = name.find('|');
-  if( open == std::string::npos || bar == std::string::npos || bar < open )
+  std::vector<std::string> fields = nameFields(name);
+  if( fields.empty() )
     return false;
+  std::vector<std::string> sub = nameParts(fields[0]);
   ZOR_EVENT e;
-  if( !ZorInstanceRetrieveEvent(instance,
-        name.substr(open + 1, bar - open - 1).c_str(), &e) )
+  if( sub.size() != 3 ||
+    !ZorInstanceRetrieveEvent(instance, sub[0].c_str(), &e) )
     return false;
   int ei = ZorEventIndex(e);
   return ei < (int) startlessEvents.size() && startlessEvents[ei];

@@ -26,7 +26,8 @@ const double NONZERO = 0.0001;
 
 std::string EventIdOf(const std::vector<std::string> &fields)
 {
-  return fields[0].substr(0, fields[0].find('|'));
+  std::vector<std::string> parts = nameParts(fields[0]);
+  return parts.empty() ? std::string() : parts[0];
 }
 
 bool Listed(const std::vector<std::string> &list, const std::string &id)
@@ -150,7 +151,7 @@ void YW(const std::vector<int> &events, const std::vector<int> &resources,
 std::vector<std::string> xNameFields(const std::string &name)
 {
   MAssert(name.size() >= 3, "x variable name %s is too short", name.c_str());
-  std::vector<std::string> fields = split(name.substr(2, name.size() - 3), ',');
+  std::vector<std::string> fields = nameFields(name);
   MAssert(fields.size() == 4, "x variable name %s does not have four fields",
     name.c_str());
   return fields;

@@ -154,25 +154,24 @@ void gatherViolations()
 
   const struct {
     const std::vector<mip::Var> *vars;
-    size_t prefix;
     CreditKind kind;
   } families[] = {
-    {&s2, 3, BY_EVENT},
-    {&s3, 3, BY_EVENT},
-    {&s4a, 4, BY_EVENT},
-    {&s4b, 4, BY_EVENT},
-    {&s5, 3, BY_EVENT},
-    {&s6, 3, BY_EVENT},
-    {&s7, 3, BY_EVENT},
-    {&s8, 3, BY_EVENT_GROUP},
-    {&s9, 3, BY_EVENT_GROUP},
-    {&s10, 4, BY_EVENT_GROUP},
-    {&s12, 4, BY_RESOURCE},
-    {&s13, 4, BY_RESOURCE},
-    {&s14, 4, BY_RESOURCE},
-    {&s15, 4, BY_RESOURCE},
-    {&s16, 4, BY_RESOURCE},
-    {&s17, 4, BY_RESOURCE},
+    {&s2, BY_EVENT},
+    {&s3, BY_EVENT},
+    {&s4a, BY_EVENT},
+    {&s4b, BY_EVENT},
+    {&s5, BY_EVENT},
+    {&s6, BY_EVENT},
+    {&s7, BY_EVENT},
+    {&s8, BY_EVENT_GROUP},
+    {&s9, BY_EVENT_GROUP},
+    {&s10, BY_EVENT_GROUP},
+    {&s12, BY_RESOURCE},
+    {&s13, BY_RESOURCE},
+    {&s14, BY_RESOURCE},
+    {&s15, BY_RESOURCE},
+    {&s16, BY_RESOURCE},
+    {&s17, BY_RESOURCE},
   };
   for( const auto &fam : families )
     for( const mip::Var &v : *fam.vars )
@@ -182,10 +181,7 @@ void gatherViolations()
       if( value <= 1e-4 )
         continue;
       std::string name = v.get(mip::StringAttr::VarName);
-      if( name.size() < fam.prefix + 1 )
-        continue;
-      std::vector<std::string> fields =
-        split(name.substr(fam.prefix, name.size() - fam.prefix - 1), ',');
+      std::vector<std::string> fields = nameFields(name);
       if( fields.size() < 2 )
         continue;
       auto it = weights.find(fields[0]);

@@ -154,16 +154,6 @@ int RecordDuration(const std::vector<std::string> &rec)
   return (int) d;
 }
 
-std::string subeventName(std::string_view eventId, int d, int k)
-{
-  std::string res(eventId);
-  res += '|';
-  res += std::to_string(d);
-  res += '|';
-  res += std::to_string(k);
-  return res;
-}
-
 void generateSubevents()
 {
   int total = AppendSubevents(false);

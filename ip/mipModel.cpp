@@ -81,7 +81,7 @@ void Solve(mip::Model *model, const std::string &stem)
   if( model->get(mip::IntAttr::Status) == mip::STATUS_INFEASIBLE )
   {
     model->computeIIS();
-    model->write(stem + ".ilp");
+    ip::writeModelFile(model, stem + ".ilp");
   }
 }
 
@@ -118,7 +118,7 @@ bool SolvePresolved(mip::Model *model, const std::string &stem, ZOR_SOLN soln)
   Unmap unmap;
   model->getEnv().set(mip::IntParam::Presolve, 2);
   presolved.update();
-  presolved.write(stem + "P.lp");
+  ip::writeModelFile(&presolved, stem + "P.lp");
   ip::mapPresolvedModel(&presolved);
   if( ZorSolnMeetCount(soln) > 1 )
     ip::loadSolution2(soln, &presolved);
@@ -166,13 +166,6 @@ bool SolvePresolved(mip::Model *model, const std::string &stem, ZOR_SOLN soln)
 ZOR_SOLN Drive(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config,
   bool older)
 {
-  std::string reason = ip::ipUnsupportedReason(instance);
-  if( !reason.empty() )
-  {
-    printf("IP stage skipped: %s\n", reason.c_str());
-    fflush(stdout);
-    return soln;
-  }
   ip::enterStrategy(instance, soln, config);
   ip::alternativeAC = older ? false : ip::alternativeACApplies();
 
@@ -191,7 +184,7 @@ ZOR_SOLN Drive(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config,
   model.getEnv().set(mip::IntParam::Threads, ip::config.threads);
   model.update();
   if( !older )
-    model.write(stem + ".lp");
+    ip::writeModelFile(&model, stem + ".lp");
   if( ip::config.formPresolve != 0 )
   {
     /* no solve found anything: the start, as it completed the input, is
@@ -290,7 +283,7 @@ void RunRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
   std::string stem = ip::modelFileStem(ip::config.xml);
   model.getEnv().set(mip::IntParam::Threads, ip::config.threads);
   model.update();
-  model.write(stem + ".lp");
+  ip::writeModelFile(&model, stem + ".lp");
   /* a linear program ignores start values: the start only completes the
      input in place */
   if( soln != NULL && ZorSolnMeetCount(soln) > 1 )
@@ -315,13 +308,6 @@ void RunRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config)
 ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config)
 {
-  std::string reason = ip::ipUnsupportedReason(instance);
-  if( !reason.empty() )
-  {
-    printf("IP stage skipped: %s\n", reason.c_str());
-    fflush(stdout);
-    return soln;
-  }
   RunRelaxation(instance, soln, config);
   return soln;
 }
@@ -331,8 +317,6 @@ namespace ip {
 RelaxationSolve relaxationBound(ZOR_INSTANCE ins, const Config &cfg)
 {
   lastRelaxation = {0, 0.0, 0.0};
-  if( !ipUnsupportedReason(ins).empty() )
-    return lastRelaxation;
   Config c = cfg;
   c.setPresenceFlags(ins);
   RunRelaxation(ins, NULL, c);
@@ -349,13 +333,6 @@ namespace {
 ZOR_SOLN RunColumnGeneration(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config, void (*loop)(mip::Model *master))
 {
-  std::string reason = ip::ipUnsupportedReason(instance);
-  if( !reason.empty() )
-  {
-    printf("IP stage skipped: %s\n", reason.c_str());
-    fflush(stdout);
-    return soln;
-  }
   ip::enterStrategy(instance, soln, config);
   ip::alternativeAC = ip::alternativeACApplies();
 

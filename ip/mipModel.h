@@ -27,9 +27,7 @@
    into a new solution; when no fix-and-optimize solve finds a solution,
    soln is returned as the start completed it.  Any other formulation builds, writes and starts
    the model but solves nothing, and returns soln as the start completed
-   it.  An instance whose names the model cannot carry is left alone:
-   "IP stage skipped: " and the reason are printed and soln is returned
-   untouched. */
+   it. */
 ZOR_SOLN mipModel(ZOR_INSTANCE instance, ZOR_SOLN soln, const Config &config);
 
 /* mipModel on the older form of the model (buildModelOld), which writes
@@ -41,7 +39,7 @@ ZOR_SOLN mipModelOld(ZOR_INSTANCE instance, ZOR_SOLN soln,
    builds the model but with every variable continuous, written to
    "<stem>.lp", started from soln (which the start completes in place)
    and solved once in the time left; returns soln.  A solve stopped by
-   the time limit is no failure.  Skips an instance as mipModel does. */
+   the time limit is no failure. */
 ZOR_SOLN linearRelaxation(ZOR_INSTANCE instance, ZOR_SOLN soln,
   const Config &config);
 

@@ -59,7 +59,6 @@ inline void PriceAsTheEngine(ZOR_INSTANCE ins,
   const PriceSettings &settings = PriceSettings())
 {
   ASSERT_NE(ins, nullptr);
-  ASSERT_EQ(ip::ipUnsupportedReason(ins), "");
   ZOR_SOLN s = ZorSolnMake(ins);
   for( const MeetPlan &ms : meets )
   {

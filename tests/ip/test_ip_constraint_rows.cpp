@@ -438,7 +438,6 @@ TEST_F(IpConstraintRows, ModelFileReadsBack)
       ins = zor_test::XhsttInstance(file);
     }
     ASSERT_NE(ins, nullptr);
-    ASSERT_EQ(ip::ipUnsupportedReason(ins), "");
     ResetIp();
     Config cfg;
     cfg.isFeasible = 0;

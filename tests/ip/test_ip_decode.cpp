@@ -203,4 +203,67 @@ TEST_F(IpDecode, NoSolutionForY)
   EXPECT_EQ(ip::soln, nullptr);
 }
 
+/* An instance made through the engine, whose Ids hold the bytes names
+   join by, and whose event has two role-less slots of one type open to
+   both resources (which the reader would refuse): its x names, made as
+   the builders make them, decode to the event, time, slot and resource
+   they name, whatever their order. */
+TEST(IpDecodeIds, SpecialIdsAndNumberedKeys)
+{
+  ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
+  ZOR_RESOURCE_TYPE type;
+  ZOR_RESOURCE r0, r1;
+  ZOR_EVENT e;
+  ZOR_EVENT_RESOURCE er;
+  ZOR_TIME t;
+  ASSERT_TRUE(ZorTimeMake(ins, "Mo 1:2", "t", false, &t));
+  ASSERT_TRUE(ZorResourceTypeMake(ins, "T|%,", "T", false, &type));
+  ASSERT_TRUE(ZorResourceMake(type, "R,0", "R0", NULL, &r0));
+  ASSERT_TRUE(ZorResourceMake(type, "R|1 \xc3\xbc", "R1", NULL, &r1));
+  ASSERT_TRUE(ZorEventMake(ins, "E|1|1,%41", "E", NULL, 1, 1, NULL, &e));
+  ASSERT_TRUE(ZorEventResourceMake(e, type, NULL, NULL, 1, &er));
+  ASSERT_TRUE(ZorEventResourceMake(e, type, NULL, NULL, 1, &er));
+  ZorInstanceMakeEnd(ins, false);
+  std::string sub = ip::subeventName(ZorEventId(e), 1, 1);
+  std::string key0 = ip::eventResourceKey(ZorEventResource(e, 0));
+  std::string key1 = ip::eventResourceKey(ZorEventResource(e, 1));
+  ASSERT_NE(key0, key1);
+  auto X = [&](const std::string &key, ZOR_RESOURCE r) {
+    return ip::varName("x", {sub, ZorTimeId(t), key, ZorResourceId(r)});
+  };
+  const struct {
+    const char *what;
+    std::vector<std::string> xs;
+    const char *expected;
+  } cases[] = {
+    {"in slot order", {X(key0, r0), X(key1, r1)},
+      "E|1|1,%41/1@Mo 1:2[R,0#0 R|1 \xc3\xbc#1]"},
+    {"second slot first", {X(key1, r0), X(key0, r1)},
+      "E|1|1,%41/1@Mo 1:2[R,0#1 R|1 \xc3\xbc#0]"},
+  };
+  for( const auto &c : cases )
+    for( int second = 0; second < 2; second++ )
+    {
+      SCOPED_TRACE(std::string(c.what) + (second ? " (second decoder)" : ""));
+      ResetIp();
+      ip::enterStrategy(ins, NULL, Config());
+      mip::Model model{mip::Env()};
+      model.getEnv().set(mip::IntParam::OutputFlag, 0);
+      for( const std::string &name : c.xs )
+        ip::x.push_back(model.addVar(1.0, 1.0, 0.0, mip::CONTINUOUS, name));
+      model.optimize();
+      ASSERT_EQ(model.get(mip::IntAttr::Status), mip::STATUS_OPTIMAL);
+      StdoutOf([second] {
+        if( second )
+          ip::decodeXVar2();
+        else
+          ip::decodeXVar();
+      });
+      ASSERT_NE(ip::soln, nullptr);
+      EXPECT_EQ(Describe(ip::soln), c.expected);
+      ZorSolnDelete(ip::soln);
+      ResetIp();
+    }
+}
+
 } // namespace

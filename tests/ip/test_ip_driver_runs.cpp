@@ -13,7 +13,10 @@ namespace {
 using namespace ip_test;
 namespace fs = std::filesystem;
 
-class IpDriverRuns : public IpRunFixture {};
+class IpDriverRuns : public IpRunFixture {
+protected:
+  void RunsAndDecodes(const char *file, const char *encoded);
+};
 
 /* A published optimal solution, solved in full: one build, decoded, the
    cost kept; the model file beside the input, nothing in the working
@@ -90,13 +93,14 @@ TEST_F(IpDriverRuns, ClashRepairedThenFeasiblePhase)
   }
 }
 
-/* An archive of one small instance: times T1 and T2, a teacher R1, a
-   room type without rooms, event E of duration 1 with the given slots,
-   and an avoid clashes constraint on R1; with a solution that leaves E
-   without a time when withSoln. */
+/* An archive of one small instance: times T1 and T2, teachers R1 and R2,
+   a room type without rooms, event E of duration 1 with the given slots,
+   the given constraints (of kinds that come before avoid clashes) and an
+   avoid clashes constraint on R1; with a solution that leaves E without a
+   time when withSoln. */
 std::string SmallArchive(const std::string &eventId, const std::string &timeId,
   const std::string &resourceId, const std::string &constraintId,
-  const std::string &slots, bool withSoln)
+  const std::string &slots, bool withSoln, const std::string &constraints = "")
 {
   std::string inst =
     "<Instance Id=\"I\"><MetaData><Name>Small</Name><Contributor>c"
@@ -121,8 +125,8 @@ std::string SmallArchive(const std::string &eventId, const std::string &timeId,
     "</Duration><Resources>" +
     slots +
     "</Resources></Event></Events>"
-    "<Constraints><AvoidClashesConstraint Id=\"" +
-    constraintId +
+    "<Constraints>" +
+    constraints + "<AvoidClashesConstraint Id=\"" + constraintId +
     "\">"
     "<Name>ac</Name><Required>true</Required><Weight>1</Weight>"
     "<CostFunction>Linear</CostFunction><AppliesTo><Resources>"
@@ -143,56 +147,201 @@ std::string SmallArchive(const std::string &eventId, const std::string &timeId,
     "</Instances>" + groups + "</HighSchoolTimetableArchive>\n";
 }
 
-/* Names the model cannot carry leave the stage at its entry: the reason
-   is printed, no model file is written and the solution is not touched
-   (its meet keeps having no time). */
-TEST_F(IpDriverRuns, UnsupportedInstancesAreSkipped)
+/* Required assign resource (of role) and assign time constraints on
+   event eventId, so that a solution leaving E without a time or a
+   resource costs. */
+std::string AssignConstraints(const std::string &eventId,
+  const std::string &role)
 {
-  const std::string teacher = "<Resource><Role>T</Role><ResourceType "
-                              "Reference=\"Teacher\"/></Resource>";
-  const std::string twoAlike = "<Resource Reference=\"R1\"/>"
-                               "<Resource Reference=\"R1\"/>";
+  const std::string head = "<Required>true</Required><Weight>1</Weight>"
+                           "<CostFunction>Linear</CostFunction><AppliesTo>"
+                           "<Events><Event Reference=\"" +
+    eventId + "\"/></Events></AppliesTo>";
+  return "<AssignResourceConstraint Id=\"AR 1\"><Name>ar</Name>" + head +
+    "<Role>" + role +
+    "</Role></AssignResourceConstraint>"
+    "<AssignTimeConstraint Id=\"AT:1\"><Name>at</Name>" +
+    head + "</AssignTimeConstraint>";
+}
+
+/* Ids holding the bytes the names join by, the model files cannot hold
+   or that are not ASCII: the stage runs on them, and the timetable it
+   decodes (E with a time and its teacher, the loaded solution having
+   neither) is the one written, under the instance's own Ids. */
+TEST_F(IpDriverRuns, SpecialIdsAreSolvedAndDecoded)
+{
   const struct {
     const char *what;
-    std::string archive, reason;
+    std::string event, time, resource, constraint, role;
   } cases[] = {
-    {"event", SmallArchive("E,1", "T1", "R1", "AC", teacher, true),
-      "Id \"E,1\" contains ',' or '|'"},
-    {"time", SmallArchive("E", "T|1", "R1", "AC", teacher, true),
-      "Id \"T|1\" contains ',' or '|'"},
-    {"resource", SmallArchive("E", "T1", "R,1", "AC", teacher, true),
-      "Id \"R,1\" contains ',' or '|'"},
-    {"constraint", SmallArchive("E", "T1", "R1", "A|C", teacher, true),
-      "Id \"A|C\" contains ',' or '|'"},
-    {"role",
-      SmallArchive("E", "T1", "R1", "AC",
-        "<Resource><Role>a,b"
-        "</Role><ResourceType Reference=\"Teacher\"/></Resource>",
-        true),
-      "Id \"a,b\" contains ',' or '|'"},
-    {"slots of one key", SmallArchive("E", "T1", "R1", "AC", twoAlike, true),
-      "event \"E\" has two resource slots with key \"Teacher|\" that can "
-      "take the same resource"},
+    {"event", "E,1", "T1", "R1", "AC", "T"},
+    {"time", "E", "T|1", "R1", "AC", "T"},
+    {"resource", "E", "T1", "R,1", "AC", "T"},
+    {"constraint", "E", "T1", "R1", "A|C", "T"},
+    {"role", "E", "T1", "R1", "AC", "a,b"},
+    {"everything", "E|1,%41 x", "T:1|2", "R,1 \xc3\xbc", "A|C%", "a, |b"},
   };
   for( const auto &c : cases )
   {
     SCOPED_TRACE(c.what);
-    Put("small.xml", c.archive);
+    Put("small.xml",
+      SmallArchive(c.event, c.time, c.resource, c.constraint,
+        "<Resource><Role>" + c.role +
+          "</Role><ResourceType Reference=\"Teacher\"/></Resource>",
+        true, AssignConstraints(c.event, c.role)));
     ZorRun r = Zor("small.xml",
       {"-initial_soln=LOAD", "-formulation=FULL", "-time_limit=60"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Count(r.out, "IP stage skipped: " + c.reason + "\n"), 1u)
+    EXPECT_EQ(r.out.find("skipped"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_GE(Count(r.out, "Decoding soln... \n"), 1u);
+    EXPECT_NE(r.out.find("\nFORMULATION SOLN: (0, 0) "), std::string::npos)
       << r.out;
-    EXPECT_TRUE(ProgressLines(r.out).empty());
-    EXPECT_EQ(r.out.find("Asst "), std::string::npos);
     EXPECT_EQ(Files(),
-      (std::set<std::string>{"data/small.xml", "data/out.xml"}));
-    /* the solution written is the one loaded: E still has no time */
+      (std::set<std::string>{"data/small.xml", "data/small.lp",
+        "data/out.xml"}));
     std::string out = ReadFile(dir / "data" / "out.xml");
     size_t sol = out.find("<Solution ");
     ASSERT_NE(sol, std::string::npos);
-    EXPECT_EQ(out.find("<Time ", sol), std::string::npos);
+    size_t event = out.find("<Event Reference=\"" + c.event + "\">", sol);
+    ASSERT_NE(event, std::string::npos) << out.substr(sol);
+    size_t time = out.find("<Time Reference=\"", event);
+    ASSERT_NE(time, std::string::npos);
+    std::string timeRef =
+      out.substr(time + 17, out.find('"', time + 17) - time - 17);
+    EXPECT_TRUE(timeRef == c.time || timeRef == "T2") << timeRef;
+    bool r1 = out.find("<Resource Reference=\"" + c.resource + "\"><Role>" +
+                  c.role + "</Role>",
+                event) != std::string::npos;
+    bool r2 = out.find("<Resource Reference=\"R2\"><Role>" + c.role + "</Role>",
+                event) != std::string::npos;
+    EXPECT_TRUE(r1 || r2) << out.substr(event);
   }
+}
+
+/* Two role-less slots of E preassigned R1 make two keys: the stage builds
+   and writes the model of the instance rather than leaving it alone. */
+TEST_F(IpDriverRuns, SlotsOfOneKeyAreModelled)
+{
+  Put("small.xml",
+    SmallArchive("E", "T1", "R1", "AC",
+      "<Resource Reference=\"R1\"/><Resource Reference=\"R1\"/>", true));
+  ZorRun r = Zor("small.xml",
+    {"-initial_soln=LOAD", "-formulation=FULL", "-time_limit=60"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("skipped"), std::string::npos) << r.out;
+  EXPECT_EQ(ProgressLines(r.out), OneBuild());
+  std::string lp = ReadFile(dir / "data" / "small.lp");
+  EXPECT_NE(lp.find("x(E|1|1,T1,Teacher|,R1)"), std::string::npos);
+  EXPECT_NE(lp.find("x(E|1|1,T1,Teacher||2,R1)"), std::string::npos);
+  EXPECT_NE(r.out.find("\nFORMULATION SOLN: "), std::string::npos);
+}
+
+/* The "(hard, soft)" of the line of out that starts with label; "" when
+   there is none. */
+std::string CostAfter(const std::string &out, const std::string &label)
+{
+  size_t at = out.find("\n" + label);
+  if( at == std::string::npos )
+    return "";
+  at += label.size() + 1;
+  return out.substr(at, out.find(')', at) + 1 - at);
+}
+
+/* An archive of the data folder with the times of the first three meets
+   of its solutions taken out, so that the start costs and the stage has
+   something to decode. */
+std::string WithoutThreeTimes(const std::string &file)
+{
+  std::string text = ReadFile(zor_test::XhsttPath(file));
+  size_t at = text.find("<SolutionGroups>");
+  for( int i = 0; i < 3 && at != std::string::npos; i++ )
+  {
+    at = text.find("<Time Reference=\"", at);
+    if( at != std::string::npos )
+      text.erase(at, text.find("/>", at) + 2 - at);
+  }
+  return at == std::string::npos ? "" : text;
+}
+
+/* Ids holding ',' (Greece's events) and blanks (Denmark's times): both
+   solving formulations run from a start with three meets without a time,
+   decode, and write the timetable whose cost they print; the model file
+   holds the encoded byte. */
+void IpDriverRuns::RunsAndDecodes(const char *file, const char *encoded)
+{
+  std::string text = WithoutThreeTimes(file);
+  ASSERT_NE(text, "");
+  Put("copy.xml", text);
+  for( const char *form : {"FIXOPT", "FULL"} )
+  {
+    SCOPED_TRACE(form);
+    ZorRun r = Zor("copy.xml",
+      {"-initial_soln=LOAD", std::string("-formulation=") + form,
+        "-time_limit=120", "-form_timelimit=10"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("skipped"), std::string::npos);
+    EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("INITIAL SOLN: (0,"), std::string::npos);
+    EXPECT_GE(Count(r.out, "Decoding soln... \n"), 1u);
+    std::string printed = CostAfter(r.out, "FORMULATION SOLN: ");
+    ASSERT_NE(printed, "") << r.out;
+    std::string lp = ReadFile(dir / "data" / "copy.lp");
+    EXPECT_NE(lp.find(encoded), std::string::npos) << encoded;
+
+    /* the file written costs what was printed */
+    ZorRun back =
+      Zor("out.xml", {"-initial_soln=LOAD", "-formulation=NONE"}, "-back");
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(CostAfter("\n" + back.out, "INITIAL SOLN: "), printed);
+  }
+}
+
+TEST_F(IpDriverRuns, BlankIdsOfDenmarkRunAndDecode)
+{
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("DenmarkSmallSchool.xml");
+  RunsAndDecodes("DenmarkSmallSchool.xml", "%20");
+}
+
+TEST_F(IpDriverRuns, CommaIdsOfGreeceRunAndDecode)
+{
+  ZOR_SKIP_WITHOUT_XHSTT_FILE("GreeceHighSchool1.xml");
+  RunsAndDecodes("GreeceHighSchool1.xml", "AGG-A1_AGG1%2CA2_AGG1");
+}
+
+/* The model file's path is a folder (which stops root as well as anyone):
+   the program warns, naming the file and the reason, and fix-and-optimize
+   runs all the same: it repairs the start, decodes it and writes it. */
+TEST_F(IpDriverRuns, UnwritableModelFileIsAWarning)
+{
+  const char *file = "DenmarkSmallSchool.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(file);
+  std::string text = WithoutThreeTimes(file);
+  ASSERT_NE(text, "");
+  Put("copy.xml", text);
+  fs::create_directory(dir / "data" / "copy.lp");
+  ZorRun r = Zor("copy.xml",
+    {"-initial_soln=LOAD", "-formulation=FIXOPT", "-time_limit=120",
+      "-form_timelimit=10"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  /* one warning per phase, nothing else */
+  const std::string warning = "zor: warning: cannot write model file "
+                              "\"data/copy.lp\": Is a directory; the solve "
+                              "goes on\n";
+  EXPECT_GE(Count(r.err, warning), 1u);
+  EXPECT_EQ(Count(r.err, warning), Count(r.err, "\n")) << r.err;
+  EXPECT_EQ(r.out.find("Exception on IP solver"), std::string::npos);
+  std::string initial = CostAfter(r.out, "INITIAL SOLN: ");
+  std::string found = CostAfter(r.out, "FORMULATION* SOLN: ");
+  ASSERT_NE(initial, "");
+  ASSERT_NE(found, "");
+  /* the start lacks three times; the solves put some back */
+  EXPECT_LT(std::stoi(found.substr(1)), std::stoi(initial.substr(1))) << r.out;
+  EXPECT_GE(Count(r.out, "Decoding soln... \n"), 1u);
+  EXPECT_LT(r.out.find("Decoding soln"), r.out.find("FORMULATION SOLN"));
+  EXPECT_TRUE(fs::is_directory(dir / "data" / "copy.lp"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "data" / "out.xml"));
 }
 
 /* The only event needs a room and there is none: the model has no

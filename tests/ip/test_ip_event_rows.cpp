@@ -151,7 +151,6 @@ void EnterFixture(mip::Model *model, bool feasible)
   cfg.isFeasible = feasible ? 1 : 0;
   cfg.formIsize = 2;
   ASSERT_NE(EventRowsFixture(), nullptr);
-  ASSERT_EQ(ip::ipUnsupportedReason(EventRowsFixture()), "");
   ip::enterStrategy(EventRowsFixture(), NULL, cfg);
   StdoutOf([] {
     ip::generateSubevents();

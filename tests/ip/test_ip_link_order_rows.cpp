@@ -117,7 +117,6 @@ void EnterFixture(mip::Model *model, bool feasible, int alternativeLE,
   cfg.formIsize = 2;
   cfg.formAlternativeLE = alternativeLE;
   ASSERT_NE(RowsFixture(), nullptr);
-  ASSERT_EQ(ip::ipUnsupportedReason(RowsFixture()), "");
   ip::enterStrategy(RowsFixture(), NULL, cfg);
   StdoutOf([] {
     ip::generateSubevents();

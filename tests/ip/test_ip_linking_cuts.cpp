@@ -191,10 +191,10 @@ TEST_F(IpLinkingCuts, SlotWithoutCandidatesIsInfeasible)
   SolveStructural(ins, mip::STATUS_INFEASIBLE);
 }
 
-/* Two open slots of one key (one type, no role): their x names coincide, each one-start row
-   comes twice under one name and the variable stands twice (merged) in
-   the start-to-activity row. */
-TEST_F(IpLinkingCuts, RepeatedKeysMergeTerms)
+/* Two open slots of one type without a role: the second one's key is
+   numbered, so each slot has its own x and w variables and one-start row,
+   and both stand side by side in the start-to-activity rows. */
+TEST_F(IpLinkingCuts, RepeatedKeysKeepSlotsApart)
 {
   /* the reader refuses such slots; the engine makes them */
   ZOR_INSTANCE ins = ZorInstanceMakeBegin("I", NULL);
@@ -220,17 +220,18 @@ TEST_F(IpLinkingCuts, RepeatedKeysMergeTerms)
   ip::linkXYCutConstr(&model);
   ip::subeventsNotActiveConstr(&model);
   std::string xs = "+1 x(D|1|1,a,Teacher|,T1) +1 x(D|1|1,a,Teacher|,T2)";
+  std::string xs1 = "+1 x(D|1|1,a,Teacher||2,T1) +1 x(D|1|1,a,Teacher||2,T2)";
   EXPECT_EQ(RowsNamed(model, ip::onlyOneStartingTime, ""),
     Rows({"onlyOneStartingTime(D|1|1,Teacher|): " + xs + " <= 1",
-      "onlyOneStartingTime(D|1|1,Teacher|): " + xs + " <= 1"}));
-  std::string xs2 = "+2 x(D|1|1,a,Teacher|,T1) +2 x(D|1|1,a,Teacher|,T2)";
+      "onlyOneStartingTime(D|1|1,Teacher||2): " + xs1 + " <= 1"}));
   EXPECT_EQ(RowsNamed(model, ip::linkXY, ""),
-    Rows({"linkXY(D|1|1,a): " + xs2 + " -2 y(D|1|1,a) = 0",
-      "linkXYCut(D|1|1,a): " + xs2 + " -2 y(D|1|1,a) = 0"}));
+    Rows({"linkXY(D|1|1,a): " + xs + " " + xs1 + " -2 y(D|1|1,a) = 0",
+      "linkXYCut(D|1|1,a): " + xs + " " + xs1 + " -2 y(D|1|1,a) = 0"}));
   EXPECT_EQ(RowsNamed(model, ip::subeventsNotActive, ""),
-    Rows(
-      {"subeventsNotActive(D|1|1): +1 y(D|1|1,a)"
-       " +2 w(D|1|1,Teacher|,T1) +2 w(D|1|1,Teacher|,T2) -1 u(D|1|1) >= 0"}));
+    Rows({"subeventsNotActive(D|1|1): +1 y(D|1|1,a)"
+          " +1 w(D|1|1,Teacher|,T1) +1 w(D|1|1,Teacher|,T2)"
+          " +1 w(D|1|1,Teacher||2,T1) +1 w(D|1|1,Teacher||2,T2)"
+          " -1 u(D|1|1) >= 0"}));
 }
 
 /* A name the model lacks raises the layer's error out of the builder; the

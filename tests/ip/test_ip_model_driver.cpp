@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,101 @@ TEST_F(IpModelDriver, EventWithoutResourcesKeepsItsMeet)
   EXPECT_TRUE(ip::slotlessEventHasSubevent());
   ip::subevents[ZorEventIndex(Event(ins, "N"))].clear();
   EXPECT_FALSE(ip::slotlessEventHasSubevent());
+}
+
+/* A model file that cannot be written (its path a folder, or under a
+   file, which holds for root too) is a warning that names it and its
+   reason; the model is not touched and the caller goes on.  An error of
+   the layer that is no file's (a subset asked for before any was found)
+   still passes on. */
+TEST_F(IpModelDriver, UnwritableModelFileWarns)
+{
+  fs::create_directory(dir / "folder.lp");
+  {
+    std::ofstream(dir / "file") << "x";
+  }
+  mip::Model model{mip::Env()};
+  model.addVar(0.0, 1.0, 1.0, mip::BINARY, "x(a,b)");
+  model.update();
+  const struct {
+    std::string path;
+    const char *reason;
+  } cases[] = {
+    {(dir / "folder.lp").string(), "Is a directory"},
+    {(dir / "file" / "m.lp").string(), "Not a directory"},
+  };
+  for( const auto &c : cases )
+  {
+    SCOPED_TRACE(c.path);
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(ip::writeModelFile(&model, c.path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+      "zor: warning: cannot write model file \"" + c.path + "\": " + c.reason +
+        "; the solve goes on\n");
+    EXPECT_EQ(model.get(mip::IntAttr::NumVars), 1);
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"file", "folder.lp"}));
+  try
+  {
+    ip::writeModelFile(&model, (dir / "m.ilp").string());
+    ADD_FAILURE() << "a subset was written without being found";
+  }
+  catch( const mip::SolverError &err )
+  {
+    EXPECT_EQ(err.getErrorCode(), mip::ERROR_DATA_NOT_AVAILABLE);
+  }
+}
+
+/* The driver's model file and the subset beside it are written through
+   the warning: with "inst.lp" a folder the model is solved and decoded
+   all the same; with "inst.ilp" a folder the model without solution
+   ends as it does when the subset is written. */
+TEST_F(IpModelDriver, UnwritableFilesDoNotStopTheDriver)
+{
+  fs::create_directory(dir / "inst.lp");
+  ZOR_INSTANCE ins = DriverInstance(false);
+  ZOR_SOLN s = ZorSolnMake(ins);
+  ZOR_SOLN res = NULL;
+  testing::internal::CaptureStderr();
+  StdoutOf([&] { res = mipModel(ins, s, Settings("FULL")); });
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("zor: warning: cannot write model file \"" +
+              (dir / "inst.lp").string() + "\": Is a directory"),
+    std::string::npos)
+    << err;
+  ASSERT_NE(res, nullptr);
+  ASSERT_NE(res, s);
+  EXPECT_EQ(ZorHardCost(ZorSolnCost(res)), 0);
+  ZorSolnDelete(res);
+  ZorSolnDelete(s);
+  ExpectEmptied();
+
+  fs::remove(dir / "inst.lp");
+  fs::create_directory(dir / "inst.ilp");
+  ins = DriverInstance(true);
+  s = ZorSolnMake(ins);
+  bool raised = false;
+  testing::internal::CaptureStderr();
+  StdoutOf([&] {
+    try
+    {
+      mipModel(ins, s, Settings("FULL"));
+    }
+    catch( const mip::SolverError &e )
+    {
+      raised = e.getErrorCode() == mip::ERROR_DATA_NOT_AVAILABLE;
+    }
+  });
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(raised);
+  EXPECT_NE(err.find("cannot write model file \"" +
+              (dir / "inst.ilp").string() + "\": Is a directory"),
+    std::string::npos)
+    << err;
+  EXPECT_EQ(Files(), (std::vector<std::string>{"inst.ilp", "inst.lp"}));
+  EXPECT_TRUE(fs::is_directory(dir / "inst.ilp"));
+  ExpectEmptied();
+  ZorSolnDelete(s);
 }
 
 TEST(IpModelFiles, StemIsTheInputLessItsSuffix)

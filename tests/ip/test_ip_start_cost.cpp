@@ -170,9 +170,6 @@ TEST_P(IpStartCost, KindCostsOfEverySolution)
   ZOR_ARCHIVE archive = StartCostArchive(file);
   ASSERT_NE(archive, nullptr);
   ZOR_INSTANCE ins = ZorArchiveInstance(archive, 0);
-  std::string reason = ip::ipUnsupportedReason(ins);
-  if( !reason.empty() )
-    GTEST_SKIP() << "the model cannot carry its names: " << reason;
   Config probe;
   probe.setPresenceFlags(ins);
   bool linked = probe.hasLinkEvents != 0;
