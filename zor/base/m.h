@@ -354,7 +354,8 @@ template <typename C, typename V> struct MTableKT : MTableBaseT<C> {
 #define MTable(V) MTableKT<char, V>
 #define MWTable(V) MTableKT<wchar_t, V>
 
-/* The out-of-line operations, one overload per key type. */
+/* The out-of-line operations, one overload per key type. MTableHash is
+   FNV-1a with a final mix, which spreads numbered Ids over the slots. */
 uint32_t MTableHash(const char *key);
 uint32_t MTableHash(const wchar_t *key);
 void *MTableImplCheckRehash(MTableBase *table, void *values);
