@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -266,31 +267,74 @@ TEST(MWString, BuildingAndValue)
   free(s);
 }
 
-TEST(MTableHash, Recurrence)
+TEST(MTableHash, KnownValuesAndWideKeys)
 {
-  // a string of 32 characters whose recurrence lands exactly on -2^31:
-  // 1 at weight 2^31, then runs that add up to nothing
-  std::string min_key = "\x01\x01\xff\xfe";
-  for( int i = 0; i < 14; i++ )
-    min_key += "\x01\xfe";
-  ASSERT_EQ(min_key.size(), 32u);
+  // FNV-1a, then MurmurHash3's final mix; a wide key of characters below
+  // 256 hashes as its narrow twin
   struct {
-    std::string key;
-    uint32_t hash;
-  } cases[] = {
-    {"", 0},
-    {"12", 2 * '1' + '2'},
-    {"\xff", 1},       // signed characters: -1 gives |-1|
-    {"\x80\x01", 255}, // 2 * -128 + 1
-    {min_key, 2147483648u},
-  };
+    const char *key;
+    const wchar_t *wkey;
+  } cases[] = {{"", L""}, {"12", L"12"}, {"G199999", L"G199999"}};
   for( auto &c : cases )
-    EXPECT_EQ(MTableHash(c.key.c_str()), c.hash)
-      << "key of length " << c.key.size();
-  EXPECT_EQ(MWTableHash(L""), 0u);
-  EXPECT_EQ(MWTableHash(L"12"), (uint32_t) (2 * L'1' + L'2'));
-  const wchar_t neg[] = {(wchar_t) -5, 0};
-  EXPECT_EQ(MWTableHash(neg), 5u);
+    EXPECT_EQ(MTableHash(c.key), MWTableHash(c.wkey)) << c.key;
+  EXPECT_EQ(MTableHash(""), 0xab3e7c0bu); // the mix of the offset basis
+  EXPECT_EQ(MTableHash("G0"), 0x55f51225u);
+  EXPECT_NE(MTableHash("12"), MTableHash("21"));
+  // characters are unsigned bytes: no two single-byte keys collide
+  std::vector<uint32_t> seen;
+  for( int c = 1; c < 256; c++ )
+  {
+    char key[2] = {(char) c, 0};
+    seen.push_back(MTableHash(key));
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+}
+
+// Numbered Ids, which the old recurrence h = 2h + c mapped onto a few
+// thousand values, spread over the slots: in a table of 200000 of them the
+// longest walk from a home slot to its key stays short.
+TEST(MTableHash, NumberedIdsSpread)
+{
+  const int n = 200000;
+  std::vector<std::string> keys;
+  keys.reserve(n);
+  for( int i = 0; i < n; i++ )
+    keys.push_back("G" + std::to_string(i));
+  MTable(int) t;
+  MTableInit(t);
+  for( int i = 0; i < n; i++ )
+    MTableInsert(t, keys[i].c_str(), i);
+  int longest = 0;
+  for( int i = 0; i < n; i++ )
+  {
+    int v = -1, pos;
+    ASSERT_TRUE(MTableRetrieve(t, keys[i].c_str(), &v, &pos));
+    ASSERT_EQ(v, i);
+    int home = (int) (MTableHash(keys[i].c_str()) % (uint32_t) t.size);
+    longest = std::max(longest, (pos - home + t.size) % t.size);
+  }
+  EXPECT_LT(longest, 200) << "table of " << t.size << " slots";
+  MTableFree(t);
+}
+
+// Three single-letter keys with one home slot in a table of 5 slots.
+std::vector<std::string> ThreeSharingAHomeSlot(int *home)
+{
+  std::vector<std::string> by_slot[5];
+  for( char c = 'a'; c <= 'z'; c++ )
+  {
+    std::string key(1, c);
+    int slot = (int) (MTableHash(key.c_str()) % 5u);
+    by_slot[slot].push_back(key);
+    if( by_slot[slot].size() == 3 )
+    {
+      *home = slot;
+      return by_slot[slot];
+    }
+  }
+  ADD_FAILURE() << "no three letters share a home slot";
+  return {"a", "b", "c"};
 }
 
 TEST(MTable, InitAndRebuildPoints)
@@ -362,66 +406,87 @@ TEST(MTable, DuplicateKeys)
 
 TEST(MTable, DeletionMarksAndTheirReuse)
 {
-  // "a", "f" and "k" share home slot 2 of 5 (97, 102 and 107 mod 5)
+  // a, f and k: three keys of one home slot h of 5; n is the next slot
+  int h = -1;
+  std::vector<std::string> trio = ThreeSharingAHomeSlot(&h);
+  const char *a = trio[0].c_str(), *f = trio[1].c_str(), *k = trio[2].c_str();
+  const int n = (h + 1) % 5;
   MTable(int) t;
   MTableInit(t);
-  MTableInsert(t, "a", 1);
-  MTableInsert(t, "f", 2);
+  MTableInsert(t, a, 1);
+  MTableInsert(t, f, 2);
   ASSERT_EQ(t.trigger, 2);
   int v, pos;
-  ASSERT_TRUE(MTableRetrieve(t, "a", &v, &pos));
-  ASSERT_EQ(pos, 2);
+  ASSERT_TRUE(MTableRetrieve(t, a, &v, &pos));
+  ASSERT_EQ(pos, h);
 
-  MTableDelete(t, 2); // next slot occupied: marked
-  EXPECT_EQ(t.keys[2], MTABLE_DELETED);
+  MTableDelete(t, h); // next slot occupied: marked
+  EXPECT_EQ(t.keys[h], MTABLE_DELETED);
   EXPECT_EQ(t.trigger, 2);
-  EXPECT_TRUE(MTableRetrieve(t, "f", &v, &pos)); // walks past the mark
-  EXPECT_EQ(pos, 3);
-  EXPECT_FALSE(MTableRetrieve(t, "a", &v, &pos));
+  EXPECT_TRUE(MTableRetrieve(t, f, &v, &pos)); // walks past the mark
+  EXPECT_EQ(pos, n);
+  EXPECT_FALSE(MTableRetrieve(t, a, &v, &pos));
 
-  EXPECT_TRUE(MTableInsertUnique(t, "k", 3)); // reuses the mark
-  EXPECT_EQ(t.pos, 2);
+  EXPECT_TRUE(MTableInsertUnique(t, k, 3)); // reuses the mark
+  EXPECT_EQ(t.pos, h);
   EXPECT_EQ(t.trigger, 2);
 
-  MTableDelete(t, 3); // next slot empty: given back
-  EXPECT_EQ(t.keys[3], MTABLE_EMPTY);
+  MTableDelete(t, n); // next slot empty: given back
+  EXPECT_EQ(t.keys[n], MTABLE_EMPTY);
   EXPECT_EQ(t.trigger, 3);
 
   // a plain insertion takes a deleted slot too
-  MTableDelete(t, 2);
-  EXPECT_EQ(t.keys[2], MTABLE_EMPTY); // slot 3 is empty now
-  MTableInsert(t, "a", 4);
-  MTableInsert(t, "f", 5);
-  MTableDelete(t, 2);
-  MTableInsert(t, "k", 6);
-  EXPECT_EQ(t.pos, 2);
+  MTableDelete(t, h);
+  EXPECT_EQ(t.keys[h], MTABLE_EMPTY); // slot n is empty now
+  MTableInsert(t, a, 4);
+  MTableInsert(t, f, 5);
+  MTableDelete(t, h);
+  MTableInsert(t, k, 6);
+  EXPECT_EQ(t.pos, h);
 
-  std::vector<std::pair<std::string, int>> seen;
+  // the walk is in slot order
+  std::vector<std::pair<std::string, int>> seen, expected = {{k, 6}, {f, 5}};
+  if( n < h )
+    std::swap(expected[0], expected[1]);
   const char *key;
   MTableForEach(t, key, v, pos)
     seen.push_back({key, v});
-  EXPECT_EQ(seen,
-    (std::vector<std::pair<std::string, int>>{{"k", 6}, {"f", 5}}));
+  EXPECT_EQ(seen, expected);
   MTableFree(t);
 }
 
 TEST(MTable, RebuildDropsDeletionMarks)
 {
+  int h = -1;
+  std::vector<std::string> trio = ThreeSharingAHomeSlot(&h);
+  const char *a = trio[0].c_str(), *f = trio[1].c_str();
+
+  // two more keys whose home is not the marked slot
+  std::vector<std::string> others;
+  for( char c = 'a'; c <= 'z' && others.size() < 2; c++ )
+  {
+    std::string key(1, c);
+    if( (int) (MTableHash(key.c_str()) % 5u) != h )
+      others.push_back(key);
+  }
+  ASSERT_EQ(others.size(), 2u);
+
   MTable(int) t;
   MTableInit(t);
-  MTableInsert(t, "a", 1);
-  MTableInsert(t, "f", 2);
-  MTableDelete(t, 2);      // deleted mark at slot 2
-  MTableInsert(t, "b", 3); // trigger 1 now
-  MTableInsert(t, "c", 4); // rebuilds first
+  MTableInsert(t, a, 1);
+  MTableInsert(t, f, 2);
+  MTableDelete(t, h);                    // deleted mark at slot h
+  MTableInsert(t, others[0].c_str(), 3); // trigger 1 now
+  EXPECT_EQ(t.trigger, 1);
+  MTableInsert(t, others[1].c_str(), 4); // rebuilds first
   EXPECT_EQ(t.size, 15);
   int marks = 0;
   for( int i = 0; i < t.size; i++ )
     marks += t.keys[i] == MTABLE_DELETED;
   EXPECT_EQ(marks, 0);
   int v, pos;
-  EXPECT_FALSE(MTableRetrieve(t, "a", &v, &pos));
-  EXPECT_TRUE(MTableRetrieve(t, "f", &v, &pos));
+  EXPECT_FALSE(MTableRetrieve(t, a, &v, &pos));
+  EXPECT_TRUE(MTableRetrieve(t, f, &v, &pos));
   EXPECT_EQ(v, 2);
   MTableFree(t);
 }

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -265,11 +266,49 @@ struct FileRead {
   std::string echo;
 };
 
-FileRead ReadFileBytes(const std::string &bytes, const char *end_label,
-  YatReadCallback cb = NULL, void *impl = NULL, int max_depth = -1)
+// A stream with no file descriptor, as a pipe or a device is to the reader:
+// the given bytes, then, when endless, blanks without end.
+struct StreamCookie {
+  std::string bytes;
+  size_t pos;
+  bool endless;
+};
+
+ssize_t StreamRead(void *cookie, char *buf, size_t size)
+{
+  StreamCookie *c = (StreamCookie *) cookie;
+  size_t n = 0;
+  if( c->pos < c->bytes.size() )
+  {
+    n = std::min(size, c->bytes.size() - c->pos);
+    memcpy(buf, c->bytes.data() + c->pos, n);
+    c->pos += n;
+  }
+  if( c->endless && n < size )
+  {
+    memset(buf + n, ' ', size - n);
+    n = size;
+  }
+  return (ssize_t) n;
+}
+
+int StreamClose(void *cookie)
+{
+  delete(StreamCookie *) cookie;
+  return 0;
+}
+
+FILE *StreamOf(const std::string &bytes, bool endless = false)
+{
+  cookie_io_functions_t io = {StreamRead, NULL, NULL, StreamClose};
+  return fopencookie(new StreamCookie{bytes, 0, endless}, "r", io);
+}
+
+// Reads fp (which it closes) as ReadFileBytes does.
+FileRead ReadFrom(FILE *fp, const char *end_label, YatReadCallback cb = NULL,
+  void *impl = NULL, int max_depth = -1)
 {
   FileRead r;
-  FILE *fp = FileOf(bytes);
   char *buf = NULL;
   size_t len = 0;
   FILE *echo = open_memstream(&buf, &len);
@@ -301,6 +340,12 @@ FileRead ReadFileBytes(const std::string &bytes, const char *end_label,
   return r;
 }
 
+FileRead ReadFileBytes(const std::string &bytes, const char *end_label,
+  YatReadCallback cb = NULL, void *impl = NULL, int max_depth = -1)
+{
+  return ReadFrom(FileOf(bytes), end_label, cb, impl, max_depth);
+}
+
 // A document of at least `size` bytes, padded with a comment.
 std::string Doc(size_t size)
 {
@@ -327,24 +372,78 @@ TEST(YatReadFile, WithoutEndLabel)
     {Doc(70000) + "\n  <C/>", "junk after document element"},
     {"<A>" + std::string(2000, ' '), "no element found"},
   };
-  for( auto &c : cases )
+  // a regular file is read whole, a stream (a pipe, a device) in blocks
+  for( bool stream : {false, true} )
+    for( auto &c : cases )
+    {
+      ASSERT_TRUE(
+        c.error != NULL || c.bytes.size() == 0 || c.bytes.size() >= 1023);
+      FileRead r = stream ? ReadFrom(StreamOf(c.bytes), NULL) :
+                            ReadFileBytes(c.bytes, NULL);
+      EXPECT_EQ(r.echo, c.bytes) << "stream " << stream;
+      if( c.error == NULL )
+      {
+        ASSERT_TRUE(r.ok) << c.bytes.size() << " bytes, stream " << stream
+                          << ": " << r.error;
+        EXPECT_STREQ(YatLabel(r.elt), "A");
+        EXPECT_STREQ(YatText(YatChild(r.elt, 0)), "x");
+        YatFree(r.elt, true, true);
+      }
+      else
+      {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error)
+          << c.bytes.size() << " bytes, stream " << stream;
+      }
+    }
+}
+
+// Input past the limit is refused with a message naming it: an endless
+// stream once the limit is passed (whole or up to an end label, which
+// never comes), a regular file by its size before anything is read.
+TEST(YatReadFile, InputPastTheLimitIsRefused)
+{
+  const std::string limit_message =
+    "input is larger than 1073741824 bytes (1 GiB), the most that is read";
+  ASSERT_EQ(YAT_MAX_INPUT, (size_t) 1 << 30);
+  for( const char *end_label : {(const char *) NULL, "</A>"} )
   {
-    ASSERT_TRUE(
-      c.error != NULL || c.bytes.size() == 0 || c.bytes.size() >= 1023);
-    FileRead r = ReadFileBytes(c.bytes, NULL);
-    EXPECT_EQ(r.echo, c.bytes);
-    if( c.error == NULL )
-    {
-      ASSERT_TRUE(r.ok) << c.bytes.size() << " bytes: " << r.error;
-      EXPECT_STREQ(YatLabel(r.elt), "A");
-      EXPECT_STREQ(YatText(YatChild(r.elt, 0)), "x");
-      YatFree(r.elt, true, true);
-    }
+    FILE *fp = StreamOf("<A><B>x</B>", true);
+    YatElt elt = NULL;
+    YatErrorRecord ke = NULL;
+    char *leftover = NULL;
+    int leftover_len = 0;
+    ASSERT_FALSE(YatReadFileIncremental(fp, &elt, &ke, end_label, &leftover,
+      &leftover_len, NULL, NULL, NULL, -1));
+    EXPECT_EQ(YatErrorString(ke), limit_message)
+      << (end_label != NULL ? end_label : "no end label");
+    EXPECT_EQ(elt, nullptr);
+    EXPECT_EQ(leftover, nullptr);
+    YatErrorFree(ke);
+    fclose(fp);
+  }
+
+  // a sparse file one byte past the limit costs no disk; an input of
+  // exactly the limit is not refused for its size (it reads, and fails
+  // only on the zero bytes after the document)
+  for( size_t size : {YAT_MAX_INPUT + 1, YAT_MAX_INPUT} )
+  {
+    FILE *fp = tmpfile();
+    ASSERT_NE(fp, nullptr);
+    const char doc[] = "<A/>";
+    fwrite(doc, 1, 4, fp);
+    fflush(fp);
+    ASSERT_EQ(ftruncate(fileno(fp), (off_t) size), 0);
+    rewind(fp);
+    YatElt elt = NULL;
+    YatErrorRecord ke = NULL;
+    ASSERT_FALSE(YatReadFile(fp, &elt, &ke, NULL, NULL, NULL, NULL));
+    if( size > YAT_MAX_INPUT )
+      EXPECT_EQ(YatErrorString(ke), limit_message);
     else
-    {
-      EXPECT_FALSE(r.ok);
-      EXPECT_EQ(r.error, c.error) << c.bytes.size() << " bytes";
-    }
+      EXPECT_STREQ(YatErrorString(ke), "not well-formed (invalid token)");
+    YatErrorFree(ke);
+    fclose(fp);
   }
 }
 

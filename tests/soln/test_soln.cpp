@@ -926,6 +926,36 @@ TEST(SolnMonitorsDeathTest, CyclesAndDeletingTheSolutionAreRefused)
 /*  Debug print                                                              */
 /*****************************************************************************/
 
+// An instance Id longer than 200 characters is cut in the header, where a
+// huge Id would otherwise flood every trace; the written solution keeps it.
+TEST(SolnDebug, LongInstanceIdIsCutInTheHeaderOnly)
+{
+  static std::deque<std::string> ids; // Ids are not copied; never move
+  for( size_t len : {200, 201, 100000} )
+  {
+    ids.push_back(std::string(len - 1, 'i') + "Z");
+    const std::string &id = ids.back();
+    ZOR_SOLN soln = ZorSolnMake(MakeInstance(id.c_str(), 2, 1, 1));
+    std::string shown = len <= 200 ? id : id.substr(0, 200) + "...";
+    EXPECT_EQ(Capture(ZorSolnDebug, soln, 1, -1),
+      "[ Soln (instance \"" + shown + "\", diversifier 0, cost 0.00000) ]")
+      << len;
+
+    char *buf = NULL;
+    size_t buf_len = 0;
+    FILE *fp = open_memstream(&buf, &buf_len);
+    YatFile kf = YatMakeFile(fp, 0, 2);
+    ZorSolnWrite(soln, false, kf);
+    YatFileFree(kf);
+    fclose(fp);
+    std::string written(buf, buf_len);
+    free(buf);
+    EXPECT_NE(written.find("Reference=\"" + id + "\""), std::string::npos)
+      << len;
+    ZorSolnDelete(soln);
+  }
+}
+
 TEST(SolnDebug, HeaderTableAndClosingLine)
 {
   ZOR_SOLN soln = ZorSolnMake(SmallInstance());

@@ -241,27 +241,35 @@ static inline int KeyCmp(const wchar_t *a, const wchar_t *b)
   return wcscmp(a, b);
 }
 
-/* the value of a character as a signed number of its own width */
-static inline int32_t CharVal(char c)
+/* the value of a character as an unsigned number of its own width */
+static inline uint32_t CharVal(char c)
 {
-  return (int32_t) (signed char) c;
+  return (uint32_t) (unsigned char) c;
 }
-static inline int32_t CharVal(wchar_t c)
+static inline uint32_t CharVal(wchar_t c)
 {
-  return (int32_t) c;
+  return (uint32_t) c;
 }
 
-/* h = 2h + c in wrapping 32-bit arithmetic, then its absolute value;
-   -2^31 gives 2^31 (as an unsigned number), so a slot index taken
-   modulo the table size is always in range */
+/* FNV-1a over the characters (one step per character, a wide one taken
+   whole), then the final mix of MurmurHash3, so that keys differing only
+   in their last characters, as numbered Ids do ("G0" .. "G199999"),
+   spread over the whole range; the slot is the hash modulo the table
+   size, so its low bits matter most */
 template <typename C> static uint32_t HashImpl(const C *key)
 {
-  uint32_t h = 0;
-  int32_t sh;
+  uint32_t h = 2166136261u;
   for( ; *key != 0; key++ )
-    h = 2u * h + (uint32_t) CharVal(*key);
-  sh = (int32_t) h;
-  return sh < 0 ? (uint32_t) 0 - (uint32_t) sh : (uint32_t) sh;
+  {
+    h ^= CharVal(*key);
+    h *= 16777619u;
+  }
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return h;
 }
 
 uint32_t MTableHash(const char *key)

@@ -295,6 +295,21 @@ void MStringImplPrintf(MString *ms, size_t size, const char *fmt, ...)
 char *MStringImplVal(MString *ms); /* caller frees the result */
 char *MStringCopy(const char *s);  /* NULL for NULL */
 
+/* A name (an Id) printed in a trace or report header is cut to its first
+   MNAME_CUT characters followed by "...", so that a huge Id cannot flood
+   the trace; print it with "%.*s%s" and the arguments
+   MNameCutLen(s), s, MNameCutTail(s). Written files keep the whole name. */
+#define MNAME_CUT 200
+inline int MNameCutLen(const char *s)
+{
+  size_t len = strnlen(s, MNAME_CUT + 1);
+  return (int) (len > MNAME_CUT ? MNAME_CUT : len);
+}
+inline const char *MNameCutTail(const char *s)
+{
+  return strnlen(s, MNAME_CUT + 1) > MNAME_CUT ? "..." : "";
+}
+
 #define MStringInit(ms) MStringImplInit(&(ms))
 #define MStringAddString(ms, s) MStringImplAddString(&(ms), (s))
 #define MStringAddChar(ms, c) MStringImplAddChar(&(ms), (c))
@@ -354,7 +369,8 @@ template <typename C, typename V> struct MTableKT : MTableBaseT<C> {
 #define MTable(V) MTableKT<char, V>
 #define MWTable(V) MTableKT<wchar_t, V>
 
-/* The out-of-line operations, one overload per key type. */
+/* The out-of-line operations, one overload per key type. MTableHash is
+   FNV-1a with a final mix, which spreads numbered Ids over the slots. */
 uint32_t MTableHash(const char *key);
 uint32_t MTableHash(const wchar_t *key);
 void *MTableImplCheckRehash(MTableBase *table, void *values);

@@ -695,30 +695,64 @@ bool YatReadString(const char *str, YatElt *elt, YatErrorRecord *ke)
 #define YAT_BLOCK (64 * 1024)
 #define YAT_MAX_BLOCK (16 * 1024 * 1024)
 
-/* the parse of a whole file, which is read into memory first and handed
-   to the parser in as few calls as it takes, so that no token is scanned
-   twice. The rest of a regular file of known size is read straight into
-   the parser's own buffer, with room for one byte more, which shows that
-   the file did not grow meanwhile; otherwise (a pipe, a stream in memory,
-   a growing file) the rest is gathered in a buffer that doubles. */
+/* the refusal of an input longer than YAT_MAX_INPUT bytes */
+static YatErrorRecord TooLargeError(YatReadInfo ri)
+{
+  return YatErrorMake((int) XML_GetCurrentLineNumber(ri->parser),
+    (int) XML_GetCurrentColumnNumber(ri->parser),
+    "input is larger than %lld bytes (1 GiB), the most that is read",
+    (long long) YAT_MAX_INPUT);
+}
+
+/* the refusal of an input the parser's buffer cannot hold (its size is
+   an int, which doubles until the unparsed rest fits) */
+static YatErrorRecord NoBufferError(YatReadInfo ri)
+{
+  return YatErrorMake((int) XML_GetCurrentLineNumber(ri->parser),
+    (int) XML_GetCurrentColumnNumber(ri->parser),
+    "input does not fit into the XML parser's buffer");
+}
+
+/* The largest rest of a regular file that is read and parsed in one call:
+   the parser's buffer must also hold its context bytes, and its size
+   doubles from 1 KB, so it cannot pass 1 GiB. */
+#define YAT_MAX_WHOLE (YAT_MAX_INPUT / 2)
+
+/* The parse of a whole file. The rest of a regular file of known size, up
+   to YAT_MAX_WHOLE bytes, is read straight into the parser's own buffer,
+   with room for one byte more, which shows that the file did not grow
+   meanwhile, and parsed in one call, so that no token is scanned twice; a
+   file longer than YAT_MAX_INPUT is refused by its size, before anything
+   is read. Otherwise (a pipe, a device, a stream in memory, a growing or
+   a very large file) the rest is read in blocks straight into the
+   parser, which keep doubling up to YAT_MAX_BLOCK, and the count of bytes
+   read is checked against YAT_MAX_INPUT as it goes, so that endless input
+   ends in a refusal rather than in exhausted memory. */
 static bool ReadWholeFile(YatReadInfo ri, FILE *fp, YatElt *elt,
   YatErrorRecord *ke, FILE *echo_fp)
 {
-  size_t len = 0, cap = YAT_BLOCK, n, off = 0, piece;
-  const size_t max_piece = (size_t) 1 << 30;
-  long long start = 0; /* the stream offset of buf's first byte */
-  char *buf, *b;
+  size_t len = 0, n, block = YAT_BLOCK, total = 0;
+  char *b;
   bool final;
   struct stat st;
   long pos;
+  unsigned long long rest = 0; /* bytes of a regular file after pos */
+  bool regular = false;
   int fd = fileno(fp);
   if( fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-    (pos = ftell(fp)) >= 0 && pos <= (long) st.st_size &&
-    (size_t) (st.st_size - pos) < max_piece )
+    (pos = ftell(fp)) >= 0 && pos <= (long) st.st_size )
   {
-    size_t want = (size_t) (st.st_size - pos) + 1;
+    regular = true;
+    rest = (unsigned long long) (st.st_size - pos);
+    if( rest > YAT_MAX_INPUT )
+      return ReadEnd(ri, elt, ke, TooLargeError(ri));
+  }
+  if( regular && rest < YAT_MAX_WHOLE )
+  {
+    size_t want = (size_t) rest + 1;
     b = (char *) XML_GetBuffer(ri->parser, (int) want);
-    MAssert(b != NULL, "YatReadFileIncremental: out of memory");
+    if( b == NULL )
+      return ReadEnd(ri, elt, ke, NoBufferError(ri));
     while( len < want && (n = fread(b + len, 1, want - len, fp)) > 0 )
       len += n;
     if( len >= 1 && echo_fp != NULL )
@@ -733,46 +767,35 @@ static bool ReadWholeFile(YatReadInfo ri, FILE *fp, YatElt *elt,
       return ReadEnd(ri, elt, ke,
         FinalError(ri, "XML terminated early",
           "%d outer elements in input file"));
-    start = (long long) len;
-    len = 0;
+    total = len;
   }
-  buf = (char *) malloc(cap);
-  MAssert(buf != NULL, "YatReadFileIncremental: out of memory");
   for( ;; )
   {
-    if( len == cap )
-    {
-      b = (char *) realloc(buf, cap * 2);
-      MAssert(b != NULL, "YatReadFileIncremental: out of memory");
-      buf = b;
-      cap *= 2;
-    }
-    n = fread(buf + len, 1, cap - len, fp);
-    if( n >= 1 && echo_fp != NULL )
-      fwrite(buf + len, 1, n, echo_fp);
-    len += n;
+    b = (char *) XML_GetBuffer(ri->parser, (int) block);
+    if( b == NULL )
+      return ReadEnd(ri, elt, ke, NoBufferError(ri));
+    len = 0;
+    while( len < block && (n = fread(b + len, 1, block - len, fp)) > 0 )
+      len += n;
+    if( len >= 1 && echo_fp != NULL )
+      fwrite(b, 1, len, echo_fp);
     if( ferror(fp) )
-    {
-      free(buf);
-      return ReadEnd(ri, elt, ke, YatErrorMake(1, 0, "cannot read input file"));
-    }
-    if( n == 0 || feof(fp) )
-      break;
-  }
-  SetInput(ri, buf, len, start);
-  do
-  {
-    piece = len - off > max_piece ? max_piece : len - off;
-    final = off + piece == len;
-    if( XML_Parse(ri->parser, buf + off, (int) piece, final) ==
-      XML_STATUS_ERROR )
-    {
-      free(buf);
+      return ReadEnd(ri, elt, ke,
+        YatErrorMake((int) XML_GetCurrentLineNumber(ri->parser),
+          (int) XML_GetCurrentColumnNumber(ri->parser),
+          "cannot read input file"));
+    total += len;
+    if( total > YAT_MAX_INPUT )
+      return ReadEnd(ri, elt, ke, TooLargeError(ri));
+    final = len < block;
+    SetInput(ri, b, len, (long long) (total - len));
+    if( XML_ParseBuffer(ri->parser, (int) len, final) == XML_STATUS_ERROR )
       return ReadEnd(ri, elt, ke, ParseError(ri));
-    }
-    off += piece;
-  } while( !final );
-  free(buf);
+    if( final )
+      break;
+    if( block < YAT_MAX_BLOCK )
+      block *= 2;
+  }
   return ReadEnd(ri, elt, ke,
     FinalError(ri, "XML terminated early", "%d outer elements in input file"));
 }
@@ -857,6 +880,11 @@ bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
           "end_label \"%s\" missing", end_label));
     }
     block_start += (long long) n;
+    if( block_start > (long long) YAT_MAX_INPUT )
+    {
+      free(buf);
+      return ReadEnd(&ri, elt, ke, TooLargeError(&ri));
+    }
     if( block < YAT_MAX_BLOCK )
     {
       char *b = (char *) realloc(buf, block * 2);

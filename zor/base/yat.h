@@ -101,14 +101,23 @@ void YatErrorFree(YatErrorRecord ke);
 
 bool YatReadString(const char *str, YatElt *elt, YatErrorRecord *ke);
 
+/* The most bytes a file read takes: 1 GiB. A longer input (a regular
+   file by its size, before anything is read; a pipe or device once that
+   many bytes have come and the document has not ended) is refused with
+   an error record that names the limit. */
+#define YAT_MAX_INPUT ((size_t) 1 << 30)
+
 /* Reads fp, echoing what it reads to echo_fp when it is non-NULL. With
-   end_label NULL the whole of the rest of the file is read and handed to
-   the parser at once, so that the read takes time linear in its length
-   whatever its tokens. With end_label non-NULL (1 to 65536 characters),
-   fp is read in blocks of 64 KB that double up to 16 MB, and reading stops
-   once the document element has ended; *leftover is then a newly
-   allocated, NUL-terminated copy of the bytes read after its end tag
-   (the caller may free it) and *leftover_len their number. */
+   end_label NULL the whole of the rest of a regular file is read and
+   handed to the parser at once, so that the read takes time linear in
+   its length whatever its tokens; any other input (a pipe, a device) is
+   read in blocks of 64 KB that double up to 16 MB, each parsed as it
+   comes. With end_label non-NULL (1 to 65536 characters), fp is read in
+   such blocks too, and reading stops once the document element has
+   ended; *leftover is then a newly allocated, NUL-terminated copy of the
+   bytes read after its end tag (the caller may free it) and
+   *leftover_len their number. Either way at most YAT_MAX_INPUT bytes are
+   taken. */
 bool YatReadFileIncremental(FILE *fp, YatElt *elt, YatErrorRecord *ke,
   const char *end_label, char **leftover, int *leftover_len, FILE *echo_fp,
   YatReadCallback callback, void *impl, int max_depth);
@@ -126,7 +135,8 @@ int YatReadCurrDepth(YatReadInfo ri);
    callback returns.  NULL when the reader does not hold them in memory:
    for an element that was not read, after the read (unless the input is
    noted with YatSetSourceText), or when the element began in an earlier
-   block of a read in blocks (end_label non-NULL).
+   block of a read in blocks (a read to an end label, or the input is a
+   pipe, a device or a file too large to be parsed in one piece).
    The bytes are in the input's own encoding, with its entity references
    unexpanded. */
 const char *YatSourceText(YatElt elt, size_t *len);

@@ -1240,8 +1240,11 @@ void ZorSolnDebug(ZOR_SOLN soln, int verbosity, int indent, FILE *fp)
     fprintf(fp, "%*s", indent, "");
   ZorSolnMatchingUpdate(soln);
   id = ZorInstanceId(soln->instance);
-  fprintf(fp, "[ Soln (instance \"%s\", diversifier %d, cost %.5f)",
-    id != NULL ? id : "-", soln->diversifier, ZorCostShow(soln->gm.head.cost));
+  if( id == NULL )
+    id = "-";
+  fprintf(fp, "[ Soln (instance \"%.*s%s\", diversifier %d, cost %.5f)",
+    MNameCutLen(id), id, MNameCutTail(id), soln->diversifier,
+    ZorCostShow(soln->gm.head.cost));
   if( indent < 0 )
   {
     fprintf(fp, " ]");

@@ -63,6 +63,7 @@ static bool ZorInstanceWantsSplitMoves(ZOR_INSTANCE ins)
 ZOR_SOLN ZorGeneralSolve2014(ZOR_SOLN soln, ZOR_OPTIONS options)
 {
   ZOR_INSTANCE ins;
+  const char *id;
   ZOR_EVENT problem_event;
   ZOR_NODE root;
   ZOR_TASKING tasking;
@@ -80,8 +81,9 @@ ZOR_SOLN ZorGeneralSolve2014(ZOR_SOLN soln, ZOR_OPTIONS options)
   te = ZorOptionsStructuralTimeEquiv(options);
   div = ZorSolnDiversifier(soln);
 
-  fprintf(stderr, "[ ZorGeneralSolve2014(%p %s) div %d\n", (void *) soln,
-    ZorInstanceId(ins) != NULL ? ZorInstanceId(ins) : "-", div);
+  id = ZorInstanceId(ins) != NULL ? ZorInstanceId(ins) : "-";
+  fprintf(stderr, "[ ZorGeneralSolve2014(%p %.*s%s) div %d\n", (void *) soln,
+    MNameCutLen(id), id, MNameCutTail(id), div);
   ZorDebugStage(soln, "at start");
   ZorSolnSetTimeLimit(soln, ZOR_GENERAL_SOLVE_TIME_LIMIT);
 

@@ -51,11 +51,15 @@ static void ZorLayerTreeMakeConsistentAssignments(ZOR_SOLN soln)
   }
 }
 
-/* meets longer than the cycle are cut into pieces no longer than it */
+/* meets longer than the cycle are cut into pieces no longer than it; an
+   instance without times has no cycle to cut to, and its meets never get
+   a time, so they stay whole */
 static void ZorLayerTreeSplitLongMeets(ZOR_SOLN soln)
 {
   int i, tc = ZorInstanceTimeCount(ZorSolnInstance(soln));
   ZOR_MEET meet, m1, m2;
+  if( tc == 0 )
+    return;
   for( i = 0; i < ZorSolnMeetCount(soln); i++ )
   {
     meet = ZorSolnMeet(soln, i);

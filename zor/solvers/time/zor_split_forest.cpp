@@ -461,8 +461,9 @@ void ZorSplitForestMakeTrivialAssignmentsOrLayers(ZOR_NODE node)
 void ZorSplitForestDebug(ZOR_SPLIT_FOREST forest, int indent, FILE *fp)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(forest->soln);
-  fprintf(fp, "%*s[ Split Forest (soln to %s)\n", indent, "",
-    ZorInstanceId(ins) != NULL ? ZorInstanceId(ins) : "-");
+  const char *id = ZorInstanceId(ins) != NULL ? ZorInstanceId(ins) : "-";
+  fprintf(fp, "%*s[ Split Forest (soln to %.*s%s)\n", indent, "",
+    MNameCutLen(id), id, MNameCutTail(id));
   ZorSplitClassDebug(forest->root, indent + 2, fp);
   fprintf(fp, "%*s]\n", indent, "");
 }
