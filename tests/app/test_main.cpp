@@ -971,7 +971,6 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
   } cases[] = {
     {{"-algorithm=NONE", "-formulation=NONE"}, {}},
     {{"-algorithm=SVNS", "-formulation=NONE", "-alg_timelimit=1"}, {kAlg}},
-    {{"-algorithm=NoSuchThing", "-formulation=NONE"}, {kAlg}},
     {{"-algorithm=SA-ILS", "-formulation=NONE", "-time_limit=5",
        "-alg_timelimit=2", "-sa_max=10"},
       {kAlg}},
@@ -1011,9 +1010,7 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     }
     bool annealing = std::find(t.args.begin(), t.args.end(),
                        "-algorithm=SA-ILS") != t.args.end();
-    bool skewed = !t.labels.empty() && t.labels[0] == kAlg && !annealing &&
-      std::find(t.args.begin(), t.args.end(), "-algorithm=NoSuchThing") ==
-        t.args.end();
+    bool skewed = !t.labels.empty() && t.labels[0] == kAlg && !annealing;
     if( skewed )
     {
       EXPECT_EQ(CheckSvnsOnCostZero(search), "") << what << r.out;
@@ -1155,6 +1152,57 @@ TEST_F(MainTest, TwoInPlaceRunsInOneSecond)
   EXPECT_TRUE(base == first_id || taken.count(base) == 1) << second_id;
   for( int i : {1, (int) ids.size() - 1} )
     EXPECT_EQ(ZorSolnGroupSolnCount(ZorArchiveSolnGroup(out, i)), 1);
+}
+
+/* A name or switch option given a value it does not accept, or -threads
+   above its bound, ends the run before the archive is read: the usage
+   text and one line naming the option, the value and what it accepts,
+   status 1, nothing on standard output, and the old output untouched. */
+TEST_F(MainTest, UnacceptedValuesEndTheRunBeforeReading)
+{
+  WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
+  const std::string old_output = "<old output/>\n";
+  const char *const algorithms =
+    "NONE, DM, SA, ILS, SA-ILS, VNS, RVNS, SVND, SVNS, LAHC, sf-LAHC, "
+    "SA-LAHC, SA-sf-LAHC, MA";
+  const struct {
+    std::string arg, line;
+  } cases[] = {
+    {"-algorithm=FOO",
+      std::string("-algorithm: \"FOO\" (accepted: ") + algorithms + ")"},
+    {"-algorithm=svns",
+      std::string("-algorithm: \"svns\" (accepted: ") + algorithms + ")"},
+    {"-formulation=BAR",
+      "-formulation: \"BAR\" (accepted: NONE, FIXOPT, FULL, LR, CG, CG2)"},
+    {"-initial_soln=BAZ", "-initial_soln: \"BAZ\" (accepted: ZOR, LOAD, NONE)"},
+    {"-threads=100000", "-threads: \"100000\" (accepted: 1 to 1024)"},
+    {"-form_networkflow=2", "-form_networkflow: \"2\" (accepted: 0, 1)"},
+    {"-form_alternativeLIT=-1",
+      "-form_alternativeLIT: \"-1\" (accepted: 0, 1)"},
+    {"-form_alternativeLE=yes",
+      "-form_alternativeLE: \"yes\" (accepted: 0, 1)"},
+    {"-form_alternativeAC=2", "-form_alternativeAC: \"2\" (accepted: 0, 1)"},
+    {"-form_cutinfeasiblesubevents=2",
+      "-form_cutinfeasiblesubevents: \"2\" (accepted: 0, 1)"},
+    {"-form_presolve=5", "-form_presolve: \"5\" (accepted: 0, 1)"},
+    {"-form_cuts=", "-form_cuts: \"\" (accepted: 0, 1)"},
+    {"-formfixopt_addrelatedresources=2",
+      "-formfixopt_addrelatedresources: \"2\" (accepted: 0, 1)"},
+    {"-formfixopt_addlinkeventsresources=3",
+      "-formfixopt_addlinkeventsresources: \"3\" (accepted: 0, 1)"},
+  };
+  for( const auto &t : cases )
+  {
+    WriteWholeFile(dir / "out.xml", old_output);
+    RunResult r = Run({"-xml=in.xml", "-sol=out.xml", "-initial_soln=LOAD",
+      "-algorithm=NONE", "-formulation=NONE", t.arg});
+    EXPECT_EQ(r.status, 1) << t.arg;
+    EXPECT_EQ(r.out, "") << t.arg;
+    EXPECT_EQ(r.err,
+      UsageText() + "ERROR: Invalid value for " + t.line + "\n\n")
+      << t.arg;
+    EXPECT_EQ(ReadWholeFile(dir / "out.xml"), old_output) << t.arg;
+  }
 }
 
 /* The integer-programming stage frees every solution it replaces, under
