@@ -25,6 +25,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <atomic>
+
 Config::Config()
   : xml(),
     sol(),
@@ -534,9 +536,28 @@ int Config::getRunTime() const
   return ClampToInt((long long) time(NULL) - startTime);
 }
 
+/* One flag for the whole program, outside every record, so that the
+   copies of Config the stages hold see a stop requested after they were
+   made. */
+static std::atomic<int> stop_requested(0);
+static_assert(std::atomic<int>::is_always_lock_free,
+  "Config::requestStop must be safe in a signal handler");
+
+void Config::requestStop() noexcept
+{
+  stop_requested.store(1, std::memory_order_relaxed);
+}
+
+bool Config::stopRequested() noexcept
+{
+  return stop_requested.load(std::memory_order_relaxed) != 0;
+}
+
 int Config::getRemainingTime() const
 {
-  return ClampToInt((long long) startTime + timeLimit - (long long) time(NULL));
+  int res =
+    ClampToInt((long long) startTime + timeLimit - (long long) time(NULL));
+  return stopRequested() && res > 0 ? 0 : res;
 }
 
 /*****************************************************************************/

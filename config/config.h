@@ -116,8 +116,17 @@ public:
   int getRunTime() const;
 
   /* startTime plus timeLimit less now: zero or negative once the run's
-     limit has passed. */
+     limit has passed, or once a stop has been requested. */
   int getRemainingTime() const;
+
+  /* Asks every stage of the run to stop at its next check: from then on
+     getRemainingTime of every Config (the copies the searches and the
+     integer program hold included) answers that no time is left.  It only
+     stores to a lock-free atomic flag, so a signal handler may call it. */
+  static void requestStop() noexcept;
+
+  /* Whether requestStop has been called. */
+  static bool stopRequested() noexcept;
 
   /* The work of setParameters without printing or exiting, so that the
      rules can be used and checked on their own.  On CONFIG_INVALID_PARAMETER

@@ -11,6 +11,7 @@
 #include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -2290,4 +2291,200 @@ TEST_F(HardeningRunTest, OutOfMemoryExitsOneAndKeepsTheOldOutput)
   EXPECT_NE(r.err.find("out of memory\n"), std::string::npos) << r.err;
   EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n");
   EXPECT_EQ(Temporaries(), std::set<std::string>{});
+}
+
+namespace {
+
+/* A run of zor whose standard output is a pipe the test reads; standard
+   error goes to stderr.txt in dir.  The child starts with SIGINT, SIGTERM,
+   SIGHUP and SIGPIPE at their default actions and no signal blocked,
+   whatever the test runner set. */
+struct PipedRun {
+  pid_t pid = -1;
+  int out = -1; /* the pipe's read end */
+};
+
+PipedRun SpawnPiped(const fs::path &dir, const std::vector<std::string> &args)
+{
+  PipedRun res;
+  int fds[2];
+  if( pipe2(fds, O_CLOEXEC) != 0 )
+  {
+    ADD_FAILURE() << "pipe: " << strerror(errno);
+    return res;
+  }
+  std::vector<char *> argv;
+  argv.push_back(const_cast<char *>(kZor));
+  for( const std::string &a : args )
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  for( char **e = environ; *e != nullptr; e++ )
+    if( strncmp(*e, "ASAN_OPTIONS=", 13) == 0 )
+      asan = std::string(*e) + ":detect_leaks=0";
+    else
+      env.push_back(*e);
+  env.push_back(asan);
+  std::vector<char *> envp;
+  for( std::string &e : env )
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(),
+    O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t def, none;
+  sigemptyset(&def);
+  for( int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE} )
+    sigaddset(&def, sig);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &def);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr,
+    POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  int rc =
+    posix_spawn(&res.pid, kZor, &actions, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if( rc != 0 )
+  {
+    ADD_FAILURE() << "cannot start " << kZor << ": " << strerror(rc);
+    close(fds[0]);
+    res.pid = -1;
+    return res;
+  }
+  res.out = fds[0];
+  return res;
+}
+
+/* Reads run's standard output into *text until a line starting with
+   prefix has been read (prefix empty: until the end of the output).
+   False when the output ends first, or, as a safety net only, when
+   nothing comes for many minutes. */
+bool ReadUntil(const PipedRun &run, std::string *text,
+  const std::string &prefix)
+{
+  for( ;; )
+  {
+    if( !prefix.empty() &&
+      (text->rfind(prefix, 0) == 0 ||
+        text->find("\n" + prefix) != std::string::npos) )
+      return true;
+    struct pollfd p = {run.out, POLLIN, 0};
+    int n = poll(&p, 1, 600 * 1000);
+    if( n <= 0 )
+      return false;
+    char buf[4096];
+    ssize_t got = read(run.out, buf, sizeof(buf));
+    if( got < 0 && errno == EINTR )
+      continue;
+    if( got <= 0 )
+      return prefix.empty();
+    text->append(buf, (size_t) got);
+  }
+}
+
+/* The "(hard, soft)" of the last line of out holding " SOLN: (". */
+bool LastPrintedCost(const std::string &out, int *hard, int *soft)
+{
+  size_t pos = out.rfind(" SOLN: (");
+  return pos != std::string::npos &&
+    sscanf(out.c_str() + pos, " SOLN: (%d, %d)", hard, soft) == 2;
+}
+
+} /* namespace */
+
+/* SIGINT, SIGTERM or SIGHUP during the search stops it at its next check:
+   the best solution found is written (its cost read back is the last one
+   printed), the program says once that it was interrupted and ends with
+   the signal's usual status.  A standard output whose reader has gone ends
+   nothing: the solution is written and the status is 0. */
+TEST_F(HardeningRunTest, SignalDuringTheSearchWritesTheBestSolution)
+{
+  const std::string archive = "BrazilInstance1.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  const struct {
+    int sig; /* 0: the pipe's reader goes at once */
+    const char *name;
+    int status;
+    std::vector<std::string> args;
+  } cases[] = {
+    {SIGINT, "SIGINT", 130, {"-time_limit=100000", "-alg_timelimit=100000"}},
+    {SIGTERM, "SIGTERM", 143,
+      {"-time_limit=100000", "-alg_timelimit=100000", "-algorithm=LAHC",
+        "-formulation=NONE"}},
+    {SIGHUP, "SIGHUP", 129,
+      {"-time_limit=100000", "-alg_timelimit=100000", "-threads=2"}},
+    {0, "closed output", 0,
+      {"-time_limit=4", "-alg_timelimit=2", "-formulation=NONE"}},
+  };
+  for( const auto &t : cases )
+  {
+    WriteWholeFile(dir / "out.xml", "old\n");
+    std::vector<std::string> args = {"-xml=" + zor_test::XhsttPath(archive),
+      "-sol=out.xml"};
+    args.insert(args.end(), t.args.begin(), t.args.end());
+    PipedRun run = SpawnPiped(dir, args);
+    ASSERT_GT(run.pid, 0) << t.name;
+    std::string out;
+    if( t.sig == 0 )
+      close(run.out);
+    else
+    {
+      /* the construction is over once the initial solution is printed */
+      bool started = ReadUntil(run, &out, "INITIAL SOLN: ");
+      if( !started )
+        kill(run.pid, SIGKILL);
+      EXPECT_TRUE(started) << t.name << "\n" << out;
+      if( started )
+      {
+        EXPECT_EQ(kill(run.pid, t.sig), 0) << t.name;
+      }
+      EXPECT_TRUE(ReadUntil(run, &out, "")) << t.name;
+      close(run.out);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(run.pid, &wstatus, 0), run.pid) << t.name;
+    std::string err = ReadWholeFile(dir / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(wstatus))
+      << t.name << ": ended by signal "
+      << (WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0) << "\n"
+      << err;
+    EXPECT_EQ(WEXITSTATUS(wstatus), t.status) << t.name << "\n" << err;
+    EXPECT_TRUE(Clean(err)) << t.name << "\n" << err;
+    const std::string said = std::string("zor: interrupted by ") + t.name +
+      "; writing the best solution found\n";
+    size_t at = err.find(said);
+    if( t.sig == 0 )
+      EXPECT_EQ(err.find("interrupted"), std::string::npos) << err;
+    else
+    {
+      EXPECT_NE(at, std::string::npos) << t.name << "\n" << err;
+      if( at != std::string::npos )
+      {
+        EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
+      }
+    }
+    EXPECT_EQ(Temporaries(), std::set<std::string>{}) << t.name;
+
+    ASSERT_NE(ReadWholeFile(dir / "out.xml"), "old\n") << t.name;
+    ZOR_ARCHIVE a = ReadArchive(dir / "out.xml");
+    ASSERT_NE(a, nullptr) << t.name;
+    ASSERT_EQ(ZorArchiveSolnGroupCount(a), 1) << t.name;
+    ZOR_SOLN back = ZorSolnGroupSoln(ZorArchiveSolnGroup(a, 0), 0);
+    if( t.sig != 0 )
+    {
+      int hard, soft;
+      ASSERT_TRUE(LastPrintedCost(out, &hard, &soft)) << t.name << "\n" << out;
+      EXPECT_EQ(ZorSolnCost(back), ZorCost(hard, soft)) << t.name << "\n"
+                                                        << out;
+    }
+  }
 }
