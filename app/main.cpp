@@ -505,6 +505,11 @@ static ZOR_SOLN RunIntegerProgram(ZOR_INSTANCE ins, ZOR_SOLN soln,
   return soln;
 }
 
+/* Defined in allocator.cpp when the program takes its memory from
+   jemalloc: makes, before any thread starts, the allocator's arenas that
+   threads threads will use; false when there is no memory for them. */
+extern bool PrepareAllocatorForThreads(int threads) __attribute__((weak));
+
 /* A failed allocation by operator new ends the run as a failed malloc
    does: with the message and status 1. */
 static void NewFailed()
@@ -562,6 +567,12 @@ int main(int argc, char *argv[])
     ZorSolnGroupMetaDataMake("NOVIR team: Ardvel and colleagues", "void",
       time_text, "Ardvel's PhD thesis", remarks);
   ZOR_SOLN_GROUP group = MakeSolnGroup(archive, time_text, md);
+
+  /* the allocator is made ready for the threads before any starts */
+  if( PrepareAllocatorForThreads != NULL &&
+    !PrepareAllocatorForThreads(config.threads) )
+    MAssertFail("cannot prepare memory for %d threads: out of memory",
+      config.threads);
 
   /* the initial solution */
   ZOR_SOLN soln = ZorSolnMake(ins);

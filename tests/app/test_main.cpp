@@ -2488,3 +2488,62 @@ TEST_F(HardeningRunTest, SignalDuringTheSearchWritesTheBestSolution)
     }
   }
 }
+
+/* Many threads under a small address space: a thread that cannot start,
+   or runs out of memory, ends the run with status 1 and one whole "out of
+   memory" line, whichever threads run short at once; or the run completes.
+   Never a crash, and the old output stays when the run fails.  The address
+   sanitizer cannot run under a small address space limit, so this runs in
+   the other builds only. */
+TEST_F(HardeningRunTest, ThreadsShortOfMemoryEndWithOneMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space";
+#endif
+#endif
+  const std::string archive = "BrazilInstance1.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  const struct {
+    int kib; /* the address space limit */
+    const char *initial;
+  } cases[] = {
+    {150000, "ZOR"},
+    {300000, "ZOR"},
+    {600000, "ZOR"},
+    {300000, "LOAD"},
+    {600000, "LOAD"},
+  };
+  for( const auto &t : cases )
+  {
+    const std::string what =
+      std::to_string(t.kib) + " KiB, " + t.initial + ": ";
+    WriteWholeFile(dir / "out.xml", "old\n");
+    RunResult r = Finish(Spawn("ulimit -v " + std::to_string(t.kib) +
+      "; exec " + std::string(kZor) + " -xml=" + zor_test::XhsttPath(archive) +
+      " -sol=out.xml -threads=64 -initial_soln=" + t.initial +
+      " -time_limit=4 -alg_timelimit=2 -formulation=NONE"));
+    EXPECT_EQ(r.signal, 0) << what << r.err;
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << what << r.err;
+    EXPECT_EQ(Temporaries(), std::set<std::string>{}) << what;
+    if( r.status != 1 )
+      continue;
+    EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n") << what;
+
+    /* one error line, whole, at a line start */
+    size_t at = r.err.find("ZOR error: ");
+    ASSERT_NE(at, std::string::npos) << what << r.err;
+    EXPECT_TRUE(at == 0 || r.err[at - 1] == '\n') << what << r.err;
+    EXPECT_EQ(r.err.find("ZOR error: ", at + 1), std::string::npos)
+      << what << r.err;
+    size_t end = r.err.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << what << r.err;
+    const std::string line = r.err.substr(at, end - at);
+    EXPECT_GE(line.size(), 13u);
+    EXPECT_EQ(line.substr(line.size() - 13), "out of memory") << what << line;
+    EXPECT_EQ(r.err.find("out of memory", end), std::string::npos)
+      << what << r.err;
+  }
+}
