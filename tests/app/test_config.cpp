@@ -555,6 +555,30 @@ TEST(ConfigUsage, TextIsExact)
     EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
 }
 
+/* A stop requested (as a signal handler does) leaves no time to every
+   record, copies made before it included, and leaves a passed limit as it
+   was.  The flag is the program's and never cleared, so the check runs in
+   a child process of its own, which exits 0 when it holds. */
+[[noreturn]] static void RequestStopAndCheckTheClocks()
+{
+  Config c, late;
+  c.timeLimit = 1000;
+  late.startTime = c.startTime - 100;
+  late.timeLimit = 40;
+  Config copy = c;
+  bool before = !Config::stopRequested() && c.getRemainingTime() > 0;
+  Config::requestStop();
+  bool after = Config::stopRequested() && c.getRemainingTime() == 0 &&
+    copy.getRemainingTime() == 0 && Config().getRemainingTime() == 0 &&
+    late.getRemainingTime() <= -60 && c.getRunTime() >= 0;
+  exit(before && after ? 0 : 1);
+}
+
+TEST(ConfigClock, StopRequestedLeavesNoTime)
+{
+  EXPECT_EXIT(RequestStopAndCheckTheClocks(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ConfigClock, RunAndRemainingTime)
 {
   Config c;
