@@ -506,8 +506,8 @@ static ZOR_SOLN RunIntegerProgram(ZOR_INSTANCE ins, ZOR_SOLN soln,
 }
 
 /* Defined in allocator.cpp when the program takes its memory from
-   jemalloc: makes, before any thread starts, the allocator's arenas that
-   threads threads will use; false when there is no memory for them. */
+   jemalloc: makes, before any thread starts, the allocator's arenas for
+   the given number of threads; false when there is no memory for them. */
 extern bool PrepareAllocatorForThreads(int threads) __attribute__((weak));
 
 /* A failed allocation by operator new ends the run as a failed malloc
