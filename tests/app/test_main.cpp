@@ -2493,15 +2493,15 @@ TEST_F(HardeningRunTest, SignalDuringTheSearchWritesTheBestSolution)
    or runs out of memory, ends the run with status 1 and one whole "out of
    memory" line, whichever threads run short at once; or the run completes.
    Never a crash, and the old output stays when the run fails.  The address
-   sanitizer cannot run under a small address space limit, so this runs in
-   the other builds only. */
+   and thread sanitizers cannot run under a small address space limit, so
+   this runs in the other builds only. */
 TEST_F(HardeningRunTest, ThreadsShortOfMemoryEndWithOneMessage)
 {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer needs more address space";
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer needs more address space";
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "the sanitizer needs more address space";
 #endif
 #endif
   const std::string archive = "BrazilInstance1.xml";
