@@ -16,6 +16,12 @@
  * text it was read from.  Such a run holds a lock on the input from
  * before it is read until after the rename, so that a second in-place run
  * on the same file is refused rather than losing the first run's group.
+ *
+ * Once the initial solution is built, SIGINT, SIGTERM or SIGHUP asks the
+ * later stages to stop at their next check; the best solution found is
+ * then written as usual and the program ends with the signal's status
+ * (128 plus its number).  A closed standard output ends nothing: progress
+ * lines that cannot be written are lost, and the solution is written.
  */
 #include <errno.h>
 #include <fcntl.h>
@@ -245,6 +251,64 @@ static void CatchEndingSignals(void)
       sigaddset(&sa.sa_mask, other);
     sigaction(sig, &sa, NULL);
   }
+}
+
+/* The signal (SIGINT, SIGTERM or SIGHUP) that asked the run to stop
+   early, or 0.  From the end of the construction until the write begins,
+   the first of these signals only asks every stage to stop at its next
+   check, so that the best solution found so far is written as usual;
+   a second one ends the program at once, as any of them does during the
+   construction and the write. */
+static volatile sig_atomic_t stop_signal = 0;
+
+static void StopOnSignal(int sig)
+{
+  if( stop_signal == 0 )
+  {
+    stop_signal = sig;
+    Config::requestStop();
+    mip::RequestStop();
+  }
+  else
+    RemovePendingTemp(sig);
+}
+
+/* Makes SIGINT, SIGTERM and SIGHUP ask the run to stop; one ignored when
+   the program started (as under nohup) stays ignored.  Each blocks the
+   others while its handler runs, so that only one becomes stop_signal. */
+static void CatchStopSignals(void)
+{
+  static const int sigs[] = {SIGINT, SIGTERM, SIGHUP};
+  for( int sig : sigs )
+  {
+    struct sigaction sa, old;
+    if( sigaction(sig, NULL, &old) == 0 && old.sa_handler == SIG_IGN )
+      continue;
+    memset(&sa, 0, sizeof(sa));
+    sa.sa_handler = &StopOnSignal;
+    sigemptyset(&sa.sa_mask);
+    for( int other : sigs )
+      sigaddset(&sa.sa_mask, other);
+    sigaction(sig, &sa, NULL);
+  }
+}
+
+/* When a signal has asked the run to stop, says so on standard error,
+   once. */
+static void ReportStop(void)
+{
+  static bool reported = false;
+  int sig = stop_signal;
+  if( sig == 0 || reported )
+    return;
+  reported = true;
+  const char *name = sig == SIGINT ? "SIGINT" :
+    sig == SIGTERM                 ? "SIGTERM" :
+    sig == SIGHUP                  ? "SIGHUP" :
+                                     "a signal";
+  fprintf(stderr, "zor: interrupted by %s; writing the best solution found\n",
+    name);
+  fflush(stderr);
 }
 
 /* A temporary file beside the output, not yet renamed into place. */
@@ -517,6 +581,11 @@ static ZOR_SOLN RunIntegerProgram(ZOR_INSTANCE ins, ZOR_SOLN soln,
   return soln;
 }
 
+/* Defined in allocator.cpp when the program takes its memory from
+   jemalloc: makes, before any thread starts, the allocator's arenas for
+   the given number of threads; false when there is no memory for them. */
+extern bool PrepareAllocatorForThreads(int threads) __attribute__((weak));
+
 /* A failed allocation by operator new ends the run as a failed malloc
    does: with the message and status 1. */
 static void NewFailed()
@@ -527,6 +596,9 @@ static void NewFailed()
 int main(int argc, char *argv[])
 {
   std::set_new_handler(&NewFailed);
+
+  /* progress lines to a closed pipe are lost, and the run goes on */
+  signal(SIGPIPE, SIG_IGN);
 
   /* options */
   Config config;
@@ -576,6 +648,12 @@ int main(int argc, char *argv[])
       time_text, "Ardvel's PhD thesis", remarks);
   ZOR_SOLN_GROUP group = MakeSolnGroup(archive, time_text, md);
 
+  /* the allocator is made ready for the threads before any starts */
+  if( PrepareAllocatorForThreads != NULL &&
+    !PrepareAllocatorForThreads(config.threads) )
+    MAssertFail("cannot prepare memory for %d threads: out of memory",
+      config.threads);
+
   /* the initial solution */
   ZOR_SOLN soln = ZorSolnMake(ins);
   if( config.initialSoln == "LOAD" )
@@ -591,6 +669,7 @@ int main(int argc, char *argv[])
       &ZorGeneralSolve2014, options);
     ZorOptionsDelete(options);
   }
+  CatchStopSignals();
   PrintSolnLine("INITIAL SOLN", soln, config);
   MSRand((unsigned) config.seed);
 
@@ -601,6 +680,7 @@ int main(int argc, char *argv[])
     soln = RunIntegerProgram(ins, soln, config);
 
   /* the output: only the new group, or the whole archive when in place */
+  ReportStop();
   ZorSolnSetDescription(soln, "Ardvel's PhD thesis");
   ZorSolnGroupAddSoln(group, soln);
   PendingOutput po = OpenOutput(sol);
@@ -610,5 +690,12 @@ int main(int argc, char *argv[])
     ZorArchiveWriteSolnGroup(archive, group, true, po.fp);
   PauseInWriteForTests(po.fp);
   CloseOutput(&po, sol);
+
+  /* a run stopped by a signal ends with the signal's usual status */
+  if( stop_signal != 0 )
+  {
+    ReportStop();
+    return 128 + stop_signal;
+  }
   return 0;
 }

@@ -12,10 +12,13 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <errno.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 /*****************************************************************************/
 /*                                                                           */
@@ -246,6 +249,17 @@ ZOR_SOLN svnsH(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   return SkewedSearch(soln, ins, config, SKEWED_PORTUGUESE, true);
 }
 
+/* The search threads start their searches together.  Each first takes
+   its generators, the first use of its thread-local records, whose
+   destructors the C library registers with a small allocation that ends
+   the program at once when it fails; then it waits until svnsHMT has
+   started every thread.  So those registrations never race with the
+   memory the running searches take, and running short of memory while
+   the threads start is reported as everywhere else. */
+static std::mutex start_mutex;
+static std::condition_variable start_cv;
+static bool start_open = false;
+
 /* A search thread draws from its own generators and random numbers,
    copies of those svnsHMT handed it, and hands back their final states
    with its count of trial moves. */
@@ -253,6 +267,10 @@ static void *SvnsThreadMain(void *arg)
 {
   SvnsThreadData *data = (SvnsThreadData *) arg;
   adoptMoves(data->threadMoves);
+  {
+    std::unique_lock<std::mutex> lock(start_mutex);
+    start_cv.wait(lock, [] { return start_open; });
+  }
   MRandSetCurrent(&data->threadRand);
   trialMoves = 0;
   svnsH2(data);
@@ -273,6 +291,10 @@ ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
   char buf[200];
   MoveSet moves = captureMoves();
   MRandState *rnd = MRandCurrent();
+  {
+    std::lock_guard<std::mutex> lock(start_mutex);
+    start_open = false;
+  }
   for( int i = 0; i < n; i++ )
   {
     snprintf(buf, sizeof(buf), "main() : creating thread, %d\n", i);
@@ -295,15 +317,21 @@ ZOR_SOLN svnsHMT(ZOR_SOLN soln, ZOR_INSTANCE ins, Config &config)
       MRandSeed(&d.threadRand,
         (unsigned) MRandNext(&tmp) ^ (0x9E3779B9u * (unsigned) i));
     }
-    if( pthread_create(&handles[i], NULL, &SvnsThreadMain, &d) != 0 )
-    {
-      /* the record keeps its starting copy as its result */
-      fprintf(stderr, "zor: cannot start search thread %d\n", i);
-      d.done.store(true, std::memory_order_release);
-    }
-    else
-      started[i] = true;
+    /* a thread that cannot start (no memory for its stack, or no more
+       threads allowed) ends the run as a failed allocation does */
+    int rc = pthread_create(&handles[i], NULL, &SvnsThreadMain, &d);
+    MAssert(rc != EAGAIN && rc != ENOMEM,
+      "svnsHMT: cannot start search thread %d: out of memory", i);
+    MAssert(rc == 0, "svnsHMT: cannot start search thread %d (error %d)", i,
+      rc);
+    started[i] = true;
   }
+
+  {
+    std::lock_guard<std::mutex> lock(start_mutex);
+    start_open = true;
+  }
+  start_cv.notify_all();
 
   /* wait for every thread's result, looking once a second */
   for( int i = 0; i < n; i++ )

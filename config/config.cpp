@@ -9,7 +9,11 @@
  * history or population, a negative perturbation level or time limit, a
  * negative one-hot size, which would leave every quadratic deviation
  * without its value variables) are refused like any other invalid
- * parameter.
+ * parameter.  The options that choose by name take only the names the run
+ * dispatches on, the switches only 0 and 1, and -threads at most
+ * kMaxThreads; a value outside these is refused with a line that names
+ * what the option accepts, so that a misspelt choice never runs a stage
+ * that silently does nothing.
  */
 #include "config/config.h"
 
@@ -20,6 +24,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+
+#include <atomic>
 
 Config::Config()
   : xml(),
@@ -100,13 +106,27 @@ namespace {
 
 enum OptionKind {
   OPT_INT,
+  OPT_SWITCH,
   OPT_DOUBLE,
-  OPT_TEXT
+  OPT_TEXT,
+  OPT_NAME
 };
 
+/* The names each named option accepts, compared exactly (case matters),
+   ending in NULL.  They are the names the run dispatches on: the initial
+   solution's in main, the metaheuristics in runAlgorithm, the
+   integer-programming strategies in main and the integer program. */
+const char *const kInitialSolnNames[] = {"ZOR", "LOAD", "NONE", NULL};
+const char *const kAlgorithmNames[] = {"NONE", "DM", "SA", "ILS", "SA-ILS",
+  "VNS", "RVNS", "SVND", "SVNS", "LAHC", "sf-LAHC", "SA-LAHC", "SA-sf-LAHC",
+  "MA", NULL};
+const char *const kFormulationNames[] = {"NONE", "FIXOPT", "FULL", "LR", "CG",
+  "CG2", NULL};
+
 /* One option: its prefix (name and "="), its kind, the field it sets (one
-   of the three member pointers, by kind) and, for ints, the least value
-   accepted. */
+   of the three member pointers, by kind), for ints the least and the
+   greatest value accepted, and for names the names accepted.  A switch is
+   an int that is 0 or 1. */
 struct OptionDef {
   const char *prefix;
   OptionKind kind;
@@ -114,23 +134,37 @@ struct OptionDef {
   double Config::*doubleField;
   std::string Config::*textField;
   int minValue;
+  int maxValue;
+  const char *const *names;
 };
 
 #define INT_OPT(p, f)                                                          \
   {                                                                            \
-    p, OPT_INT, &Config::f, nullptr, nullptr, INT_MIN                          \
+    p, OPT_INT, &Config::f, nullptr, nullptr, INT_MIN, INT_MAX, nullptr        \
   }
 #define INT_OPT_MIN(p, f, m)                                                   \
   {                                                                            \
-    p, OPT_INT, &Config::f, nullptr, nullptr, m                                \
+    p, OPT_INT, &Config::f, nullptr, nullptr, m, INT_MAX, nullptr              \
+  }
+#define INT_OPT_RANGE(p, f, m, x)                                              \
+  {                                                                            \
+    p, OPT_INT, &Config::f, nullptr, nullptr, m, x, nullptr                    \
+  }
+#define SWITCH_OPT(p, f)                                                       \
+  {                                                                            \
+    p, OPT_SWITCH, &Config::f, nullptr, nullptr, 0, 1, nullptr                 \
   }
 #define DOUBLE_OPT(p, f)                                                       \
   {                                                                            \
-    p, OPT_DOUBLE, nullptr, &Config::f, nullptr, 0                             \
+    p, OPT_DOUBLE, nullptr, &Config::f, nullptr, 0, 0, nullptr                 \
   }
 #define TEXT_OPT(p, f)                                                         \
   {                                                                            \
-    p, OPT_TEXT, nullptr, nullptr, &Config::f, 0                               \
+    p, OPT_TEXT, nullptr, nullptr, &Config::f, 0, 0, nullptr                   \
+  }
+#define NAME_OPT(p, f, n)                                                      \
+  {                                                                            \
+    p, OPT_NAME, nullptr, nullptr, &Config::f, 0, 0, n                         \
   }
 
 /* Each prefix ends in "=", so no prefix is a prefix of another and at most
@@ -139,14 +173,14 @@ const OptionDef kOptions[] = {
   TEXT_OPT("-xml=", xml),
   TEXT_OPT("-sol=", sol),
   INT_OPT("-seed=", seed),
-  INT_OPT_MIN("-threads=", threads, 1),
+  INT_OPT_RANGE("-threads=", threads, 1, Config::kMaxThreads),
   INT_OPT_MIN("-time_limit=", timeLimit, 0),
   INT_OPT_MIN("-alg_timelimit=", algTimelimit, 0),
   INT_OPT_MIN("-form_timelimit=", formTimelimit, 0),
-  TEXT_OPT("-initial_soln=", initialSoln),
+  NAME_OPT("-initial_soln=", initialSoln, kInitialSolnNames),
   INT_OPT("-lb=", lb),
-  TEXT_OPT("-algorithm=", algorithm),
-  TEXT_OPT("-formulation=", formulation),
+  NAME_OPT("-algorithm=", algorithm, kAlgorithmNames),
+  NAME_OPT("-formulation=", formulation, kFormulationNames),
   INT_OPT("-bl_max=", blMax),
   INT_OPT("-sa_max=", saMax),
   INT_OPT("-sa_reheats=", saReheats),
@@ -168,16 +202,16 @@ const OptionDef kOptions[] = {
   INT_OPT("-lahc_max=", lahcMax),
   INT_OPT("-lahc_s=", lahcS),
   INT_OPT("-form_lambda=", formLambda),
-  INT_OPT("-form_networkflow=", formNetworkflow),
-  INT_OPT("-form_alternativeLIT=", formAlternativeLIT),
-  INT_OPT("-form_alternativeLE=", formAlternativeLE),
-  INT_OPT("-form_alternativeAC=", formAlternativeAC),
-  INT_OPT("-form_cutinfeasiblesubevents=", formCutinfeasiblesubevents),
-  INT_OPT("-form_presolve=", formPresolve),
-  INT_OPT("-form_cuts=", formCuts),
+  SWITCH_OPT("-form_networkflow=", formNetworkflow),
+  SWITCH_OPT("-form_alternativeLIT=", formAlternativeLIT),
+  SWITCH_OPT("-form_alternativeLE=", formAlternativeLE),
+  SWITCH_OPT("-form_alternativeAC=", formAlternativeAC),
+  SWITCH_OPT("-form_cutinfeasiblesubevents=", formCutinfeasiblesubevents),
+  SWITCH_OPT("-form_presolve=", formPresolve),
+  SWITCH_OPT("-form_cuts=", formCuts),
   INT_OPT_MIN("-form_isize=", formIsize, 0),
-  INT_OPT("-formfixopt_addrelatedresources=", formfixoptAddrelatedresources),
-  INT_OPT("-formfixopt_addlinkeventsresources=",
+  SWITCH_OPT("-formfixopt_addrelatedresources=", formfixoptAddrelatedresources),
+  SWITCH_OPT("-formfixopt_addlinkeventsresources=",
     formfixoptAddlinkeventsresources),
   INT_OPT("-formfixopt_nresources=", formfixoptNresources),
   INT_OPT("-formfixopt_optinarow=", formfixoptOptinarow),
@@ -186,8 +220,11 @@ const OptionDef kOptions[] = {
 
 #undef INT_OPT
 #undef INT_OPT_MIN
+#undef INT_OPT_RANGE
+#undef SWITCH_OPT
 #undef DOUBLE_OPT
 #undef TEXT_OPT
+#undef NAME_OPT
 
 /* "%d": white space, a sign and at least one digit, trailing text ignored;
    the number must fit in 32 bits. */
@@ -231,29 +268,68 @@ bool HasNonSpace(const char *s)
 /*                                                                           */
 /*****************************************************************************/
 
+/* The one-line refusal of value for the option opt whose accepted values
+   form a set or a range: names the option, the value and what it accepts. */
+static std::string RefusalLine(const OptionDef &opt, const char *value)
+{
+  std::string name(opt.prefix, strlen(opt.prefix) - 1), accepted;
+  if( opt.kind == OPT_NAME )
+    for( const char *const *n = opt.names; *n != NULL; n++ )
+      accepted += std::string(accepted.empty() ? "" : ", ") + *n;
+  else if( opt.kind == OPT_SWITCH )
+    accepted = "0, 1";
+  else
+    accepted =
+      std::to_string(opt.minValue) + " to " + std::to_string(opt.maxValue);
+  return "ERROR: Invalid value for " + name + ": \"" + value +
+    "\" (accepted: " + accepted + ")";
+}
+
 Config::ParseResult Config::parseArguments(int argc, const char *const *argv,
-  std::string *badArgument)
+  std::string *badArgument, std::string *message)
 {
   for( int i = 1; i < argc; i++ )
   {
     const char *arg = argv[i];
-    bool taken = false;
+    bool taken = false, refused = false;
+    const OptionDef *matched = NULL;
     for( const OptionDef &opt : kOptions )
     {
       size_t len = strlen(opt.prefix);
       if( strncmp(arg, opt.prefix, len) != 0 )
         continue;
       const char *value = arg + len;
+      matched = &opt;
       switch( opt.kind )
       {
         case OPT_INT:
         {
+          /* below the least value it is no setting at all; above the
+             greatest, a value out of the option's range */
           int v;
           if( ConvertInt(value, &v) && v >= opt.minValue )
+          {
+            if( v <= opt.maxValue )
+            {
+              this->*opt.intField = v;
+              taken = true;
+            }
+            else
+              refused = true;
+          }
+          break;
+        }
+
+        case OPT_SWITCH:
+        {
+          int v;
+          if( ConvertInt(value, &v) && (v == 0 || v == 1) )
           {
             this->*opt.intField = v;
             taken = true;
           }
+          else
+            refused = true;
           break;
         }
 
@@ -275,6 +351,17 @@ Config::ParseResult Config::parseArguments(int argc, const char *const *argv,
             taken = true;
           }
           break;
+
+        case OPT_NAME:
+          for( const char *const *n = opt.names; *n != NULL; n++ )
+            if( strcmp(value, *n) == 0 )
+            {
+              this->*opt.textField = value;
+              taken = true;
+              break;
+            }
+          refused = !taken;
+          break;
       }
       break;
     }
@@ -282,12 +369,20 @@ Config::ParseResult Config::parseArguments(int argc, const char *const *argv,
     {
       if( badArgument != NULL )
         *badArgument = arg;
+      if( message != NULL )
+        *message = refused ?
+          RefusalLine(*matched, arg + strlen(matched->prefix)) :
+          std::string("ERROR: Invalid parameter: ") + arg;
       return CONFIG_INVALID_PARAMETER;
     }
   }
 
   if( xml.empty() )
+  {
+    if( message != NULL )
+      *message = "ERROR: You must inform at least the parameter -xml";
     return CONFIG_MISSING_XML;
+  }
   if( sol.empty() )
     sol = (xml.size() < 4 ? xml : xml.substr(0, xml.size() - 4)) + "Soln.xml";
   return CONFIG_OK;
@@ -296,23 +391,12 @@ Config::ParseResult Config::parseArguments(int argc, const char *const *argv,
 bool Config::setParameters(int argc, const char *const *argv)
 {
   const char *programName = argc > 0 && argv[0] != NULL ? argv[0] : "zor";
-  std::string bad;
-  switch( parseArguments(argc, argv, &bad) )
-  {
-    case CONFIG_OK:
-      return true;
-
-    case CONFIG_INVALID_PARAMETER:
-      usage(programName);
-      fprintf(stderr, "ERROR: Invalid parameter: %s\n\n", bad.c_str());
-      exit(1);
-
-    case CONFIG_MISSING_XML:
-      usage(programName);
-      fprintf(stderr, "ERROR: You must inform at least the parameter -xml\n\n");
-      exit(1);
-  }
-  return true;
+  std::string message;
+  if( parseArguments(argc, argv, NULL, &message) == CONFIG_OK )
+    return true;
+  usage(programName);
+  fprintf(stderr, "%s\n\n", message.c_str());
+  exit(1);
 }
 
 /*****************************************************************************/
@@ -330,7 +414,8 @@ static const char *const kUsageHead[] = {
   "",
   "Optional parameters: (having default values)",
   "  -seed=1:             seed for random number generator",
-  "  -threads=4:          the program will use up to 4 threads.",
+  "  -threads=4:          the program will use up to 4 threads (at most "
+  "1024).",
   "  -time_limit=1000:    the program will execute in up to 1000 seconds.",
   "  -lb=0:               value of the best known lower bound (or global "
   "optimum).",
@@ -451,9 +536,28 @@ int Config::getRunTime() const
   return ClampToInt((long long) time(NULL) - startTime);
 }
 
+/* One flag for the whole program, outside every record, so that the
+   copies of Config the stages hold see a stop requested after they were
+   made. */
+static std::atomic<int> stop_requested(0);
+static_assert(std::atomic<int>::is_always_lock_free,
+  "Config::requestStop must be safe in a signal handler");
+
+void Config::requestStop() noexcept
+{
+  stop_requested.store(1, std::memory_order_relaxed);
+}
+
+bool Config::stopRequested() noexcept
+{
+  return stop_requested.load(std::memory_order_relaxed) != 0;
+}
+
 int Config::getRemainingTime() const
 {
-  return ClampToInt((long long) startTime + timeLimit - (long long) time(NULL));
+  int res =
+    ClampToInt((long long) startTime + timeLimit - (long long) time(NULL));
+  return stopRequested() && res > 0 ? 0 : res;
 }
 
 /*****************************************************************************/

@@ -21,10 +21,13 @@
 
 class Config {
 public:
+  /* The most threads -threads may ask for. */
+  static constexpr int kMaxThreads = 1024;
+
   std::string xml;         /* -xml: input archive (required)             */
   std::string sol;         /* -sol: output file; derived from xml        */
   int seed;                /* -seed                                      */
-  int threads;             /* -threads (at least 1)                      */
+  int threads;             /* -threads (1 to kMaxThreads)                */
   int startTime;           /* wall-clock seconds at construction         */
   int algStart;            /* metaheuristic start / time of last best    */
   int timeLimit;           /* -time_limit (not negative)                 */
@@ -113,20 +116,34 @@ public:
   int getRunTime() const;
 
   /* startTime plus timeLimit less now: zero or negative once the run's
-     limit has passed. */
+     limit has passed, or once a stop has been requested. */
   int getRemainingTime() const;
+
+  /* Asks every stage of the run to stop at its next check: from then on
+     getRemainingTime of every Config (the copies the searches and the
+     integer program hold included) answers that no time is left.  It only
+     stores to a lock-free atomic flag, so a signal handler may call it. */
+  static void requestStop() noexcept;
+
+  /* Whether requestStop has been called. */
+  static bool stopRequested() noexcept;
 
   /* The work of setParameters without printing or exiting, so that the
      rules can be used and checked on their own.  On CONFIG_INVALID_PARAMETER
      *badArgument (when not NULL) is set to the argument refused; the record
-     then holds whatever the arguments before it set. */
+     then holds whatever the arguments before it set.  On any error
+     *message (when not NULL) is set to the one-line error setParameters
+     prints after the usage text: "ERROR: Invalid parameter: " and the
+     argument, or, for a name or switch option given a value it does not
+     accept and for an int above its option's greatest value, a line naming
+     the option, the value and the values accepted. */
   enum ParseResult {
     CONFIG_OK,
     CONFIG_INVALID_PARAMETER,
     CONFIG_MISSING_XML
   };
   ParseResult parseArguments(int argc, const char *const *argv,
-    std::string *badArgument);
+    std::string *badArgument, std::string *message = NULL);
 };
 
 #endif

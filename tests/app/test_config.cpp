@@ -23,14 +23,15 @@ namespace {
 
 /* Parse args (the program name is added in front). */
 Config::ParseResult Parse(Config &config, const std::vector<std::string> &args,
-  std::string *bad = nullptr)
+  std::string *bad = nullptr, std::string *message = nullptr)
 {
   std::vector<const char *> argv;
   argv.push_back("zor");
   for( const std::string &a : args )
     argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  return config.parseArguments((int) args.size() + 1, argv.data(), bad);
+  return config.parseArguments((int) args.size() + 1, argv.data(), bad,
+    message);
 }
 
 struct IntOption {
@@ -47,6 +48,7 @@ struct TextOption {
   const char *name;
   std::string Config::*field;
   const char *defaultValue;
+  const char *otherValue; /* another name the option accepts */
 };
 
 const IntOption kIntOptions[] = {
@@ -99,10 +101,24 @@ const DoubleOption kDoubleOptions[] = {
 
 /* -xml is required and -sol derived, so they are tested on their own. */
 const TextOption kTextOptions[] = {
-  {"-initial_soln", &Config::initialSoln, "ZOR"},
-  {"-algorithm", &Config::algorithm, "SVNS"},
-  {"-formulation", &Config::formulation, "FIXOPT"},
+  {"-initial_soln", &Config::initialSoln, "ZOR", "LOAD"},
+  {"-algorithm", &Config::algorithm, "SVNS", "MA"},
+  {"-formulation", &Config::formulation, "FIXOPT", "CG2"},
 };
+
+/* The int options that are switches: 0 or 1 only. */
+const char *const kSwitches[] = {"-form_networkflow", "-form_alternativeLIT",
+  "-form_alternativeLE", "-form_alternativeAC", "-form_cutinfeasiblesubevents",
+  "-form_presolve", "-form_cuts", "-formfixopt_addrelatedresources",
+  "-formfixopt_addlinkeventsresources"};
+
+bool IsSwitch(const char *name)
+{
+  for( const char *s : kSwitches )
+    if( std::string(s) == name )
+      return true;
+  return false;
+}
 
 /* Every option's field holds its default, except the one named by except
    (when not null), which must hold the value given. */
@@ -170,10 +186,12 @@ TEST(ConfigOptions, EachOptionSetsOnlyItsField)
   for( const IntOption &o : kIntOptions )
   {
     Config c;
-    ASSERT_EQ(Parse(c, {"-xml=a.xml", std::string(o.name) + "=42"}),
+    int v = IsSwitch(o.name) ? 1 - o.defaultValue : 42;
+    ASSERT_EQ(
+      Parse(c, {"-xml=a.xml", std::string(o.name) + "=" + std::to_string(v)}),
       Config::CONFIG_OK)
       << o.name;
-    ExpectDefaultsExcept(c, o.name, 42, 0.0, nullptr);
+    ExpectDefaultsExcept(c, o.name, v, 0.0, nullptr);
   }
   for( const DoubleOption &o : kDoubleOptions )
   {
@@ -186,10 +204,11 @@ TEST(ConfigOptions, EachOptionSetsOnlyItsField)
   for( const TextOption &o : kTextOptions )
   {
     Config c;
-    ASSERT_EQ(Parse(c, {"-xml=a.xml", std::string(o.name) + "=NEW"}),
+    ASSERT_EQ(
+      Parse(c, {"-xml=a.xml", std::string(o.name) + "=" + o.otherValue}),
       Config::CONFIG_OK)
       << o.name;
-    ExpectDefaultsExcept(c, o.name, 0, 0.0, "NEW");
+    ExpectDefaultsExcept(c, o.name, 0, 0.0, o.otherValue);
   }
 }
 
@@ -240,10 +259,10 @@ TEST(ConfigOptions, ValuesConvertLikeSscanf)
 
   /* A text value is the whole rest of the argument, blanks included. */
   Config c;
-  ASSERT_EQ(Parse(c, {"-xml= in put.xml", "-algorithm=SA LAHC"}),
+  ASSERT_EQ(Parse(c, {"-xml= in put.xml", "-sol=out put.xml "}),
     Config::CONFIG_OK);
   EXPECT_EQ(c.xml, " in put.xml");
-  EXPECT_EQ(c.algorithm, "SA LAHC");
+  EXPECT_EQ(c.sol, "out put.xml ");
 }
 
 /* The least values accepted by the options whose lower values would make a
@@ -298,6 +317,8 @@ TEST(ConfigOptions, InvalidParametersAreRefused)
     "-xml= \t",
     "-sol=",
     "-algorithm=",
+    "-formulation=",
+    "-initial_soln=",
     /* ints outside 32 bits */
     "-seed=2147483648",
     "-seed=-2147483649",
@@ -336,6 +357,89 @@ TEST(ConfigOptions, FirstRefusalWins)
     Config::CONFIG_INVALID_PARAMETER);
   EXPECT_EQ(bad, "-seed=abc");
   EXPECT_EQ(c.seed, 2);
+}
+
+/* The name options take exactly the names the run dispatches on, case and
+   blanks included; the switches take 0 and 1; -threads takes 1 to 1024.
+   Anything else is refused with a line naming the option, the value and
+   what the option accepts. */
+TEST(ConfigOptions, NamesSwitchesAndBoundsAreChecked)
+{
+  const struct {
+    const char *option;
+    std::vector<const char *> accepted;
+  } names[] = {
+    {"-initial_soln", {"ZOR", "LOAD", "NONE"}},
+    {"-algorithm",
+      {"NONE", "DM", "SA", "ILS", "SA-ILS", "VNS", "RVNS", "SVND", "SVNS",
+        "LAHC", "sf-LAHC", "SA-LAHC", "SA-sf-LAHC", "MA"}},
+    {"-formulation", {"NONE", "FIXOPT", "FULL", "LR", "CG", "CG2"}},
+  };
+  for( const auto &n : names )
+  {
+    std::string list;
+    for( const char *a : n.accepted )
+    {
+      Config c;
+      std::string arg = std::string(n.option) + "=" + a;
+      ASSERT_EQ(Parse(c, {"-xml=a.xml", arg}), Config::CONFIG_OK) << arg;
+      list += std::string(list.empty() ? "" : ", ") + a;
+    }
+    for( const char *v : {"FOO", "BAR", "svns", "fixopt", "zor", "Load",
+           "SVNS ", " SVNS", "CG3", "SA LAHC", "SF-LAHC", "0"} )
+    {
+      Config c;
+      std::string arg = std::string(n.option) + "=" + v, bad, message;
+      EXPECT_EQ(Parse(c, {"-xml=a.xml", arg}, &bad, &message),
+        Config::CONFIG_INVALID_PARAMETER)
+        << arg;
+      EXPECT_EQ(bad, arg);
+      EXPECT_EQ(message,
+        std::string("ERROR: Invalid value for ") + n.option + ": \"" + v +
+          "\" (accepted: " + list + ")");
+    }
+  }
+
+  for( const char *s : kSwitches )
+  {
+    for( const char *v : {"0", "1", " 1", "1x"} )
+    {
+      Config c;
+      std::string arg = std::string(s) + "=" + v;
+      EXPECT_EQ(Parse(c, {"-xml=a.xml", arg}), Config::CONFIG_OK) << arg;
+    }
+    for( const char *v : {"2", "-1", "10", "abc", "", "99999999999"} )
+    {
+      Config c;
+      std::string arg = std::string(s) + "=" + v, bad, message;
+      EXPECT_EQ(Parse(c, {"-xml=a.xml", arg}, &bad, &message),
+        Config::CONFIG_INVALID_PARAMETER)
+        << arg;
+      EXPECT_EQ(bad, arg);
+      EXPECT_EQ(message,
+        std::string("ERROR: Invalid value for ") + s + ": \"" + v +
+          "\" (accepted: 0, 1)");
+    }
+  }
+
+  Config c;
+  ASSERT_EQ(Parse(c, {"-xml=a.xml", "-threads=1024"}), Config::CONFIG_OK);
+  EXPECT_EQ(c.threads, Config::kMaxThreads);
+  for( const char *v : {"1025", "100000", "2147483647"} )
+  {
+    std::string arg = std::string("-threads=") + v, bad, message;
+    EXPECT_EQ(Parse(c, {"-xml=a.xml", arg}, &bad, &message),
+      Config::CONFIG_INVALID_PARAMETER)
+      << arg;
+    EXPECT_EQ(message,
+      std::string("ERROR: Invalid value for -threads: \"") + v +
+        "\" (accepted: 1 to 1024)");
+  }
+  /* below the least value the old refusal stands */
+  std::string message;
+  EXPECT_EQ(Parse(c, {"-xml=a.xml", "-threads=0"}, nullptr, &message),
+    Config::CONFIG_INVALID_PARAMETER);
+  EXPECT_EQ(message, "ERROR: Invalid parameter: -threads=0");
 }
 
 TEST(ConfigOptions, XmlIsRequired)
@@ -449,6 +553,30 @@ TEST(ConfigUsage, TextIsExact)
   ASSERT_EQ(lines.size(), expected.size());
   for( size_t i = 0; i < lines.size(); i++ )
     EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+}
+
+/* A stop requested (as a signal handler does) leaves no time to every
+   record, copies made before it included, and leaves a passed limit as it
+   was.  The flag is the program's and never cleared, so the check runs in
+   a child process of its own, which exits 0 when it holds. */
+[[noreturn]] static void RequestStopAndCheckTheClocks()
+{
+  Config c, late;
+  c.timeLimit = 1000;
+  late.startTime = c.startTime - 100;
+  late.timeLimit = 40;
+  Config copy = c;
+  bool before = !Config::stopRequested() && c.getRemainingTime() > 0;
+  Config::requestStop();
+  bool after = Config::stopRequested() && c.getRemainingTime() == 0 &&
+    copy.getRemainingTime() == 0 && Config().getRemainingTime() == 0 &&
+    late.getRemainingTime() <= -60 && c.getRunTime() >= 0;
+  exit(before && after ? 0 : 1);
+}
+
+TEST(ConfigClock, StopRequestedLeavesNoTime)
+{
+  EXPECT_EXIT(RequestStopAndCheckTheClocks(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ConfigClock, RunAndRemainingTime)

@@ -11,6 +11,7 @@
 #include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -972,7 +973,6 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
   } cases[] = {
     {{"-algorithm=NONE", "-formulation=NONE"}, {}},
     {{"-algorithm=SVNS", "-formulation=NONE", "-alg_timelimit=1"}, {kAlg}},
-    {{"-algorithm=NoSuchThing", "-formulation=NONE"}, {kAlg}},
     {{"-algorithm=SA-ILS", "-formulation=NONE", "-time_limit=5",
        "-alg_timelimit=2", "-sa_max=10"},
       {kAlg}},
@@ -1012,9 +1012,7 @@ TEST_F(MainTest, EachStagePrintsItsLinesWhenItRuns)
     }
     bool annealing = std::find(t.args.begin(), t.args.end(),
                        "-algorithm=SA-ILS") != t.args.end();
-    bool skewed = !t.labels.empty() && t.labels[0] == kAlg && !annealing &&
-      std::find(t.args.begin(), t.args.end(), "-algorithm=NoSuchThing") ==
-        t.args.end();
+    bool skewed = !t.labels.empty() && t.labels[0] == kAlg && !annealing;
     if( skewed )
     {
       EXPECT_EQ(CheckSvnsOnCostZero(search), "") << what << r.out;
@@ -1346,6 +1344,57 @@ TEST_F(MainTest, TwoInPlaceRunsAtOnceLoseNoGroup)
     EXPECT_EQ(ids[0], "Old") << round;
     for( const std::string &f : FilesIn(dir) )
       EXPECT_TRUE(f == "in.xml" || f.size() == 2) << f;
+  }
+}
+
+/* A name or switch option given a value it does not accept, or -threads
+   above its bound, ends the run before the archive is read: the usage
+   text and one line naming the option, the value and what it accepts,
+   status 1, nothing on standard output, and the old output untouched. */
+TEST_F(MainTest, UnacceptedValuesEndTheRunBeforeReading)
+{
+  WriteWholeFile(dir / "in.xml", TinyArchive(TinySolnGroupText("Old")));
+  const std::string old_output = "<old output/>\n";
+  const char *const algorithms =
+    "NONE, DM, SA, ILS, SA-ILS, VNS, RVNS, SVND, SVNS, LAHC, sf-LAHC, "
+    "SA-LAHC, SA-sf-LAHC, MA";
+  const struct {
+    std::string arg, line;
+  } cases[] = {
+    {"-algorithm=FOO",
+      std::string("-algorithm: \"FOO\" (accepted: ") + algorithms + ")"},
+    {"-algorithm=svns",
+      std::string("-algorithm: \"svns\" (accepted: ") + algorithms + ")"},
+    {"-formulation=BAR",
+      "-formulation: \"BAR\" (accepted: NONE, FIXOPT, FULL, LR, CG, CG2)"},
+    {"-initial_soln=BAZ", "-initial_soln: \"BAZ\" (accepted: ZOR, LOAD, NONE)"},
+    {"-threads=100000", "-threads: \"100000\" (accepted: 1 to 1024)"},
+    {"-form_networkflow=2", "-form_networkflow: \"2\" (accepted: 0, 1)"},
+    {"-form_alternativeLIT=-1",
+      "-form_alternativeLIT: \"-1\" (accepted: 0, 1)"},
+    {"-form_alternativeLE=yes",
+      "-form_alternativeLE: \"yes\" (accepted: 0, 1)"},
+    {"-form_alternativeAC=2", "-form_alternativeAC: \"2\" (accepted: 0, 1)"},
+    {"-form_cutinfeasiblesubevents=2",
+      "-form_cutinfeasiblesubevents: \"2\" (accepted: 0, 1)"},
+    {"-form_presolve=5", "-form_presolve: \"5\" (accepted: 0, 1)"},
+    {"-form_cuts=", "-form_cuts: \"\" (accepted: 0, 1)"},
+    {"-formfixopt_addrelatedresources=2",
+      "-formfixopt_addrelatedresources: \"2\" (accepted: 0, 1)"},
+    {"-formfixopt_addlinkeventsresources=3",
+      "-formfixopt_addlinkeventsresources: \"3\" (accepted: 0, 1)"},
+  };
+  for( const auto &t : cases )
+  {
+    WriteWholeFile(dir / "out.xml", old_output);
+    RunResult r = Run({"-xml=in.xml", "-sol=out.xml", "-initial_soln=LOAD",
+      "-algorithm=NONE", "-formulation=NONE", t.arg});
+    EXPECT_EQ(r.status, 1) << t.arg;
+    EXPECT_EQ(r.out, "") << t.arg;
+    EXPECT_EQ(r.err,
+      UsageText() + "ERROR: Invalid value for " + t.line + "\n\n")
+      << t.arg;
+    EXPECT_EQ(ReadWholeFile(dir / "out.xml"), old_output) << t.arg;
   }
 }
 
@@ -2443,4 +2492,259 @@ TEST_F(HardeningRunTest, OutOfMemoryExitsOneAndKeepsTheOldOutput)
   EXPECT_NE(r.err.find("out of memory\n"), std::string::npos) << r.err;
   EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n");
   EXPECT_EQ(Temporaries(), std::set<std::string>{});
+}
+
+namespace {
+
+/* A run of zor whose standard output is a pipe the test reads; standard
+   error goes to stderr.txt in dir.  The child starts with SIGINT, SIGTERM,
+   SIGHUP and SIGPIPE at their default actions and no signal blocked,
+   whatever the test runner set. */
+struct PipedRun {
+  pid_t pid = -1;
+  int out = -1; /* the pipe's read end */
+};
+
+PipedRun SpawnPiped(const fs::path &dir, const std::vector<std::string> &args)
+{
+  PipedRun res;
+  int fds[2];
+  if( pipe2(fds, O_CLOEXEC) != 0 )
+  {
+    ADD_FAILURE() << "pipe: " << strerror(errno);
+    return res;
+  }
+  std::vector<char *> argv;
+  argv.push_back(const_cast<char *>(kZor));
+  for( const std::string &a : args )
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  for( char **e = environ; *e != nullptr; e++ )
+    if( strncmp(*e, "ASAN_OPTIONS=", 13) == 0 )
+      asan = std::string(*e) + ":detect_leaks=0";
+    else
+      env.push_back(*e);
+  env.push_back(asan);
+  std::vector<char *> envp;
+  for( std::string &e : env )
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(),
+    O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t def, none;
+  sigemptyset(&def);
+  for( int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE} )
+    sigaddset(&def, sig);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &def);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr,
+    POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  int rc =
+    posix_spawn(&res.pid, kZor, &actions, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if( rc != 0 )
+  {
+    ADD_FAILURE() << "cannot start " << kZor << ": " << strerror(rc);
+    close(fds[0]);
+    res.pid = -1;
+    return res;
+  }
+  res.out = fds[0];
+  return res;
+}
+
+/* Reads run's standard output into *text until a line starting with
+   prefix has been read (prefix empty: until the end of the output).
+   False when the output ends first, or, as a safety net only, when
+   nothing comes for many minutes. */
+bool ReadUntil(const PipedRun &run, std::string *text,
+  const std::string &prefix)
+{
+  for( ;; )
+  {
+    if( !prefix.empty() &&
+      (text->rfind(prefix, 0) == 0 ||
+        text->find("\n" + prefix) != std::string::npos) )
+      return true;
+    struct pollfd p = {run.out, POLLIN, 0};
+    int n = poll(&p, 1, 600 * 1000);
+    if( n <= 0 )
+      return false;
+    char buf[4096];
+    ssize_t got = read(run.out, buf, sizeof(buf));
+    if( got < 0 && errno == EINTR )
+      continue;
+    if( got <= 0 )
+      return prefix.empty();
+    text->append(buf, (size_t) got);
+  }
+}
+
+/* The "(hard, soft)" of the last line of out holding " SOLN: (". */
+bool LastPrintedCost(const std::string &out, int *hard, int *soft)
+{
+  size_t pos = out.rfind(" SOLN: (");
+  return pos != std::string::npos &&
+    sscanf(out.c_str() + pos, " SOLN: (%d, %d)", hard, soft) == 2;
+}
+
+} /* namespace */
+
+/* SIGINT, SIGTERM or SIGHUP during the search stops it at its next check:
+   the best solution found is written (its cost read back is the last one
+   printed), the program says once that it was interrupted and ends with
+   the signal's usual status.  A standard output whose reader has gone ends
+   nothing: the solution is written and the status is 0. */
+TEST_F(HardeningRunTest, SignalDuringTheSearchWritesTheBestSolution)
+{
+  const std::string archive = "BrazilInstance1.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  const struct {
+    int sig; /* 0: the pipe's reader goes at once */
+    const char *name;
+    int status;
+    std::vector<std::string> args;
+  } cases[] = {
+    {SIGINT, "SIGINT", 130, {"-time_limit=100000", "-alg_timelimit=100000"}},
+    {SIGTERM, "SIGTERM", 143,
+      {"-time_limit=100000", "-alg_timelimit=100000", "-algorithm=LAHC",
+        "-formulation=NONE"}},
+    {SIGHUP, "SIGHUP", 129,
+      {"-time_limit=100000", "-alg_timelimit=100000", "-threads=2"}},
+    {0, "closed output", 0,
+      {"-time_limit=4", "-alg_timelimit=2", "-formulation=NONE"}},
+  };
+  for( const auto &t : cases )
+  {
+    WriteWholeFile(dir / "out.xml", "old\n");
+    std::vector<std::string> args = {"-xml=" + zor_test::XhsttPath(archive),
+      "-sol=out.xml"};
+    args.insert(args.end(), t.args.begin(), t.args.end());
+    PipedRun run = SpawnPiped(dir, args);
+    ASSERT_GT(run.pid, 0) << t.name;
+    std::string out;
+    if( t.sig == 0 )
+      close(run.out);
+    else
+    {
+      /* the construction is over once the initial solution is printed */
+      bool started = ReadUntil(run, &out, "INITIAL SOLN: ");
+      if( !started )
+        kill(run.pid, SIGKILL);
+      EXPECT_TRUE(started) << t.name << "\n" << out;
+      if( started )
+      {
+        EXPECT_EQ(kill(run.pid, t.sig), 0) << t.name;
+      }
+      EXPECT_TRUE(ReadUntil(run, &out, "")) << t.name;
+      close(run.out);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(run.pid, &wstatus, 0), run.pid) << t.name;
+    std::string err = ReadWholeFile(dir / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(wstatus))
+      << t.name << ": ended by signal "
+      << (WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0) << "\n"
+      << err;
+    EXPECT_EQ(WEXITSTATUS(wstatus), t.status) << t.name << "\n" << err;
+    EXPECT_TRUE(Clean(err)) << t.name << "\n" << err;
+    const std::string said = std::string("zor: interrupted by ") + t.name +
+      "; writing the best solution found\n";
+    size_t at = err.find(said);
+    if( t.sig == 0 )
+      EXPECT_EQ(err.find("interrupted"), std::string::npos) << err;
+    else
+    {
+      EXPECT_NE(at, std::string::npos) << t.name << "\n" << err;
+      if( at != std::string::npos )
+      {
+        EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
+      }
+    }
+    EXPECT_EQ(Temporaries(), std::set<std::string>{}) << t.name;
+
+    ASSERT_NE(ReadWholeFile(dir / "out.xml"), "old\n") << t.name;
+    ZOR_ARCHIVE a = ReadArchive(dir / "out.xml");
+    ASSERT_NE(a, nullptr) << t.name;
+    ASSERT_EQ(ZorArchiveSolnGroupCount(a), 1) << t.name;
+    ZOR_SOLN back = ZorSolnGroupSoln(ZorArchiveSolnGroup(a, 0), 0);
+    if( t.sig != 0 )
+    {
+      int hard, soft;
+      ASSERT_TRUE(LastPrintedCost(out, &hard, &soft)) << t.name << "\n" << out;
+      EXPECT_EQ(ZorSolnCost(back), ZorCost(hard, soft)) << t.name << "\n"
+                                                        << out;
+    }
+  }
+}
+
+/* Many threads under a small address space: a thread that cannot start,
+   or runs out of memory, ends the run with status 1 and one whole "out of
+   memory" line, whichever threads run short at once; or the run completes.
+   Never a crash, and the old output stays when the run fails.  The address
+   and thread sanitizers cannot run under a small address space limit, so
+   this runs in the other builds only. */
+TEST_F(HardeningRunTest, ThreadsShortOfMemoryEndWithOneMessage)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer needs more address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "the sanitizer needs more address space";
+#endif
+#endif
+  const std::string archive = "BrazilInstance1.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  const struct {
+    int kib; /* the address space limit */
+    const char *initial;
+  } cases[] = {
+    {150000, "ZOR"},
+    {300000, "ZOR"},
+    {600000, "ZOR"},
+    {300000, "LOAD"},
+    {600000, "LOAD"},
+  };
+  for( const auto &t : cases )
+  {
+    const std::string what =
+      std::to_string(t.kib) + " KiB, " + t.initial + ": ";
+    WriteWholeFile(dir / "out.xml", "old\n");
+    RunResult r = Finish(Spawn("ulimit -v " + std::to_string(t.kib) +
+      "; exec " + std::string(kZor) + " -xml=" + zor_test::XhsttPath(archive) +
+      " -sol=out.xml -threads=64 -initial_soln=" + t.initial +
+      " -time_limit=4 -alg_timelimit=2 -formulation=NONE"));
+    EXPECT_EQ(r.signal, 0) << what << r.err;
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << what << r.err;
+    EXPECT_EQ(Temporaries(), std::set<std::string>{}) << what;
+    if( r.status != 1 )
+      continue;
+    EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n") << what;
+
+    /* one error line, whole, at a line start */
+    size_t at = r.err.find("ZOR error: ");
+    ASSERT_NE(at, std::string::npos) << what << r.err;
+    EXPECT_TRUE(at == 0 || r.err[at - 1] == '\n') << what << r.err;
+    EXPECT_EQ(r.err.find("ZOR error: ", at + 1), std::string::npos)
+      << what << r.err;
+    size_t end = r.err.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << what << r.err;
+    const std::string line = r.err.substr(at, end - at);
+    EXPECT_GE(line.size(), 13u);
+    EXPECT_EQ(line.substr(line.size() - 13), "out of memory") << what << line;
+    EXPECT_EQ(r.err.find("out of memory", end), std::string::npos)
+      << what << r.err;
+  }
 }

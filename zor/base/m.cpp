@@ -8,8 +8,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <wchar.h>
+#include <errno.h>
 
+#include <atomic>
 #include <type_traits>
 
 /*****************************************************************************/
@@ -22,25 +25,40 @@
    program but of its surroundings: the message is the same, and the
    process then ends with status 1 through quick_exit, which runs the
    handlers the program registered with at_quick_exit (they remove its
-   unfinished files) and nothing that other threads may still be using. */
+   unfinished files) and nothing that other threads may still be using.
+
+   Several threads may fail at once (all of them short of memory, say):
+   only the first reports and ends the process, the others wait for that
+   end, and the message goes out in one write, so that it never shares a
+   line with another. */
 void MAssertFail(const char *fmt, ...)
 {
-  va_list ap, ap2;
-  char text[512];
-  size_t len;
+  static std::atomic<int> failing(0);
+  va_list ap;
+  char text[4096];
+  const char *prefix = "ZOR error: ";
+  size_t plen = strlen(prefix), len;
   bool out_of_memory;
+  if( failing.exchange(1) != 0 )
+    for( ;; )
+      pause();
   fflush(stdout);
+  memcpy(text, prefix, plen);
   va_start(ap, fmt);
-  va_copy(ap2, ap);
-  vsnprintf(text, sizeof(text), fmt, ap2);
-  va_end(ap2);
-  len = strlen(text);
-  out_of_memory = len >= 13 && strcmp(text + len - 13, "out of memory") == 0;
-  fprintf(stderr, "ZOR error: ");
-  vfprintf(stderr, fmt, ap);
+  vsnprintf(text + plen, sizeof(text) - plen - 1, fmt, ap);
   va_end(ap);
-  fprintf(stderr, "\n");
-  fflush(stderr);
+  len = strlen(text);
+  out_of_memory =
+    len >= plen + 13 && strcmp(text + len - 13, "out of memory") == 0;
+  text[len++] = '\n';
+  for( size_t done = 0; done < len; )
+  {
+    ssize_t n = write(STDERR_FILENO, text + done, len - done);
+    if( n <= 0 && errno != EINTR )
+      break;
+    if( n > 0 )
+      done += (size_t) n;
+  }
   if( out_of_memory )
     quick_exit(1);
   abort();

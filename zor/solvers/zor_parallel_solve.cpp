@@ -12,6 +12,7 @@
  * diversifier is still solved, by the calling thread at worst.  Each
  * solver call gets its own copy of the options, deleted when it returns.
  */
+#include <errno.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include "zor/zor.h"
@@ -142,15 +143,26 @@ static void *PSolveRun(void *arg)
   }
 }
 
-/* runs the workers on ps: thread_count - 1 new threads and this one */
+/* runs the workers on ps: thread_count - 1 new threads and this one.  A
+   thread that cannot start (no memory for its stack, or no more threads
+   allowed) ends the run as a failed allocation does. */
 static void PSolveRunAll(ZOR_PSOLVE ps)
 {
   pthread_t th;
-  int i;
+  int i, rc;
   PSolveLock(ps);
   for( i = 1; i < ps->thread_count; i++ )
-    if( pthread_create(&th, NULL, &PSolveRun, (void *) ps) == 0 )
-      MArrayAddLast(ps->threads, th);
+  {
+    rc = pthread_create(&th, NULL, &PSolveRun, (void *) ps);
+    MAssert(rc != EAGAIN && rc != ENOMEM,
+      "ZorInstanceParallelSolve: cannot start worker thread %d: out of memory",
+      i);
+    MAssert(rc == 0,
+      "ZorInstanceParallelSolve: cannot start worker thread "
+      "%d (error %d)",
+      i, rc);
+    MArrayAddLast(ps->threads, th);
+  }
   PSolveUnlock(ps);
   PSolveRun((void *) ps);
   for( i = 0; i < MArraySize(ps->threads); i++ )
