@@ -2461,8 +2461,10 @@ TEST_F(HardeningRunTest, SignalDuringTheWriteLeavesNoTemporaryFile)
 /* Running out of memory prints the allocator's message and exits 1; the
    old output stays.  The address sanitizer cannot run under a small
    address space limit: there its own allocator is told to refuse every
-   block above a megabyte and to return null instead of ending the
-   program, so that the program's own check meets the failure. */
+   block once the program's resident memory passes a limit, and to return
+   null instead of ending the program, so that the program's own checks
+   meet the failure (the leak check is off: a run that ends short of
+   memory leaves its records). */
 #if defined(__SANITIZE_ADDRESS__)
 #define ZOR_TEST_ASAN 1
 #elif defined(__has_feature)
@@ -2477,8 +2479,8 @@ TEST_F(HardeningRunTest, OutOfMemoryExitsOneAndKeepsTheOldOutput)
   WriteWholeFile(dir / "out.xml", "old\n");
 #ifdef ZOR_TEST_ASAN
   const std::string limit = "ASAN_OPTIONS=\"$ASAN_OPTIONS\":"
-                            "allocator_may_return_null=1:"
-                            "max_allocation_size_mb=1 ";
+                            "allocator_may_return_null=1:detect_leaks=0:"
+                            "soft_rss_limit_mb=60 ";
 #else
   const std::string limit = "ulimit -v 120000; ";
 #endif
@@ -2693,16 +2695,19 @@ TEST_F(HardeningRunTest, SignalDuringTheSearchWritesTheBestSolution)
 /* Many threads under a small address space: a thread that cannot start,
    or runs out of memory, ends the run with status 1 and one whole "out of
    memory" line, whichever threads run short at once; or the run completes.
-   Never a crash, and the old output stays when the run fails.  The address
-   and thread sanitizers cannot run under a small address space limit, so
-   this runs in the other builds only. */
+   Never a crash, and the old output stays when the run fails.  The
+   sanitizers cannot run under a small address space limit: under the
+   address sanitizer its allocator is told instead to refuse every block
+   once the program's resident memory passes the limit and to return null,
+   so that the program's own checks meet the failure; the thread sanitizer
+   has no such setting, so there the case is left out. */
 TEST_F(HardeningRunTest, ThreadsShortOfMemoryEndWithOneMessage)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizer needs more address space";
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer needs more address space";
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  GTEST_SKIP() << "the sanitizer needs more address space";
+#if __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "the thread sanitizer needs more address space";
 #endif
 #endif
   const std::string archive = "BrazilInstance1.xml";
@@ -2722,8 +2727,18 @@ TEST_F(HardeningRunTest, ThreadsShortOfMemoryEndWithOneMessage)
     const std::string what =
       std::to_string(t.kib) + " KiB, " + t.initial + ": ";
     WriteWholeFile(dir / "out.xml", "old\n");
-    RunResult r = Finish(Spawn("ulimit -v " + std::to_string(t.kib) +
-      "; exec " + std::string(kZor) + " -xml=" + zor_test::XhsttPath(archive) +
+#ifdef ZOR_TEST_ASAN
+    /* the same figure as a resident memory limit; the leak check is off
+       because a run that ends short of memory leaves its records */
+    const std::string limit = "ASAN_OPTIONS=\"$ASAN_OPTIONS\":"
+                              "allocator_may_return_null=1:detect_leaks=0:"
+                              "soft_rss_limit_mb=" +
+      std::to_string(t.kib / 1000) + " ";
+#else
+    const std::string limit = "ulimit -v " + std::to_string(t.kib) + "; ";
+#endif
+    RunResult r = Finish(Spawn(limit + "exec " + std::string(kZor) +
+      " -xml=" + zor_test::XhsttPath(archive) +
       " -sol=out.xml -threads=64 -initial_soln=" + t.initial +
       " -time_limit=4 -alg_timelimit=2 -formulation=NONE"));
     EXPECT_EQ(r.signal, 0) << what << r.err;
