@@ -82,6 +82,25 @@ std::string UsageText()
 }
 
 /* A fresh directory of its own for each test, removed afterwards. */
+/* The environment of a spawned run: the test's own with the address
+   sanitizer's leak check off (a run that a test stops or starves of
+   memory ends with its records still held), then extra. */
+std::vector<std::string> ChildEnvironment(
+  const std::vector<std::string> &extra = {})
+{
+  std::vector<std::string> env;
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  for( char **e = environ; *e != nullptr; e++ )
+    if( strncmp(*e, "ASAN_OPTIONS=", 13) == 0 )
+      asan = std::string(*e) + ":detect_leaks=0";
+    else
+      env.push_back(*e);
+  env.push_back(asan);
+  for( const std::string &e : extra )
+    env.push_back(e);
+  return env;
+}
+
 class MainTest : public ::testing::Test {
 protected:
   fs::path dir;
@@ -167,16 +186,7 @@ protected:
     const std::vector<std::string> &extra_env = {})
   {
     fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
-    std::vector<std::string> env;
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-    for( char **e = environ; *e != nullptr; e++ )
-      if( strncmp(*e, "ASAN_OPTIONS=", 13) == 0 )
-        asan = std::string(*e) + ":detect_leaks=0";
-      else
-        env.push_back(*e);
-    env.push_back(asan);
-    for( const std::string &e : extra_env )
-      env.push_back(e);
+    std::vector<std::string> env = ChildEnvironment(extra_env);
     std::vector<char *> envp;
     for( std::string &e : env )
       envp.push_back(e.data());
@@ -2521,14 +2531,7 @@ PipedRun SpawnPiped(const fs::path &dir, const std::vector<std::string> &args)
   for( const std::string &a : args )
     argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> env;
-  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-  for( char **e = environ; *e != nullptr; e++ )
-    if( strncmp(*e, "ASAN_OPTIONS=", 13) == 0 )
-      asan = std::string(*e) + ":detect_leaks=0";
-    else
-      env.push_back(*e);
-  env.push_back(asan);
+  std::vector<std::string> env = ChildEnvironment();
   std::vector<char *> envp;
   for( std::string &e : env )
     envp.push_back(e.data());
