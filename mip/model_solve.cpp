@@ -31,6 +31,9 @@
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 #define ZOR_MIP_HAVE_FORK 1
 #else
@@ -44,7 +47,7 @@ namespace mip {
 bool detail::solveInProcess = false;
 int detail::abortSolverProcesses = 0;
 bool detail::hangInSolverProcess = false;
-int detail::childGraceSeconds = 60;
+int detail::childGraceSeconds = 4;
 bool detail::reduceProblems = true;
 
 using detail::ConstrRec;
@@ -82,6 +85,38 @@ double FromCoin(double bound)
   if( bound <= -1e30 )
     return -INFINITY_BOUND;
   return bound;
+}
+
+// The exception being handled, of CBC, CLP or the library, as one of
+// ours; only for use inside a handler.
+SolverError CurrentSolverError()
+{
+  try
+  {
+    throw;
+  }
+  catch( const SolverError &e )
+  {
+    return e;
+  }
+  catch( const CoinError &e )
+  {
+    return SolverError("Solver error in " + e.className() +
+        "::" + e.methodName() + ": " + e.message(),
+      ERROR_SOLVER);
+  }
+  catch( const std::bad_alloc & )
+  {
+    return SolverError("Out of memory in the solver", ERROR_SOLVER);
+  }
+  catch( const std::exception &e )
+  {
+    return SolverError(std::string("Solver error: ") + e.what(), ERROR_SOLVER);
+  }
+  catch( ... )
+  {
+    return SolverError("Solver error of an unknown kind", ERROR_SOLVER);
+  }
 }
 
 // The model as arrays: columns in position order, a column-ordered matrix
@@ -282,7 +317,7 @@ Outcome SolveLP(const Problem &p, const Env &env, double seconds)
   if( p.n == 0 || p.m == 0 )
     return SolveTrivial(p);
   Outcome out;
-  if( seconds <= 0.0 )
+  if( seconds <= 0.0 || StopRequested() )
   {
     out.status = STATUS_TIME_LIMIT;
     return out;
@@ -373,7 +408,7 @@ int CbcCallBack(CbcModel *model, int whereFrom)
 
 // Asks CBC to stop at its next event once the deadline has passed (CBC's
 // own check comes too late on large models, for instance only after it
-// has started its threads).
+// has started its threads) or once the program has been asked to stop.
 class DeadlineHandler : public CbcEventHandler {
 public:
   explicit DeadlineHandler(Clock::time_point deadline)
@@ -382,7 +417,7 @@ public:
   CbcEventHandler *clone() const override { return new DeadlineHandler(*this); }
   CbcAction event(CbcEvent whichEvent) override
   {
-    return Clock::now() >= deadline_ ? stop : noAction;
+    return StopRequested() || Clock::now() >= deadline_ ? stop : noAction;
   }
   CbcAction event(CbcEvent whichEvent, void *data) override
   {
@@ -418,11 +453,13 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
     si.getModelPtr()->setMaximumWallSeconds(seconds);
 
   CbcModel cbc(si);
-  if( seconds < INFINITY_BOUND )
   {
-    DeadlineHandler handler(t0 +
-      std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(seconds)));
+    // CBC keeps a copy of the handler.
+    DeadlineHandler handler(seconds < INFINITY_BOUND ?
+        t0 +
+          std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(seconds)) :
+        Clock::time_point::max());
     cbc.passInEventHandler(&handler);
   }
   CbcSolverUsefulData data;
@@ -564,9 +601,11 @@ Outcome RunCbc(const Problem &p, const Env &env, double seconds,
   }
   int st = cbc.status(), sec = cbc.secondaryStatus();
   // An LP solve stopped by the deadline can look infeasible to CBC and end
-  // its search early: once the deadline has passed only the time limit is
-  // believed, with whatever feasible solution there is.
-  bool late = seconds < INFINITY_BOUND && SecondsSince(t0) >= seconds;
+  // its search early: once the deadline has passed, or the program has been
+  // asked to stop, only the time limit is believed, with whatever feasible
+  // solution there is.
+  bool late = (seconds < INFINITY_BOUND && SecondsSince(t0) >= seconds) ||
+    StopRequested();
   bool optimal = !late && st == 0 && out.hasX &&
     (cbc.isProvenOptimal() || sec == 0 || sec == 2);
   if( optimal )
@@ -1028,11 +1067,47 @@ bool WriteAll(int fd, const void *data, size_t size)
   return true;
 }
 
-// The child's side: solves, writes the result and leaves without running
-// the parent's exit handlers or destructors.
-[[noreturn]] void SolveInChild(int fd, const Problem &p, const Env &env,
-  double seconds, const std::vector<double> *incumbent, bool abortNow)
+// In the solver process, a stop signal (the parent's request, or an
+// interrupt from the terminal) asks CBC to stop at its next event and send
+// the best solution it has.
+extern "C" void AskedToStop(int)
 {
+  RequestStop();
+}
+
+// The child's side: solves, writes the result and leaves without running
+// the parent's exit handlers or destructors.  parent is the pid of the
+// process that forked it.
+[[noreturn]] void SolveInChild(int fd, pid_t parent, const Problem &p,
+  const Env &env, double seconds, const std::vector<double> *incumbent,
+  bool abortNow)
+{
+#ifdef __linux__
+  // The solver process never outlives the program, however the program
+  // ends: the kernel kills it when its parent goes.  A parent already gone
+  // before that was set would not be noticed, hence the second check.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if( getppid() != parent )
+    _exit(4);
+#else
+  (void) parent;
+#endif
+  // The program's own handlers of these signals belong to the program;
+  // here they only ask for a stop.  The forking thread may have had them
+  // blocked.
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = AskedToStop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigset_t stops;
+  sigemptyset(&stops);
+  for( int sig : {SIGINT, SIGTERM, SIGHUP} )
+  {
+    sigaction(sig, &sa, nullptr);
+    sigaddset(&stops, sig);
+  }
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
   if( abortNow )
     abort();
   while( detail::hangInSolverProcess )
@@ -1046,27 +1121,9 @@ bool WriteAll(int fd, const void *data, size_t size)
     {
       out = RunCbc(p, env, seconds, incumbent);
     }
-    catch( const SolverError & )
-    {
-      throw;
-    }
-    catch( const CoinError &e )
-    {
-      throw SolverError("Solver error in " + e.className() +
-          "::" + e.methodName() + ": " + e.message(),
-        ERROR_SOLVER);
-    }
-    catch( const std::bad_alloc & )
-    {
-      throw SolverError("Out of memory in the solver", ERROR_SOLVER);
-    }
-    catch( const std::exception &e )
-    {
-      throw SolverError(std::string("Solver error: ") + e.what(), ERROR_SOLVER);
-    }
     catch( ... )
     {
-      throw SolverError("Solver error of an unknown kind", ERROR_SOLVER);
+      throw CurrentSolverError();
     }
     h.ok = 1;
     h.status = out.status;
@@ -1101,34 +1158,60 @@ std::string SignalText(int sig)
     (name != nullptr ? name : "unknown") + ")";
 }
 
+// Limits beyond this many seconds are no limit to the wait for a child
+// (and stay clear of overflowing the clock).
+const double kForeverSeconds = 1e8;
+// How often, at least, the parent looks at the stop flag while it waits.
+const int kStopPollMs = 200;
+
+Clock::time_point After(Clock::time_point t, double seconds)
+{
+  return t +
+    std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
 // The parent's side: reads the child's whole result, then waits for it.
-// A child still running a minute after its time limit (stuck inside the
-// solver) is killed, so that the caller's own limit holds.  A child that
-// dies on a signal leaves the signal in *died and no result.
-Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds, int *died)
+// Once the child's time limit has passed, or the program has been asked to
+// stop, the child is asked to stop (SIGTERM, which its handler turns into
+// a stop of CBC at its next event, with the best solution sent as at the
+// time limit); a child still running childGraceSeconds later (stuck inside
+// the solver) is killed, so that the caller's own limit holds.  *stopped
+// tells that the child ended so without a result.  A child that dies on a
+// signal of its own leaves the signal in *died and no result.
+Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds, int *died,
+  bool *stopped)
 {
   std::string bytes;
   char buf[65536];
-  bool bounded = seconds < INFINITY_BOUND;
-  Clock::time_point killAt = Clock::now() +
-    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-      bounded ? seconds + detail::childGraceSeconds : 0.0));
-  bool killed = false;
+  Clock::time_point deadline = seconds < kForeverSeconds ?
+    After(Clock::now(), seconds) :
+    Clock::time_point::max();
+  Clock::time_point killAt = Clock::time_point::max();
+  bool asked = false, killed = false;
   for( ;; )
   {
-    if( bounded && !killed )
+    if( !killed )
     {
-      double left =
-        std::chrono::duration<double>(killAt - Clock::now()).count();
-      if( left <= 0.0 )
+      Clock::time_point now = Clock::now();
+      if( !asked && (StopRequested() || now >= deadline) )
+      {
+        kill(pid, SIGTERM);
+        asked = true;
+        killAt = After(now, detail::childGraceSeconds);
+      }
+      if( asked && now >= killAt )
       {
         kill(pid, SIGKILL);
         killed = true;
         continue;
       }
+      Clock::time_point next = asked ? killAt : deadline;
+      double left = std::chrono::duration<double>(next - now).count();
+      int ms = static_cast<int>(
+        std::min(left * 1000.0 + 1.0, static_cast<double>(kStopPollMs)));
       struct pollfd pfd = {fd, POLLIN, 0};
-      int ready =
-        poll(&pfd, 1, static_cast<int>(std::min(left, 1.0) * 1000) + 1);
+      int ready = poll(&pfd, 1, std::max(ms, 1));
       if( ready < 0 && errno != EINTR )
         break;
       if( ready <= 0 )
@@ -1148,14 +1231,14 @@ Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds, int *died)
     if( errno != EINTR )
       throw SolverError("Lost the solver process", ERROR_SOLVER);
   }
-  if( killed )
-    throw SolverError("The solver process did not end within " +
-        std::to_string(detail::childGraceSeconds) +
-        " seconds of its time limit and was stopped",
-      ERROR_SOLVER);
   if( WIFSIGNALED(wstatus) )
   {
-    *died = WTERMSIG(wstatus);
+    // Ended by the stop it was asked for, or by the kill after it (a
+    // child asked before it set its handler ends on the request itself).
+    if( asked )
+      *stopped = true;
+    else
+      *died = WTERMSIG(wstatus);
     return Outcome();
   }
   WireHeader h{};
@@ -1192,16 +1275,33 @@ Outcome AwaitChild(pid_t pid, int fd, size_t n, double seconds, int *died)
 }
 #endif
 
+// A solve ended by its time limit, or by a request to stop, before the
+// solver had anything to say: the start is the best solution there is.
+Outcome StoppedOutcome(const std::vector<double> *incumbent)
+{
+  Outcome out;
+  out.status = STATUS_TIME_LIMIT;
+  if( incumbent != nullptr )
+  {
+    out.hasX = true;
+    out.x = *incumbent;
+  }
+  return out;
+}
+
 // RunCbc in a child process, so that a failure that aborts inside CBC or
 // CLP (an assertion, a signal) ends that solve and not the program.  Such
 // failures come from the solver's numerics along one path of its search
 // and rarely repeat, so a child that dies is followed by one more in the
-// time left; a second death is a SolverError naming the signal.  Where
-// processes cannot be forked, or when the layer is told so, CBC runs in
-// process.
+// time left; a second death is a SolverError naming the signal.  A child
+// that has to be stopped at its time limit, or because the program was
+// asked to stop, leaves the start as the solution.  Where processes cannot
+// be forked, or when the layer is told so, CBC runs in process.
 Outcome RunCbcIsolated(const Problem &p, const Env &env, double seconds,
   const std::vector<double> *incumbent)
 {
+  if( StopRequested() )
+    return StoppedOutcome(incumbent);
 #if ZOR_MIP_HAVE_FORK
   Clock::time_point t0 = Clock::now();
   bool bounded = seconds < INFINITY_BOUND;
@@ -1218,11 +1318,12 @@ Outcome RunCbcIsolated(const Problem &p, const Env &env, double seconds,
     std::cout.flush();
     fflush(stdout);
     fflush(stderr);
+    pid_t parent = getpid();
     pid_t pid = fork();
     if( pid == 0 )
     {
       close(fds[0]);
-      SolveInChild(fds[1], p, env, left, incumbent, abortNow);
+      SolveInChild(fds[1], parent, p, env, left, incumbent, abortNow);
     }
     close(fds[1]);
     if( pid < 0 )
@@ -1231,10 +1332,21 @@ Outcome RunCbcIsolated(const Problem &p, const Env &env, double seconds,
       break;
     }
     int died = 0;
+    bool stopped = false;
     Outcome out =
-      AwaitChild(pid, fds[0], static_cast<size_t>(p.n), left, &died);
+      AwaitChild(pid, fds[0], static_cast<size_t>(p.n), left, &died, &stopped);
+    if( stopped )
+    {
+      if( env.get(IntParam::OutputFlag) != 0 )
+        std::cout << "The solver process did not stop within "
+                  << detail::childGraceSeconds
+                  << " seconds of being asked and was ended" << std::endl;
+      return StoppedOutcome(incumbent);
+    }
     if( died == 0 )
       return out;
+    if( StopRequested() )
+      return StoppedOutcome(incumbent);
     if( attempt > 0 || (bounded && SecondsSince(t0) >= seconds) )
       throw SolverError(SignalText(died), ERROR_SOLVER);
     if( env.get(IntParam::OutputFlag) != 0 )
@@ -1415,23 +1527,9 @@ template <class F> void Guard(F f)
   {
     f();
   }
-  catch( const SolverError & )
+  catch( ... )
   {
-    throw;
-  }
-  catch( const CoinError &e )
-  {
-    throw SolverError("Solver error in " + e.className() +
-        "::" + e.methodName() + ": " + e.message(),
-      ERROR_SOLVER);
-  }
-  catch( const std::bad_alloc & )
-  {
-    throw SolverError("Out of memory in the solver", ERROR_SOLVER);
-  }
-  catch( const std::exception &e )
-  {
-    throw SolverError(std::string("Solver error: ") + e.what(), ERROR_SOLVER);
+    throw CurrentSolverError();
   }
 }
 
@@ -1480,8 +1578,12 @@ void Model::OptimizeBody()
   m.ClearSolution();
   m.ClearIIS();
   m.status = STATUS_LOADED;
-  double limit = m.env.get(DoubleParam::TimeLimit);
+  // Once the program is asked to stop, a solve ends as at a time limit of
+  // 0, keeping a feasible full start.
+  double limit = StopRequested() ? 0.0 : m.env.get(DoubleParam::TimeLimit);
   auto remaining = [&]() {
+    if( StopRequested() )
+      return 0.0;
     return limit >= INFINITY_BOUND ? INFINITY_BOUND : limit - SecondsSince(t0);
   };
 
