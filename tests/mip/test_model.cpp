@@ -1676,6 +1676,20 @@ bool WaitUntil(const std::function<bool()> &cond, double seconds)
   }
 }
 
+// Waits at most seconds for process pid to end, leaving its wait status in
+// *status; one still running then is killed.  Whether it ended by itself.
+bool EndsWithin(pid_t pid, double seconds, int *status)
+{
+  bool ended =
+    WaitUntil([&] { return waitpid(pid, status, WNOHANG) == pid; }, seconds);
+  if( !ended )
+  {
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+  }
+  return ended;
+}
+
 extern "C" void StopOnSignal(int)
 {
   mip::RequestStop();
@@ -1746,13 +1760,7 @@ TEST_P(SolverProcessEndsWithTheProgram, NoProcessOfTheRunIsLeft)
 
   // The program ends: at once when killed, after a stop when told to.
   int status = 0;
-  bool ended =
-    WaitUntil([&] { return waitpid(prog, &status, WNOHANG) == prog; }, 120.0);
-  if( !ended )
-  {
-    kill(prog, SIGKILL);
-    waitpid(prog, &status, 0);
-  }
+  bool ended = EndsWithin(prog, 120.0, &status);
   EXPECT_TRUE(ended) << "the program did not end when told to stop";
   if( c.sig == SIGKILL )
   {
@@ -1817,13 +1825,7 @@ TEST(ModelSolverProcess, SolveAfterAStopRequestEndsAtOnce)
     _exit(code);
   }
   int status = 0;
-  bool ended =
-    WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 120.0);
-  if( !ended )
-  {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  bool ended = EndsWithin(pid, 120.0, &status);
   ASSERT_TRUE(ended) << "a solve after the stop request waited";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
