@@ -1514,6 +1514,30 @@ TEST(ModelStart, LastSolutionIsKeptWhenTheStartAgrees)
   EXPECT_FALSE(mip::detail::MakeStart(a.Impl(), 0.0, got));
 }
 
+// A start that is already optimal, with the LP bound at its objective: CBC
+// finds nothing better (the search under the start's cutoff is infeasible
+// at once), so the start is the optimum, in the solver process and in
+// this one.
+TEST(ModelStart, OptimalStartIsTheOptimum)
+{
+  for( bool inProcess : {false, true} )
+  {
+    SCOPED_TRACE(inProcess ? "in process" : "in a solver process");
+    LayerSwitches sw(true, inProcess);
+    Quiet q;
+    Var x = q.model.addVar(0, 10, 1, INTEGER, "x");
+    Var y = q.model.addVar(0, 10, 1, INTEGER, "y");
+    q.model.addConstr(x + y >= 2);
+    q.model.addConstr(x - y <= 1);
+    x.set(DoubleAttr::Start, 1.0);
+    y.set(DoubleAttr::Start, 1.0);
+    q.model.optimize();
+    EXPECT_EQ(q.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
+    EXPECT_EQ(q.model.get(DoubleAttr::ObjVal), 2.0);
+    EXPECT_EQ(x.get(DoubleAttr::X) + y.get(DoubleAttr::X), 2.0);
+  }
+}
+
 // A solver process that dies is followed by one more; when that dies too
 // the solve is a SolverError naming the signal, the program goes on, and
 // the next solve runs as usual.
