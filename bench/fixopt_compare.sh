@@ -8,8 +8,9 @@
 # final cost, the neighbourhoods solved and how each ended (optimal, time
 # limit, solver failure, other), the seconds CBC's feasibility pump took,
 # the seconds of solves that failed inside and were started again, the
-# exit status, whether a solution file was written, the wall seconds and
-# the solver processes that died (each reported as ended on a signal).
+# exit status, whether a solution file was written, the wall seconds, the
+# solver processes that died (each reported as ended on a signal) and those
+# killed when they did not stop a few seconds after being asked.
 #
 # Usage: fixopt_compare.sh [-old ZOR] -new ZOR [-j J] [-time_limit S]
 #          [-form_timelimit S] [-seed N] [-logs DIR] [-out FILE] ARCHIVE...
@@ -91,8 +92,8 @@ parse_one() {
     my ($dir) = @ARGV;
     open(my $f, "<", "$dir/run.log") or die;
     my ($init, $final) = ("-", "-");
-    my ($n, $opt, $lim, $fail, $other, $pump, $retry, $deaths) =
-      (0,0,0,0,0,0,0,0);
+    my ($n, $opt, $lim, $fail, $other, $pump, $retry, $deaths, $killed) =
+      (0,0,0,0,0,0,0,0,0);
     my ($inSeg, $result, $banner, $failed) = (0, "", undef, 0);
     my $close = sub {
       return unless $inSeg;
@@ -117,6 +118,7 @@ parse_one() {
       $pump += $1 if $text =~ /Feasibility pump exiting - took ([\d.]+) seconds/;
       $failed = 1 if $text =~ /^Exception on IP solver/;
       $deaths++ if $text =~ /The solver process ended on signal/;
+      $killed++ if $text =~ /The solver process did not stop within/;
     }
     my $rc = `cat $dir/exit.txt 2>/dev/null`; chomp $rc; $rc = "-" if $rc eq "";
     $failed = 1 if $inSeg && $rc ne "0" && $result eq "";
@@ -126,14 +128,14 @@ parse_one() {
       my ($a, $b) = split " ", <$w>; $wall = sprintf "%.0f", $b - $a;
     }
     my $soln = (glob("$dir/*Soln.xml")) ? "yes" : "no";
-    printf "%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.1f\t%.1f\t%s\t%s\t%s\t%d\n",
+    printf "%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.1f\t%.1f\t%s\t%s\t%s\t%d\t%d\n",
       $init, $final, $n, $opt, $lim, $fail, $other, $pump, $retry, $rc,
-      $soln, $wall, $deaths;
+      $soln, $wall, $deaths, $killed;
   ' "$dir"
 }
 
 {
-  printf "archive\tbinary\tinitial\tfinal\tsolves\toptimal\ttime_limit\tfailed\tother\tpump_s\tretry_s\texit\tsolution\twall_s\tdeaths\n"
+  printf "archive\tbinary\tinitial\tfinal\tsolves\toptimal\ttime_limit\tfailed\tother\tpump_s\tretry_s\texit\tsolution\twall_s\tdeaths\tkilled\n"
   for a in "${archives[@]}"; do
     name=$(basename "$a" .xml)
     for label in old new; do
