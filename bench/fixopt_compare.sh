@@ -8,14 +8,17 @@
 # final cost, the neighbourhoods solved and how each ended (optimal, time
 # limit, solver failure, other), the seconds CBC's feasibility pump took,
 # the seconds of solves that failed inside and were started again, the
-# exit status, whether a solution file was written, and the wall seconds.
+# exit status, whether a solution file was written, the wall seconds, the
+# solver processes that died (each reported as ended on a signal) and those
+# killed when they did not stop a few seconds after being asked.
 #
-# Usage: fixopt_compare.sh -old ZOR -new ZOR [-j J] [-time_limit S]
-#          [-form_timelimit S] [-logs DIR] [-out FILE] ARCHIVE...
+# Usage: fixopt_compare.sh [-old ZOR] -new ZOR [-j J] [-time_limit S]
+#          [-form_timelimit S] [-seed N] [-logs DIR] [-out FILE] ARCHIVE...
+# Without -old only the new binary runs.  -seed passes -seed=N to zor.
 # With -parse-only the logs in DIR are read again without running.
 set -u
 
-old="" new="" jobs=3 timeLimit=300 formLimit=30 logs="" out="" parseOnly=0
+old="" new="" jobs=3 timeLimit=300 formLimit=30 seed="" logs="" out="" parseOnly=0
 archives=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -24,6 +27,7 @@ while [ $# -gt 0 ]; do
     -j) jobs="$2"; shift 2 ;;
     -time_limit) timeLimit="$2"; shift 2 ;;
     -form_timelimit) formLimit="$2"; shift 2 ;;
+    -seed) seed="$2"; shift 2 ;;
     -logs) logs="$2"; shift 2 ;;
     -out) out="$2"; shift 2 ;;
     -parse-only) parseOnly=1; shift ;;
@@ -31,8 +35,8 @@ while [ $# -gt 0 ]; do
     *) archives+=("$1"); shift ;;
   esac
 done
-if [ ${#archives[@]} -eq 0 ] || { [ $parseOnly -eq 0 ] && { [ -z "$old" ] || [ -z "$new" ]; }; }; then
-  echo "usage: fixopt_compare.sh -old ZOR -new ZOR [-j J] [-logs DIR] [-out FILE] ARCHIVE..." >&2
+if [ ${#archives[@]} -eq 0 ] || { [ $parseOnly -eq 0 ] && [ -z "$new" ]; }; then
+  echo "usage: fixopt_compare.sh [-old ZOR] -new ZOR [-j J] [-seed N] [-logs DIR] [-out FILE] ARCHIVE..." >&2
   exit 1
 fi
 for a in "${archives[@]}"; do
@@ -40,9 +44,10 @@ for a in "${archives[@]}"; do
 done
 if [ $parseOnly -eq 0 ]; then
   for b in "$old" "$new"; do
-    [ -x "$b" ] || { echo "fixopt_compare: cannot run $b" >&2; exit 1; }
+    [ -z "$b" ] || [ -x "$b" ] || { echo "fixopt_compare: cannot run $b" >&2; exit 1; }
   done
-  old=$(realpath "$old"); new=$(realpath "$new")
+  [ -z "$old" ] || old=$(realpath "$old")
+  new=$(realpath "$new")
 fi
 [ -n "$logs" ] || logs=$(mktemp -d /tmp/fixopt_compare.XXXXXX)
 mkdir -p "$logs"
@@ -58,7 +63,7 @@ run_one() {
   local t0; t0=$(date +%s.%N)
   ( cd "$dir" && stdbuf -oL -eL "$bin" -xml="$name.xml" -algorithm=NONE \
       -formulation=FIXOPT -threads=2 -time_limit="$timeLimit" \
-      -form_timelimit="$formLimit" 2>&1 |
+      -form_timelimit="$formLimit" ${seed:+-seed="$seed"} 2>&1 |
       perl -MTime::HiRes=time -ne '$|=1; printf "%.3f %s", time, $_' > run.log
     echo "${PIPESTATUS[0]}" > exit.txt )
   local t1; t1=$(date +%s.%N)
@@ -68,6 +73,7 @@ run_one() {
 if [ $parseOnly -eq 0 ]; then
   for a in "${archives[@]}"; do
     for pair in "old:$old" "new:$new"; do
+      [ -n "${pair#*:}" ] || continue
       while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
       run_one "${pair%%:*}" "${pair#*:}" "$a" &
     done
@@ -86,7 +92,8 @@ parse_one() {
     my ($dir) = @ARGV;
     open(my $f, "<", "$dir/run.log") or die;
     my ($init, $final) = ("-", "-");
-    my ($n, $opt, $lim, $fail, $other, $pump, $retry) = (0,0,0,0,0,0,0);
+    my ($n, $opt, $lim, $fail, $other, $pump, $retry, $deaths, $killed) =
+      (0,0,0,0,0,0,0,0,0);
     my ($inSeg, $result, $banner, $failed) = (0, "", undef, 0);
     my $close = sub {
       return unless $inSeg;
@@ -110,6 +117,8 @@ parse_one() {
       $result = $text if $text =~ /^Result - /;
       $pump += $1 if $text =~ /Feasibility pump exiting - took ([\d.]+) seconds/;
       $failed = 1 if $text =~ /^Exception on IP solver/;
+      $deaths++ if $text =~ /The solver process ended on signal/;
+      $killed++ if $text =~ /The solver process did not stop within/;
     }
     my $rc = `cat $dir/exit.txt 2>/dev/null`; chomp $rc; $rc = "-" if $rc eq "";
     $failed = 1 if $inSeg && $rc ne "0" && $result eq "";
@@ -119,14 +128,14 @@ parse_one() {
       my ($a, $b) = split " ", <$w>; $wall = sprintf "%.0f", $b - $a;
     }
     my $soln = (glob("$dir/*Soln.xml")) ? "yes" : "no";
-    printf "%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.1f\t%.1f\t%s\t%s\t%s\n",
+    printf "%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.1f\t%.1f\t%s\t%s\t%s\t%d\t%d\n",
       $init, $final, $n, $opt, $lim, $fail, $other, $pump, $retry, $rc,
-      $soln, $wall;
+      $soln, $wall, $deaths, $killed;
   ' "$dir"
 }
 
 {
-  printf "archive\tbinary\tinitial\tfinal\tsolves\toptimal\ttime_limit\tfailed\tother\tpump_s\tretry_s\texit\tsolution\twall_s\n"
+  printf "archive\tbinary\tinitial\tfinal\tsolves\toptimal\ttime_limit\tfailed\tother\tpump_s\tretry_s\texit\tsolution\twall_s\tdeaths\tkilled\n"
   for a in "${archives[@]}"; do
     name=$(basename "$a" .xml)
     for label in old new; do

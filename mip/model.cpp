@@ -1,6 +1,7 @@
 // The modelling layer's records, handles, expressions and model bookkeeping.
-// Solving, presolve and the irreducible infeasible subset are in
-// model_solve.cpp, the model files in model_write.cpp.
+// Solving is in solve.cpp (with reduction.cpp and solver_child.cpp),
+// starts, presolve and the irreducible infeasible subset in
+// start_iis_presolve.cpp, the model files in model_write.cpp.
 #include "mip/model_impl.h"
 
 #include <atomic>

@@ -90,11 +90,13 @@ struct ModelAccess {
 bool MakeStart(const ModelImpl &m, double seconds, std::vector<double> &x);
 
 // CBC runs in a child process of its own unless solveInProcess is set (or
-// the platform cannot fork); a child that dies is followed by one more.  A
-// child still running childGraceSeconds after its time limit is killed.
-// For the tests of a child that fails: the next abortSolverProcesses
-// children abort before they solve, and hangInSolverProcess makes every
-// child sleep instead.
+// the platform cannot fork); a child that dies is followed by one more.
+// The child ends with its parent.  At its time limit, or once the program
+// is asked to stop, the child is asked to stop; one still running
+// childGraceSeconds later is killed, and the solve ends as at its time
+// limit with the start as its solution.  For the tests of a child that
+// fails: the next abortSolverProcesses children abort before they solve,
+// and hangInSolverProcess makes every child sleep instead.
 extern bool solveInProcess;
 extern int childGraceSeconds;
 extern int abortSolverProcesses;

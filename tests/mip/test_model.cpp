@@ -11,6 +11,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -1513,6 +1514,30 @@ TEST(ModelStart, LastSolutionIsKeptWhenTheStartAgrees)
   EXPECT_FALSE(mip::detail::MakeStart(a.Impl(), 0.0, got));
 }
 
+// A start that is already optimal, with the LP bound at its objective: CBC
+// finds nothing better (the search under the start's cutoff is infeasible
+// at once), so the start is the optimum, in the solver process and in
+// this one.
+TEST(ModelStart, OptimalStartIsTheOptimum)
+{
+  for( bool inProcess : {false, true} )
+  {
+    SCOPED_TRACE(inProcess ? "in process" : "in a solver process");
+    LayerSwitches sw(true, inProcess);
+    Quiet q;
+    Var x = q.model.addVar(0, 10, 1, INTEGER, "x");
+    Var y = q.model.addVar(0, 10, 1, INTEGER, "y");
+    q.model.addConstr(x + y >= 2);
+    q.model.addConstr(x - y <= 1);
+    x.set(DoubleAttr::Start, 1.0);
+    y.set(DoubleAttr::Start, 1.0);
+    q.model.optimize();
+    EXPECT_EQ(q.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
+    EXPECT_EQ(q.model.get(DoubleAttr::ObjVal), 2.0);
+    EXPECT_EQ(x.get(DoubleAttr::X) + y.get(DoubleAttr::X), 2.0);
+  }
+}
+
 // A solver process that dies is followed by one more; when that dies too
 // the solve is a SolverError naming the signal, the program goes on, and
 // the next solve runs as usual.
@@ -1548,22 +1573,44 @@ TEST(ModelSolverProcess, ChildThatAbortsIsASolverError)
   EXPECT_EQ(t.model.get(DoubleAttr::ObjVal), 3.0);
 }
 
-// A child that never ends is stopped once its grace past the time limit
-// is over; without a time limit it would be waited for.
+// A child that ignores its time limit (it sleeps instead of solving) is
+// asked to stop at the limit and killed a short grace later: the solve
+// ends as at its time limit, with the start as its solution when there is
+// one, long before the child would have.  Without a time limit it would be
+// waited for.
 TEST(ModelSolverProcess, ChildStuckPastItsLimitIsStopped)
 {
   LayerSwitches sw(true, false);
   mip::detail::hangInSolverProcess = true;
-  mip::detail::childGraceSeconds = 1;
-  SmallModel s(INTEGER);
-  s.model.getEnv().set(mip::DoubleParam::TimeLimit, 1.0);
-  std::string message;
-  EXPECT_EQ(ErrorCode([&] { s.model.optimize(); }, &message),
-    mip::ERROR_SOLVER);
-  EXPECT_NE(message.find("time limit"), std::string::npos) << message;
+  const double limit = 2.0;
+  for( bool withStart : {true, false} )
+  {
+    SCOPED_TRACE(withStart ? "with a start" : "without a start");
+    SmallModel s(INTEGER);
+    s.model.getEnv().set(mip::DoubleParam::TimeLimit, limit);
+    if( withStart )
+    {
+      s.x.set(DoubleAttr::Start, 1.0);
+      s.y.set(DoubleAttr::Start, 1.0);
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    s.model.optimize();
+    double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+        .count();
+    EXPECT_EQ(s.model.get(IntAttr::Status), mip::STATUS_TIME_LIMIT);
+    // The kill comes after a grace of a few seconds, whatever the load.
+    EXPECT_LT(seconds, limit + mip::detail::childGraceSeconds + 1.0);
+    EXPECT_LE(mip::detail::childGraceSeconds, 4);
+    if( withStart )
+      EXPECT_EQ(s.model.get(DoubleAttr::ObjVal), 3.0);
+    else
+      EXPECT_EQ(ErrorCode([&] { s.model.get(DoubleAttr::ObjVal); }),
+        mip::ERROR_DATA_NOT_AVAILABLE);
+  }
 
   mip::detail::hangInSolverProcess = false;
-  s.model.getEnv().set(mip::DoubleParam::TimeLimit, mip::INFINITY_BOUND);
+  SmallModel s(INTEGER);
   s.model.optimize();
   EXPECT_EQ(s.model.get(IntAttr::Status), mip::STATUS_OPTIMAL);
 }
@@ -1609,6 +1656,203 @@ TEST(ModelSolverProcess, TimeLimitHoldsInTheChild)
   printf("a 1-s limit returned after %.2f s\n", seconds);
   EXPECT_EQ(q.model.get(IntAttr::Status), mip::STATUS_TIME_LIMIT);
   EXPECT_LT(seconds, 10 * 1.0 + 60.0);
+}
+
+// ---------------------------------------------------------------------------
+// The solver process ends with the program and stops when asked
+
+// The pids of the children of process pid.
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+  std::vector<pid_t> out;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" +
+    std::to_string(pid) + "/children");
+  long c;
+  while( in >> c )
+    out.push_back(static_cast<pid_t>(c));
+  return out;
+}
+
+// Whether process pid has ended (gone, or a zombie left to be reaped).
+bool Ended(pid_t pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if( !std::getline(in, stat) )
+    return true;
+  size_t at = stat.rfind(')');
+  return at == std::string::npos || at + 2 >= stat.size() ||
+    stat[at + 2] == 'Z' || stat[at + 2] == 'X';
+}
+
+// Polls cond every 20 ms for at most seconds; whether it came true.
+bool WaitUntil(const std::function<bool()> &cond, double seconds)
+{
+  auto t0 = std::chrono::steady_clock::now();
+  for( ;; )
+  {
+    if( cond() )
+      return true;
+    if( std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+          .count() > seconds )
+      return false;
+    usleep(20000);
+  }
+}
+
+// Waits at most seconds for process pid to end, leaving its wait status in
+// *status; one still running then is killed.  Whether it ended by itself.
+bool EndsWithin(pid_t pid, double seconds, int *status)
+{
+  bool ended =
+    WaitUntil([&] { return waitpid(pid, status, WNOHANG) == pid; }, seconds);
+  if( !ended )
+  {
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+  }
+  return ended;
+}
+
+extern "C" void StopOnSignal(int)
+{
+  mip::RequestStop();
+}
+
+// A program of its own (a forked process) that solves a model far too
+// long to finish, with no time limit, and asks its solves to stop on
+// SIGTERM as the program does.  Its exit status is 0 when the solve ended
+// as at a time limit, 1 when it ended otherwise, 2 on a SolverError.
+pid_t StartLongSolve(bool hang)
+{
+  pid_t pid = fork();
+  if( pid != 0 )
+    return pid;
+  signal(SIGTERM, StopOnSignal);
+  mip::detail::hangInSolverProcess = hang;
+  mip::detail::solveInProcess = false;
+  // A stuck solver process is killed soon; one that solves has time to
+  // answer the request to stop.
+  mip::detail::childGraceSeconds = hang ? 1 : 60;
+  int code = 2;
+  try
+  {
+    Quiet q;
+    BuildMarketSplit(q.model, 4242, 6, 60);
+    q.model.optimize();
+    code = q.model.get(IntAttr::Status) == mip::STATUS_TIME_LIMIT ? 0 : 1;
+  }
+  catch( const SolverError & )
+  {}
+  _exit(code);
+}
+
+struct KillCase {
+  int sig;
+  bool hang; // the solver process ignores requests to stop
+};
+
+class SolverProcessEndsWithTheProgram
+  : public ::testing::TestWithParam<KillCase> {};
+
+// However the program ends, killed or told to stop, its solver process does
+// not outlive it.  Told to stop, the solve ends as at a time limit, whether
+// the solver process stops when asked or has to be killed.
+TEST_P(SolverProcessEndsWithTheProgram, NoProcessOfTheRunIsLeft)
+{
+  const KillCase &c = GetParam();
+  pid_t prog = StartLongSolve(c.hang);
+  ASSERT_GT(prog, 0);
+  std::vector<pid_t> kids;
+  bool started = WaitUntil(
+    [&] {
+      kids = ChildrenOf(prog);
+      return !kids.empty();
+    },
+    120.0);
+  if( !started )
+  {
+    kill(prog, SIGKILL);
+    waitpid(prog, nullptr, 0);
+    FAIL() << "no solver process was started";
+  }
+  ASSERT_EQ(kids.size(), 1u);
+  pid_t solver = kids[0];
+  // Let the solver get into its search.
+  usleep(500000);
+  ASSERT_EQ(kill(prog, c.sig), 0);
+
+  // The program ends: at once when killed, after a stop when told to.
+  int status = 0;
+  bool ended = EndsWithin(prog, 120.0, &status);
+  EXPECT_TRUE(ended) << "the program did not end when told to stop";
+  if( c.sig == SIGKILL )
+  {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  }
+  else
+  {
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the solve did not end at a limit";
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Ended(solver); }, 1.0))
+    << "solver process " << solver << " outlived the program";
+  if( !Ended(solver) )
+    kill(solver, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SolverProcessEndsWithTheProgram,
+  ::testing::Values(KillCase{SIGKILL, false}, KillCase{SIGKILL, true},
+    KillCase{SIGTERM, false}, KillCase{SIGTERM, true}),
+  [](const ::testing::TestParamInfo<KillCase> &info) {
+    return std::string(info.param.sig == SIGKILL ? "Kill" : "Term") +
+      (info.param.hang ? "StuckSolver" : "Solving");
+  });
+
+// A solve that begins after the program was asked to stop ends at once as
+// at its time limit, keeping a feasible full start and starting no solver
+// process.  (In a process of its own: the request cannot be taken back.)
+TEST(ModelSolverProcess, SolveAfterAStopRequestEndsAtOnce)
+{
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if( pid == 0 )
+  {
+    mip::RequestStop();
+    // A solver process would sleep for good.
+    mip::detail::hangInSolverProcess = true;
+    mip::detail::childGraceSeconds = 600;
+    int code = 0;
+    try
+    {
+      SmallModel s(INTEGER);
+      s.x.set(DoubleAttr::Start, 1.0);
+      s.y.set(DoubleAttr::Start, 1.0);
+      s.model.optimize();
+      if( s.model.get(IntAttr::Status) != mip::STATUS_TIME_LIMIT ||
+        s.model.get(DoubleAttr::ObjVal) != 3.0 )
+        code = 1;
+      SmallModel lp(CONTINUOUS);
+      lp.model.optimize();
+      if( lp.model.get(IntAttr::Status) != mip::STATUS_TIME_LIMIT )
+        code = 3;
+      Quiet q;
+      BuildMarketSplit(q.model, 4242, 4, 40);
+      q.model.optimize();
+      if( q.model.get(IntAttr::Status) != mip::STATUS_TIME_LIMIT )
+        code = 4;
+    }
+    catch( const SolverError & )
+    {
+      code = 2;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  bool ended = EndsWithin(pid, 120.0, &status);
+  ASSERT_TRUE(ended) << "a solve after the stop request waited";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
