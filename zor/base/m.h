@@ -54,7 +54,7 @@
 /*                                                                           */
 /*****************************************************************************/
 
-/* Writes "ZOR error: ", the formatted message and a newline to stderr,
+/* Writes "", the formatted message and a newline to stderr,
    then aborts. Never returns. */
 [[noreturn]] void MAssertFail(const char *fmt, ...)
   __attribute__((format(printf, 1, 2)));

@@ -115,7 +115,7 @@ static ZOR_CLASS ZorClassMake(ZOR_CLASSES &cs)
   else
   {
     c = (ZOR_CLASS) calloc(1, sizeof(struct zor_class_rec));
-    MAssert(c != NULL, "ZOR error: ZorClassMake: out of memory");
+    MAssert(c != NULL, "ZorClassMake: out of memory");
     MArrayInit(c->items);
   }
   c->removed = false;
@@ -533,7 +533,7 @@ static ZOR_MONITOR_CLASSES ZorMonitorClassesMake(ZOR_MONITOR m)
 {
   ZOR_MONITOR_CLASSES res =
     (ZOR_MONITOR_CLASSES) calloc(1, sizeof(struct zor_monitor_classes_rec));
-  MAssert(res != NULL, "ZOR error: ZorMonitorClassesMake: out of memory");
+  MAssert(res != NULL, "ZorMonitorClassesMake: out of memory");
   res->monitor = m;
   MArrayInit(res->classes);
   return res;
@@ -780,7 +780,7 @@ static void ZorPrepareInterchangeableResources(ZOR_SOLN soln,
       r = ZorResourceTypeResource(rt, j);
       rl =
         (ZOR_RESOURCE_LAYER) calloc(1, sizeof(struct zor_resource_layer_rec));
-      MAssert(rl != NULL, "ZOR error: resource layer: out of memory");
+      MAssert(rl != NULL, "resource layer: out of memory");
       rl->resource = r;
       MArrayInit(rl->events);
       for( k = 0; k < ZorResourceLayerEventCount(r); k++ )

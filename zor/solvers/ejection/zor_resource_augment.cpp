@@ -27,7 +27,7 @@
 
 static void ZorCheckTag(ZOR_MONITOR m, zor_monitor_tag tag, const char *fn)
 {
-  MAssert(ZorMonitorTag(m) == tag, "ZOR error: %s internal error 1", fn);
+  MAssert(ZorMonitorTag(m) == tag, "%s internal error 1", fn);
 }
 
 /* the tasks assigned r, taken before any repair changes that list */
@@ -83,7 +83,7 @@ static bool ZorKempeMeetMoveAndEjectingTaskAssignOrMoveRepair(ZOR_EJECTOR ej,
   bool was_assigned, success, basic;
   int demand;
   MAssert(ZorMeetAsst(mp) != NULL,
-    "ZOR error: ZorKempeMeetMoveAndEjectingTaskAssignOrMoveRepair "
+    "ZorKempeMeetMoveAndEjectingTaskAssignOrMoveRepair "
     "internal error 1");
   was_assigned = (ZorTaskAsst(task) != NULL);
   ZorEjectorRepairBegin(ej);
@@ -489,7 +489,7 @@ bool ZorAvoidSplitAssignmentsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 
 bool ZorAvoidClashesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
-  MAssert(false, "ZOR error: ZorAvoidClashesAugment: unexpected call");
+  MAssert(false, "ZorAvoidClashesAugment: unexpected call");
   return false;
 }
 
@@ -541,7 +541,7 @@ bool ZorClusterBusyTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   r = ZorClusterBusyTimesMonitorResource(cbm);
   ZorClusterBusyTimesMonitorBusyGroupCount(cbm, &busy, &minimum, &maximum);
   MAssert(busy < minimum || busy > maximum,
-    "ZOR error: ZorClusterBusyTimesAugment internal error 2");
+    "ZorClusterBusyTimesAugment internal error 2");
   repair_times = ZorOptionsEjectorRepairTimes(ZorEjectorOptions(ej));
   n = ZorClusterBusyTimesMonitorTimeGroupMonitorCount(cbm);
   start = ZorEjectorCurrAugmentCount(ej);
@@ -672,10 +672,10 @@ bool ZorLimitWorkloadAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   {                                                                            \
     ZOR_GROUP_MONITOR gm;                                                      \
     MAssert(ZorMonitorTag(m) == ZOR_GROUP_MONITOR_TAG,                         \
-      "ZOR error: " #group_fn " internal error 1");                            \
+      "" #group_fn " internal error 1");                                       \
     gm = (ZOR_GROUP_MONITOR) m;                                                \
     MAssert(ZorGroupMonitorDefectCount(gm) > 0,                                \
-      "ZOR error: " #group_fn " internal error 2");                            \
+      "" #group_fn " internal error 2");                                       \
     return fn(ej, ZorGroupMonitorDefect(gm, 0));                               \
   }
 

@@ -235,7 +235,7 @@ static bool ZorTryKempe(ZOR_MEET m, int kempe_mode)
 
     default:
 
-      MAssert(false, "ZOR error: ZorTryKempe internal error");
+      MAssert(false, "ZorTryKempe internal error");
       return false;
   }
 }
@@ -318,7 +318,7 @@ static bool ZorTimeAugmentMeetMoves(ZOR_EJECTOR ej, ZOR_MEET given_meet,
       if( use_fuzzy && ZorEjectorCurrDepth(ej) == 1 )
       {
         MAssert(ZorMeetAsst(given_meet) != NULL,
-          "ZOR error: ZorFuzzyMeetMoveRepair internal error");
+          "ZorFuzzyMeetMoveRepair internal error");
         ZorEjectorRepairBegin(ej);
         success = ZorFuzzyMeetMove(given_meet, target, offset, 4, 2, 12);
         if( ZorEjectorRepairEnd(ej, ZOR_REPAIR_FUZZY_MEET_MOVE, success) )
@@ -329,7 +329,7 @@ static bool ZorTimeAugmentMeetMoves(ZOR_EJECTOR ej, ZOR_MEET given_meet,
       if( use_split && ZorEjectorCurrDepth(ej) == 1 )
       {
         MAssert(ZorMeetAsst(given_meet) != NULL,
-          "ZOR error: ZorSplitMoveRepair internal error");
+          "ZorSplitMoveRepair internal error");
         d = ZorMeetDuration(given_meet);
         if( d >= 2 )
         {
@@ -429,7 +429,7 @@ bool ZorDemandAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   bool ejecting, res;
   MAssert(ZorMonitorTag(m) == ZOR_ORDINARY_DEMAND_MONITOR_TAG ||
       ZorMonitorTag(m) == ZOR_WORKLOAD_DEMAND_MONITOR_TAG,
-    "ZOR error: ZorDemandAugment internal error 1");
+    "ZorDemandAugment internal error 1");
   soln = ZorEjectorSoln(ej);
   ZorSolnMatchingSetCompetitors(soln, m);
 
@@ -452,7 +452,7 @@ bool ZorDemandAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   {
     c = ZorSolnMatchingCompetitor(soln, i);
     MAssert(ZorMonitorTag(c) == ZOR_ORDINARY_DEMAND_MONITOR_TAG,
-      "ZOR error: ZorDemandAugment internal error 1");
+      "ZorDemandAugment internal error 1");
     MArrayAddLast(meets,
       ZorTaskMeet(
         ZorOrdinaryDemandMonitorTask((ZOR_ORDINARY_DEMAND_MONITOR) c)));
@@ -480,7 +480,7 @@ static ZOR_EVENT ZorSplitMonitorEvent(ZOR_MONITOR m)
       return ZorDistributeSplitEventsMonitorEvent(
         (ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR) m);
     default:
-      MAssert(false, "ZOR error: ZorSplitMonitorEvent internal error");
+      MAssert(false, "ZorSplitMonitorEvent internal error");
       return NULL;
   }
 }
@@ -550,7 +550,7 @@ bool ZorSplitEventsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
   MAssert(ZorMonitorTag(m) == ZOR_SPLIT_EVENTS_MONITOR_TAG ||
       ZorMonitorTag(m) == ZOR_DISTRIBUTE_SPLIT_EVENTS_MONITOR_TAG,
-    "ZOR error: ZorSplitEventsAugment internal error 1");
+    "ZorSplitEventsAugment internal error 1");
   if( !ZorOptionsEjectorUseSplitMoves(ZorEjectorOptions(ej)) )
     return false;
   return ZorSplitEventsAugmentEvent(ej, ZorSplitMonitorEvent(m));
@@ -565,7 +565,7 @@ bool ZorAssignTimeAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   int i;
   bool ejecting;
   MAssert(ZorMonitorTag(m) == ZOR_ASSIGN_TIME_MONITOR_TAG,
-    "ZOR error: ZorAssignTimeAugment internal error 1");
+    "ZorAssignTimeAugment internal error 1");
   if( !ZorOptionsEjectorRepairTimes(options) )
     return false;
   soln = ZorEjectorSoln(ej);
@@ -594,7 +594,7 @@ bool ZorPreferTimesAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   int i, durn;
   bool ejecting;
   MAssert(ZorMonitorTag(m) == ZOR_PREFER_TIMES_MONITOR_TAG,
-    "ZOR error: ZorPreferTimesAugment internal error 1");
+    "ZorPreferTimesAugment internal error 1");
   if( !ZorOptionsEjectorRepairTimes(options) )
     return false;
   soln = ZorEjectorSoln(ej);
@@ -630,7 +630,7 @@ bool ZorSpreadEventsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
   int start, i, j, k, ne, nm, minimum, maximum, incidences;
   bool ejecting, below;
   MAssert(ZorMonitorTag(m) == ZOR_SPREAD_EVENTS_MONITOR_TAG,
-    "ZOR error: ZorSpreadEventsAugment internal error 1");
+    "ZorSpreadEventsAugment internal error 1");
   if( !ZorOptionsEjectorRepairTimes(options) )
     return false;
   soln = ZorEjectorSoln(ej);
@@ -674,7 +674,7 @@ bool ZorSpreadEventsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 bool ZorOrderEventsAugment(ZOR_EJECTOR ej, ZOR_MONITOR m)
 {
   MAssert(ZorMonitorTag(m) == ZOR_ORDER_EVENTS_MONITOR_TAG,
-    "ZOR error: ZorOrderEventsAugment internal error 1");
+    "ZorOrderEventsAugment internal error 1");
   return false;
 }
 
@@ -686,9 +686,9 @@ static ZOR_MONITOR ZorGroupFirstDefect(ZOR_MONITOR m, const char *msg1,
   const char *msg2)
 {
   ZOR_GROUP_MONITOR gm;
-  MAssert(ZorMonitorTag(m) == ZOR_GROUP_MONITOR_TAG, "ZOR error: %s", msg1);
+  MAssert(ZorMonitorTag(m) == ZOR_GROUP_MONITOR_TAG, "%s", msg1);
   gm = (ZOR_GROUP_MONITOR) m;
-  MAssert(ZorGroupMonitorDefectCount(gm) > 0, "ZOR error: %s", msg2);
+  MAssert(ZorGroupMonitorDefectCount(gm) > 0, "%s", msg2);
   return ZorGroupMonitorDefect(gm, 0);
 }
 
