@@ -23,11 +23,6 @@ const char *TimeIdAt(int i)
   return ZorTimeId(ZorInstanceTime(instance, i));
 }
 
-const char *ResourceIdAt(int i)
-{
-  return ZorResourceId(ZorInstanceResource(instance, i));
-}
-
 /* The type of a variable whose integer builder gives it type: the same,
    or continuous in the relaxed twin. */
 char TypeOf(char type, bool relaxed)
@@ -72,7 +67,7 @@ void BuildK(mip::Model *model, bool relaxed)
       for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
         k.push_back(model->addVar(0.0, mip::INFINITY_BOUND, 0.0,
           TypeOf(mip::BINARY, relaxed),
-          varName("k", {ZorConstraintId(c), gid, ResourceIdAt(ri)})));
+          varName("k", {ZorConstraintId(c), gid, resourceIdAt(ri)})));
     }
   }
 }
@@ -159,7 +154,7 @@ void BuildHRTG(mip::Model *model, bool relaxed)
       for( int gi = 0; gi < ZorLimitIdleTimesConstraintTimeGroupCount(lc);
            gi++ )
       {
-        const char *rid = ResourceIdAt(ri);
+        const char *rid = resourceIdAt(ri);
         const char *gid =
           ZorTimeGroupId(ZorLimitIdleTimesConstraintTimeGroup(lc, gi));
         hlastRTG.push_back(
@@ -235,7 +230,7 @@ void BuildNetworkArcs(mip::Model *model, bool relaxed)
 {
   for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
-    const char *rid = ResourceIdAt(ri);
+    const char *rid = resourceIdAt(ri);
     for( int gi = 0; gi < ZorInstanceTimeGroupCount(instance); gi++ )
     {
       ZOR_TIME_GROUP day = ZorInstanceTimeGroup(instance, gi);

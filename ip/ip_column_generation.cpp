@@ -39,11 +39,6 @@ int passesDone = 0;
 /* Every pricing solve of the last pass ended optimal. */
 bool passAllOptimal = true;
 
-const char *ResourceIdAt(int i)
-{
-  return ZorResourceId(ZorInstanceResource(instance, i));
-}
-
 const char *TimeIdAt(int i)
 {
   return ZorTimeId(ZorInstanceTime(instance, i));
@@ -122,7 +117,7 @@ void linkLambdaQConstr(mip::Model *model)
 {
   for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
   {
-    const char *rId = ResourceIdAt(ri);
+    const char *rId = resourceIdAt(ri);
     std::vector<mip::Var> lambdas;
     for( int k = 0; k < ColumnCount(ri); k++ )
       lambdas.push_back(columnVar(model, rId, k));
@@ -150,7 +145,7 @@ void zConstrCGMaster(mip::Model *model)
   for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
     for( int k = 0; k < ColumnCount(ri); k++ )
       sum.addTerm((double) cPARAM[ri][k],
-        columnVar(model, ResourceIdAt(ri), k));
+        columnVar(model, resourceIdAt(ri), k));
   zCon = model->addConstr(sum == mip::LinExpr(model->getVarByName("z")), "z");
 }
 
@@ -192,7 +187,7 @@ void printPatterns()
 {
   for( size_t i = 0; i < qPARAM.size(); i++ )
   {
-    std::string text = std::string(ResourceIdAt((int) i)) + ":\n";
+    std::string text = std::string(resourceIdAt((int) i)) + ":\n";
     for( size_t k = 0; k < qPARAM[i].size(); k++ )
     {
       text += " (k = " + std::to_string(k) + ") ";
@@ -237,13 +232,13 @@ void zConstrCGPricing(mip::Model *model, std::string resourceId)
   int T = ZorInstanceTimeCount(instance);
   for( size_t m = 0; m < piAlpha.size(); m++ )
     if( (int) m < ZorInstanceResourceCount(instance) &&
-      resourceId == ResourceIdAt((int) m) )
+      resourceId == resourceIdAt((int) m) )
       reduced -= mip::LinExpr(piAlpha[m]);
   for( size_t j = 0; T > 0 && j < piBeta.size(); j++ )
   {
     int ri = (int) j / T;
     if( ri < ZorInstanceResourceCount(instance) &&
-      resourceId == ResourceIdAt(ri) )
+      resourceId == resourceIdAt(ri) )
       reduced.addTerm(-piBeta[j],
         model->getVarByName(varName("q", {resourceId, TimeIdAt((int) j % T)})));
   }
@@ -267,7 +262,7 @@ int patternEntry(double busy)
 
 void buildPricingModel(mip::Model *model, int ri)
 {
-  std::string R = ResourceIdAt(ri);
+  std::string R = resourceIdAt(ri);
   qVar(model);
   pVar(model);
   pricingCostVariables(model);
@@ -285,7 +280,7 @@ namespace {
    sets stopped and gives nothing. */
 bool PriceResource(int ri, const std::string &stem)
 {
-  std::string R = ResourceIdAt(ri);
+  std::string R = resourceIdAt(ri);
   if( !startPricing(R, passesDone, &stopped) )
     return false;
 
@@ -468,7 +463,7 @@ bool masterProblem(mip::Model *model, int iteration)
       cPARAM[ri].push_back(cNEW[ri].empty() ? 0 : cNEW[ri][0]);
       lambda.push_back(model->addVar(0.0, 1.0, 0.0, mip::CONTINUOUS,
         varName("lambda",
-          {ResourceIdAt(ri), std::to_string(qPARAM[ri].size() - 1)})));
+          {resourceIdAt(ri), std::to_string(qPARAM[ri].size() - 1)})));
     }
   model->update();
   removeColumnRows(model, "linkLambdaQ");

@@ -38,11 +38,6 @@ int passesDone = 0;
 /* Every pricing solve of the last pass ended optimal. */
 bool passAllOptimal = true;
 
-const char *ResourceIdAt(int i)
-{
-  return ZorResourceId(ZorInstanceResource(instance, i));
-}
-
 /* The number of columns of resource i. */
 int ColumnCount(int i)
 {
@@ -334,7 +329,7 @@ void zConstrCGMaster2(mip::Model *model)
   for( int ri = 0; ri < ZorInstanceResourceCount(instance); ri++ )
     for( int k = 0; k < ColumnCount(ri); k++ )
       sum.addTerm((double) (k < (int) cPARAM2[ri].size() ? cPARAM2[ri][k] : 0),
-        columnVar(model, ResourceIdAt(ri), k));
+        columnVar(model, resourceIdAt(ri), k));
   zCon = model->addConstr(sum == mip::LinExpr(model->getVarByName("z")), "z");
 }
 
@@ -375,7 +370,7 @@ void printPatterns2()
 {
   for( size_t i = 0; i < xPARAM.size(); i++ )
   {
-    std::string text = std::string(ResourceIdAt((int) i)) + ":";
+    std::string text = std::string(resourceIdAt((int) i)) + ":";
     for( size_t j = 0; j < xPARAM[i].size(); j++ )
     {
       text += " (k = " + std::to_string(j) + ") ";
@@ -417,7 +412,7 @@ void zConstrCGPricing2(mip::Model *model, std::string resourceId)
   mip::LinExpr reduced(zAux);
   for( size_t m = 0; m < piAlpha.size(); m++ )
     if( (int) m < ZorInstanceResourceCount(instance) &&
-      resourceId == ResourceIdAt((int) m) )
+      resourceId == resourceIdAt((int) m) )
       reduced -= mip::LinExpr(piAlpha[m]);
   static const std::string head = "linkLambdaX(";
   for( size_t j = 0; j < piBeta.size() && j < piBetaAux.size(); j++ )
@@ -438,7 +433,7 @@ void zConstrCGPricing2(mip::Model *model, std::string resourceId)
 
 void buildPricingModel2(mip::Model *model, int ri)
 {
-  std::string R = ResourceIdAt(ri);
+  std::string R = resourceIdAt(ri);
   xVar(model);
   yVar(model);
   if( !alternativeAC )
@@ -549,7 +544,7 @@ namespace {
    stopped without a solution) sets stopped and gives nothing. */
 bool PriceResource2(int ri, const std::string &stem, int iteration)
 {
-  std::string R = ResourceIdAt(ri);
+  std::string R = resourceIdAt(ri);
   if( !startPricing(R, passesDone, &stopped) )
     return false;
 
@@ -714,7 +709,7 @@ bool masterProblem2(mip::Model *model, int iteration)
         (size_t) ri < cNEW2.size() && !cNEW2[ri].empty() ? cNEW2[ri][0] : 0);
       lambda.push_back(model->addVar(0.0, 1.0, 0.0, mip::CONTINUOUS,
         varName("lambda",
-          {ResourceIdAt(ri), std::to_string(xPARAM[ri].size() - 1)})));
+          {resourceIdAt(ri), std::to_string(xPARAM[ri].size() - 1)})));
     }
   model->update();
   removeColumnRows(model, "linkLambdaX");

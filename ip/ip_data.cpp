@@ -82,6 +82,11 @@ void enterStrategy(ZOR_INSTANCE ins, ZOR_SOLN s, const Config &cfg)
     iValues.push_back(i);
 }
 
+const char *resourceIdAt(int i)
+{
+  return ZorResourceId(ZorInstanceResource(instance, i));
+}
+
 bool alternativeACApplies()
 {
   if( config.formAlternativeAC == 0 || !feasible )

@@ -217,6 +217,9 @@ extern mip::Var zHard;
    0 .. cfg.formIsize (empty when that is negative). */
 void enterStrategy(ZOR_INSTANCE ins, ZOR_SOLN s, const Config &cfg);
 
+/* The Id of the i-th resource of instance. */
+const char *resourceIdAt(int i);
+
 /* What alternativeAC should be for the model about to be built: true only
    when config.formAlternativeAC is non-zero, the phase is feasible and
    every resource of the instance is reached by a required avoid clashes
