@@ -2695,6 +2695,113 @@ TEST_F(HardeningRunTest, SignalDuringTheSearchWritesTheBestSolution)
   }
 }
 
+/* The processes whose parent is pid (of any of its threads). */
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+  std::vector<pid_t> res;
+  std::error_code ec;
+  fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+  for( const auto &task : fs::directory_iterator(tasks, ec) )
+  {
+    std::ifstream in(task.path() / "children");
+    pid_t child;
+    while( in >> child )
+      res.push_back(child);
+  }
+  return res;
+}
+
+/* Whether pid has ended: no such process, or one that only waits to be
+   reaped. */
+bool ProcessEnded(pid_t pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if( !std::getline(in, line) )
+    return true;
+  size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ||
+    line[close + 2] == 'Z' || line[close + 2] == 'X';
+}
+
+/* The integer program's solver process never outlives the program: ended
+   by SIGTERM while the whole model is being solved, the program stops the
+   solve and writes its best solution; ended by SIGKILL, it leaves its
+   solver process to end with it.  Either way no process of the run is
+   left a second after the program has gone. */
+TEST_F(HardeningRunTest, SolverProcessEndsWithTheProgram)
+{
+  const std::string archive = "BrazilInstance1.xml";
+  ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
+  for( int sig : {SIGTERM, SIGKILL} )
+  {
+    WriteWholeFile(dir / "out.xml", "old\n");
+    PipedRun run = SpawnPiped(dir,
+      {"-xml=" + zor_test::XhsttPath(archive), "-sol=out.xml",
+        "-initial_soln=LOAD", "-algorithm=NONE", "-formulation=FULL",
+        "-time_limit=100000", "-form_timelimit=100000"});
+    ASSERT_GT(run.pid, 0) << sig;
+    std::string out;
+    bool started = ReadUntil(run, &out, "INITIAL SOLN: ");
+    EXPECT_TRUE(started) << sig << "\n" << out;
+
+    /* the solver process, once the model is built */
+    std::vector<pid_t> children;
+    for( int i = 0; started && i < 6000 && children.empty(); i++ )
+    {
+      int wstatus;
+      if( waitpid(run.pid, &wstatus, WNOHANG) == run.pid )
+      {
+        ADD_FAILURE() << sig << ": the run ended before its solve";
+        run.pid = -1;
+        break;
+      }
+      children = ChildrenOf(run.pid);
+      if( children.empty() )
+        usleep(50000);
+    }
+    if( run.pid < 0 )
+    {
+      close(run.out);
+      continue;
+    }
+    EXPECT_EQ(children.size(), 1u) << sig;
+    EXPECT_EQ(kill(run.pid, started && !children.empty() ? sig : SIGKILL), 0);
+
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(run.pid, &wstatus, 0), run.pid) << sig;
+    for( int i = 0; i < 20; i++ )
+    {
+      bool all = true;
+      for( pid_t c : children )
+        all = all && ProcessEnded(c);
+      if( all )
+        break;
+      usleep(50000);
+    }
+    for( pid_t c : children )
+    {
+      EXPECT_TRUE(ProcessEnded(c)) << sig << ": solver process " << c;
+      if( !ProcessEnded(c) )
+        kill(c, SIGKILL);
+    }
+    close(run.out);
+    if( sig == SIGKILL )
+    {
+      EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL);
+      EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n");
+    }
+    else
+    {
+      std::string err = ReadWholeFile(dir / "stderr.txt");
+      ASSERT_TRUE(WIFEXITED(wstatus)) << err;
+      EXPECT_EQ(WEXITSTATUS(wstatus), 128 + SIGTERM) << err;
+      EXPECT_NE(ReadWholeFile(dir / "out.xml"), "old\n");
+    }
+    EXPECT_EQ(Temporaries(), std::set<std::string>{}) << sig;
+  }
+}
+
 /* Many threads under a small address space: a thread that cannot start,
    or runs out of memory, ends the run with status 1 and one whole "out of
    memory" line, whichever threads run short at once; or the run completes.
