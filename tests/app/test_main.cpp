@@ -36,6 +36,7 @@
 
 #include "config/config.h"
 #include "zor/zor.h"
+#include "tests/support/processes.h"
 #include "tests/support/xhstt_data.h"
 
 extern char **environ;
@@ -2617,7 +2618,7 @@ TEST_F(HardeningRunTest, SignalDuringTheSearchWritesTheBestSolution)
   const std::string archive = "BrazilInstance1.xml";
   ZOR_SKIP_WITHOUT_XHSTT_FILE(archive);
   const struct {
-    int sig; /* 0: the pipe's reader goes at once */
+    int sig; /* the signal sent; none when the pipe's reader goes at once */
     const char *name;
     int status;
     std::vector<std::string> args;
@@ -2695,35 +2696,6 @@ TEST_F(HardeningRunTest, SignalDuringTheSearchWritesTheBestSolution)
   }
 }
 
-/* The processes whose parent is pid (of any of its threads). */
-std::vector<pid_t> ChildrenOf(pid_t pid)
-{
-  std::vector<pid_t> res;
-  std::error_code ec;
-  fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
-  for( const auto &task : fs::directory_iterator(tasks, ec) )
-  {
-    std::ifstream in(task.path() / "children");
-    pid_t child;
-    while( in >> child )
-      res.push_back(child);
-  }
-  return res;
-}
-
-/* Whether pid has ended: no such process, or one that only waits to be
-   reaped. */
-bool ProcessEnded(pid_t pid)
-{
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if( !std::getline(in, line) )
-    return true;
-  size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() ||
-    line[close + 2] == 'Z' || line[close + 2] == 'X';
-}
-
 /* The integer program's solver process never outlives the program: ended
    by SIGTERM while the whole model is being solved, the program stops the
    solve and writes its best solution; ended by SIGKILL, it leaves its
@@ -2747,21 +2719,19 @@ TEST_F(HardeningRunTest, SolverProcessEndsWithTheProgram)
 
     /* the solver process, once the model is built */
     std::vector<pid_t> children;
-    for( int i = 0; started && i < 6000 && children.empty(); i++ )
+    bool ended_early = false;
+    if( started )
+      zor_test::WaitUntil(
+        [&] {
+          int wstatus;
+          ended_early = waitpid(run.pid, &wstatus, WNOHANG) == run.pid;
+          children = zor_test::ChildrenOf(run.pid);
+          return ended_early || !children.empty();
+        },
+        300.0);
+    if( ended_early )
     {
-      int wstatus;
-      if( waitpid(run.pid, &wstatus, WNOHANG) == run.pid )
-      {
-        ADD_FAILURE() << sig << ": the run ended before its solve";
-        run.pid = -1;
-        break;
-      }
-      children = ChildrenOf(run.pid);
-      if( children.empty() )
-        usleep(50000);
-    }
-    if( run.pid < 0 )
-    {
+      ADD_FAILURE() << sig << ": the run ended before its solve";
       close(run.out);
       continue;
     }
@@ -2770,19 +2740,18 @@ TEST_F(HardeningRunTest, SolverProcessEndsWithTheProgram)
 
     int wstatus = 0;
     ASSERT_EQ(waitpid(run.pid, &wstatus, 0), run.pid) << sig;
-    for( int i = 0; i < 20; i++ )
-    {
-      bool all = true;
-      for( pid_t c : children )
-        all = all && ProcessEnded(c);
-      if( all )
-        break;
-      usleep(50000);
-    }
+    zor_test::WaitUntil(
+      [&] {
+        for( pid_t c : children )
+          if( !zor_test::ProcessEnded(c) )
+            return false;
+        return true;
+      },
+      1.0);
     for( pid_t c : children )
     {
-      EXPECT_TRUE(ProcessEnded(c)) << sig << ": solver process " << c;
-      if( !ProcessEnded(c) )
+      EXPECT_TRUE(zor_test::ProcessEnded(c)) << sig << ": solver process " << c;
+      if( !zor_test::ProcessEnded(c) )
         kill(c, SIGKILL);
     }
     close(run.out);

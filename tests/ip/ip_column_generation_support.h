@@ -2,7 +2,8 @@
  * ip_column_generation_support.h - helpers of the column-generation
  * tests: archive texts cut to their first solution group, the cost on a
  * solution line, test names from file names, archives read and kept, the
- * small archive whose passes find columns, and a master's rows by name.
+ * small archive whose passes find columns, a whole run of a scheme on it,
+ * and a master's rows by name.
  */
 #ifndef ZOR_IP_COLUMN_GENERATION_SUPPORT_H
 #define ZOR_IP_COLUMN_GENERATION_SUPPORT_H
@@ -18,11 +19,44 @@
 #include <vector>
 
 #include "ip/ip_i.h"
+#include "ip/mipModel.h"
 #include "mip/model.h"
 #include "tests/ip/ip_run_support.h"
+#include "tests/ip/ip_test_support.h"
 #include "zor/zor.h"
 
 namespace ip_test {
+
+/* Runs scheme whole on a copy of start with cfg and checks what every
+   whole run on the three-day archive shows: the copy handed back with the
+   cost and times of start, an optimal master after at least two passes,
+   each resource priced once per pass, and the module vectors left empty.
+   Its standard output; ip::lastColumnGeneration holds the run. */
+inline std::string WholeRunHandsBackItsStart(ZOR_SOLN start, const Config &cfg,
+  ZOR_SOLN (*scheme)(ZOR_INSTANCE, ZOR_SOLN, const Config &))
+{
+  ZOR_INSTANCE ins = ZorSolnInstance(start);
+  ZOR_SOLN soln = ZorSolnCopy(start);
+  std::vector<ZOR_TIME> times;
+  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
+    times.push_back(ZorMeetAsstTime(ZorSolnMeet(soln, mi)));
+  ZOR_SOLN res = NULL;
+  std::string out =
+    StdoutOf([&] { EXPECT_NO_THROW(res = scheme(ins, soln, cfg)); });
+  EXPECT_EQ(res, soln);
+  EXPECT_EQ(ZorSolnCost(soln), ZorSolnCost(start));
+  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
+    EXPECT_EQ(ZorMeetAsstTime(ZorSolnMeet(soln, mi)), times[mi]) << mi;
+  ZorSolnDelete(soln);
+  const ip::ColumnGenerationRun whole = ip::lastColumnGeneration;
+  EXPECT_GE(whole.passes, 2);
+  EXPECT_EQ(whole.status, mip::STATUS_OPTIMAL);
+  EXPECT_EQ(Count(out, "Resource: "),
+    (size_t) (whole.passes * ZorInstanceResourceCount(ins)));
+  for( size_t n : ip::moduleVectorSizes() )
+    EXPECT_EQ(n, 0u);
+  return out;
+}
 
 /* Only the first solution group of an archive's text. */
 inline std::string FirstGroupOnly(std::string text)

@@ -375,29 +375,12 @@ TEST_F(IpColumnGenerationFirstPasses, ColumnsJoinTheMasterAndTheValueFalls)
   ASSERT_GT(known, 0);
   ASSERT_GT(ZorSoftCost(ZorSolnCost(start)), known);
 
-  ZOR_SOLN soln = ZorSolnCopy(start);
-  std::vector<ZOR_TIME> times;
-  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
-    times.push_back(ZorMeetAsstTime(ZorSolnMeet(soln, mi)));
   Config cfg = Settings();
-  ZOR_SOLN res = NULL;
-  std::string out =
-    StdoutOf([&] { EXPECT_NO_THROW(res = columnGeneration(ins, soln, cfg)); });
-  EXPECT_EQ(res, soln);
-  EXPECT_EQ(ZorSolnCost(soln), ZorSolnCost(start));
-  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
-    EXPECT_EQ(ZorMeetAsstTime(ZorSolnMeet(soln, mi)), times[mi]) << mi;
-  ZorSolnDelete(soln);
+  std::string out = WholeRunHandsBackItsStart(start, cfg, &columnGeneration);
   const ip::ColumnGenerationRun whole = ip::lastColumnGeneration;
   ASSERT_TRUE(whole.converged) << out;
-  EXPECT_GE(whole.passes, 2);
-  EXPECT_EQ(whole.status, mip::STATUS_OPTIMAL);
   EXPECT_GE(whole.objective, -1e-6);
   EXPECT_LE(whole.objective, known + 1e-6);
-  EXPECT_EQ(Count(out, "Resource: "),
-    (size_t) (whole.passes * ZorInstanceResourceCount(ins)));
-  for( size_t n : ip::moduleVectorSizes() )
-    EXPECT_EQ(n, 0u);
 
   /* pass by pass, on a master of this test's own, from an empty store
      as the loop starts; the whole run converged, so the scheme was left

@@ -350,28 +350,11 @@ void ExpectLinkLambdaX(const mip::Model &master,
 TEST_F(IpColumnGenerationSecondPasses, ColumnsJoinTheMasterAndTheValueFalls)
 {
   ZOR_INSTANCE ins = ZorSolnInstance(start);
-  ZOR_SOLN soln = ZorSolnCopy(start);
-  std::vector<ZOR_TIME> times;
-  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
-    times.push_back(ZorMeetAsstTime(ZorSolnMeet(soln, mi)));
   Config cfg = Settings();
-  ZOR_SOLN res = NULL;
-  std::string out =
-    StdoutOf([&] { EXPECT_NO_THROW(res = columnGeneration2(ins, soln, cfg)); });
-  EXPECT_EQ(res, soln);
-  EXPECT_EQ(ZorSolnCost(soln), ZorSolnCost(start));
-  for( int mi = 0; mi < ZorSolnMeetCount(soln); mi++ )
-    EXPECT_EQ(ZorMeetAsstTime(ZorSolnMeet(soln, mi)), times[mi]) << mi;
-  ZorSolnDelete(soln);
+  std::string out = WholeRunHandsBackItsStart(start, cfg, &columnGeneration2);
   const ip::ColumnGenerationRun whole = ip::lastColumnGeneration;
   ASSERT_TRUE(whole.converged) << out;
-  EXPECT_GE(whole.passes, 2);
-  EXPECT_EQ(whole.status, mip::STATUS_OPTIMAL);
   EXPECT_EQ(Count(out, "ITER = "), (size_t) whole.passes);
-  EXPECT_EQ(Count(out, "Resource: "),
-    (size_t) (whole.passes * ZorInstanceResourceCount(ins)));
-  for( size_t n : ip::moduleVectorSizes() )
-    EXPECT_EQ(n, 0u);
 
   /* pass by pass, on a master of this test's own, from an empty store
      as the loop starts; the whole run converged, so the scheme was left

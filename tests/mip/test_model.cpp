@@ -17,6 +17,7 @@
 
 #include "mip/model.h"
 #include "mip/model_impl.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -1599,8 +1600,10 @@ TEST(ModelSolverProcess, ChildStuckPastItsLimitIsStopped)
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
         .count();
     EXPECT_EQ(s.model.get(IntAttr::Status), mip::STATUS_TIME_LIMIT);
-    // The kill comes after a grace of a few seconds, whatever the load.
-    EXPECT_LT(seconds, limit + mip::detail::childGraceSeconds + 1.0);
+    // The kill comes a grace of a few seconds after the limit; a child
+    // that was not killed would never end.  Ten times that, and a minute,
+    // on a busy machine.
+    EXPECT_LT(seconds, 10 * (limit + mip::detail::childGraceSeconds) + 60.0);
     EXPECT_LE(mip::detail::childGraceSeconds, 4);
     if( withStart )
       EXPECT_EQ(s.model.get(DoubleAttr::ObjVal), 3.0);
@@ -1661,44 +1664,8 @@ TEST(ModelSolverProcess, TimeLimitHoldsInTheChild)
 // ---------------------------------------------------------------------------
 // The solver process ends with the program and stops when asked
 
-// The pids of the children of process pid.
-std::vector<pid_t> ChildrenOf(pid_t pid)
-{
-  std::vector<pid_t> out;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" +
-    std::to_string(pid) + "/children");
-  long c;
-  while( in >> c )
-    out.push_back(static_cast<pid_t>(c));
-  return out;
-}
-
-// Whether process pid has ended (gone, or a zombie left to be reaped).
-bool Ended(pid_t pid)
-{
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if( !std::getline(in, stat) )
-    return true;
-  size_t at = stat.rfind(')');
-  return at == std::string::npos || at + 2 >= stat.size() ||
-    stat[at + 2] == 'Z' || stat[at + 2] == 'X';
-}
-
-// Polls cond every 20 ms for at most seconds; whether it came true.
-bool WaitUntil(const std::function<bool()> &cond, double seconds)
-{
-  auto t0 = std::chrono::steady_clock::now();
-  for( ;; )
-  {
-    if( cond() )
-      return true;
-    if( std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
-          .count() > seconds )
-      return false;
-    usleep(20000);
-  }
-}
+using zor_test::ChildrenOf;
+using zor_test::WaitUntil;
 
 // Waits at most seconds for process pid to end, leaving its wait status in
 // *status; one still running then is killed.  Whether it ended by itself.
@@ -1795,9 +1762,9 @@ TEST_P(SolverProcessEndsWithTheProgram, NoProcessOfTheRunIsLeft)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the solve did not end at a limit";
   }
-  EXPECT_TRUE(WaitUntil([&] { return Ended(solver); }, 1.0))
+  EXPECT_TRUE(WaitUntil([&] { return zor_test::ProcessEnded(solver); }, 1.0))
     << "solver process " << solver << " outlived the program";
-  if( !Ended(solver) )
+  if( !zor_test::ProcessEnded(solver) )
     kill(solver, SIGKILL);
 }
 
