@@ -2483,6 +2483,46 @@ TEST_F(HardeningRunTest, SignalDuringTheWriteLeavesNoTemporaryFile)
 #define ZOR_TEST_ASAN 1
 #endif
 #endif
+#ifdef ZOR_TEST_ASAN
+namespace {
+
+/* text less the lines of the address sanitizer's reports: its own lines
+   ("==pid==..." and its rule of '='), stack frames, hints and summary */
+std::string WithoutSanitizerLines(const std::string &text)
+{
+  std::string res;
+  size_t at = 0;
+  while( at < text.size() )
+  {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(at, end - at);
+    size_t first = line.find_first_not_of(' ');
+    bool frame = first != std::string::npos && line[first] == '#' &&
+      first + 1 < line.size() && isdigit((unsigned char) line[first + 1]);
+    if( line.rfind("==", 0) != 0 && line.rfind("HINT: ", 0) != 0 &&
+      line.rfind("SUMMARY: AddressSanitizer", 0) != 0 && !frame )
+      res += line;
+    at = end;
+  }
+  return res;
+}
+
+/* The address sanitizer never calls the new handler: a throwing operator
+   new that finds no memory ends the run with the sanitizer's own report
+   and status 1 instead of the program's message.  The report stands in
+   for that message; it may also come from a second thread just after the
+   program's message, or cut short the first thread's removal of its
+   unfinished files.  True when such a report is in err. */
+bool SanitizerEndedShortOfMemory(const std::string &err)
+{
+  return err.find("AddressSanitizer: allocator is out of memory") !=
+    std::string::npos;
+}
+
+} // namespace
+#endif
+
 TEST_F(HardeningRunTest, OutOfMemoryExitsOneAndKeepsTheOldOutput)
 {
   const std::string archive = "ArtificialAll15.xml";
@@ -2501,9 +2541,13 @@ TEST_F(HardeningRunTest, OutOfMemoryExitsOneAndKeepsTheOldOutput)
     "-algorithm=NONE -formulation=NONE -threads=1"));
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n");
+#ifdef ZOR_TEST_ASAN
+  if( SanitizerEndedShortOfMemory(r.err) )
+    return;
+#endif
   EXPECT_NE(r.err.find("ZOR error: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("out of memory\n"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n");
   EXPECT_EQ(Temporaries(), std::set<std::string>{});
 }
 
@@ -2822,23 +2866,42 @@ TEST_F(HardeningRunTest, ThreadsShortOfMemoryEndWithOneMessage)
       " -time_limit=4 -alg_timelimit=2 -formulation=NONE"));
     EXPECT_EQ(r.signal, 0) << what << r.err;
     EXPECT_TRUE(r.status == 0 || r.status == 1) << what << r.err;
-    EXPECT_EQ(Temporaries(), std::set<std::string>{}) << what;
+
+    /* the sanitizer's report of a failed operator new stands in for the
+       program's message and is no second message of the program's */
+    std::string err = r.err;
+    bool sanitizer_ended = false;
+#ifdef ZOR_TEST_ASAN
+    sanitizer_ended = SanitizerEndedShortOfMemory(err);
+    err = WithoutSanitizerLines(err);
+#endif
+    if( sanitizer_ended )
+    {
+      EXPECT_EQ(r.status, 1) << what << r.err;
+      for( const std::string &f : Temporaries() )
+        fs::remove(dir / f);
+    }
+    else
+      EXPECT_EQ(Temporaries(), std::set<std::string>{}) << what;
     if( r.status != 1 )
       continue;
     EXPECT_EQ(ReadWholeFile(dir / "out.xml"), "old\n") << what;
 
-    /* one error line, whole, at a line start */
-    size_t at = r.err.find("ZOR error: ");
+    /* at most one error line of the program's, whole, at a line start;
+       exactly one unless the sanitizer's report ended the run */
+    size_t at = err.find("ZOR error: ");
+    if( at == std::string::npos && sanitizer_ended )
+      continue;
     ASSERT_NE(at, std::string::npos) << what << r.err;
-    EXPECT_TRUE(at == 0 || r.err[at - 1] == '\n') << what << r.err;
-    EXPECT_EQ(r.err.find("ZOR error: ", at + 1), std::string::npos)
+    EXPECT_TRUE(at == 0 || err[at - 1] == '\n') << what << r.err;
+    EXPECT_EQ(err.find("ZOR error: ", at + 1), std::string::npos)
       << what << r.err;
-    size_t end = r.err.find('\n', at);
+    size_t end = err.find('\n', at);
     ASSERT_NE(end, std::string::npos) << what << r.err;
-    const std::string line = r.err.substr(at, end - at);
+    const std::string line = err.substr(at, end - at);
     EXPECT_GE(line.size(), 13u);
     EXPECT_EQ(line.substr(line.size() - 13), "out of memory") << what << line;
-    EXPECT_EQ(r.err.find("out of memory", end), std::string::npos)
+    EXPECT_EQ(err.find("out of memory", end), std::string::npos)
       << what << r.err;
   }
 }
