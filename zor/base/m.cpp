@@ -571,7 +571,7 @@ static void MTestForEach(FILE *fp, MTable(MTEST_VAL) * table)
 static void MTestForEachWithKey(FILE *fp, MTable(MTEST_VAL) * table,
   const char *key)
 {
-  MTEST_VAL v;
+  MTEST_VAL v = {0, 0};
   int pos;
   fprintf(fp, "  MTableForEachWithKey(table, %s, value, pos):\n", key);
   MTableForEachWithKey(*table, key, v, pos)
@@ -629,7 +629,7 @@ static void MWTestForEach(FILE *fp, MWTable(MTEST_VAL) * table)
 static void MWTestForEachWithKey(FILE *fp, MWTable(MTEST_VAL) * table,
   const wchar_t *key)
 {
-  MTEST_VAL v;
+  MTEST_VAL v = {0, 0};
   int pos;
   fprintf(fp, "  MWTableForEachWithKey(table, L\"%ls\", value, pos):\n", key);
   MWTableForEachWithKey(*table, key, v, pos)
