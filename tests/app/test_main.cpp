@@ -82,7 +82,6 @@ std::string UsageText()
   return text;
 }
 
-/* A fresh directory of its own for each test, removed afterwards. */
 /* The environment of a spawned run: the test's own with the address
    sanitizer's leak check off (a run that a test stops or starves of
    memory ends with its records still held), then extra. */
@@ -102,6 +101,19 @@ std::vector<std::string> ChildEnvironment(
   return env;
 }
 
+/* Pointers to the strings' characters and a null pointer after them, as
+   posix_spawn takes its arguments and environment; valid while strings
+   lives unchanged. */
+std::vector<char *> NullTerminated(std::vector<std::string> &strings)
+{
+  std::vector<char *> res;
+  for( std::string &s : strings )
+    res.push_back(s.data());
+  res.push_back(nullptr);
+  return res;
+}
+
+/* A fresh directory of its own for each test, removed afterwards. */
 class MainTest : public ::testing::Test {
 protected:
   fs::path dir;
@@ -129,11 +141,9 @@ protected:
     RunResult r{-1, "", ""};
     fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
 
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(kZor));
-    for( const std::string &a : args )
-      argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> words = {kZor};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv = NullTerminated(words);
 
     /* The environment as it is, with leak detection switched off or on. */
     std::vector<std::string> env;
@@ -151,10 +161,7 @@ protected:
     }
     env.push_back(asan);
     env.push_back(lsan);
-    std::vector<char *> envp;
-    for( std::string &e : env )
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char *> envp = NullTerminated(env);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -188,10 +195,7 @@ protected:
   {
     fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
     std::vector<std::string> env = ChildEnvironment(extra_env);
-    std::vector<char *> envp;
-    for( std::string &e : env )
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char *> envp = NullTerminated(env);
     const char *argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -2571,16 +2575,11 @@ PipedRun SpawnPiped(const fs::path &dir, const std::vector<std::string> &args)
     ADD_FAILURE() << "pipe: " << strerror(errno);
     return res;
   }
-  std::vector<char *> argv;
-  argv.push_back(const_cast<char *>(kZor));
-  for( const std::string &a : args )
-    argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<std::string> words = {kZor};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char *> argv = NullTerminated(words);
   std::vector<std::string> env = ChildEnvironment();
-  std::vector<char *> envp;
-  for( std::string &e : env )
-    envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char *> envp = NullTerminated(env);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -1,6 +1,7 @@
 /*
  * ip_test_support.h - helpers shared by the integer program's tests: a
- * clean module state, what a call prints on standard output, and a small
+ * clean module state, what a call prints on standard output, a model
+ * file read back by the solver library's LP reader, and a small
  * hand-built instance with the cases the subevent generators, the
  * variable builders and the decoders have to get right.
  */
@@ -8,9 +9,15 @@
 #define ZOR_IP_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "coin/CoinError.hpp"
+#include "coin/CoinLpIO.hpp"
 #include "ip/ip_i.h"
 #include "tests/support/test_support.h"
 
@@ -57,6 +64,30 @@ template <typename F> std::string StdoutOf(F f)
   testing::internal::CaptureStdout();
   f();
   return testing::internal::GetCapturedStdout();
+}
+
+/* Writes model to a file of the temporary folder named for stem, reads
+   the file back with the solver library's LP reader into *lp (a refusal is
+   a test failure) and removes it.  The file holds every row of the model
+   and the given number of columns. */
+inline void ExpectModelFileReadsBack(mip::Model &model, const std::string &stem,
+  int columns, CoinLpIO *lp)
+{
+  std::string path = (std::filesystem::temp_directory_path() /
+    (stem + "_" + std::to_string(getpid()) + ".lp"))
+                       .string();
+  model.write(path);
+  try
+  {
+    StdoutOf([&] { lp->readLp(path.c_str()); });
+  }
+  catch( const CoinError &e )
+  {
+    ADD_FAILURE() << "the LP reader refuses the file: " << e.message();
+  }
+  remove(path.c_str());
+  EXPECT_EQ(lp->getNumRows(), model.get(mip::IntAttr::NumConstrs));
+  EXPECT_EQ(lp->getNumCols(), columns);
 }
 
 /* Enters a strategy on ins with default settings and makes the subevent

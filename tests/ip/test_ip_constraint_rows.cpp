@@ -5,15 +5,11 @@
  * own LP reader.
  */
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "coin/CoinError.hpp"
 #include "coin/CoinLpIO.hpp"
 #include "ip/ip_i.h"
 #include "tests/ip/ip_linking_support.h"
@@ -446,10 +442,6 @@ TEST_F(IpConstraintRows, ModelFileReadsBack)
     ip::alternativeAC = ip::alternativeACApplies();
     mip::Model model(QuietEnv());
     StdoutOf([&] { ip::buildModel(&model); });
-    std::string path = (std::filesystem::temp_directory_path() /
-      ("zor_ip_model_" + std::to_string(getpid()) + ".lp"))
-                         .string();
-    model.write(path);
     /* variables of one name (a point reached twice) are one column of
        the file */
     std::set<std::string> names;
@@ -459,17 +451,7 @@ TEST_F(IpConstraintRows, ModelFileReadsBack)
         v.get(mip::CharAttr::VType) != mip::CONTINUOUS )
         integers++;
     CoinLpIO lp;
-    try
-    {
-      StdoutOf([&] { lp.readLp(path.c_str()); });
-    }
-    catch( const CoinError &e )
-    {
-      ADD_FAILURE() << "the LP reader refuses the file: " << e.message();
-    }
-    remove(path.c_str());
-    EXPECT_EQ(lp.getNumRows(), model.get(mip::IntAttr::NumConstrs));
-    EXPECT_EQ(lp.getNumCols(), (int) names.size());
+    ExpectModelFileReadsBack(model, "zor_ip_model", (int) names.size(), &lp);
     int read = 0;
     for( int i = 0; i < lp.getNumCols(); i++ )
       read += lp.isInteger(i) ? 1 : 0;

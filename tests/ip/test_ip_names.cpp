@@ -3,15 +3,12 @@
  * through names, model files and decoding.
  */
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "coin/CoinError.hpp"
 #include "coin/CoinLpIO.hpp"
 #include "ip/ip_i.h"
 #include "tests/ip/ip_linking_support.h"
@@ -260,22 +257,8 @@ TEST(IpNames, InstancesWithSpecialIdsBuildAndDecode)
     }
 
     /* the file holds one column per name and every row */
-    std::string path = (std::filesystem::temp_directory_path() /
-      ("zor_ip_names_" + std::to_string(getpid()) + ".lp"))
-                         .string();
-    model.write(path);
     CoinLpIO lp;
-    try
-    {
-      StdoutOf([&] { lp.readLp(path.c_str()); });
-    }
-    catch( const CoinError &e )
-    {
-      ADD_FAILURE() << "the LP reader refuses the file: " << e.message();
-    }
-    remove(path.c_str());
-    EXPECT_EQ(lp.getNumRows(), model.get(mip::IntAttr::NumConstrs));
-    EXPECT_EQ(lp.getNumCols(), (int) names.size());
+    ExpectModelFileReadsBack(model, "zor_ip_names", (int) names.size(), &lp);
     ip::clearStructures();
   }
 }
